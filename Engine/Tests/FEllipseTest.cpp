@@ -1,9 +1,9 @@
-#include "FEllipse.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "FEllipse.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "FPolynomial.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "FPolynomial.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "WindowHelpers.h"
-
-#include "CWnd.h"
-#include "WinProcess.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "CWnd.h"
+#include "WinProcess.h"
+#include "WindowHelpers.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "WinProcess.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "WinProcess.h"
 
 namespace {
 
@@ -34,16 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"  prog \t a   b  ", {"prog", "a", "b"}},
         SplitCase{"\"C:\\Program Files\\x.exe\" arg", {"C:\\Program Files\\x.exe", "arg"}},
         SplitCase{"prog \"two words\" x", {"prog", "two words", "x"}},
-        SplitCase{"prog a\"b c\"d", {"prog", "ab cd"}},
-        SplitCase{"prog \"\" x", {"prog", "", "x"}},
+        SplitCase{"prog a\"b c\"d", {"prog", "ab cd"}}, SplitCase{"prog \"\" x", {"prog", "", "x"}},
         SplitCase{"prog \"a \"\"quoted\"\" b\"", {"prog", "a \"quoted\" b"}},
         SplitCase{"prog a\\\\\"b c\"", {"prog", "a\\b c"}},
         SplitCase{"prog a\\\"b", {"prog", "a\"b"}},
         SplitCase{"prog a\\b\\\\c", {"prog", "a\\b\\\\c"}},
         SplitCase{"prog \"unterminated quote", {"prog", "unterminated quote"}},
         SplitCase{"prog x;y|z&w `v` $(u) > t", {"prog", "x;y|z&w", "`v`", "$(u)", ">", "t"}},
-        SplitCase{"", {}},
-        SplitCase{"   ", {}}));
+        SplitCase{"", {}}, SplitCase{"   ", {}}));
 
 TEST(SplitCommandLineTest, NullGivesNoWords) { EXPECT_TRUE(SplitCommandLineA(nullptr).empty()); }
 
@@ -124,8 +122,8 @@ TEST_F(WinProcessTest, CurrentDirectoryAndEnvironmentAreHonoured)
     EXPECT_TRUE(AwaitFile(Path("relative")));
 
     // The test itself asks for a shell here, to read the variable back.
-    const std::string block = std::string("KORVEL_PROBE=hello") + '\0' + "PATH=/usr/bin:/bin" +
-                              '\0' + '\0';
+    const std::string block =
+        std::string("KORVEL_PROBE=hello") + '\0' + "PATH=/usr/bin:/bin" + '\0' + '\0';
     const std::string line = "sh -c \"echo $KORVEL_PROBE > probe.tmp && mv probe.tmp probe\"";
     ASSERT_TRUE(Start(line, m_dir.c_str(), const_cast<char*>(block.data())));
     ASSERT_TRUE(AwaitFile(Path("probe")));

@@ -3,10 +3,10 @@
 // platform's command-line rules and the program is started directly, never through a shell.
 #pragma once
 
-#include "WinDef.h"
-
 #include <string>
 #include <vector>
+
+#include "WinDef.h"
 
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 constexpr DWORD WAIT_TIMEOUT = 258;

@@ -1,15 +1,16 @@
 #include "WinProcess.h"
 
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -138,8 +139,8 @@ std::vector<std::string> SplitCommandLineA(const char* commandLine)
 }
 
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES,
-                    LPSECURITY_ATTRIBUTES, BOOL, DWORD, void* environment,
-                    LPCSTR currentDirectory, LPSTARTUPINFOA, LPPROCESS_INFORMATION information)
+                    LPSECURITY_ATTRIBUTES, BOOL, DWORD, void* environment, LPCSTR currentDirectory,
+                    LPSTARTUPINFOA, LPPROCESS_INFORMATION information)
 {
     std::vector<std::string> words = SplitCommandLineA(commandLine);
     if (applicationName && words.empty()) words.emplace_back(applicationName);
@@ -174,8 +175,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     const int result =
         applicationName
             ? posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), childEnvironment)
-            : posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(),
-                           childEnvironment);
+            : posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), childEnvironment);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) return FALSE;
 

@@ -1,9 +1,3 @@
-#include "WindowHelpers.h"
-
-#include "CWnd.h"
-#include "PlatformTesting.h"
-#include "SizedTestWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +5,11 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "CWnd.h"
+#include "PlatformTesting.h"
+#include "SizedTestWindow.h"
+#include "WindowHelpers.h"
 
 namespace {
 
