@@ -3,10 +3,10 @@
 // them and deletes them; the undo journal's folder and the image-list picker use it.
 #pragma once
 
-#include "WinFiles.h"
-
 #include <cstdint>
 #include <memory>
+
+#include "WinFiles.h"
 
 class FDirectory {
 public:

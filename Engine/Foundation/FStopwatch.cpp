@@ -1,8 +1,8 @@
 #include "FStopwatch.h"
 
-#include "SysApi.h"
-
 #include <cstdint>
+
+#include "SysApi.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "FPathName.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <unistd.h>
+
+#include "FPathName.h"
 
 namespace {
 
@@ -50,22 +50,20 @@ TEST_P(FPathNameSplitTest, SplitsIntoItsParts)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FPathNameSplitTest,
-    testing::Values(SplitCase{"C:\\work\\pic.bmp", "C:\\work", "pic.bmp", "pic", "bmp"},
-                    SplitCase{"/home/user/pic.bmp", "/home/user", "pic.bmp", "pic", "bmp"},
-                    SplitCase{"a/b\\c.d.e", "a/b", "c.d.e", "c.d", "e"},
-                    SplitCase{"pic", none, "pic", "pic", none},
-                    SplitCase{"pic.", none, "pic.", "pic", none},
-                    SplitCase{".bmp", none, ".bmp", none, "bmp"},
-                    SplitCase{"\\pic", none, "pic", "pic", none},
-                    SplitCase{"/pic.bmp", none, "pic.bmp", "pic", "bmp"},
-                    // The dot search does not stop at the folder: no base name, odd extension.
-                    SplitCase{"C:\\a.b\\pic", "C:\\a.b", "pic", none, "b\\pic"},
-                    // A trailing separator leaves an empty (present) base name.
-                    SplitCase{"dir/", "dir", none, "", none},
-                    SplitCase{"a.b/", "a.b", none, none, "b/"},
-                    // Byte by byte: the second byte of this double-byte character is a separator.
-                    SplitCase{"x\x95\\y.txt", "x\x95", "y.txt", "y", "txt"},
-                    SplitCase{"", none, none, none, none}));
+    testing::Values(
+        SplitCase{"C:\\work\\pic.bmp", "C:\\work", "pic.bmp", "pic", "bmp"},
+        SplitCase{"/home/user/pic.bmp", "/home/user", "pic.bmp", "pic", "bmp"},
+        SplitCase{"a/b\\c.d.e", "a/b", "c.d.e", "c.d", "e"},
+        SplitCase{"pic", none, "pic", "pic", none}, SplitCase{"pic.", none, "pic.", "pic", none},
+        SplitCase{".bmp", none, ".bmp", none, "bmp"}, SplitCase{"\\pic", none, "pic", "pic", none},
+        SplitCase{"/pic.bmp", none, "pic.bmp", "pic", "bmp"},
+        // The dot search does not stop at the folder: no base name, odd extension.
+        SplitCase{"C:\\a.b\\pic", "C:\\a.b", "pic", none, "b\\pic"},
+        // A trailing separator leaves an empty (present) base name.
+        SplitCase{"dir/", "dir", none, "", none}, SplitCase{"a.b/", "a.b", none, none, "b/"},
+        // Byte by byte: the second byte of this double-byte character is a separator.
+        SplitCase{"x\x95\\y.txt", "x\x95", "y.txt", "y", "txt"},
+        SplitCase{"", none, none, none, none}));
 
 TEST(FPathNameTest, DefaultAndFreedHaveNoParts)
 {

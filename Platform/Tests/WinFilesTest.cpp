@@ -1,6 +1,5 @@
-#include "WinFiles.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +8,9 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#include "WinFiles.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ using NameSet = std::set<std::string>;
 
 TEST_F(WinFilesTest, WildcardsFollowTheirOwnRulesOnly)
 {
-    for (const char* name : {"a.bmp", "b.bmp", "a.BMP", "a.bmpx", "bmp", "ab.bmp", "a.b.bmp",
-                             ".bmp", "a[1].bmp", "x"})
+    for (const char* name :
+         {"a.bmp", "b.bmp", "a.BMP", "a.bmpx", "bmp", "ab.bmp", "a.b.bmp", ".bmp", "a[1].bmp", "x"})
         MakeFile(name);
 
     struct Case {
@@ -112,8 +112,8 @@ TEST_F(WinFilesTest, StarListsDotEntriesFoldersAndFilesWithTheirAttributes)
         const char* name;
         unsigned attrib;
         _fsize_t size;
-    } expected[] = {{".", 0x10, 0},          {"..", 0x10, 0},        {"sub", 0x10, 0},
-                    {"closed", 0x11, 0},     {"plain.txt", 0x20, 1234}, {"locked.txt", 0x21, 5}};
+    } expected[] = {{".", 0x10, 0},      {"..", 0x10, 0},           {"sub", 0x10, 0},
+                    {"closed", 0x11, 0}, {"plain.txt", 0x20, 1234}, {"locked.txt", 0x21, 5}};
     for (const auto& e : expected) {
         const _finddata64i32_t* r = Find(records, e.name);
         ASSERT_NE(r, nullptr) << e.name;

@@ -3,9 +3,9 @@
 // released with _findclose. Free of any toolkit header, so the engine may include it.
 #pragma once
 
-#include "WinDef.h"
-
 #include <cstdint>
+
+#include "WinDef.h"
 
 typedef int64_t __time64_t;
 typedef uint32_t _fsize_t;

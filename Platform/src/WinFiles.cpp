@@ -1,14 +1,15 @@
 #include "WinFiles.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,10 +56,7 @@ bool Matches(const char* pattern, const char* name)
     return *pattern == '\0';
 }
 
-bool HasWildcards(const std::string& text)
-{
-    return text.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcards(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 // Fills a record from the entry's status; false when the entry has vanished.
 bool Describe(const std::string& path, const char* name, _finddata64i32_t* record)
@@ -88,7 +86,8 @@ std::vector<_finddata64i32_t> Collect(const std::string& pattern)
 {
     std::vector<_finddata64i32_t> found;
     const size_t slash = pattern.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : pattern.substr(0, slash);
     const std::string namePattern =
         slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     if (namePattern.empty()) return found;

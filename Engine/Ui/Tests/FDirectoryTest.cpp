@@ -1,7 +1,7 @@
 // FDirectory searches through the platform's directory functions, so its tests link the platform.
-#include "FDirectory.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "FDirectory.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ protected:
     // Sparse files give large sizes without writing them.
     void MakeFile(const std::string& name, off_t bytes = 0) const
     {
-        { std::ofstream out(Path(name), std::ios::binary); }
+        {
+            std::ofstream out(Path(name), std::ios::binary);
+        }
         ASSERT_EQ(truncate(Path(name).c_str(), bytes), 0);
     }
     void MakeFolder(const std::string& name) const { fs::create_directory(Path(name)); }
@@ -46,7 +48,8 @@ protected:
         std::set<std::string> names;
         char name[260];
         _finddata64i32_t data;
-        for (int found = dir.FindFirst(name, &data, ext); found; found = dir.FindNext(name, &data)) {
+        for (int found = dir.FindFirst(name, &data, ext); found;
+             found = dir.FindNext(name, &data)) {
             EXPECT_STREQ(name, data.name);
             names.insert(name);
         }
@@ -117,9 +120,8 @@ TEST_F(FDirectoryTest, RoundsKilobytesAndMegabytesUp)
         int kb;
         int mb;
     };
-    const Case cases[] = {{0, 0, 0},           {1, 1, 1},           {1023, 1, 1},
-                          {1024, 1, 1},        {1025, 2, 1},        {1048576, 1024, 1},
-                          {1048577, 1025, 2},  {2097152, 2048, 2}};
+    const Case cases[] = {{0, 0, 0},    {1, 1, 1},          {1023, 1, 1},       {1024, 1, 1},
+                          {1025, 2, 1}, {1048576, 1024, 1}, {1048577, 1025, 2}, {2097152, 2048, 2}};
     FDirectory dir(m_dir.c_str());
     for (const Case& c : cases) {
         MakeFile("f.bin", c.bytes);

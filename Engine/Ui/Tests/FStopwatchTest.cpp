@@ -1,18 +1,20 @@
 // FStopwatch reads the platform's millisecond timer, so its tests link the platform.
-#include "FStopwatch.h"
-
-#include "SysApi.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 
+#include "FStopwatch.h"
+#include "SysApi.h"
+
 namespace {
 
 int Now() { return static_cast<int>(timeGetTime()); }
 
-int Minus(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int Minus(int a, int b)
+{
+    return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 TEST(FStopwatchTest, StartsNearZero)
 {

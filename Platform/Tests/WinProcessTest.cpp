@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "WinProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+struct SplitCase {
+    const char* commandLine;
+    Words words;
+};
+
+class SplitCommandLineTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLineTest, SplitsByThePlatformRules)
+{
+    EXPECT_EQ(SplitCommandLineA(GetParam().commandLine), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SplitCommandLineTest,
+    testing::Values(
+        SplitCase{"prog a b", {"prog", "a", "b"}},
+        SplitCase{"  prog \t a   b  ", {"prog", "a", "b"}},
+        SplitCase{"\"C:\\Program Files\\x.exe\" arg", {"C:\\Program Files\\x.exe", "arg"}},
+        SplitCase{"prog \"two words\" x", {"prog", "two words", "x"}},
+        SplitCase{"prog a\"b c\"d", {"prog", "ab cd"}}, SplitCase{"prog \"\" x", {"prog", "", "x"}},
+        SplitCase{"prog \"a \"\"quoted\"\" b\"", {"prog", "a \"quoted\" b"}},
+        SplitCase{"prog a\\\\\"b c\"", {"prog", "a\\b c"}},
+        SplitCase{"prog a\\\"b", {"prog", "a\"b"}},
+        SplitCase{"prog a\\b\\\\c", {"prog", "a\\b\\\\c"}},
+        SplitCase{"prog \"unterminated quote", {"prog", "unterminated quote"}},
+        SplitCase{"prog x;y|z&w `v` $(u) > t", {"prog", "x;y|z&w", "`v`", "$(u)", ">", "t"}},
+        SplitCase{"", {}}, SplitCase{"   ", {}}));
+
+TEST(SplitCommandLineTest, NullGivesNoWords) { EXPECT_TRUE(SplitCommandLineA(nullptr).empty()); }
+
+class WinProcessTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/korvel-process-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        m_dir = name;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+
+    // Started programs run on their own; their work is awaited by the file they leave last.
+    static bool AwaitFile(const std::string& path)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            if (fs::exists(path)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    BOOL Start(std::string commandLine, const char* directory = nullptr,
+               void* environment = nullptr)
+    {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        PROCESS_INFORMATION info{};
+        const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                            environment, directory, &startup, &info);
+        if (started) {
+            EXPECT_NE(info.hProcess, nullptr);
+            EXPECT_NE(info.hThread, nullptr);
+            EXPECT_NE(info.hProcess, info.hThread);
+            EXPECT_GT(info.dwProcessId, 0u);
+            EXPECT_EQ(WaitForInputIdle(info.hProcess, 1000), 0u);
+            EXPECT_TRUE(CloseHandle(info.hThread));
+            EXPECT_TRUE(CloseHandle(info.hProcess));
+            EXPECT_FALSE(CloseHandle(info.hProcess));
+            EXPECT_EQ(WaitForInputIdle(info.hProcess, 1000), WAIT_FAILED);
+        }
+        return started;
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(WinProcessTest, MissingProgramOrEmptyLineFails)
+{
+    EXPECT_FALSE(Start("korvel-no-such-program-here arg"));
+    EXPECT_FALSE(Start(Path("missing")));
+    EXPECT_FALSE(Start(""));
+    EXPECT_FALSE(Start("\"\" arg"));
+    EXPECT_FALSE(Start("true", Path("no-such-folder").c_str()));
+}
+
+TEST_F(WinProcessTest, ArgumentsReachTheProgramLiterally)
+{
+    // With a shell these would make the files a, b and c and never the odd names below.
+    const std::string line = "touch " + Path("a;touch") + " \"" + Path("sp ace") + "\" " +
+                             Path("$(touch") + " " + Path("c)") + " " + Path("x|y") + " " +
+                             Path("last");
+    ASSERT_TRUE(Start(line));
+    ASSERT_TRUE(AwaitFile(Path("last")));
+    for (const char* name : {"a;touch", "sp ace", "$(touch", "c)", "x|y"})
+        EXPECT_TRUE(fs::exists(Path(name))) << name;
+    for (const char* name : {"a", "sp", "ace", "c", "x", "y"})
+        EXPECT_FALSE(fs::exists(Path(name))) << name;
+}
+
+TEST_F(WinProcessTest, CurrentDirectoryAndEnvironmentAreHonoured)
+{
+    ASSERT_TRUE(Start("touch relative", m_dir.c_str()));
+    EXPECT_TRUE(AwaitFile(Path("relative")));
+
+    // The test itself asks for a shell here, to read the variable back.
+    const std::string block =
+        std::string("KORVEL_PROBE=hello") + '\0' + "PATH=/usr/bin:/bin" + '\0' + '\0';
+    const std::string line = "sh -c \"echo $KORVEL_PROBE > probe.tmp && mv probe.tmp probe\"";
+    ASSERT_TRUE(Start(line, m_dir.c_str(), const_cast<char*>(block.data())));
+    ASSERT_TRUE(AwaitFile(Path("probe")));
+    std::ifstream in(Path("probe"));
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "hello");
+}
+
+TEST(WinProcessHandleTest, UnknownHandlesAreRefused)
+{
+    HANDLE bogus = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x1234567));
+    EXPECT_FALSE(CloseHandle(bogus));
+    EXPECT_FALSE(CloseHandle(nullptr));
+    EXPECT_EQ(WaitForInputIdle(bogus, 0), WAIT_FAILED);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Process creation as our own platform layer offers it: CreateProcessA with its start-up and
+// process records, WaitForInputIdle and CloseHandle. A command line is split into words by the
+// platform's command-line rules and the program is started directly, never through a shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "WinDef.h"
+
+constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    void* lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+
+struct STARTUPINFOA {
+    DWORD cb;
+    LPSTR lpReserved;
+    LPSTR lpDesktop;
+    LPSTR lpTitle;
+    DWORD dwX;
+    DWORD dwY;
+    DWORD dwXSize;
+    DWORD dwYSize;
+    DWORD dwXCountChars;
+    DWORD dwYCountChars;
+    DWORD dwFillAttribute;
+    DWORD dwFlags;
+    WORD wShowWindow;
+    WORD cbReserved2;
+    BYTE* lpReserved2;
+    HANDLE hStdInput;
+    HANDLE hStdOutput;
+    HANDLE hStdError;
+};
+typedef STARTUPINFOA* LPSTARTUPINFOA;
+
+struct PROCESS_INFORMATION {
+    HANDLE hProcess;
+    HANDLE hThread;
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+};
+typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
+
+// Starts a program. The command line is split into words (see SplitCommandLineA); the program is
+// applicationName when given, else the first word, looked up on the search path when it has no
+// "/". The environment block ("NAME=value\0...\0\0") and the current directory are optional.
+// Handle inheritance, creation flags and the show command have no meaning here and are ignored.
+// TRUE and the process and thread handles (release both with CloseHandle); FALSE when the program
+// cannot be started.
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
+                    LPSECURITY_ATTRIBUTES processAttributes, LPSECURITY_ATTRIBUTES threadAttributes,
+                    BOOL inheritHandles, DWORD creationFlags, void* environment,
+                    LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+                    LPPROCESS_INFORMATION processInformation);
+
+// Returns 0 at once for a running or finished process started here (there is no input queue to
+// wait for), WAIT_FAILED for an unknown handle.
+DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);
+
+// Releases a handle of CreateProcessA; a process whose handle is released is still reaped when it
+// ends. FALSE for an unknown handle.
+BOOL CloseHandle(HANDLE handle);
+
+// The platform's command-line rules: words are separated by spaces and tabs; a double quote starts
+// or ends a quoted stretch in which spaces belong to the word; inside a quoted stretch two double
+// quotes give one literal quote; 2n backslashes before a quote give n backslashes and the quote
+// acts, 2n + 1 give n backslashes and a literal quote; other backslashes are literal. The first
+// word (the program) takes quotes only as grouping and backslashes always literally.
+std::vector<std::string> SplitCommandLineA(const char* commandLine);

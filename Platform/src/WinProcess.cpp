@@ -1,0 +1,213 @@
+#include "WinProcess.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+struct HandleEntry {
+    pid_t pid;
+    bool isProcess;
+};
+
+struct HandleTable {
+    std::mutex lock;
+    std::map<uintptr_t, HandleEntry> entries;
+    uintptr_t next = 0x5000;
+};
+
+HandleTable& Handles()
+{
+    static HandleTable table;
+    return table;
+}
+
+HANDLE NewHandle(pid_t pid, bool isProcess)
+{
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const uintptr_t value = table.next;
+    table.next += 4;
+    table.entries.emplace(value, HandleEntry{pid, isProcess});
+    return reinterpret_cast<HANDLE>(value);
+}
+
+bool FindHandle(HANDLE handle, HandleEntry* out)
+{
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const auto it = table.entries.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == table.entries.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+// Nobody waits for a started program, so once its process handle is gone something must collect
+// its exit status, or it would linger as a zombie until the program ends.
+void Reap(pid_t pid)
+{
+    int status = 0;
+    pid_t done;
+    do {
+        done = waitpid(pid, &status, WNOHANG);
+    } while (done == -1 && errno == EINTR);
+    if (done != 0) return;
+    std::thread([pid] {
+        int childStatus = 0;
+        while (waitpid(pid, &childStatus, 0) == -1 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+std::vector<std::string> SplitEnvironment(const char* block)
+{
+    std::vector<std::string> variables;
+    while (*block) {
+        variables.emplace_back(block);
+        block += variables.back().size() + 1;
+    }
+    return variables;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLineA(const char* commandLine)
+{
+    std::vector<std::string> words;
+    if (!commandLine) return words;
+    const char* p = commandLine;
+    while (IsBlank(*p)) ++p;
+    if (!*p) return words;
+
+    // The program's name: quotes group, backslashes are path separators.
+    std::string program;
+    bool inQuote = false;
+    for (; *p; ++p) {
+        if (*p == '"') {
+            inQuote = !inQuote;
+            continue;
+        }
+        if (!inQuote && IsBlank(*p)) break;
+        program += *p;
+    }
+    words.push_back(program);
+
+    for (;;) {
+        while (IsBlank(*p)) ++p;
+        if (!*p) break;
+        std::string word;
+        inQuote = false;
+        for (;;) {
+            bool copy = true;
+            size_t slashes = 0;
+            while (*p == '\\') {
+                ++p;
+                ++slashes;
+            }
+            if (*p == '"') {
+                if (slashes % 2 == 0) {
+                    if (inQuote && p[1] == '"') {
+                        ++p;
+                    } else {
+                        copy = false;
+                        inQuote = !inQuote;
+                    }
+                }
+                slashes /= 2;
+            }
+            word.append(slashes, '\\');
+            if (!*p || (!inQuote && IsBlank(*p))) break;
+            if (copy) word += *p;
+            ++p;
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES,
+                    LPSECURITY_ATTRIBUTES, BOOL, DWORD, void* environment, LPCSTR currentDirectory,
+                    LPSTARTUPINFOA, LPPROCESS_INFORMATION information)
+{
+    std::vector<std::string> words = SplitCommandLineA(commandLine);
+    if (applicationName && words.empty()) words.emplace_back(applicationName);
+    if (words.empty()) return FALSE;
+    const std::string program = applicationName ? std::string(applicationName) : words[0];
+    if (program.empty()) return FALSE;
+
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> variables;
+    std::vector<char*> envp;
+    if (environment) {
+        variables = SplitEnvironment(static_cast<const char*>(environment));
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+    }
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return FALSE;
+    if (currentDirectory && *currentDirectory &&
+        posix_spawn_file_actions_addchdir_np(&actions, currentDirectory) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return FALSE;
+    }
+
+    // The words go straight to the program as its arguments: nothing is ever handed to a shell,
+    // so quotes, semicolons, pipes and the like in the command line stay plain text.
+    pid_t pid = 0;
+    char** childEnvironment = environment ? envp.data() : environ;
+    const int result =
+        applicationName
+            ? posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), childEnvironment)
+            : posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), childEnvironment);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) return FALSE;
+
+    if (information) {
+        information->hProcess = NewHandle(pid, true);
+        information->hThread = NewHandle(pid, false);
+        information->dwProcessId = static_cast<DWORD>(pid);
+        information->dwThreadId = static_cast<DWORD>(pid);
+    } else {
+        Reap(pid);
+    }
+    return TRUE;
+}
+
+DWORD WaitForInputIdle(HANDLE process, DWORD)
+{
+    HandleEntry entry;
+    if (!FindHandle(process, &entry) || !entry.isProcess) return WAIT_FAILED;
+    return 0;
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    HandleEntry entry;
+    {
+        HandleTable& table = Handles();
+        std::lock_guard<std::mutex> guard(table.lock);
+        const auto it = table.entries.find(reinterpret_cast<uintptr_t>(handle));
+        if (it == table.entries.end()) return FALSE;
+        entry = it->second;
+        table.entries.erase(it);
+    }
+    if (entry.isProcess) Reap(entry.pid);
+    return TRUE;
+}
