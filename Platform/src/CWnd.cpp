@@ -171,7 +171,7 @@ void RepaintFromBacking(CWnd* window)
 
 QWidget* CWnd::GetWidget() const { return m_impl->widget.data(); }
 
-HWND CWnd::GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+HWND CWnd::GetSafeHwnd() const { return m_hWnd; }
 
 CWnd* CWnd::FromHandle(HWND hwnd)
 {
