@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "FMatrix3D.h"
+
 namespace {
 
 constexpr double kPackScale = 30000.0;
@@ -138,4 +140,53 @@ int FPackedNormal::SetRefracted(const FPackedNormal& dir, const FPackedNormal& n
                 nz = UnpackNormalComponent(normal.z);
     PackNormal(s * dx + g * nx, s * dy + g * ny, s * dz + g * nz, *this);
     return 1;
+}
+
+void FPackedNormal::Transform(const FMatrix3D& m)
+{
+    FNormalizedVector3D v;
+    v.SetXYZ(UnpackNormalComponent(x), UnpackNormalComponent(y), UnpackNormalComponent(z));
+    FNormalizedVector3D turned;
+    m.TransformDirection(turned, v);
+    x = PackNormalComponent(turned.x);
+    y = PackNormalComponent(turned.y);
+    z = PackNormalComponent(turned.z);
+}
+
+void GetPackedRotationBetween(const FPackedNormal& from, const FPackedNormal& to, FMatrix3D& out)
+{
+    FVector3D a;
+    a.SetXYZ(UnpackNormalComponent(from.x), UnpackNormalComponent(from.y),
+             UnpackNormalComponent(from.z));
+    FVector3D b;
+    b.SetXYZ(UnpackNormalComponent(to.x), UnpackNormalComponent(to.y),
+             UnpackNormalComponent(to.z));
+    if (out.SetRotationBetween(a, b) < 0) out.SetIdentity();
+}
+
+void FPackedNormal::GetConeDirections(int count, float angle, FPackedNormal* out) const
+{
+    if (count <= 0 || out == nullptr) return;
+    if (count == 1) {
+        out[0] = *this;
+        return;
+    }
+    // The cone is laid out around -z and then turned onto this direction. For a direction
+    // straight up there is no single turn between the two; a half turn about x serves, where
+    // the identity would leave the cone pointing the wrong way.
+    FVector3D down;
+    down.SetXYZ(0.0f, 0.0f, -1.0f);
+    FVector3D axis;
+    axis.SetXYZ(UnpackNormalComponent(x), UnpackNormalComponent(y), UnpackNormalComponent(z));
+    FMatrix3D turn;
+    if (turn.SetRotationBetween(down, axis) < 0) turn.SetRotationXSinCos(0.0f, -1.0f);
+    const float t = static_cast<float>(std::tan(angle * 3.141759 / 180.0));
+    for (int i = 0; i < count; ++i) {
+        const float phi = static_cast<float>(static_cast<double>(i) * 360.0 / count * 3.141759 /
+                                              180.0);
+        const float u = static_cast<float>(std::cos(static_cast<double>(phi))) * t;
+        const float v = static_cast<float>(std::sin(static_cast<double>(phi))) * t;
+        PackNormal(u, v, -1.0f, out[i]);
+        out[i].Transform(turn);
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class FMatrix3D;
+
 struct FPackedNormal {
     int16_t x;
     int16_t y;
@@ -24,6 +26,11 @@ struct FPackedNormal {
     // of the medium entered relative to the one left. 0 with this unchanged on total internal
     // reflection, else 1.
     int SetRefracted(const FPackedNormal& dir, const FPackedNormal& normal, float index);
+    // Turns this direction by the matrix (its translation row taken as zero by callers).
+    void Transform(const FMatrix3D& m);
+    // Writes count directions evenly spaced in azimuth on a cone of half-angle angle (degrees)
+    // around this direction; out holds count entries. Nothing is written for count ≤ 0.
+    void GetConeDirections(int count, float angle, FPackedNormal* out) const;
 };
 
 static_assert(sizeof(FPackedNormal) == 6, "packed normals are stored as three int16");
@@ -39,6 +46,9 @@ void PackNormal(float x, float y, float z, FPackedNormal& out);
 // Integer dot product times 1.111111111111111e-9 (1/30000²): the cosine between two unit normals.
 float DotPackedNormals(const FPackedNormal& a, const FPackedNormal& b);
 float DotPackedNormals(const short a[3], const short b[3]);
+
+// out = the rotation turning from into to; the identity when they are opposite.
+void GetPackedRotationBetween(const FPackedNormal& from, const FPackedNormal& to, FMatrix3D& out);
 
 // Scales to unit length; when x² + y² + z² is not positive the result is (0, 0, 1).
 void NormalizeComponents(float& x, float& y, float& z);
