@@ -55,10 +55,7 @@ void FColorStop::GetRange(float* startOut, float* endOut) const
     *endOut = end;
 }
 
-FColorRamp::FColorRamp(const FColorRamp& other)
-{
-    *this = other;
-}
+FColorRamp::FColorRamp(const FColorRamp& other) { *this = other; }
 
 FColorRamp& FColorRamp::operator=(const FColorRamp& other)
 {

@@ -5,8 +5,8 @@
 
 class FEaseCurve {
 public:
-    float a = 0.0f;    // 2 (y0 - y1)
-    float b = 0.0f;    // 3 (y1 - y0)
+    float a = 0.0f;  // 2 (y0 - y1)
+    float b = 0.0f;  // 3 (y1 - y0)
     float x0 = 0.0f;
     float y0 = 0.0f;
     float inv = 0.0f;  // 1 / (x1 - x0); 0 when x1 equals x0, so the curve is y0 everywhere

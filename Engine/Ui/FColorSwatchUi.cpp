@@ -16,9 +16,9 @@ inline int ToByte(float f)
 void FColorSwatch::Paint(CWnd* window)
 {
     if (!window) return;
-    HFONT font = CreateFontA(fontSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
-                             "ＭＳ ゴシック");
+    HFONT font =
+        CreateFontA(fontSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "ＭＳ ゴシック");
     CDC* dc = window->GetDC();
     if (!dc) {
         if (font) DeleteObject(font);
