@@ -104,23 +104,20 @@ int FContourSet::Build(int width, int height, const float* const* rows)
     std::unique_ptr<unsigned char[]> visited(new (std::nothrow) unsigned char[corners]());
     if (!classes || !visited) return -2;
 
+    // Inside flags first, then the pixels whose eight neighbours are all on the grid and inside
+    // become class 2; comparing bytes keeps this pass cheap on large grids.
     for (int r = 0; r < height; r++) {
-        for (int c = 0; c < width; c++) {
-            unsigned char cls = 0;
-            if (IsInside(rows[r][c])) {
-                cls = 2;
-                for (int dr = -1; dr <= 1 && cls == 2; dr++) {
-                    for (int dc = -1; dc <= 1; dc++) {
-                        int rr = r + dr, cc = c + dc;
-                        if (rr < 0 || rr >= height || cc < 0 || cc >= width ||
-                            !IsInside(rows[rr][cc])) {
-                            cls = 1;
-                            break;
-                        }
-                    }
-                }
-            }
-            classes[(size_t)r * width + c] = cls;
+        unsigned char* out = classes.get() + (size_t)r * width;
+        for (int c = 0; c < width; c++) out[c] = IsInside(rows[r][c]) ? 1 : 0;
+    }
+    for (int r = 1; r + 1 < height; r++) {
+        const unsigned char* above = classes.get() + (size_t)(r - 1) * width;
+        unsigned char* row = classes.get() + (size_t)r * width;
+        const unsigned char* below = row + width;
+        for (int c = 1; c + 1 < width; c++) {
+            if (row[c] && above[c - 1] && above[c] && above[c + 1] && row[c - 1] &&
+                row[c + 1] && below[c - 1] && below[c] && below[c + 1])
+                row[c] = 2;
         }
     }
 

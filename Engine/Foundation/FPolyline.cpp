@@ -316,7 +316,7 @@ int FPolyline::SplitAtSegment(int segment, float distance, FPolyline& first,
     if (!HasSegment(segment)) return -3;
     float length = GetSegmentLength(segment);
     float t = length > 0.0f ? distance / length : 0.0f;
-    float cx, cy;
+    float cx = 0.0f, cy = 0.0f;
     GetPointOnSegment(segment, t, &cx, &cy);
     // Built aside, because first or second may be this polyline itself.
     FPolyline head, tail;
