@@ -1,5 +1,7 @@
 #include "FPolyline.h"
 
+#include "FRandom.h"
+
 #include <cmath>
 
 namespace {
@@ -379,6 +381,12 @@ int FPolyline::SplitEqual(int n, FPolyline* out) const
     out[n - 1] = std::move(rest);
     for (int k = 0; k < n; k++) out[k].SetOpen();
     return 0;
+}
+
+void FPolyline::Jitter(float amount)
+{
+    FRandom random;
+    for (int i = 0; i < count; i++) random.GetFloat(-amount, amount);
 }
 
 // ---- Queries ----

@@ -46,6 +46,10 @@ public:
     int SplitAtSegment(int segment, float distance, FPolyline& first, FPolyline& second) const;
     int SplitAtLength(float s, FPolyline& first, FPolyline& second) const;
     int SplitEqual(int n, FPolyline* out) const;
+    // Reseeds the shared random generator from the clock and draws one value in
+    // [-amount, amount] per point. The points are kept as they are: how such draws should move
+    // them has never been settled, and no caller depends on a displacement.
+    void Jitter(float amount);
 
     int GetCount() const { return count; }
     int IsClosed() const { return closed; }

@@ -1,5 +1,7 @@
 #include "FPolyline.h"
 
+#include "FRandom.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -666,6 +668,27 @@ TEST(FPolylineTest, MitredCornerFallbacks)
     OffsetCorner(&x, &y, 1, 0, 2, 0, 1, 0);
     EXPECT_EQ(x, 1.0f);
     EXPECT_EQ(y, 0.0f);
+}
+
+uint32_t FixedClock() { return 4242; }
+
+TEST(FPolylineTest, JitterReseedsAndDrawsOncePerPointLeavingThePoints)
+{
+    RandomClockSource previous = SetRandomClockSource(FixedClock);
+    FPolyline p = Make(kSquare, true);
+    p.Jitter(0.5f);
+    double afterSquare = MtNextClosed01();
+    FPolyline empty;
+    empty.Jitter(0.5f);
+    double afterEmpty = MtNextClosed01();
+    SetRandomClockSource(previous);
+
+    ExpectPoints(p, kSquare);
+    MtSeed(4242);
+    double draws[5];
+    for (double& d : draws) d = MtNextClosed01();
+    EXPECT_EQ(afterSquare, draws[4]);
+    EXPECT_EQ(afterEmpty, draws[0]);
 }
 
 }  // namespace
