@@ -4,8 +4,6 @@
 // (classes and corner marks); where the allocator hands that back to the system after every build,
 // first-touch page faults can dominate the sparse cases (run with
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456 to see the extraction alone).
-#include "FContourSet.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +11,8 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "FContourSet.h"
 
 namespace {
 

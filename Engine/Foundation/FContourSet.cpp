@@ -115,8 +115,8 @@ int FContourSet::Build(int width, int height, const float* const* rows)
         unsigned char* row = classes.get() + (size_t)r * width;
         const unsigned char* below = row + width;
         for (int c = 1; c + 1 < width; c++) {
-            if (row[c] && above[c - 1] && above[c] && above[c + 1] && row[c - 1] &&
-                row[c + 1] && below[c - 1] && below[c] && below[c + 1])
+            if (row[c] && above[c - 1] && above[c] && above[c + 1] && row[c - 1] && row[c + 1] &&
+                below[c - 1] && below[c] && below[c + 1])
                 row[c] = 2;
         }
     }
@@ -126,7 +126,7 @@ int FContourSet::Build(int width, int height, const float* const* rows)
     FPolyline traced;
     for (int r = 0; r <= height; r++) {
         for (int c = 0; c <= width; c++) {
-            size_t corner = (size_t)r * (width + 1) + c;
+            size_t corner = (size_t)r * ((size_t)width + 1) + c;
             if (visited[corner]) continue;
             visited[corner] = 1;
             bool below = c < width && r < height && classes[(size_t)r * width + c] != 0;
@@ -150,16 +150,15 @@ void FContourSet::GetCornerPixels(int col, int row, const unsigned char* classes
     const int rws[4] = {row, row, row - 1, row - 1};
     for (int k = 0; k < 4; k++) {
         int c = cols[k], r = rws[k];
-        out[k] = (c >= 0 && c < width && r >= 0 && r < height &&
-                  classes[(size_t)r * width + c] != 0)
-                     ? 1
-                     : 0;
+        out[k] =
+            (c >= 0 && c < width && r >= 0 && r < height && classes[(size_t)r * width + c] != 0)
+                ? 1
+                : 0;
     }
 }
 
 int FContourSet::TraceOutline(int startCol, int startRow, int reverse, int width, int height,
-                              const unsigned char* classes, unsigned char* visited,
-                              FPolyline& out)
+                              const unsigned char* classes, unsigned char* visited, FPolyline& out)
 {
     // Directions: 0 = +x, 1 = +y (down a row), 2 = -x, 3 = -y. The edge leaving a corner in
     // direction k lies between these two of its four pixels.
@@ -177,7 +176,7 @@ int FContourSet::TraceOutline(int startCol, int startRow, int reverse, int width
     int c = startCol + 1, r = startRow, d = 0;
     // An outline never uses a lattice edge twice, which bounds the walk even on inconsistent
     // classes.
-    const long long maxSteps = 2LL * (long long)(width + 1) * (height + 1) + 4;
+    const long long maxSteps = 2LL * ((long long)width + 1) * ((long long)height + 1) + 4;
     for (long long step = 0;; step++) {
         if (step > maxSteps) return -1;
         char px[4];

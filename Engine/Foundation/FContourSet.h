@@ -4,9 +4,9 @@
 // keeps one as its contour list and the outline effects walk, split and resample its polylines.
 #pragma once
 
-#include "FPolyline.h"
-
 #include <memory>
+
+#include "FPolyline.h"
 
 class FContourSet {
 public:

@@ -1,8 +1,8 @@
 #include "FPolyline.h"
 
-#include "FRandom.h"
-
 #include <cmath>
+
+#include "FRandom.h"
 
 namespace {
 
@@ -10,7 +10,10 @@ constexpr float kMinLength = 1e-4f;
 constexpr int kGrowBy = 100;
 
 // Capacity that appending count points one by one would leave behind.
-int RoundedCapacity(int n) { return n <= 0 ? 0 : (int)(((long long)n + kGrowBy - 1) / kGrowBy * kGrowBy); }
+int RoundedCapacity(int n)
+{
+    return n <= 0 ? 0 : (int)(((long long)n + kGrowBy - 1) / kGrowBy * kGrowBy);
+}
 
 std::unique_ptr<float[]> NewFloats(int n)
 {
@@ -218,9 +221,8 @@ void FPolyline::Simplify(float tolerance)
         while (first < n && marked[first]) first++;
         int lastKept = n - 1;
         while (lastKept > 0 && marked[lastKept]) lastKept--;
-        if (first < lastKept &&
-            GetDistanceToLine2D(x[0], y[0], x[lastKept], y[lastKept], x[first], y[first]) <
-                tolerance) {
+        if (first < lastKept && GetDistanceToLine2D(x[0], y[0], x[lastKept], y[lastKept], x[first],
+                                                    y[first]) < tolerance) {
             marked[0] = 1;
         }
     }
@@ -274,8 +276,10 @@ int FPolyline::ResampleWithParity(float step, int minPoints, int parity)
     int n = StepCount(length, step);
     if (n < 0) return -2;
     if (!closed) {
-        if (n <= 0) n = 1;
-        else if (n == 1) n = 2;
+        if (n <= 0)
+            n = 1;
+        else if (n == 1)
+            n = 2;
     }
     int total = closed ? n : n + 1;
     if (parity == 1 && total % 2 == 0) total++;

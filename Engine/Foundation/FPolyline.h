@@ -103,7 +103,8 @@ template <class T>
 T* GrowArray(int count, int need, int* capacity, std::unique_ptr<T[]>& array, int minGrow)
 {
     if (need <= *capacity && array) return array.get();
-    long long grown = (long long)*capacity + std::max<long long>((long long)need - *capacity, minGrow);
+    long long grown =
+        (long long)*capacity + std::max<long long>((long long)need - *capacity, minGrow);
     if (grown > INT_MAX) return nullptr;
     T* fresh = new (std::nothrow) T[(size_t)grown];
     if (!fresh) return nullptr;

@@ -1,5 +1,3 @@
-#include "FContourSet.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "FContourSet.h"
 
 namespace {
 
@@ -75,8 +75,8 @@ TEST(FContourSetTest, SinglePixelTracesItsSquareReversed)
     // Every refined point lies on the pixel's border.
     for (int i = 0; i < line.GetCount(); i++) {
         float x = line.x[i], y = line.y[i];
-        bool onBorder = ((x == 0 || x == 1) && y >= 0 && y <= 1) ||
-                        ((y == 0 || y == 1) && x >= 0 && x <= 1);
+        bool onBorder =
+            ((x == 0 || x == 1) && y >= 0 && y <= 1) || ((y == 0 || y == 1) && x >= 0 && x <= 1);
         EXPECT_TRUE(onBorder) << x << "," << y;
     }
 }
@@ -88,23 +88,17 @@ TEST(FContourSetTest, BinaryGridsTable)
     struct Case {
         const char* name;
         std::vector<std::string> picture;
-        std::vector<float> areas;  // sorted
+        std::vector<float> areas;      // sorted
         float xMin, xMax, yMin, yMax;  // of all outlines together
     } cases[] = {
         {"single pixel in the middle", {"...", ".#.", "..."}, {1}, 1, 2, 1, 2},
         {"2x2 block", {"....", ".##.", ".##.", "...."}, {4}, 1, 3, 1, 3},
-        {"ring with a hole",
-         {".....", ".###.", ".#.#.", ".###.", "....."},
-         {-1, 9},
-         1, 4, 1, 4},
+        {"ring with a hole", {".....", ".###.", ".#.#.", ".###.", "....."}, {-1, 9}, 1, 4, 1, 4},
         {"two blobs", {"##...", "##..#", "....#"}, {2, 4}, 0, 5, 0, 3},
         {"diagonal pixels stay apart", {"#.", ".#"}, {1, 1}, 0, 2, 0, 2},
         {"whole grid", {"###", "###", "###"}, {9}, 0, 3, 0, 3},
         {"grid corners", {"#..#", "....", "#..#"}, {1, 1, 1, 1}, 0, 4, 0, 3},
-        {"edge-hugging ring",
-         {"###", "#.#", "###"},
-         {-1, 9},
-         0, 3, 0, 3},
+        {"edge-hugging ring", {"###", "#.#", "###"}, {-1, 9}, 0, 3, 0, 3},
         {"nothing", {"...", "..."}, {}, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -185,10 +179,8 @@ TEST(FContourSetTest, SubPixelCrossingTable)
     struct Case {
         float outer, inner, x;
     } cases[] = {
-        {0.2f, 0.8f, 1.0f},
-        {0.0f, 1.0f, 1.0f},
-        {0.4f, 0.6f, 1.0f},
-        {0.3f, 1.0f, 0.5f + 0.2f / 0.7f},
+        {0.2f, 0.8f, 1.0f}, {0.0f, 1.0f, 1.0f},
+        {0.4f, 0.6f, 1.0f}, {0.3f, 1.0f, 0.5f + 0.2f / 0.7f},
         {0.5f, 0.9f, 0.5f},  // exactly 0.5 is outside, and the crossing sits on its centre
     };
     for (const Case& c : cases) {
@@ -318,11 +310,11 @@ TEST(FContourSetTest, CellHelpers)
     struct BoxCase {
         float x, y, want;
     } boxes[] = {
-        {0.5f, 0.5f, 1.0f},        // one whole inside cell, capped at 1
-        {2.0f, 1.0f, 0.501f},      // half over the inside block
-        {0.0f, 0.0f, 0.251f},      // clipped to the grid's corner
-        {2.5f, 2.5f, 0.001f},      // all outside
-        {-5.0f, -5.0f, 0.001f},    // off the grid
+        {0.5f, 0.5f, 1.0f},      // one whole inside cell, capped at 1
+        {2.0f, 1.0f, 0.501f},    // half over the inside block
+        {0.0f, 0.0f, 0.251f},    // clipped to the grid's corner
+        {2.5f, 2.5f, 0.001f},    // all outside
+        {-5.0f, -5.0f, 0.001f},  // off the grid
     };
     for (const BoxCase& b : boxes)
         EXPECT_NEAR(FContourSet::SampleCellBox(b.x, b.y, rows, 3, 3), b.want, 1e-6f)

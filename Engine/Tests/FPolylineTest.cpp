@@ -1,12 +1,11 @@
-#include "FPolyline.h"
-
-#include "FRandom.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "FPolyline.h"
+#include "FRandom.h"
 
 namespace {
 
@@ -237,10 +236,17 @@ TEST(FPolylineTest, PointCountForStepTable)
         float step;
         int want;
     } cases[] = {
-        {true, kSquare, 1, 4},    {true, kSquare, 0.3f, 13}, {false, kSquare, 1, 3},
-        {false, kSquare, 10, 1},  {false, kSquare, 4, 2},    {true, kSquare, 10, 0},
-        {false, {}, 1, 1},        {true, {}, 1, 0},          {false, {{0, 0}, {0.001f, 0}}, 0, 10},
-        {false, {{0, 0}, {0.001f, 0}}, -5, 10}, {false, {{0, 0}, {0.001f, 0}}, kNaN, 10},
+        {true, kSquare, 1, 4},
+        {true, kSquare, 0.3f, 13},
+        {false, kSquare, 1, 3},
+        {false, kSquare, 10, 1},
+        {false, kSquare, 4, 2},
+        {true, kSquare, 10, 0},
+        {false, {}, 1, 1},
+        {true, {}, 1, 0},
+        {false, {{0, 0}, {0.001f, 0}}, 0, 10},
+        {false, {{0, 0}, {0.001f, 0}}, -5, 10},
+        {false, {{0, 0}, {0.001f, 0}}, kNaN, 10},
     };
     for (const Case& c : cases) {
         FPolyline p = Make(c.pts, c.closed);
@@ -551,27 +557,62 @@ TEST(FPolylineTest, ResampleTable)
         int parity;
         std::vector<Pt> want;
     } cases[] = {
-        {"open line thirds", {{0, 0}, {1, 0}}, false, 0.3f, 2, 0,
+        {"open line thirds",
+         {{0, 0}, {1, 0}},
+         false,
+         0.3f,
+         2,
+         0,
          {{0, 0}, {1 / 3.0f, 0}, {2 / 3.0f, 0}, {1, 0}}},
         {"closed square corners", kSquare, true, 1, 3, 0, kSquare},
-        {"closed square halves", kSquare, true, 0.5f, 3, 0,
+        {"closed square halves",
+         kSquare,
+         true,
+         0.5f,
+         3,
+         0,
          {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}, {0, 0.5f}}},
-        {"open across a corner", {{0, 0}, {1, 0}, {1, 1}}, false, 0.5f, 2, 0,
+        {"open across a corner",
+         {{0, 0}, {1, 0}, {1, 1}},
+         false,
+         0.5f,
+         2,
+         0,
          {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}}},
         {"open step too long", {{0, 0}, {1, 0}}, false, 5, 2, 0, {{0, 0}, {1, 0}}},
         {"odd count kept", {{0, 0}, {1, 0}}, false, 0.5f, 2, 1, {{0, 0}, {0.5f, 0}, {1, 0}}},
-        {"made even", {{0, 0}, {1, 0}}, false, 0.5f, 2, 2,
+        {"made even",
+         {{0, 0}, {1, 0}},
+         false,
+         0.5f,
+         2,
+         2,
          {{0, 0}, {1 / 3.0f, 0}, {2 / 3.0f, 0}, {1, 0}}},
-        {"closed made odd", kSquare, true, 1, 3, 1,
+        {"closed made odd",
+         kSquare,
+         true,
+         1,
+         3,
+         1,
          {{0, 0}, {0.8f, 0}, {1, 0.6f}, {0.6f, 1}, {0, 0.8f}}},
         {"closed step too long", kSquare, true, 10, 3, 0, {{0, 0}}},
         {"too few points", {{0, 0}, {1, 0}}, true, 0.1f, 3, 0, {{0, 0}, {1, 0}}},
         {"empty", {}, false, 1, 0, 0, {}},
         {"single point", {{2, 2}}, false, 1, 0, 0, {{2, 2}}},
         {"only duplicates", {{2, 2}, {2, 2}}, false, 1, 0, 0, {{2, 2}}},
-        {"zero step", {{0, 0}, {0.0004f, 0}}, false, 0, 2, 0,
+        {"zero step",
+         {{0, 0}, {0.0004f, 0}},
+         false,
+         0,
+         2,
+         0,
          {{0, 0}, {0.0001f, 0}, {0.0002f, 0}, {0.0003f, 0}, {0.0004f, 0}}},
-        {"NaN step", {{0, 0}, {0.0002f, 0}}, false, kNaN, 2, 0,
+        {"NaN step",
+         {{0, 0}, {0.0002f, 0}},
+         false,
+         kNaN,
+         2,
+         0,
          {{0, 0}, {0.0001f, 0}, {0.0002f, 0}}},
     };
     for (const Case& c : cases) {
@@ -634,11 +675,7 @@ TEST(FPolylineTest, OffsetDegenerateTable)
         {"single point", {{1, 1}}, true, 1, {{1, 1}}},
         {"two points", {{0, 0}, {1, 0}}, true, 1, {{0, 0}, {1, 0}}},
         {"all one point", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, true, 1, {{1, 1}}},
-        {"duplicates dropped first",
-         {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}},
-         true,
-         0,
-         kSquare},
+        {"duplicates dropped first", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, true, 0, kSquare},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -650,7 +687,8 @@ TEST(FPolylineTest, OffsetDegenerateTable)
     }
     // A spike folding back on itself has parallel edges at its tip and chords of zero length.
     for (int mitred : {0, 1}) {
-        FPolyline spike = Make({{0, 0}, {2, 0}, {0, 0.00001f}, {0, 1}, {2, 1}, {0, 1.00001f}}, true);
+        FPolyline spike =
+            Make({{0, 0}, {2, 0}, {0, 0.00001f}, {0, 1}, {2, 1}, {0, 1.00001f}}, true);
         EXPECT_EQ(spike.OffsetWithMode(0.5f, mitred), 0);
         ExpectFinite(spike);
     }
