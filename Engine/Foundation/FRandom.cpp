@@ -98,7 +98,10 @@ double MtNextClosed01() { return genrand_int32() * (1.0 / 4294967295.0); }
 
 double genrand_real2() { return genrand_int32() * (1.0 / 4294967296.0); }
 
-double MtNextOpen01() { return (static_cast<double>(genrand_int32()) + 0.5) * (1.0 / 4294967296.0); }
+double MtNextOpen01()
+{
+    return (static_cast<double>(genrand_int32()) + 0.5) * (1.0 / 4294967296.0);
+}
 
 double MtNextRes53()
 {

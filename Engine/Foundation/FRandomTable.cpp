@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <new>
 
-FRandomTable::FRandomTable(const FRandomTable& other) : random(other.random)
-{
-    *this = other;
-}
+FRandomTable::FRandomTable(const FRandomTable& other) : random(other.random) { *this = other; }
 
 FRandomTable& FRandomTable::operator=(const FRandomTable& other)
 {

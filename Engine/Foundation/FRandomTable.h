@@ -9,10 +9,10 @@
 class FRandomTable {
 public:
     int count = 0;
-    float* values = nullptr;    // filled by FillFloats / FillFloatsSeeded; null otherwise
-    int* intValues = nullptr;   // filled by FillInts / FillIntsSeeded; null otherwise
+    float* values = nullptr;   // filled by FillFloats / FillFloatsSeeded; null otherwise
+    int* intValues = nullptr;  // filled by FillInts / FillIntsSeeded; null otherwise
     int cursor = 0;
-    FRandom random;             // constructing the table reseeds the shared state from the clock
+    FRandom random;  // constructing the table reseeds the shared state from the clock
 
     FRandomTable() = default;
     FRandomTable(const FRandomTable& other);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "FPackedNormal.h"
+
 class FByteReader;
 class FByteWriter;
 
@@ -28,7 +30,7 @@ public:
     int32_t type;            // groove pattern
     float strength;          // tangent of the facet tilt; 1e-6 or less: isotropic highlight
     float center[3];         // x, y as fractions of the part's content box; z is stored only
-    int16_t direction[3];    // packed unit vector (x 30000); stored only
+    FPackedNormal direction;  // stored only
     float amplitude;         // wave amplitude of the wavy concentric pattern
     int32_t waveCount;       // waves per turn of the wavy concentric pattern; at least 1
     float spiralRotation;    // radians of twist per pixel of radius of the spiral
@@ -57,8 +59,21 @@ public:
     int ReadImage(FByteReader& in);
     int WriteImage(FByteWriter& out) const;
 
+    // The two facet normals at one sample point: the surface normal tilted by atan(strength) to
+    // either side across the grooves (out[0] to the side of the across-groove direction, out[1]
+    // away from it). pos is (x, y, z) in the part's local pixel coordinates, centre the pattern
+    // centre there. The first call of the process builds the groove jitter table, reseeding the
+    // shared random generator from the clock. Types without a groove direction of their own
+    // (anything but 1 to 5, 11, 20 and 21) give the isotropic result: both facets are the normal.
+    void GetFacetNormals(const float pos[3], const FPackedNormal& normal, const float centre[2],
+                         FPackedNormal out[2]) const;
+
+    // Entry k of the process-wide jitter table (k in 0..119), building the table when needed.
+    static float GetJitter(int k);
+
 private:
     bool IsSane() const;
+    float GrooveCoordinate(float dx, float dy, float r, const float pos[3]) const;
 };
 
 static_assert(sizeof(FZAnisotropy) == FZAnisotropy::kImageSize, "FZAnisotropy keeps its layout");

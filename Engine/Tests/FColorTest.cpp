@@ -150,7 +150,8 @@ TEST(FColorHslTest, HueToChannelWrapsOnce)
         {0, 0.2f}, {30, 0.5f}, {60, 0.8f}, {179, 0.8f}, {180, 0.8f}, {210, 0.5f},
         {240, 0.2f}, {359, 0.2f}, {390, 0.5f}, {-330, 0.5f}, {-30, 0.2f}, {750, 0.2f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(HueToChannel(0.2f, 0.8f, c.hue), c.expected, kTol) << c.hue;
+    for (const Case& c : cases)
+        EXPECT_NEAR(HueToChannel(0.2f, 0.8f, c.hue), c.expected, kTol) << c.hue;
 }
 
 TEST(FColorHslTest, Complementary)

@@ -269,7 +269,8 @@ TEST(FRandomTest, GetIntIsUniformAcrossZero)
 
 TEST(FRandomTest, GetIntRoundsTheScaledDrawHalfAwayFromZero)
 {
-    // Each draw u maps to the integer whose unit interval around it holds (a - 0.5) + u (b - a + 1).
+    // Each draw u maps to the integer whose unit interval around it holds
+    // (a - 0.5) + u (b - a + 1).
     struct Case {
         int a, b;
     } cases[] = {{0, 9}, {-7, 3}, {-20, -10}, {1, 2}};

@@ -37,7 +37,9 @@ std::vector<uint8_t> EncodeVersion(const FZAttributeEx& a, int version)
             if (n.type >= 1 && n.type <= 3) {
                 w.WriteFloat(n.strength);
                 for (float c : n.center) w.WriteFloat(c);
-                for (int16_t d : n.direction) w.WriteI16(d);
+                w.WriteI16(n.direction.x);
+                w.WriteI16(n.direction.y);
+                w.WriteI16(n.direction.z);
                 if (n.type == 2) {
                     w.WriteI32(n.waveCount);
                     w.WriteFloat(n.amplitude);
@@ -84,8 +86,7 @@ FZAttributeEx Sample(int type)
     a.anisotropy.type = type;
     a.anisotropy.strength = 0.25f;
     a.anisotropy.center[0] = 0.1f, a.anisotropy.center[1] = 0.9f, a.anisotropy.center[2] = 3.0f;
-    a.anisotropy.direction[0] = 18000, a.anisotropy.direction[1] = -24000,
-    a.anisotropy.direction[2] = 0;
+    a.anisotropy.direction = {18000, -24000, 0};
     a.anisotropy.amplitude = 0.3f;
     a.anisotropy.waveCount = 7;
     a.anisotropy.spiralRotation = 0.05f;
@@ -123,10 +124,10 @@ void ExpectAnisotropy(const FZAnisotropy& a, const FZAnisotropy& b)
 {
     EXPECT_EQ(a.type, b.type);
     EXPECT_EQ(a.strength, b.strength);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(a.center[i], b.center[i]);
-        EXPECT_EQ(a.direction[i], b.direction[i]);
-    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.center[i], b.center[i]);
+    EXPECT_EQ(a.direction.x, b.direction.x);
+    EXPECT_EQ(a.direction.y, b.direction.y);
+    EXPECT_EQ(a.direction.z, b.direction.z);
     EXPECT_EQ(a.amplitude, b.amplitude);
     EXPECT_EQ(a.waveCount, b.waveCount);
     EXPECT_EQ(a.spiralRotation, b.spiralRotation);
@@ -167,7 +168,7 @@ FZAttributeEx ExpectedAfterRead(const FZAttributeEx& written, int version)
             if (w.type >= 1 && w.type <= 3) {
                 e.anisotropy.strength = w.strength;
                 std::memcpy(e.anisotropy.center, w.center, sizeof w.center);
-                std::memcpy(e.anisotropy.direction, w.direction, sizeof w.direction);
+                e.anisotropy.direction = w.direction;
             }
             if (w.type == 2) {
                 e.anisotropy.waveCount = w.waveCount;
@@ -216,9 +217,9 @@ TEST(FZAttributeExTest, Defaults)
     EXPECT_EQ(n.center[0], 0.5f);
     EXPECT_EQ(n.center[1], 0.5f);
     EXPECT_EQ(n.center[2], 0.0f);
-    EXPECT_EQ(n.direction[0], 0);
-    EXPECT_EQ(n.direction[1], 0);
-    EXPECT_EQ(n.direction[2], 30000);
+    EXPECT_EQ(n.direction.x, 0);
+    EXPECT_EQ(n.direction.y, 0);
+    EXPECT_EQ(n.direction.z, 30000);
     EXPECT_EQ(n.amplitude, 0.1f);
     EXPECT_EQ(n.waveCount, 4);
     EXPECT_EQ(n.spiralRotation, 0.01f);
@@ -536,13 +537,18 @@ TEST(FZAttributeExTest, RegressionInputsAreHandled)
         FByteReader in(data.data() + 1, data.size() - 1);
         const int rc = a.Read(in, version);
         EXPECT_TRUE(rc == 0 || rc == -6 || rc == -8 || rc == -9) << entry.path() << " " << rc;
+        const float centre[2] = {0.5f, 0.5f}, pos[3] = {13.5f, -2.5f, 1.0f};
+        const FPackedNormal tilted = {18000, 0, 24000};
+        FPackedNormal out[2];
         if (rc == 0) {
             EXPECT_GE(a.anisotropy.waveCount, 1);
+            a.anisotropy.GetFacetNormals(pos, tilted, centre, out);
         }
         FZAttributeEx b;
         FByteReader image(data.data() + 1, data.size() - 1);
         const int rcImage = b.ReadImage(image);
         EXPECT_TRUE(rcImage == 0 || rcImage == -6 || rcImage == -8) << entry.path();
+        if (rcImage == 0) b.anisotropy.GetFacetNormals(pos, tilted, centre, out);
     }
     EXPECT_GT(files, 0);
 }
