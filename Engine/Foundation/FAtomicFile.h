@@ -1,0 +1,31 @@
+// FAtomicFile: writes a file under a temporary name beside its target and renames it into place
+// only when every byte is written, so that a failed save never leaves a half-written file where an
+// older good one was. Used by the picture writers; an uncommitted file is removed on destruction.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class FAtomicFile {
+public:
+    FAtomicFile() = default;
+    FAtomicFile(const FAtomicFile&) = delete;
+    FAtomicFile& operator=(const FAtomicFile&) = delete;
+    ~FAtomicFile();
+
+    // Creates the temporary file beside path; 0, or -5 when it cannot be created.
+    int Open(const char* path);
+    FILE* GetFile() const { return file; }
+    // Writes size bytes; 0, or -7.
+    int Write(const void* bytes, size_t size);
+    // Flushes, closes and renames the temporary file over the target; 0, or -7 (the temporary file
+    // is then gone and the target untouched).
+    int Commit();
+    // Closes and removes the temporary file.
+    void Abort();
+
+private:
+    FILE* file = nullptr;
+    std::string target;
+    std::string temporary;
+};

@@ -1,0 +1,91 @@
+// FDib: the engine's device-independent bitmap, 8-bit palettised or 24-bit, its rows laid out as in
+// a packed DIB (row 0 is the bottom row, rows padded to 4 bytes, pixels blue, green, red) so that
+// BMP files, clipboard pictures and painting use the pixel memory as it is. It owns its name,
+// palette (red, green, blue per entry) and pixel rows and copies them deeply.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "WinDef.h"
+
+typedef unsigned char uchar;
+
+class CDC;
+class CWnd;
+class CString;
+class FColor;
+
+// 1 when the path's extension is exactly "bmp" or "BMP", else 0.
+int IsBmpExtension(const char* path);
+
+class FDib {
+public:
+    FDib();
+    FDib(const FDib& src);
+    FDib(FDib&& src) noexcept;
+    ~FDib();
+    FDib& operator=(const FDib& src);
+    FDib& operator=(FDib&& src) noexcept;
+
+    void Free();
+    // 0; -4 for a negative size or a depth other than 1 or 3; -2 when the memory cannot be had
+    // (the record is then empty).
+    int Create(int width, int height, int bytesPerPixel, int paletteCount);
+
+    void SetName(const char* text);
+    int GetName(char* out) const;
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    int GetBytesPerPixel() const { return bytesPerPixel; }
+    int GetPaletteCount() const { return paletteCount; }
+    int GetStride() const { return stride; }
+    int GetDataSize() const { return dataSize; }
+    uchar* GetData() { return data.get(); }
+    const uchar* GetData() const { return data.get(); }
+    const uchar* GetPalette() const { return palette.get(); }
+
+    // Pixel access. Coordinates are not checked: callers pass pixels inside the picture. An index
+    // byte without a palette entry reads as black.
+    void GetPixel(int x, int y, uchar* r, uchar* g, uchar* b) const;
+    void GetPaletteEntry(int index, uchar* r, uchar* g, uchar* b) const;
+    void SetPaletteEntry(int index, uchar r, uchar g, uchar b);
+    void Fill(uchar r, uchar g, uchar b);
+    void Fill(FColor& colour);
+    void FillRow(int y, uchar r, uchar g, uchar b);
+    void FillRow(int y, FColor& colour);
+    void FillSpan(int y, int x0, int x1, uchar r, uchar g, uchar b);
+    void FillSpan(int y, int x0, int x1, FColor& colour);
+    int GetMeanColor(int x, int y, int size, uchar* r, uchar* g, uchar* b) const;
+    float GetAreaMeanColor(float x, float y, float w, float h, float* r, float* g, float* b) const;
+    void SetRow(int y, const uchar* src, int len, int bits);
+    void SetRows(int size, const void* src, int srcStride, int bits);
+    int PutImage(int x, int y, const FDib& src);
+    int Tile(const FDib& src, int columns, int rows);
+    int ConvertTo24Bit();
+
+    // BMP files and packed DIBs (FDibFile.cpp). A failed load leaves the record as it was.
+    int LoadBmp(const char* path);
+    int LoadBmpFile(const char* path);
+    int FromPackedDib(HGLOBAL block, int keepMemory);
+    int FromPackedDib(HGLOBAL block);
+    // The decoder behind both: a packed DIB of size bytes (header, colour table, pixel rows).
+    int FromPackedDibBytes(const void* dib, size_t size);
+    // 0; -8 for a wrong extension; -5 when the file cannot be created; -7 when writing fails (an
+    // older file of that name is then left as it was).
+    int SaveBmp(const char* path) const;
+    int WriteBmp(const char* path) const;
+
+    // Window-system members (Engine/Ui/FDibUi.cpp).
+    int PasteFromClipboard(CWnd* window);
+
+    std::unique_ptr<char[]> name;
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+    int stride = 0;
+    int paletteCount = 0;
+    std::unique_ptr<uchar[]> palette;
+    int dataSize = 0;
+    std::unique_ptr<uchar[]> data;
+};

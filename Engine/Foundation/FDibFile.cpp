@@ -1,0 +1,236 @@
+// FDib's BMP files and the packed-DIB decoder shared by files and the clipboard.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "FAtomicFile.h"
+#include "FDib.h"
+#include "PackedDib.h"
+
+namespace {
+
+uint32_t U32(const uchar* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void PutU16(uchar* p, unsigned v)
+{
+    p[0] = static_cast<uchar>(v);
+    p[1] = static_cast<uchar>(v >> 8);
+}
+
+void PutU32(uchar* p, uint32_t v)
+{
+    p[0] = static_cast<uchar>(v);
+    p[1] = static_cast<uchar>(v >> 8);
+    p[2] = static_cast<uchar>(v >> 16);
+    p[3] = static_cast<uchar>(v >> 24);
+}
+
+constexpr int kInfoHeaderSize = 40;
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+
+enum class Layout16 { k555, k565 };
+
+void Convert16(const uchar* s, uchar* d, int width, Layout16 layout)
+{
+    for (int x = 0; x < width; ++x, s += 2, d += 3) {
+        const unsigned p = static_cast<unsigned>(s[0]) | static_cast<unsigned>(s[1]) << 8;
+        d[0] = static_cast<uchar>((p & 0x001f) << 3);
+        if (layout == Layout16::k555) {
+            d[1] = static_cast<uchar>(((p & 0x03e0) >> 5) << 3);
+            d[2] = static_cast<uchar>(((p & 0x7c00) >> 10) << 3);
+        } else {
+            d[1] = static_cast<uchar>(((p & 0x07e0) >> 5) << 2);
+            d[2] = static_cast<uchar>(((p & 0xf800) >> 11) << 3);
+        }
+    }
+}
+
+void Convert32(const uchar* s, uchar* d, int width)
+{
+    for (int x = 0; x < width; ++x, s += 4, d += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+}
+
+}  // namespace
+
+int IsBmpExtension(const char* path)
+{
+    if (!path) return 0;
+    // The extension is everything after the path's last dot.
+    const char* dot = std::strrchr(path, '.');
+    if (!dot) return 0;
+    return std::strcmp(dot + 1, "bmp") == 0 || std::strcmp(dot + 1, "BMP") == 0 ? 1 : 0;
+}
+
+int FDib::LoadBmp(const char* path)
+{
+    if (!IsBmpExtension(path)) return -8;
+    return LoadBmpFile(path);
+}
+
+int FDib::LoadBmpFile(const char* path)
+{
+    if (!path) return -5;
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return -5;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return -5;
+    }
+    HGLOBAL block = ReadPackedDib(file);
+    std::fclose(file);
+    if (!block) return -6;
+    return FromPackedDib(block, 0);
+}
+
+int FDib::FromPackedDib(HGLOBAL block)
+{
+    return FromPackedDib(block, 0);
+}
+
+int FDib::FromPackedDib(HGLOBAL block, int keepMemory)
+{
+    const void* bytes = LockPackedDib(block);
+    if (!bytes) return -2;
+    const int rc = FromPackedDibBytes(bytes, GetPackedDibBlockSize(block));
+    UnlockPackedDib(block);
+    if (!keepMemory) FreePackedDib(block);
+    return rc;
+}
+
+int FDib::FromPackedDibBytes(const void* dib, size_t size)
+{
+    const uchar* p = static_cast<const uchar*>(dib);
+    if (!p || size < 4) return -6;
+    if (U32(p) != kInfoHeaderSize) return -8;
+    if (size < kInfoHeaderSize) return -6;
+
+    const int32_t width = static_cast<int32_t>(U32(p + 4));
+    const int32_t rawHeight = static_cast<int32_t>(U32(p + 8));
+    const int bits = GetPackedDibBitCount(p);
+    const uint32_t compression = U32(p + 16);
+
+    if (compression == kBiRgb) {
+        if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return -8;
+    } else if (compression == kBiBitfields) {
+        if (bits != 16 && bits != 32) return -8;
+    } else {
+        return -8;
+    }
+    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN) return -6;
+    // A negative height marks rows stored top-down.
+    const bool topDown = rawHeight < 0;
+    const int height = topDown ? -rawHeight : rawHeight;
+
+    // Every size below is checked against what the block holds before anything is allocated.
+    const int64_t colours = GetPackedDibColorCount(p);
+    if (bits == 8 && colours > 256) return -6;
+    const uint64_t bitsOffset = kInfoHeaderSize + static_cast<uint64_t>(colours) * 4 +
+                                (compression == kBiBitfields ? 12 : 0);
+    if (bitsOffset > size) return -6;
+    const uint64_t available = size - bitsOffset;
+    const uint64_t srcStride = (static_cast<uint64_t>(bits) * width + 31) / 32 * 4;
+    const uint64_t rowBytes = (static_cast<uint64_t>(bits) * width + 7) / 8;
+    // The last row may lack its padding; some writers leave it out.
+    const uint64_t needed = srcStride * (static_cast<uint64_t>(height) - 1) + rowBytes;
+    if (needed > available) return -6;
+
+    Layout16 layout = Layout16::k555;
+    if (bits == 16 && compression == kBiBitfields) {
+        const uint32_t red = U32(p + 40) & 0xffff, green = U32(p + 44) & 0xffff,
+                       blue = U32(p + 48) & 0xffff;
+        if (red == 0x7c00 && green == 0x03e0 && blue == 0x001f)
+            layout = Layout16::k555;
+        else if (red == 0xf800 && green == 0x07e0 && blue == 0x001f)
+            layout = Layout16::k565;
+        else
+            return -8;
+    }
+
+    FDib out;
+    const int rc = out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? static_cast<int>(colours) : 0);
+    if (rc != 0) return rc;
+    if (bits == 8) {
+        const uchar* table = p + kInfoHeaderSize;
+        for (int i = 0; i < out.paletteCount; ++i)
+            out.SetPaletteEntry(i, table[4 * i + 2], table[4 * i + 1], table[4 * i]);
+    }
+    const uchar* rows = p + bitsOffset;
+    for (int y = 0; y < height; ++y) {
+        const uint64_t sourceRow = topDown ? static_cast<uint64_t>(height - 1 - y) : y;
+        const uchar* s = rows + sourceRow * srcStride;
+        const uint64_t left = available - sourceRow * srcStride;
+        uchar* d = out.data.get() + static_cast<size_t>(y) * out.stride;
+        if (bits == 8 || bits == 24) {
+            const int len = static_cast<int>(left < srcStride ? left : srcStride);
+            out.SetRow(y, s, len, bits);
+        } else if (bits == 16) {
+            Convert16(s, d, width, layout);
+        } else {
+            Convert32(s, d, width);
+        }
+    }
+    *this = std::move(out);
+    return 0;
+}
+
+int FDib::SaveBmp(const char* path) const
+{
+    if (!IsBmpExtension(path)) return -8;
+    return WriteBmp(path);
+}
+
+int FDib::WriteBmp(const char* path) const
+{
+    const int bitCount = bytesPerPixel * 8;
+    // Colours-used names the table's length, so a short palette is written as a short table: the
+    // pixel rows then lie where every reader, this one included, looks for them.
+    int tableEntries = 0;
+    if (bitCount <= 8) {
+        const int full = 1 << bitCount;
+        tableEntries = paletteCount > 0 && paletteCount < full ? paletteCount : full;
+    }
+    const uint32_t t = kInfoHeaderSize + 4u * static_cast<uint32_t>(tableEntries);
+    // Zero keeps a palette-less 8-bit record readable: the reader then expects the full table.
+    const uint32_t used = bitCount <= 8 && paletteCount > 0 ? static_cast<uint32_t>(tableEntries) : 0;
+    uchar head[54] = {};
+    head[0] = 'B';
+    head[1] = 'M';
+    PutU32(head + 2, static_cast<uint32_t>(dataSize) + t + 14);
+    PutU32(head + 10, t + 14);
+    PutU32(head + 14, kInfoHeaderSize);
+    PutU32(head + 18, static_cast<uint32_t>(width));
+    PutU32(head + 22, static_cast<uint32_t>(height));
+    PutU16(head + 26, 1);
+    PutU16(head + 28, static_cast<unsigned>(bitCount));
+    PutU32(head + 46, used);
+
+    FAtomicFile file;
+    if (file.Open(path) != 0) return -5;
+    int rc = file.Write(head, sizeof head);
+    if (rc == 0 && tableEntries > 0) {
+        std::unique_ptr<uchar[]> table(new (std::nothrow) uchar[static_cast<size_t>(tableEntries) * 4]());
+        if (!table) return -2;
+        for (int i = 0; i < tableEntries && i < paletteCount && palette; ++i) {
+            table[4 * i] = palette[3 * i + 2];
+            table[4 * i + 1] = palette[3 * i + 1];
+            table[4 * i + 2] = palette[3 * i];
+        }
+        rc = file.Write(table.get(), static_cast<size_t>(tableEntries) * 4);
+    }
+    if (rc == 0 && data) rc = file.Write(data.get(), static_cast<size_t>(dataSize));
+    if (rc != 0) return rc;
+    return file.Commit();
+}
