@@ -1,0 +1,1642 @@
+#include "FZImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "FDib.h"
+#include "FRandom.h"
+#include "FZValueGrid.h"
+
+namespace {
+
+// Larger images are refused before anything is allocated; the limit keeps every byte count and
+// every 3 × width normal index inside an int.
+constexpr int64_t kMaxPixels = static_cast<int64_t>(1) << 28;
+constexpr int kMaxWidth = (1 << 28) / 3;
+
+bool SizeIsAllowed(int width, int height)
+{
+    if (width < 0 || height < 0) return false;
+    if (width > kMaxWidth) return false;
+    return static_cast<int64_t>(width) * height <= kMaxPixels;
+}
+
+// A table of height row pointers into one block of height × stride elements.
+template <class T>
+bool AllocatePlane(int height, int stride, std::unique_ptr<T*[]>& table,
+                   std::unique_ptr<T[]>& data)
+{
+    const int64_t count = static_cast<int64_t>(height) * stride;
+    std::unique_ptr<T*[]> t(new (std::nothrow) T*[height > 0 ? height : 1]);
+    std::unique_ptr<T[]> d(new (std::nothrow) T[count > 0 ? count : 1]);
+    if (!t || !d) return false;
+    for (int y = 0; y < height; ++y) t[y] = d.get() + static_cast<int64_t>(y) * stride;
+    table = std::move(t);
+    data = std::move(d);
+    return true;
+}
+
+// Float to int truncating toward zero, saturating instead of overflowing; NaN gives 0.
+int TruncToInt(float v)
+{
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return 2147483647;
+    if (v <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+int TruncToInt(double v)
+{
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// int(min(255, v)) as a rate; values below 0 (and NaN) give 0 rather than wrapping.
+uchar RateFromFloat(float v)
+{
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uchar>(static_cast<int>(v));
+}
+
+constexpr double kPi = 3.141759;
+
+// One pass of the feathering step over the pixels of [c0, c1] × [r0, r1]; pixels outside that
+// region are read as they are in src. src holds the previous rates, width × height bytes; the new
+// rates go to dst, and z (when given) is zeroed where a pixel ends with new ≤ 2.
+template <class Step>
+void FeatherPass(const uchar* src, uchar** dst, float** z, int width, int height, int c0, int c1,
+                 int r0, int r1, Step&& step)
+{
+    for (int y = r0; y <= r1; ++y) {
+        const uchar* cur = src + static_cast<int64_t>(y) * width;
+        const uchar* below = y > 0 ? cur - width : nullptr;
+        const uchar* above = y < height - 1 ? cur + width : nullptr;
+        uchar* out = dst[y];
+        float* zr = z ? z[y] : nullptr;
+        for (int x = c0; x <= c1; ++x) {
+            const float e = step(x, y);
+            const bool hasLeft = x > 0;
+            const bool hasRight = x < width - 1;
+            int axis = cur[x];
+            int diag = 0;
+            if (hasLeft) axis += cur[x - 1];
+            if (hasRight) axis += cur[x + 1];
+            if (below) {
+                axis += below[x];
+                if (hasLeft) diag += below[x - 1];
+                if (hasRight) diag += below[x + 1];
+            }
+            if (above) {
+                axis += above[x];
+                if (hasLeft) diag += above[x - 1];
+                if (hasRight) diag += above[x + 1];
+            }
+            const float s = static_cast<float>(axis) + 0.77f * static_cast<float>(diag);
+            const float h = e >= 0.0f ? s : 2040.0f - s;
+            const float value = h * e + static_cast<float>(cur[x]);
+            if (!(value > 2.0f)) {
+                out[x] = 0;
+                if (zr) zr[x] = 0.0f;
+            } else {
+                out[x] = RateFromFloat(value);
+            }
+        }
+    }
+}
+
+// The covered bounding box of a contiguous rate block; false when nothing is covered.
+bool BlockBounds(const uchar* rates, int width, int height, int& c0, int& c1, int& r0, int& r1)
+{
+    c0 = width;
+    c1 = -1;
+    r0 = height;
+    r1 = -1;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = rates + static_cast<int64_t>(y) * width;
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x) {
+            if (row[x]) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        c0 = std::min(c0, first);
+        c1 = std::max(c1, last);
+        r0 = std::min(r0, y);
+        r1 = y;
+    }
+    return c1 >= 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Lifetime and copying
+
+FZImage::FZImage() = default;
+
+FZImage::FZImage(const FZImage& source)
+{
+    Copy(source);
+}
+
+FZImage::~FZImage() = default;
+
+FZImage& FZImage::operator=(const FZImage& source)
+{
+    return Copy(source);
+}
+
+FZImage& FZImage::Copy(const FZImage& source)
+{
+    if (&source == this) return *this;
+    FZImage copy;
+    copy.baseZ = source.baseZ;
+    copy.left = source.left;
+    copy.top = source.top;
+    copy.width = source.width;
+    copy.height = source.height;
+    if (source.rateRows) {
+        // Out of memory leaves this image as it was; assignment has no way to report it.
+        if (!AllocatePlane(source.height, source.width, copy.rateRows, copy.rateData))
+            return *this;
+        for (int y = 0; y < source.height; ++y)
+            std::memcpy(copy.rateRows[y], source.rateRows[y], source.width);
+    }
+    if (source.zRows) {
+        if (!AllocatePlane(source.height, source.width, copy.zRows, copy.zData)) return *this;
+        for (int y = 0; y < source.height; ++y)
+            std::memcpy(copy.zRows[y], source.zRows[y], sizeof(float) * source.width);
+    }
+    Swap(copy);
+    return *this;
+}
+
+void FZImage::Swap(FZImage& other) noexcept
+{
+    std::swap(baseZ, other.baseZ);
+    std::swap(left, other.left);
+    std::swap(top, other.top);
+    std::swap(width, other.width);
+    std::swap(height, other.height);
+    rateRows.swap(other.rateRows);
+    zRows.swap(other.zRows);
+    normalRows.swap(other.normalRows);
+    rateData.swap(other.rateData);
+    zData.swap(other.zData);
+    normalData.swap(other.normalData);
+}
+
+void FZImage::Free()
+{
+    rateRows.reset();
+    zRows.reset();
+    normalRows.reset();
+    rateData.reset();
+    zData.reset();
+    normalData.reset();
+    baseZ = 0.0f;
+    left = top = width = height = 0;
+}
+
+int FZImage::Create(int newLeft, int newTop, int newWidth, int newHeight, float newBaseZ)
+{
+    if (newWidth < 0 || newHeight < 0) return -4;
+    if (!SizeIsAllowed(newWidth, newHeight)) return -2;
+    FZImage made;
+    if (!AllocatePlane(newHeight, newWidth, made.rateRows, made.rateData)) return -2;
+    if (!AllocatePlane(newHeight, newWidth, made.zRows, made.zData)) return -2;
+    const int64_t count = static_cast<int64_t>(newWidth) * newHeight;
+    std::memset(made.rateData.get(), 0, static_cast<size_t>(count));
+    std::fill(made.zData.get(), made.zData.get() + count, 0.0f);
+    made.left = newLeft;
+    made.top = newTop;
+    made.width = newWidth;
+    made.height = newHeight;
+    made.baseZ = newBaseZ;
+    Swap(made);
+    return 0;
+}
+
+int FZImage::CreateFromDib(int newLeft, int newTop, FDib& image, float zLow, float zHigh,
+                           float newBaseZ)
+{
+    FZImage made;
+    int code = made.Create(newLeft, newTop, image.GetWidth(), image.GetHeight(), newBaseZ);
+    if (code != 0) return code;
+    code = image.ConvertTo24Bit();
+    if (code != 0) return code;
+    const uchar* data = image.GetData();
+    const int stride = image.GetStride();
+    const float scale = (zHigh - zLow) * 0.003921569f;
+    for (int y = 0; y < made.height; ++y) {
+        const uchar* src = data + static_cast<int64_t>(y) * stride;
+        float* z = made.zRows[y];
+        uchar* rate = made.rateRows[y];
+        for (int x = 0; x < made.width; ++x) {
+            z[x] = zLow + static_cast<float>(src[3 * x]) * scale;
+            rate[x] = 255;
+        }
+    }
+    Swap(made);
+    return 0;
+}
+
+int FZImage::CopyRateFrom(const FZImage& source)
+{
+    if (!rateRows || !source.rateRows) return -11;
+    if (width != source.width || height != source.height) return -11;
+    for (int y = 0; y < height; ++y) std::memcpy(rateRows[y], source.rateRows[y], width);
+    return 0;
+}
+
+int FZImage::CopyZFrom(const FZImage& source)
+{
+    if (!zRows) return -11;
+    if (width != source.width || height != source.height) return -1;
+    if (!source.zRows) return -11;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(zRows[y], source.zRows[y], sizeof(float) * width);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Position, rows and pixels
+
+FRect& FZImage::GetRect(FRect& out) const
+{
+    out.left = left;
+    out.top = top;
+    out.right = left + width - 1;
+    out.bottom = top + height - 1;
+    return out;
+}
+
+void FZImage::CopyRateRow(int y, uchar* dst) const
+{
+    std::memcpy(dst, rateRows[y], width);
+}
+
+void FZImage::CopyZRow(int y, float* dst) const
+{
+    std::memcpy(dst, zRows[y], sizeof(float) * width);
+}
+
+int FZImage::SetRowSpan(int y, int first, int last, const uchar* rates, const float* heights)
+{
+    if (!HasPixels() || y < 0 || y >= height || first < 0 || last >= width) return -3;
+    if (last < first) return 0;
+    const int n = last - first + 1;
+    std::memcpy(rateRows[y] + first, rates, n);
+    std::memcpy(zRows[y] + first, heights, sizeof(float) * n);
+    return 0;
+}
+
+int FZImage::AllocateNormals()
+{
+    if (normalRows) return 0;
+    if (!SizeIsAllowed(width, height)) return -2;
+    std::unique_ptr<int16_t*[]> table;
+    std::unique_ptr<int16_t[]> data;
+    if (!AllocatePlane(height, 3 * width, table, data)) return -2;
+    normalRows = std::move(table);
+    normalData = std::move(data);
+    return 0;
+}
+
+void FZImage::FreeNormals()
+{
+    normalRows.reset();
+    normalData.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fills
+
+void FZImage::Clear()
+{
+    ClearRate();
+    ClearZ();
+}
+
+void FZImage::ClearRate()
+{
+    if (!rateRows) return;
+    for (int y = 0; y < height; ++y) std::memset(rateRows[y], 0, width);
+}
+
+void FZImage::ClearZ()
+{
+    if (!zRows) return;
+    for (int y = 0; y < height; ++y) std::fill(zRows[y], zRows[y] + width, 0.0f);
+}
+
+void FZImage::FillRate(float fraction)
+{
+    if (!rateRows) return;
+    const uchar value = static_cast<uchar>(TruncToInt(std::min(fraction, 1.0f) * 255.0f) & 0xFF);
+    for (int y = 0; y < height; ++y) std::memset(rateRows[y], value, width);
+}
+
+void FZImage::FillRateValue(int value)
+{
+    if (!rateRows) return;
+    for (int y = 0; y < height; ++y) std::memset(rateRows[y], value & 0xFF, width);
+}
+
+void FZImage::FillSolid(float z)
+{
+    if (!HasPixels()) return;
+    for (int y = 0; y < height; ++y) {
+        std::memset(rateRows[y], 255, width);
+        std::fill(zRows[y], zRows[y] + width, z);
+    }
+}
+
+void FZImage::FillSolidInRect(float z, FRect& rect)
+{
+    if (!rect.IntersectBounds(0, 0, width - 1, height - 1) || !HasPixels()) return;
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+        for (int x = rect.left; x <= rect.right; ++x) {
+            rateRows[y][x] = 255;
+            zRows[y][x] = z;
+        }
+    }
+}
+
+int FZImage::AddRate(const FZImage& other)
+{
+    if (!rateRows || !other.rateRows) return -11;
+    if (width != other.width || height != other.height) return -11;
+    for (int y = 0; y < height; ++y) {
+        uchar* dst = rateRows[y];
+        const uchar* src = other.rateRows[y];
+        for (int x = 0; x < width; ++x) dst[x] = static_cast<uchar>(std::min(255, dst[x] + src[x]));
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+int FZImage::GetBoundingRect(FRect& out) const
+{
+    if (!rateRows) return 0;
+    int minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = rateRows[y];
+        for (int x = 0; x < width; ++x) {
+            if (!row[x]) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < minX || maxY < minY) return 0;
+    out.left = minX;
+    out.top = minY;
+    out.right = maxX;
+    out.bottom = maxY;
+    return 1;
+}
+
+int FZImage::GetRateRowExtent(int y, int& first, int& last) const
+{
+    first = width;
+    last = -1;
+    if (!rateRows || y < 0 || y >= height) return 0;
+    const uchar* row = rateRows[y];
+    for (int x = 0; x < width; ++x) {
+        if (row[x]) {
+            first = x;
+            break;
+        }
+    }
+    for (int x = width - 1; x >= 0; --x) {
+        if (row[x]) {
+            last = x;
+            break;
+        }
+    }
+    return last >= first ? 1 : 0;
+}
+
+int FZImage::GetZRowExtent(int y, int& first, int& last) const
+{
+    first = width;
+    last = -1;
+    if (!zRows || y < 0 || y >= height) return 0;
+    const float* row = zRows[y];
+    for (int x = 0; x < width; ++x) {
+        if (row[x] != 0.0f) {
+            first = x;
+            break;
+        }
+    }
+    for (int x = width - 1; x >= 0; --x) {
+        if (row[x] != 0.0f) {
+            last = x;
+            break;
+        }
+    }
+    return last >= first ? 1 : 0;
+}
+
+int FZImage::GetZRange(float& minZ, float& maxZ) const
+{
+    FRect all{0, 0, width - 1, height - 1};
+    return GetZRangeInRect(minZ, maxZ, all);
+}
+
+int FZImage::GetZRangeInRect(float& minZ, float& maxZ, FRect& rect) const
+{
+    if (!HasPixels() || !rect.IntersectBounds(0, 0, width - 1, height - 1)) return -4;
+    float lo = 1e10f, hi = -1e10f;
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+        const uchar* rate = rateRows[y];
+        const float* z = zRows[y];
+        for (int x = rect.left; x <= rect.right; ++x) {
+            if (!rate[x]) continue;
+            lo = std::min(lo, z[x]);
+            hi = std::max(hi, z[x]);
+        }
+    }
+    minZ = lo;
+    maxZ = hi;
+    return 0;
+}
+
+float FZImage::GetMaxZ() const
+{
+    float hi = 0.0f;
+    if (!HasPixels()) return hi;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rateRows[y][x] && zRows[y][x] > hi) hi = zRows[y][x];
+    return hi;
+}
+
+float FZImage::GetMinZ() const
+{
+    float lo = 0.0f;
+    if (!HasPixels()) return lo;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rateRows[y][x] && zRows[y][x] < lo) lo = zRows[y][x];
+    return lo;
+}
+
+int FZImage::FindHitAlongLine(float x0, float y0, float z0, float dxPerZ, float dyPerZ,
+                              float zLow, float zHigh, float& outX, float& outY,
+                              float& outZ) const
+{
+    if (!HasPixels()) return 0;
+    float h = static_cast<float>(zHigh + 0.1);
+    float x = (h - z0) * dxPerZ + x0;
+    float y = (h - z0) * dyPerZ + y0;
+    do {
+        const float before = h;
+        h -= 0.1;
+        x += dxPerZ * -0.1;
+        y += dyPerZ * -0.1;
+        // At heights where 0.1 no longer changes a float the march would never end.
+        if (h == before) return 0;
+        const int col = TruncToInt(x);
+        const int row = TruncToInt(y);
+        if (col >= 0 && col < width && row >= 0 && row < height && rateRows[row][col] &&
+            h <= zRows[row][col]) {
+            outX = x;
+            outY = y;
+            outZ = h;
+            return 1;
+        }
+    } while (h >= zLow);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Empty margins
+
+namespace {
+bool RowHasCover(const uchar* row, int width)
+{
+    for (int x = 0; x < width; ++x)
+        if (row[x]) return true;
+    return false;
+}
+}  // namespace
+
+int FZImage::CountEmptyRowsAtStart() const
+{
+    if (!rateRows) return height;
+    int n = 0;
+    while (n < height && !RowHasCover(rateRows[n], width)) ++n;
+    return n;
+}
+
+int FZImage::CountEmptyRowsAtEnd() const
+{
+    if (!rateRows) return height;
+    int n = 0;
+    while (n < height && !RowHasCover(rateRows[height - 1 - n], width)) ++n;
+    return n;
+}
+
+int FZImage::CountEmptyColumnsAtStart() const
+{
+    if (!rateRows) return width;
+    int n = width;
+    for (int y = 0; y < height; ++y) {
+        int first, last;
+        if (GetRateRowExtent(y, first, last)) n = std::min(n, first);
+    }
+    return n;
+}
+
+int FZImage::CountEmptyColumnsAtEnd() const
+{
+    if (!rateRows) return width;
+    int n = width;
+    for (int y = 0; y < height; ++y) {
+        int first, last;
+        if (GetRateRowExtent(y, first, last)) n = std::min(n, width - 1 - last);
+    }
+    return n;
+}
+
+int FZImage::AreFirstRowsEmpty(int n) const
+{
+    if (n <= 0) return 1;
+    if (n > height) return 0;
+    return CountEmptyRowsAtStart() >= n ? 1 : 0;
+}
+
+int FZImage::AreLastRowsEmpty(int n) const
+{
+    if (n <= 0) return 1;
+    if (n > height) return 0;
+    return CountEmptyRowsAtEnd() >= n ? 1 : 0;
+}
+
+int FZImage::AreFirstColumnsEmpty(int n) const
+{
+    if (n <= 0) return 1;
+    if (n > width) return 0;
+    for (int y = 0; y < height; ++y)
+        if (RowHasCover(rateRows[y], n)) return 0;
+    return 1;
+}
+
+int FZImage::AreLastColumnsEmpty(int n) const
+{
+    if (n <= 0) return 1;
+    if (n > width) return 0;
+    for (int y = 0; y < height; ++y)
+        if (RowHasCover(rateRows[y] + width - n, n)) return 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Normals
+
+int FZImage::ComputeNormals()
+{
+    const int code = AllocateNormals();
+    if (code != 0) return code;
+    FRect box;
+    if (!GetBoundingRect(box)) return 0;
+    return ComputeNormalsInRect(box);
+}
+
+namespace {
+
+// The Sobel-weighted normal of one covered pixel. Checked is false only where every neighbour
+// lies inside the image, so the interior runs without bounds tests.
+template <bool Checked>
+inline void SobelNormal(const uchar* const rate[3], const float* const z[3], int x, int width,
+                        int16_t* out)
+{
+    const float zc = z[1][x];
+    float sx = 0.0f, sy = 0.0f, ax = 0.0f, ay = 0.0f;
+    for (int dy = -1; dy <= 1; ++dy) {
+        const uchar* rr = rate[dy + 1];
+        const float* zr = z[dy + 1];
+        if (Checked && !rr) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = x + dx;
+            if (Checked && (xx < 0 || xx >= width)) continue;
+            const uchar r = rr[xx];
+            if (!r) continue;
+            const float e = static_cast<float>(r);
+            const float f = (zr[xx] - zc) * e;
+            if (dx != 0) {
+                const int k = dy == 0 ? 2 * dx : dx;
+                sx += static_cast<float>(k) * f;
+                ax += static_cast<float>(k < 0 ? -k : k) * e;
+            }
+            if (dy != 0) {
+                const int k = dx == 0 ? 2 * dy : dy;
+                sy += static_cast<float>(k) * f;
+                ay += static_cast<float>(k < 0 ? -k : k) * e;
+            }
+        }
+    }
+    if (ax == 0.0f) {
+        ax = 1.0f;
+        sx = 0.0f;
+    }
+    if (ay == 0.0f) {
+        ay = 1.0f;
+        sy = 0.0f;
+    }
+    FPackedNormal n;
+    PackNormal(-sx / ax, -sy / ay, 1.0f, n);
+    out[0] = n.x;
+    out[1] = n.y;
+    out[2] = n.z;
+}
+
+}  // namespace
+
+int FZImage::ComputeNormalsInRect(const FRect& rect)
+{
+    const int code = AllocateNormals();
+    if (code != 0) return code;
+    FRect r = rect;
+    if (!HasPixels() || !r.IntersectBounds(0, 0, width - 1, height - 1)) return 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
+                                y < height - 1 ? rateRows[y + 1] : nullptr};
+        const float* z[3] = {y > 0 ? zRows[y - 1] : nullptr, zRows[y],
+                             y < height - 1 ? zRows[y + 1] : nullptr};
+        int16_t* out = normalRows[y];
+        const bool innerRow = y > 0 && y < height - 1;
+        for (int x = r.left; x <= r.right; ++x) {
+            if (!rate[1][x]) continue;
+            if (innerRow && x > 0 && x < width - 1)
+                SobelNormal<false>(rate, z, x, width, out + 3 * x);
+            else
+                SobelNormal<true>(rate, z, x, width, out + 3 * x);
+        }
+    }
+    return 0;
+}
+
+void FZImage::NormalAt(int x, int y, FPackedNormal& out) const
+{
+    out.x = 0;
+    out.y = 0;
+    out.z = 30000;
+    if (!HasPixels() || x < 0 || x >= width || y < 0 || y >= height) return;
+    const int xr = std::min(x + 1, width - 1), xl = std::max(x - 1, 0);
+    const int yu = std::min(y + 1, height - 1), yd = std::max(y - 1, 0);
+    const float zc = zRows[y][x];
+    int count = 0;
+    float dx = 0.0f, dy = 0.0f;
+    if (rateRows[y][xr]) {
+        ++count;
+        dx += zRows[y][xr] - zc;
+    }
+    if (rateRows[y][xl]) {
+        ++count;
+        dx += zc - zRows[y][xl];
+    }
+    if (rateRows[yu][x]) {
+        ++count;
+        dy += zRows[yu][x] - zc;
+    }
+    if (rateRows[yd][x]) {
+        ++count;
+        dy += zc - zRows[yd][x];
+    }
+    if (count == 0) return;
+    PackNormal(-dx, -dy, static_cast<float>(count) * 0.5f, out);
+}
+
+void FZImage::AverageNormal(float x, float y, float size, FPackedNormal& out) const
+{
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    if (HasPixels() && normalRows) {
+        const float h = static_cast<float>(size * 0.5);
+        const float bx0 = std::max(0.0f, x - h), bx1 = std::min(static_cast<float>(width), x + h);
+        const float by0 = std::max(0.0f, y - h), by1 = std::min(static_cast<float>(height), y + h);
+        const int i0 = TruncToInt(by0), i1 = std::min(TruncToInt(by1), height - 1);
+        const int j0 = TruncToInt(bx0), j1 = std::min(TruncToInt(bx1), width - 1);
+        for (int i = i0; i <= i1; ++i) {
+            const float oy = std::min(by1, static_cast<float>(i + 1)) -
+                             std::max(by0, static_cast<float>(i));
+            if (!(oy > 0.0f)) continue;
+            for (int j = j0; j <= j1; ++j) {
+                const float ox = std::min(bx1, static_cast<float>(j + 1)) -
+                                 std::max(bx0, static_cast<float>(j));
+                if (!(ox > 0.0f) || !rateRows[i][j]) continue;
+                const float w = ox * oy;
+                if (!(w > 0.0f)) continue;
+                const int16_t* n = normalRows[i] + 3 * j;
+                for (int k = 0; k < 3; ++k) sum[k] += UnpackNormalComponent(n[k]) * w;
+            }
+        }
+    }
+    PackNormal(sum[0], sum[1], sum[2], out);
+}
+
+void FZImage::AverageNormal(float x, float y, float size, short out[3]) const
+{
+    FPackedNormal n;
+    AverageNormal(x, y, size, n);
+    out[0] = n.x;
+    out[1] = n.y;
+    out[2] = n.z;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Smoothing
+
+namespace {
+
+// Which 3 × 3 coverage patterns (bit k = cell k, cell 0 at (x−1, y−1), cell 4 the pixel) are
+// straight or cornered edges that the anti-aliasing leaves alone: five base patterns in their four
+// quarter turns, each also with every cell flipped.
+void BuildEdgeTemplates(bool keep[512])
+{
+    static const int kTurn[9] = {6, 3, 0, 7, 4, 1, 8, 5, 2};
+    static const int kBases[5] = {
+        1 << 0,                                // single corner
+        (1 << 0) | (1 << 1) | (1 << 2),        // full side
+        (1 << 0) | (1 << 1) | (1 << 3) | (1 << 4),  // 2 × 2 quadrant
+        (1 << 0) | (1 << 1),                   // side pair, first half
+        (1 << 1) | (1 << 2),                   // side pair, second half
+    };
+    std::fill(keep, keep + 512, false);
+    for (int base : kBases) {
+        int m = base;
+        for (int turn = 0; turn < 4; ++turn) {
+            keep[m] = true;
+            keep[~m & 0x1FF] = true;
+            int turned = 0;
+            for (int i = 0; i < 9; ++i)
+                if (m & (1 << kTurn[i])) turned |= 1 << i;
+            m = turned;
+        }
+    }
+}
+
+}  // namespace
+
+int FZImage::SmoothJaggies()
+{
+    if (!rateRows) return -11;
+    if (width <= 0 || height <= 0) return 0;
+    const int64_t count = static_cast<int64_t>(width) * height;
+    std::unique_ptr<uchar[]> copy(new (std::nothrow) uchar[count]);
+    if (!copy) return -2;
+    for (int y = 0; y < height; ++y) std::memcpy(copy.get() + int64_t(y) * width, rateRows[y], width);
+    bool keep[512];
+    BuildEdgeTemplates(keep);
+
+    for (int y = 0; y < height; ++y) {
+        const uchar* rows[3] = {copy.get() + int64_t(std::max(y - 1, 0)) * width,
+                                copy.get() + int64_t(y) * width,
+                                copy.get() + int64_t(std::min(y + 1, height - 1)) * width};
+        uchar* out = rateRows[y];
+        for (int x = 0; x < width; ++x) {
+            const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, width - 1)};
+            int sum = 0, pattern = 0;
+            for (int k = 0; k < 9; ++k) {
+                const uchar r = rows[k / 3][cols[k % 3]];
+                sum += r;
+                if (r) pattern |= 1 << k;
+            }
+            if (sum == 0 || sum == 2295) continue;
+            if (keep[pattern]) continue;
+            out[x] = static_cast<uchar>(static_cast<int>(static_cast<float>(sum) * 0.11111111f));
+        }
+    }
+    return 0;
+}
+
+int FZImage::SmoothZ(int passes)
+{
+    float minZ, maxZ;
+    if (GetZRange(minZ, maxZ) != 0) return 0;
+    static const float kKernel[9] = {1, 1, 1, 1, 4, 1, 1, 1, 1};
+    return SmoothZWeighted(passes, 0, kKernel, static_cast<float>(minZ + 1e-5),
+                           static_cast<float>(maxZ - 1e-5), 0, 0);
+}
+
+int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], float lo, float hi,
+                             int skipBelow, int skipAbove)
+{
+    if (!kernel) return -4;
+    if (passes <= 0 || !HasPixels()) return 0;
+    const int64_t count = static_cast<int64_t>(width) * height;
+    std::unique_ptr<float[]> copy(new (std::nothrow) float[count]);
+    if (!copy) return -2;
+
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(copy.get() + int64_t(y) * width, zRows[y], sizeof(float) * width);
+        for (int y = 0; y < height; ++y) {
+            const uchar* rate = rateRows[y];
+            float* out = zRows[y];
+            for (int x = 0; x < width; ++x) {
+                if (!rate[x]) continue;
+                const float own = copy[int64_t(y) * width + x];
+                if (!(lo <= own && own <= hi)) continue;
+                float sumWZ = 0.0f, sumW = 0.0f;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int yy = y + dy;
+                    if (yy < 0 || yy >= height) continue;
+                    const float* zr = copy.get() + int64_t(yy) * width;
+                    const uchar* rr = rateRows[yy];
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int xx = x + dx;
+                        if (xx < 0 || xx >= width) continue;
+                        const float zc = zr[xx];
+                        if (skipBelow && zc < lo) continue;
+                        if (skipAbove && zc > hi) continue;
+                        const float w = static_cast<float>(rr[xx]) * kernel[3 * (dy + 1) + dx + 1];
+                        sumWZ += w * zc;
+                        sumW += w;
+                    }
+                }
+                if (!(sumW > 0.0f)) continue;
+                float value = sumWZ / sumW;
+                if (direction == 1 && own > value) value = own;
+                if (direction == -1 && value > own) value = own;
+                out[x] = value;
+            }
+        }
+    }
+    return 0;
+}
+
+int FZImage::BlurRate(int passes, int allowLower, int allowRaise, float wFirstLeft,
+                      float wFirstRight, float wLastLeft, float wLastRight)
+{
+    if (!rateRows) return -11;
+    if (passes <= 0 || width <= 0 || height <= 0) return 0;
+    const int64_t count = static_cast<int64_t>(width) * height;
+    std::unique_ptr<uchar[]> copy(new (std::nothrow) uchar[count]);
+    if (!copy) return -2;
+
+    for (int pass = 0; pass < passes; ++pass) {
+        FRect b;
+        if (!GetBoundingRect(b)) break;
+        const int r0 = std::max(b.top - 1, 0), r1 = std::min(b.bottom + 1, height - 1);
+        const int c0 = std::max(b.left - 1, 0), c1 = std::min(b.right + 1, width - 1);
+        for (int y = r0; y <= r1; ++y)
+            std::memcpy(copy.get() + int64_t(y) * width, rateRows[y], width);
+
+        const float stepLeft = r1 > r0 ? (wLastLeft - wFirstLeft) / static_cast<float>(r1 - r0) : 0.0f;
+        const float stepRight =
+            r1 > r0 ? (wLastRight - wFirstRight) / static_cast<float>(r1 - r0) : 0.0f;
+        float rowLeft = wFirstLeft, rowRight = wFirstRight;
+        for (int y = r0; y <= r1; ++y) {
+            const uchar* rows[3] = {copy.get() + int64_t(std::max(y - 1, r0)) * width,
+                                    copy.get() + int64_t(y) * width,
+                                    copy.get() + int64_t(std::min(y + 1, r1)) * width};
+            uchar* out = rateRows[y];
+            const float stepA =
+                c1 > c0 ? (rowRight - rowLeft) / static_cast<float>(c1 - c0) : 0.0f;
+            float a = rowLeft;
+            for (int x = c0; x <= c1; ++x, a += stepA) {
+                const int own = rows[1][x];
+                if (!own && !allowRaise) continue;
+                const int xl = std::max(x - 1, c0), xr = std::min(x + 1, c1);
+                const int neighbours = rows[0][xl] + rows[0][x] + rows[0][xr] + rows[1][xl] +
+                                       rows[1][xr] + rows[2][xl] + rows[2][x] + rows[2][xr];
+                const float bw = a * a;
+                float d = static_cast<float>(own) + bw * static_cast<float>(neighbours);
+                const float div = 8.0f * bw + 1.0f;
+                if (div > 0.0f) d = d / div;
+                const float e = d < 255.0f ? d : 255.0f;
+                if ((allowLower && static_cast<float>(own) > e) ||
+                    (allowRaise && e > static_cast<float>(own)))
+                    out[x] = RateFromFloat(e);
+            }
+            rowLeft += stepLeft;
+            rowRight += stepRight;
+        }
+    }
+    return 0;
+}
+
+int FZImage::BlurRateUniform(int passes, int allowLower, int allowRaise)
+{
+    return BlurRate(passes, allowLower, allowRaise, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+int FZImage::BlurRateBox(int passes)
+{
+    return BlurRate(passes, 1, 1, 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-pixel values
+
+void FZImage::AddZWhereCovered(float dz)
+{
+    if (!HasPixels()) return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rateRows[y][x]) zRows[y][x] += dz;
+}
+
+void FZImage::AddZ(float dz, int weighted)
+{
+    if (!HasPixels()) return;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uchar r = rateRows[y][x];
+            if (!r) continue;
+            zRows[y][x] += weighted ? static_cast<float>(static_cast<float>(r) * dz / 255.0) : dz;
+        }
+    }
+}
+
+void FZImage::ScaleZ(float factor)
+{
+    if (!HasPixels()) return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rateRows[y][x]) zRows[y][x] *= factor;
+}
+
+void FZImage::ScaleRate(float factor)
+{
+    if (!(factor >= 0.0f) || !HasPixels()) return;
+    for (int y = 0; y < height; ++y) {
+        uchar* rate = rateRows[y];
+        for (int x = 0; x < width; ++x)
+            if (rate[x]) rate[x] = RateFromFloat(static_cast<float>(rate[x]) * factor);
+    }
+}
+
+void FZImage::ScaleRateAndZ(float rateFactor, float zFactor)
+{
+    if (!HasPixels()) return;
+    for (int y = 0; y < height; ++y) {
+        uchar* rate = rateRows[y];
+        float* z = zRows[y];
+        for (int x = 0; x < width; ++x) {
+            if (!rate[x]) continue;
+            rate[x] = RateFromFloat(static_cast<float>(rate[x]) * rateFactor);
+            z[x] *= zFactor;
+        }
+    }
+}
+
+void FZImage::ReverseZ()
+{
+    if (!zRows) return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) zRows[y][x] = -zRows[y][x];
+}
+
+void FZImage::InvertRate()
+{
+    if (!rateRows) return;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) rateRows[y][x] = static_cast<uchar>(255 - rateRows[y][x]);
+}
+
+void FZImage::ThresholdRate(float t)
+{
+    if (!rateRows) return;
+    const int level = TruncToInt(t * 255.0f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) rateRows[y][x] = rateRows[y][x] >= level ? 255 : 0;
+}
+
+void FZImage::RemapRateLevels(float low, float high)
+{
+    if (!rateRows) return;
+    const int lo = TruncToInt(std::max(0.0f, low) * 255.0f) & 0xFF;
+    const int hi = TruncToInt(std::min(1.0f, high) * 255.0f) & 0xFF;
+    for (int y = 0; y < height; ++y) {
+        uchar* rate = rateRows[y];
+        for (int x = 0; x < width; ++x) {
+            const int r = rate[x];
+            // The two tests come first, so hi − lo is positive whenever it divides.
+            if (r <= lo)
+                rate[x] = 0;
+            else if (r >= hi)
+                rate[x] = 255;
+            else
+                rate[x] = static_cast<uchar>((r - lo) * 255 / (hi - lo));
+        }
+    }
+}
+
+void FZImage::CutZOutsideRange(float lo, float hi, int clampTop)
+{
+    if (!HasPixels()) return;
+    for (int y = 0; y < height; ++y) {
+        uchar* rate = rateRows[y];
+        float* z = zRows[y];
+        for (int x = 0; x < width; ++x) {
+            if (!rate[x]) continue;
+            if (z[x] > hi) {
+                if (clampTop) {
+                    z[x] = hi;
+                } else {
+                    rate[x] = 0;
+                    z[x] = 0.0f;
+                }
+            } else if (z[x] < lo) {
+                rate[x] = 0;
+                z[x] = 0.0f;
+            }
+        }
+    }
+}
+
+int FZImage::TerraceZ(float steps, float slope)
+{
+    float minZ, maxZ;
+    if (GetZRange(minZ, maxZ) != 0) return 0;
+    return TerraceZInRange(steps, slope, minZ, maxZ);
+}
+
+int FZImage::TerraceZInRange(float steps, float slope, float lo, float hi)
+{
+    // More steps than 2^24 cannot be told apart in float heights anyway.
+    if (!(steps > 0.0f) || steps > 16777216.0f) return -4;
+    if (!HasPixels()) return 0;
+    const int n = static_cast<int>(std::ceil(steps));
+    std::unique_ptr<float[]> table(new (std::nothrow) float[3 * static_cast<int64_t>(n)]);
+    if (!table) return -2;
+    float* s = table.get();
+    float* e = s + n;
+    float* q = e + n;
+    const float w = (hi - lo) / steps;
+    float start = lo;
+    for (int k = 0; k < n; ++k) {
+        s[k] = start;
+        e[k] = start + w;
+        q[k] = e[k] - (e[k] - s[k]) * slope;
+        start = e[k];
+    }
+    for (int y = 0; y < height; ++y) {
+        float* z = zRows[y];
+        for (int x = 0; x < width; ++x) {
+            const float v = z[x];
+            if (!(lo <= v && v <= hi)) continue;
+            // The step ends rise with k, so the first step holding v is the first whose end
+            // reaches it.
+            const int k = static_cast<int>(std::lower_bound(e, e + n, v) - e);
+            if (k >= n || !(s[k] <= v)) continue;
+            if (v <= q[k] || e[k] == q[k])
+                z[x] = s[k];
+            else
+                z[x] = s[k] + (e[k] - s[k]) * (v - q[k]) / (e[k] - q[k]);
+        }
+    }
+    return 0;
+}
+
+void FZImage::MeanZInRect(const FRect& rect, float& meanZ, uchar& meanRate) const
+{
+    meanZ = 0.0f;
+    meanRate = 0;
+    const int64_t area = (static_cast<int64_t>(rect.right) - rect.left + 1) *
+                         (static_cast<int64_t>(rect.bottom) - rect.top + 1);
+    FRect r = rect;
+    if (area <= 0 || !HasPixels() || !r.IntersectBounds(0, 0, width - 1, height - 1)) return;
+    double sumZ = 0.0;
+    int64_t sumRate = 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        for (int x = r.left; x <= r.right; ++x) {
+            const int rate = rateRows[y][x];
+            sumRate += rate;
+            sumZ += static_cast<double>(static_cast<float>(rate) * zRows[y][x]);
+        }
+    }
+    if (sumRate == 0) return;
+    meanZ = static_cast<float>(sumZ / static_cast<double>(sumRate));
+    meanRate = static_cast<uchar>(std::min<int64_t>(255, sumRate / area));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outline: feathering
+
+int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
+{
+    // Every call reseeds the shared generator from the clock, also when it draws nothing.
+    FRandom random;
+    if (passes < 1 || (a == 0.0f && b == 0.0f)) return -4;
+    if (!rateRows || !zRows) return -11;
+    if (width <= 0 || height <= 0) return 0;
+    const int64_t count = static_cast<int64_t>(width) * height;
+    std::unique_ptr<uchar[]> copy(new (std::nothrow) uchar[count]);
+    if (!copy) return -2;
+
+    // Grid lookups: the cell column of every pixel column is found once, the cell row once per
+    // row, so a pass stays linear in the pixels. Pixels outside the grid take the middle step.
+    struct GridColumn {
+        int j;
+        float xa, xb;
+        bool found;
+    };
+    std::unique_ptr<GridColumn[]> columns;
+    if (grid) {
+        columns.reset(new (std::nothrow) GridColumn[width]);
+        if (!columns) return -2;
+        for (int x = 0; x < width; ++x) {
+            GridColumn& c = columns[x];
+            c.found = grid->FindColumn(static_cast<float>(x) + 0.5f, c.j, c.xa, c.xb) != 0;
+        }
+    }
+    const float middle = static_cast<float>((static_cast<double>(a) + b) * 0.5);
+
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(copy.get() + int64_t(y) * width, rateRows[y], width);
+        if (grid) {
+            int rowY = -1, i = 0;
+            float ya = 0.0f, yb = 0.0f;
+            bool rowFound = false;
+            FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, 0, width - 1, 0,
+                        height - 1, [&](int x, int y) {
+                            const float py = static_cast<float>(y) + 0.5f;
+                            if (y != rowY) {
+                                rowY = y;
+                                rowFound = grid->FindRow(py, i, ya, yb) != 0;
+                            }
+                            const GridColumn& c = columns[x];
+                            if (!rowFound || !c.found) return middle;
+                            return grid->Interpolate(i, c.j, c.xa, c.xb, ya, yb,
+                                                     static_cast<float>(x) + 0.5f, py);
+                        });
+        } else if (a != b) {
+            FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, 0, width - 1, 0,
+                        height - 1, [&](int, int) { return random.GetFloat(a, b); });
+        } else {
+            FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, 0, width - 1, 0,
+                        height - 1, [&](int, int) { return a; });
+        }
+    }
+    return 0;
+}
+
+int FZImage::Feather(float a, float b, int passes)
+{
+    return Feather(a, b, passes, nullptr);
+}
+
+int FZImage::Grow(int passes)
+{
+    return Feather(0.125f, 0.125f, passes, nullptr);
+}
+
+int FZImage::Shrink(int passes)
+{
+    return Feather(-0.125f, -0.125f, passes, nullptr);
+}
+
+int FZImage::GrowBy(int passes, float amount)
+{
+    return Feather(amount * 0.125f, amount * 0.125f, passes, nullptr);
+}
+
+int FZImage::GrowThenShrink(int passes)
+{
+    Grow(passes);
+    Shrink(passes);
+    return 0;
+}
+
+int FZImage::RoughenEdge(int block, float amount)
+{
+    if (block <= 1) return Feather(-amount / 8.0f, amount / 8.0f, 1, nullptr);
+    const float lo = static_cast<float>(amount * -0.125);
+    const float hi = static_cast<float>(amount * 0.125);
+    const int columns = TruncToInt(
+        (static_cast<float>(width + 0.5) + 0.5) / static_cast<double>(block) + 2.0);
+    const int rows = TruncToInt(
+        (static_cast<float>(height + 0.5) + 0.5) / static_cast<double>(block) + 2.0);
+    FZValueGrid grid;
+    if (columns > 0 && rows > 0) {
+        if (!grid.Create(-0.5f, -0.5f, columns, rows, static_cast<float>(block),
+                         static_cast<float>(block)))
+            return -2;
+        FRandom random;
+        float** values = grid.GetValueRows();
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j) values[i][j] = random.GetFloat(lo, hi);
+    }
+    return Feather(lo, hi, block, &grid);
+}
+
+int FZImage::MakeOutlineBand(int inner, int outer)
+{
+    if (inner <= 0 && outer <= 0) return 0;
+    if (!rateRows || !zRows) return -11;
+    FZImage grown(*this);
+    FZImage shrunk(*this);
+    if (!grown.rateRows || !grown.zRows || !shrunk.rateRows || !shrunk.zRows) return -2;
+    if (outer > 0) {
+        const int code = grown.Feather(0.125f, 0.125f, outer, nullptr);
+        if (code != 0) return code;
+    }
+    if (inner > 0) {
+        const int code = shrunk.Feather(-0.125f, -0.125f, inner, nullptr);
+        if (code != 0) return code;
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int band = grown.rateRows[y][x] - shrunk.rateRows[y][x];
+            rateRows[y][x] = static_cast<uchar>(band > 0 ? band : 0);
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Distances
+
+int FZImage::DistanceField(int exact, float** out, int maxDistance) const
+{
+    if (!out) return -4;
+    if (!rateRows) return -11;
+    if (width <= 0 || height <= 0) return 0;
+    const int64_t count = static_cast<int64_t>(width) * height;
+
+    if (!exact) {
+        // Successive one-pass shrinks of a copy of the rates; each adds its remaining coverage.
+        std::unique_ptr<uchar[]> rates(new (std::nothrow) uchar[count]);
+        std::unique_ptr<uchar*[]> rows(new (std::nothrow) uchar*[height]);
+        std::unique_ptr<uchar[]> previous(new (std::nothrow) uchar[count]);
+        if (!rates || !rows || !previous) return -2;
+        for (int y = 0; y < height; ++y) {
+            rows[y] = rates.get() + int64_t(y) * width;
+            std::memcpy(rows[y], rateRows[y], width);
+            for (int x = 0; x < width; ++x) out[y][x] = rateRows[y][x] ? 0.0f : -1.0f;
+        }
+        const int sweeps = TruncToInt(maxDistance / 0.54);
+        int c0, c1, r0, r1;
+        for (int sweep = 0; sweep < sweeps; ++sweep) {
+            // Shrinking never covers a pixel outside the covered box, so the pass stays in it.
+            if (!BlockBounds(rates.get(), width, height, c0, c1, r0, r1)) break;
+            for (int y = r0; y <= r1; ++y)
+                std::memcpy(previous.get() + int64_t(y) * width + c0, rows[y] + c0, c1 - c0 + 1);
+            // Rows just outside the box are read as neighbours; they are uncovered already.
+            if (r0 > 0) std::memset(previous.get() + int64_t(r0 - 1) * width, 0, width);
+            if (r1 < height - 1) std::memset(previous.get() + int64_t(r1 + 1) * width, 0, width);
+            for (int y = r0; y <= r1; ++y) {
+                if (c0 > 0) previous[int64_t(y) * width + c0 - 1] = 0;
+                if (c1 < width - 1) previous[int64_t(y) * width + c1 + 1] = 0;
+            }
+            FeatherPass(previous.get(), rows.get(), nullptr, width, height, c0, c1, r0, r1,
+                        [](int, int) { return -0.125f; });
+            bool any = false;
+            for (int y = r0; y <= r1; ++y) {
+                for (int x = c0; x <= c1; ++x) {
+                    const uchar r = rows[y][x];
+                    if (!r) continue;
+                    any = true;
+                    out[y][x] += static_cast<float>(static_cast<float>(r) * 0.54f / 255.0);
+                }
+            }
+            if (!any) break;
+        }
+        return 0;
+    }
+
+    // Exact: the sweeps of the ring-by-ring relaxation (every pixel still without a distance
+    // takes the best offer of its eight neighbours that had one before the sweep) are run as a
+    // breadth-first walk, one ring of pixels per step, so the work is linear in the pixels.
+    // A pixel of ring k only ever sees offers from ring k − 1 (its neighbours lie within one
+    // ring), which the walk settles before it.
+    std::unique_ptr<int32_t[]> queue(new (std::nothrow) int32_t[count]);
+    std::unique_ptr<float[]> best(new (std::nothrow) float[count]);
+    if (!queue || !best) return -2;
+    constexpr float kWaiting = -1.0f, kQueued = -2.0f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out[y][x] = rateRows[y][x] ? kWaiting : 0.0f;
+
+    auto isSeed = [&](int x, int y) {
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return true;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (!rateRows[y + dy][x + dx]) return true;
+        return false;
+    };
+    int64_t tail = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!rateRows[y][x] || !isSeed(x, y)) continue;
+            queue[tail++] = static_cast<int32_t>(int64_t(y) * width + x);
+            out[y][x] = kQueued;
+        }
+    }
+    int64_t head = 0;
+    for (int sweep = 0; sweep < maxDistance && head < tail; ++sweep) {
+        const int64_t ringEnd = tail;
+        for (int64_t k = head; k < ringEnd; ++k) {
+            const int x = static_cast<int>(queue[k] % width), y = static_cast<int>(queue[k] / width);
+            const float r = static_cast<float>(rateRows[y][x] / 255.0);
+            float b = 1e10f;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (!dx && !dy) continue;
+                    const int xx = x + dx, yy = y + dy;
+                    float offer;
+                    if (xx < 0 || yy < 0 || xx >= width || yy >= height) {
+                        offer = r * 0.5f;
+                    } else {
+                        const float v = out[yy][xx];
+                        if (!(v >= 0.0f)) continue;
+                        offer = v + r;
+                    }
+                    if (offer < b) b = offer;
+                }
+            }
+            best[k] = b;
+        }
+        // Settle the ring only now, so that pixels of one ring do not feed each other.
+        for (int64_t k = head; k < ringEnd; ++k) {
+            const int x = static_cast<int>(queue[k] % width), y = static_cast<int>(queue[k] / width);
+            out[y][x] = best[k];
+        }
+        for (int64_t k = head; k < ringEnd; ++k) {
+            const int x = static_cast<int>(queue[k] % width), y = static_cast<int>(queue[k] / width);
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int yy = y + dy;
+                if (yy < 0 || yy >= height) continue;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx;
+                    if (xx < 0 || xx >= width || out[yy][xx] != kWaiting) continue;
+                    out[yy][xx] = kQueued;
+                    queue[tail++] = static_cast<int32_t>(int64_t(yy) * width + xx);
+                }
+            }
+        }
+        head = ringEnd;
+    }
+    const float limit = static_cast<float>(maxDistance);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (out[y][x] < 0.0f) out[y][x] = limit;
+    return 0;
+}
+
+int FZImage::DistanceOutside(float** out, int maxDistance) const
+{
+    if (!out) return -4;
+    if (!rateRows) return -11;
+    if (width <= 0 || height <= 0) return 0;
+    const int64_t count = static_cast<int64_t>(width) * height;
+    std::unique_ptr<uchar[]> rates(new (std::nothrow) uchar[count]);
+    std::unique_ptr<uchar*[]> rows(new (std::nothrow) uchar*[height]);
+    std::unique_ptr<uchar[]> previous(new (std::nothrow) uchar[count]);
+    if (!rates || !rows || !previous) return -2;
+    for (int y = 0; y < height; ++y) {
+        rows[y] = rates.get() + int64_t(y) * width;
+        std::memcpy(rows[y], rateRows[y], width);
+        for (int x = 0; x < width; ++x) out[y][x] = rateRows[y][x] == 255 ? -2.0f : 0.0f;
+    }
+    const int sweeps = TruncToInt(maxDistance / 0.54);
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
+        std::memcpy(previous.get(), rates.get(), static_cast<size_t>(count));
+        FeatherPass(previous.get(), rows.get(), nullptr, width, height, 0, width - 1, 0,
+                    height - 1, [](int, int) { return 0.125f; });
+        bool added = false;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const uchar r = rows[y][x];
+                if (!r || out[y][x] < 0.0f) continue;
+                added = true;
+                out[y][x] += static_cast<float>(static_cast<float>(r) * 0.54f / 255.0);
+            }
+        }
+        if (!added) break;
+        // Once the grown copy stops changing, every later sweep would add the same amount to
+        // every reached pixel until the nominal limit; the differences are final.
+        if (std::memcmp(previous.get(), rates.get(), static_cast<size_t>(count)) == 0) break;
+    }
+    float m = 0.0f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (out[y][x] >= 0.0f) m = std::max(m, out[y][x]);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (out[y][x] >= 0.0f) out[y][x] = m - out[y][x];
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (out[y][x] == m) out[y][x] = -1.0f;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edge tests
+
+int FZImage::IsEdgeAtLevel(int x, int y, int level) const
+{
+    if (!rateRows || x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const bool own = rateRows[y][x] > level;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            const bool other =
+                xx >= 0 && yy >= 0 && xx < width && yy < height && rateRows[yy][xx] > level;
+            if (other != own) return 1;
+        }
+    }
+    return 0;
+}
+
+int FZImage::IsEdge(int x, int y) const
+{
+    return IsEdgeAtLevel(x, y, 0);
+}
+
+int FZImage::GetEdgeZRange(float& minZ, float& maxZ) const
+{
+    minZ = 1e10f;
+    maxZ = -1e10f;
+    if (!HasPixels()) return -11;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!IsEdge(x, y)) continue;
+            minZ = std::min(minZ, zRows[y][x]);
+            maxZ = std::max(maxZ, zRows[y][x]);
+        }
+    }
+    return minZ > maxZ ? -11 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Height cuts
+
+int FZImage::CutByPlane(float depth, float direction, float tilt, int flag)
+{
+    FRect all{0, 0, width - 1, height - 1};
+    return CutByPlaneInRect(depth, direction, tilt, flag, all);
+}
+
+int FZImage::CutByPlaneInRect(float depth, float direction, float tilt, int flag, FRect& rect)
+{
+    if (!HasPixels() || !rect.IntersectBounds(0, 0, width - 1, height - 1)) return 0;
+    const float e = static_cast<float>((tilt + 90.0) * kPi / 180.0);
+    const float a = static_cast<float>(direction * kPi / 180.0);
+    const float ce = static_cast<float>(std::cos(static_cast<double>(e)));
+    float nx = static_cast<float>(std::cos(static_cast<double>(a))) * ce;
+    float ny = static_cast<float>(std::sin(static_cast<double>(a))) * ce;
+    float nz = static_cast<float>(std::sin(static_cast<double>(e)));
+    const float length2 = nx * nx + ny * ny + nz * nz;
+    if (!(length2 > 0.0f)) return 0;
+    const float inverse = static_cast<float>(1.0 / std::sqrt(static_cast<double>(length2)));
+    nx *= inverse;
+    ny *= inverse;
+    nz *= inverse;
+    if (!(nz >= 1e-4f)) return 0;
+
+    float top = -1000000.0f;
+    int xm = -1, ym = -1;
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+        for (int x = rect.left; x <= rect.right; ++x) {
+            if (!rateRows[y][x]) continue;
+            const float v = zRows[y][x] + (nx * (static_cast<float>(x) + 0.5f) +
+                                           ny * (static_cast<float>(y) + 0.5f)) / nz;
+            if (v > top) {
+                top = v;
+                xm = x;
+                ym = y;
+            }
+        }
+    }
+    if (xm < 0) return 0;
+    const float zm = zRows[ym][xm];
+    const float d = -(nx * (static_cast<float>(xm) + 0.5f) + ny * (static_cast<float>(ym) + 0.5f) +
+                      (zm - depth) * nz);
+    ClipZToPlaneEquation(nx, ny, nz, d, flag, rect);
+    return 0;
+}
+
+void FZImage::ClipZToPlaneEquation(float a, float b, float c, float d, int flag, FRect& rect)
+{
+    (void)flag;
+    if (!HasPixels() || !rect.IntersectBounds(0, 0, width - 1, height - 1) || c == 0.0f) return;
+    const float inverseC = static_cast<float>(1.0 / c);
+    static const float kThirds[3] = {0.0f, 0.33333334f, 0.6666667f};
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+        for (int x = rect.left; x <= rect.right; ++x) {
+            if (!rateRows[y][x]) {
+                zRows[y][x] = 0.0f;
+                continue;
+            }
+            const float z = zRows[y][x];
+            float sum = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                const float sy = static_cast<float>(static_cast<double>(y) + 0.16666667f + kThirds[k]);
+                for (int i = 0; i < 3; ++i) {
+                    const float sx =
+                        static_cast<float>(static_cast<double>(x) + 0.16666667f + kThirds[i]);
+                    const float p = -(a * sx + b * sy + d) * inverseC;
+                    sum += std::min(z, p);
+                }
+            }
+            zRows[y][x] = sum * 0.11111111f;
+        }
+    }
+}
+
+void FZImage::ClipZToPlane(const FPoint3D& point, const FPoint3D& normal, int flag)
+{
+    FRect all{0, 0, width - 1, height - 1};
+    ClipZToPlaneInRect(point, normal, flag, all);
+}
+
+void FZImage::ClipZToPlaneInRect(const FPoint3D& point, const FPoint3D& normal, int flag,
+                                 FRect& rect)
+{
+    float nx = normal.x, ny = normal.y, nz = normal.z;
+    if (!(nx * nx + ny * ny + nz * nz > 0.0f)) return;
+    NormalizeComponents(nx, ny, nz);
+    const float d = -(nx * point.x + ny * point.y + nz * point.z);
+    ClipZToPlaneEquation(nx, ny, nz, d, flag, rect);
+}
+
+void FZImage::ClipZToTiltedPlane(const FPoint3D& point, float azimuth, float elevation, int flag)
+{
+    const float az = static_cast<float>(azimuth * kPi / 180.0);
+    const float el = static_cast<float>((elevation + 90.0) * kPi / 180.0);
+    const float ce = static_cast<float>(std::cos(static_cast<double>(el)));
+    FPoint3D normal(static_cast<float>(std::cos(static_cast<double>(az))) * ce,
+                    static_cast<float>(std::sin(static_cast<double>(az))) * ce,
+                    static_cast<float>(std::sin(static_cast<double>(el))));
+    ClipZToPlane(point, normal, flag);
+}
+
+void FZImage::ClampZMax(float value)
+{
+    FRect all{0, 0, width - 1, height - 1};
+    ClampZMaxInRect(value, all);
+}
+
+void FZImage::ClampZMaxInRect(float value, FRect& rect)
+{
+    if (!HasPixels() || !rect.IntersectBounds(0, 0, width - 1, height - 1)) return;
+    for (int y = rect.top; y <= rect.bottom; ++y)
+        for (int x = rect.left; x <= rect.right; ++x)
+            if (rateRows[y][x] && zRows[y][x] > value) zRows[y][x] = value;
+}
+
+void FZImage::ClampZBelowTop(float depth)
+{
+    ClampZMax(GetMaxZ() - depth);
+}
+
+void FZImage::ClampZAtFraction(float fraction)
+{
+    const float lo = GetMinZ(), hi = GetMaxZ();
+    if (!(hi - lo > 0.0f)) return;
+    ClampZMax(lo + (hi - lo) * fraction);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Point rotation
+
+void FZImage::RotatePoint(float x, float y, float angle, float cx, float cy, int clamp,
+                          float& outX, float& outY) const
+{
+    const float r = static_cast<float>(angle * kPi / 180.0);
+    const float s = static_cast<float>(std::sin(static_cast<double>(r)));
+    const float c = static_cast<float>(std::cos(static_cast<double>(r)));
+    RotatePointSinCos(x, y, s, c, cx, cy, clamp, outX, outY);
+}
+
+void FZImage::RotatePointSinCos(float x, float y, float s, float c, float cx, float cy,
+                                int clamp, float& outX, float& outY) const
+{
+    const float dx = x - cx, dy = y - cy;
+    const float d2 = dx * dx + dy * dy;
+    if ((s == 0.0f && c > 0.0f) || !(d2 >= 0.01f)) {
+        outX = x;
+        outY = y;
+        return;
+    }
+    const float length = static_cast<float>(std::sqrt(static_cast<double>(d2)));
+    const float inverse = 1.0f / length;
+    const float ux = dx * inverse, uy = dy * inverse;
+    outX = (ux * c + uy * s) * length + cx;
+    outY = (uy * c - ux * s) * length + cy;
+    if (clamp) {
+        const float maxX = static_cast<float>(width - 0.01);
+        const float maxY = static_cast<float>(height - 0.01);
+        if (outX < 0.0f) outX = 0.0f;
+        if (outX >= maxX) outX = maxX;
+        if (outY < 0.0f) outY = 0.0f;
+        if (outY >= maxY) outY = maxY;
+    }
+}

@@ -1,0 +1,193 @@
+// FZImage: the height field of a part, a rectangle of pixels placed on the sheet. Each pixel has a
+// coverage rate (0..255; covered when not 0), a height z in pixel widths and, once computed, a
+// packed unit normal. The image owns its rate, z and normal rows; copies are deep for rates and
+// heights and never carry the normals. Indices passed to the pixel accessors are not checked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "FPackedNormal.h"
+#include "FPoint3D.h"
+#include "FRect.h"
+
+typedef unsigned char uchar;
+
+class FDib;
+class FZValueGrid;
+
+class FZImage {
+public:
+    FZImage();
+    FZImage(const FZImage& source);
+    ~FZImage();
+    FZImage& operator=(const FZImage& source);
+    FZImage& Copy(const FZImage& source);
+    // Exchanges everything, normals included; never fails.
+    void Swap(FZImage& other) noexcept;
+
+    void Free();
+    // 0; -4 for a negative size; -2 when the rows cannot be had. On failure the image keeps
+    // what it held.
+    int Create(int left, int top, int width, int height, float baseZ);
+    // Heights from the blue byte of each bitmap pixel, every rate 255; the bitmap is converted
+    // to 24 bits per pixel in place.
+    int CreateFromDib(int left, int top, FDib& image, float zLow, float zHigh, float baseZ);
+    int CopyRateFrom(const FZImage& source);
+    int CopyZFrom(const FZImage& source);
+
+    // Position, size, base value.
+    void GetPos(int& outLeft, int& outTop) const { outLeft = left; outTop = top; }
+    void SetPos(int newLeft, int newTop) { left = newLeft; top = newTop; }
+    void GetSize(int& outWidth, int& outHeight) const { outWidth = width; outHeight = height; }
+    FRect& GetRect(FRect& out) const;
+    float GetBaseZ() const { return baseZ; }
+    void SetBaseZ(float value) { baseZ = value; }
+
+    // Rows and pixels.
+    uchar** GetRateRows() const { return rateRows.get(); }
+    float** GetZRows() const { return zRows.get(); }
+    int16_t** GetNormalRows() const { return normalRows.get(); }
+    uchar* GetRateRow(int y) const { return rateRows[y]; }
+    float* GetZRow(int y) const { return zRows[y]; }
+    int16_t* GetNormalRow(int y) const { return normalRows ? normalRows[y] : nullptr; }
+    uchar* GetRatePtr(int x, int y) const { return rateRows[y] + x; }
+    float* GetZPtr(int x, int y) const { return zRows[y] + x; }
+    FPackedNormal* GetNormalPtr(int x, int y) const
+    {
+        return reinterpret_cast<FPackedNormal*>(normalRows[y] + 3 * x);
+    }
+    void CopyRateRow(int y, uchar* dst) const;
+    void CopyZRow(int y, float* dst) const;
+    // 0; -3 when the span does not lie inside row y.
+    int SetRowSpan(int y, int first, int last, const uchar* rates, const float* heights);
+    void AddZAt(int x, int y, float dz) { zRows[y][x] += dz; }
+    void LowerZAt(int x, int y, float value)
+    {
+        if (zRows[y][x] >= value) zRows[y][x] = value;
+    }
+    void SetZAt(int x, int y, const float& value) { zRows[y][x] = value; }
+    // The normal table with unset contents, for owners that compute normals over the whole
+    // canvas themselves; 0 or -2. FreeNormals drops it.
+    int AllocateNormals();
+    void FreeNormals();
+
+    // Fills.
+    void Clear();
+    void ClearRate();
+    void ClearZ();
+    void ResetZ() { ClearZ(); }
+    void Flatten() { ClearZ(); }
+    void FillRate(float fraction);
+    void FillRateValue(int value);
+    void FillSolid(float z);
+    void FillSolidInRect(float z, FRect& rect);
+    int AddRate(const FZImage& other);
+
+    // Queries.
+    int GetBoundingRect(FRect& out) const;
+    int GetRateRowExtent(int y, int& first, int& last) const;
+    int GetZRowExtent(int y, int& first, int& last) const;
+    int GetZRange(float& minZ, float& maxZ) const;
+    int GetZRangeInRect(float& minZ, float& maxZ, FRect& rect) const;
+    float GetMaxZ() const;
+    float GetMinZ() const;
+    int FindHitAlongLine(float x0, float y0, float z0, float dxPerZ, float dyPerZ, float zLow,
+                         float zHigh, float& x, float& y, float& z) const;
+
+    // Empty margins.
+    int CountEmptyRowsAtStart() const;
+    int CountEmptyRowsAtEnd() const;
+    int CountEmptyColumnsAtStart() const;
+    int CountEmptyColumnsAtEnd() const;
+    int AreFirstRowsEmpty(int n) const;
+    int AreLastRowsEmpty(int n) const;
+    int AreFirstColumnsEmpty(int n) const;
+    int AreLastColumnsEmpty(int n) const;
+
+    // Normals.
+    int ComputeNormals();
+    int ComputeNormalsInRect(const FRect& rect);
+    void NormalAt(int x, int y, FPackedNormal& out) const;
+    void AverageNormal(float x, float y, float size, FPackedNormal& out) const;
+    void AverageNormal(float x, float y, float size, short out[3]) const;
+
+    // Smoothing.
+    int SmoothJaggies();
+    int SmoothZ(int passes);
+    int SmoothZWeighted(int passes, int direction, const float kernel[9], float lo, float hi,
+                        int skipBelow, int skipAbove);
+    int BlurRate(int passes, int allowLower, int allowRaise, float wFirstLeft, float wFirstRight,
+                 float wLastLeft, float wLastRight);
+    int BlurRateUniform(int passes, int allowLower, int allowRaise);
+    int BlurRateBox(int passes);
+
+    // Per-pixel values.
+    void AddZWhereCovered(float dz);
+    void AddZ(float dz, int weighted);
+    void ScaleZ(float factor);
+    void ScaleRate(float factor);
+    void ScaleRateAndZ(float rateFactor, float zFactor);
+    void ReverseZ();
+    void InvertRate();
+    void ThresholdRate(float t);
+    void RemapRateLevels(float low, float high);
+    void CutZOutsideRange(float lo, float hi, int clampTop);
+    int TerraceZ(float steps, float slope);
+    int TerraceZInRange(float steps, float slope, float lo, float hi);
+    void MeanZInRect(const FRect& rect, float& meanZ, uchar& meanRate) const;
+
+    // Outline: feathering family. Positive steps grow the coverage, negative ones shrink it.
+    int Feather(float a, float b, int passes, FZValueGrid* grid);
+    int Feather(float a, float b, int passes);
+    int Grow(int passes);
+    int Shrink(int passes);
+    int GrowBy(int passes, float amount);
+    int GrowThenShrink(int passes);
+    int RoughenEdge(int block, float amount);
+    int MakeOutlineBand(int inner, int outer);
+
+    // Distances from the edge into out, a caller-owned table of height rows of width floats.
+    int DistanceField(int exact, float** out, int maxDistance) const;
+    int DistanceOutside(float** out, int maxDistance) const;
+
+    // Edge tests.
+    int IsEdge(int x, int y) const;
+    int IsEdgeAtLevel(int x, int y, int level) const;
+    int GetEdgeZRange(float& minZ, float& maxZ) const;
+
+    // Height cuts.
+    int CutByPlane(float depth, float direction, float tilt, int flag);
+    int CutByPlaneInRect(float depth, float direction, float tilt, int flag, FRect& rect);
+    void ClipZToPlaneEquation(float a, float b, float c, float d, int flag, FRect& rect);
+    void ClipZToPlane(const FPoint3D& point, const FPoint3D& normal, int flag);
+    void ClipZToPlaneInRect(const FPoint3D& point, const FPoint3D& normal, int flag, FRect& rect);
+    void ClipZToTiltedPlane(const FPoint3D& point, float azimuth, float elevation, int flag);
+    void ClampZMax(float value);
+    void ClampZMaxInRect(float value, FRect& rect);
+    void ClampZBelowTop(float depth);
+    void ClampZAtFraction(float fraction);
+
+    // Rotation of points about a centre, in local float coordinates.
+    void RotatePoint(float x, float y, float angle, float cx, float cy, int clamp, float& outX,
+                     float& outY) const;
+    void RotatePointSinCos(float x, float y, float sin, float cos, float cx, float cy, int clamp,
+                           float& outX, float& outY) const;
+
+private:
+    bool HasPixels() const { return rateRows && zRows && width > 0 && height > 0; }
+    bool IsCovered(int x, int y) const { return rateRows[y][x] != 0; }
+
+    float baseZ = 0.0f;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    // Each plane is one block; its table points at the rows inside it.
+    std::unique_ptr<uchar*[]> rateRows;
+    std::unique_ptr<float*[]> zRows;
+    std::unique_ptr<int16_t*[]> normalRows;
+    std::unique_ptr<uchar[]> rateData;
+    std::unique_ptr<float[]> zData;
+    std::unique_ptr<int16_t[]> normalData;
+};
