@@ -8,6 +8,7 @@
 
 class QWidget;
 class CDC;
+class QImage;
 
 class CWnd {
 public:
@@ -19,6 +20,9 @@ public:
     // Wraps an existing widget (not owned) or, with null, lets go of it.
     void AttachWidget(QWidget* widget);
     QWidget* GetWidget() const;
+    // Creates a plain window of its own (a child of parent's widget, or top level), hidden.
+    BOOL CreatePlainWindow(CWnd* parent, const RECT& rect, const char* title);
+    BOOL DestroyWindow();
 
     HWND GetSafeHwnd() const;
     static CWnd* FromHandle(HWND hwnd);
@@ -43,8 +47,11 @@ public:
 
     HWND m_hWnd = nullptr;
 
-private:
     struct Impl;
+
+private:
+    friend QImage* BackingImageOf(CWnd*);
+    friend void RepaintFromBacking(CWnd*);
     Impl* m_impl;
 };
 

@@ -1,14 +1,19 @@
 #include "CWnd.h"
 
+#include "Gdi.h"
 #include "PlatformHooks.h"
+#include "WindowInternal.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
-#include <mutex>
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -64,8 +69,37 @@ int ShowBox(QWidget* owner, HWND ownerHandle, const char* text, const char* capt
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 
+namespace {
+
+// Paints the backing picture into the widget on every paint event, so drawing through a device
+// context works outside a paint cycle and shows on the next one.
+class BackingPainter : public QObject {
+public:
+    explicit BackingPainter(QImage* backing) : m_backing(backing) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_backing->isNull()) {
+            QWidget* widget = static_cast<QWidget*>(object);
+            QPainter painter(widget);
+            painter.drawImage(0, 0, *m_backing);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QImage* m_backing;
+};
+
+}  // namespace
+
 struct CWnd::Impl {
     QPointer<QWidget> widget;
+    QImage backing;
+    BackingPainter painter{&backing};
+    bool ownsWidget = false;
 };
 
 CWnd::CWnd() : m_impl(new Impl)
@@ -77,10 +111,63 @@ CWnd::CWnd() : m_impl(new Impl)
 CWnd::~CWnd()
 {
     LiveWindows().erase(this);
+    if (m_impl->ownsWidget && m_impl->widget) delete m_impl->widget.data();
     delete m_impl;
 }
 
-void CWnd::AttachWidget(QWidget* widget) { m_impl->widget = widget; }
+void CWnd::AttachWidget(QWidget* widget)
+{
+    if (m_impl->widget) m_impl->widget->removeEventFilter(&m_impl->painter);
+    m_impl->widget = widget;
+    if (widget) widget->installEventFilter(&m_impl->painter);
+}
+
+BOOL CWnd::CreatePlainWindow(CWnd* parent, const RECT& rect, const char* title)
+{
+    if (m_impl->widget) return FALSE;
+    QWidget* widget = new QWidget(parent ? parent->GetWidget() : nullptr);
+    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    widget->setWindowTitle(QString::fromUtf8(title ? title : ""));
+    widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_impl->ownsWidget = true;
+    AttachWidget(widget);
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_impl->widget) return FALSE;
+    QWidget* widget = m_impl->widget.data();
+    AttachWidget(nullptr);
+    if (m_impl->ownsWidget) delete widget;
+    m_impl->ownsWidget = false;
+    m_impl->backing = QImage();
+    return TRUE;
+}
+
+QImage* BackingImageOf(CWnd* window)
+{
+    if (!window) return nullptr;
+    CWnd::Impl* impl = window->m_impl;
+    QWidget* widget = impl->widget.data();
+    if (!widget) return nullptr;
+    const QSize size(std::max(1, widget->width()), std::max(1, widget->height()));
+    if (impl->backing.size() != size) {
+        QImage resized(size, QImage::Format_RGB32);
+        resized.fill(Qt::white);
+        if (!impl->backing.isNull()) {
+            QPainter p(&resized);
+            p.drawImage(0, 0, impl->backing);
+        }
+        impl->backing = resized;
+    }
+    return &impl->backing;
+}
+
+void RepaintFromBacking(CWnd* window)
+{
+    if (window && window->m_impl->widget) window->m_impl->widget->update();
+}
 
 QWidget* CWnd::GetWidget() const { return m_impl->widget.data(); }
 
@@ -172,9 +259,22 @@ void CWnd::UpdateWindow()
     if (QWidget* w = GetWidget()) w->repaint();
 }
 
-CDC* CWnd::GetDC() { return nullptr; }
+CDC* CWnd::GetDC()
+{
+    HDC dc = ::GetDC(m_hWnd);
+    if (!dc) return nullptr;
+    CDC* wrapper = new CDC;
+    wrapper->Attach(dc);
+    return wrapper;
+}
 
-int CWnd::ReleaseDC(CDC*) { return 1; }
+int CWnd::ReleaseDC(CDC* dc)
+{
+    if (!dc) return 0;
+    const int result = ::ReleaseDC(m_hWnd, dc->Detach());
+    delete dc;
+    return result;
+}
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {

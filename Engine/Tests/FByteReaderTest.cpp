@@ -1,0 +1,101 @@
+#include "FByteReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "FByteWriter.h"
+
+namespace {
+
+TEST(FByteReaderTest, DecodesLittleEndianWhateverTheMachine)
+{
+    const std::vector<uint8_t> bytes = {0xFE, 0xFF,                          // int16 -2
+                                        0x78, 0x56, 0x34, 0x12,              // uint32
+                                        0x00, 0x00, 0x80, 0x3F,              // float 1.0
+                                        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xBF,  // -1.0
+                                        0xFF, 0xFF, 0xFF, 0x7F};             // INT32_MAX
+    FByteReader in(bytes);
+    int16_t s = 0;
+    uint32_t u = 0;
+    float f = 0;
+    double d = 0;
+    int32_t i = 0;
+    ASSERT_EQ(in.ReadI16(s), 0);
+    ASSERT_EQ(in.ReadU32(u), 0);
+    ASSERT_EQ(in.ReadFloat(f), 0);
+    ASSERT_EQ(in.ReadDouble(d), 0);
+    ASSERT_EQ(in.ReadI32(i), 0);
+    EXPECT_EQ(s, -2);
+    EXPECT_EQ(u, 0x12345678u);
+    EXPECT_EQ(f, 1.0f);
+    EXPECT_EQ(d, -1.0);
+    EXPECT_EQ(i, 0x7FFFFFFF);
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(in.Position(), bytes.size());
+}
+
+TEST(FByteReaderTest, ShortReadFailsWithoutConsumingOrAssigning)
+{
+    const std::vector<uint8_t> bytes = {1, 2, 3};
+    FByteReader in(bytes);
+    int32_t v = 77;
+    EXPECT_EQ(in.ReadI32(v), -6);
+    EXPECT_EQ(v, 77);
+    EXPECT_EQ(in.Remaining(), 3u);
+    EXPECT_EQ(in.Skip(4), -6);
+    EXPECT_EQ(in.Skip(3), 0);
+    uint8_t b = 9;
+    EXPECT_EQ(in.ReadU8(b), -6);
+    EXPECT_EQ(b, 9);
+}
+
+TEST(FByteReaderTest, EmptyAndNullBuffersHaveNothingToRead)
+{
+    FByteReader in(nullptr, 100);
+    EXPECT_EQ(in.Remaining(), 0u);
+    uint8_t b = 0;
+    EXPECT_EQ(in.ReadU8(b), -6);
+    EXPECT_EQ(in.ReadBytes(&b, 0), 0);
+    EXPECT_TRUE(in.Has(0));
+    EXPECT_FALSE(in.Has(1));
+}
+
+TEST(FByteReaderTest, FileKnowsWhatIsLeftFromItsPosition)
+{
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        FByteWriter out(file);
+        out.WriteU32(0xAABBCCDD);
+        out.WriteFloat(2.5f);
+        out.WriteI16(-300);
+        ASSERT_EQ(out.Status(), 0);
+    }
+    std::fseek(file, 4, SEEK_SET);
+    FByteReader in(file);
+    EXPECT_EQ(in.Remaining(), 6u);
+    EXPECT_TRUE(in.Has(6));
+    EXPECT_FALSE(in.Has(7));
+    float f = 0;
+    int16_t s = 0;
+    ASSERT_EQ(in.ReadFloat(f), 0);
+    ASSERT_EQ(in.ReadI16(s), 0);
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_EQ(s, -300);
+    int16_t more = 5;
+    EXPECT_EQ(in.ReadI16(more), -6);
+    EXPECT_EQ(more, 5);
+    std::fclose(file);
+}
+
+TEST(FByteReaderTest, NullFileReadsNothing)
+{
+    FByteReader in(static_cast<FILE*>(nullptr));
+    uint8_t b = 0;
+    EXPECT_EQ(in.ReadU8(b), -6);
+    EXPECT_EQ(in.Skip(1), -6);
+}
+
+}  // namespace

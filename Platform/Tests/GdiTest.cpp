@@ -1,0 +1,272 @@
+#include "CWnd.h"
+#include "Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A memory context with a selected bitmap of the given size.
+struct MemoryPicture {
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* previous = nullptr;
+    MemoryPicture(int w, int h)
+    {
+        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
+        EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&dc, w, h));
+        previous = dc.SelectObject(&bitmap);
+    }
+    ~MemoryPicture() { dc.SelectObject(previous); }
+};
+
+// A bottom-up 24-bit DIB of w x h whose pixel (x, y from the top) is colourOf(x, y).
+struct Dib {
+    BITMAPINFO info{};
+    std::vector<unsigned char> bits;
+    Dib(int w, int h, COLORREF (*colourOf)(int, int))
+    {
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        const int stride = ((w * 24 + 31) / 32) * 4;
+        bits.assign(size_t(stride) * h, 0xEE);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                unsigned char* p = &bits[size_t(stride) * (h - 1 - y) + size_t(x) * 3];
+                const COLORREF c = colourOf(x, y);
+                p[0] = GetBValue(c);
+                p[1] = GetGValue(c);
+                p[2] = GetRValue(c);
+            }
+    }
+};
+
+COLORREF Quadrants(int x, int y)
+{
+    return RGB(x < 2 ? 255 : 0, y < 2 ? 255 : 0, 60);
+}
+
+TEST(GdiTest, FillAndPixelsInMemoryPicture)
+{
+    MemoryPicture pic(6, 4);
+    EXPECT_EQ(pic.dc.GetPixel(0, 0), RGB(0, 0, 0));  // a new bitmap is black
+    pic.dc.FillSolidRect(1, 1, 3, 2, RGB(10, 20, 30));
+    EXPECT_EQ(pic.dc.GetPixel(1, 1), RGB(10, 20, 30));
+    EXPECT_EQ(pic.dc.GetPixel(3, 2), RGB(10, 20, 30));
+    EXPECT_EQ(pic.dc.GetPixel(4, 2), RGB(0, 0, 0));
+    EXPECT_EQ(pic.dc.GetPixel(1, 3), RGB(0, 0, 0));
+    EXPECT_EQ(pic.dc.GetPixel(6, 0), 0xFFFFFFFFu);  // outside
+    RECT r{0, 0, 2, 1};
+    CBrush brush(RGB(1, 2, 3));
+    pic.dc.FillRect(&r, &brush);
+    EXPECT_EQ(pic.dc.GetPixel(1, 0), RGB(1, 2, 3));
+    EXPECT_EQ(pic.dc.GetPixel(2, 0), RGB(0, 0, 0));  // right edge exclusive
+}
+
+TEST(GdiTest, DibBitmapKeepsRowsBottomUpAndReadsBack)
+{
+    Dib dib(4, 4, Quadrants);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    HBITMAP bitmap = CreateDIBitmap(dc, &dib.info.bmiHeader, CBM_INIT, dib.bits.data(), &dib.info,
+                                    DIB_RGB_COLORS);
+    ASSERT_NE(bitmap, nullptr);
+    HGDIOBJ old = dc.SelectObject(bitmap);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(dc.GetPixel(x, y), Quadrants(x, y)) << x << "," << y;
+    dc.SelectObject(old);
+
+    BITMAPINFO info{};
+    info.bmiHeader = dib.info.bmiHeader;
+    std::vector<unsigned char> back(dib.bits.size(), 0);
+    EXPECT_EQ(GetDIBits(dc, bitmap, 0, 4, back.data(), &info, DIB_RGB_COLORS), 4);
+    // Row padding comes back zeroed; pixels as they went in.
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(std::memcmp(&back[size_t(row) * 12], &dib.bits[size_t(row) * 12], 12), 0) << row;
+    DeleteObject(bitmap);
+}
+
+TEST(GdiTest, BlitAndStretchBetweenContexts)
+{
+    Dib dib(4, 4, Quadrants);
+    MemoryPicture src(4, 4);
+    ASSERT_EQ(StretchDIBits(src.dc, 0, 0, 4, 4, 0, 0, 4, 4, dib.bits.data(), &dib.info,
+                            DIB_RGB_COLORS, SRCCOPY),
+              4);
+    EXPECT_EQ(src.dc.GetPixel(3, 3), Quadrants(3, 3));
+
+    MemoryPicture dst(10, 10);
+    ASSERT_TRUE(dst.dc.BitBlt(5, 5, 2, 2, &src.dc, 1, 1, SRCCOPY));
+    EXPECT_EQ(dst.dc.GetPixel(5, 5), Quadrants(1, 1));
+    EXPECT_EQ(dst.dc.GetPixel(6, 6), Quadrants(2, 2));
+    EXPECT_EQ(dst.dc.GetPixel(7, 7), RGB(0, 0, 0));
+
+    // Doubling without smoothing copies each source pixel to a 2 x 2 block.
+    dst.dc.SetStretchBltMode(COLORONCOLOR);
+    ASSERT_TRUE(dst.dc.StretchBlt(0, 0, 8, 8, &src.dc, 0, 0, 4, 4, SRCCOPY));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(dst.dc.GetPixel(x, y), Quadrants(x / 2, y / 2)) << x << "," << y;
+}
+
+TEST(GdiTest, WorldMappingMovesAndScalesDrawing)
+{
+    MemoryPicture pic(20, 20);
+    pic.dc.SetViewportOrg(10, 5);
+    pic.dc.FillSolidRect(0, 0, 2, 2, RGB(200, 0, 0));
+    pic.dc.SetViewportOrg(0, 0);
+    EXPECT_EQ(pic.dc.GetPixel(10, 5), RGB(200, 0, 0));
+    EXPECT_EQ(pic.dc.GetPixel(11, 6), RGB(200, 0, 0));
+    EXPECT_EQ(pic.dc.GetPixel(9, 5), RGB(0, 0, 0));
+
+    // An advanced world transform: scale by 3, then move by (1, 2).
+    ASSERT_EQ(SetGraphicsMode(pic.dc, GM_ADVANCED), GM_COMPATIBLE);
+    XFORM x{3, 0, 0, 3, 1, 2};
+    ASSERT_TRUE(SetWorldTransform(pic.dc, &x));
+    pic.dc.FillSolidRect(0, 0, 1, 1, RGB(0, 0, 250));
+    EXPECT_EQ(pic.dc.GetPixel(0, 0), RGB(0, 0, 250));  // read through the same mapping
+    ModifyWorldTransformIdentity(pic.dc);
+    EXPECT_EQ(pic.dc.GetPixel(1, 2), RGB(0, 0, 250));
+    EXPECT_EQ(pic.dc.GetPixel(3, 4), RGB(0, 0, 250));
+    EXPECT_EQ(pic.dc.GetPixel(4, 5), RGB(0, 0, 0));
+
+    // Anisotropic mapping: window extent 10 onto viewport extent 20.
+    MemoryPicture pic2(20, 20);
+    pic2.dc.SetMapMode(MM_ANISOTROPIC);
+    pic2.dc.SetWindowExt(10, 10);
+    pic2.dc.SetViewportExt(20, 20);
+    pic2.dc.FillSolidRect(1, 1, 2, 2, RGB(0, 90, 0));
+    pic2.dc.SetMapMode(MM_TEXT);
+    EXPECT_EQ(pic2.dc.GetPixel(2, 2), RGB(0, 90, 0));
+    EXPECT_EQ(pic2.dc.GetPixel(5, 5), RGB(0, 90, 0));
+    EXPECT_EQ(pic2.dc.GetPixel(6, 6), RGB(0, 0, 0));
+}
+
+TEST(GdiTest, TextDrawsInkInsideItsExtent)
+{
+    MemoryPicture pic(200, 80);
+    pic.dc.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+    LOGFONTA lf{};
+    lf.lfHeight = -32;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CFont* old = pic.dc.SelectObject(&font);
+    const CString text("日本語");
+    const SIZE extent = pic.dc.GetTextExtent(text);
+    EXPECT_GT(extent.cx, 60);
+    EXPECT_GE(extent.cy, 32);
+    pic.dc.SetBkMode(TRANSPARENT);
+    pic.dc.SetTextColor(RGB(0, 0, 0));
+    pic.dc.TextOut(10, 10, text);
+    pic.dc.SelectObject(old);
+
+    int inkLeft = 200, inkRight = -1, ink = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (pic.dc.GetPixel(x, y) != RGB(255, 255, 255)) {
+                ++ink;
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    EXPECT_GT(ink, 100);  // the CJK font is there and draws glyphs, not empty boxes
+    EXPECT_GE(inkLeft, 10);
+    EXPECT_LE(inkRight, 10 + extent.cx);
+}
+
+TEST(GdiTest, VerticalFontRunsDownward)
+{
+    MemoryPicture pic(80, 200);
+    pic.dc.FillSolidRect(0, 0, 80, 200, RGB(255, 255, 255));
+    HFONT font = CreateFontA(-32, 0, -900, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                             "@ＭＳ 明朝");
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ old = SelectObject(pic.dc, font);
+    SetBkMode(pic.dc, TRANSPARENT);
+    TextOutA(pic.dc, 60, 10, "日本", static_cast<int>(std::strlen("日本")));
+    SelectObject(pic.dc, old);
+    DeleteObject(font);
+    int top = 200, bottom = -1, left = 80, right = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (pic.dc.GetPixel(x, y) != RGB(255, 255, 255)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_GT(bottom - top, right - left);  // two glyphs stacked, not side by side
+    EXPECT_LE(right, 60);                   // the line lies left of the reference point
+}
+
+TEST(GdiTest, WindowContextDrawsOnBackingPicture)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreatePlainWindow(nullptr, RECT{0, 0, 50, 40}, "w"));
+    CDC* dc = window.GetDC();
+    ASSERT_NE(dc, nullptr);
+    dc->FillSolidRect(0, 0, 50, 40, RGB(9, 8, 7));
+    window.ReleaseDC(dc);
+    CClientDC again(&window);
+    EXPECT_EQ(again.GetPixel(49, 39), RGB(9, 8, 7));
+    RECT client;
+    window.GetClientRect(&client);
+    EXPECT_EQ(client.right, 50);
+    EXPECT_EQ(client.bottom, 40);
+}
+
+TEST(GdiTest, ClipboardRoundTripsAPicture)
+{
+    Dib dib(5, 3, Quadrants);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    HBITMAP bitmap = CreateDIBitmap(dc, &dib.info.bmiHeader, CBM_INIT, dib.bits.data(), &dib.info,
+                                    DIB_RGB_COLORS);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(OpenClipboard(nullptr));  // already open
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_NE(SetClipboardData(CF_BITMAP, bitmap), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_DIB);
+    ASSERT_NE(data, nullptr);
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(data));
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, bytes, sizeof(h));
+    EXPECT_EQ(h.biWidth, 5);
+    EXPECT_EQ(h.biHeight, 3);
+    EXPECT_EQ(h.biBitCount, 24);
+    EXPECT_EQ(GlobalSize(data), sizeof(h) + 16u * 3u);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(std::memcmp(bytes + sizeof(h) + row * 16, &dib.bits[size_t(row) * 16], 15), 0);
+    GlobalUnlock(data);
+    CloseClipboard();
+    // Without an open clipboard nothing is handed out.
+    EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+}
+
+TEST(GdiTest, ObjectsSelectedElsewhereOutliveDeletion)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 3, 3);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    dc.FillSolidRect(0, 0, 3, 3, RGB(5, 5, 5));  // still drawable while selected
+    EXPECT_EQ(dc.GetPixel(2, 2), RGB(5, 5, 5));
+    SelectObject(dc, old);
+    EXPECT_EQ(CreateCompatibleBitmap(dc, 0, 5), nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(dc, 5, -1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The drawing layer of the platform: device contexts over pictures (a window's backing picture or
+// a bitmap selected into a memory context), bitmaps, fonts, brushes and pens, the transfer and
+// stretch of pictures, text, a world mapping, and the clipboard's picture formats. Handles are
+// opaque; the C++ classes CDC, CBitmap, CFont, CBrush and CPen wrap them in the usual way.
+// Free of any toolkit header.
+#pragma once
+
+#include "CString.h"
+#include "WinDef.h"
+
+struct HDC__;
+typedef HDC__* HDC;
+struct HGDIOBJ__;
+typedef HGDIOBJ__* HGDIOBJ;
+typedef HGDIOBJ HBITMAP;
+typedef HGDIOBJ HFONT;
+typedef HGDIOBJ HBRUSH;
+typedef HGDIOBJ HPEN;
+
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+    WORD bfType;
+    DWORD bfSize;
+    WORD bfReserved1;
+    WORD bfReserved2;
+    DWORD bfOffBits;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER is 14 bytes");
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    void* bmBits;
+};
+
+struct XFORM {
+    float eM11;
+    float eM12;
+    float eM21;
+    float eM22;
+    float eDx;
+    float eDy;
+};
+
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr DWORD BI_BITFIELDS = 3;
+constexpr DWORD CBM_INIT = 4;
+constexpr UINT DIB_RGB_COLORS = 0;
+
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int BLACKONWHITE = 1;
+// HALFTONE and COLORONCOLOR are in WinDef.h.
+
+constexpr int MM_TEXT = 1;
+constexpr int MM_ISOTROPIC = 7;
+constexpr int MM_ANISOTROPIC = 8;
+constexpr int GM_COMPATIBLE = 1;
+constexpr int GM_ADVANCED = 2;
+
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
+constexpr int PS_DOT = 2;
+constexpr int PS_NULL = 5;
+
+constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_DIB = 8;
+
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+
+constexpr int OUT_DEFAULT_PRECIS = 0;
+constexpr int CLIP_DEFAULT_PRECIS = 0;
+constexpr int DEFAULT_QUALITY = 0;
+constexpr int ANTIALIASED_QUALITY = 4;
+constexpr int DEFAULT_PITCH = 0;
+
+constexpr int NULL_BRUSH = 5;
+constexpr int NULL_PEN = 8;
+
+// Device contexts and objects.
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ GetStockObject(int index);
+int GetObjectA(HGDIOBJ object, int size, void* out);
+
+// Bitmaps. A compatible bitmap is a 24-bit colour picture, black when created.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
+// Reads lines of a bitmap as a bottom-up 24-bit DIB (the header's biBitCount must be 24).
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
+              UINT usage);
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info,
+                      UINT usage);
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                int srcWidth, int srcHeight, DWORD rop);
+int SetStretchBltMode(HDC dc, int mode);
+COLORREF GetPixel(HDC dc, int x, int y);
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
+
+// Mapping from logical to device coordinates.
+int SetMapMode(HDC dc, int mode);
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old);
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old);
+BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old);
+BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old);
+int SetGraphicsMode(HDC dc, int mode);
+BOOL SetWorldTransform(HDC dc, const XFORM* transform);
+BOOL ModifyWorldTransformIdentity(HDC dc);
+
+// Brushes, pens and shapes.
+HBRUSH CreateSolidBrush(COLORREF colour);
+HPEN CreatePen(int style, int width, COLORREF colour);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
+BOOL LineTo(HDC dc, int x, int y);
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL Polygon(HDC dc, const POINT* points, int count);
+
+// Text. Faces are looked up through an alias table that maps the usual Japanese faces to the CJK
+// fonts installed here; a face starting with '@' writes vertically with upright CJK glyphs.
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face);
+HFONT CreateFontIndirectA(const LOGFONTA* font);
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+COLORREF SetTextColor(HDC dc, COLORREF colour);
+COLORREF SetBkColor(HDC dc, COLORREF colour);
+int SetBkMode(HDC dc, int mode);
+int SetTextCharacterExtra(HDC dc, int extra);
+
+// Global memory blocks, used for packed pictures on the clipboard.
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+void* GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+size_t GlobalSize(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);
+
+// The clipboard: pictures out as CF_BITMAP (the clipboard takes the bitmap), in as CF_DIB (a packed
+// 24-bit DIB owned by the clipboard until it is next opened).
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+
+// The C++ wrappers.
+class CGdiObject {
+public:
+    CGdiObject() = default;
+    virtual ~CGdiObject();
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
+    BOOL Attach(HGDIOBJ object);
+    HGDIOBJ Detach();
+    BOOL DeleteObject();
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    operator HGDIOBJ() const { return m_hObject; }
+
+    HGDIOBJ m_hObject = nullptr;
+};
+
+class CBitmap : public CGdiObject {
+public:
+    BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
+    int GetBitmap(BITMAP* out) const;
+    static CBitmap* FromHandle(HBITMAP bitmap);
+};
+
+class CFont : public CGdiObject {
+public:
+    BOOL CreateFontIndirect(const LOGFONTA* font);
+    static CFont* FromHandle(HFONT font);
+};
+
+class CBrush : public CGdiObject {
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF colour) { CreateSolidBrush(colour); }
+    BOOL CreateSolidBrush(COLORREF colour);
+};
+
+class CPen : public CGdiObject {
+public:
+    CPen() = default;
+    CPen(int style, int width, COLORREF colour) { CreatePen(style, width, colour); }
+    BOOL CreatePen(int style, int width, COLORREF colour);
+};
+
+class CDC {
+public:
+    CDC() = default;
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    HDC GetSafeHdc() const { return m_hDC; }
+    operator HDC() const { return m_hDC; }
+    BOOL Attach(HDC dc);
+    HDC Detach();
+    static CDC* FromHandle(HDC dc);
+
+    BOOL CreateCompatibleDC(CDC* dc);
+    BOOL DeleteDC();
+
+    CBitmap* SelectObject(CBitmap* bitmap);
+    CFont* SelectObject(CFont* font);
+    CBrush* SelectObject(CBrush* brush);
+    CPen* SelectObject(CPen* pen);
+    HGDIOBJ SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
+
+    BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
+                    int srcWidth, int srcHeight, DWORD rop);
+    int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
+    void FillSolidRect(int x, int y, int width, int height, COLORREF colour);
+    void FillSolidRect(const RECT* rect, COLORREF colour);
+    void FillRect(const RECT* rect, CBrush* brush);
+    COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+    COLORREF SetPixel(int x, int y, COLORREF colour) { return ::SetPixel(m_hDC, x, y, colour); }
+
+    POINT MoveTo(int x, int y);
+    BOOL LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
+    BOOL Rectangle(int left, int top, int right, int bottom)
+    {
+        return ::Rectangle(m_hDC, left, top, right, bottom);
+    }
+    BOOL Rectangle(const RECT* rect);
+    BOOL Ellipse(int left, int top, int right, int bottom)
+    {
+        return ::Ellipse(m_hDC, left, top, right, bottom);
+    }
+    BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
+
+    BOOL TextOut(int x, int y, const char* text, int length);
+    BOOL TextOut(int x, int y, const CString& text);
+    SIZE GetTextExtent(const char* text, int length) const;
+    SIZE GetTextExtent(const CString& text) const;
+    COLORREF SetTextColor(COLORREF colour) { return ::SetTextColor(m_hDC, colour); }
+    COLORREF SetBkColor(COLORREF colour) { return ::SetBkColor(m_hDC, colour); }
+    int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
+    int SetTextCharacterExtra(int extra) { return ::SetTextCharacterExtra(m_hDC, extra); }
+
+    int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
+    POINT SetViewportOrg(int x, int y);
+    POINT SetWindowOrg(int x, int y);
+    SIZE SetViewportExt(int x, int y);
+    SIZE SetWindowExt(int x, int y);
+
+    HDC m_hDC = nullptr;
+
+private:
+    bool m_owned = false;  // created here (CreateCompatibleDC), deleted with the object
+};
+
+// A device context on a window's backing picture, released when it goes out of scope.
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(class CWnd* window);
+    ~CClientDC() override;
+
+private:
+    HWND m_window;
+};

@@ -1,0 +1,1383 @@
+// Device contexts, drawing objects and the clipboard over QImage and QPainter. Every drawing call
+// opens a painter on the context's target picture for the length of the call, so a context may
+// switch targets (select another bitmap) between calls.
+#include "Gdi.h"
+
+#include "CWnd.h"
+#include "WindowInternal.h"
+
+#include <QClipboard>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+enum class Kind { Bitmap, Font, Brush, Pen };
+
+struct GdiObject {
+    Kind kind;
+    bool stock = false;
+    int selectedIn = 0;  // number of contexts it is selected into
+    bool deletePending = false;
+    // Bitmap
+    QImage image;
+    // Font
+    LOGFONTA logFont{};
+    QFont font;
+    bool vertical = false;
+    int escapement = 0;
+    // Brush and pen
+    COLORREF colour = 0;
+    int penStyle = PS_SOLID;
+    int penWidth = 1;
+    bool null = false;
+};
+
+struct DeviceContext {
+    CWnd* window = nullptr;   // a window context draws on the window's backing picture
+    GdiObject* bitmap = nullptr;
+    GdiObject* font = nullptr;
+    GdiObject* brush = nullptr;
+    GdiObject* pen = nullptr;
+    COLORREF textColour = RGB(0, 0, 0);
+    COLORREF bkColour = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int charExtra = 0;
+    int stretchMode = BLACKONWHITE;
+    QPoint position;
+    int mapMode = MM_TEXT;
+    QPoint windowOrg, viewportOrg;
+    QSize windowExt{1, 1}, viewportExt{1, 1};
+    int graphicsMode = GM_COMPATIBLE;
+    QTransform world;
+};
+
+std::unordered_set<GdiObject*>& Objects()
+{
+    static std::unordered_set<GdiObject*> objects;
+    return objects;
+}
+
+std::unordered_set<DeviceContext*>& Contexts()
+{
+    static std::unordered_set<DeviceContext*> contexts;
+    return contexts;
+}
+
+GdiObject* ObjectOf(HGDIOBJ handle)
+{
+    GdiObject* o = reinterpret_cast<GdiObject*>(handle);
+    return Objects().count(o) ? o : nullptr;
+}
+
+HGDIOBJ HandleOf(GdiObject* o) { return reinterpret_cast<HGDIOBJ>(o); }
+
+DeviceContext* ContextOf(HDC handle)
+{
+    DeviceContext* c = reinterpret_cast<DeviceContext*>(handle);
+    return Contexts().count(c) ? c : nullptr;
+}
+
+HDC HandleOf(DeviceContext* c) { return reinterpret_cast<HDC>(c); }
+
+GdiObject* NewObject(Kind kind)
+{
+    GdiObject* o = new (std::nothrow) GdiObject;
+    if (!o) return nullptr;
+    o->kind = kind;
+    Objects().insert(o);
+    return o;
+}
+
+void FreeObject(GdiObject* o)
+{
+    Objects().erase(o);
+    delete o;
+}
+
+GdiObject* Stock(int index)
+{
+    static std::map<int, GdiObject*> stock;
+    auto it = stock.find(index);
+    if (it != stock.end()) return it->second;
+    GdiObject* o = nullptr;
+    switch (index) {
+        case NULL_BRUSH: o = NewObject(Kind::Brush); o->null = true; break;
+        case NULL_PEN: o = NewObject(Kind::Pen); o->null = true; o->penStyle = PS_NULL; break;
+        default: return nullptr;
+    }
+    o->stock = true;
+    stock[index] = o;
+    return o;
+}
+
+// The 1 x 1 picture a fresh memory context holds until a bitmap is selected.
+GdiObject* DefaultBitmap()
+{
+    static GdiObject* bitmap = [] {
+        GdiObject* o = NewObject(Kind::Bitmap);
+        o->stock = true;
+        o->image = QImage(1, 1, QImage::Format_RGB32);
+        o->image.fill(Qt::white);
+        return o;
+    }();
+    return bitmap;
+}
+
+GdiObject* DefaultFont()
+{
+    static GdiObject* font = [] {
+        GdiObject* o = NewObject(Kind::Font);
+        o->stock = true;
+        o->font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        o->font.setPixelSize(16);
+        return o;
+    }();
+    return font;
+}
+
+GdiObject* DefaultBrush()
+{
+    static GdiObject* brush = [] {
+        GdiObject* o = NewObject(Kind::Brush);
+        o->stock = true;
+        o->colour = RGB(255, 255, 255);
+        return o;
+    }();
+    return brush;
+}
+
+GdiObject* DefaultPen()
+{
+    static GdiObject* pen = [] {
+        GdiObject* o = NewObject(Kind::Pen);
+        o->stock = true;
+        o->colour = RGB(0, 0, 0);
+        return o;
+    }();
+    return pen;
+}
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+COLORREF FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+
+QImage* TargetOf(DeviceContext* c)
+{
+    if (c->window) return BackingImageOf(c->window);
+    return c->bitmap ? &c->bitmap->image : nullptr;
+}
+
+// Logical to device: the world transform, then the window-to-viewport mapping.
+QTransform MappingOf(const DeviceContext* c)
+{
+    QTransform page;
+    if (c->mapMode == MM_TEXT) {
+        page = QTransform::fromTranslate(c->viewportOrg.x() - c->windowOrg.x(),
+                                         c->viewportOrg.y() - c->windowOrg.y());
+    } else {
+        const double sx = c->windowExt.width() ? double(c->viewportExt.width()) / c->windowExt.width() : 1.0;
+        const double sy =
+            c->windowExt.height() ? double(c->viewportExt.height()) / c->windowExt.height() : 1.0;
+        page = QTransform::fromTranslate(-c->windowOrg.x(), -c->windowOrg.y()) *
+               QTransform::fromScale(sx, sy) *
+               QTransform::fromTranslate(c->viewportOrg.x(), c->viewportOrg.y());
+    }
+    return c->world * page;
+}
+
+QPoint ToDevice(const DeviceContext* c, int x, int y)
+{
+    const QPointF p = MappingOf(c).map(QPointF(x, y));
+    return QPoint(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
+}
+
+void Done(DeviceContext* c)
+{
+    if (c->window) RepaintFromBacking(c->window);
+}
+
+// A painter on the context's target with its mapping set, or an inactive one without a target.
+class ContextPainter {
+public:
+    explicit ContextPainter(DeviceContext* c) : m_context(c)
+    {
+        QImage* target = TargetOf(c);
+        if (!target || target->isNull()) return;
+        m_painter.begin(target);
+        m_painter.setTransform(MappingOf(c));
+    }
+    ~ContextPainter()
+    {
+        if (m_painter.isActive()) {
+            m_painter.end();
+            Done(m_context);
+        }
+    }
+    bool Ok() const { return m_painter.isActive(); }
+    QPainter& operator*() { return m_painter; }
+    QPainter* operator->() { return &m_painter; }
+
+private:
+    DeviceContext* m_context;
+    QPainter m_painter;
+};
+
+QPen PenOf(const DeviceContext* c)
+{
+    const GdiObject* p = c->pen ? c->pen : DefaultPen();
+    if (p->null || p->penStyle == PS_NULL) return QPen(Qt::NoPen);
+    QPen pen(ToQColor(p->colour));
+    pen.setWidth(std::max(1, p->penWidth));
+    pen.setCosmetic(p->penWidth <= 1);
+    pen.setStyle(p->penStyle == PS_DASH ? Qt::DashLine : p->penStyle == PS_DOT ? Qt::DotLine : Qt::SolidLine);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+QBrush BrushOf(const DeviceContext* c)
+{
+    const GdiObject* b = c->brush ? c->brush : DefaultBrush();
+    if (b->null) return QBrush(Qt::NoBrush);
+    return QBrush(ToQColor(b->colour));
+}
+
+// Decodes a DIB (1, 4, 8, 24 or 32 bits, uncompressed) into a picture, top row first.
+QImage ImageFromDib(const BITMAPINFOHEADER* h, const void* bits, const BITMAPINFO* info)
+{
+    if (!h || !bits) return QImage();
+    const int width = h->biWidth;
+    const int height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    const bool bottomUp = h->biHeight > 0;
+    const int bitCount = h->biBitCount;
+    if (width <= 0 || height <= 0 || h->biCompression != BI_RGB) return QImage();
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        return QImage();
+    const int paletteSize = bitCount <= 8 ? (h->biClrUsed ? int(h->biClrUsed) : 1 << bitCount) : 0;
+    const RGBQUAD* palette = info ? info->bmiColors : nullptr;
+    const size_t stride = ((size_t(width) * size_t(bitCount) + 31) / 32) * 4;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    const auto* data = static_cast<const unsigned char*>(bits);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + stride * size_t(bottomUp ? height - 1 - y : y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            int index = -1;
+            switch (bitCount) {
+                case 1: index = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
+                case 4: index = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4; break;
+                case 8: index = row[x]; break;
+                case 24: out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
+                case 32: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
+            }
+            if (index >= 0) {
+                if (palette && index < paletteSize)
+                    out[x] = qRgb(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue);
+                else
+                    out[x] = qRgb(0, 0, 0);
+            }
+        }
+    }
+    return image;
+}
+
+void SetSmoothing(QPainter& p, const DeviceContext* c)
+{
+    p.setRenderHint(QPainter::SmoothPixmapTransform, c->stretchMode == HALFTONE);
+}
+
+// Installed families that stand in for the usual Japanese faces.
+QString AliasFace(const QString& face)
+{
+    static const QStringList installed = QFontDatabase::families();
+    if (installed.contains(face)) return face;
+    auto pick = [](std::initializer_list<const char*> names) -> QString {
+        for (const char* n : names)
+            if (installed.contains(QString::fromUtf8(n))) return QString::fromUtf8(n);
+        return QString();
+    };
+    const bool serif = face.contains(QStringLiteral("明朝")) || face.contains(QStringLiteral("Mincho")) ||
+                       face.contains(QStringLiteral("Serif")) || face.contains(QStringLiteral("Times"));
+    QString alias = serif ? pick({"Noto Serif CJK JP", "IPAexMincho", "IPAMincho", "Noto Sans CJK JP"})
+                          : pick({"Noto Sans CJK JP", "IPAexGothic", "IPAGothic", "Noto Serif CJK JP"});
+    return alias.isEmpty() ? face : alias;
+}
+
+void SetupFont(GdiObject* o, const LOGFONTA& lf)
+{
+    o->logFont = lf;
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    QString name = QString::fromUtf8(face);
+    o->vertical = name.startsWith('@');
+    if (o->vertical) name.remove(0, 1);
+    o->escapement = lf.lfEscapement;
+    QFont font(AliasFace(name));
+    // A negative height is the character height; a positive one the cell height, of which the
+    // character takes about 85 percent in the usual fonts.
+    int pixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight * 85 / 100;
+    if (pixels == 0) pixels = 16;
+    font.setPixelSize(std::max(1, pixels));
+    font.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : lf.lfWeight > 0 && lf.lfWeight < FW_NORMAL ? QFont::Light
+                                                                                                   : QFont::Normal);
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    if (lf.lfWidth > 0) {
+        const QFontMetrics m(font);
+        const int average = std::max(1, m.averageCharWidth());
+        font.setStretch(std::clamp(lf.lfWidth * 100 / average, 1, 4000));
+    }
+    font.setStyleStrategy(QFont::PreferAntialias);
+    o->font = font;
+}
+
+const GdiObject* FontOf(const DeviceContext* c) { return c->font ? c->font : DefaultFont(); }
+
+// Full-width characters stand upright in vertical writing; the rest lie on their side.
+bool IsUpright(char32_t ch)
+{
+    return (ch >= 0x1100 && ch <= 0x11FF) || (ch >= 0x2E80 && ch <= 0xA4CF) ||
+           (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+           (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
+           (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
+}
+
+// The extent of a text along its line (cx) and across it (cy), with the context's letter spacing.
+SIZE Extent(const DeviceContext* c, const QString& text)
+{
+    const GdiObject* f = FontOf(c);
+    const QFontMetrics m(f->font);
+    const QList<uint> codes = text.toUcs4();
+    int run = 0;
+    for (uint code : codes) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        if (f->vertical && IsUpright(code))
+            run += m.height();
+        else
+            run += m.horizontalAdvance(one);
+    }
+    run += c->charExtra * static_cast<int>(codes.size());
+    return SIZE{run, m.height()};
+}
+
+}  // namespace
+
+HDC GetDC(HWND hwnd)
+{
+    CWnd* window = CWnd::FromHandle(hwnd);
+    if (!window || !BackingImageOf(window)) return nullptr;
+    DeviceContext* c = new (std::nothrow) DeviceContext;
+    if (!c) return nullptr;
+    c->window = window;
+    Contexts().insert(c);
+    return HandleOf(c);
+}
+
+int ReleaseDC(HWND, HDC dc)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !c->window) return 0;
+    Done(c);
+    Contexts().erase(c);
+    delete c;
+    return 1;
+}
+
+HDC CreateCompatibleDC(HDC)
+{
+    DeviceContext* c = new (std::nothrow) DeviceContext;
+    if (!c) return nullptr;
+    c->bitmap = DefaultBitmap();
+    Contexts().insert(c);
+    return HandleOf(c);
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || c->window) return FALSE;
+    for (GdiObject* o : {c->bitmap, c->font, c->brush, c->pen}) {
+        if (!o || o->stock) continue;
+        --o->selectedIn;
+        if (o->deletePending && o->selectedIn == 0) FreeObject(o);
+    }
+    Contexts().erase(c);
+    delete c;
+    return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
+{
+    DeviceContext* c = ContextOf(dc);
+    GdiObject* o = ObjectOf(object);
+    if (!c || !o) return nullptr;
+    GdiObject** slot = nullptr;
+    GdiObject* fallback = nullptr;
+    switch (o->kind) {
+        case Kind::Bitmap:
+            if (c->window) return nullptr;  // only memory contexts hold bitmaps
+            slot = &c->bitmap;
+            fallback = DefaultBitmap();
+            break;
+        case Kind::Font: slot = &c->font; fallback = DefaultFont(); break;
+        case Kind::Brush: slot = &c->brush; fallback = DefaultBrush(); break;
+        case Kind::Pen: slot = &c->pen; fallback = DefaultPen(); break;
+    }
+    GdiObject* previous = *slot ? *slot : fallback;
+    if (previous == o) return HandleOf(o);
+    if (!o->stock) ++o->selectedIn;
+    *slot = o;
+    const HGDIOBJ previousHandle = HandleOf(previous);
+    if (!previous->stock && --previous->selectedIn == 0 && previous->deletePending)
+        FreeObject(previous);
+    return previousHandle;
+}
+
+BOOL DeleteObject(HGDIOBJ object)
+{
+    GdiObject* o = ObjectOf(object);
+    if (!o || o->stock) return FALSE;
+    // An object still selected somewhere goes when the last context lets go of it.
+    if (o->selectedIn > 0) {
+        o->deletePending = true;
+        return TRUE;
+    }
+    FreeObject(o);
+    return TRUE;
+}
+
+HGDIOBJ GetStockObject(int index) { return HandleOf(Stock(index)); }
+
+int GetObjectA(HGDIOBJ object, int size, void* out)
+{
+    GdiObject* o = ObjectOf(object);
+    if (!o || !out) return 0;
+    if (o->kind == Kind::Bitmap && size >= int(sizeof(BITMAP))) {
+        BITMAP b{};
+        b.bmWidth = o->image.width();
+        b.bmHeight = o->image.height();
+        b.bmWidthBytes = ((o->image.width() * 24 + 31) / 32) * 4;
+        b.bmPlanes = 1;
+        b.bmBitsPixel = 24;
+        std::memcpy(out, &b, sizeof(b));
+        return sizeof(BITMAP);
+    }
+    if (o->kind == Kind::Font && size >= int(sizeof(LOGFONTA))) {
+        std::memcpy(out, &o->logFont, sizeof(LOGFONTA));
+        return sizeof(LOGFONTA);
+    }
+    return 0;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) return nullptr;
+    image.fill(Qt::black);
+    GdiObject* o = NewObject(Kind::Bitmap);
+    if (!o) return nullptr;
+    o->image = std::move(image);
+    return HandleOf(o);
+}
+
+HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT)
+{
+    if (!header) return nullptr;
+    QImage image;
+    if ((init & CBM_INIT) && bits) {
+        image = ImageFromDib(header, bits, info);
+    } else {
+        const int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+        if (header->biWidth > 0 && h > 0) {
+            image = QImage(header->biWidth, h, QImage::Format_RGB32);
+            if (!image.isNull()) image.fill(Qt::black);
+        }
+    }
+    if (image.isNull()) return nullptr;
+    GdiObject* o = NewObject(Kind::Bitmap);
+    if (!o) return nullptr;
+    o->image = std::move(image);
+    return HandleOf(o);
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT)
+{
+    GdiObject* o = ObjectOf(bitmap);
+    if (!o || o->kind != Kind::Bitmap || !info) return 0;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    const int width = o->image.width(), height = o->image.height();
+    if (!bits) {
+        // Only the format is asked for.
+        h.biWidth = width;
+        h.biHeight = height;
+        h.biPlanes = 1;
+        h.biBitCount = 24;
+        h.biCompression = BI_RGB;
+        h.biSizeImage = DWORD(((width * 24 + 31) / 32) * 4 * height);
+        return 1;
+    }
+    if (h.biBitCount != 24 || h.biWidth != width) return 0;
+    const size_t stride = ((size_t(width) * 24 + 31) / 32) * 4;
+    auto* out = static_cast<unsigned char*>(bits);
+    int copied = 0;
+    for (UINT line = start; line < start + lines && int(line) < height; ++line, ++copied) {
+        // Line 0 of a bottom-up DIB is the picture's lowest row.
+        const auto* src = reinterpret_cast<const QRgb*>(o->image.constScanLine(height - 1 - int(line)));
+        unsigned char* dst = out + stride * size_t(line - start);
+        std::memset(dst, 0, stride);
+        for (int x = 0; x < width; ++x) {
+            dst[x * 3] = static_cast<unsigned char>(qBlue(src[x]));
+            dst[x * 3 + 1] = static_cast<unsigned char>(qGreen(src[x]));
+            dst[x * 3 + 2] = static_cast<unsigned char>(qRed(src[x]));
+        }
+    }
+    return copied;
+}
+
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !info) return 0;
+    const QImage image = ImageFromDib(&info->bmiHeader, bits, info);
+    if (image.isNull()) return 0;
+    ContextPainter p(c);
+    if (!p.Ok()) return 0;
+    SetSmoothing(*p, c);
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    // Source y counts from the bottom of a bottom-up DIB.
+    const int top = info->bmiHeader.biHeight > 0 ? image.height() - ySrc - srcHeight : ySrc;
+    p->drawImage(QRectF(xDest, yDest, destWidth, destHeight), image,
+                 QRectF(xSrc, top, srcWidth, srcHeight));
+    return srcHeight;
+}
+
+int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
+{
+    if (StretchDIBits(dc, xDest, yDest, int(width), int(height), xSrc, ySrc, int(width), int(height),
+                      bits, info, usage, SRCCOPY) == 0)
+        return 0;
+    return int(lines);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                int srcWidth, int srcHeight, DWORD)
+{
+    DeviceContext* d = ContextOf(dest);
+    DeviceContext* s = ContextOf(src);
+    if (!d || !s) return FALSE;
+    QImage* source = TargetOf(s);
+    if (!source || source->isNull()) return FALSE;
+    // The source rectangle in the source's device coordinates.
+    const QRectF from = MappingOf(s).mapRect(QRectF(xSrc, ySrc, srcWidth, srcHeight));
+    // Copy first: the source and the destination may be the same picture.
+    const QImage copy = source->copy(from.toAlignedRect());
+    ContextPainter p(d);
+    if (!p.Ok()) return FALSE;
+    SetSmoothing(*p, d);
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QRectF(x, y, width, height), copy, QRectF(0, 0, copy.width(), copy.height()));
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop)
+{
+    return StretchBlt(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop);
+}
+
+int SetStretchBltMode(HDC dc, int mode)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return 0;
+    const int old = c->stretchMode;
+    c->stretchMode = mode;
+    return old;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return 0xFFFFFFFFu;
+    QImage* target = TargetOf(c);
+    const QPoint p = ToDevice(c, x, y);
+    if (!target || !target->valid(p)) return 0xFFFFFFFFu;  // CLR_INVALID
+    return FromQRgb(target->pixel(p));
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return 0xFFFFFFFFu;
+    QImage* target = TargetOf(c);
+    const QPoint p = ToDevice(c, x, y);
+    if (!target || !target->valid(p)) return 0xFFFFFFFFu;
+    target->setPixel(p, qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    Done(c);
+    return colour;
+}
+
+int SetMapMode(HDC dc, int mode)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return 0;
+    const int old = c->mapMode;
+    c->mapMode = mode;
+    return old;
+}
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    if (old) *old = POINT{c->viewportOrg.x(), c->viewportOrg.y()};
+    c->viewportOrg = QPoint(x, y);
+    return TRUE;
+}
+
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    if (old) *old = POINT{c->windowOrg.x(), c->windowOrg.y()};
+    c->windowOrg = QPoint(x, y);
+    return TRUE;
+}
+
+BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || x == 0 || y == 0) return FALSE;
+    if (old) *old = SIZE{c->viewportExt.width(), c->viewportExt.height()};
+    if (c->mapMode == MM_ANISOTROPIC || c->mapMode == MM_ISOTROPIC) c->viewportExt = QSize(x, y);
+    return TRUE;
+}
+
+BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || x == 0 || y == 0) return FALSE;
+    if (old) *old = SIZE{c->windowExt.width(), c->windowExt.height()};
+    if (c->mapMode == MM_ANISOTROPIC || c->mapMode == MM_ISOTROPIC) c->windowExt = QSize(x, y);
+    return TRUE;
+}
+
+int SetGraphicsMode(HDC dc, int mode)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || (mode != GM_COMPATIBLE && mode != GM_ADVANCED)) return 0;
+    const int old = c->graphicsMode;
+    c->graphicsMode = mode;
+    return old;
+}
+
+BOOL SetWorldTransform(HDC dc, const XFORM* t)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !t || c->graphicsMode != GM_ADVANCED) return FALSE;
+    c->world = QTransform(t->eM11, t->eM12, t->eM21, t->eM22, t->eDx, t->eDy);
+    return TRUE;
+}
+
+BOOL ModifyWorldTransformIdentity(HDC dc)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    c->world = QTransform();
+    return TRUE;
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour)
+{
+    GdiObject* o = NewObject(Kind::Brush);
+    if (!o) return nullptr;
+    o->colour = colour;
+    return HandleOf(o);
+}
+
+HPEN CreatePen(int style, int width, COLORREF colour)
+{
+    GdiObject* o = NewObject(Kind::Pen);
+    if (!o) return nullptr;
+    o->penStyle = style;
+    o->penWidth = width;
+    o->colour = colour;
+    return HandleOf(o);
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
+{
+    DeviceContext* c = ContextOf(dc);
+    GdiObject* b = ObjectOf(brush);
+    if (!c || !rect || !b || b->kind != Kind::Brush) return 0;
+    if (b->null) return 1;
+    ContextPainter p(c);
+    if (!p.Ok()) return 0;
+    p->fillRect(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)),
+                ToQColor(b->colour));
+    return 1;
+}
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    if (old) *old = POINT{c->position.x(), c->position.y()};
+    c->position = QPoint(x, y);
+    return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    {
+        ContextPainter p(c);
+        if (!p.Ok()) return FALSE;
+        p->setPen(PenOf(c));
+        // The end point itself is not drawn.
+        const QPoint from = c->position;
+        const QPoint to(x, y);
+        if (from != to) {
+            const QPointF d = QPointF(to - from);
+            const double len = std::hypot(d.x(), d.y());
+            const QPointF end = QPointF(to) - d / len * 0.5;
+            p->drawLine(QPointF(from) + QPointF(0.5, 0.5), end + QPointF(0.5, 0.5));
+        }
+    }
+    c->position = QPoint(x, y);
+    return TRUE;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    ContextPainter p(c);
+    if (!p.Ok()) return FALSE;
+    const QRect r(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const QBrush brush = BrushOf(c);
+    if (brush.style() != Qt::NoBrush) p->fillRect(r, brush);
+    const QPen pen = PenOf(c);
+    if (pen.style() != Qt::NoPen) {
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+    }
+    return TRUE;
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    ContextPainter p(c);
+    if (!p.Ok()) return FALSE;
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(PenOf(c));
+    p->setBrush(BrushOf(c));
+    p->drawEllipse(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
+    return TRUE;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !points || count < 2) return FALSE;
+    ContextPainter p(c);
+    if (!p.Ok()) return FALSE;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+    p->setPen(PenOf(c));
+    p->setBrush(BrushOf(c));
+    p->drawPolygon(poly);
+    return TRUE;
+}
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face)
+{
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = orientation;
+    lf.lfWeight = weight;
+    lf.lfItalic = BYTE(italic);
+    lf.lfUnderline = BYTE(underline);
+    lf.lfStrikeOut = BYTE(strikeOut);
+    lf.lfCharSet = BYTE(charSet);
+    lf.lfOutPrecision = BYTE(outPrecision);
+    lf.lfClipPrecision = BYTE(clipPrecision);
+    lf.lfQuality = BYTE(quality);
+    lf.lfPitchAndFamily = BYTE(pitchAndFamily);
+    if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(&lf);
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA* font)
+{
+    if (!font) return nullptr;
+    GdiObject* o = NewObject(Kind::Font);
+    if (!o) return nullptr;
+    SetupFont(o, *font);
+    return HandleOf(o);
+}
+
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !text || !size || length < 0) return FALSE;
+    *size = Extent(c, QString::fromUtf8(text, length));
+    return TRUE;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !text || length < 0) return FALSE;
+    const QString s = QString::fromUtf8(text, length);
+    const GdiObject* f = FontOf(c);
+    const QFontMetrics m(f->font);
+    ContextPainter p(c);
+    if (!p.Ok()) return FALSE;
+    p->setRenderHint(QPainter::TextAntialiasing, true);
+    p->setFont(f->font);
+    // The reference point is the top-left corner of the text cell; escapement turns the line
+    // counterclockwise in tenths of a degree.
+    p->translate(x, y);
+    p->rotate(-f->escapement / 10.0);
+    if (c->bkMode == OPAQUE) {
+        const SIZE e = Extent(c, s);
+        p->fillRect(QRect(0, 0, e.cx, e.cy), ToQColor(c->bkColour));
+    }
+    p->setPen(ToQColor(c->textColour));
+    double advance = 0;
+    for (uint code : s.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        if (f->vertical && IsUpright(code)) {
+            // Upright in a vertical line: the glyph turns back against the line's rotation.
+            p->save();
+            p->translate(advance + m.height(), 0);
+            p->rotate(90);
+            p->drawText(QPointF(0, m.ascent()), one);
+            p->restore();
+            advance += m.height();
+        } else {
+            p->drawText(QPointF(advance, m.ascent()), one);
+            advance += m.horizontalAdvance(one);
+        }
+        advance += c->charExtra;
+    }
+    return TRUE;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF colour)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return 0xFFFFFFFFu;
+    const COLORREF old = c->textColour;
+    c->textColour = colour;
+    return old;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF colour)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return 0xFFFFFFFFu;
+    const COLORREF old = c->bkColour;
+    c->bkColour = colour;
+    return old;
+}
+
+int SetBkMode(HDC dc, int mode)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return 0;
+    const int old = c->bkMode;
+    c->bkMode = mode;
+    return old;
+}
+
+int SetTextCharacterExtra(HDC dc, int extra)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return 0x80000000;
+    const int old = c->charExtra;
+    c->charExtra = extra;
+    return old;
+}
+
+// ---------------------------------------------------------------- global memory and clipboard
+
+namespace {
+
+struct GlobalBlock {
+    std::vector<unsigned char> bytes;
+    int locks = 0;
+};
+
+std::unordered_set<GlobalBlock*>& Blocks()
+{
+    static std::unordered_set<GlobalBlock*> blocks;
+    return blocks;
+}
+
+GlobalBlock* BlockOf(HGLOBAL h)
+{
+    GlobalBlock* b = static_cast<GlobalBlock*>(h);
+    return Blocks().count(b) ? b : nullptr;
+}
+
+struct ClipboardState {
+    bool open = false;
+    GlobalBlock* dib = nullptr;  // the packed picture handed out by GetClipboardData
+};
+
+ClipboardState& Clip()
+{
+    static ClipboardState state;
+    return state;
+}
+
+void DropHandedOutDib()
+{
+    if (Clip().dib) {
+        GlobalFree(Clip().dib);
+        Clip().dib = nullptr;
+    }
+}
+
+QImage ClipboardImage()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->image() : QImage();
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT, size_t bytes)
+{
+    GlobalBlock* b = new (std::nothrow) GlobalBlock;
+    if (!b) return nullptr;
+    try {
+        b->bytes.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        delete b;
+        return nullptr;
+    }
+    Blocks().insert(b);
+    return b;
+}
+
+void* GlobalLock(HGLOBAL block)
+{
+    GlobalBlock* b = BlockOf(block);
+    if (!b) return nullptr;
+    ++b->locks;
+    return b->bytes.empty() ? static_cast<void*>(b) : b->bytes.data();
+}
+
+BOOL GlobalUnlock(HGLOBAL block)
+{
+    GlobalBlock* b = BlockOf(block);
+    if (!b || b->locks == 0) return FALSE;
+    return --b->locks > 0 ? TRUE : FALSE;
+}
+
+size_t GlobalSize(HGLOBAL block)
+{
+    GlobalBlock* b = BlockOf(block);
+    return b ? b->bytes.size() : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL block)
+{
+    GlobalBlock* b = BlockOf(block);
+    if (!b) return block;
+    Blocks().erase(b);
+    delete b;
+    return nullptr;
+}
+
+BOOL OpenClipboard(HWND)
+{
+    if (Clip().open || !QGuiApplication::instance()) return FALSE;
+    DropHandedOutDib();
+    Clip().open = true;
+    return TRUE;
+}
+
+BOOL CloseClipboard()
+{
+    if (!Clip().open) return FALSE;
+    Clip().open = false;
+    return TRUE;
+}
+
+BOOL EmptyClipboard()
+{
+    if (!Clip().open) return FALSE;
+    DropHandedOutDib();
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data)
+{
+    if (!Clip().open || !data) return nullptr;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return nullptr;
+    if (format == CF_BITMAP) {
+        GdiObject* o = ObjectOf(static_cast<HGDIOBJ>(data));
+        if (!o || o->kind != Kind::Bitmap) return nullptr;
+        clipboard->setImage(o->image);
+        DeleteObject(HandleOf(o));  // the clipboard owns it from now on
+        return data;
+    }
+    if (format == CF_DIB) {
+        GlobalBlock* b = BlockOf(data);
+        if (!b || b->bytes.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+        BITMAPINFOHEADER h;
+        std::memcpy(&h, b->bytes.data(), sizeof(h));
+        if (h.biSize < sizeof(h) || h.biSize > b->bytes.size()) return nullptr;
+        const size_t paletteBytes = h.biBitCount <= 8 ? 4u * (h.biClrUsed ? h.biClrUsed : 1u << h.biBitCount) : 0;
+        const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+        const size_t stride = ((size_t(std::max<LONG>(h.biWidth, 0)) * h.biBitCount + 31) / 32) * 4;
+        if (h.biSize + paletteBytes + stride * size_t(height) > b->bytes.size()) return nullptr;
+        std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + paletteBytes + 4);
+        std::memcpy(info.data(), &h, sizeof(h));
+        std::memcpy(info.data() + sizeof(h), b->bytes.data() + h.biSize, paletteBytes);
+        const QImage image = ImageFromDib(&h, b->bytes.data() + h.biSize + paletteBytes,
+                                          reinterpret_cast<const BITMAPINFO*>(info.data()));
+        if (image.isNull()) return nullptr;
+        clipboard->setImage(image);
+        GlobalFree(b);
+        return data;
+    }
+    return nullptr;
+}
+
+HANDLE GetClipboardData(UINT format)
+{
+    if (!Clip().open || format != CF_DIB) return nullptr;
+    const QImage image = ClipboardImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return nullptr;
+    const int width = image.width(), height = image.height();
+    const size_t stride = ((size_t(width) * 24 + 31) / 32) * 4;
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + stride * size_t(height));
+    if (!block) return nullptr;
+    auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof(h);
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+    h.biSizeImage = DWORD(stride * size_t(height));
+    std::memcpy(bytes, &h, sizeof(h));
+    for (int y = 0; y < height; ++y) {
+        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(height - 1 - y));
+        unsigned char* dst = bytes + sizeof(h) + stride * size_t(y);
+        for (int x = 0; x < width; ++x) {
+            dst[x * 3] = static_cast<unsigned char>(qBlue(src[x]));
+            dst[x * 3 + 1] = static_cast<unsigned char>(qGreen(src[x]));
+            dst[x * 3 + 2] = static_cast<unsigned char>(qRed(src[x]));
+        }
+    }
+    GlobalUnlock(block);
+    DropHandedOutDib();
+    Clip().dib = static_cast<GlobalBlock*>(block);
+    return block;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format)
+{
+    if (format != CF_DIB && format != CF_BITMAP) return FALSE;
+    return ClipboardImage().isNull() ? FALSE : TRUE;
+}
+
+// ---------------------------------------------------------------- the C++ wrappers
+
+namespace {
+
+// Wrappers made for handles that no C++ object owns; they live as long as the handle does.
+template <typename T>
+T* TemporaryWrapper(HGDIOBJ handle)
+{
+    static std::unordered_map<HGDIOBJ, std::unique_ptr<T>> wrappers;
+    if (!handle) return nullptr;
+    // Forget wrappers of handles that are gone.
+    for (auto it = wrappers.begin(); it != wrappers.end();)
+        it = ObjectOf(it->first) ? std::next(it) : wrappers.erase(it);
+    auto& slot = wrappers[handle];
+    if (!slot) {
+        slot = std::make_unique<T>();
+        slot->m_hObject = handle;
+    }
+    return slot.get();
+}
+
+}  // namespace
+
+CGdiObject::~CGdiObject()
+{
+    if (m_hObject) ::DeleteObject(m_hObject);
+}
+
+BOOL CGdiObject::Attach(HGDIOBJ object)
+{
+    if (m_hObject || !object) return FALSE;
+    m_hObject = object;
+    return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    HGDIOBJ h = m_hObject;
+    m_hObject = nullptr;
+    return h;
+}
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (!m_hObject) return FALSE;
+    const BOOL ok = ::DeleteObject(m_hObject);
+    m_hObject = nullptr;
+    return ok;
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
+{
+    return Attach(::CreateCompatibleBitmap(dc ? dc->GetSafeHdc() : nullptr, width, height));
+}
+
+int CBitmap::GetBitmap(BITMAP* out) const { return GetObjectA(m_hObject, sizeof(BITMAP), out); }
+
+CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return TemporaryWrapper<CBitmap>(bitmap); }
+
+BOOL CFont::CreateFontIndirect(const LOGFONTA* font) { return Attach(::CreateFontIndirectA(font)); }
+
+CFont* CFont::FromHandle(HFONT font) { return TemporaryWrapper<CFont>(font); }
+
+BOOL CBrush::CreateSolidBrush(COLORREF colour) { return Attach(::CreateSolidBrush(colour)); }
+
+BOOL CPen::CreatePen(int style, int width, COLORREF colour)
+{
+    return Attach(::CreatePen(style, width, colour));
+}
+
+namespace {
+
+// Temporary wrappers of stock objects must not delete them.
+template <typename T>
+T* Previous(HGDIOBJ handle)
+{
+    GdiObject* o = ObjectOf(handle);
+    if (!o) return nullptr;
+    if (o->stock) {
+        static std::unordered_map<HGDIOBJ, std::unique_ptr<T>> stock;
+        auto& slot = stock[handle];
+        if (!slot) {
+            slot = std::make_unique<T>();
+            slot->m_hObject = handle;
+        }
+        return slot.get();
+    }
+    return TemporaryWrapper<T>(handle);
+}
+
+}  // namespace
+
+CDC::~CDC()
+{
+    if (m_owned && m_hDC) ::DeleteDC(m_hDC);
+}
+
+BOOL CDC::Attach(HDC dc)
+{
+    if (m_hDC || !dc) return FALSE;
+    m_hDC = dc;
+    m_owned = false;
+    return TRUE;
+}
+
+HDC CDC::Detach()
+{
+    HDC h = m_hDC;
+    m_hDC = nullptr;
+    m_owned = false;
+    return h;
+}
+
+CDC* CDC::FromHandle(HDC dc)
+{
+    static std::unordered_map<HDC, std::unique_ptr<CDC>> wrappers;
+    if (!dc) return nullptr;
+    for (auto it = wrappers.begin(); it != wrappers.end();)
+        it = ContextOf(it->first) ? std::next(it) : wrappers.erase(it);
+    auto& slot = wrappers[dc];
+    if (!slot) {
+        slot = std::make_unique<CDC>();
+        slot->Attach(dc);
+    }
+    return slot.get();
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* dc)
+{
+    if (m_hDC) return FALSE;
+    m_hDC = ::CreateCompatibleDC(dc ? dc->GetSafeHdc() : nullptr);
+    m_owned = m_hDC != nullptr;
+    return m_hDC ? TRUE : FALSE;
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (!m_hDC) return FALSE;
+    const BOOL ok = ::DeleteDC(m_hDC);
+    m_hDC = nullptr;
+    m_owned = false;
+    return ok;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* bitmap)
+{
+    return bitmap ? Previous<CBitmap>(::SelectObject(m_hDC, bitmap->m_hObject)) : nullptr;
+}
+
+CFont* CDC::SelectObject(CFont* font)
+{
+    return font ? Previous<CFont>(::SelectObject(m_hDC, font->m_hObject)) : nullptr;
+}
+
+CBrush* CDC::SelectObject(CBrush* brush)
+{
+    return brush ? Previous<CBrush>(::SelectObject(m_hDC, brush->m_hObject)) : nullptr;
+}
+
+CPen* CDC::SelectObject(CPen* pen)
+{
+    return pen ? Previous<CPen>(::SelectObject(m_hDC, pen->m_hObject)) : nullptr;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop)
+{
+    return ::BitBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, xSrc, ySrc, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc,
+                     int srcWidth, int srcHeight, DWORD rop)
+{
+    return ::StretchBlt(m_hDC, x, y, width, height, src ? src->m_hDC : nullptr, xSrc, ySrc,
+                        srcWidth, srcHeight, rop);
+}
+
+void CDC::FillSolidRect(int x, int y, int width, int height, COLORREF colour)
+{
+    DeviceContext* c = ContextOf(m_hDC);
+    if (!c) return;
+    ContextPainter p(c);
+    if (!p.Ok()) return;
+    p->fillRect(QRect(x, y, width, height), ToQColor(colour));
+}
+
+void CDC::FillSolidRect(const RECT* rect, COLORREF colour)
+{
+    if (rect) FillSolidRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, colour);
+}
+
+void CDC::FillRect(const RECT* rect, CBrush* brush)
+{
+    if (brush) ::FillRect(m_hDC, rect, brush->m_hObject);
+}
+
+POINT CDC::MoveTo(int x, int y)
+{
+    POINT old{0, 0};
+    ::MoveToEx(m_hDC, x, y, &old);
+    return old;
+}
+
+BOOL CDC::Rectangle(const RECT* rect)
+{
+    return rect ? ::Rectangle(m_hDC, rect->left, rect->top, rect->right, rect->bottom) : FALSE;
+}
+
+BOOL CDC::TextOut(int x, int y, const char* text, int length)
+{
+    return ::TextOutA(m_hDC, x, y, text, length);
+}
+
+BOOL CDC::TextOut(int x, int y, const CString& text)
+{
+    return ::TextOutA(m_hDC, x, y, text, text.GetLength());
+}
+
+SIZE CDC::GetTextExtent(const char* text, int length) const
+{
+    SIZE s{0, 0};
+    ::GetTextExtentPoint32A(m_hDC, text, length, &s);
+    return s;
+}
+
+SIZE CDC::GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
+
+POINT CDC::SetViewportOrg(int x, int y)
+{
+    POINT old{0, 0};
+    ::SetViewportOrgEx(m_hDC, x, y, &old);
+    return old;
+}
+
+POINT CDC::SetWindowOrg(int x, int y)
+{
+    POINT old{0, 0};
+    ::SetWindowOrgEx(m_hDC, x, y, &old);
+    return old;
+}
+
+SIZE CDC::SetViewportExt(int x, int y)
+{
+    SIZE old{0, 0};
+    ::SetViewportExtEx(m_hDC, x, y, &old);
+    return old;
+}
+
+SIZE CDC::SetWindowExt(int x, int y)
+{
+    SIZE old{0, 0};
+    ::SetWindowExtEx(m_hDC, x, y, &old);
+    return old;
+}
+
+CClientDC::CClientDC(CWnd* window) : m_window(window ? window->GetSafeHwnd() : nullptr)
+{
+    Attach(::GetDC(m_window));
+}
+
+CClientDC::~CClientDC()
+{
+    if (m_hDC) ::ReleaseDC(m_window, Detach());
+}
