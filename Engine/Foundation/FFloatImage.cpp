@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "FEaseCurve.h"
 #include "FRandomTable.h"
 #include "FRect.h"
 
@@ -182,8 +183,11 @@ int FFloatImage::KernelBlur(int size, int normalize, int type)
     if (r <= 0) r = 1;
 
     // Taps by distance from the centre; the kernel is symmetric, k[i] = tap(|i - r|).
+    FEaseCurve smooth;
+    smooth.Set(0.0f, 1.0f, 1.0f, 0.0f);
     auto tap = [&](int d) -> float {
         if (type == 1) return 1.0f - float(d) / float(r);
+        if (type == 3) return smooth.GetValue(float(d) / float(r));
         return 1.0f;
     };
     float tapSum = 0.0f;

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "FEaseCurve.h"
 #include "FRandom.h"
 #include "FRect.h"
 
@@ -121,9 +122,13 @@ Grid ReferenceKernel(const Grid& in, int size, bool normalize, int type)
     int r = size / 2;
     if (r <= 0) r = 1;
     std::vector<float> k(2 * r + 1);
+    FEaseCurve smooth;
+    smooth.Set(0.0f, 1.0f, 1.0f, 0.0f);
     for (int i = 0; i <= 2 * r; ++i) {
         const int d = std::abs(i - r);
-        k[i] = type == 1 ? 1.0f - float(d) / float(r) : 1.0f;
+        if (type == 0) k[i] = 1.0f;
+        if (type == 1) k[i] = 1.0f - float(d) / float(r);
+        if (type == 3) k[i] = smooth.GetValue(float(d) / float(r));
     }
     if (normalize) {
         float sum = 0.0f;
@@ -363,7 +368,8 @@ TEST(FFloatImageTest, KernelBlurMatchesTheColumnByColumnSums)
         int size, normalize, type;
     };
     const Case cases[] = {{1, 1, 0}, {5, 1, 0}, {6, 0, 0}, {0, 0, 0}, {4, 1, 1}, {9, 1, 1},
-                          {8, 0, 1}, {17, 1, 1}, {200, 1, 0}, {33, 0, 1}};
+                          {8, 0, 1}, {17, 1, 1}, {200, 1, 0}, {33, 0, 1}, {1, 1, 3},
+                          {6, 1, 3}, {11, 0, 3}, {40, 1, 3}};
     uint32_t seed = 100;
     for (const GridShape& shape : kShapes) {
         for (const Case& c : cases) {
@@ -382,6 +388,28 @@ TEST(FFloatImageTest, KernelBlurMatchesTheColumnByColumnSums)
             }
         }
     }
+}
+
+TEST(FFloatImageTest, SmoothStepKernelSpreadsASpikeByItsTaps)
+{
+    // r = 2: smooth step at 0, 1/2, 1 gives 1, 1/2, 0, so the taps are 0, 1/2, 1, 1/2, 0 as for
+    // the tent; r = 4 differs from the tent at 1/4 and 3/4 (27/32 and 5/32 against 3/4 and 1/4).
+    Grid g(7, 7);
+    g.at(3, 3) = 16.0f;
+    FFloatImage view = g.View();
+    ASSERT_EQ(view.KernelBlur(4, 1, 3), 0);
+    const float t[7] = {0, 0, 0.25f, 0.5f, 0.25f, 0, 0};
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(g.at(x, y), 16.0f * t[x] * t[y]) << x << ", " << y;
+    }
+
+    Grid line(9, 1);
+    line.at(4, 0) = 64.0f;
+    FFloatImage lineView = line.View();
+    ASSERT_EQ(lineView.KernelBlur(8, 1, 3), 0);
+    // Taps 0, 5/32, 1/2, 27/32, 1, ... sum 4; only the centre row of the vertical kernel is used.
+    const float taps[9] = {0, 5.0f / 32, 0.5f, 27.0f / 32, 1, 27.0f / 32, 0.5f, 5.0f / 32, 0};
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(line.at(x, 0), 64.0f * (taps[x] / 4) * 0.25f) << x;
 }
 
 TEST(FFloatImageTest, KernelBlurRefusesAnUnknownKernel)
