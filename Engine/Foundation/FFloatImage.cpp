@@ -136,10 +136,13 @@ int FFloatImage::VariableBlur(unsigned char** sizes)
     // A byte shifted right by one reaches at most 127 rows away, so the row prefix sums of the last
     // 255 rows are all that the squares need.
     constexpr int kMaxReach = 255 >> 1;
-    const int ring = std::min(height, 2 * kMaxReach + 2);
+    constexpr int kWindow = 2 * kMaxReach + 1;
+    const int ring = std::min(height, kWindow + 1);
     const size_t stride = size_t(width) + 1;
     auto prefix = NewArray<double>(size_t(ring) * stride);
     if (!prefix) return -2;
+    // near[k] is the prefix row of row y - kMaxReach + k, so the squares need no ring arithmetic.
+    const double* near[kWindow] = {};
 
     int known = 0;  // prefix sums of rows 0..known-1 are in slot row % ring
     for (int y = 0; y < height; ++y) {
@@ -155,6 +158,10 @@ int FFloatImage::VariableBlur(unsigned char** sizes)
             }
             ++known;
         }
+        for (int k = 0; k < kWindow; ++k) {
+            const int r = y - kMaxReach + k;
+            near[k] = r >= 0 && r < height ? prefix.get() + size_t(r % ring) * stride : nullptr;
+        }
         const unsigned char* half = sizes[y];
         float* dst = rows[y];
         for (int x = 0; x < width; ++x) {
@@ -162,14 +169,11 @@ int FFloatImage::VariableBlur(unsigned char** sizes)
             if (a == 0) continue;
             const int x0 = std::max(x - a, 0);
             const int x1 = std::min(x + a, width - 1);
-            const int y0 = std::max(y - a, 0);
-            const int y1 = std::min(y + a, height - 1);
+            const int k0 = std::max(y - a, 0) - y + kMaxReach;
+            const int k1 = std::min(y + a, height - 1) - y + kMaxReach;
             double sum = 0.0;
-            for (int r = y0; r <= y1; ++r) {
-                const double* p = prefix.get() + size_t(r % ring) * stride;
-                sum += p[x1 + 1] - p[x0];
-            }
-            dst[x] = float(sum / (double(x1 - x0 + 1) * double(y1 - y0 + 1)));
+            for (int k = k0; k <= k1; ++k) sum += near[k][x1 + 1] - near[k][x0];
+            dst[x] = float(sum / (double(x1 - x0 + 1) * double(k1 - k0 + 1)));
         }
     }
     return 0;
