@@ -1,6 +1,7 @@
 #include "FFloatImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,71 @@ std::unique_ptr<T[]> NewArray(size_t n)
     return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
 }
 
+// True when no value of the grid is infinite or not a number.
+bool AllFinite(float* const* rows, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const float* row = rows[y];
+        bool finite = true;
+        for (int x = 0; x < width; ++x) finite &= std::isfinite(row[x]);
+        if (!finite) return false;
+    }
+    return true;
+}
+
+// Separable convolution with a symmetric kernel, tap(d) at distance d from the centre, reaching hx
+// columns and hy rows each way, summed directly: first along each row, then down the columns, in
+// ascending order. Row y is handed to emit(dst, x, sum, cells) with the number of taps that fell
+// on the grid, after every row it needs has been read.
+template <class Tap, class Emit>
+int ForEachKernelSum(float** rows, int width, int height, int hx, int hy, Tap tap, Emit emit)
+{
+    // Offsets beyond the grid are never used, so only those taps are kept.
+    const int rx = std::min(hx, width - 1);
+    const int ry = std::min(hy, height - 1);
+    const int reach = std::max(rx, ry);
+    auto k = NewArray<double>(size_t(reach) + 1);
+    const int ring = std::min(2 * ry + 1, height);
+    auto horizontal = NewArray<double>(size_t(ring) * size_t(width));
+    auto acc = NewArray<double>(size_t(width));
+    auto colsUsed = NewArray<double>(size_t(width));
+    if (!k || !horizontal || !acc || !colsUsed) return -2;
+    for (int d = 0; d <= reach; ++d) k[d] = tap(d);
+    for (int x = 0; x < width; ++x) {
+        colsUsed[x] = double(std::min(x + rx, width - 1) - std::max(x - rx, 0) + 1);
+    }
+
+    // Horizontal sums of a row are made just before its first use, while the row still holds its
+    // input, and kept in a ring of 2 ry + 1 rows.
+    int known = 0;
+    for (int y = 0; y < height; ++y) {
+        const int lo = std::max(y - ry, 0);
+        const int hi = std::min(y + ry, height - 1);
+        while (known <= hi) {
+            const float* src = rows[known];
+            double* h = horizontal.get() + size_t(known % ring) * width;
+            for (int x = 0; x < width; ++x) {
+                const int c0 = std::max(x - rx, 0);
+                const int c1 = std::min(x + rx, width - 1);
+                double sum = 0.0;
+                for (int c = c0; c <= c1; ++c) sum += double(src[c]) * k[std::abs(c - x)];
+                h[x] = sum;
+            }
+            ++known;
+        }
+        std::fill_n(acc.get(), width, 0.0);
+        for (int i = lo; i <= hi; ++i) {
+            const double* h = horizontal.get() + size_t(i % ring) * width;
+            const double weight = k[std::abs(i - y)];
+            for (int x = 0; x < width; ++x) acc[x] += h[x] * weight;
+        }
+        float* dst = rows[y];
+        const double rowsUsed = double(hi - lo + 1);
+        for (int x = 0; x < width; ++x) emit(dst, x, acc[x], rowsUsed * colsUsed[x]);
+    }
+    return 0;
+}
+
 // Box sums through prefix sums: each row's running sum gives the horizontal window sums, and a
 // running sum of those down the columns gives the box sums, so the cost does not depend on the box.
 // Sums are held in double so that the window differences stay exact for ordinary data, and a window
@@ -32,6 +98,11 @@ std::unique_ptr<T[]> NewArray(size_t n)
 template <class Emit>
 int ForEachBoxSum(float** rows, int width, int height, int hx, int hy, Emit emit)
 {
+    if (!AllFinite(rows, width, height)) {
+        // An infinite value or one that is not a number would pass through the running sums into
+        // every later box of its row and column; summed box by box it stays in the boxes holding it.
+        return ForEachKernelSum(rows, width, height, hx, hy, [](int) { return 1.0; }, emit);
+    }
     // A half size beyond the grid clips like one that just covers it.
     hx = std::min(hx, width);
     hy = std::min(hy, height);
@@ -132,6 +203,7 @@ int FFloatImage::VariableBlur(unsigned char** sizes)
 {
     if (IsEmpty()) return 0;
     if (sizes == nullptr) return -4;
+    if (!AllFinite(rows, width, height)) return VariableBlurDirect(sizes);
 
     // A byte shifted right by one reaches at most 127 rows away, so the row prefix sums of the last
     // 255 rows are all that the squares need.
@@ -179,6 +251,33 @@ int FFloatImage::VariableBlur(unsigned char** sizes)
     return 0;
 }
 
+int FFloatImage::VariableBlurDirect(unsigned char** sizes)
+{
+    auto copy = NewArray<float>(size_t(width) * size_t(height));
+    if (!copy) return -2;
+    CopyGrid(rows, width, height, copy.get());
+    for (int y = 0; y < height; ++y) {
+        float* dst = rows[y];
+        for (int x = 0; x < width; ++x) {
+            const int a = sizes[y][x] >> 1;
+            if (a == 0) continue;
+            const int x0 = std::max(x - a, 0);
+            const int x1 = std::min(x + a, width - 1);
+            const int y0 = std::max(y - a, 0);
+            const int y1 = std::min(y + a, height - 1);
+            double sum = 0.0;
+            for (int r = y0; r <= y1; ++r) {
+                const float* line = copy.get() + size_t(r) * width;
+                double rowSum = 0.0;
+                for (int c = x0; c <= x1; ++c) rowSum += double(line[c]);
+                sum += rowSum;
+            }
+            dst[x] = float(sum / (double(x1 - x0 + 1) * double(y1 - y0 + 1)));
+        }
+    }
+    return 0;
+}
+
 int FFloatImage::KernelBlur(int size, int normalize, int type)
 {
     if (type != 0 && type != 1 && type != 3) return -4;
@@ -210,52 +309,10 @@ int FFloatImage::KernelBlur(int size, int normalize, int type)
                              });
     }
 
-    // Offsets beyond the grid are never used, so only those taps are kept.
-    const int rx = std::min(r, width - 1);
-    const int ry = std::min(r, height - 1);
-    const int reach = std::max(rx, ry);
-    auto k = NewArray<double>(size_t(reach) + 1);
-    const int ring = std::min(2 * ry + 1, height);
-    auto horizontal = NewArray<double>(size_t(ring) * size_t(width));
-    auto acc = NewArray<double>(size_t(width));
-    auto colsUsed = NewArray<double>(size_t(width));
-    if (!k || !horizontal || !acc || !colsUsed) return -2;
-    for (int d = 0; d <= reach; ++d) k[d] = double(scaled(d));
-    for (int x = 0; x < width; ++x) {
-        colsUsed[x] = double(std::min(x + rx, width - 1) - std::max(x - rx, 0) + 1);
-    }
-
-    // Horizontal sums of a row are made just before its first use, while the row still holds its
-    // input, and kept in a ring of 2 ry + 1 rows.
-    int known = 0;
-    for (int y = 0; y < height; ++y) {
-        const int lo = std::max(y - ry, 0);
-        const int hi = std::min(y + ry, height - 1);
-        while (known <= hi) {
-            const float* src = rows[known];
-            double* h = horizontal.get() + size_t(known % ring) * width;
-            for (int x = 0; x < width; ++x) {
-                const int c0 = std::max(x - rx, 0);
-                const int c1 = std::min(x + rx, width - 1);
-                double sum = 0.0;
-                for (int c = c0; c <= c1; ++c) sum += double(src[c]) * k[std::abs(c - x)];
-                h[x] = sum;
-            }
-            ++known;
-        }
-        std::fill_n(acc.get(), width, 0.0);
-        for (int i = lo; i <= hi; ++i) {
-            const double* h = horizontal.get() + size_t(i % ring) * width;
-            const double weight = k[std::abs(i - y)];
-            for (int x = 0; x < width; ++x) acc[x] += h[x] * weight;
-        }
-        float* dst = rows[y];
-        const double rowsUsed = double(hi - lo + 1);
-        for (int x = 0; x < width; ++x) {
-            dst[x] = normalize ? float(acc[x]) : float(acc[x] / (rowsUsed * colsUsed[x]));
-        }
-    }
-    return 0;
+    return ForEachKernelSum(rows, width, height, r, r, [&](int d) { return double(scaled(d)); },
+                            [=](float* dst, int x, double sum, double cells) {
+                                dst[x] = normalize ? float(sum) : float(sum / cells);
+                            });
 }
 
 int FFloatImage::CrossBlur(int sizeX, int sizeY, int skip, float skipValue)

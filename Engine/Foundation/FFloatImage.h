@@ -50,4 +50,6 @@ public:
 
 private:
     bool IsEmpty() const;
+    // The variable blur summed square by square, for grids holding infinite or undefined values.
+    int VariableBlurDirect(unsigned char** sizes);
 };

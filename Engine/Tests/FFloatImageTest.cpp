@@ -279,6 +279,42 @@ TEST(FFloatImageTest, BoxBlurWindowOfZerosStaysExactlyZero)
     EXPECT_GT(g.at(0, 3), 0.0f);
 }
 
+TEST(FFloatImageTest, NonFiniteValuesStayInTheBoxesThatHoldThem)
+{
+    struct Filter {
+        const char* name;
+        int (*run)(FFloatImage&);
+    };
+    const Filter filters[] = {
+        {"box", [](FFloatImage& v) { return v.BoxBlur(5, 5, 0, 0.0f); }},
+        {"kernel box", [](FFloatImage& v) { return v.KernelBlur(5, 0, 0); }},
+        {"variable", [](FFloatImage& v) {
+             static std::vector<unsigned char> four(30, 4);
+             static std::vector<unsigned char*> sizeRows(20, four.data());
+             return v.VariableBlur(sizeRows.data());
+         }},
+    };
+    for (const Filter& f : filters) {
+        SCOPED_TRACE(f.name);
+        Grid g(30, 20, 1.0f);
+        g.at(5, 5) = INFINITY;
+        g.at(25, 15) = std::nanf("");
+        FFloatImage view = g.View();
+        ASSERT_EQ(f.run(view), 0);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                if (std::abs(x - 5) <= 2 && std::abs(y - 5) <= 2) {
+                    ASSERT_EQ(g.at(x, y), INFINITY) << x << ", " << y;
+                } else if (std::abs(x - 25) <= 2 && std::abs(y - 15) <= 2) {
+                    ASSERT_TRUE(std::isnan(g.at(x, y))) << x << ", " << y;
+                } else {
+                    ASSERT_EQ(g.at(x, y), 1.0f) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 // --- Skipping -------------------------------------------------------------------------------
 
 TEST(FFloatImageTest, SkippedPixelsKeepTheirValueButStillFeedTheirNeighbours)
