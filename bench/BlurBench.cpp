@@ -58,9 +58,9 @@ BenchGrid& Grid()
 
 void ReportPerPixel(benchmark::State& state)
 {
-    state.counters["per_pixel"] = benchmark::Counter(
-        double(kSide) * kSide,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_pixel"] =
+        benchmark::Counter(double(kSide) * kSide, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 
 void BM_BoxBlur(benchmark::State& state)
@@ -136,9 +136,24 @@ void BM_WeightedSmooth(benchmark::State& state)
 BENCHMARK(BM_BoxBlur)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxBlurSkipping)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VariableBlur)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_KernelBlur, 0)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_KernelBlur, 1)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_KernelBlur, 3)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_KernelBlur, 0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_KernelBlur, 1)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_KernelBlur, 3)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossBlur)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScatterBlur)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Smooth)->Unit(benchmark::kMillisecond);

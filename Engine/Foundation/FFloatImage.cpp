@@ -100,8 +100,10 @@ int ForEachBoxSum(float** rows, int width, int height, int hx, int hy, Emit emit
 {
     if (!AllFinite(rows, width, height)) {
         // An infinite value or one that is not a number would pass through the running sums into
-        // every later box of its row and column; summed box by box it stays in the boxes holding it.
-        return ForEachKernelSum(rows, width, height, hx, hy, [](int) { return 1.0; }, emit);
+        // every later box of its row and column; summed box by box it stays in the boxes holding
+        // it.
+        return ForEachKernelSum(
+            rows, width, height, hx, hy, [](int) { return 1.0; }, emit);
     }
     // A half size beyond the grid clips like one that just covers it.
     hx = std::min(hx, width);
@@ -165,10 +167,7 @@ FFloatImage::FFloatImage(int width, int height, float** rows)
 {
 }
 
-FFloatImage::~FFloatImage()
-{
-    Clear();
-}
+FFloatImage::~FFloatImage() { Clear(); }
 
 void FFloatImage::Set(int width, int height, float** rows)
 {
@@ -184,10 +183,7 @@ void FFloatImage::Clear()
     rows = nullptr;
 }
 
-bool FFloatImage::IsEmpty() const
-{
-    return width <= 0 || height <= 0 || rows == nullptr;
-}
+bool FFloatImage::IsEmpty() const { return width <= 0 || height <= 0 || rows == nullptr; }
 
 int FFloatImage::BoxBlur(int sizeX, int sizeY, int skip, float skipValue)
 {
@@ -309,10 +305,11 @@ int FFloatImage::KernelBlur(int size, int normalize, int type)
                              });
     }
 
-    return ForEachKernelSum(rows, width, height, r, r, [&](int d) { return double(scaled(d)); },
-                            [=](float* dst, int x, double sum, double cells) {
-                                dst[x] = normalize ? float(sum) : float(sum / cells);
-                            });
+    return ForEachKernelSum(
+        rows, width, height, r, r, [&](int d) { return double(scaled(d)); },
+        [=](float* dst, int x, double sum, double cells) {
+            dst[x] = normalize ? float(sum) : float(sum / cells);
+        });
 }
 
 int FFloatImage::CrossBlur(int sizeX, int sizeY, int skip, float skipValue)
@@ -419,10 +416,7 @@ int FFloatImage::SmoothRect(int passes, int skip, float skipValue, int mode, FRe
     return 0;
 }
 
-int FFloatImage::Smooth(int passes)
-{
-    return SmoothSkipping(passes, 0, 0.0f, 0);
-}
+int FFloatImage::Smooth(int passes) { return SmoothSkipping(passes, 0, 0.0f, 0); }
 
 int FFloatImage::SmoothSkipping(int passes, int skip, float skipValue, int mode)
 {

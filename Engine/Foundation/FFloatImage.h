@@ -24,13 +24,13 @@ public:
     // either size is 1 or less. With skip set, pixels holding exactly skipValue keep it (they still
     // feed their neighbours). 0, or -2 when scratch memory runs out.
     int BoxBlur(int sizeX, int sizeY, int skip, float skipValue);
-    // Per pixel, mean over the clipped square of half side sizes[y][x] >> 1 (sizes is a byte grid of
-    // the same size; 0 or 1 keeps the pixel). 0, -4 without a size grid, -2.
+    // Per pixel, mean over the clipped square of half side sizes[y][x] >> 1 (sizes is a byte grid
+    // of the same size; 0 or 1 keeps the pixel). 0, -4 without a size grid, -2.
     int VariableBlur(unsigned char** sizes);
-    // Separable convolution with a symmetric kernel of 2r + 1 taps, r = max(1, size / 2): type 0 box,
-    // type 1 tent, type 3 smooth step. With normalize the taps sum to 1 and taps that fall off the
-    // grid are simply missing; without it the weighted sum is divided by the number of taps used.
-    // 0, -4 for another type, -2.
+    // Separable convolution with a symmetric kernel of 2r + 1 taps, r = max(1, size / 2): type 0
+    // box, type 1 tent, type 3 smooth step. With normalize the taps sum to 1 and taps that fall off
+    // the grid are simply missing; without it the weighted sum is divided by the number of taps
+    // used. 0, -4 for another type, -2.
     int KernelBlur(int size, int normalize, int type);
     // (4 centre + the four corners of the clipped box) / 8. Nothing when either size is 1 or less.
     int CrossBlur(int sizeX, int sizeY, int skip, float skipValue);

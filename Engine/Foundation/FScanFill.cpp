@@ -9,10 +9,7 @@ namespace {
 // Rounded heights must leave room to step one scanline past the last one.
 constexpr float kMaxHeight = 1073741824.0f;
 
-int RoundHeight(float y)
-{
-    return int(y + 0.5f);
-}
+int RoundHeight(float y) { return int(y + 0.5f); }
 
 }  // namespace
 
@@ -26,10 +23,7 @@ void FScanFill::Free()
     nextEdge = 0;
 }
 
-void FScanFill::SetFillRule(int rule)
-{
-    fillRule = rule;
-}
+void FScanFill::SetFillRule(int rule) { fillRule = rule; }
 
 int FScanFill::Build(int n, const float* x, const float* y)
 {
@@ -106,10 +100,7 @@ int FScanFill::GetXRange(float* xMinOut, float* xMaxOut) const
     return 1;
 }
 
-int FScanFill::GetMaxSpanCount() const
-{
-    return edgeCount >= 2 ? (edgeCount + 1) / 2 : 0;
-}
+int FScanFill::GetMaxSpanCount() const { return edgeCount >= 2 ? (edgeCount + 1) / 2 : 0; }
 
 int FScanFill::BeginScan()
 {
@@ -131,8 +122,8 @@ int FScanFill::BeginScan()
 void FScanFill::GetNextSpans(int* y, int* spanCount, Span* spans)
 {
     *y = currentY;
-    const bool begun = edgeCount >= 2 && int(active.size()) == edgeCount &&
-                       int(sorted.size()) == edgeCount;
+    const bool begun =
+        edgeCount >= 2 && int(active.size()) == edgeCount && int(sorted.size()) == edgeCount;
     if (!begun || currentY > yMax) {
         *spanCount = 0;
         return;

@@ -17,8 +17,8 @@ public:
         float xHigh;
         int yLow;
         int yHigh;
-        float slope;     // dx per scanline
-        int direction;   // 2 upward in vertex order, 3 downward
+        float slope;    // dx per scanline
+        int direction;  // 2 upward in vertex order, 3 downward
     };
     struct ActiveEdge {
         float x;

@@ -1,5 +1,3 @@
-#include "FFloatImage.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "FEaseCurve.h"
+#include "FFloatImage.h"
 #include "FRandom.h"
 #include "FRect.h"
 
@@ -21,11 +20,16 @@ struct Grid {
     std::vector<std::vector<float>> data;
     std::vector<float*> pointers;
 
-    Grid(int w, int h, float value = 0.0f) : width(w), height(h), data(h, std::vector<float>(w, value))
+    Grid(int w, int h, float value = 0.0f)
+        : width(w), height(h), data(h, std::vector<float>(w, value))
     {
         for (auto& row : data) pointers.push_back(row.data());
     }
-    Grid(const Grid& other) : Grid(other.width, other.height) { data = other.data; Repoint(); }
+    Grid(const Grid& other) : Grid(other.width, other.height)
+    {
+        data = other.data;
+        Repoint();
+    }
     Grid& operator=(const Grid& other)
     {
         width = other.width;
@@ -108,9 +112,9 @@ Grid ReferenceCross(const Grid& in, int sizeX, int sizeY)
         for (int x = 0; x < in.width; ++x) {
             const int x0 = std::max(0, x - hx), x1 = std::min(x + hx, in.width - 1);
             const int y0 = std::max(0, y - hy), y1 = std::min(y + hy, in.height - 1);
-            out.at(x, y) = (4 * in.at(x, y) + in.at(x0, y0) + in.at(x1, y0) + in.at(x0, y1) +
-                            in.at(x1, y1)) *
-                           0.125f;
+            out.at(x, y) =
+                (4 * in.at(x, y) + in.at(x0, y0) + in.at(x1, y0) + in.at(x0, y1) + in.at(x1, y1)) *
+                0.125f;
         }
     }
     return out;
@@ -221,8 +225,8 @@ TEST(FFloatImageTest, BoxBlurMatchesTheDirectMean)
     uint32_t seed = 1;
     for (const GridShape& shape : kShapes) {
         for (const Size& s : sizes) {
-            SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height << " box "
-                                            << s.x << "x" << s.y);
+            SCOPED_TRACE(testing::Message()
+                         << shape.width << "x" << shape.height << " box " << s.x << "x" << s.y);
             Grid g = RandomGrid(shape.width, shape.height, seed++);
             const Grid want = ReferenceBox(g, s.x, s.y, false, 0.0f);
             FFloatImage view = g.View();
@@ -288,7 +292,8 @@ TEST(FFloatImageTest, NonFiniteValuesStayInTheBoxesThatHoldThem)
     const Filter filters[] = {
         {"box", [](FFloatImage& v) { return v.BoxBlur(5, 5, 0, 0.0f); }},
         {"kernel box", [](FFloatImage& v) { return v.KernelBlur(5, 0, 0); }},
-        {"variable", [](FFloatImage& v) {
+        {"variable",
+         [](FFloatImage& v) {
              static std::vector<unsigned char> four(30, 4);
              static std::vector<unsigned char*> sizeRows(20, four.data());
              return v.VariableBlur(sizeRows.data());
@@ -403,15 +408,15 @@ TEST(FFloatImageTest, KernelBlurMatchesTheColumnByColumnSums)
     struct Case {
         int size, normalize, type;
     };
-    const Case cases[] = {{1, 1, 0}, {5, 1, 0}, {6, 0, 0}, {0, 0, 0}, {4, 1, 1}, {9, 1, 1},
-                          {8, 0, 1}, {17, 1, 1}, {200, 1, 0}, {33, 0, 1}, {1, 1, 3},
-                          {6, 1, 3}, {11, 0, 3}, {40, 1, 3}};
+    const Case cases[] = {{1, 1, 0}, {5, 1, 0}, {6, 0, 0},  {0, 0, 0},   {4, 1, 1},
+                          {9, 1, 1}, {8, 0, 1}, {17, 1, 1}, {200, 1, 0}, {33, 0, 1},
+                          {1, 1, 3}, {6, 1, 3}, {11, 0, 3}, {40, 1, 3}};
     uint32_t seed = 100;
     for (const GridShape& shape : kShapes) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height << " size "
-                                            << c.size << " normalize " << c.normalize << " type "
-                                            << c.type);
+            SCOPED_TRACE(testing::Message()
+                         << shape.width << "x" << shape.height << " size " << c.size
+                         << " normalize " << c.normalize << " type " << c.type);
             Grid g = RandomGrid(shape.width, shape.height, seed++);
             const Grid want = ReferenceKernel(g, c.size, c.normalize != 0, c.type);
             FFloatImage view = g.View();
@@ -518,8 +523,8 @@ TEST(FFloatImageTest, CrossBlurWeighsTheCentreAgainstTheCorners)
     for (int i = 0; i < 9; ++i) g.at(i % 3, i / 3) = float(i + 1);
     FFloatImage view = g.View();
     ASSERT_EQ(view.CrossBlur(3, 3, 0, 0.0f), 0);
-    EXPECT_EQ(g.at(1, 1), 5.0f);  // (4 x 5 + 1 + 3 + 7 + 9) / 8
-    EXPECT_EQ(g.at(0, 0), 2.0f);  // (4 x 1 + 1 + 2 + 4 + 5) / 8
+    EXPECT_EQ(g.at(1, 1), 5.0f);   // (4 x 5 + 1 + 3 + 7 + 9) / 8
+    EXPECT_EQ(g.at(0, 0), 2.0f);   // (4 x 1 + 1 + 2 + 4 + 5) / 8
     EXPECT_EQ(g.at(2, 1), 5.75f);  // the box clips at the right: (4 x 6 + 2 + 3 + 8 + 9) / 8
 }
 
@@ -544,10 +549,7 @@ TEST(FFloatImageTest, CrossBlurMatchesTheFormula)
 
 // --- Scatter blur ---------------------------------------------------------------------------
 
-uint32_t FixedClock()
-{
-    return 20020222u;
-}
+uint32_t FixedClock() { return 20020222u; }
 
 class ScatterBlurTest : public testing::Test {
 protected:
@@ -579,7 +581,8 @@ TEST_F(ScatterBlurTest, SamplesStayInsideTheBox)
     ASSERT_EQ(view.ScatterBlur(5, 5, 1.0f, 0, 0.0f), 0);  // n = 25
     for (int y = 0; y < 21; ++y) {
         for (int x = 0; x < 21; ++x) {
-            const bool near = (x >= 18 && y >= 18) || (std::abs(x - 3) <= 2 && std::abs(y - 10) <= 2);
+            const bool near =
+                (x >= 18 && y >= 18) || (std::abs(x - 3) <= 2 && std::abs(y - 10) <= 2);
             if (!near) {
                 ASSERT_EQ(g.at(x, y), 0.0f) << x << ", " << y;
             } else {
@@ -662,10 +665,8 @@ TEST(FFloatImageTest, SmoothRectMatchesRepeatedPasses)
         FRect clipped;
     };
     const Case cases[] = {
-        {1, 0, {0, 0, 39, 32}, {0, 0, 39, 32}},
-        {3, 0, {-5, -5, 100, 100}, {0, 0, 39, 32}},
-        {2, 1, {10, 3, 20, 30}, {10, 3, 20, 30}},
-        {5, 0, {39, 0, 45, 32}, {39, 0, 39, 32}},
+        {1, 0, {0, 0, 39, 32}, {0, 0, 39, 32}},   {3, 0, {-5, -5, 100, 100}, {0, 0, 39, 32}},
+        {2, 1, {10, 3, 20, 30}, {10, 3, 20, 30}}, {5, 0, {39, 0, 45, 32}, {39, 0, 39, 32}},
         {2, 0, {7, 7, 7, 7}, {7, 7, 7, 7}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-#include "FMask3x3.h"
-
 #include <gtest/gtest.h>
+
+#include "FMask3x3.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "FScanFill.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <vector>
+
+#include "FScanFill.h"
 
 namespace {
 
@@ -151,16 +151,17 @@ TEST(FScanFillTest, NothingToScan)
 TEST(FScanFillTest, ZeroAreaPolygonsCoverNothing)
 {
     const Polygon polygons[] = {
-        {{0, 5, 10}, {0, 5, 10}},             // three points on one line
-        {{2, 2, 2, 2}, {0, 6, 3, 9}},         // folded back on itself
-        {{1, 6, 6, 6, 1}, {1, 1, 4, 1, 1}},   // a needle out and back along one line
+        {{0, 5, 10}, {0, 5, 10}},            // three points on one line
+        {{2, 2, 2, 2}, {0, 6, 3, 9}},        // folded back on itself
+        {{1, 6, 6, 6, 1}, {1, 1, 4, 1, 1}},  // a needle out and back along one line
     };
     for (int i = 0; i < 3; ++i) {
         for (int rule : {0, 1}) {
             const auto lines = Scan(polygons[i], rule);
             EXPECT_FALSE(lines.empty()) << "polygon " << i;
             for (const auto& [y, spans] : lines) {
-                EXPECT_EQ(Covered(spans), 0.0f) << "polygon " << i << " rule " << rule << " y " << y;
+                EXPECT_EQ(Covered(spans), 0.0f)
+                    << "polygon " << i << " rule " << rule << " y " << y;
             }
         }
     }
