@@ -1,0 +1,442 @@
+#include "FZPart.h"
+
+#include "FContourSet.h"
+#include "FDib.h"
+#include "FPolyline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Rows of width x perPixel elements in one block, with a table of row pointers; both null for an
+// empty size. False when memory runs out.
+template <typename T>
+bool AllocateRows(int width, int height, int perPixel, std::unique_ptr<T*[]>& rows,
+                  std::unique_ptr<T[]>& data)
+{
+    rows.reset();
+    data.reset();
+    if (width <= 0 || height <= 0) return true;
+    const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
+    std::unique_ptr<T[]> block(new (std::nothrow) T[rowLength * static_cast<size_t>(height)]());
+    std::unique_ptr<T*[]> table(new (std::nothrow) T*[static_cast<size_t>(height)]);
+    if (!block || !table) return false;
+    for (int y = 0; y < height; ++y) table[y] = block.get() + rowLength * static_cast<size_t>(y);
+    rows = std::move(table);
+    data = std::move(block);
+    return true;
+}
+
+}  // namespace
+
+FZPart::FZPart() = default;
+
+FZPart::FZPart(const FZPart& source) { *this = source; }
+
+FZPart::~FZPart()
+{
+    Free();
+    contours.reset();
+}
+
+void FZPart::Free()
+{
+    name.reset();
+    FreeColorRows();
+    shadedImage.reset();
+    FreeHighlightRows();
+    FreeTransmissionMap();
+    shadowMapOutOfDate = 0;
+    image.Free();
+}
+
+int FZPart::GetWidth() const
+{
+    int w, h;
+    image.GetSize(w, h);
+    return w;
+}
+
+int FZPart::GetHeight() const
+{
+    int w, h;
+    image.GetSize(w, h);
+    return h;
+}
+
+int FZPart::AllocateColorRows()
+{
+    int w, h;
+    image.GetSize(w, h);
+    return AllocateRows(w, h, 3, colorRows, colorData) ? 0 : -2;
+}
+
+void FZPart::FreeColorRows()
+{
+    colorRows.reset();
+    colorData.reset();
+}
+
+int FZPart::AllocateTransmissionMap(int left, int top, int width, int height)
+{
+    FreeTransmissionMap();
+    if (!AllocateRows(width, height, 1, mapRows, mapData)) return -2;
+    mapLeft = left;
+    mapTop = top;
+    mapWidth = width > 0 && height > 0 ? width : 0;
+    mapHeight = width > 0 && height > 0 ? height : 0;
+    return 0;
+}
+
+void FZPart::FreeTransmissionMap()
+{
+    mapRows.reset();
+    mapData.reset();
+    mapWidth = 0;
+    mapHeight = 0;
+}
+
+int FZPart::AllocateHighlightRows()
+{
+    int w, h;
+    image.GetSize(w, h);
+    return AllocateRows(w, h, 1, highlightRows, highlightData) ? 0 : -2;
+}
+
+void FZPart::FreeHighlightRows()
+{
+    highlightRows.reset();
+    highlightData.reset();
+}
+
+void FZPart::DropShading()
+{
+    shadedImage.reset();
+    FreeHighlightRows();
+}
+
+int FZPart::Create(int left, int top, int width, int height, float baseZ)
+{
+    Free();
+    const int r = image.Create(left, top, width, height, baseZ);
+    if (r != 0) return r;
+    spareFlag = 0;
+    colorBind = 1;
+    visible = 1;
+    receiveShadow = 0;
+    castShadow = 1;
+    spareValue = 50.0f;
+    if (image.AllocateNormals() != 0) return -2;
+    return AllocateColorRows();
+}
+
+int FZPart::CreateFromImage(const FDib& picture, int left, int top, float baseZ)
+{
+    // The colours are read as 3-byte pixels; a palettised picture is converted on a copy.
+    const FDib* source = &picture;
+    FDib converted;
+    if (picture.GetBytesPerPixel() != 3) {
+        converted = picture;
+        if (converted.ConvertTo24Bit() != 0) return -4;
+        source = &converted;
+    }
+    const int width = source->GetWidth(), height = source->GetHeight();
+    int r = Create(left, top, width, height, baseZ);
+    if (r != 0) return r;
+    image.FillSolid(0.0f);
+    const uchar* data = source->GetData();
+    const int stride = source->GetStride();
+    for (int y = 0; y < height; ++y) {
+        // Part row y takes stored row y: both count from the bottom of the picture.
+        const uchar* in = data + static_cast<size_t>(stride) * static_cast<size_t>(y);
+        uchar* out = colorRows[y];
+        for (int x = 0; x < width; ++x) {
+            out[3 * x] = in[3 * x + 2];
+            out[3 * x + 1] = in[3 * x + 1];
+            out[3 * x + 2] = in[3 * x];
+        }
+    }
+    colorBind = 1;
+    return 0;
+}
+
+FZPart& FZPart::operator=(const FZPart& source)
+{
+    if (&source == this) return *this;
+    Free();
+    image = source.image;
+    attribute = source.attribute;
+    spareFlag = source.spareFlag;
+    colorBind = source.colorBind;
+    visible = source.visible;
+    receiveShadow = source.receiveShadow;
+    castShadow = source.castShadow;
+    spareValue = source.spareValue;
+    if (source.name) SetName(source.name.get());
+    if (source.colorRows && AllocateColorRows() == 0) {
+        int w, h;
+        image.GetSize(w, h);
+        std::memcpy(colorData.get(), source.colorData.get(),
+                    static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
+    }
+    id = source.id;
+    // The contours describe the outline of the part's former content: a copy never keeps them.
+    contours.reset();
+    return *this;
+}
+
+void FZPart::Swap(FZPart& other) noexcept
+{
+    image.Swap(other.image);
+    std::swap(attribute, other.attribute);
+    std::swap(spareFlag, other.spareFlag);
+    std::swap(colorBind, other.colorBind);
+    std::swap(visible, other.visible);
+    std::swap(receiveShadow, other.receiveShadow);
+    std::swap(castShadow, other.castShadow);
+    std::swap(spareValue, other.spareValue);
+    std::swap(name, other.name);
+    std::swap(colorRows, other.colorRows);
+    std::swap(colorData, other.colorData);
+    std::swap(mapLeft, other.mapLeft);
+    std::swap(mapTop, other.mapTop);
+    std::swap(mapWidth, other.mapWidth);
+    std::swap(mapHeight, other.mapHeight);
+    std::swap(mapRows, other.mapRows);
+    std::swap(mapData, other.mapData);
+    std::swap(shadowMapOutOfDate, other.shadowMapOutOfDate);
+    std::swap(shadedImage, other.shadedImage);
+    std::swap(highlightRows, other.highlightRows);
+    std::swap(highlightData, other.highlightData);
+    std::swap(id, other.id);
+    std::swap(contentLeft, other.contentLeft);
+    std::swap(contentRight, other.contentRight);
+    std::swap(contentTop, other.contentTop);
+    std::swap(contentBottom, other.contentBottom);
+    std::swap(lowestZ, other.lowestZ);
+    std::swap(highestZ, other.highestZ);
+    std::swap(contours, other.contours);
+}
+
+void FZPart::ClearAll()
+{
+    image.Clear();
+    ClearColors();
+}
+
+void FZPart::ClearColors()
+{
+    if (!colorRows) return;
+    int w, h;
+    image.GetSize(w, h);
+    std::memset(colorData.get(), 0, static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
+}
+
+int CopyPartToTwo(const FZPart& source, FZPart& a, FZPart& b)
+{
+    a = source;
+    b = source;
+    return 0;
+}
+
+void FZPart::SetAttribute(const FZAttributeEx& value)
+{
+    // Only the values that enter the transmission map make it stale.
+    if (value.transparency != attribute.transparency || value.refraction != attribute.refraction ||
+        value.incidenceDependency != attribute.incidenceDependency ||
+        value.attenuation != attribute.attenuation)
+        shadowMapOutOfDate = 1;
+    attribute = value;
+}
+
+int FZPart::SetName(const char* text)
+{
+    name.reset();
+    if (!text) return 0;
+    const size_t n = std::strlen(text);
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[n + 1]);
+    if (!copy) return -2;
+    std::memcpy(copy.get(), text, n + 1);
+    name = std::move(copy);
+    return 0;
+}
+
+FRgb FZPart::GetColor(int x, int y) const
+{
+    const uchar* p = colorRows[y] + 3 * x;
+    FRgb c;
+    c.r = p[0];
+    c.g = p[1];
+    c.b = p[2];
+    return c;
+}
+
+int FZPart::GetColorRowExtent(int y, int& first, int& last) const
+{
+    int w, h;
+    image.GetSize(w, h);
+    first = w;
+    last = -1;
+    if (!colorRows || y < 0 || y >= h) return 0;
+    const uchar* row = colorRows[y];
+    for (int x = 0; x < w; ++x)
+        if (row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) {
+            first = x;
+            break;
+        }
+    for (int x = w - 1; x >= first; --x)
+        if (row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) {
+            last = x;
+            break;
+        }
+    return last >= first ? 1 : 0;
+}
+
+int FZPart::SheetToLocal(int x, int y, int& localX, int& localY) const
+{
+    int left, top, w, h;
+    image.GetPos(left, top);
+    image.GetSize(w, h);
+    localX = x - left;
+    localY = y - top;
+    return localX < 0 || localY < 0 || localX >= w || localY >= h ? -4 : 0;
+}
+
+int FZPart::FindNearestCovered(float x, float y, float size, int& px, int& py) const
+{
+    int w, h;
+    image.GetSize(w, h);
+    uchar** rates = image.GetRateRows();
+    if (!rates || w <= 0 || h <= 0) return 0;
+    const float half = size * 0.5f;
+    const float boxLeft = std::max(0.0f, x - half), boxRight = std::min(static_cast<float>(w), x + half);
+    const float boxBottom = std::max(0.0f, y - half), boxTop = std::min(static_cast<float>(h), y + half);
+    if (!(boxLeft <= boxRight) || !(boxBottom <= boxTop)) return 0;
+    float best = 1e20f;
+    int bestX = -1, bestY = -1;
+    const int rowLast = std::min(static_cast<int>(boxTop), h - 1);
+    const int colLast = std::min(static_cast<int>(boxRight), w - 1);
+    for (int i = static_cast<int>(boxBottom); i <= rowLast; ++i) {
+        const float oy = std::min(boxTop, static_cast<float>(i + 1)) - std::max(boxBottom, static_cast<float>(i));
+        if (oy <= 0.0f) continue;
+        const float cy = (std::min(boxTop, static_cast<float>(i + 1)) + std::max(boxBottom, static_cast<float>(i))) * 0.5f;
+        for (int j = static_cast<int>(boxLeft); j <= colLast; ++j) {
+            const uchar rate = rates[i][j];
+            if (rate == 0) continue;
+            const float lo = std::max(boxLeft, static_cast<float>(j));
+            const float hi = std::min(boxRight, static_cast<float>(j + 1));
+            const float ox = hi - lo;
+            const float u = ox * oy * static_cast<float>(rate);
+            if (u <= 0.0f) continue;
+            const float dx = (lo + hi) * 0.5f - x, dy = cy - y;
+            const float score = (dx * dx + dy * dy) / u;
+            if (score < best) {
+                best = score;
+                bestX = j;
+                bestY = i;
+            }
+        }
+    }
+    if (bestX < 0) return 0;
+    px = bestX;
+    py = bestY;
+    return 1;
+}
+
+int FZPart::GetBrightnessRange(float& lo, float& hi) const
+{
+    if (!colorRows) return -11;
+    lo = 0.0f;
+    hi = 1.0f;
+    return 0;
+}
+
+int GlowRadius(int width, int height, float emission)
+{
+    if (!(emission > 0.0f)) return 0;
+    return static_cast<int>(std::sqrt(emission) * static_cast<float>(std::min(width, height)));
+}
+
+int FZPart::GetGlowRadius() const
+{
+    if (!(attribute.emission > 0.0f) || contentRight < contentLeft || contentBottom < contentTop)
+        return 0;
+    return GlowRadius(contentRight - contentLeft + 1, contentBottom - contentTop + 1,
+                      attribute.emission);
+}
+
+int FZPart::GetGlowRect(FRect& out) const
+{
+    if (!(attribute.emission > 0.0f) || contentRight < contentLeft || contentBottom < contentTop)
+        return 0;
+    out = FRect{contentLeft, contentTop, contentRight, contentBottom};
+    out.Inflate(GetGlowRadius());
+    return 1;
+}
+
+void FZPart::GetContentRect(FRect& out) const
+{
+    out = FRect{contentLeft, contentTop, contentRight, contentBottom};
+}
+
+void FZPart::SetContentRect(const FRect& rect)
+{
+    contentLeft = rect.left;
+    contentTop = rect.top;
+    contentRight = rect.right;
+    contentBottom = rect.bottom;
+}
+
+void FZPart::GetZRange(float& lowest, float& highest) const
+{
+    lowest = lowestZ;
+    highest = highestZ;
+}
+
+void FZPart::SetZRange(float lowest, float highest)
+{
+    lowestZ = lowest;
+    highestZ = highest;
+}
+
+int FZPart::BuildContours()
+{
+    contours.reset();
+    std::unique_ptr<FContourSet> set(new (std::nothrow) FContourSet);
+    if (!set) return -2;
+    int w, h;
+    image.GetSize(w, h);
+    uchar** rates = image.GetRateRows();
+    std::vector<float> grid;
+    std::vector<const float*> rows;
+    if (rates && w > 0 && h > 0) {
+        try {
+            grid.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+            rows.resize(static_cast<size_t>(h));
+        } catch (const std::bad_alloc&) {
+            return -2;
+        }
+        for (int y = 0; y < h; ++y) {
+            float* row = grid.data() + static_cast<size_t>(w) * static_cast<size_t>(y);
+            for (int x = 0; x < w; ++x) row[x] = static_cast<float>(rates[y][x]) / 255.0f;
+            rows[y] = row;
+        }
+    }
+    const int r = set->Build(w, h, rows.empty() ? nullptr : rows.data());
+    contours = std::move(set);
+    return r;
+}
+
+int FZPart::GetContourCount() const { return contours ? contours->count : 0; }
+
+void FZPart::GetContour(int index, FPolyline& out) const
+{
+    if (contours) contours->GetPolyline(index, out);
+}
+
+void FZPart::FreeContours() { contours.reset(); }
