@@ -22,6 +22,17 @@ int TruncToInt(float v)
     return static_cast<int>(v);
 }
 
+// The caller's colour is clamped in place, as the callers expect to see it afterwards.
+void ClampToBytes(FColor& c, uchar* r, uchar* g, uchar* b)
+{
+    c.r = std::min(1.0f, std::max(0.0f, c.r));
+    c.g = std::min(1.0f, std::max(0.0f, c.g));
+    c.b = std::min(1.0f, std::max(0.0f, c.b));
+    *r = static_cast<uchar>(static_cast<int>(c.r * 255.0f));
+    *g = static_cast<uchar>(static_cast<int>(c.g * 255.0f));
+    *b = static_cast<uchar>(static_cast<int>(c.b * 255.0f));
+}
+
 int64_t StrideFor(int64_t width, int64_t bytesPerPixel)
 {
     return (width * bytesPerPixel + 3) / 4 * 4;
@@ -162,6 +173,27 @@ void FDib::SetPaletteEntry(int index, uchar r, uchar g, uchar b)
 void FDib::Fill(uchar r, uchar g, uchar b)
 {
     for (int y = 0; y < height; ++y) FillRow(y, r, g, b);
+}
+
+void FDib::Fill(FColor& colour)
+{
+    uchar r, g, b;
+    ClampToBytes(colour, &r, &g, &b);
+    Fill(r, g, b);
+}
+
+void FDib::FillRow(int y, FColor& colour)
+{
+    uchar r, g, b;
+    ClampToBytes(colour, &r, &g, &b);
+    FillRow(y, r, g, b);
+}
+
+void FDib::FillSpan(int y, int x0, int x1, FColor& colour)
+{
+    uchar r, g, b;
+    ClampToBytes(colour, &r, &g, &b);
+    FillSpan(y, x0, x1, r, g, b);
 }
 
 void FDib::FillRow(int y, uchar r, uchar g, uchar b)

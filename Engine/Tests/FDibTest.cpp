@@ -311,3 +311,34 @@ TEST(FDibTest, SetRowUnpacksBitsAndZeroesTheRest)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FDibTest, FillWithFloatColourClampsTheCallersColour)
+{
+    FDib d;
+    ASSERT_EQ(d.Create(2, 2, 3, 0), 0);
+    FColor c;
+    c.Set(1.5f, -0.2f, 0.5f);
+    d.Fill(c);
+    EXPECT_EQ(c.r, 1.0f);
+    EXPECT_EQ(c.g, 0.0f);
+    EXPECT_EQ(c.b, 0.5f);
+    const uchar* p = d.GetData() + d.GetStride() + 3;
+    EXPECT_EQ(p[0], 127);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 255);
+
+    FColor span;
+    span.Set(2.0f, 0.25f, NAN);
+    d.FillSpan(-1, 0, 1, span);  // nothing drawn, the colour is still clamped
+    EXPECT_EQ(span.r, 1.0f);
+    EXPECT_EQ(span.b, 0.0f);
+    FColor row;
+    row.Set(0.0f, 1.0f, 0.0f);
+    d.FillRow(0, row);
+    ExpectPixel(d, 1, 0, 0, 255, 0);
+    ExpectPixel(d, 1, 1, 255, 0, 127);
+}
+
+}  // namespace
