@@ -12,7 +12,8 @@ void Exercise(FDib& dib)
 {
     uchar r, g, b;
     for (int y = 0; y < dib.GetHeight(); y += 1 + dib.GetHeight() / 8)
-        for (int x = 0; x < dib.GetWidth(); x += 1 + dib.GetWidth() / 8) dib.GetPixel(x, y, &r, &g, &b);
+        for (int x = 0; x < dib.GetWidth(); x += 1 + dib.GetWidth() / 8)
+            dib.GetPixel(x, y, &r, &g, &b);
     dib.ConvertTo24Bit();
     dib.GetMeanColor(dib.GetWidth() / 2, dib.GetHeight() / 2, 3, &r, &g, &b);
 }

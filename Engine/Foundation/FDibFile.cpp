@@ -168,7 +168,8 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
     }
 
     FDib out;
-    const int rc = out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? static_cast<int>(colours) : 0);
+    const int rc =
+        out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? static_cast<int>(colours) : 0);
     if (rc != 0) return rc;
     if (bits == 8) {
         const uchar* table = p + kInfoHeaderSize;
@@ -212,7 +213,8 @@ int FDib::WriteBmp(const char* path) const
     }
     const uint32_t t = kInfoHeaderSize + 4u * static_cast<uint32_t>(tableEntries);
     // Zero keeps a palette-less 8-bit record readable: the reader then expects the full table.
-    const uint32_t used = bitCount <= 8 && paletteCount > 0 ? static_cast<uint32_t>(tableEntries) : 0;
+    const uint32_t used =
+        bitCount <= 8 && paletteCount > 0 ? static_cast<uint32_t>(tableEntries) : 0;
     uchar head[54] = {};
     head[0] = 'B';
     head[1] = 'M';
@@ -229,7 +231,8 @@ int FDib::WriteBmp(const char* path) const
     if (file.Open(path) != 0) return -5;
     int rc = file.Write(head, sizeof head);
     if (rc == 0 && tableEntries > 0) {
-        std::unique_ptr<uchar[]> table(new (std::nothrow) uchar[static_cast<size_t>(tableEntries) * 4]());
+        std::unique_ptr<uchar[]> table(new (std::nothrow)
+                                           uchar[static_cast<size_t>(tableEntries) * 4]());
         if (!table) return -2;
         for (int i = 0; i < tableEntries && i < paletteCount && palette; ++i) {
             table[4 * i] = palette[3 * i + 2];

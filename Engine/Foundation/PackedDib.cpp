@@ -17,10 +17,7 @@ unsigned ReadU16(const void* p, size_t offset)
     return static_cast<unsigned>(b[0]) | static_cast<unsigned>(b[1]) << 8;
 }
 
-bool IsInfoHeader(const void* header)
-{
-    return ReadU32(header, 0) == 40;
-}
+bool IsInfoHeader(const void* header) { return ReadU32(header, 0) == 40; }
 
 }  // namespace
 
@@ -54,14 +51,14 @@ int GetPackedDibColorCount(const void* header)
         if (used != 0) return used > 0x3FFFFFFF ? 0x3FFFFFFF : static_cast<int>(used);
     }
     switch (GetPackedDibBitCount(header)) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
+        case 1:
+            return 2;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
+        default:
+            return 0;
     }
 }
 
@@ -88,6 +85,5 @@ int GetPackedDibImageSize(const void* header)
 
 const uchar* GetPackedDibBits(const void* header)
 {
-    return static_cast<const uchar*>(header) + ReadU32(header, 0) +
-           GetPackedDibPaletteSize(header);
+    return static_cast<const uchar*>(header) + ReadU32(header, 0) + GetPackedDibPaletteSize(header);
 }

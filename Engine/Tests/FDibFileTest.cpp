@@ -1,8 +1,7 @@
-#include <sys/stat.h>
 #include <dirent.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
@@ -29,7 +28,8 @@ Bytes ReadFile(const std::string& path)
 void WriteFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void Put16(Bytes& b, unsigned v)
@@ -48,10 +48,7 @@ uint32_t Get32(const Bytes& b, size_t at)
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
-unsigned Get16(const Bytes& b, size_t at)
-{
-    return b[at] | b[at + 1] << 8;
-}
+unsigned Get16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
 // A 40-byte info header.
 Bytes Header(int32_t w, int32_t h, int bits, uint32_t compression = 0, uint32_t used = 0)
@@ -252,7 +249,7 @@ TEST(FDibFileTest, SixteenBitLayouts)
 
 TEST(FDibFileTest, ThirtyTwoBitPixelsStartAtTheBottomLeft)
 {
-    const uchar pixels[] = {1, 2, 3, 99, 4, 5, 6, 99,     // bottom row
+    const uchar pixels[] = {1, 2, 3, 99, 4,  5,  6,  99,   // bottom row
                             7, 8, 9, 99, 10, 11, 12, 99};  // top row
     const Bytes rows(std::begin(pixels), std::end(pixels));
     Bytes plain = Cat(Header(2, 2, 32, 0), rows);
@@ -390,7 +387,8 @@ protected:
         std::vector<std::string> names;
         if (DIR* d = opendir(dir.c_str())) {
             while (dirent* e = readdir(d))
-                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                    names.push_back(e->d_name);
             closedir(d);
         }
         return names;
@@ -403,9 +401,9 @@ TEST_F(FDibFileIoTest, ExtensionMustBeExactlyBmpOrBMP)
     const struct {
         const char* path;
         int bmp;
-    } cases[] = {{"a.bmp", 1},     {"a.BMP", 1},      {"dir.x/a.bmp", 1}, {"a.Bmp", 0},
-                 {"a", 0},         {"a.", 0},          {"a.bmpx", 0},      {"a.bmp.png", 0},
-                 {"dir.bmp/a", 0}, {".bmp", 1},        {"a.bm", 0},        {"", 0}};
+    } cases[] = {{"a.bmp", 1},     {"a.BMP", 1}, {"dir.x/a.bmp", 1}, {"a.Bmp", 0},
+                 {"a", 0},         {"a.", 0},    {"a.bmpx", 0},      {"a.bmp.png", 0},
+                 {"dir.bmp/a", 0}, {".bmp", 1},  {"a.bm", 0},        {"", 0}};
     for (const auto& c : cases) EXPECT_EQ(IsBmpExtension(c.path), c.bmp) << c.path;
     EXPECT_EQ(IsBmpExtension(nullptr), 0);
 

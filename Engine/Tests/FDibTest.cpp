@@ -1,11 +1,11 @@
-#include "FDib.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+
+#include "FDib.h"
 
 namespace {
 
@@ -299,13 +299,13 @@ TEST(FDibTest, SetRowUnpacksBitsAndZeroesTheRest)
 
     FDib e;
     ASSERT_EQ(e.Create(3, 2, 3, 0), 0);
-    const uchar rows[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+    const uchar rows[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                             13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
     e.SetRows(24, rows, 12, 24);
     EXPECT_EQ(std::memcmp(e.GetData(), rows, 24), 0);
     // A narrower source is copied row by row with the rest of each row cleared.
     e.SetRows(18, rows, 9, 24);
-    const uchar expect[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0,
+    const uchar expect[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0, 0, 0,
                               10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0};
     EXPECT_EQ(std::memcmp(e.GetData(), expect, 24), 0);
 }

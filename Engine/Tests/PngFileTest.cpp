@@ -1,11 +1,8 @@
-#include "PngFile.h"
-
-#include <png.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -13,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "PngFile.h"
 
 namespace {
 
@@ -30,8 +29,8 @@ struct PngContents {
 void ReadRows(png_structp png, png_infop info, PngContents& out)
 {
     png_read_info(png, info);
-    png_get_IHDR(png, info, &out.width, &out.height, &out.bitDepth, &out.colourType,
-                 &out.interlace, nullptr, nullptr);
+    png_get_IHDR(png, info, &out.width, &out.height, &out.bitDepth, &out.colourType, &out.interlace,
+                 nullptr, nullptr);
     out.hasGamma = png_get_gAMA(png, info, &out.gamma) != 0;
     const size_t rowBytes = png_get_rowbytes(png, info);
     out.rows.assign(out.height, std::vector<uchar>(rowBytes));

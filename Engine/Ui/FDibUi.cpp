@@ -45,7 +45,8 @@ HBITMAP FDib::CreateBitmap(HDC dc) const
     if (!data || width <= 0 || height <= 0) return nullptr;
     // An 8-bit header announces 256 entries when it counts none, so the table always has them.
     const int entries = bytesPerPixel == 1 ? (paletteCount > 256 ? paletteCount : 256) : 0;
-    std::vector<unsigned char> buffer(sizeof(BITMAPINFOHEADER) + 4 * static_cast<size_t>(entries) + 4);
+    std::vector<unsigned char> buffer(sizeof(BITMAPINFOHEADER) + 4 * static_cast<size_t>(entries) +
+                                      4);
     auto* info = reinterpret_cast<BITMAPINFO*>(buffer.data());
     BITMAPINFOHEADER& h = info->bmiHeader;
     h.biSize = sizeof(BITMAPINFOHEADER);
@@ -64,10 +65,7 @@ HBITMAP FDib::CreateBitmap(HDC dc) const
     return CreateDIBitmap(dc, &h, CBM_INIT, data.get(), info, DIB_RGB_COLORS);
 }
 
-void FDib::Draw(CDC* dc) const
-{
-    DrawRect(dc, 0, 0, width - 1, height - 1);
-}
+void FDib::Draw(CDC* dc) const { DrawRect(dc, 0, 0, width - 1, height - 1); }
 
 void FDib::DrawRect(CDC* dc, int left, int top, int right, int bottom) const
 {
@@ -150,10 +148,10 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
     } else {
         std::memcpy(face, font.lfFaceName, faceLength);
     }
-    HFONT hfont = CreateFontA(font.lfHeight, font.lfWidth, escapement, 0, font.lfWeight,
-                              font.lfItalic, font.lfUnderline, font.lfStrikeOut, font.lfCharSet,
-                              font.lfOutPrecision, font.lfClipPrecision, font.lfQuality,
-                              font.lfPitchAndFamily, face);
+    HFONT hfont =
+        CreateFontA(font.lfHeight, font.lfWidth, escapement, 0, font.lfWeight, font.lfItalic,
+                    font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
+                    font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily, face);
     if (!hfont) return -1;
 
     HDC target = dc->GetSafeHdc();

@@ -72,20 +72,16 @@ int PaintPackedDib(HDC dc, const RECT* dest, HGLOBAL block, const RECT* src, CPa
     const int destWidth = dest->right - dest->left, destHeight = dest->bottom - dest->top;
     const int srcWidth = src->right - src->left, srcHeight = src->bottom - src->top;
     if (destWidth == srcWidth && destHeight == srcHeight) {
-        return SetDIBitsToDevice(dc, dest->left, dest->top, static_cast<DWORD>(destWidth),
-                                 static_cast<DWORD>(destHeight), src->left,
-                                 picture.GetHeight() - src->bottom, 0,
-                                 static_cast<UINT>(picture.GetHeight()), picture.GetData(), &info,
-                                 DIB_RGB_COLORS);
+        return SetDIBitsToDevice(
+            dc, dest->left, dest->top, static_cast<DWORD>(destWidth),
+            static_cast<DWORD>(destHeight), src->left, picture.GetHeight() - src->bottom, 0,
+            static_cast<UINT>(picture.GetHeight()), picture.GetData(), &info, DIB_RGB_COLORS);
     }
     return StretchDIBits(dc, dest->left, dest->top, destWidth, destHeight, src->left, src->top,
                          srcWidth, srcHeight, picture.GetData(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
-int FDib::FromPackedDib(HGLOBAL block)
-{
-    return FromPackedDib(block, 0);
-}
+int FDib::FromPackedDib(HGLOBAL block) { return FromPackedDib(block, 0); }
 
 int FDib::FromPackedDib(HGLOBAL block, int keepMemory)
 {

@@ -1,5 +1,3 @@
-#include "FDib.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "CWnd.h"
+#include "FDib.h"
 #include "Gdi.h"
 #include "PackedDib.h"
 
@@ -85,7 +84,8 @@ TEST(FDibUiTest, DrawRectCopiesOnlyTheRectangle)
         for (int x = 0; x < 4; ++x) {
             const int y = 2 - dy;
             const bool inside = x >= 1 && x <= 2 && y >= 1;
-            EXPECT_EQ(pic.dc.GetPixel(x, dy), inside ? RGB(40 * x, 60 * y, 200) : RGB(255, 255, 255))
+            EXPECT_EQ(pic.dc.GetPixel(x, dy),
+                      inside ? RGB(40 * x, 60 * y, 200) : RGB(255, 255, 255))
                 << x << "," << dy;
         }
 }
@@ -166,7 +166,7 @@ TEST(FDibUiTest, FromPackedDibFreesTheBlockUnlessKept)
     HGLOBAL block = BlockOf(PackedPattern());
     FDib d;
     ASSERT_EQ(d.FromPackedDib(block, 1), 0);
-    ExpectPixel(d, 0, 1, 14, 13, 12);  // rows of 12 bytes
+    ExpectPixel(d, 0, 1, 14, 13, 12);         // rows of 12 bytes
     EXPECT_EQ(GlobalSize(block), 40u + 32u);  // still there
     HGLOBAL copy = CopyPackedDib(block);
     ASSERT_NE(copy, nullptr);
