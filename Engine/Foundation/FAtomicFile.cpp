@@ -6,10 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-FAtomicFile::~FAtomicFile()
-{
-    Abort();
-}
+FAtomicFile::~FAtomicFile() { Abort(); }
 
 int FAtomicFile::Open(const char* path)
 {
@@ -18,8 +15,7 @@ int FAtomicFile::Open(const char* path)
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", static_cast<long>(getpid()),
-                      counter++);
+        std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", static_cast<long>(getpid()), counter++);
         std::string name = std::string(path) + suffix;
         // Mode 0666 lets the umask decide, as for any newly created file.
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -22,6 +22,17 @@ int TruncToInt(float v)
     return static_cast<int>(v);
 }
 
+// The caller's colour is clamped in place, as the callers expect to see it afterwards.
+void ClampToBytes(FColor& c, uchar* r, uchar* g, uchar* b)
+{
+    c.r = std::min(1.0f, std::max(0.0f, c.r));
+    c.g = std::min(1.0f, std::max(0.0f, c.g));
+    c.b = std::min(1.0f, std::max(0.0f, c.b));
+    *r = static_cast<uchar>(static_cast<int>(c.r * 255.0f));
+    *g = static_cast<uchar>(static_cast<int>(c.g * 255.0f));
+    *b = static_cast<uchar>(static_cast<int>(c.b * 255.0f));
+}
+
 int64_t StrideFor(int64_t width, int64_t bytesPerPixel)
 {
     return (width * bytesPerPixel + 3) / 4 * 4;
@@ -31,15 +42,9 @@ int64_t StrideFor(int64_t width, int64_t bytesPerPixel)
 
 FDib::FDib() = default;
 
-FDib::FDib(const FDib& src)
-{
-    *this = src;
-}
+FDib::FDib(const FDib& src) { *this = src; }
 
-FDib::FDib(FDib&& src) noexcept
-{
-    *this = std::move(src);
-}
+FDib::FDib(FDib&& src) noexcept { *this = std::move(src); }
 
 FDib::~FDib() = default;
 
@@ -125,7 +130,8 @@ int FDib::GetName(char* out) const
 void FDib::GetPixel(int x, int y, uchar* r, uchar* g, uchar* b) const
 {
     if (!data) return;
-    const uchar* p = data.get() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bytesPerPixel;
+    const uchar* p =
+        data.get() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * bytesPerPixel;
     if (bytesPerPixel == 3) {
         *b = p[0];
         *g = p[1];
@@ -164,10 +170,28 @@ void FDib::Fill(uchar r, uchar g, uchar b)
     for (int y = 0; y < height; ++y) FillRow(y, r, g, b);
 }
 
-void FDib::FillRow(int y, uchar r, uchar g, uchar b)
+void FDib::Fill(FColor& colour)
 {
-    FillSpan(y, 0, width - 1, r, g, b);
+    uchar r, g, b;
+    ClampToBytes(colour, &r, &g, &b);
+    Fill(r, g, b);
 }
+
+void FDib::FillRow(int y, FColor& colour)
+{
+    uchar r, g, b;
+    ClampToBytes(colour, &r, &g, &b);
+    FillRow(y, r, g, b);
+}
+
+void FDib::FillSpan(int y, int x0, int x1, FColor& colour)
+{
+    uchar r, g, b;
+    ClampToBytes(colour, &r, &g, &b);
+    FillSpan(y, x0, x1, r, g, b);
+}
+
+void FDib::FillRow(int y, uchar r, uchar g, uchar b) { FillSpan(y, 0, width - 1, r, g, b); }
 
 void FDib::FillSpan(int y, int x0, int x1, uchar r, uchar g, uchar b)
 {
@@ -207,8 +231,7 @@ int FDib::GetMeanColor(int x, int y, int size, uchar* r, uchar* g, uchar* b) con
     return static_cast<int>(count);
 }
 
-float FDib::GetAreaMeanColor(float x, float y, float w, float h, float* r, float* g,
-                             float* b) const
+float FDib::GetAreaMeanColor(float x, float y, float w, float h, float* r, float* g, float* b) const
 {
     if (bytesPerPixel != 3 || !data) return 0.0f;
     const float hw = static_cast<float>(static_cast<double>(w) / 2.0);
@@ -222,7 +245,8 @@ float FDib::GetAreaMeanColor(float x, float y, float w, float h, float* r, float
     j1 = j1 >= height - 1 ? height - 1 : j1 + 1;
     float sr = 0.0f, sg = 0.0f, sb = 0.0f, total = 0.0f;
     for (int j = j0; j <= j1; ++j) {
-        const float fy = std::min(yb, static_cast<float>(j + 1)) - std::max(ya, static_cast<float>(j));
+        const float fy =
+            std::min(yb, static_cast<float>(j + 1)) - std::max(ya, static_cast<float>(j));
         if (!(fy > 0.0f)) continue;
         const uchar* p = data.get() + static_cast<size_t>(j) * stride + static_cast<size_t>(i0) * 3;
         for (int i = i0; i <= i1; ++i, p += 3) {
@@ -253,7 +277,8 @@ void FDib::SetRow(int y, const uchar* src, int len, int bits)
         const int perByte = bits == 1 ? 8 : 2;
         const int sourceBytes = (width + perByte - 1) / perByte;
         const int unpacked = sourceBytes * perByte;
-        std::unique_ptr<uchar[]> temp(new (std::nothrow) uchar[static_cast<size_t>(unpacked) + 1]());
+        std::unique_ptr<uchar[]> temp(new (std::nothrow)
+                                          uchar[static_cast<size_t>(unpacked) + 1]());
         if (!temp) return;
         for (int k = 0; k < sourceBytes; ++k) {
             const uchar v = src[k];
@@ -282,7 +307,8 @@ void FDib::SetRows(int size, const void* src, int srcStride, int bits)
     }
     if (srcStride <= 0) return;
     const int rows = std::min(height, size / srcStride);
-    for (int y = 0; y < rows; ++y) SetRow(y, s + static_cast<size_t>(y) * srcStride, srcStride, bits);
+    for (int y = 0; y < rows; ++y)
+        SetRow(y, s + static_cast<size_t>(y) * srcStride, srcStride, bits);
 }
 
 int FDib::PutImage(int x, int y, const FDib& src)
@@ -322,8 +348,8 @@ int FDib::Tile(const FDib& src, int columns, int rows)
     const int64_t w = static_cast<int64_t>(columns) * src.width;
     const int64_t h = static_cast<int64_t>(rows) * src.height;
     if (w > INT_MAX || h > INT_MAX) return -2;
-    const int rc = Create(static_cast<int>(w), static_cast<int>(h), src.bytesPerPixel,
-                          src.paletteCount);
+    const int rc =
+        Create(static_cast<int>(w), static_cast<int>(h), src.bytesPerPixel, src.paletteCount);
     if (rc != 0) return rc;
     if (paletteCount > 0 && src.palette)
         std::memcpy(palette.get(), src.palette.get(), static_cast<size_t>(paletteCount) * 3);

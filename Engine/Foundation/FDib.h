@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 
+#include "FColor.h"
 #include "WinDef.h"
 
 typedef unsigned char uchar;
@@ -14,7 +16,10 @@ typedef unsigned char uchar;
 class CDC;
 class CWnd;
 class CString;
-class FColor;
+struct HDC__;
+typedef HDC__* HDC;
+struct HGDIOBJ__;
+typedef HGDIOBJ__* HBITMAP;
 
 // 1 when the path's extension is exactly "bmp" or "BMP", else 0.
 int IsBmpExtension(const char* path);
@@ -65,11 +70,14 @@ public:
     int ConvertTo24Bit();
 
     // BMP files and packed DIBs (FDibFile.cpp). A failed load leaves the record as it was.
+    // 0; -8 for a wrong extension or an unsupported header, compression or bit count; -5 when
+    // the file cannot be opened; -6 when it is not a BMP file, is truncated or its header lies.
     int LoadBmp(const char* path);
     int LoadBmpFile(const char* path);
-    int FromPackedDib(HGLOBAL block, int keepMemory);
-    int FromPackedDib(HGLOBAL block);
-    // The decoder behind both: a packed DIB of size bytes (header, colour table, pixel rows).
+    // Reads an open BMP file from its start.
+    int LoadBmpStream(FILE* file);
+    // The decoder behind files and the clipboard: a packed DIB of size bytes (40-byte header,
+    // colour table, pixel rows); every offset is checked against size.
     int FromPackedDibBytes(const void* dib, size_t size);
     // 0; -8 for a wrong extension; -5 when the file cannot be created; -7 when writing fails (an
     // older file of that name is then left as it was).
@@ -77,7 +85,21 @@ public:
     int WriteBmp(const char* path) const;
 
     // Window-system members (Engine/Ui/FDibUi.cpp).
+    // Converts a platform global-memory packed DIB; frees the block unless keepMemory is set.
+    // -2 when the block cannot be locked (it is then neither unlocked nor freed).
+    int FromPackedDib(HGLOBAL block, int keepMemory);
+    int FromPackedDib(HGLOBAL block);
+    // 0; -11 when the clipboard holds no picture; -1 when it cannot be opened or read; else the
+    // conversion's result.
     int PasteFromClipboard(CWnd* window);
+    int CopyToClipboard(CWnd* window) const;
+    // A device bitmap of the picture; the caller deletes it.
+    HBITMAP CreateBitmap(HDC dc) const;
+    void Draw(CDC* dc) const;
+    void DrawRect(CDC* dc, int left, int top, int right, int bottom) const;
+    void DrawFit(CDC* dc, int boxWidth, int boxHeight) const;
+    int CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int vertical,
+                       int charExtra, COLORREF textColour, COLORREF backColour, int margin);
 
     std::unique_ptr<char[]> name;
     int width = 0;

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "FAtomicFile.h"
 #include "FDib.h"
+#include "FPathName.h"
 #include "PackedDib.h"
 
 namespace {
@@ -67,10 +70,12 @@ void Convert32(const uchar* s, uchar* d, int width)
 int IsBmpExtension(const char* path)
 {
     if (!path) return 0;
-    // The extension is everything after the path's last dot.
+    const FPathName name(path);
+    char extension[4];
+    // Longer extensions cannot match; measuring first keeps them out of the small buffer.
     const char* dot = std::strrchr(path, '.');
-    if (!dot) return 0;
-    return std::strcmp(dot + 1, "bmp") == 0 || std::strcmp(dot + 1, "BMP") == 0 ? 1 : 0;
+    if (!dot || std::strlen(dot + 1) != 3 || !name.GetExtension(extension)) return 0;
+    return std::strcmp(extension, "bmp") == 0 || std::strcmp(extension, "BMP") == 0 ? 1 : 0;
 }
 
 int FDib::LoadBmp(const char* path)
@@ -89,25 +94,28 @@ int FDib::LoadBmpFile(const char* path)
         std::fclose(file);
         return -5;
     }
-    HGLOBAL block = ReadPackedDib(file);
+    const int rc = LoadBmpStream(file);
     std::fclose(file);
-    if (!block) return -6;
-    return FromPackedDib(block, 0);
-}
-
-int FDib::FromPackedDib(HGLOBAL block)
-{
-    return FromPackedDib(block, 0);
-}
-
-int FDib::FromPackedDib(HGLOBAL block, int keepMemory)
-{
-    const void* bytes = LockPackedDib(block);
-    if (!bytes) return -2;
-    const int rc = FromPackedDibBytes(bytes, GetPackedDibBlockSize(block));
-    UnlockPackedDib(block);
-    if (!keepMemory) FreePackedDib(block);
     return rc;
+}
+
+int FDib::LoadBmpStream(FILE* file)
+{
+    if (!file) return -5;
+    if (std::fseek(file, 0, SEEK_END) != 0) return -6;
+    const long length = std::ftell(file);
+    if (length < 14 || std::fseek(file, 0, SEEK_SET) != 0) return -6;
+    uchar fileHeader[14];
+    if (std::fread(fileHeader, 1, 14, file) != 14) return -6;
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return -6;
+    // The packed DIB is exactly what follows the file header, so the decoder's size checks see a
+    // truncated file as truncated. The file header's offset field is not needed: the rows follow
+    // the colour table.
+    const size_t rest = static_cast<size_t>(length) - 14;
+    std::unique_ptr<uchar[]> dib(new (std::nothrow) uchar[rest + 1]);
+    if (!dib) return -2;
+    if (std::fread(dib.get(), 1, rest, file) != rest) return -6;
+    return FromPackedDibBytes(dib.get(), rest);
 }
 
 int FDib::FromPackedDibBytes(const void* dib, size_t size)
@@ -160,7 +168,8 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
     }
 
     FDib out;
-    const int rc = out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? static_cast<int>(colours) : 0);
+    const int rc =
+        out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? static_cast<int>(colours) : 0);
     if (rc != 0) return rc;
     if (bits == 8) {
         const uchar* table = p + kInfoHeaderSize;
@@ -204,7 +213,8 @@ int FDib::WriteBmp(const char* path) const
     }
     const uint32_t t = kInfoHeaderSize + 4u * static_cast<uint32_t>(tableEntries);
     // Zero keeps a palette-less 8-bit record readable: the reader then expects the full table.
-    const uint32_t used = bitCount <= 8 && paletteCount > 0 ? static_cast<uint32_t>(tableEntries) : 0;
+    const uint32_t used =
+        bitCount <= 8 && paletteCount > 0 ? static_cast<uint32_t>(tableEntries) : 0;
     uchar head[54] = {};
     head[0] = 'B';
     head[1] = 'M';
@@ -221,7 +231,8 @@ int FDib::WriteBmp(const char* path) const
     if (file.Open(path) != 0) return -5;
     int rc = file.Write(head, sizeof head);
     if (rc == 0 && tableEntries > 0) {
-        std::unique_ptr<uchar[]> table(new (std::nothrow) uchar[static_cast<size_t>(tableEntries) * 4]());
+        std::unique_ptr<uchar[]> table(new (std::nothrow)
+                                           uchar[static_cast<size_t>(tableEntries) * 4]());
         if (!table) return -2;
         for (int i = 0; i < tableEntries && i < paletteCount && palette; ++i) {
             table[4 * i] = palette[3 * i + 2];

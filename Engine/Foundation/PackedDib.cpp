@@ -1,26 +1,8 @@
 #include "PackedDib.h"
 
 #include <cstdint>
-#include <cstring>
-#include <new>
 
 namespace {
-
-// The block header sits in front of the bytes handed out by LockPackedDib; the tag lets a stray
-// handle be refused instead of being written through.
-struct BlockHeader {
-    uint32_t tag;
-    int lockCount;
-    size_t size;
-    uint64_t pad;  // keeps the bytes 16-byte aligned
-};
-constexpr uint32_t kBlockTag = 0x44494250;  // "PBID"
-
-BlockHeader* HeaderOf(HGLOBAL block)
-{
-    auto* h = static_cast<BlockHeader*>(block);
-    return h && h->tag == kBlockTag ? h : nullptr;
-}
 
 uint32_t ReadU32(const void* p, size_t offset)
 {
@@ -35,85 +17,9 @@ unsigned ReadU16(const void* p, size_t offset)
     return static_cast<unsigned>(b[0]) | static_cast<unsigned>(b[1]) << 8;
 }
 
-bool IsInfoHeader(const void* header)
-{
-    return ReadU32(header, 0) == 40;
-}
+bool IsInfoHeader(const void* header) { return ReadU32(header, 0) == 40; }
 
 }  // namespace
-
-HGLOBAL AllocPackedDib(size_t size)
-{
-    if (size > SIZE_MAX - sizeof(BlockHeader)) return nullptr;
-    uchar* raw = new (std::nothrow) uchar[sizeof(BlockHeader) + size]();
-    if (!raw) return nullptr;
-    auto* h = new (raw) BlockHeader{kBlockTag, 0, size, 0};
-    return h;
-}
-
-void* LockPackedDib(HGLOBAL block)
-{
-    BlockHeader* h = HeaderOf(block);
-    if (!h) return nullptr;
-    ++h->lockCount;
-    return reinterpret_cast<uchar*>(h) + sizeof(BlockHeader);
-}
-
-void UnlockPackedDib(HGLOBAL block)
-{
-    BlockHeader* h = HeaderOf(block);
-    if (h && h->lockCount > 0) --h->lockCount;
-}
-
-size_t GetPackedDibBlockSize(HGLOBAL block)
-{
-    BlockHeader* h = HeaderOf(block);
-    return h ? h->size : 0;
-}
-
-void FreePackedDib(HGLOBAL block)
-{
-    BlockHeader* h = HeaderOf(block);
-    if (!h) return;
-    h->tag = 0;
-    delete[] reinterpret_cast<uchar*>(h);
-}
-
-HGLOBAL CopyPackedDib(HGLOBAL block)
-{
-    const BlockHeader* h = HeaderOf(block);
-    if (!h) return nullptr;
-    HGLOBAL copy = AllocPackedDib(h->size);
-    if (!copy) return nullptr;
-    std::memcpy(LockPackedDib(copy), LockPackedDib(block), h->size);
-    UnlockPackedDib(block);
-    UnlockPackedDib(copy);
-    return copy;
-}
-
-HGLOBAL ReadPackedDib(FILE* file)
-{
-    if (!file) return nullptr;
-    if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
-    const long length = std::ftell(file);
-    if (length < 14 || std::fseek(file, 0, SEEK_SET) != 0) return nullptr;
-    uchar fileHeader[14];
-    if (std::fread(fileHeader, 1, 14, file) != 14) return nullptr;
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return nullptr;
-    // The block holds exactly what follows the file header, so the decoder's size checks see a
-    // truncated file as truncated.
-    const size_t rest = static_cast<size_t>(length) - 14;
-    HGLOBAL block = AllocPackedDib(rest);
-    if (!block) return nullptr;
-    void* bytes = LockPackedDib(block);
-    const size_t got = rest > 0 ? std::fread(bytes, 1, rest, file) : 0;
-    UnlockPackedDib(block);
-    if (got != rest) {
-        FreePackedDib(block);
-        return nullptr;
-    }
-    return block;
-}
 
 int GetPackedDibWidth(const void* header)
 {
@@ -145,14 +51,14 @@ int GetPackedDibColorCount(const void* header)
         if (used != 0) return used > 0x3FFFFFFF ? 0x3FFFFFFF : static_cast<int>(used);
     }
     switch (GetPackedDibBitCount(header)) {
-    case 1:
-        return 2;
-    case 4:
-        return 16;
-    case 8:
-        return 256;
-    default:
-        return 0;
+        case 1:
+            return 2;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
+        default:
+            return 0;
     }
 }
 
@@ -179,6 +85,5 @@ int GetPackedDibImageSize(const void* header)
 
 const uchar* GetPackedDibBits(const void* header)
 {
-    return static_cast<const uchar*>(header) + ReadU32(header, 0) +
-           GetPackedDibPaletteSize(header);
+    return static_cast<const uchar*>(header) + ReadU32(header, 0) + GetPackedDibPaletteSize(header);
 }

@@ -1,7 +1,7 @@
 // Packed DIBs: a memory block holding a bitmap info header (40 bytes) or core header (12 bytes),
 // the colour table and the pixel rows, the form of a BMP file without its 14-byte file header and
 // of the clipboard's device-independent pictures. FDib::FromPackedDib converts one into a record;
-// these helpers read the header fields and manage the engine's own blocks.
+// these helpers read the header fields and move blocks between files, copies and devices.
 #pragma once
 
 #include <cstddef>
@@ -11,21 +11,22 @@
 
 typedef unsigned char uchar;
 
-// The engine's movable memory blocks for packed DIBs: zero-filled on allocation, locked to reach
-// the bytes, and sized so that a reader can check every offset against what the block holds.
-HGLOBAL AllocPackedDib(size_t size);
-void* LockPackedDib(HGLOBAL block);
-void UnlockPackedDib(HGLOBAL block);
-size_t GetPackedDibBlockSize(HGLOBAL block);
-void FreePackedDib(HGLOBAL block);
+// Global-memory blocks of the platform (Engine/Ui/PackedDibUi.cpp).
+struct HDC__;
+typedef HDC__* HDC;
+class CPalette;
 
-// A new block of the same size with the same bytes; null for a null handle or without memory.
+// A new zero-initialised block of the same size with the same bytes; null for a null handle or
+// without memory.
 HGLOBAL CopyPackedDib(HGLOBAL block);
-
-// Reads a whole open BMP file (from its current start) into a new packed DIB without the file
-// header; null when the file is shorter than its file header, does not start with "BM", cannot be
-// read completely or the memory cannot be had.
+// Reads a whole open BMP file into a new packed DIB (the file minus its 14-byte file header); null
+// when the file is shorter than its file header, does not start with "BM", cannot be read
+// completely or the memory cannot be had.
 HGLOBAL ReadPackedDib(FILE* file);
+// Paints the DIB's src rectangle into dest, 1:1 when the sizes agree, else stretched; the result
+// of the drawing call, 0 for a null or unusable block. The platform draws in true colour, so the
+// palette is not needed and may be null.
+int PaintPackedDib(HDC dc, const RECT* dest, HGLOBAL block, const RECT* src, CPalette* palette);
 
 // Header fields; each accepts both header kinds (size field 40 or not). The caller makes sure the
 // header's bytes are there.

@@ -11,10 +11,7 @@ namespace {
 
 // libpng reports errors through this handler; jumping back to WritePngStream turns them into a
 // status code instead of the library's default of printing and aborting.
-[[noreturn]] void OnPngError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 

@@ -1,11 +1,11 @@
-#include "FDib.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+
+#include "FDib.h"
 
 namespace {
 
@@ -299,15 +299,46 @@ TEST(FDibTest, SetRowUnpacksBitsAndZeroesTheRest)
 
     FDib e;
     ASSERT_EQ(e.Create(3, 2, 3, 0), 0);
-    const uchar rows[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+    const uchar rows[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                             13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
     e.SetRows(24, rows, 12, 24);
     EXPECT_EQ(std::memcmp(e.GetData(), rows, 24), 0);
     // A narrower source is copied row by row with the rest of each row cleared.
     e.SetRows(18, rows, 9, 24);
-    const uchar expect[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0,
+    const uchar expect[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0, 0, 0,
                               10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0};
     EXPECT_EQ(std::memcmp(e.GetData(), expect, 24), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FDibTest, FillWithFloatColourClampsTheCallersColour)
+{
+    FDib d;
+    ASSERT_EQ(d.Create(2, 2, 3, 0), 0);
+    FColor c;
+    c.Set(1.5f, -0.2f, 0.5f);
+    d.Fill(c);
+    EXPECT_EQ(c.r, 1.0f);
+    EXPECT_EQ(c.g, 0.0f);
+    EXPECT_EQ(c.b, 0.5f);
+    const uchar* p = d.GetData() + d.GetStride() + 3;
+    EXPECT_EQ(p[0], 127);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 255);
+
+    FColor span;
+    span.Set(2.0f, 0.25f, NAN);
+    d.FillSpan(-1, 0, 1, span);  // nothing drawn, the colour is still clamped
+    EXPECT_EQ(span.r, 1.0f);
+    EXPECT_EQ(span.b, 0.0f);
+    FColor row;
+    row.Set(0.0f, 1.0f, 0.0f);
+    d.FillRow(0, row);
+    ExpectPixel(d, 1, 0, 0, 255, 0);
+    ExpectPixel(d, 1, 1, 255, 0, 127);
 }
 
 }  // namespace

@@ -1,0 +1,522 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "FDib.h"
+#include "PackedDib.h"
+
+namespace {
+
+using Bytes = std::vector<uchar>;
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put16(Bytes& b, unsigned v)
+{
+    b.push_back(static_cast<uchar>(v));
+    b.push_back(static_cast<uchar>(v >> 8));
+}
+
+void Put32(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uchar>(v >> (8 * i)));
+}
+
+uint32_t Get32(const Bytes& b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+unsigned Get16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
+
+// A 40-byte info header.
+Bytes Header(int32_t w, int32_t h, int bits, uint32_t compression = 0, uint32_t used = 0)
+{
+    Bytes b;
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(w));
+    Put32(b, static_cast<uint32_t>(h));
+    Put16(b, 1);
+    Put16(b, static_cast<unsigned>(bits));
+    Put32(b, compression);
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, used);
+    Put32(b, 0);
+    return b;
+}
+
+Bytes Cat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes AsFile(const Bytes& dib)
+{
+    Bytes f{'B', 'M'};
+    Put32(f, static_cast<uint32_t>(dib.size() + 14));
+    Put32(f, 0);
+    Put32(f, 54);
+    return Cat(f, dib);
+}
+
+void ExpectPixel(const FDib& d, int x, int y, int r, int g, int b)
+{
+    uchar pr = 1, pg = 1, pb = 1;
+    d.GetPixel(x, y, &pr, &pg, &pb);
+    EXPECT_EQ(pr, r) << "at " << x << "," << y;
+    EXPECT_EQ(pg, g) << "at " << x << "," << y;
+    EXPECT_EQ(pb, b) << "at " << x << "," << y;
+}
+
+// A record that a failed load must leave exactly as it was.
+FDib Sentinel()
+{
+    FDib d;
+    d.Create(3, 2, 3, 0);
+    d.Fill(1, 2, 3);
+    d.SetName("sentinel");
+    return d;
+}
+
+void ExpectSentinel(const FDib& d)
+{
+    ASSERT_EQ(d.GetWidth(), 3);
+    ASSERT_EQ(d.GetHeight(), 2);
+    ExpectPixel(d, 2, 1, 1, 2, 3);
+    char name[16];
+    ASSERT_EQ(d.GetName(name), 0);
+    EXPECT_STREQ(name, "sentinel");
+}
+
+// A 3 x 4 picture whose pixel (x, y) is (x, y, x + y) times 10 + 5.
+FDib Pattern24()
+{
+    FDib d;
+    d.Create(3, 4, 3, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x) d.FillSpan(y, x, x, 10 * x + 5, 10 * y + 5, 10 * (x + y) + 5);
+    return d;
+}
+
+int LoadFromMemory(FDib& d, const Bytes& file)
+{
+    FILE* f = fmemopen(const_cast<uchar*>(file.data()), file.size(), "rb");
+    if (!f) return 99;
+    const int rc = d.LoadBmpStream(f);
+    std::fclose(f);
+    return rc;
+}
+
+const std::string kData = std::string(KORVEL_TEST_DATA) + "/bmp/";
+
+// BMP files written by another program, with that program's own decoding of each (.rgb: R, G, B
+// per pixel, top row first) where this reader must accept them.
+struct CorpusCase {
+    const char* name;
+    int rc;
+    int width, height, bytesPerPixel;
+};
+const CorpusCase kCorpus[] = {
+    {"rgb24_7x5", 0, 7, 5, 3},
+    {"pal8_20x13", 0, 20, 13, 1},
+    {"argb32_9x6", 0, 9, 6, 3},
+    {"rle8_20x13", -8, 0, 0, 0},
+    {"pal4_7x5", -8, 0, 0, 0},
+    {"v5_7x5", -8, 0, 0, 0},
+    // Bit fields announced but no masks written: counted from after the masks, the rows are 12
+    // bytes short.
+    {"rgb565_nomasks_7x5", -6, 0, 0, 0},
+};
+
+TEST(FDibFileTest, CorpusDecodesAsTheWritingProgramDoes)
+{
+    for (const CorpusCase& c : kCorpus) {
+        SCOPED_TRACE(c.name);
+        FDib d = Sentinel();
+        ASSERT_EQ(d.LoadBmp((kData + c.name + ".bmp").c_str()), c.rc);
+        if (c.rc != 0) {
+            ExpectSentinel(d);
+            continue;
+        }
+        ASSERT_EQ(d.GetWidth(), c.width);
+        ASSERT_EQ(d.GetHeight(), c.height);
+        ASSERT_EQ(d.GetBytesPerPixel(), c.bytesPerPixel);
+        const Bytes ref = ReadFile(kData + c.name + ".rgb");
+        ASSERT_EQ(ref.size(), static_cast<size_t>(c.width * c.height * 3));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uchar* p = &ref[3 * ((c.height - 1 - y) * c.width + x)];
+                ExpectPixel(d, x, y, p[0], p[1], p[2]);
+                if (HasFailure()) return;
+            }
+        if (c.bytesPerPixel == 1) {
+            EXPECT_EQ(d.GetPaletteCount(), 256);
+            ASSERT_EQ(d.ConvertTo24Bit(), 0);
+            const uchar* p = &ref[3 * ((c.height - 1) * c.width + 4)];
+            ExpectPixel(d, 4, 0, p[0], p[1], p[2]);
+        }
+    }
+}
+
+TEST(FDibFileTest, EveryTruncationOfAGoodFileIsRefused)
+{
+    for (const char* name : {"rgb24_7x5", "pal8_20x13", "argb32_9x6"}) {
+        SCOPED_TRACE(name);
+        const Bytes full = ReadFile(kData + name + ".bmp");
+        ASSERT_GT(full.size(), 54u);
+        const int width = static_cast<int>(Get32(full, 18));
+        const int bits = static_cast<int>(Get16(full, 28));
+        const size_t stride = (static_cast<size_t>(bits) * width + 31) / 32 * 4;
+        const size_t padding = stride - (static_cast<size_t>(bits) * width + 7) / 8;
+        for (size_t n = 1; n < full.size(); ++n) {
+            FDib d = Sentinel();
+            const Bytes cut(full.begin(), full.begin() + static_cast<long>(n));
+            const int rc = LoadFromMemory(d, cut);
+            // Only the last row's padding may be missing.
+            if (n + padding >= full.size()) {
+                EXPECT_EQ(rc, 0) << n;
+            } else {
+                ASSERT_EQ(rc, -6) << n;
+                ExpectSentinel(d);
+            }
+        }
+    }
+}
+
+TEST(FDibFileTest, SixteenBitLayouts)
+{
+    struct Case {
+        const char* what;
+        uint32_t compression;
+        uint32_t masks[3];
+        unsigned pixel;
+        int r, g, b;
+    } cases[] = {
+        {"5-6-5 white", 3, {0xf800, 0x07e0, 0x001f}, 0xffff, 248, 252, 248},
+        {"5-6-5 green", 3, {0xf800, 0x07e0, 0x001f}, 0x07e0, 0, 252, 0},
+        {"5-6-5 red", 3, {0xf800, 0x07e0, 0x001f}, 0xf800, 248, 0, 0},
+        {"5-5-5 fields", 3, {0x7c00, 0x03e0, 0x001f}, 0x7fff, 248, 248, 248},
+        {"5-5-5 plain", 0, {}, 0x7fff, 248, 248, 248},
+        {"5-5-5 plain blue", 0, {}, 0x001f, 0, 0, 248},
+        {"5-5-5 top bit ignored", 0, {}, 0x8000 | (3 << 10), 24, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes dib = Header(3, 1, 16, c.compression);
+        if (c.compression == 3)
+            for (uint32_t m : c.masks) Put32(dib, m);
+        Put16(dib, 0);
+        Put16(dib, c.pixel);
+        Put16(dib, 0);
+        Put16(dib, 0);
+        FDib d;
+        ASSERT_EQ(d.FromPackedDibBytes(dib.data(), dib.size()), 0);
+        ASSERT_EQ(d.GetBytesPerPixel(), 3);
+        ExpectPixel(d, 1, 0, c.r, c.g, c.b);
+        ExpectPixel(d, 0, 0, 0, 0, 0);
+    }
+    // Other masks are not decoded.
+    Bytes dib = Header(1, 1, 16, 3);
+    for (uint32_t m : {0x0f00u, 0x00f0u, 0x000fu}) Put32(dib, m);
+    Put32(dib, 0);
+    FDib d;
+    EXPECT_EQ(d.FromPackedDibBytes(dib.data(), dib.size()), -8);
+}
+
+TEST(FDibFileTest, ThirtyTwoBitPixelsStartAtTheBottomLeft)
+{
+    const uchar pixels[] = {1, 2, 3, 99, 4,  5,  6,  99,   // bottom row
+                            7, 8, 9, 99, 10, 11, 12, 99};  // top row
+    const Bytes rows(std::begin(pixels), std::end(pixels));
+    Bytes plain = Cat(Header(2, 2, 32, 0), rows);
+    Bytes fields = Header(2, 2, 32, 3);
+    for (uint32_t m : {0x00ff0000u, 0x0000ff00u, 0x000000ffu}) Put32(fields, m);
+    fields = Cat(fields, rows);
+    for (const Bytes* dib : {&plain, &fields}) {
+        FDib d;
+        ASSERT_EQ(d.FromPackedDibBytes(dib->data(), dib->size()), 0);
+        ExpectPixel(d, 0, 0, 3, 2, 1);
+        ExpectPixel(d, 1, 0, 6, 5, 4);
+        ExpectPixel(d, 0, 1, 9, 8, 7);
+        ExpectPixel(d, 1, 1, 12, 11, 10);
+    }
+}
+
+TEST(FDibFileTest, TopDownRowsAreTurnedOver)
+{
+    Bytes dib = Header(1, -2, 24);
+    for (uchar v : {10, 20, 30, 0, 40, 50, 60, 0}) dib.push_back(v);  // top row first
+    FDib d;
+    ASSERT_EQ(d.FromPackedDibBytes(dib.data(), dib.size()), 0);
+    ExpectPixel(d, 0, 1, 30, 20, 10);
+    ExpectPixel(d, 0, 0, 60, 50, 40);
+}
+
+TEST(FDibFileTest, EightBitWithShortColourTable)
+{
+    Bytes dib = Header(3, 2, 8, 0, 16);
+    for (int i = 0; i < 16; ++i) {
+        dib.push_back(static_cast<uchar>(i));        // blue
+        dib.push_back(static_cast<uchar>(100 + i));  // green
+        dib.push_back(static_cast<uchar>(200 + i));  // red
+        dib.push_back(0);
+    }
+    for (uchar v : {1, 15, 200, 0, 2, 3, 4, 0}) dib.push_back(v);
+    FDib d;
+    ASSERT_EQ(d.FromPackedDibBytes(dib.data(), dib.size()), 0);
+    EXPECT_EQ(d.GetPaletteCount(), 16);
+    const uchar* pal = d.GetPalette();
+    EXPECT_EQ(pal[3 * 15], 215);
+    EXPECT_EQ(pal[3 * 15 + 1], 115);
+    EXPECT_EQ(pal[3 * 15 + 2], 15);
+    ExpectPixel(d, 0, 0, 201, 101, 1);
+    ExpectPixel(d, 1, 0, 215, 115, 15);
+    ExpectPixel(d, 2, 0, 0, 0, 0);  // index 200 has no entry
+    ExpectPixel(d, 2, 1, 204, 104, 4);
+}
+
+TEST(FDibFileTest, LyingHeadersAreRefusedWithoutAllocating)
+{
+    struct Case {
+        const char* what;
+        Bytes dib;
+        int rc;
+    };
+    auto withMasks = [](Bytes h, size_t maskBytes) {
+        h.resize(h.size() + maskBytes);
+        return h;
+    };
+    Bytes core{12, 0, 0, 0, 1, 0, 1, 0, 1, 0, 24, 0, 0, 0, 0, 0};
+    Bytes v4 = Header(1, 1, 24);
+    v4[0] = 108;
+    v4.resize(108 + 4);
+    Bytes v5 = v4;
+    v5[0] = 124;
+    v5.resize(124 + 4);
+    Bytes huge = Header(1, 1, 24);
+    huge[0] = 0xff;
+    huge[1] = huge[2] = huge[3] = 0xff;
+    Bytes cutHeader = Header(1, 1, 24);
+    cutHeader.resize(39);
+    const Case cases[] = {
+        {"empty", {}, -6},
+        {"three bytes", {40, 0, 0}, -6},
+        {"cut header", cutHeader, -6},
+        {"core header", core, -8},
+        {"v4 header", v4, -8},
+        {"v5 header", v5, -8},
+        {"header size 2^32-1", huge, -8},
+        {"width 0", Cat(Header(0, 1, 24), Bytes(4)), -6},
+        {"negative width", Cat(Header(-3, 1, 24), Bytes(12)), -6},
+        {"height 0", Cat(Header(1, 0, 24), Bytes(4)), -6},
+        {"height INT_MIN", Cat(Header(1, INT32_MIN, 24), Bytes(4)), -6},
+        {"huge 24-bit", Cat(Header(INT32_MAX, INT32_MAX, 24), Bytes(64)), -6},
+        {"huge 32-bit row", Cat(Header(INT32_MAX, 1, 32), Bytes(64)), -6},
+        {"huge top-down", Cat(Header(60000, -60000, 8), Bytes(1024 + 64)), -6},
+        {"rows missing", Cat(Header(4, 4, 24), Bytes(47)), -6},
+        {"8-bit 257 colours", Cat(Header(1, 1, 8, 0, 257), Bytes(257 * 4 + 4)), -6},
+        {"8-bit table cut", Cat(Header(1, 1, 8), Bytes(1000)), -6},
+        {"24-bit colours 2^32-1", Cat(Header(1, 1, 24, 0, 0xffffffff), Bytes(64)), -6},
+        {"24-bit colours 2^30", Cat(Header(1, 1, 24, 0, 0x40000000), Bytes(64)), -6},
+        {"masks cut", withMasks(Header(1, 1, 16, 3), 8), -6},
+        {"rows after masks cut", withMasks(Header(1, 1, 32, 3), 12), -6},
+        {"RLE8", Cat(Header(2, 2, 8, 1), Bytes(1024 + 16)), -8},
+        {"RLE4", Cat(Header(2, 2, 4, 2), Bytes(64 + 16)), -8},
+        {"JPEG", Cat(Header(2, 2, 24, 4), Bytes(16)), -8},
+        {"compression 0xffffffff", Cat(Header(2, 2, 24, 0xffffffff), Bytes(16)), -8},
+        {"1-bit", Cat(Header(8, 1, 1), Bytes(12)), -8},
+        {"4-bit", Cat(Header(2, 1, 4), Bytes(68)), -8},
+        {"0-bit", Cat(Header(2, 1, 0), Bytes(8)), -8},
+        {"48-bit", Cat(Header(1, 1, 48), Bytes(8)), -8},
+        {"24-bit fields", withMasks(Header(1, 1, 24, 3), 16), -8},
+    };
+    for (const Case& c : cases) {
+        FDib d = Sentinel();
+        EXPECT_EQ(d.FromPackedDibBytes(c.dib.data(), c.dib.size()), c.rc) << c.what;
+        ExpectSentinel(d);
+        EXPECT_EQ(LoadFromMemory(d, AsFile(c.dib)), c.rc) << c.what;
+        ExpectSentinel(d);
+    }
+    FDib d = Sentinel();
+    EXPECT_EQ(d.FromPackedDibBytes(nullptr, 100), -6);
+}
+
+// A fresh folder per test for files written and read back.
+class FDibFileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "fdibXXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern + "/";
+    }
+    void TearDown() override
+    {
+        for (const std::string& name : List()) {
+            const std::string p = dir + name;
+            if (rmdir(p.c_str()) != 0) unlink(p.c_str());
+        }
+        rmdir(dir.c_str());
+    }
+    std::vector<std::string> List() const
+    {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+    std::string dir;
+};
+
+TEST_F(FDibFileIoTest, ExtensionMustBeExactlyBmpOrBMP)
+{
+    const struct {
+        const char* path;
+        int bmp;
+    } cases[] = {{"a.bmp", 1},     {"a.BMP", 1}, {"dir.x/a.bmp", 1}, {"a.Bmp", 0},
+                 {"a", 0},         {"a.", 0},    {"a.bmpx", 0},      {"a.bmp.png", 0},
+                 {"dir.bmp/a", 0}, {".bmp", 1},  {"a.bm", 0},        {"", 0}};
+    for (const auto& c : cases) EXPECT_EQ(IsBmpExtension(c.path), c.bmp) << c.path;
+    EXPECT_EQ(IsBmpExtension(nullptr), 0);
+
+    FDib d = Pattern24();
+    EXPECT_EQ(d.SaveBmp((dir + "x.Bmp").c_str()), -8);
+    EXPECT_EQ(d.SaveBmp((dir + "x").c_str()), -8);
+    EXPECT_TRUE(List().empty());
+    ASSERT_EQ(d.WriteBmp((dir + "x.Bmp").c_str()), 0);
+    FDib e = Sentinel();
+    EXPECT_EQ(e.LoadBmp((dir + "x.Bmp").c_str()), -8);
+    ExpectSentinel(e);
+    ASSERT_EQ(e.LoadBmpFile((dir + "x.Bmp").c_str()), 0);
+    EXPECT_EQ(e.GetWidth(), 3);
+}
+
+TEST_F(FDibFileIoTest, OpenFailuresAndNonBmpFiles)
+{
+    FDib d = Sentinel();
+    EXPECT_EQ(d.LoadBmp((dir + "missing.bmp").c_str()), -5);
+    ASSERT_EQ(mkdir((dir + "folder.bmp").c_str(), 0700), 0);
+    EXPECT_EQ(d.LoadBmp((dir + "folder.bmp").c_str()), -5);
+    WriteFile(dir + "empty.bmp", {});
+    EXPECT_EQ(d.LoadBmp((dir + "empty.bmp").c_str()), -6);
+    WriteFile(dir + "short.bmp", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(d.LoadBmp((dir + "short.bmp").c_str()), -6);
+    Bytes png = AsFile(Cat(Header(1, 1, 24), Bytes(4)));
+    png[0] = 0x89;
+    png[1] = 'P';
+    WriteFile(dir + "png.bmp", png);
+    EXPECT_EQ(d.LoadBmp((dir + "png.bmp").c_str()), -6);
+    ExpectSentinel(d);
+}
+
+TEST_F(FDibFileIoTest, TwentyFourBitFileLayoutAndRoundTrip)
+{
+    const FDib d = Pattern24();
+    const std::string path = dir + "p.bmp";
+    ASSERT_EQ(d.SaveBmp(path.c_str()), 0);
+    const Bytes f = ReadFile(path);
+    ASSERT_EQ(f.size(), 14u + 40 + 12 * 4);
+    EXPECT_EQ(f[0], 'B');
+    EXPECT_EQ(f[1], 'M');
+    EXPECT_EQ(Get32(f, 2), f.size());
+    EXPECT_EQ(Get32(f, 6), 0u);
+    EXPECT_EQ(Get32(f, 10), 54u);
+    EXPECT_EQ(Get32(f, 14), 40u);
+    EXPECT_EQ(Get32(f, 18), 3u);
+    EXPECT_EQ(Get32(f, 22), 4u);
+    EXPECT_EQ(Get16(f, 26), 1u);
+    EXPECT_EQ(Get16(f, 28), 24u);
+    for (size_t at : {30, 34, 38, 42, 46, 50}) EXPECT_EQ(Get32(f, at), 0u) << at;
+    EXPECT_EQ(std::memcmp(f.data() + 54, d.GetData(), 48), 0);
+
+    FDib back;
+    ASSERT_EQ(back.LoadBmp(path.c_str()), 0);
+    ASSERT_EQ(back.GetDataSize(), d.GetDataSize());
+    EXPECT_EQ(std::memcmp(back.GetData(), d.GetData(), 48), 0);
+    EXPECT_EQ(List().size(), 1u);
+}
+
+TEST_F(FDibFileIoTest, EightBitFileLayoutAndRoundTrip)
+{
+    for (int count : {256, 16, 0}) {
+        SCOPED_TRACE(count);
+        FDib d;
+        ASSERT_EQ(d.Create(5, 3, 1, count), 0);
+        for (int i = 0; i < count; ++i) d.SetPaletteEntry(i, i, 255 - i, i / 2);
+        for (int i = 0; i < d.GetDataSize(); ++i)
+            if (i % 8 < 5) d.GetData()[i] = static_cast<uchar>(count ? (i * 7) % count : 0);
+        const std::string path = dir + "p" + std::to_string(count) + ".bmp";
+        ASSERT_EQ(d.SaveBmp(path.c_str()), 0);
+        const Bytes f = ReadFile(path);
+        const size_t table = 4 * static_cast<size_t>(count == 16 ? 16 : 256);
+        ASSERT_EQ(f.size(), 54 + table + 24);
+        EXPECT_EQ(Get32(f, 10), 54 + table);
+        EXPECT_EQ(Get16(f, 28), 8u);
+        EXPECT_EQ(Get32(f, 46), static_cast<uint32_t>(count));
+        if (count > 0) {
+            const size_t e = 54 + 4 * (count - 1);  // the last entry: blue, green, red, 0
+            EXPECT_EQ(f[e], (count - 1) / 2);
+            EXPECT_EQ(f[e + 1], 255 - (count - 1));
+            EXPECT_EQ(f[e + 2], count - 1);
+            EXPECT_EQ(f[e + 3], 0);
+        }
+
+        FDib back;
+        ASSERT_EQ(back.LoadBmp(path.c_str()), 0);
+        EXPECT_EQ(back.GetPaletteCount(), count ? count : 256);
+        ASSERT_EQ(back.GetDataSize(), d.GetDataSize());
+        EXPECT_EQ(std::memcmp(back.GetData(), d.GetData(), d.GetDataSize()), 0);
+        if (count > 0) {
+            EXPECT_EQ(std::memcmp(back.GetPalette(), d.GetPalette(), 3 * count), 0);
+        }
+    }
+}
+
+TEST_F(FDibFileIoTest, FailedSaveKeepsTheOlderFile)
+{
+    const FDib d = Pattern24();
+    EXPECT_EQ(d.SaveBmp((dir + "no/such/folder/p.bmp").c_str()), -5);
+    EXPECT_TRUE(List().empty());
+
+    // A folder in the way: the rename fails, the folder stays and no temporary file is left.
+    ASSERT_EQ(mkdir((dir + "taken.bmp").c_str(), 0700), 0);
+    EXPECT_EQ(d.SaveBmp((dir + "taken.bmp").c_str()), -7);
+    EXPECT_EQ(List(), std::vector<std::string>{"taken.bmp"});
+
+    // Overwriting works and replaces the whole file.
+    const std::string path = dir + "p.bmp";
+    WriteFile(path, Bytes(5000, 0xAA));
+    ASSERT_EQ(d.SaveBmp(path.c_str()), 0);
+    EXPECT_EQ(ReadFile(path).size(), 14u + 40 + 48);
+    EXPECT_EQ(List().size(), 2u);
+}
+
+}  // namespace

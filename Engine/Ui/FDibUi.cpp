@@ -1,0 +1,264 @@
+// FDib on the platform's drawing layer: device bitmaps, painting, the clipboard and text pictures.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CWnd.h"
+#include "FDib.h"
+#include "Gdi.h"
+
+namespace {
+
+// Length in bytes of the UTF-8 character that starts at s[0].
+int CharLength(const char* s, int available)
+{
+    const unsigned char c = static_cast<unsigned char>(s[0]);
+    int n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return n > available ? available : n;
+}
+
+// Start of the last UTF-8 character of s (length bytes).
+int LastCharStart(const char* s, int length)
+{
+    int i = length - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80 && length - i < 4) --i;
+    return i;
+}
+
+SIZE Measure(HDC dc, HFONT font, const char* text, int length)
+{
+    SIZE size{0, 0};
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32A(dc, text, length, &size);
+    SelectObject(dc, old);
+    return size;
+}
+
+}  // namespace
+
+HBITMAP FDib::CreateBitmap(HDC dc) const
+{
+    if (!data || width <= 0 || height <= 0) return nullptr;
+    // An 8-bit header announces 256 entries when it counts none, so the table always has them.
+    const int entries = bytesPerPixel == 1 ? (paletteCount > 256 ? paletteCount : 256) : 0;
+    std::vector<unsigned char> buffer(sizeof(BITMAPINFOHEADER) + 4 * static_cast<size_t>(entries) +
+                                      4);
+    auto* info = reinterpret_cast<BITMAPINFO*>(buffer.data());
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bytesPerPixel * 8);
+    h.biCompression = BI_RGB;
+    h.biClrUsed = static_cast<DWORD>(paletteCount);
+    unsigned char* table = buffer.data() + sizeof(BITMAPINFOHEADER);
+    for (int i = 0; i < paletteCount && bytesPerPixel == 1; ++i) {
+        table[4 * i] = palette[3 * i + 2];
+        table[4 * i + 1] = palette[3 * i + 1];
+        table[4 * i + 2] = palette[3 * i];
+    }
+    return CreateDIBitmap(dc, &h, CBM_INIT, data.get(), info, DIB_RGB_COLORS);
+}
+
+void FDib::Draw(CDC* dc) const { DrawRect(dc, 0, 0, width - 1, height - 1); }
+
+void FDib::DrawRect(CDC* dc, int left, int top, int right, int bottom) const
+{
+    if (!data || !dc) return;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc)) return;
+    HBITMAP bitmap = CreateBitmap(dc->GetSafeHdc());
+    if (!bitmap) return;
+    HGDIOBJ old = memory.SelectObject(bitmap);
+    dc->SetStretchBltMode(HALFTONE);
+    // The picture's rows count upward; the device's downward.
+    const int row = height - 1 - bottom;
+    dc->BitBlt(left, row, right - left + 1, bottom - top + 1, &memory, left, row, SRCCOPY);
+    memory.SelectObject(old);
+    DeleteObject(bitmap);
+}
+
+void FDib::DrawFit(CDC* dc, int boxWidth, int boxHeight) const
+{
+    if (!data || !dc || boxWidth <= 0 || boxHeight <= 0) return;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc)) return;
+    HBITMAP bitmap = CreateBitmap(dc->GetSafeHdc());
+    if (!bitmap) return;
+    HGDIOBJ old = memory.SelectObject(bitmap);
+    const float ratio = static_cast<float>(height) / static_cast<float>(width);
+    int x, y, w, h;
+    if (static_cast<float>(boxHeight) / static_cast<float>(boxWidth) > ratio) {
+        w = boxWidth;
+        h = static_cast<int>(static_cast<float>(boxWidth) * ratio);
+        x = 0;
+        y = (boxHeight - h) / 2;
+    } else {
+        h = boxHeight;
+        w = static_cast<int>(static_cast<float>(boxHeight) / ratio);
+        x = (boxWidth - w) / 2;
+        y = 0;
+    }
+    dc->SetStretchBltMode(HALFTONE);
+    dc->StretchBlt(x, y, w, h, &memory, 0, 0, width, height, SRCCOPY);
+    memory.SelectObject(old);
+    DeleteObject(bitmap);
+}
+
+int FDib::CopyToClipboard(CWnd* window) const
+{
+    if (!OpenClipboard(nullptr)) return -1;
+    bool ok = EmptyClipboard() != FALSE;
+    HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
+    HDC dc = nullptr;
+    if (ok) {
+        dc = GetDC(hwnd);
+        HBITMAP bitmap = CreateBitmap(dc);
+        ok = bitmap && SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+        // The clipboard owns the bitmap only once it took it.
+        if (bitmap && !ok) DeleteObject(bitmap);
+    }
+    ok = CloseClipboard() != FALSE && ok;
+    if (dc) ReleaseDC(hwnd, dc);
+    return ok ? 0 : -1;
+}
+
+int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int vertical,
+                         int charExtra, COLORREF textColour, COLORREF backColour, int margin)
+{
+    const int length = text.GetLength();
+    if (length == 0) return -11;
+    if (!dc) return -4;
+    if (margin < 0) margin = 0;
+    const char* chars = text.GetString();
+
+    // The face name need not be terminated inside its 32 bytes.
+    const size_t faceLength = strnlen(font.lfFaceName, LF_FACESIZE);
+    char face[LF_FACESIZE + 2] = {};
+    int escapement = 0;
+    if (vertical == 1 && font.lfCharSet == SHIFTJIS_CHARSET) {
+        face[0] = '@';
+        std::memcpy(face + 1, font.lfFaceName, faceLength);
+        escapement = -900;
+    } else {
+        std::memcpy(face, font.lfFaceName, faceLength);
+    }
+    HFONT hfont =
+        CreateFontA(font.lfHeight, font.lfWidth, escapement, 0, font.lfWeight, font.lfItalic,
+                    font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
+                    font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily, face);
+    if (!hfont) return -1;
+
+    HDC target = dc->GetSafeHdc();
+    const SIZE whole = Measure(target, hfont, chars, length);
+    const SIZE first = Measure(target, hfont, chars, CharLength(chars, length));
+    const int lastStart = LastCharStart(chars, length);
+    const SIZE last = Measure(target, hfont, chars + lastStart, length - lastStart);
+
+    const int run = charExtra > 0 ? whole.cx + charExtra * (length - 1) : whole.cx;
+    // A negative height asks for the character height; the margins only need its size.
+    const int fontHeight = std::abs(font.lfHeight);
+    const int half = fontHeight / 2;
+    int pictureWidth, pictureHeight, x, y;
+    if (vertical == 0) {
+        pictureWidth = run + first.cx + last.cx;
+        pictureHeight = whole.cy + 2 * half;
+        x = first.cx;
+        y = half;
+    } else {
+        pictureWidth = whole.cy + 2 * half;
+        pictureHeight = run + first.cy + last.cy;
+        x = half + fontHeight;
+        y = first.cy;
+    }
+    if (pictureWidth <= 0 || pictureHeight <= 0) {
+        DeleteObject(hfont);
+        return -11;
+    }
+
+    CDC memory;
+    HBITMAP bitmap = CreateCompatibleBitmap(target, pictureWidth, pictureHeight);
+    if (!bitmap || !memory.CreateCompatibleDC(dc)) {
+        if (bitmap) DeleteObject(bitmap);
+        DeleteObject(hfont);
+        return -2;
+    }
+    HGDIOBJ oldBitmap = memory.SelectObject(bitmap);
+    memory.FillSolidRect(0, 0, pictureWidth, pictureHeight, backColour);
+    HGDIOBJ oldFont = memory.SelectObject(hfont);
+    const int oldMode = memory.SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = memory.SetTextColor(textColour);
+    memory.SetTextCharacterExtra(charExtra);
+    memory.TextOut(x, y, chars, length);
+    memory.SelectObject(oldFont);
+    memory.SetBkMode(oldMode);
+    memory.SetTextColor(oldColour);
+    memory.SelectObject(oldBitmap);
+
+    // Read the drawing back in one go: a bottom-up 24-bit copy.
+    const size_t stride24 = (static_cast<size_t>(pictureWidth) * 3 + 3) / 4 * 4;
+    std::unique_ptr<unsigned char[]> pixels(
+        new (std::nothrow) unsigned char[stride24 * static_cast<size_t>(pictureHeight)]);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = pictureWidth;
+    info.bmiHeader.biHeight = pictureHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    const bool read = pixels && GetDIBits(target, bitmap, 0, static_cast<UINT>(pictureHeight),
+                                          pixels.get(), &info, DIB_RGB_COLORS) > 0;
+    DeleteObject(bitmap);
+    DeleteObject(hfont);
+    if (!read) return -2;
+
+    // Row j counted from the top of the drawing.
+    auto at = [&](int i, int j) {
+        return pixels.get() + stride24 * static_cast<size_t>(pictureHeight - 1 - j) +
+               static_cast<size_t>(i) * 3;
+    };
+    const uchar backR = GetRValue(backColour), backG = GetGValue(backColour),
+                backB = GetBValue(backColour);
+    auto ink = [&](int i, int j) {
+        const unsigned char* p = at(i, j);
+        return p[2] != backR || p[1] != backG || p[0] != backB;
+    };
+    int top = pictureHeight, bottom = 0, left = pictureWidth, right = 0;
+    for (int j = 0; j < pictureHeight; ++j)
+        for (int i = 0; i < pictureWidth; ++i)
+            if (ink(i, j)) {
+                if (j < top) top = j;
+                bottom = j;
+                break;
+            }
+    if (top > bottom) return -11;
+    for (int j = top; j <= bottom; ++j)
+        for (int i = 0; i < pictureWidth; ++i)
+            if (ink(i, j)) {
+                if (i < left) left = i;
+                if (i > right) right = i;
+            }
+    if (left > right) return -11;
+
+    FDib out;
+    const int rc = out.Create(right - left + 1 + 2 * margin, bottom - top + 1 + 2 * margin, 3, 0);
+    if (rc != 0) return rc;
+    out.Fill(backR, backG, backB);
+    for (int j = margin; j < out.height - margin; ++j) {
+        uchar* d = out.data.get() + static_cast<size_t>(out.height - 1 - j) * out.stride +
+                   static_cast<size_t>(margin) * 3;
+        for (int i = margin; i < out.width - margin; ++i, d += 3) {
+            const unsigned char* p = at(i + left - margin, j + top - margin);
+            d[0] = p[0];
+            d[1] = p[1];
+            d[2] = p[2];
+        }
+    }
+    *this = std::move(out);
+    return 0;
+}

@@ -1,0 +1,111 @@
+// Packed DIBs in the platform's global memory: read from files, copied, painted, and converted
+// into FDib records. Every conversion goes through FDib::FromPackedDibBytes, which checks the
+// header against the block's size.
+#include <cstring>
+
+#include "CWnd.h"
+#include "FDib.h"
+#include "Gdi.h"
+#include "PackedDib.h"
+
+HGLOBAL CopyPackedDib(HGLOBAL block)
+{
+    if (!block) return nullptr;
+    const size_t size = GlobalSize(block);
+    const void* src = GlobalLock(block);
+    if (!src) return nullptr;
+    HGLOBAL copy = GlobalAlloc(GHND, size);
+    if (copy) {
+        void* dst = GlobalLock(copy);
+        if (dst && size > 0) std::memcpy(dst, src, size);
+        GlobalUnlock(copy);
+    }
+    GlobalUnlock(block);
+    return copy;
+}
+
+HGLOBAL ReadPackedDib(FILE* file)
+{
+    if (!file) return nullptr;
+    if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
+    const long length = std::ftell(file);
+    if (length < 14 || std::fseek(file, 0, SEEK_SET) != 0) return nullptr;
+    unsigned char fileHeader[14];
+    if (std::fread(fileHeader, 1, 14, file) != 14) return nullptr;
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return nullptr;
+    // Exactly what follows the file header, so that a truncated file stays visibly truncated.
+    const size_t rest = static_cast<size_t>(length) - 14;
+    HGLOBAL block = GlobalAlloc(GHND, rest);
+    if (!block) return nullptr;
+    void* bytes = GlobalLock(block);
+    const size_t got = bytes && rest > 0 ? std::fread(bytes, 1, rest, file) : 0;
+    GlobalUnlock(block);
+    if (!bytes || got != rest) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    return block;
+}
+
+int PaintPackedDib(HDC dc, const RECT* dest, HGLOBAL block, const RECT* src, CPalette*)
+{
+    if (!block || !dest || !src) return 0;
+    // Decoding first means a lying header can never send the painter past the block.
+    FDib picture;
+    const void* bytes = GlobalLock(block);
+    if (!bytes) return 0;
+    const int rc = picture.FromPackedDibBytes(bytes, GlobalSize(block));
+    GlobalUnlock(block);
+    if (rc != 0) return 0;
+    if (picture.ConvertTo24Bit() != 0) return 0;
+
+    BITMAPINFO info{};
+    BITMAPINFOHEADER& h = info.bmiHeader;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = picture.GetWidth();
+    h.biHeight = picture.GetHeight();
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+
+    SetStretchBltMode(dc, COLORONCOLOR);
+    const int destWidth = dest->right - dest->left, destHeight = dest->bottom - dest->top;
+    const int srcWidth = src->right - src->left, srcHeight = src->bottom - src->top;
+    if (destWidth == srcWidth && destHeight == srcHeight) {
+        return SetDIBitsToDevice(
+            dc, dest->left, dest->top, static_cast<DWORD>(destWidth),
+            static_cast<DWORD>(destHeight), src->left, picture.GetHeight() - src->bottom, 0,
+            static_cast<UINT>(picture.GetHeight()), picture.GetData(), &info, DIB_RGB_COLORS);
+    }
+    return StretchDIBits(dc, dest->left, dest->top, destWidth, destHeight, src->left, src->top,
+                         srcWidth, srcHeight, picture.GetData(), &info, DIB_RGB_COLORS, SRCCOPY);
+}
+
+int FDib::FromPackedDib(HGLOBAL block) { return FromPackedDib(block, 0); }
+
+int FDib::FromPackedDib(HGLOBAL block, int keepMemory)
+{
+    const void* bytes = GlobalLock(block);
+    if (!bytes) return -2;
+    const int rc = FromPackedDibBytes(bytes, GlobalSize(block));
+    GlobalUnlock(block);
+    if (!keepMemory) GlobalFree(block);
+    return rc;
+}
+
+int FDib::PasteFromClipboard(CWnd* window)
+{
+    // The platform offers every clipboard picture as a packed DIB, so a device bitmap without
+    // one does not occur here.
+    if (!IsClipboardFormatAvailable(CF_DIB)) return -11;
+    if (!OpenClipboard(window ? window->GetSafeHwnd() : nullptr)) return -1;
+    HANDLE block = GetClipboardData(CF_DIB);
+    if (!block) {
+        CloseClipboard();
+        return -1;
+    }
+    // The clipboard keeps its memory.
+    const int rc = FromPackedDib(block, 1);
+    CloseClipboard();
+    return rc;
+}

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CWnd.h"
+#include "FDib.h"
+#include "Gdi.h"
+#include "PackedDib.h"
+
+namespace {
+
+// A memory context with a selected white bitmap of the given size.
+struct MemoryPicture {
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* previous = nullptr;
+    MemoryPicture(int w, int h)
+    {
+        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
+        EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&dc, w, h));
+        previous = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+    }
+    ~MemoryPicture() { dc.SelectObject(previous); }
+};
+
+// A 4 x 3 picture whose pixel (x, y) is (40x, 60y, 200), y counted upward.
+FDib Pattern()
+{
+    FDib d;
+    d.Create(4, 3, 3, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) d.FillSpan(y, x, x, 40 * x, 60 * y, 200);
+    return d;
+}
+
+void ExpectPixel(const FDib& d, int x, int y, int r, int g, int b)
+{
+    uchar pr = 1, pg = 1, pb = 1;
+    d.GetPixel(x, y, &pr, &pg, &pb);
+    EXPECT_EQ(pr, r) << "at " << x << "," << y;
+    EXPECT_EQ(pg, g) << "at " << x << "," << y;
+    EXPECT_EQ(pb, b) << "at " << x << "," << y;
+}
+
+TEST(FDibUiTest, DrawPutsTheBottomRowAtTheBottom)
+{
+    const FDib d = Pattern();
+    MemoryPicture pic(6, 5);
+    d.Draw(&pic.dc);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(pic.dc.GetPixel(x, 2 - y), RGB(40 * x, 60 * y, 200));
+    EXPECT_EQ(pic.dc.GetPixel(4, 0), RGB(255, 255, 255));
+    EXPECT_EQ(pic.dc.GetPixel(0, 3), RGB(255, 255, 255));
+
+    FDib empty;
+    empty.Draw(&pic.dc);
+    d.Draw(nullptr);
+}
+
+TEST(FDibUiTest, PalettePicturesDrawThroughTheirPalette)
+{
+    FDib d;
+    ASSERT_EQ(d.Create(2, 1, 1, 2), 0);
+    d.SetPaletteEntry(0, 10, 20, 30);
+    d.SetPaletteEntry(1, 200, 100, 50);
+    d.GetData()[1] = 1;
+    MemoryPicture pic(2, 1);
+    d.Draw(&pic.dc);
+    EXPECT_EQ(pic.dc.GetPixel(0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(pic.dc.GetPixel(1, 0), RGB(200, 100, 50));
+}
+
+TEST(FDibUiTest, DrawRectCopiesOnlyTheRectangle)
+{
+    const FDib d = Pattern();
+    MemoryPicture pic(4, 3);
+    // Columns 1..2 of the picture rows 1..2 (the upper two rows on the device).
+    d.DrawRect(&pic.dc, 1, 1, 2, 2);
+    for (int dy = 0; dy < 3; ++dy)
+        for (int x = 0; x < 4; ++x) {
+            const int y = 2 - dy;
+            const bool inside = x >= 1 && x <= 2 && y >= 1;
+            EXPECT_EQ(pic.dc.GetPixel(x, dy),
+                      inside ? RGB(40 * x, 60 * y, 200) : RGB(255, 255, 255))
+                << x << "," << dy;
+        }
+}
+
+TEST(FDibUiTest, DrawFitKeepsTheAspectAndCentres)
+{
+    FDib d;
+    ASSERT_EQ(d.Create(4, 2, 3, 0), 0);
+    d.Fill(0, 0, 255);
+    MemoryPicture tall(8, 8);
+    d.DrawFit(&tall.dc, 8, 8);
+    // 8 x 4 centred: rows 2..5.
+    EXPECT_EQ(tall.dc.GetPixel(0, 1), RGB(255, 255, 255));
+    EXPECT_EQ(tall.dc.GetPixel(0, 2), RGB(0, 0, 255));
+    EXPECT_EQ(tall.dc.GetPixel(7, 5), RGB(0, 0, 255));
+    EXPECT_EQ(tall.dc.GetPixel(7, 6), RGB(255, 255, 255));
+
+    MemoryPicture wide(12, 4);
+    d.DrawFit(&wide.dc, 12, 4);
+    // 8 x 4 centred: columns 2..9.
+    EXPECT_EQ(wide.dc.GetPixel(1, 0), RGB(255, 255, 255));
+    EXPECT_EQ(wide.dc.GetPixel(2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(wide.dc.GetPixel(9, 3), RGB(0, 0, 255));
+    EXPECT_EQ(wide.dc.GetPixel(10, 3), RGB(255, 255, 255));
+
+    d.DrawFit(&wide.dc, 0, 4);  // nothing to fit into
+}
+
+TEST(FDibUiTest, ClipboardRoundTrip)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    FDib target = Pattern();
+    target.SetName("kept");
+    EXPECT_EQ(target.PasteFromClipboard(nullptr), -11);
+    char name[8];
+    EXPECT_EQ(target.GetName(name), 0);
+
+    FDib empty;
+    EXPECT_EQ(empty.CopyToClipboard(nullptr), -1);
+
+    const FDib d = Pattern();
+    ASSERT_EQ(d.CopyToClipboard(nullptr), 0);
+    FDib back;
+    ASSERT_EQ(back.PasteFromClipboard(nullptr), 0);
+    ASSERT_EQ(back.GetWidth(), 4);
+    ASSERT_EQ(back.GetHeight(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) ExpectPixel(back, x, y, 40 * x, 60 * y, 200);
+
+    // A clipboard left open by someone else cannot be read.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(back.PasteFromClipboard(nullptr), -1);
+    EXPECT_EQ(d.CopyToClipboard(nullptr), -1);
+    CloseClipboard();
+}
+
+HGLOBAL BlockOf(const std::vector<uchar>& bytes)
+{
+    HGLOBAL block = GlobalAlloc(GHND, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+std::vector<uchar> PackedPattern()
+{
+    std::vector<uchar> dib(40 + 16 * 2, 0);
+    const uchar header[] = {40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0};
+    std::memcpy(dib.data(), header, sizeof header);
+    for (int i = 0; i < 32; ++i) dib[40 + i] = static_cast<uchar>(i);
+    return dib;
+}
+
+TEST(FDibUiTest, FromPackedDibFreesTheBlockUnlessKept)
+{
+    HGLOBAL block = BlockOf(PackedPattern());
+    FDib d;
+    ASSERT_EQ(d.FromPackedDib(block, 1), 0);
+    ExpectPixel(d, 0, 1, 14, 13, 12);         // rows of 12 bytes
+    EXPECT_EQ(GlobalSize(block), 40u + 32u);  // still there
+    HGLOBAL copy = CopyPackedDib(block);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(d.FromPackedDib(block), 0);
+    EXPECT_EQ(GlobalSize(block), 0u);  // gone
+    EXPECT_EQ(d.FromPackedDib(nullptr, 0), -2);
+    EXPECT_EQ(CopyPackedDib(nullptr), nullptr);
+
+    // A lying header in a block is refused, and the block still freed.
+    std::vector<uchar> lying = PackedPattern();
+    lying[5] = 0x7f;  // width far beyond the block
+    HGLOBAL bad = BlockOf(lying);
+    EXPECT_EQ(d.FromPackedDib(bad, 0), -6);
+    EXPECT_EQ(GlobalSize(bad), 0u);
+
+    MemoryPicture pic(4, 2);
+    const RECT all{0, 0, 4, 2};
+    EXPECT_GT(PaintPackedDib(pic.dc, &all, copy, &all, nullptr), 0);
+    EXPECT_EQ(pic.dc.GetPixel(0, 0), RGB(14, 13, 12));
+    EXPECT_EQ(pic.dc.GetPixel(3, 1), RGB(11, 10, 9));
+    HGLOBAL badCopy = BlockOf(lying);
+    EXPECT_EQ(PaintPackedDib(pic.dc, &all, badCopy, &all, nullptr), 0);
+    GlobalFree(badCopy);
+    GlobalFree(copy);
+}
+
+TEST(FDibUiTest, ReadPackedDibHoldsTheFileWithoutItsHeader)
+{
+    std::vector<uchar> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0};
+    const std::vector<uchar> dib = PackedPattern();
+    file.insert(file.end(), dib.begin(), dib.end());
+    FILE* f = fmemopen(file.data(), file.size(), "rb");
+    ASSERT_NE(f, nullptr);
+    HGLOBAL block = ReadPackedDib(f);
+    std::fclose(f);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalSize(block), dib.size());
+    FDib d;
+    ASSERT_EQ(d.FromPackedDib(block, 0), 0);
+    EXPECT_EQ(d.GetWidth(), 4);
+
+    file[1] = 'X';
+    f = fmemopen(file.data(), file.size(), "rb");
+    EXPECT_EQ(ReadPackedDib(f), nullptr);
+    std::fclose(f);
+    f = fmemopen(file.data(), 13, "rb");
+    EXPECT_EQ(ReadPackedDib(f), nullptr);
+    std::fclose(f);
+}
+
+LOGFONTA Font(int height, BYTE charSet)
+{
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = charSet;
+    std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
+    return lf;
+}
+
+struct InkBox {
+    int left = -1, right = -1, top = -1, bottom = -1;  // picture rows counted from the top
+};
+
+InkBox FindInk(const FDib& d, COLORREF back)
+{
+    InkBox box;
+    for (int j = 0; j < d.GetHeight(); ++j)
+        for (int i = 0; i < d.GetWidth(); ++i) {
+            uchar r, g, b;
+            d.GetPixel(i, d.GetHeight() - 1 - j, &r, &g, &b);
+            if (RGB(r, g, b) == back) continue;
+            if (box.top < 0) box.top = j;
+            box.bottom = j;
+            if (box.left < 0 || i < box.left) box.left = i;
+            if (i > box.right) box.right = i;
+        }
+    return box;
+}
+
+TEST(FDibUiTest, TextPictureIsCroppedToInkPlusMargin)
+{
+    MemoryPicture screen(10, 10);
+    const COLORREF back = RGB(255, 255, 255);
+    for (int margin : {2, 0}) {
+        FDib d;
+        ASSERT_EQ(d.CreateFromText(&screen.dc, CString("Ag"), Font(40, DEFAULT_CHARSET), 0, 0,
+                                   RGB(0, 0, 0), back, margin),
+                  0);
+        EXPECT_EQ(d.GetBytesPerPixel(), 3);
+        const InkBox ink = FindInk(d, back);
+        EXPECT_EQ(ink.left, margin);
+        EXPECT_EQ(ink.top, margin);
+        EXPECT_EQ(ink.right, d.GetWidth() - 1 - margin);
+        EXPECT_EQ(ink.bottom, d.GetHeight() - 1 - margin);
+        EXPECT_GT(d.GetWidth(), 20);
+        EXPECT_GT(d.GetHeight(), 20);
+    }
+}
+
+TEST(FDibUiTest, TextWithoutInkLeavesTheRecord)
+{
+    MemoryPicture screen(10, 10);
+    FDib d = Pattern();
+    const LOGFONTA lf = Font(30, SHIFTJIS_CHARSET);
+    EXPECT_EQ(d.CreateFromText(&screen.dc, CString(""), lf, 0, 0, 0, RGB(255, 255, 255), 2), -11);
+    EXPECT_EQ(d.CreateFromText(&screen.dc, CString("   "), lf, 0, 0, 0, RGB(255, 255, 255), 2),
+              -11);
+    EXPECT_EQ(d.GetWidth(), 4);
+    ExpectPixel(d, 3, 2, 120, 120, 200);
+}
+
+TEST(FDibUiTest, VerticalTextStandsInAColumn)
+{
+    MemoryPicture screen(10, 10);
+    const COLORREF back = RGB(0, 0, 0);
+    const CString text("日本語");
+    FDib horizontal, vertical, spaced;
+    ASSERT_EQ(horizontal.CreateFromText(&screen.dc, text, Font(32, SHIFTJIS_CHARSET), 0, 0,
+                                        RGB(255, 255, 255), back, 2),
+              0);
+    ASSERT_EQ(vertical.CreateFromText(&screen.dc, text, Font(32, SHIFTJIS_CHARSET), 1, 0,
+                                      RGB(255, 255, 255), back, 2),
+              0);
+    EXPECT_GT(horizontal.GetWidth(), 2 * horizontal.GetHeight());
+    EXPECT_GT(vertical.GetHeight(), 2 * vertical.GetWidth());
+    // Letter spacing widens the line.
+    ASSERT_EQ(spaced.CreateFromText(&screen.dc, text, Font(32, SHIFTJIS_CHARSET), 0, 10,
+                                    RGB(255, 255, 255), back, 2),
+              0);
+    EXPECT_GE(spaced.GetWidth(), horizontal.GetWidth() + 15);
+
+    // Only a flag of exactly 1 turns the line; 2 keeps the vertical layout with an upright face.
+    FDib notTurned;
+    ASSERT_EQ(notTurned.CreateFromText(&screen.dc, text, Font(32, SHIFTJIS_CHARSET), 2, 0,
+                                       RGB(255, 255, 255), back, 2),
+              0);
+    EXPECT_LT(notTurned.GetHeight(), 2 * notTurned.GetWidth());
+}
+
+}  // namespace
