@@ -18,6 +18,7 @@ namespace {
 // 2 / pi with the engine's pi (3.141759): turns asin of a component into -1..1.
 constexpr double kAsinScale = 0.6365860653220059;
 constexpr double kEnginePi = 3.141759;
+constexpr uint64_t kMaxTableBytes = 1ULL << 31;
 
 float Component(int16_t n)
 {
@@ -203,7 +204,8 @@ int FZBackgroundEx::BuildImageTable()
     if (w64 <= 0 || h64 <= 0) return 0;
     if (w64 > INT32_MAX || h64 > INT32_MAX) return -2;
     const uint64_t cells = static_cast<uint64_t>(w64) * static_cast<uint64_t>(h64);
-    if (cells > static_cast<uint64_t>(kMaxImageBytes)) return -2;
+    // A blur margin from a damaged record could ask for far more than any picture needs.
+    if (cells * 3 * sizeof(float) > kMaxTableBytes) return -2;
     const int W = static_cast<int>(w64);
     const int H = static_cast<int>(h64);
     const size_t count = static_cast<size_t>(cells) * 3;

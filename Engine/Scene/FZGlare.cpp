@@ -75,9 +75,23 @@ float StarValue(const StarShape& s, float dx, float dy, float r, float radius)
     return v;
 }
 
-uchar Blend(uchar under, float o, float colour)
+// Every byte as the float c / 255 (divided in double), looked up instead of divided per channel.
+struct ByteToUnit {
+    float value[256];
+    ByteToUnit()
+    {
+        for (int c = 0; c < 256; ++c) value[c] = static_cast<float>(c / 255.0);
+    }
+};
+const float* UnitTable()
 {
-    float v = static_cast<float>(under / 255.0) * (1.0f - o) + o * colour;
+    static const ByteToUnit table;
+    return table.value;
+}
+
+uchar Blend(const float* unit, uchar under, float o, float colour)
+{
+    float v = unit[under] * (1.0f - o) + o * colour;
     v = std::clamp(v, 0.0f, 1.0f);
     return static_cast<uchar>(static_cast<int>(v * 255.0f));
 }
@@ -270,6 +284,7 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
     const float gain = std::min(1.0f, std::max(0.05f, m_brightness));
     const bool autoColour = m_colorMode == kColorAuto;
     const bool squeeze = m_type == kTypeBlow;
+    const float* unit = UnitTable();
     uchar* glareData = glare.GetData();
     const size_t glareStride = static_cast<size_t>(glare.GetStride());
 
@@ -309,9 +324,9 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
                     if (autoColour) {
                         uchar pr = 0, pg = 0, pb = 0;
                         picture.GetPixel(x, y, &pr, &pg, &pb);
-                        cr += static_cast<float>(pr / 255.0) * e;
-                        cg += static_cast<float>(pg / 255.0) * e;
-                        cb += static_cast<float>(pb / 255.0) * e;
+                        cr += unit[pr] * e;
+                        cg += unit[pg] * e;
+                        cb += unit[pb] * e;
                     }
                 }
             }
@@ -372,9 +387,9 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
                     const float v = m * krow[kc];
                     if (!(v > 0.0f)) continue;
                     const float o = std::min(1.0f, v);
-                    p[2] = Blend(p[2], o, colour[0]);
-                    p[1] = Blend(p[1], o, colour[1]);
-                    p[0] = Blend(p[0], o, colour[2]);
+                    p[2] = Blend(unit, p[2], o, colour[0]);
+                    p[1] = Blend(unit, p[1], o, colour[1]);
+                    p[0] = Blend(unit, p[0], o, colour[2]);
                 }
             }
         }
