@@ -528,3 +528,20 @@ TEST(FZBackgroundExTest, ReadPictureIsUsedByTheNextRay)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FZBackgroundExTest, OversizedBlurMarginFailsAsOutOfMemory)
+{
+    FDib dib;
+    ASSERT_EQ(dib.Create(1, 1, 3, 0), 0);
+    FZBackgroundEx b;
+    b.SetType(FZBackgroundEx::kTypeImage);
+    ASSERT_EQ(b.SetImage(dib), 0);
+    b.SetImageParams(0.0f, 1 << 30);
+    float out[3] = {1, 1, 1};
+    EXPECT_EQ(b.ColorForRay(Ray(0, 0, 0, 0, 0, 1), out), -2);
+    ExpectColor(out, 0, 0, 0);
+}
+
+}  // namespace

@@ -497,3 +497,15 @@ TEST(FZGlareTest, ShortRecordsChangeNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FZGlareTest, KernelTooLargeForMemoryFailsCleanly)
+{
+    FZGlare g;
+    g.SetShape(FZGlare::kTypeCircle, 100000, 0.2f, 4, 0.25f);
+    EXPECT_EQ(g.BuildKernel(), -2);
+    EXPECT_EQ(g.GetKernelRow(0), nullptr);
+}
+
+}  // namespace
