@@ -201,6 +201,63 @@ public:
     // ---- part record (FZPartRecord.cpp)
 
     // ---- canvas and colour operations (FZPartCanvas.cpp)
+    // Adds columns at the left and right and rows before row 0 (top) and after the last row
+    // (bottom); negative numbers remove them. The position moves so that the content stays where
+    // it was on the sheet. fill != 0 makes every coverage byte 255. The new state is built beside
+    // the old one: 0 (nothing done when all four are 0); -4 when a size would become 0 or less,
+    // -2 out of memory, both leaving the part exactly as it was.
+    int ResizeCanvas(int left, int right, int top, int bottom);
+    int ResizeCanvasFill(int left, int right, int top, int bottom, int fill);
+    // Grows or crops the canvas so that exactly margin empty pixels remain on each side of the
+    // covered pixels; the Get variant reports the four amounts passed to the resize (all 0 when
+    // nothing is covered, which changes nothing and returns 0).
+    int FitCanvas(int margin);
+    int FitCanvasGetMargins(int margin, int& left, int& right, int& top, int& bottom);
+    // factor > 1: every pixel becomes a factor x factor block; the position is kept. 0 (nothing
+    // for factor <= 1) or -2; a failure leaves the part as it was.
+    int Enlarge(int factor);
+    // factor > 1: each new pixel is the mean of a factor x factor block (an incomplete last block
+    // is dropped). 0; -4 when the part is smaller than one block; -2. A failure changes nothing.
+    int Reduce(int factor);
+    // Mirror coverage, height and colour within the content box; heights and colours outside the
+    // box become 0. Nothing when nothing is covered or rows are missing.
+    void ReverseX();
+    void ReverseY();
+
+    // Colour fills and filters; pixels outside the canvas are never touched.
+    void FillColorFromAttribute();
+    // c1 where floor(x / cellWidth) + floor(y / cellHeight) is odd, c2 elsewhere; cell sizes below
+    // 1 count as 1.
+    void FillChecker(int cellWidth, int cellHeight, const uchar c1[3], const uchar c2[3]);
+    void FillColorRect(FRect rect, FRgb rgb);
+    void FillColorRectCentred(int cx, int cy, int w, int h, FRgb rgb);
+    void FillColorRun(int row, int first, int last, const uchar rgb[3]);
+    // 255 - c on every channel within the content box.
+    void InvertColors();
+    // Coverage-weighted 3 x 3 colour mean of covered pixels; 0, -11 without colour rows, -2.
+    int BlurColor(int passes);
+    // 3 x 3 weighted colour filter of covered pixels (weights row by row); 0, -11, -2.
+    int FilterColor(int passes, const float kernel[9]);
+    // Coverage becomes the red byte of each pixel (text is drawn white on black); 0, or -11
+    // without colour rows.
+    int RateFromRed();
+
+    // Single pixels; coordinates outside the canvas are ignored.
+    void SetPixel(int x, int y, float z, uchar rate, const uchar rgb[3]);
+    void SetColor(int x, int y, const uchar rgb[3]);
+    // One pixel of the shaded image, from floats 0..1; nothing without a shaded image.
+    void SetShadedColor(int x, int y, const float rgb[3]);
+
+    // Random and weighted blurs of coverage, heights and colours.
+    // Reseeds the shared generator from the clock; 0, -11 without height rows, -2.
+    int ScatterBlur();
+    // radius: height rows of width ints, the half side of each pixel's box; 0, -4 without it, -2.
+    int BlurVariable(int** radius, int blurRate, int blurZ, int blurColour);
+    // weights: height rows of width floats, the neighbours' weight at each pixel; 0, -4, -2.
+    int BlurByWeights(int passes, float** weights, int blurRate, int blurZ, int blurColour);
+    // Computes the normals, then shakes those of covered pixels by up to amount in x and y;
+    // 0, or the normal computation's code.
+    int JitterNormals(float amount);
 
     // ---- image mapping and colour draping (FZPartMapping.cpp)
 
