@@ -53,3 +53,4 @@
 #include "Scene/FZShadow.h"
 #include "Scene/FZValueGrid.h"
 #include "Scene/FZViewpoint.h"
+#include "Scene/SurfaceOptics.h"
