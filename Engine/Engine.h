@@ -46,6 +46,7 @@
 #include "Scene/FZAttributeEx.h"
 #include "Scene/FZBackground.h"
 #include "Scene/FZEdgeLight.h"
+#include "Scene/FZFileHeader.h"
 #include "Scene/FZImage.h"
 #include "Scene/FZLight.h"
 #include "Scene/FZPart.h"
