@@ -231,6 +231,36 @@ public:
                            const float rgb[3], float out[3]) const;
 
     // ---- part record (FZPartRecord.cpp)
+    // The record of one part in documents, part files and undo states. Version 1 is the full-row
+    // layout (read only), every other version the span layout; the texture record inside is
+    // always written in the newest layout, so a record is read back with the current version.
+    // Read builds the part beside this one and swaps it in only when the whole record was read:
+    // 0, -6 (the bytes run out), -8 (a damaged value), -9 (a newer texture record), -10 (a size
+    // beyond kMaxRecordSide / kMaxRecordPixels) or -2. The id, content box and height range stay.
+    // Write: 0 or the first failure (-7 on a file).
+    static constexpr int kMaxRecordSide = 32768;
+    static constexpr int64_t kMaxRecordPixels = int64_t(1) << 26;
+    static constexpr int kMaxRecordPosition = 1 << 24;
+    static constexpr int kMaxNameLength = 1 << 24;
+    int Write(FByteWriter& out, int version) const;
+    int Write(FILE* file, int version) const;
+    int Read(FByteReader& in, int version);
+    int Read(FILE* file, int version);
+    // One row section alone, for the current canvas (the undo journal restores the canvas size
+    // before it reads one back). Reading clears the layer and fills it only when the whole section
+    // was read; on failure the layer is as it was: 0, -6, -8, -2.
+    int WriteRateSpans(FByteWriter& out) const;
+    int WriteZSpans(FByteWriter& out) const;
+    int WriteColorSpans(FByteWriter& out) const;
+    int WriteRateSpans(FILE* file) const;
+    int WriteZSpans(FILE* file) const;
+    int WriteColorSpans(FILE* file) const;
+    int ReadRateSpans(FByteReader& in);
+    int ReadZSpans(FByteReader& in);
+    int ReadColorSpans(FByteReader& in);
+    int ReadRateSpans(FILE* file);
+    int ReadZSpans(FILE* file);
+    int ReadColorSpans(FILE* file);
 
     // ---- canvas and colour operations (FZPartCanvas.cpp)
     // Adds columns at the left and right and rows before row 0 (top) and after the last row
