@@ -53,3 +53,5 @@
 #include "Scene/FZShadow.h"
 #include "Scene/FZValueGrid.h"
 #include "Scene/FZViewpoint.h"
+
+#include "Modeling/FZEffectBaloon.h"
