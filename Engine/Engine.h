@@ -60,3 +60,5 @@
 #include "Scene/FZValueGrid.h"
 #include "Scene/FZViewpoint.h"
 #include "Scene/SurfaceOptics.h"
+
+#include "Modeling/FZEffectBaloon.h"

@@ -326,6 +326,23 @@ public:
     // ---- painting, rasterising and blending (FZPartPaint.cpp)
 
     // ---- primitive rasteriser (FZPartDraw.cpp)
+    // Stamps one solid (given in canvas coordinates) into the canvas where its bounds overlap it:
+    // antialias samples each pixel 3 x 3 times, else once at its centre; the higher surface
+    // wins where the pixel is covered; alpha is the coverage the solid brings; a null rgb leaves
+    // the colours as they are.
+    void DrawDome(const class FShapeDome& shape, int antialias, uchar alpha, const uchar* rgb);
+    void DrawCone(const class FShapeCone& shape, int antialias, uchar alpha, const uchar* rgb);
+    void DrawTruncatedCone(const class FShapeFrustum& shape, int antialias, uchar alpha,
+                           const uchar* rgb);
+    void DrawBar(const class FShapeBar& shape, int antialias, uchar alpha, const uchar* rgb);
+    void DrawRing(const class FShapeRing& shape, int antialias, uchar alpha, const uchar* rgb);
+    void DrawRoundedDisc(const class FShapeRoundedDisc& shape, int antialias, uchar alpha,
+                         const uchar* rgb);
+    void DrawPyramid(const class FShapePolygonCone& shape, int antialias, uchar alpha,
+                     const uchar* rgb);
+    void DrawStar(const class FShapeStarCone& shape, int antialias, uchar alpha, const uchar* rgb);
+    void DrawPlaneBox(const class FShapePlaneBox& shape, int antialias, uchar alpha,
+                      const uchar* rgb);
 
     // The fields are public in the engine's tradition of plain records: the operations of the
     // part live in several source files and the scene reads them directly.
