@@ -55,13 +55,26 @@ int MakeBlankLike(const FZPart& like, bool colours, FZPart& out)
 // data stay. A new canvas size makes the shaded image and the highlight rows meaningless.
 void AdoptPixels(FZPart& part, FZPart& built)
 {
-    int oldWidth, oldHeight, newWidth, newHeight;
+    int oldWidth, oldHeight, newWidth, newHeight, oldLeft, oldTop, newLeft, newTop;
     part.GetSize(oldWidth, oldHeight);
+    part.GetPos(oldLeft, oldTop);
     built.GetSize(newWidth, newHeight);
+    built.GetPos(newLeft, newTop);
     part.image.Swap(built.image);
     std::swap(part.colorRows, built.colorRows);
     std::swap(part.colorData, built.colorData);
-    if (oldWidth != newWidth || oldHeight != newHeight) part.DropShading();
+    if (oldWidth == newWidth && oldHeight == newHeight && oldLeft == newLeft && oldTop == newTop)
+        return;
+    part.DropShading();
+    // The content rectangle keeps describing the same sheet pixels until the next preparation.
+    FRect content;
+    part.GetContentRect(content);
+    const bool had = content.left <= content.right && content.top <= content.bottom;
+    content.Offset(oldLeft - newLeft, oldTop - newTop);
+    if (had && content.IntersectBounds(0, 0, newWidth - 1, newHeight - 1))
+        part.SetContentRect(content);
+    else
+        part.SetContentRect(FRect{0, 0, -1, -1});
 }
 
 template <typename T>
