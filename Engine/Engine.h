@@ -48,6 +48,7 @@
 #include "Scene/FZEdgeLight.h"
 #include "Scene/FZImage.h"
 #include "Scene/FZLight.h"
+#include "Scene/FZMapping.h"
 #include "Scene/FZPart.h"
 #include "Scene/FZRay.h"
 #include "Scene/FZShadow.h"
