@@ -173,6 +173,9 @@ public:
     // Copies a 24-bit picture's colours onto the covered pixels from (x, y). 0; -4 for a picture
     // of another depth; -11 without colour rows.
     int PasteColors(const FDib& image, int x, int y);
+    // The mapping's picture over the content rectangle. -11 when nothing is covered; else the
+    // result of ApplyMapping.
+    int ApplyMappingToContent(const FZMapping& mapping);
     // Pits, dimples and hollows in the heights of covered pixels (local pixel units).
     void CarveCone(float cx, float cy, float top, float radius, float depth, int fine);
     void CarveDimple(float cx, float cy, float top, float radius, float depth);
