@@ -173,6 +173,9 @@ public:
     // Copies a 24-bit picture's colours onto the covered pixels from (x, y). 0; -4 for a picture
     // of another depth; -11 without colour rows.
     int PasteColors(const FDib& image, int x, int y);
+    // The mapping's picture over the content rectangle. -11 when nothing is covered; else the
+    // result of ApplyMapping.
+    int ApplyMappingToContent(const FZMapping& mapping);
     // Pits, dimples and hollows in the heights of covered pixels (local pixel units).
     void CarveCone(float cx, float cy, float top, float radius, float depth, int fine);
     void CarveDimple(float cx, float cy, float top, float radius, float depth);
@@ -322,8 +325,45 @@ public:
     int JitterNormals(float amount);
 
     // ---- image mapping and colour draping (FZPartMapping.cpp)
+    // Renders the mapping's picture onto rect (local, inclusive) of the colour rows, covered or
+    // not; pixels the picture does not reach become black and pixels of rect outside the canvas
+    // are left out. 0; -11 for an empty rectangle or a mapping without picture; -2.
+    int ApplyMapping(const FRect& rect, const FZMapping& mapping);
+    // Re-spaces the colours along the surface, rows then columns, as if the picture were laid
+    // over the relief; coverage and heights stay. Nothing when both amounts are 0 or the covered
+    // heights differ by less than 0.1. 0, or -2 (the colours may then be partly re-spaced).
+    int DrapeColors(float xAmount, float yAmount);
 
     // ---- painting, rasterising and blending (FZPartPaint.cpp)
+    // Lays one incoming pixel over pixel (x, y): 0 nothing to do (or outside the canvas), 1 own
+    // pixel kept, 2 replaced, 3 blended.
+    int BlendPixel(int x, int y, float z, uchar rate, const uchar rgb[3]);
+    // Mixes rgb (R in the lowest byte) into the colours by the disc's share of samples x samples
+    // sub-samples of each pixel; coverage and heights stay.
+    void PaintDisc(float cx, float cy, float radius, unsigned int rgb, int samples);
+    void PaintDiscSharp(float cx, float cy, float radius, unsigned int rgb);
+    void PaintDiscSmooth(float cx, float cy, float radius, unsigned int rgb);
+    // Removes the disc's share (4 x 4 sub-samples) of every covered pixel's coverage.
+    void PunchHole(float cx, float cy, float radius);
+    // Fills one row between two ends with coverage 255, interpolated heights and one colour.
+    void DrawSpan(int row, float x0, float z0, float x1, float z1, FRgb rgb);
+    // Fills the rows between two edges that start on one row; 0 when an edge is flat, else 1.
+    int DrawTriangleHalf(FSegment3D a, FSegment3D b, FRgb rgb);
+    // A flat-coloured triangle with coverage 255 and heights over its plane; the rows from its
+    // lowest to (not including) its highest rounded y.
+    void DrawTriangle(const FPoint3D v[3], unsigned int rgb);
+    void DrawTriangle(const float x[3], const float y[3], const float z[3], unsigned int rgb);
+    // Sort comparison of triangle vertices: 1 when a lies above b, else 0 (sorts ascending by y).
+    static int CompareVertexY(const FPoint3D* a, const FPoint3D* b);
+    // Lays another part of the same grid over this one, over the common lower-left rectangle.
+    void BlendWith(const FZPart& other, int averageRate, int averageZ, int mixColours);
+    // Samples src scaled by scale and moved by the offsets onto this part, keeping the larger
+    // coverage and height.
+    void ResampleScaledMax(const FZPart& src, float offsetX, float offsetY, float scale,
+                           float zScale, float rateScale, int withColour);
+    // Samples src's coverage and heights, raised by zOffset, onto this part; colours stay.
+    void ResampleStacked(const FZPart& src, float offsetX, float offsetY, float zOffset,
+                         float scale);
 
     // ---- primitive rasteriser (FZPartDraw.cpp)
     // Stamps one solid (given in canvas coordinates) into the canvas where its bounds overlap it:
