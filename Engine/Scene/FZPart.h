@@ -104,8 +104,98 @@ public:
     void FreeContours();
 
     // ---- resampling and combining (FZPartCombine.cpp)
+    // Area-weighted sample of the sizeX x sizeY box centred at (x, y): coverage, the coverage-
+    // weighted mean height and colour, and the weighted centroid ((x, y) when nothing is covered).
+    void SampleArea(float x, float y, float sizeX, float sizeY, uchar& rate, float& z,
+                    uchar rgb[3], float& cx, float& cy) const;
+    void SampleSquare(float x, float y, float size, uchar& rate, float& z, uchar rgb[3],
+                      float& cx, float& cy) const;
+    void SamplePixelArea(float x, float y, uchar& rate, float& z, uchar rgb[3]) const;
+    // Rebuilds the pixels on the same canvas from the part seen through the inverse of m, with
+    // samples x samples supersampling (1..10); a singular m acts as the identity. 0; -2 when
+    // memory runs out and -4 for a height scale that is not a finite number (part unchanged).
+    int ResampleByMatrix(const class FMatrix2D& m, float zScale, int samples);
+    // Fills this part's canvas from source scaled by scale and moved by the offsets (a source
+    // point (sx, sy) lands at (sx x scale + offsetX, sy x scale + offsetY)). 0; -11 without a
+    // canvas or rows; -4 for parameters that are not finite numbers; -2 when memory runs out.
+    int ResampleScaled(const FZPart& source, float offsetX, float offsetY, float scale,
+                       float zScale, float rateScale);
+    // out = the rotation by angle degrees and scaling about the centre of the content. 1, or 0
+    // with out untouched when nothing is covered.
+    int BuildCentredTransform(float angle, float scaleX, float scaleY, class FMatrix2D& out) const;
+    // The content rectangle's corners through m, as a local rectangle. 1, or 0 when nothing is
+    // covered or a corner is not a finite number.
+    int GetTransformedBounds(const class FMatrix2D& m, FRect& out) const;
+    // Merges other into this part by type 1 (blend), 2 (other on top), 3 (add heights), 4
+    // (subtract heights) or 5 (cut out coverage), smooths the seam by margin passes and fits the
+    // canvas with one empty pixel on every side. 0; -4 for an unknown type; -2 when memory runs
+    // out; or the canvas resize's code. On failure the part is left as it was.
+    int Combine(int type, const FZPart& other, int margin, int keepOwnColours);
+    // Lays an incoming pixel over pixel (x, y) whatever the heights: 0 nothing to do, 1 own pixel
+    // kept, 2 replaced, 3 blended (0 outside the canvas).
+    int PutPixelOver(int x, int y, float z, uchar rate, const FRgb& colour);
+    // passes of height and colour smoothing weighted by strength (height rows of width floats,
+    // changed: the strength spreads outward on every pass). 0; -4 without a strength map; -2 when
+    // memory runs out (part unchanged).
+    int SmoothSeam(int passes, float** strength);
 
     // ---- colour, coverage and carving (FZPartCarve.cpp)
+    // Coverage from colour brightness mapped from [inLo, inHi] to [outLo, outHi] over the
+    // content. 0; -11 without colour rows.
+    int ColorToRate(float inLo, float inHi, float outLo, float outHi);
+    void ColorToRateInRect(FRect rect, float inLo, float inHi, float outLo, float outHi);
+    int ColorToRateByBrightness();
+    // z += brightness x 3 x k on covered pixels. 0; -11 without colour rows.
+    int ColorToZ(float k);
+    void ColorToZInRect(FRect rect, float k);
+    // z += k x the colour-edge field on covered pixels. 0; -11 when nothing is covered or
+    // without colour rows; -2 when memory runs out.
+    int AddColorGradientToZ(float k);
+    // Colour-edge fields into caller-owned tables of height rows (width floats, or width x 3
+    // bytes).
+    void ColorEdgeField(float** out, float threshold) const;
+    void ColorEdgeField(float** out) const;
+    void ColorEdgeFieldRGB(uchar** out, float threshold) const;
+    void ColorEdgeFieldRGB(uchar** out) const;
+    void ColorEdgeAt(int x, int y, float& r, float& g, float& b, float threshold) const;
+    void ColorGradientX(int x, int y, float& r, float& g, float& b, float threshold) const;
+    void ColorGradientY(int x, int y, float& r, float& g, float& b, float threshold) const;
+    // Scales the coverage of covered pixels whose colour matches rgb by mode (0 equal, 1 every
+    // byte at least rgb's, 2 every byte at most rgb's, 3 different) by 1 - amount. 0; -11
+    // without colour rows.
+    int ScaleRateByColor(int mode, const uchar rgb[3], float amount);
+    int CutOutColor(int mode, const uchar rgb[3]);
+    void FillSolidColor(const FRgb& colour);
+    // rect is clipped in place to the canvas.
+    void SetColorInRect(FRect& rect, const FRgb& colour);
+    void MarkPixel(int x, int y);
+    void PaintSquare(int x, int y, int size, int r, int g, int b);
+    // Copies a 24-bit picture's colours onto the covered pixels from (x, y). 0; -4 for a picture
+    // of another depth; -11 without colour rows.
+    int PasteColors(const FDib& image, int x, int y);
+    // The mapping's picture over the content rectangle. -11 when nothing is covered; else the
+    // result of ApplyMapping.
+    int ApplyMappingToContent(const FZMapping& mapping);
+    // Pits, dimples and hollows in the heights of covered pixels (local pixel units).
+    void CarveCone(float cx, float cy, float top, float radius, float depth, int fine);
+    void CarveDimple(float cx, float cy, float top, float radius, float depth);
+    void CarveSphere(float cx, float cy, float top, float radius, float depth);
+    void CarveHemisphere(float cx, float cy, float top, float radius);
+    // Removes the band of heights between lo and hi from covered pixels.
+    void CollapseZBand(float lo, float hi);
+    // rect is clipped in place to the canvas.
+    void CollapseZBandInRect(float lo, float hi, FRect& rect);
+    // Extends colours and heights from the content over every pixel reachable from it. 0; -4 for
+    // a weight that is not a finite number; -2 when memory runs out.
+    int SpreadOutwardWeighted(float weight);
+    int SpreadOutward();
+    // Coverage from count closed polygons, clockwise ones adding area and counter-clockwise ones
+    // removing it. 0; -4 for a negative count or missing lines; -2 when memory runs out.
+    int FillPolygonsToRate(int count, const FPolyline lines[]);
+    // Pixels of the shaded image.
+    void GetShadedColor(int x, int y, float rgb[3]) const;
+    void AddToShadedColor(int x, int y, const float rgb[3]);
+    int ShadedContrastAt(int x, int y, float& out) const;
 
     // ---- shadow map and light transmission (FZPartShadow.cpp)
 
