@@ -452,6 +452,51 @@ TEST(FZPartShadeTest, DomeVariantsAreFiniteAndReproducible)
     SetRandomClockSource(previous);
 }
 
+TEST(FZPartShadeTest, HighlightIsSupersampledOnlyWhereItChangesAbruptly)
+{
+    // A black dome that shows nothing but a white highlight: each shaded byte is the clamped
+    // highlight, taken from the single sample or, next to a covered neighbour whose clamped
+    // highlight differs by more than 0.1, from the 3 x 3 supersampled one.
+    FZPart part;
+    MakeDome(part, 24);
+    part.SetColorBind(0);
+    part.attribute.color[0] = part.attribute.color[1] = part.attribute.color[2] = 0;
+    part.attribute.spread = 0.3f;
+    ASSERT_EQ(part.Prepare(), 0);
+    LightList lights;
+    lights.Add(Parallel(0.2f, 0.1f, -1.0f));
+    const FZViewpoint view = SheetView(30, 30);
+    ASSERT_EQ(part.Shade(view, lights), 0);
+    FPackedNormal v;
+    view.GetDirection(v);
+    const FPackedNormal l = lights.items[0]->GetPackedDirection();
+    float** hl = part.GetHighlightRows();
+    int smoothed = 0, single = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            if (!part.GetRateRows()[y][x]) continue;
+            const float own = std::min(1.0f, hl[y][x]);
+            bool abrupt = false;
+            for (int yy = std::max(0, y - 1); yy <= std::min(23, y + 1); ++yy)
+                for (int xx = std::max(0, x - 1); xx <= std::min(23, x + 1); ++xx)
+                    if (hl[yy][xx] >= 0.0f && std::fabs(own - std::min(1.0f, hl[yy][xx])) > 0.1)
+                        abrupt = true;
+            float expected = own;
+            if (abrupt) {
+                part.GetSmoothSpecular(x, y, 3, part.attribute.smoothSize, l, v, expected);
+                expected = std::min(1.0f, expected);
+                ++smoothed;
+            } else {
+                ++single;
+            }
+            int rgb[3];
+            ShadedBytes(part, x, y, rgb);
+            EXPECT_EQ(rgb[1], Byte(expected)) << x << ", " << y;
+        }
+    EXPECT_GT(smoothed, 0);
+    EXPECT_GT(single, 0);
+}
+
 TEST(FZPartShadeTest, RainbowTintsTheHighlight)
 {
     // Seen and lit from straight above, a level rainbow film has no phase and so no highlight
