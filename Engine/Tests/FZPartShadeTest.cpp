@@ -1,16 +1,16 @@
-#include "FDib.h"
-#include "FRandom.h"
-#include "FZLight.h"
-#include "FZPart.h"
-#include "FZViewpoint.h"
-#include "SurfaceOptics.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "FDib.h"
+#include "FRandom.h"
+#include "FZLight.h"
+#include "FZPart.h"
+#include "FZViewpoint.h"
+#include "SurfaceOptics.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ int ExpectedDiffuseByte(int c, const FPackedNormal& n, const FZLight& light, flo
     float rgb[3];
     FPackedNormal dir;
     light.LightAt(0, 0, 0, rgb, dir);
-    const float cosine = -static_cast<float>((dir.x * n.x + dir.y * n.y + dir.z * n.z) *
-                                             1.111111111111111e-9);
+    const float cosine =
+        -static_cast<float>((dir.x * n.x + dir.y * n.y + dir.z * n.z) * 1.111111111111111e-9);
     const float acc = (cosine > 0.0f ? rgb[0] * (cosine * diffuse) : 0.0f) + ambient;
     return Byte(std::min(1.0f, Unit(c) * acc));
 }
@@ -212,7 +212,8 @@ TEST(FZPartShadeTest, LightCountsAndAmbient)
         SCOPED_TRACE(c.what);
         FZPart part;
         MakeFlat(part, 3, 3, 0.0f, 200, 200, 200);
-        if (c.lights == 1) part.attribute.color[0] = part.attribute.color[1] = part.attribute.color[2] = 255;
+        if (c.lights == 1)
+            part.attribute.color[0] = part.attribute.color[1] = part.attribute.color[2] = 255;
         ASSERT_EQ(part.Prepare(), 0);
         LightList lights;
         for (int k = 0; k < c.lights; ++k) lights.Add(Parallel(0.0f, 0.0f, c.dirZ));
@@ -429,12 +430,14 @@ TEST(FZPartShadeTest, DomeVariantsAreFiniteAndReproducible)
     const Variant variants[] = {
         {"plain", [](FZAttributeEx&) {}},
         {"soft", [](FZAttributeEx& a) { a.spread = 0.3f; }},
-        {"rainbow, refraction 0", [](FZAttributeEx& a) {
+        {"rainbow, refraction 0",
+         [](FZAttributeEx& a) {
              a.rainbowHighlight = 1;
              a.refraction = 0.0f;
              a.spread = 0.4f;
          }},
-        {"anisotropic", [](FZAttributeEx& a) {
+        {"anisotropic",
+         [](FZAttributeEx& a) {
              a.anisotropic = 1;
              a.anisotropy.type = FZAnisotropy::kTypeConcentric;
              a.anisotropy.strength = 0.5f;
