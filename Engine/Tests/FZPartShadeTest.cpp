@@ -574,6 +574,33 @@ TEST(FZPartShadeTest, SpecularExponentFromSpread)
     EXPECT_EQ(out, 0.0f);
 }
 
+TEST(FZPartShadeTest, SpecularMatchesThePowerAtEveryAngle)
+{
+    // Faint highlights must come out exactly as the power gives them, down to the last float.
+    FZPart part;
+    const FPackedNormal view{0, 0, -30000}, normal{0, 0, 30000};
+    for (float spread : {0.2f, 0.6f, 1.0f})
+        for (float specular : {1e-6f, 0.5f, 3.0f}) {
+            part.attribute.spread = spread;
+            part.attribute.specular = specular;
+            const double exponent = 1000.0f * (spread * spread * spread);
+            for (int k = 0; k <= 200; ++k) {
+                FPackedNormal light;
+                PackNormal(k / 100.0f, 0.0f, -1.0f, light);
+                FPackedNormal half;
+                PackNormal(static_cast<float>(light.x + view.x),
+                           static_cast<float>(light.y + view.y),
+                           static_cast<float>(light.z + view.z), half);
+                const float d = static_cast<float>(-half.z * 30000 * 1.111111111111111e-9);
+                float out = -1.0f;
+                part.GetSpecular(0.5f, 0.5f, 0.0f, normal, light, view, out);
+                EXPECT_EQ(out, static_cast<float>(std::pow(static_cast<double>(d), exponent) *
+                                                  (specular * 4.0f)))
+                    << spread << " " << specular << " " << k;
+            }
+        }
+}
+
 TEST(FZPartShadeTest, SmoothSpecularOfALevelPatchEqualsTheSingleSample)
 {
     FZPart part;
