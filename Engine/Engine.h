@@ -54,3 +54,4 @@
 #include "Scene/FZShadow.h"
 #include "Scene/FZValueGrid.h"
 #include "Scene/FZViewpoint.h"
+#include "Scene/SurfaceOptics.h"

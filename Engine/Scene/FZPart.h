@@ -198,8 +198,40 @@ public:
     int ShadedContrastAt(int x, int y, float& out) const;
 
     // ---- shadow map and light transmission (FZPartShadow.cpp)
+    // Rebuilds the map of how much light the part blocks, only when it was marked out of date;
+    // 0, -2 when memory runs out, or the blur's code (the flag then stays set).
+    int BuildShadowMap(const FZShadowEx& shadow, const FZLight& light);
+    // The map's local position, size and rows; null rows when there is none.
+    float** GetShadowMap(int& left, int& top, int& width, int& height) const;
+    // Drops the map rows (size 0, position kept); the out-of-date flag is left alone.
+    void FreeShadowMap() { FreeTransmissionMap(); }
+    // The shaded colour of local pixel (x, y) (0..1) and the fraction of light it lets through,
+    // tinted by what the material absorbs; black and 0 without a shaded image or outside it.
+    void GetShadedPixel(int x, int y, float rgb[3], float& transmission) const;
 
     // ---- shading and preparation (FZPartShade.cpp)
+    // Content box, heights shifted so the lowest covered one is 0, height range, shadow map out
+    // of date, normals over the whole canvas; 0 or -2.
+    int Prepare();
+    // Lights every covered pixel into the shaded image and, with a highlight, the highlight rows;
+    // 0, -11 for an empty canvas, -2 when memory runs out. The list form takes any light list
+    // with count and items fields, the scene's included.
+    int Shade(const class FZViewpoint& view, const FZLight* const* lights, int lightCount);
+    template <class LightList>
+    int Shade(const class FZViewpoint& view, const LightList& lights)
+    {
+        return Shade(view, lights.items, lights.count);
+    }
+    // The highlight strength of one light at local point (x, y, z) with the given surface normal.
+    void GetSpecular(float x, float y, float z, const FPackedNormal& normal,
+                     const FPackedNormal& light, const FPackedNormal& view, float& out) const;
+    // The highlight strength of pixel (x, y) averaged over n x n sub-samples, each with the normal
+    // averaged over a box of side size.
+    void GetSmoothSpecular(int x, int y, int n, float size, const FPackedNormal& light,
+                           const FPackedNormal& view, float& out) const;
+    // The diffuse and ambient light of one light of colour rgb, per channel.
+    void GetDiffuseAmbient(const FPackedNormal& normal, const FPackedNormal& light,
+                           const float rgb[3], float out[3]) const;
 
     // ---- part record (FZPartRecord.cpp)
 
