@@ -621,3 +621,49 @@ TEST(FZPartCanvasTest, JitterNormalsKeepsUnitNormals)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FZPartCanvasOpsTest, ColorEdgeMarksColourSteps)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 6, 3, 0.0f), 0);
+    part.FillRateFull();
+    // Black columns 0..2, white columns 3..5: the step lies between columns 2 and 3.
+    for (int y = 0; y < 3; ++y)
+        for (int x = 3; x < 6; ++x) std::memset(part.GetColorRows()[y] + 3 * x, 255, 3);
+    FZPart colour = part;
+    ASSERT_EQ(part.ColorEdge(1), 0);
+    // Inner pixels of the middle row (the canvas border sees only one side of its block).
+    for (int x = 1; x < 5; ++x) {
+        const uchar* c = part.GetColorRows()[1] + 3 * x;
+        const int want = (x == 2 || x == 3) ? 254 : 0;  // 1.0 x 0.3333333 x 3 x 255, truncated
+        EXPECT_NEAR(c[0], want, 1) << x;
+        EXPECT_EQ(c[0], c[1]);
+    }
+    ASSERT_EQ(colour.ColorEdge(0, 0.5f), 0);
+    EXPECT_EQ(colour.GetColorRows()[1][3 * 2], 255);
+    EXPECT_EQ(colour.GetColorRows()[1][3 * 0], 0);
+    colour.FreeColorRows();
+    EXPECT_EQ(colour.ColorEdge(1), -11);
+}
+
+TEST(FZPartCanvasOpsTest, PrepareInRectShiftsHeightsAndMarksTheShadowMap)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 5, 5, 0.0f), 0);
+    part.GetRateRows()[1][1] = 255;
+    part.GetRateRows()[3][3] = 255;
+    part.GetZRows()[1][1] = 4.0f;
+    part.GetZRows()[3][3] = 6.0f;
+    ASSERT_EQ(part.PrepareInRect(FRect{0, 0, 2, 2}), 0);
+    EXPECT_EQ(part.GetZRows()[1][1], 0.0f);
+    EXPECT_EQ(part.GetZRows()[3][3], 2.0f);
+    EXPECT_EQ(part.IsShadowMapOutOfDate(), 1);
+    FRect content;
+    part.GetContentRect(content);
+    EXPECT_EQ(content.left, 1);
+    EXPECT_EQ(content.bottom, 3);
+}
+
+}  // namespace
