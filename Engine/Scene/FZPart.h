@@ -284,6 +284,8 @@ public:
     // factor > 1: each new pixel is the mean of a factor x factor block (an incomplete last block
     // is dropped). 0; -4 when the part is smaller than one block; -2. A failure changes nothing.
     int Reduce(int factor);
+    // As Prepare, but the normals are computed only over rect (clipped to the canvas).
+    int PrepareInRect(const FRect& rect);
     // Mirror coverage, height and colour within the content box; heights and colours outside the
     // box become 0. Nothing when nothing is covered or rows are missing.
     void ReverseX();
@@ -306,12 +308,19 @@ public:
     // Coverage becomes the red byte of each pixel (text is drawn white on black); 0, or -11
     // without colour rows.
     int RateFromRed();
+    // Replaces the colours of the content box by the colour-edge picture: per channel the larger
+    // of the horizontal and vertical colour differences (with the threshold), or with grey != 0
+    // their mean as a grey. 0; -11 without colour rows; -2 (colours unchanged).
+    int ColorEdge(int grey, float threshold);
+    int ColorEdge(int grey);
 
     // Single pixels; coordinates outside the canvas are ignored.
     void SetPixel(int x, int y, float z, uchar rate, const uchar rgb[3]);
     void SetColor(int x, int y, const uchar rgb[3]);
     // One pixel of the shaded image, from floats 0..1; nothing without a shaded image.
     void SetShadedColor(int x, int y, const float rgb[3]);
+    // A conical pit sampled once per pixel.
+    void CarveCone(float cx, float cy, float top, float radius, float depth);
 
     // Random and weighted blurs of coverage, heights and colours.
     // Reseeds the shared generator from the clock; 0, -11 without height rows, -2.

@@ -610,3 +610,60 @@ int FZPart::JitterNormals(float amount)
     }
     return 0;
 }
+
+int FZPart::PrepareInRect(const FRect& rect)
+{
+    int w, h;
+    image.GetSize(w, h);
+    FRect box;
+    if (image.GetBoundingRect(box)) {
+        SetContentRect(box);
+        float lo, hi;
+        image.GetZRange(lo, hi);
+        image.AddZWhereCovered(-lo);
+        image.GetZRange(lowestZ, highestZ);
+    } else {
+        SetContentRect(FRect{0, 0, w - 1, h - 1});
+        lowestZ = highestZ = 0.0f;
+    }
+    shadowMapOutOfDate = 1;
+    return image.ComputeNormalsInRect(rect);
+}
+
+int FZPart::ColorEdge(int grey, float threshold)
+{
+    if (!colorRows) return -11;
+    FRect box;
+    if (!image.GetBoundingRect(box)) return 0;
+    const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
+    // The edge values are gathered first: each one reads the colours around it.
+    std::vector<uchar> edge;
+    try {
+        edge.resize(static_cast<size_t>(bw) * static_cast<size_t>(bh) * 3u);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            float v[3];
+            ColorEdgeAt(x, y, v[0], v[1], v[2], threshold);
+            uchar* out = edge.data() + (static_cast<size_t>(y - box.top) * bw + (x - box.left)) * 3u;
+            if (grey) {
+                const float strength = (v[0] + v[1] + v[2]) * 0.3333333f;
+                out[0] = out[1] = out[2] = static_cast<uchar>(static_cast<int>(strength * 255.0f));
+            } else {
+                for (int k = 0; k < 3; ++k) out[k] = static_cast<uchar>(static_cast<int>(v[k] * 255.0f));
+            }
+        }
+    for (int y = box.top; y <= box.bottom; ++y)
+        std::memcpy(colorRows[y] + 3 * box.left,
+                    edge.data() + static_cast<size_t>(y - box.top) * bw * 3u, 3u * bw);
+    return 0;
+}
+
+int FZPart::ColorEdge(int grey) { return ColorEdge(grey, 0.0f); }
+
+void FZPart::CarveCone(float cx, float cy, float top, float radius, float depth)
+{
+    CarveCone(cx, cy, top, radius, depth, 0);
+}
