@@ -193,6 +193,9 @@ def main():
     write("texture_doc.kva", good[:200])
     expected.append(("texture_doc.kva", -8))
 
+    # Inputs found by fuzzing, kept as they were found (not written by this script).
+    expected += [("fuzz_empty_columns_v1.kv", 0), ("fuzz_empty_columns.kvp", -8)]
+
     with open(os.path.join(HERE, "expected.txt"), "w") as f:
         f.write("# file, then the status it loads with; regenerate with make_files.py\n")
         for name, code in expected:
