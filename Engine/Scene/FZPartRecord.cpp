@@ -268,7 +268,8 @@ int FZPart::Read(FByteReader& in, int version)
     if (version == 1) {
         std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[static_cast<size_t>(w) * 4u + 4u]);
         if (!scratch) return -2;
-        for (int y = 0; y < h && rc == 0; ++y) {
+        // A canvas without columns has no rows to fill (and no row tables).
+        for (int y = 0; y < h && w > 0 && rc == 0; ++y) {
             if (in.ReadBytes(rates[y], static_cast<size_t>(w)) != 0) return -6;
             rc = ReadZValues(in, heights[y], w, scratch.get());
         }
@@ -296,7 +297,7 @@ int FZPart::Read(FByteReader& in, int version)
         if (in.ReadBytes(read.name.get(), static_cast<size_t>(length)) != 0) return -6;
         read.name[length] = '\0';
     }
-    if (version == 1) {
+    if (version == 1 && w > 0) {
         for (int y = 0; y < h; ++y)
             if (in.ReadBytes(colors[y], static_cast<size_t>(w) * 3u) != 0) return -6;
     }

@@ -144,6 +144,44 @@ public:
     void DrawImageRect(CDC* dc, const FRect& rect) const;
 
     // ---- document and part files (FZSceneFile.cpp)
+    // Documents (*.kv): versions 1 to 10 are read, 10 is written. A document is read into a new
+    // scene whose content replaces this one's only when the whole file was read, so a failed load
+    // leaves this scene as it was; settings that an older version lacks keep this scene's values,
+    // and the parts get fresh ids 0, 1, 2, ... Load: 0, -5, -6 (short, or a sheet size of 0 or
+    // less), -8 (damaged), -9 (newer), -10 (sizes beyond the limits) or -2.
+    // Save writes a temporary file beside path and renames it over path only when everything was
+    // written: 0, -5, -7, or -11 for a scene without parts (a file that could not be read back).
+    static constexpr long long kMaxDocumentPixels = 1LL << 28;
+    static constexpr int kMaxLightCount = 1 << 16;
+    int Save(const char* path) const;
+    int Load(const char* path);
+    int WriteDocument(FByteWriter& out) const;
+    int ReadDocument(FByteReader& in);
+    // Part files (*.kvp). Export: -11 without such a part, -5, -7. Import places the part with its
+    // canvas at the left and upper edges of the sheet (left 0, top = sheet height - part height)
+    // and appends it; on any failure nothing is appended.
+    int ExportPart(int index, const char* path) const;
+    int ImportPart(const char* path);
+    // The scene records of documents, which the undo journal also keeps. Reading changes the
+    // record only when all of it was read: 0, -6, -8 (a value that is not a finite number), -2.
+    // Lights: without a light list nothing is written or read. Shadow: version 1 holds 16 bytes
+    // that are skipped; up to version 4 the softness is halved. Writers: 0 or -7.
+    int WriteLights(FByteWriter& out) const;
+    int WriteLights(FILE* file) const;
+    int ReadLights(FByteReader& in);
+    int ReadLights(FILE* file);
+    int WriteShadow(FByteWriter& out) const;
+    int WriteShadow(FILE* file) const;
+    int ReadShadow(FByteReader& in, int version);
+    int ReadShadow(FILE* file, int version);
+    int WriteBackground(FByteWriter& out) const;
+    int WriteBackground(FILE* file) const;
+    int ReadBackground(FByteReader& in, int version);
+    int ReadBackground(FILE* file, int version);
+    int WriteGlare(FByteWriter& out) const;
+    int WriteGlare(FILE* file) const;
+    int ReadGlare(FByteReader& in, int version);
+    int ReadGlare(FILE* file, int version);
 
 private:
     // A part built by the caller, inserted after index after and then destroyed.

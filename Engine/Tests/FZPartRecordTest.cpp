@@ -117,7 +117,7 @@ Bytes VersionOneRecord(const FZPart& p)
     w.WriteI32(top);
     w.WriteI32(width);
     w.WriteI32(height);
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height && width > 0; ++y) {
         w.WriteBytes(p.GetRateRows()[y], width);
         for (int x = 0; x < width; ++x) w.WriteFloat(p.GetZRows()[y][x]);
     }
@@ -131,7 +131,7 @@ Bytes VersionOneRecord(const FZPart& p)
     const int32_t n = p.GetName() ? static_cast<int32_t>(std::strlen(p.GetName())) : 0;
     w.WriteI32(n);
     w.WriteBytes(p.GetName(), n);
-    for (int y = 0; y < height; ++y) w.WriteBytes(p.GetColorRows()[y], 3 * width);
+    for (int y = 0; y < height && width > 0; ++y) w.WriteBytes(p.GetColorRows()[y], 3 * width);
     return b;
 }
 
@@ -399,6 +399,21 @@ TEST(FZPartRecordTest, ZeroSizedPartRoundTrips)
     ASSERT_EQ(back.Read(in, 10), 0);
     EXPECT_EQ(back.GetWidth(), 0);
     EXPECT_EQ(Record(back), b);
+}
+
+TEST(FZPartRecordTest, PartsWithoutColumnsReadInBothLayouts)
+{
+    for (int version : {1, 10}) {
+        FZPart part;
+        ASSERT_EQ(part.Create(4, 5, 0, 3, 1.0f), 0);
+        const Bytes b = version == 1 ? VersionOneRecord(part) : Record(part);
+        FZPart back;
+        FByteReader in(b);
+        ASSERT_EQ(back.Read(in, version), 0) << version;
+        EXPECT_EQ(back.GetWidth(), 0);
+        EXPECT_EQ(back.GetHeight(), 3);
+        EXPECT_EQ(Record(back), Record(part));
+    }
 }
 
 TEST(FZPartRecordTest, SectionsRoundTripAndClearTheirLayer)

@@ -1,0 +1,431 @@
+// Reading and writing documents and part files, and the scene records that documents and the undo
+// journal store. A document is always read into a scene of its own first: a damaged or short file
+// costs the user nothing of the open document.
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "FAtomicFile.h"
+#include "FByteReader.h"
+#include "FByteWriter.h"
+#include "FZBackground.h"
+#include "FZFileHeader.h"
+#include "FZLight.h"
+#include "FZPart.h"
+#include "FZScene.h"
+
+namespace {
+
+// The least bytes a part record can take: the five header numbers of a part without rows, the base
+// texture record and the flags, spare value and name length.
+constexpr size_t kLeastPartRecord = 20 + 36 + 18;
+// Softness beyond this would overflow the shadow blur radius.
+constexpr float kMaxSoftness = 1000.0f;
+
+bool Finite(std::initializer_list<float> values)
+{
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+bool Finite3(const float v[3]) { return Finite({v[0], v[1], v[2]}); }
+
+bool MayHold(const FByteReader& in, unsigned long long bytes)
+{
+    return in.Remaining() == SIZE_MAX || bytes <= static_cast<unsigned long long>(in.Remaining());
+}
+
+bool LightIsSound(const FZLight& light)
+{
+    float position[3], color[3];
+    light.GetPosition(position);
+    light.GetColor(color);
+    return Finite({light.GetIntensity()}) && Finite3(position) && Finite3(color);
+}
+
+bool ShadowIsSound(const FZShadowEx& shadow)
+{
+    float color[3];
+    shadow.GetColor(color);
+    const float softness = shadow.GetSoftness();
+    return Finite({shadow.GetDensity(), softness}) && Finite3(color) && softness >= 0.0f &&
+           softness <= kMaxSoftness;
+}
+
+bool ViewpointIsSound(const FZViewpoint& viewpoint)
+{
+    float ex, ey, ez, tx, ty, tz;
+    viewpoint.GetEye(ex, ey, ez);
+    viewpoint.GetTarget(tx, ty, tz);
+    return Finite({ex, ey, ez, tx, ty, tz});
+}
+
+bool BackgroundIsSound(const FZBackgroundEx& background)
+{
+    float cx, cy, cz, diameter, boundary, blend, scale, c1[3], c2[3];
+    int axis, blur;
+    background.GetDome(cx, cy, cz, diameter);
+    background.GetGradation(axis, boundary, blend, c1, c2);
+    background.GetImageParams(scale, blur);
+    return Finite({background.GetDistance(), cx, cy, cz, diameter, boundary, blend, scale}) &&
+           Finite3(c1) && Finite3(c2);
+}
+
+bool GlareIsSound(const FZGlare& glare)
+{
+    float color[3], rotation, cornerWidth;
+    int type, size, corners;
+    glare.GetColor(color);
+    glare.GetShape(type, size, rotation, corners, cornerWidth);
+    return Finite({glare.GetBrightness(), glare.GetSensitivity(), rotation, cornerWidth}) &&
+           Finite3(color);
+}
+
+// The values that the background's setters keep in range are kept in range when read too.
+void ClampBackground(FZBackgroundEx& background)
+{
+    float boundary, blend, scale, c1[3], c2[3];
+    int axis, blur;
+    background.GetGradation(axis, boundary, blend, c1, c2);
+    background.SetGradation(axis, boundary, blend, c1, c2);
+    background.GetImageParams(scale, blur);
+    background.SetImageParams(scale, blur);
+}
+
+void ClampGlare(FZGlare& glare)
+{
+    float rotation, cornerWidth;
+    int type, size, corners;
+    glare.GetShape(type, size, rotation, corners, cornerWidth);
+    glare.SetShape(type, size, rotation, corners, cornerWidth);
+}
+
+// Reads a whole light list into list (empty on entry).
+int ReadLightList(FByteReader& in, FZLightList& list)
+{
+    int32_t count;
+    if (in.ReadI32(count) != 0) return -6;
+    if (count < 0) return -8;
+    if (!MayHold(in, static_cast<unsigned long long>(count) * FZLight::kRecordSize)) return -6;
+    if (count > FZScene::kMaxLightCount) return -10;
+    if (list.Reserve(count) != 0) return -2;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<FZLight> light(new (std::nothrow) FZLight);
+        if (!light) return -2;
+        if (light->Read(in) != 0) return -6;
+        if (!LightIsSound(*light)) return -8;
+        const int rc = list.Add(light.release());
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+int ReadShadowRecord(FByteReader& in, int version, FZShadowEx& out)
+{
+    if (version == 1) return in.Skip(16) == 0 ? 0 : -6;
+    FZShadowEx read = out;
+    if (read.Read(in, version) != 0) return -6;
+    // Older documents kept the softness on a scale twice as wide.
+    if (version <= 4) read.SetSoftness(read.GetSoftness() * 0.5f);
+    if (!ShadowIsSound(read)) return -8;
+    out = read;
+    return 0;
+}
+
+int ReadBackgroundRecord(FByteReader& in, int version, FZBackgroundEx& out)
+{
+    FZBackgroundEx read;
+    const int rc = read.Read(in, version);
+    if (rc != 0) return rc;
+    if (!BackgroundIsSound(read)) return -8;
+    ClampBackground(read);
+    out = std::move(read);
+    return 0;
+}
+
+int ReadGlareRecord(FByteReader& in, int version, FZGlare& out)
+{
+    FZGlare read;
+    const int rc = read.Read(in, version);
+    if (rc != 0) return rc;
+    if (!GlareIsSound(read)) return -8;
+    ClampGlare(read);
+    out = read;
+    return 0;
+}
+
+template <typename Body>
+int WriteToFile(FILE* file, Body body)
+{
+    if (!file) return -7;
+    FByteWriter out(file);
+    return body(out);
+}
+
+template <typename Body>
+int ReadFromFile(FILE* file, Body body)
+{
+    if (!file) return -6;
+    FByteReader in(file);
+    return body(in);
+}
+
+}  // namespace
+
+int FZScene::WriteDocument(FByteWriter& out) const
+{
+    if (!partList) return -11;
+    int rc = FZFileHeader::Document().Write(out);
+    if (rc != 0) return rc;
+    out.WriteI32(width);
+    out.WriteI32(height);
+    out.WriteI32(partList->count);
+    if (out.Status() != 0) return out.Status();
+    for (int i = 0; i < partList->count; ++i) {
+        rc = partList->items[i]->Write(out, FZFileHeader::kCurrentVersion);
+        if (rc != 0) return rc;
+    }
+    if (lightList)
+        rc = WriteLights(out);
+    else
+        rc = out.WriteI32(0);
+    if (rc != 0) return rc;
+    shadow.Write(out);
+    viewpoint.Write(out);
+    background.Write(out);
+    for (float c : backdrop) out.WriteFloat(c);
+    out.WriteFloat(sheetBaseZ);
+    out.WriteFloat(partBaseZ);
+    glare.Write(out);
+    return out.Status();
+}
+
+int FZScene::ReadDocument(FByteReader& in)
+{
+    int version = 0;
+    int rc = FZFileHeader::Document().Read(in, version);
+    if (rc != 0) return rc;
+    int32_t sheetWidth, sheetHeight;
+    if (in.ReadI32(sheetWidth) != 0 || in.ReadI32(sheetHeight) != 0) return -6;
+    if (sheetWidth <= 0 || sheetHeight <= 0) return -6;
+    if (sheetWidth > FZPart::kMaxRecordSide || sheetHeight > FZPart::kMaxRecordSide ||
+        static_cast<long long>(sheetWidth) * sheetHeight > FZPart::kMaxRecordPixels)
+        return -10;
+
+    // The new scene starts with this scene's settings, which stay where the file holds none.
+    FZScene loaded;
+    loaded.shadow = shadow;
+    if (version == 1) loaded.background = background;
+    loaded.option = option;
+    loaded.edgeLight = edgeLight;
+    for (int i = 0; i < 3; ++i) loaded.backdrop[i] = backdrop[i];
+    loaded.sheetBaseZ = sheetBaseZ;
+    loaded.partBaseZ = partBaseZ;
+    if (version < 9) loaded.glare = glare;
+    rc = loaded.Create(sheetWidth, sheetHeight);
+    if (rc != 0) return rc;
+
+    int32_t partCount;
+    if (in.ReadI32(partCount) != 0) return -6;
+    if (partCount < 0) return -8;
+    if (!MayHold(in, static_cast<unsigned long long>(partCount) * kLeastPartRecord)) return -6;
+    long long pixels = 0;
+    for (int i = 0; i < partCount; ++i) {
+        std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);
+        if (!part) return -2;
+        rc = part->Read(in, version);
+        if (rc != 0) return rc;
+        pixels += static_cast<long long>(part->GetWidth()) * part->GetHeight();
+        if (pixels > kMaxDocumentPixels) return -10;
+        // The part is adopted rather than copied; room is made first so that nothing is lost.
+        FZPartList& list = *loaded.partList;
+        if (list.count >= list.capacity && list.Reserve(1) != 0) return -2;
+        part->SetId(loaded.nextPartId++);
+        rc = list.InsertAfter(part.release(), list.count - 1);
+        if (rc != 0) return rc;
+    }
+
+    rc = ReadLightList(in, *loaded.lightList);
+    if (rc != 0) return rc;
+    rc = ReadShadowRecord(in, version, loaded.shadow);
+    if (rc != 0) return rc;
+    if (loaded.shadow.GetSoftness() != shadow.GetSoftness())
+        for (int i = 0; i < loaded.partList->count; ++i) loaded.partList->items[i]->InvalidateShadowMap();
+    FZViewpoint view;
+    if (view.Read(in) != 0) return -6;
+    if (!ViewpointIsSound(view)) return -8;
+    loaded.viewpoint = view;
+    if (version == 1) {
+        FZBackground old;  // the first version's background has no counterpart any more
+        if (old.Read(in) != 0) return -6;
+    } else {
+        rc = ReadBackgroundRecord(in, version, loaded.background);
+        if (rc != 0) return rc;
+    }
+    if (version > 2) {
+        float rgb[3];
+        for (float& c : rgb)
+            if (in.ReadFloat(c) != 0) return -6;
+        if (!Finite3(rgb)) return -8;
+        for (int i = 0; i < 3; ++i) loaded.backdrop[i] = rgb[i];
+    }
+    if (version >= 5) {
+        float sheetZ, partZ;
+        if (in.ReadFloat(sheetZ) != 0 || in.ReadFloat(partZ) != 0) return -6;
+        if (!Finite({sheetZ, partZ})) return -8;
+        loaded.sheetBaseZ = sheetZ;
+        loaded.partBaseZ = partZ;
+    }
+    if (version >= 9) {
+        rc = ReadGlareRecord(in, version, loaded.glare);
+        if (rc != 0) return rc;
+    }
+
+    // Everything was read: the new content replaces the old.
+    Free();
+    width = loaded.width;
+    height = loaded.height;
+    partList = std::move(loaded.partList);
+    lightList = std::move(loaded.lightList);
+    nextPartId = loaded.nextPartId;
+    shadow = loaded.shadow;
+    viewpoint = loaded.viewpoint;
+    background = std::move(loaded.background);
+    for (int i = 0; i < 3; ++i) backdrop[i] = loaded.backdrop[i];
+    sheetBaseZ = loaded.sheetBaseZ;
+    partBaseZ = loaded.partBaseZ;
+    glare = loaded.glare;
+    return 0;
+}
+
+int FZScene::Save(const char* path) const
+{
+    if (!partList) return -11;
+    FAtomicFile file;
+    if (file.Open(path) != 0) return -5;
+    FByteWriter out(file.GetFile());
+    int rc = WriteDocument(out);
+    if (rc == 0) rc = out.Status();
+    if (rc != 0) {
+        file.Abort();
+        return rc;
+    }
+    return file.Commit();
+}
+
+int FZScene::Load(const char* path)
+{
+    if (!path || !*path) return -5;
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return -5;
+    int rc;
+    {
+        FByteReader in(file);
+        rc = ReadDocument(in);
+    }
+    std::fclose(file);
+    return rc;
+}
+
+int FZScene::ExportPart(int index, const char* path) const
+{
+    const FZPart* part = GetPart(index);
+    if (!part) return -11;
+    return SavePartFile(path, *part);
+}
+
+int FZScene::ImportPart(const char* path)
+{
+    FZPart part;
+    int rc = LoadPartFile(path, part);
+    if (rc != 0) return rc;
+    if (!partList) return -11;
+    part.SetPos(0, height - part.GetHeight());
+    rc = AppendPart(part);
+    return rc < 0 ? rc : 0;
+}
+
+int FZScene::WriteLights(FByteWriter& out) const
+{
+    if (!lightList) return 0;
+    out.WriteI32(lightList->count);
+    for (int i = 0; i < lightList->count; ++i) lightList->items[i]->Write(out);
+    return out.Status();
+}
+
+int FZScene::ReadLights(FByteReader& in)
+{
+    if (!lightList) return 0;
+    std::unique_ptr<FZLightList> read(new (std::nothrow) FZLightList);
+    if (!read) return -2;
+    const int rc = ReadLightList(in, *read);
+    if (rc != 0) return rc;
+    lightList = std::move(read);
+    return 0;
+}
+
+int FZScene::WriteShadow(FByteWriter& out) const { return shadow.Write(out); }
+
+int FZScene::ReadShadow(FByteReader& in, int version)
+{
+    FZShadowEx read = shadow;
+    const int rc = ReadShadowRecord(in, version, read);
+    if (rc != 0) return rc;
+    if (version != 1) SetShadow(read);
+    return 0;
+}
+
+int FZScene::WriteBackground(FByteWriter& out) const { return background.Write(out); }
+
+int FZScene::ReadBackground(FByteReader& in, int version)
+{
+    return ReadBackgroundRecord(in, version, background);
+}
+
+int FZScene::WriteGlare(FByteWriter& out) const { return glare.Write(out); }
+
+int FZScene::ReadGlare(FByteReader& in, int version) { return ReadGlareRecord(in, version, glare); }
+
+int FZScene::WriteLights(FILE* file) const
+{
+    return WriteToFile(file, [this](FByteWriter& out) { return WriteLights(out); });
+}
+
+int FZScene::ReadLights(FILE* file)
+{
+    return ReadFromFile(file, [this](FByteReader& in) { return ReadLights(in); });
+}
+
+int FZScene::WriteShadow(FILE* file) const
+{
+    return WriteToFile(file, [this](FByteWriter& out) { return WriteShadow(out); });
+}
+
+int FZScene::ReadShadow(FILE* file, int version)
+{
+    return ReadFromFile(file, [this, version](FByteReader& in) { return ReadShadow(in, version); });
+}
+
+int FZScene::WriteBackground(FILE* file) const
+{
+    return WriteToFile(file, [this](FByteWriter& out) { return WriteBackground(out); });
+}
+
+int FZScene::ReadBackground(FILE* file, int version)
+{
+    return ReadFromFile(file,
+                        [this, version](FByteReader& in) { return ReadBackground(in, version); });
+}
+
+int FZScene::WriteGlare(FILE* file) const
+{
+    return WriteToFile(file, [this](FByteWriter& out) { return WriteGlare(out); });
+}
+
+int FZScene::ReadGlare(FILE* file, int version)
+{
+    return ReadFromFile(file, [this, version](FByteReader& in) { return ReadGlare(in, version); });
+}

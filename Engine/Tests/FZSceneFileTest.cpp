@@ -1,0 +1,419 @@
+#include "FZScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FByteReader.h"
+#include "FByteWriter.h"
+#include "FDib.h"
+#include "FZAttributeEx.h"
+#include "FZFileHeader.h"
+#include "FZLight.h"
+#include "FZPart.h"
+#include "FileTestHelpers.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string kFiles = std::string(KORVEL_TEST_DATA) + "/files/";
+
+Bytes DocumentBytes(const FZScene& scene)
+{
+    Bytes b;
+    FByteWriter w(b);
+    EXPECT_EQ(scene.WriteDocument(w), 0);
+    return b;
+}
+
+// Everything a load may change, as bytes: the document itself (sheet size, parts, lights and
+// every setting), the part ids, the selection and the id counter.
+Bytes State(FZScene& scene)
+{
+    Bytes b;
+    if (scene.GetPartList()) b = DocumentBytes(scene);
+    FByteWriter w(b);
+    w.WriteI32(scene.GetWidth());
+    w.WriteI32(scene.GetSelectedIndex());
+    w.WriteI32(scene.GetNextPartId());
+    for (int i = 0; i < scene.GetPartCount(); ++i) w.WriteI32(scene.GetPart(i)->GetId());
+    float rgb[3];
+    scene.GetBackdropColor(rgb);
+    for (float c : rgb) w.WriteFloat(c);
+    w.WriteFloat(scene.GetSheetBaseZ());
+    w.WriteFloat(scene.GetPartBaseZ());
+    scene.GetGlare()->Write(w);
+    scene.GetBackground()->Write(w);
+    FZShadowEx shadow;
+    scene.GetShadow(shadow);
+    shadow.Write(w);
+    return b;
+}
+
+// A scene with something in every field a document holds.
+void MakeScene(FZScene& scene)
+{
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    ASSERT_EQ(scene.CreateWithSheet(24, 16, grey), 0);
+    const int a = scene.AddEmptyPart(3, 4, 6, 5);
+    ASSERT_EQ(a, 1);
+    FZPart* p = scene.GetPart(a);
+    p->GetRateRows()[2][3] = 255;
+    p->GetZRows()[2][3] = 7.5f;
+    p->GetColorRows()[1][0] = 40;
+    p->SetName("\x83\x8d\x83\x53");
+    p->attribute.emission = 0.5f;
+    ASSERT_EQ(scene.AddEmptyPart(-2, 10, 3, 3), 2);
+    scene.GetPart(2)->FillRateFull();
+    scene.GetPart(2)->SetVisible(0);
+    FZLight* light = new FZLight;
+    float dir[3] = {0.0f, 1.0f, -1.0f};
+    const float warm[3] = {1.0f, 0.9f, 0.8f};
+    light->SetParallel(0.7f, dir, warm);
+    ASSERT_EQ(scene.GetLightList()->Add(light), 0);
+    FZShadowEx shadow;
+    shadow.SetType(1);
+    shadow.SetSoftness(0.35f);
+    const float blue[3] = {0.0f, 0.0f, 0.4f};
+    shadow.SetColor(blue);
+    scene.SetShadow(shadow);
+    FDib picture;
+    ASSERT_EQ(picture.Create(3, 2, 3, 0), 0);
+    picture.GetData()[4] = 99;
+    ASSERT_EQ(scene.GetBackground()->SetImage(picture), 0);
+    scene.GetBackground()->SetType(FZBackgroundEx::kTypeImage);
+    scene.GetBackground()->SetImageParams(0.5f, 4);
+    const float backdrop[3] = {0.1f, 0.2f, 0.3f};
+    scene.SetBackdropColor(backdrop);
+    scene.SetSheetBaseZ(-1.0f);
+    scene.SetPartBaseZ(20.0f);
+    scene.GetGlare()->SetShape(FZGlare::kTypeStar, 40, 0.1f, 5, 0.3f);
+    scene.GetGlare()->SetInterval(6);
+    scene.GetViewpoint()->SetEye(1.0f, 2.0f, 300.0f);
+    scene.SetSelectedIndex(1);
+}
+
+// A scene to load into, unlike any file here.
+void MakeTarget(FZScene& scene)
+{
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(scene.CreateWithSheet(5, 7, white), 0);
+    ASSERT_EQ(scene.AddEmptyPart(1, 1, 2, 2), 1);
+    scene.SetSelectedIndex(1);
+    const float backdrop[3] = {0.9f, 0.8f, 0.7f};
+    scene.SetBackdropColor(backdrop);
+    scene.SetSheetBaseZ(3.0f);
+    scene.SetPartBaseZ(33.0f);
+    scene.GetGlare()->SetInterval(17);
+    scene.GetBackground()->SetType(FZBackgroundEx::kTypeNone);
+    FZShadowEx shadow;
+    shadow.SetSoftness(0.05f);
+    scene.SetShadow(shadow);
+}
+
+TEST(FZSceneFileTest, SaveAndLoadReproduceTheDocument)
+{
+    FZScene scene;
+    MakeScene(scene);
+    TempDir dir;
+    const std::string path = dir.Path("doc.kv");
+    ASSERT_EQ(scene.Save(path.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(path), DocumentBytes(scene));
+
+    FZScene back;
+    MakeTarget(back);
+    ASSERT_EQ(back.Load(path.c_str()), 0);
+    EXPECT_EQ(DocumentBytes(back), DocumentBytes(scene));
+    EXPECT_EQ(back.GetWidth(), 24);
+    EXPECT_EQ(back.GetHeight(), 16);
+    ASSERT_EQ(back.GetPartCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(back.GetPart(i)->GetId(), i);
+    EXPECT_EQ(back.GetNextPartId(), 3);
+    EXPECT_EQ(back.GetSelectedIndex(), -1);
+    EXPECT_STREQ(back.GetPart(1)->GetName(), "\x83\x8d\x83\x53");
+    EXPECT_EQ(back.GetPart(1)->GetZRows()[2][3], 7.5f);
+    EXPECT_EQ(back.GetPart(2)->GetVisible(), 0);
+    EXPECT_EQ(back.GetLightList()->count, 2);
+    EXPECT_EQ(back.GetPartBaseZ(), 20.0f);
+    EXPECT_EQ(back.GetSheetBaseZ(), -1.0f);
+    ASSERT_NE(back.GetBackground()->GetImage(), nullptr);
+    EXPECT_EQ(back.GetBackground()->GetImage()->GetData()[4], 99);
+    EXPECT_EQ(back.GetGlare()->GetInterval(), 6);
+    EXPECT_EQ(back.GetRenderedImage(), nullptr);
+    EXPECT_EQ(dir.Entries(), 1u);
+}
+
+TEST(FZSceneFileTest, EveryTruncationIsAShortReadAndChangesNothing)
+{
+    FZScene scene;
+    MakeScene(scene);
+    const Bytes full = DocumentBytes(scene);
+    FZScene target;
+    MakeTarget(target);
+    const Bytes before = State(target);
+    for (size_t n = 0; n < full.size(); ++n) {
+        FByteReader in(full.data(), n);
+        ASSERT_EQ(target.ReadDocument(in), -6) << "length " << n;
+    }
+    EXPECT_EQ(State(target), before);
+    FByteReader in(full);
+    EXPECT_EQ(target.ReadDocument(in), 0);
+}
+
+TEST(FZSceneFileTest, FailedSaveLeavesTheOldFile)
+{
+    FZScene scene;
+    MakeScene(scene);
+    TempDir dir;
+    const std::string path = dir.Path("doc.kv");
+    ASSERT_EQ(scene.Save(path.c_str()), 0);
+    const Bytes old = ReadFileBytes(path);
+    scene.GetPart(1)->SetName("changed");
+    {
+        FileSizeLimit limit(old.size() / 2);
+        EXPECT_EQ(scene.Save(path.c_str()), -7);
+    }
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(dir.Entries(), 1u);
+    EXPECT_EQ(scene.Save(dir.Path("missing/doc.kv").c_str()), -5);
+    FZScene empty;
+    EXPECT_EQ(empty.Save(path.c_str()), -11);
+    EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+TEST(FZSceneFileTest, LoadOfAMissingFileChangesNothing)
+{
+    FZScene target;
+    MakeTarget(target);
+    const Bytes before = State(target);
+    TempDir dir;
+    EXPECT_EQ(target.Load(dir.Path("none.kv").c_str()), -5);
+    EXPECT_EQ(target.Load(nullptr), -5);
+    EXPECT_EQ(State(target), before);
+}
+
+// The hand-made files of data/files load with the status that expected.txt gives them; a file
+// that fails leaves the scene, part or texture it was loaded into as it was.
+TEST(FZSceneFileTest, CorpusFilesGiveTheirStatus)
+{
+    std::ifstream list(kFiles + "expected.txt");
+    ASSERT_TRUE(list.good());
+    std::string line;
+    int checked = 0;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name;
+        int expected = 1;
+        fields >> name >> expected;
+        const std::string path = kFiles + name;
+        const std::string ext = name.substr(name.rfind('.'));
+        if (ext == ".kv") {
+            FZScene scene;
+            MakeTarget(scene);
+            const Bytes before = State(scene);
+            EXPECT_EQ(scene.Load(path.c_str()), expected) << name;
+            if (expected != 0) {
+                EXPECT_EQ(State(scene), before) << name;
+            }
+        } else if (ext == ".kvp") {
+            FZPart part;
+            part.SetName("before");
+            EXPECT_EQ(LoadPartFile(path.c_str(), part), expected) << name;
+            if (expected != 0) {
+                EXPECT_STREQ(part.GetName(), "before") << name;
+            }
+        } else if (ext == ".kva") {
+            FZAttributeEx attribute;
+            attribute.emission = 0.125f;
+            EXPECT_EQ(LoadTextureFile(path.c_str(), attribute), expected) << name;
+            if (expected != 0) {
+                EXPECT_EQ(attribute.emission, 0.125f) << name;
+            }
+        } else {
+            ADD_FAILURE() << "unknown kind of file " << name;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+struct Loaded {
+    FZScene scene;
+    int status = 1;
+    explicit Loaded(int version)
+    {
+        MakeTarget(scene);
+        status = scene.Load((kFiles + "doc_v" + std::to_string(version) + ".kv").c_str());
+    }
+    float Softness()
+    {
+        FZShadowEx s;
+        scene.GetShadow(s);
+        return s.GetSoftness();
+    }
+    std::vector<float> Backdrop()
+    {
+        float rgb[3];
+        scene.GetBackdropColor(rgb);
+        return {rgb[0], rgb[1], rgb[2]};
+    }
+};
+
+TEST(FZSceneFileTest, OlderVersionsFollowTheirRules)
+{
+    const std::vector<float> ownBackdrop = {0.9f, 0.8f, 0.7f};
+    const std::vector<float> fileBackdrop = {0.25f, 0.5f, 0.75f};
+    for (int v : {1, 2, 3, 4, 5, 8, 9, 10}) {
+        SCOPED_TRACE(v);
+        Loaded l(v);
+        ASSERT_EQ(l.status, 0);
+        EXPECT_EQ(l.scene.GetWidth(), 8);
+        EXPECT_EQ(l.scene.GetHeight(), 6);
+        ASSERT_EQ(l.scene.GetPartCount(), 2);
+        EXPECT_EQ(l.scene.GetLightList()->count, 1);
+        // Shadow: version 1 has none that counts, up to version 4 the softness is halved.
+        if (v == 1)
+            EXPECT_EQ(l.Softness(), 0.05f);
+        else
+            EXPECT_EQ(l.Softness(), v <= 4 ? 0.4f : 0.8f);
+        // Background: version 1's is discarded and the scene keeps its own.
+        EXPECT_EQ(l.scene.GetBackground()->GetType(),
+                  v == 1 ? FZBackgroundEx::kTypeNone : FZBackgroundEx::kTypeImage);
+        EXPECT_EQ(l.Backdrop(), v <= 2 ? ownBackdrop : fileBackdrop);
+        EXPECT_EQ(l.scene.GetPartBaseZ(), v >= 5 ? 12.0f : 33.0f);
+        EXPECT_EQ(l.scene.GetSheetBaseZ(), v >= 5 ? 1.5f : 3.0f);
+        EXPECT_EQ(l.scene.GetGlare()->GetInterval(), v >= 9 ? 5 : 17);
+        float ex, ey, ez;
+        l.scene.GetViewpoint()->GetEye(ex, ey, ez);
+        EXPECT_EQ(ez, 14.0f);
+        // The part reads the same from every layout.
+        const FZPart* p = l.scene.GetPart(1);
+        EXPECT_EQ(p->GetId(), 1);
+        int x, y;
+        p->GetPos(x, y);
+        EXPECT_EQ(x, 2);
+        EXPECT_EQ(y, 1);
+        EXPECT_EQ(p->GetRateRows()[0][2], 128);
+        EXPECT_EQ(p->GetRateRows()[2][3], 255);
+        EXPECT_EQ(p->GetZRows()[1][2], 3.25f);
+        EXPECT_EQ(p->GetColorRows()[0][4], 20);
+        EXPECT_EQ(p->GetColorRows()[2][0], 255);
+        EXPECT_EQ(std::string(p->GetName()), "\xef\xbe\x9b\xef\xbd\xba\xef\xbe\x9e\xff");
+        EXPECT_EQ(p->attribute.color[0], 200);
+        // Texture fields begin with version 5 (emission) and the part keeps its defaults before.
+        EXPECT_EQ(p->attribute.emission, v == 1 || v >= 5 ? 0.25f : 0.0f);
+    }
+}
+
+TEST(FZSceneFileTest, NewestHandMadeFileIsWhatTheEngineWrites)
+{
+    Loaded l(10);
+    ASSERT_EQ(l.status, 0);
+    EXPECT_EQ(DocumentBytes(l.scene), ReadFileBytes(kFiles + "doc_v10.kv"));
+}
+
+TEST(FZSceneFileTest, PartsExportAndImport)
+{
+    FZScene scene;
+    MakeScene(scene);
+    TempDir dir;
+    const std::string path = dir.Path("part.kvp");
+    EXPECT_EQ(scene.ExportPart(3, path.c_str()), -11);
+    EXPECT_EQ(scene.ExportPart(-1, path.c_str()), -11);
+    ASSERT_EQ(scene.ExportPart(1, path.c_str()), 0);
+    ASSERT_EQ(scene.ImportPart(path.c_str()), 0);
+    ASSERT_EQ(scene.GetPartCount(), 4);
+    const FZPart* p = scene.GetPart(3);
+    int x, y;
+    p->GetPos(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 16 - 5);
+    EXPECT_EQ(p->GetId(), 3);
+    EXPECT_STREQ(p->GetName(), "\x83\x8d\x83\x53");
+    EXPECT_EQ(p->GetZRows()[2][3], 7.5f);
+
+    // A failed import appends nothing.
+    const Bytes before = State(scene);
+    EXPECT_EQ(scene.ImportPart(dir.Path("none.kvp").c_str()), -5);
+    EXPECT_EQ(scene.ImportPart((kFiles + "part_short.kvp").c_str()), -6);
+    EXPECT_EQ(scene.ImportPart((kFiles + "doc_v10.kv").c_str()), -8);
+    EXPECT_EQ(State(scene), before);
+    FZScene empty;
+    EXPECT_EQ(empty.ImportPart(path.c_str()), -11);
+}
+
+TEST(FZSceneFileTest, SceneRecordsRoundTripAndRefuseDamage)
+{
+    FZScene scene;
+    MakeScene(scene);
+    Bytes b;
+    FByteWriter w(b);
+    ASSERT_EQ(scene.WriteLights(w), 0);
+    ASSERT_EQ(scene.WriteShadow(w), 0);
+    ASSERT_EQ(scene.WriteBackground(w), 0);
+    ASSERT_EQ(scene.WriteGlare(w), 0);
+
+    FZScene target;
+    MakeTarget(target);
+    FByteReader in(b);
+    ASSERT_EQ(target.ReadLights(in), 0);
+    ASSERT_EQ(target.ReadShadow(in, 4), 0);
+    ASSERT_EQ(target.ReadBackground(in, 10), 0);
+    ASSERT_EQ(target.ReadGlare(in, 10), 0);
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(target.GetLightList()->count, 2);
+    FZShadowEx s;
+    target.GetShadow(s);
+    EXPECT_EQ(s.GetSoftness(), 0.35f * 0.5f);
+    EXPECT_TRUE(target.GetPart(1)->IsShadowMapOutOfDate());
+    EXPECT_EQ(target.GetGlare()->GetInterval(), 6);
+
+    // Short or damaged records change nothing.
+    const Bytes before = State(target);
+    for (size_t n = 0; n < 4u + 2u * FZLight::kRecordSize; ++n) {
+        FByteReader a(b.data(), n);
+        EXPECT_EQ(target.ReadLights(a), -6) << n;
+    }
+    Bytes lights = b;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&lights[4 + 4], &nan, 4);  // the first light's intensity
+    FByteReader damaged(lights);
+    EXPECT_EQ(target.ReadLights(damaged), -8);
+    Bytes shadow(28, 0);
+    const float soft = 5000.0f;
+    std::memcpy(&shadow[12], &soft, 4);
+    FByteReader tooSoft(shadow);
+    EXPECT_EQ(target.ReadShadow(tooSoft, 10), -8);
+    EXPECT_EQ(State(target), before);
+    // Version 1 skips its 16 bytes.
+    FByteReader old(shadow);
+    EXPECT_EQ(target.ReadShadow(old, 1), 0);
+    EXPECT_EQ(old.Position(), 16u);
+    EXPECT_EQ(State(target), before);
+}
+
+TEST(FZSceneFileTest, ReadGlareKeepsCornersInRange)
+{
+    Bytes b;
+    FByteWriter w(b);
+    FZGlare g;
+    g.Write(w);
+    const int32_t corners = -3;
+    std::memcpy(&b[40], &corners, 4);
+    FZScene scene;
+    FByteReader in(b);
+    ASSERT_EQ(scene.ReadGlare(in, 10), 0);
+    int type, size, c;
+    float rotation, width;
+    scene.GetGlare()->GetShape(type, size, rotation, c, width);
+    EXPECT_EQ(c, 2);
+}
+
+}  // namespace
