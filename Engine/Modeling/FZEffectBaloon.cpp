@@ -1,0 +1,185 @@
+#include "FZEffectBaloon.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "FFloatImage.h"
+#include "FRandom.h"
+#include "FZPart.h"
+#include "FZValueGrid.h"
+
+namespace {
+
+// A table of h rows of w floats in one block.
+struct FloatRows {
+    std::unique_ptr<float[]> data;
+    std::unique_ptr<float*[]> rows;
+
+    bool Allocate(int w, int h)
+    {
+        const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+        data.reset(new (std::nothrow) float[count > 0 ? count : 1]);
+        rows.reset(new (std::nothrow) float*[h > 0 ? h : 1]);
+        if (!data || !rows) return false;
+        for (int y = 0; y < h; ++y) rows[y] = data.get() + static_cast<size_t>(y) * w;
+        return true;
+    }
+};
+
+inline float RateFraction(uchar rate)
+{
+    return static_cast<float>(rate / 255.0);
+}
+
+}  // namespace
+
+FZEffectBaloon::FZEffectBaloon()
+    : pressure(0.5f),
+      tension(0.5f),
+      passes(1),
+      colorMask(0),
+      weightLeft(1.0f),
+      weightRight(1.0f),
+      weightUp(1.0f),
+      weightDown(1.0f),
+      randomAmount(0.0f),
+      randomGridSize(0)
+{
+}
+
+void FZEffectBaloon::Set(float newPressure, float newTension, int newPasses)
+{
+    pressure = newPressure;
+    tension = newTension;
+    passes = newPasses;
+}
+
+void FZEffectBaloon::Get(float& outPressure, float& outTension, int& outPasses) const
+{
+    outPressure = pressure;
+    outTension = tension;
+    outPasses = passes;
+}
+
+void FZEffectBaloon::SetRandom(float amount, int gridSize)
+{
+    randomAmount = amount;
+    randomGridSize = gridSize < 1 ? 1 : gridSize;
+}
+
+void FZEffectBaloon::GetRandom(float& amount, int& gridSize) const
+{
+    amount = randomAmount;
+    gridSize = randomGridSize;
+}
+
+int FZEffectBaloon::Apply(FZPart& part)
+{
+    FZImage& image = part.GetImage();
+    float** z = image.GetZRows();
+    uchar** rate = image.GetRateRows();
+    if (!z || !rate) return -11;
+    int w, h;
+    image.GetSize(w, h);
+    if (w <= 0 || h <= 0) return -11;
+
+    FloatRows snapshot;
+    if (!snapshot.Allocate(w, h)) return -2;
+
+    // The pressure grid is optional detail: when it cannot be had the plain pressure serves.
+    FZValueGrid grid;
+    bool useGrid = false;
+    if (randomAmount > 0.0f) {
+        const int cell = randomGridSize < 1 ? 1 : randomGridSize;
+        const int columns = static_cast<int>((w + 0.5 + 0.5) / cell + 2);
+        const int rows = static_cast<int>((h + 0.5 + 0.5) / cell + 2);
+        if (grid.Create(-0.5f, -0.5f, columns, rows, static_cast<float>(cell),
+                        static_cast<float>(cell))) {
+            FRandom random;
+            const float lo = (1.0f - randomAmount) * pressure;
+            const float hi = (1.0f + randomAmount) * pressure;
+            float** values = grid.GetValueRows();
+            for (int j = 0; j < rows; ++j)
+                for (int i = 0; i < columns; ++i) values[j][i] = random.GetFloat(lo, hi);
+            useGrid = true;
+        }
+    }
+
+    FloatRows push;
+    if (!push.Allocate(w, h)) return -2;
+
+    int count = passes;
+    if (count <= 0) {
+        const int r = image.DistanceField(1, push.rows.get(), 100000);
+        if (r < 0) return r;
+        float deepest = 0.0f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (rate[y][x] && push.rows[y][x] > deepest) deepest = push.rows[y][x];
+        count = static_cast<int>(deepest + 1.0f);
+    }
+
+    // Without a colour raster there is no brightness to mask by, so the mask is left out.
+    uchar** colors = colorMask ? part.GetColorRows() : nullptr;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float factor = RateFraction(rate[y][x]);
+            if (colors) {
+                const uchar* c = colors[y] + 3 * x;
+                factor *= static_cast<float>(c[0] + c[1] + c[2]) * 0.0013071896f;
+            }
+            push.rows[y][x] = factor;
+        }
+    }
+    FFloatImage pushImage(w, h, push.rows.get());
+    const int smoothed = pushImage.SmoothSkipping(1, 1, 0.0f, 1);
+    if (smoothed < 0) return smoothed;
+
+    const bool weighted = weightLeft != 1.0f || weightRight != 1.0f || weightUp != 1.0f ||
+                          weightDown != 1.0f;
+    float weights[3][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    if (weighted) {
+        for (int j = 0; j < 3; ++j) {
+            weights[j][0] = weightLeft;
+            weights[j][2] = weightRight;
+        }
+        weights[0][1] = weightUp;
+        weights[2][1] = weightDown;
+    }
+    const float pull = tension * 0.125f;
+    float** before = snapshot.rows.get();
+    for (int pass = 0; pass < count; ++pass) {
+        for (int y = 0; y < h; ++y) std::memcpy(before[y], z[y], sizeof(float) * w);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (!rate[y][x]) continue;
+                float p = pressure;
+                if (useGrid) {
+                    float corners[4], w00, w01, w10, w11;
+                    if (grid.GetBilinear(x + 0.5f, y + 0.5f, corners, w00, w01, w10, w11)) {
+                        p = corners[0] * w00 + corners[1] * w01 + corners[2] * w10 +
+                            corners[3] * w11;
+                    }
+                    if (p < 0.0f) p = 0.0f;
+                }
+                const float own = before[y][x];
+                float sum = 0.0f;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int yy = y + dy;
+                    if (yy < 0 || yy >= h) continue;
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int xx = x + dx;
+                        if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
+                        const uchar r = rate[yy][xx];
+                        if (!r) continue;
+                        sum += RateFraction(r) * (before[yy][xx] - own) * weights[dy + 1][dx + 1];
+                    }
+                }
+                z[y][x] = own + pull * sum + p * push.rows[y][x];
+            }
+        }
+    }
+    return 0;
+}
