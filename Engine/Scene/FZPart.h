@@ -214,14 +214,10 @@ public:
     // of date, normals over the whole canvas; 0 or -2.
     int Prepare();
     // Lights every covered pixel into the shaded image and, with a highlight, the highlight rows;
-    // 0, -11 for an empty canvas, -2 when memory runs out. The list form takes any light list
-    // with count and items fields, the scene's included.
+    // 0, -11 for an empty canvas, -2 when memory runs out. The array form serves callers that
+    // hold their lights elsewhere (sample previews, tests).
+    int Shade(const class FZViewpoint& view, const class FZLightList& lights);
     int Shade(const class FZViewpoint& view, const FZLight* const* lights, int lightCount);
-    template <class LightList>
-    int Shade(const class FZViewpoint& view, const LightList& lights)
-    {
-        return Shade(view, lights.items, lights.count);
-    }
     // The highlight strength of one light at local point (x, y, z) with the given surface normal.
     void GetSpecular(float x, float y, float z, const FPackedNormal& normal,
                      const FPackedNormal& light, const FPackedNormal& view, float& out) const;

@@ -10,6 +10,7 @@
 
 #include "FDib.h"
 #include "FZLight.h"
+#include "FZLightList.h"
 #include "FZPart.h"
 #include "FZViewpoint.h"
 #include "SurfaceOptics.h"
@@ -212,6 +213,11 @@ int FZPart::Prepare()
     }
     shadowMapOutOfDate = 1;
     return image.ComputeNormalsInRect(FRect{0, 0, w - 1, h - 1});
+}
+
+int FZPart::Shade(const FZViewpoint& view, const FZLightList& lights)
+{
+    return Shade(view, lights.items, lights.count);
 }
 
 int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lightCount)

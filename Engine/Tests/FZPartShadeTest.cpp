@@ -8,27 +8,16 @@
 #include "FDib.h"
 #include "FRandom.h"
 #include "FZLight.h"
+#include "FZLightList.h"
 #include "FZPart.h"
 #include "FZViewpoint.h"
 #include "SurfaceOptics.h"
 
 namespace {
 
-// A stand-in for the scene's light list: shading reads only its count and items.
-struct LightList {
-    int count = 0;
-    int capacity = 0;
-    FZLight** items = nullptr;
-    std::vector<std::unique_ptr<FZLight>> owned;
-    std::vector<FZLight*> pointers;
-
-    void Add(const FZLight& light)
-    {
-        owned.push_back(std::make_unique<FZLight>(light));
-        pointers.push_back(owned.back().get());
-        items = pointers.data();
-        count = capacity = static_cast<int>(pointers.size());
-    }
+// The scene's light list takes ownership of a copy of each light.
+struct LightList : FZLightList {
+    void Add(const FZLight& light) { ASSERT_EQ(FZLightList::Add(new FZLight(light)), 0); }
 };
 
 FZLight Parallel(float x, float y, float z, float r = 1.0f, float g = 1.0f, float b = 1.0f,
