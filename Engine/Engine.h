@@ -54,4 +54,7 @@
 #include "Scene/FZValueGrid.h"
 #include "Scene/FZViewpoint.h"
 
+#include "Modeling/FMetaball.h"
+#include "Modeling/FMetaballField.h"
 #include "Modeling/FZEffectBaloon.h"
+#include "Modeling/FZEffectMetaball.h"

@@ -14,10 +14,7 @@
 
 namespace {
 
-inline float ByteFraction(int value)
-{
-    return static_cast<float>(value / 255.0);
-}
+inline float ByteFraction(int value) { return static_cast<float>(value / 255.0); }
 
 // Truncation toward zero of a bound that may lie far outside any canvas (or be NaN, which
 // draws nothing): kept within a range an int can hold.
@@ -71,8 +68,8 @@ void WriteMergedPixel(FZPart& part, int x, int y, float z, uchar rate, const uch
             const float mine = ByteFraction(ownRgb[k]);
             const float theirs = ByteFraction(rgb[k]);
             const float overlap = ownOnTop ? mine : theirs;
-            ownRgb[k] =
-                static_cast<uchar>((own * mine + incoming * theirs + both * overlap) / sum * 255.0f);
+            ownRgb[k] = static_cast<uchar>((own * mine + incoming * theirs + both * overlap) / sum *
+                                           255.0f);
         }
     }
     ownRate = static_cast<uchar>(std::min(sum * 255.0f, 255.0f));
@@ -158,8 +155,7 @@ void DrawShape(FZPart& part, const Shape& shape, int antialias, uchar alpha, con
             const float z = sumZ / sumW;
             uchar color[3];
             if (rgb)
-                for (int c = 0; c < 3; ++c)
-                    color[c] = static_cast<uchar>(sumC[c] / sumW * 255.0f);
+                for (int c = 0; c < 3; ++c) color[c] = static_cast<uchar>(sumC[c] / sumW * 255.0f);
             WriteMergedPixel(part, x, y, z, rate, rgb ? color : nullptr);
         }
     }
@@ -210,8 +206,7 @@ void FZPart::DrawStar(const FShapeStarCone& shape, int antialias, uchar alpha, c
     DrawShape(*this, shape, antialias, alpha, rgb);
 }
 
-void FZPart::DrawPlaneBox(const FShapePlaneBox& shape, int antialias, uchar alpha,
-                          const uchar* rgb)
+void FZPart::DrawPlaneBox(const FShapePlaneBox& shape, int antialias, uchar alpha, const uchar* rgb)
 {
     DrawShape(*this, shape, antialias, alpha, rgb);
 }
