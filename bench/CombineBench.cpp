@@ -74,4 +74,31 @@ void BM_ResampleScaled(benchmark::State& state)
 }
 BENCHMARK(BM_ResampleScaled)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+void BM_Combine(benchmark::State& state)
+{
+    const int size = 1024;
+    const int type = static_cast<int>(state.range(0));
+    const int margin = static_cast<int>(state.range(1));
+    FZPart own, other;
+    MakeDisc(own, 0, 0, size, 200, 40);
+    MakeDisc(other, size / 3, size / 4, size, 30, 220);
+    FZPart part;
+    for (auto _ : state) {
+        state.PauseTiming();
+        part = own;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(part.Combine(type, other, margin, 0));
+        benchmark::ClobberMemory();
+    }
+    SetPerPixel(state, size);
+}
+BENCHMARK(BM_Combine)
+    ->Args({1, 0})
+    ->Args({1, 3})
+    ->Args({2, 0})
+    ->Args({3, 2})
+    ->Args({4, 2})
+    ->Args({5, 0})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

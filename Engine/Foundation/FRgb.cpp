@@ -61,3 +61,10 @@ void FRgb::SetMix(const FRgb& a, const FRgb& b2, float wa, float wb)
     g = ToByte(ToUnit(a.g) * wa + ToUnit(b2.g) * wb);
     b = ToByte(ToUnit(a.b) * wa + ToUnit(b2.b) * wb);
 }
+
+void FRgb::GetFloats(float out[3]) const
+{
+    out[0] = ToUnit(r);
+    out[1] = ToUnit(g);
+    out[2] = ToUnit(b);
+}

@@ -17,4 +17,6 @@ struct FRgb {
     int Differs(const FRgb& other, int threshold) const;
     int Equals(const FRgb& other) const;
     void SetMix(const FRgb& a, const FRgb& b, float wa, float wb);
+    // out = (r, g, b) / 255, each divided in double and rounded to float.
+    void GetFloats(float out[3]) const;
 };

@@ -173,6 +173,9 @@ public:
     // Copies a 24-bit picture's colours onto the covered pixels from (x, y). 0; -4 for a picture
     // of another depth; -11 without colour rows.
     int PasteColors(const FDib& image, int x, int y);
+    // The mapping's picture over the content rectangle. -11 when nothing is covered; else the
+    // result of ApplyMapping.
+    int ApplyMappingToContent(const FZMapping& mapping);
     // Pits, dimples and hollows in the heights of covered pixels (local pixel units).
     void CarveCone(float cx, float cy, float top, float radius, float depth, int fine);
     void CarveDimple(float cx, float cy, float top, float radius, float depth);
@@ -195,10 +198,72 @@ public:
     int ShadedContrastAt(int x, int y, float& out) const;
 
     // ---- shadow map and light transmission (FZPartShadow.cpp)
+    // Rebuilds the map of how much light the part blocks, only when it was marked out of date;
+    // 0, -2 when memory runs out, or the blur's code (the flag then stays set).
+    int BuildShadowMap(const FZShadowEx& shadow, const FZLight& light);
+    // The map's local position, size and rows; null rows when there is none.
+    float** GetShadowMap(int& left, int& top, int& width, int& height) const;
+    // Drops the map rows (size 0, position kept); the out-of-date flag is left alone.
+    void FreeShadowMap() { FreeTransmissionMap(); }
+    // The shaded colour of local pixel (x, y) (0..1) and the fraction of light it lets through,
+    // tinted by what the material absorbs; black and 0 without a shaded image or outside it.
+    void GetShadedPixel(int x, int y, float rgb[3], float& transmission) const;
 
     // ---- shading and preparation (FZPartShade.cpp)
+    // Content box, heights shifted so the lowest covered one is 0, height range, shadow map out
+    // of date, normals over the whole canvas; 0 or -2.
+    int Prepare();
+    // Lights every covered pixel into the shaded image and, with a highlight, the highlight rows;
+    // 0, -11 for an empty canvas, -2 when memory runs out. The list form takes any light list
+    // with count and items fields, the scene's included.
+    int Shade(const class FZViewpoint& view, const FZLight* const* lights, int lightCount);
+    template <class LightList>
+    int Shade(const class FZViewpoint& view, const LightList& lights)
+    {
+        return Shade(view, lights.items, lights.count);
+    }
+    // The highlight strength of one light at local point (x, y, z) with the given surface normal.
+    void GetSpecular(float x, float y, float z, const FPackedNormal& normal,
+                     const FPackedNormal& light, const FPackedNormal& view, float& out) const;
+    // The highlight strength of pixel (x, y) averaged over n x n sub-samples, each with the normal
+    // averaged over a box of side size.
+    void GetSmoothSpecular(int x, int y, int n, float size, const FPackedNormal& light,
+                           const FPackedNormal& view, float& out) const;
+    // The diffuse and ambient light of one light of colour rgb, per channel.
+    void GetDiffuseAmbient(const FPackedNormal& normal, const FPackedNormal& light,
+                           const float rgb[3], float out[3]) const;
 
     // ---- part record (FZPartRecord.cpp)
+    // The record of one part in documents, part files and undo states. Version 1 is the full-row
+    // layout (read only), every other version the span layout; the texture record inside is
+    // always written in the newest layout, so a record is read back with the current version.
+    // Read builds the part beside this one and swaps it in only when the whole record was read:
+    // 0, -6 (the bytes run out), -8 (a damaged value), -9 (a newer texture record), -10 (a size
+    // beyond kMaxRecordSide / kMaxRecordPixels) or -2. The id, content box and height range stay.
+    // Write: 0 or the first failure (-7 on a file).
+    static constexpr int kMaxRecordSide = 32768;
+    static constexpr int64_t kMaxRecordPixels = int64_t(1) << 26;
+    static constexpr int kMaxRecordPosition = 1 << 24;
+    static constexpr int kMaxNameLength = 1 << 24;
+    int Write(FByteWriter& out, int version) const;
+    int Write(FILE* file, int version) const;
+    int Read(FByteReader& in, int version);
+    int Read(FILE* file, int version);
+    // One row section alone, for the current canvas (the undo journal restores the canvas size
+    // before it reads one back). Reading clears the layer and fills it only when the whole section
+    // was read; on failure the layer is as it was: 0, -6, -8, -2.
+    int WriteRateSpans(FByteWriter& out) const;
+    int WriteZSpans(FByteWriter& out) const;
+    int WriteColorSpans(FByteWriter& out) const;
+    int WriteRateSpans(FILE* file) const;
+    int WriteZSpans(FILE* file) const;
+    int WriteColorSpans(FILE* file) const;
+    int ReadRateSpans(FByteReader& in);
+    int ReadZSpans(FByteReader& in);
+    int ReadColorSpans(FByteReader& in);
+    int ReadRateSpans(FILE* file);
+    int ReadZSpans(FILE* file);
+    int ReadColorSpans(FILE* file);
 
     // ---- canvas and colour operations (FZPartCanvas.cpp)
     // Adds columns at the left and right and rows before row 0 (top) and after the last row
@@ -260,8 +325,45 @@ public:
     int JitterNormals(float amount);
 
     // ---- image mapping and colour draping (FZPartMapping.cpp)
+    // Renders the mapping's picture onto rect (local, inclusive) of the colour rows, covered or
+    // not; pixels the picture does not reach become black and pixels of rect outside the canvas
+    // are left out. 0; -11 for an empty rectangle or a mapping without picture; -2.
+    int ApplyMapping(const FRect& rect, const FZMapping& mapping);
+    // Re-spaces the colours along the surface, rows then columns, as if the picture were laid
+    // over the relief; coverage and heights stay. Nothing when both amounts are 0 or the covered
+    // heights differ by less than 0.1. 0, or -2 (the colours may then be partly re-spaced).
+    int DrapeColors(float xAmount, float yAmount);
 
     // ---- painting, rasterising and blending (FZPartPaint.cpp)
+    // Lays one incoming pixel over pixel (x, y): 0 nothing to do (or outside the canvas), 1 own
+    // pixel kept, 2 replaced, 3 blended.
+    int BlendPixel(int x, int y, float z, uchar rate, const uchar rgb[3]);
+    // Mixes rgb (R in the lowest byte) into the colours by the disc's share of samples x samples
+    // sub-samples of each pixel; coverage and heights stay.
+    void PaintDisc(float cx, float cy, float radius, unsigned int rgb, int samples);
+    void PaintDiscSharp(float cx, float cy, float radius, unsigned int rgb);
+    void PaintDiscSmooth(float cx, float cy, float radius, unsigned int rgb);
+    // Removes the disc's share (4 x 4 sub-samples) of every covered pixel's coverage.
+    void PunchHole(float cx, float cy, float radius);
+    // Fills one row between two ends with coverage 255, interpolated heights and one colour.
+    void DrawSpan(int row, float x0, float z0, float x1, float z1, FRgb rgb);
+    // Fills the rows between two edges that start on one row; 0 when an edge is flat, else 1.
+    int DrawTriangleHalf(FSegment3D a, FSegment3D b, FRgb rgb);
+    // A flat-coloured triangle with coverage 255 and heights over its plane; the rows from its
+    // lowest to (not including) its highest rounded y.
+    void DrawTriangle(const FPoint3D v[3], unsigned int rgb);
+    void DrawTriangle(const float x[3], const float y[3], const float z[3], unsigned int rgb);
+    // Sort comparison of triangle vertices: 1 when a lies above b, else 0 (sorts ascending by y).
+    static int CompareVertexY(const FPoint3D* a, const FPoint3D* b);
+    // Lays another part of the same grid over this one, over the common lower-left rectangle.
+    void BlendWith(const FZPart& other, int averageRate, int averageZ, int mixColours);
+    // Samples src scaled by scale and moved by the offsets onto this part, keeping the larger
+    // coverage and height.
+    void ResampleScaledMax(const FZPart& src, float offsetX, float offsetY, float scale,
+                           float zScale, float rateScale, int withColour);
+    // Samples src's coverage and heights, raised by zOffset, onto this part; colours stay.
+    void ResampleStacked(const FZPart& src, float offsetX, float offsetY, float zOffset,
+                         float scale);
 
     // ---- primitive rasteriser (FZPartDraw.cpp)
     // Stamps one solid (given in canvas coordinates) into the canvas where its bounds overlap it:

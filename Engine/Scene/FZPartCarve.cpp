@@ -464,6 +464,13 @@ int FZPart::PasteColors(const FDib& picture, int x, int y)
     return 0;
 }
 
+int FZPart::ApplyMappingToContent(const FZMapping& mapping)
+{
+    FRect box;
+    if (!image.GetBoundingRect(box)) return -11;
+    return ApplyMapping(box, mapping);
+}
+
 // ---- carving
 
 void FZPart::CarveCone(float cx, float cy, float top, float radius, float depth, int fine)

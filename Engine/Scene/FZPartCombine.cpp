@@ -2,7 +2,9 @@
 // Operations that rebuild every pixel do it on a blank canvas beside the part and take its pixels
 // over only when everything has succeeded, so a failure leaves the part as it was.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -55,13 +57,26 @@ int MakeBlankLike(const FZPart& like, bool colours, FZPart& out)
 // data stay. A new canvas size makes the shaded image and the highlight rows meaningless.
 void AdoptPixels(FZPart& part, FZPart& built)
 {
-    int oldWidth, oldHeight, newWidth, newHeight;
+    int oldWidth, oldHeight, newWidth, newHeight, oldLeft, oldTop, newLeft, newTop;
     part.GetSize(oldWidth, oldHeight);
+    part.GetPos(oldLeft, oldTop);
     built.GetSize(newWidth, newHeight);
+    built.GetPos(newLeft, newTop);
     part.image.Swap(built.image);
     std::swap(part.colorRows, built.colorRows);
     std::swap(part.colorData, built.colorData);
-    if (oldWidth != newWidth || oldHeight != newHeight) part.DropShading();
+    if (oldWidth == newWidth && oldHeight == newHeight && oldLeft == newLeft && oldTop == newTop)
+        return;
+    part.DropShading();
+    // The content rectangle keeps describing the same sheet pixels until the next preparation.
+    FRect content;
+    part.GetContentRect(content);
+    const bool had = content.left <= content.right && content.top <= content.bottom;
+    content.Offset(oldLeft - newLeft, oldTop - newTop);
+    if (had && content.IntersectBounds(0, 0, newWidth - 1, newHeight - 1))
+        part.SetContentRect(content);
+    else
+        part.SetContentRect(FRect{0, 0, -1, -1});
 }
 
 template <typename T>
@@ -453,5 +468,189 @@ int FZPart::SmoothSeam(int passes, float** strength)
             }
         }
     }
+    return 0;
+}
+
+int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColours)
+{
+    if (type < 1 || type > 5) return -4;
+    int sw, sh, sl, st;
+    GetSize(sw, sh);
+    GetPos(sl, st);
+    uchar** sRates = image.GetRateRows();
+    float** sZ = image.GetZRows();
+    // Nothing to merge into or out of: a part without a canvas stays as it is.
+    if (!sRates || !sZ || sw <= 0 || sh <= 0) return 0;
+    int ow, oh, ol, ot;
+    other.GetSize(ow, oh);
+    other.GetPos(ol, ot);
+    uchar** oRates = other.image.GetRateRows();
+    float** oZ = other.image.GetZRows();
+    const bool hasOther = oRates && oZ && ow > 0 && oh > 0;
+    if (!hasOther) {
+        ow = oh = 0;
+        ol = sl;
+        ot = st;
+    }
+    // A negative margin would cut into the content instead of leaving room for the seam.
+    const int m = type == 5 ? 0 : std::max(0, margin);
+
+    // Colours: the saved pixels keep theirs unless this part showed its attribute colour, which
+    // then stands for all of them; the other part's pixels likewise.
+    int useColours = 1;
+    int newBind = colorBind;
+    bool ownFromAttribute = colorRows == nullptr;
+    if (type == 5) {
+        useColours = 0;
+    } else if (colorBind == 0 && other.colorBind == 0 &&
+               FRgb{attribute.color[0], attribute.color[1], attribute.color[2]}.Equals(FRgb{
+                   other.attribute.color[0], other.attribute.color[1], other.attribute.color[2]})) {
+        useColours = 0;
+    } else {
+        if (colorBind == 0) ownFromAttribute = true;
+        newBind = 1;
+    }
+    const FRgb ownAttribute{attribute.color[0], attribute.color[1], attribute.color[2]};
+    const FRgb otherAttribute{other.attribute.color[0], other.attribute.color[1],
+                              other.attribute.color[2]};
+    const bool otherFromAttribute = !other.colorRows || (useColours != 0 && other.colorBind == 0);
+
+    // The result is built beside this part, which serves as the saved copy meanwhile.
+    FZPart made;
+    int r = MakeBlankLike(*this, true, made);
+    if (r != 0) return r;
+    if (type <= 2) {
+        const int64_t grow[4] = {m + 1 + std::max<int64_t>(0, static_cast<int64_t>(sl) - ol),
+                                 m + 1 +
+                                     std::max<int64_t>(0, (static_cast<int64_t>(ol) + ow) -
+                                                              (static_cast<int64_t>(sl) + sw)),
+                                 m + 1 + std::max<int64_t>(0, static_cast<int64_t>(st) - ot),
+                                 m + 1 +
+                                     std::max<int64_t>(0, (static_cast<int64_t>(ot) + oh) -
+                                                              (static_cast<int64_t>(st) + sh))};
+        for (int64_t g : grow)
+            if (g > INT_MAX) return -4;
+        r = made.ResizeCanvasFill(static_cast<int>(grow[0]), static_cast<int>(grow[1]),
+                                  static_cast<int>(grow[2]), static_cast<int>(grow[3]), 0);
+        if (r != 0) return r;
+    }
+    int w, h, left, top;
+    made.GetSize(w, h);
+    made.GetPos(left, top);
+    uchar** rates = made.image.GetRateRows();
+    float** zs = made.image.GetZRows();
+    uchar** colours = made.colorRows.get();
+    if (!colours) return -2;
+
+    std::vector<uchar> mask;
+    if (m > 0 && !AllocateTable(mask, static_cast<size_t>(w) * static_cast<size_t>(h))) return -2;
+    const size_t row = static_cast<size_t>(w);
+
+    for (int y = 0; y < h; ++y) {
+        const int64_t sy = static_cast<int64_t>(top) + y;
+        const int64_t syOwn = sy - st, syOther = sy - ot;
+        for (int x = 0; x < w; ++x) {
+            const int64_t sx = static_cast<int64_t>(left) + x;
+            const int64_t sxOwn = sx - sl, sxOther = sx - ol;
+            int code = -1;
+            if (sxOwn >= 0 && sxOwn < sw && syOwn >= 0 && syOwn < sh) {
+                // Blending onto the cleared pixel puts the saved one back as it was.
+                const uchar rate = sRates[syOwn][sxOwn];
+                if (rate > 0) {
+                    const FRgb c = ownFromAttribute
+                                       ? ownAttribute
+                                       : GetColor(static_cast<int>(sxOwn), static_cast<int>(syOwn));
+                    rates[y][x] = rate;
+                    zs[y][x] = sZ[syOwn][sxOwn];
+                    uchar* out = colours[y] + 3 * x;
+                    out[0] = c.r;
+                    out[1] = c.g;
+                    out[2] = c.b;
+                    code = 1;
+                }
+            }
+            if (sxOther >= 0 && sxOther < ow && syOther >= 0 && syOther < oh) {
+                const int ox = static_cast<int>(sxOther), oy = static_cast<int>(syOther);
+                const uchar ro = oRates[oy][ox];
+                const float zo = oZ[oy][ox];
+                const FRgb co = otherFromAttribute ? otherAttribute : other.GetColor(ox, oy);
+                const uchar rgb[3] = {co.r, co.g, co.b};
+                uchar& rate = rates[y][x];
+                switch (type) {
+                    case 1:
+                        code = made.BlendPixel(x, y, zo, ro, rgb);
+                        break;
+                    case 2:
+                        code = made.PutPixelOver(x, y, zo, ro, co);
+                        break;
+                    case 3:
+                    case 4:
+                        if (rate != 0 && ro != 0) {
+                            const float wgt = ByteToUnit(ro);
+                            if (type == 3)
+                                zs[y][x] += wgt * zo;
+                            else
+                                zs[y][x] -= wgt * zo;
+                            if (useColours && !keepOwnColours) {
+                                // Pixels of the grown margin never get here: they are uncovered.
+                                FRgb own = ownAttribute;
+                                if (!ownFromAttribute)
+                                    own =
+                                        GetColor(static_cast<int>(sxOwn), static_cast<int>(syOwn));
+                                FRgb mixed;
+                                mixed.SetMix(own, co, 1.0f - wgt, wgt);
+                                uchar* out = colours[y] + 3 * x;
+                                out[0] = mixed.r;
+                                out[1] = mixed.g;
+                                out[2] = mixed.b;
+                            }
+                            code = 3;
+                        }
+                        break;
+                    default:
+                        if (ro != 0) rate = rate > ro ? static_cast<uchar>(rate - ro) : 0;
+                        break;
+                }
+            }
+            if (!mask.empty() && code >= 0) mask[row * y + x] = static_cast<uchar>(code);
+        }
+    }
+
+    if (!mask.empty()) {
+        std::vector<float> data;
+        std::vector<float*> strength;
+        if (!AllocateTable(data, row * static_cast<size_t>(h)) ||
+            !AllocateTable(strength, static_cast<size_t>(h)))
+            return -2;
+        for (int y = 0; y < h; ++y) strength[y] = data.data() + row * y;
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
+            for (int x = 0; x < w; ++x) {
+                const uchar mk = mask[row * y + x];
+                bool seam = mk == 3;
+                if (mk == 1 || mk == 2) {
+                    const uchar across = mk == 1 ? 2 : 1;
+                    const int x0 = std::max(0, x - 1), x1 = std::min(w - 1, x + 1);
+                    for (int j = y0; j <= y1 && !seam; ++j)
+                        for (int i = x0; i <= x1; ++i)
+                            if (mask[row * j + i] == across) {
+                                seam = true;
+                                break;
+                            }
+                }
+                if (seam) strength[y][x] = 1.0f;
+            }
+        }
+        r = made.SmoothSeam(m, strength.data());
+        if (r != 0) return r;
+    }
+
+    FRect b;
+    if (made.image.GetBoundingRect(b)) {
+        r = made.ResizeCanvasFill(1 - b.left, b.right - w + 2, 1 - b.top, b.bottom - h + 2, 0);
+        if (r != 0) return r;
+    }
+    AdoptPixels(*this, made);
+    colorBind = static_cast<int16_t>(newBind);
     return 0;
 }

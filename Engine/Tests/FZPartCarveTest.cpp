@@ -6,6 +6,7 @@
 
 #include "FDib.h"
 #include "FPolyline.h"
+#include "FZMapping.h"
 #include "FZPart.h"
 
 namespace {
@@ -251,6 +252,29 @@ TEST(FZPartCarveTest, PasteColorsOntoCoveredPixels)
     FDib palettised;
     ASSERT_EQ(palettised.Create(2, 2, 1, 256), 0);
     EXPECT_EQ(part.PasteColors(palettised, 0, 0), -4);
+}
+
+TEST(FZPartCarveTest, ApplyMappingToContentColoursOnlyTheContentBox)
+{
+    FZMapping mapping;
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 6, 6, 0.0f), 0);
+    EXPECT_EQ(part.ApplyMappingToContent(mapping), -11);  // nothing covered
+    part.GetRateRows()[2][2] = part.GetRateRows()[3][3] = 255;
+    EXPECT_EQ(part.ApplyMappingToContent(mapping), -11);  // no picture
+    FDib picture;
+    ASSERT_EQ(picture.Create(4, 4, 3, 0), 0);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            uchar* p = picture.GetData() + picture.GetStride() * j + 3 * i;
+            p[0] = p[1] = p[2] = 200;
+        }
+    ASSERT_EQ(mapping.SetImage(picture), 0);
+    ASSERT_EQ(part.ApplyMappingToContent(mapping), 0);
+    EXPECT_EQ(Colour(part, 2, 2)[0], 200);
+    EXPECT_EQ(Colour(part, 3, 2)[1], 200);  // inside the box, covered or not
+    EXPECT_EQ(Colour(part, 4, 4)[0], 0);
+    EXPECT_EQ(Colour(part, 1, 2)[0], 0);
 }
 
 // ---- carving

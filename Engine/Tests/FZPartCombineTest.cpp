@@ -455,4 +455,252 @@ TEST(FZPartCombineTest, SmoothSeamAveragesHeightsAndSpreadsStrength)
     EXPECT_EQ(part.SmoothSeam(0, nullptr), 0);
 }
 
+// ---- combining
+
+// This part: a red 4 x 4 square at (0, 0), height 2. Other: a blue 4 x 4 square at (2, 2) with
+// the given coverage and height. They overlap on the sheet pixels (2..3, 2..3).
+void MakeOverlappingSquares(FZPart& own, FZPart& other, int otherRate, float otherZ)
+{
+    MakeSquare(own, 0, 0, 4, 255, 2.0f, 255, 0, 0);
+    MakeSquare(other, 2, 2, 4, otherRate, otherZ, 0, 0, 255);
+}
+
+// The pixel at a sheet position, or an empty one off the canvas.
+Pixel SheetPixel(const FZPart& part, int sx, int sy)
+{
+    int left, top, w, h;
+    part.GetPos(left, top);
+    part.GetSize(w, h);
+    const int x = sx - left, y = sy - top;
+    if (x < 0 || y < 0 || x >= w || y >= h) return Pixel{0, 0.0f, 0, 0, 0};
+    return GetPixel(part, x, y);
+}
+
+struct CombineCase {
+    const char* name;
+    int type;
+    int otherRate;
+    float otherZ;
+    int keepOwnColours;
+    Pixel overlap;                 // at sheet (3, 3)
+    Pixel ownOnly;                 // at sheet (0, 0)
+    Pixel otherOnly;               // at sheet (5, 5)
+    int left, top, width, height;  // the fitted canvas
+};
+
+TEST(FZPartCombineTest, ModesOnTwoOverlappingSquares)
+{
+    const Pixel red{255, 2.0f, 255, 0, 0}, blue{255, 0.0f, 0, 0, 255}, none{0, 0.0f, 0, 0, 0};
+    const CombineCase cases[] = {
+        // Blend: the higher opaque surface wins; a lower one is dropped.
+        {"blend, other higher",
+         1,
+         255,
+         5.0f,
+         0,
+         {255, 5.0f, 0, 0, 255},
+         red,
+         {255, 5.0f, 0, 0, 255},
+         -1,
+         -1,
+         8,
+         8},
+        {"blend, other lower", 1, 255, 1.0f, 0, red, red, {255, 1.0f, 0, 0, 255}, -1, -1, 8, 8},
+        // Insert: the other part lies on top whatever the heights.
+        {"insert, other lower",
+         2,
+         255,
+         1.0f,
+         0,
+         {255, 1.0f, 0, 0, 255},
+         red,
+         {255, 1.0f, 0, 0, 255},
+         -1,
+         -1,
+         8,
+         8},
+        // Add and subtract heights weighted by the other's coverage; the canvas does not grow.
+        {"add", 3, 255, 1.0f, 0, {255, 3.0f, 0, 0, 255}, red, none, -1, -1, 6, 6},
+        {"add, own colours", 3, 255, 1.0f, 1, {255, 3.0f, 255, 0, 0}, red, none, -1, -1, 6, 6},
+        {"subtract", 4, 255, 1.5f, 0, {255, 0.5f, 0, 0, 255}, red, none, -1, -1, 6, 6},
+        // Cut out: the overlap loses the other's coverage; height and colour stay.
+        {"cut out", 5, 255, 1.0f, 0, {0, 2.0f, 255, 0, 0}, red, none, -1, -1, 6, 6},
+        {"cut out, half", 5, 100, 1.0f, 0, {155, 2.0f, 255, 0, 0}, red, none, -1, -1, 6, 6},
+    };
+    (void)blue;
+    for (const CombineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZPart own, other;
+        MakeOverlappingSquares(own, other, c.otherRate, c.otherZ);
+        own.SetId(7);
+        ASSERT_EQ(own.Combine(c.type, other, 0, c.keepOwnColours), 0);
+        EXPECT_EQ(own.GetId(), 7);
+        int left, top, w, h;
+        own.GetPos(left, top);
+        own.GetSize(w, h);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        const Pixel want[3] = {c.overlap, c.ownOnly, c.otherOnly};
+        const int at[3][2] = {{3, 3}, {0, 0}, {5, 5}};
+        for (int i = 0; i < 3; ++i) {
+            const Pixel got = SheetPixel(own, at[i][0], at[i][1]);
+            EXPECT_EQ(got.rate, want[i].rate) << "pixel " << i;
+            if (want[i].rate == 0 && c.type != 5) continue;
+            EXPECT_FLOAT_EQ(got.z, want[i].z) << "pixel " << i;
+            EXPECT_EQ(got.r, want[i].r) << "pixel " << i;
+            EXPECT_EQ(got.b, want[i].b) << "pixel " << i;
+        }
+        // Sheet pixels in neither square stay empty.
+        EXPECT_EQ(SheetPixel(own, 5, 0).rate, 0);
+        EXPECT_EQ(SheetPixel(own, 0, 5).rate, 0);
+    }
+}
+
+TEST(FZPartCombineTest, HalfCoveredOtherWeighsHeightAndColour)
+{
+    FZPart own, other;
+    MakeOverlappingSquares(own, other, 128, 2.0f);
+    ASSERT_EQ(own.Combine(3, other, 0, 0), 0);
+    const float w = 128 / 255.0f;
+    const Pixel got = SheetPixel(own, 2, 2);
+    EXPECT_FLOAT_EQ(got.z, 2.0f + w * 2.0f);
+    EXPECT_EQ(got.r, static_cast<int>((1.0f - w) * 255.0f));
+    EXPECT_EQ(got.b, static_cast<int>(w * 255.0f));
+}
+
+TEST(FZPartCombineTest, FittedCanvasLeavesOneEmptyPixelAroundTheUnion)
+{
+    for (int type = 1; type <= 2; ++type) {
+        FZPart own, other;
+        MakeOverlappingSquares(own, other, 255, 5.0f);
+        other.SetPos(9, -3);  // apart from this part: the canvas must hold both
+        ASSERT_EQ(own.Combine(type, other, 0, 0), 0);
+        int left, top, w, h;
+        own.GetPos(left, top);
+        own.GetSize(w, h);
+        EXPECT_EQ(left, -1);
+        EXPECT_EQ(top, -4);
+        EXPECT_EQ(w, 15);
+        EXPECT_EQ(h, 9);
+        FRect b;
+        ASSERT_EQ(own.GetImage().GetBoundingRect(b), 1);
+        EXPECT_EQ(b.left, 1);
+        EXPECT_EQ(b.top, 1);
+        EXPECT_EQ(b.right, w - 2);
+        EXPECT_EQ(b.bottom, h - 2);
+        EXPECT_EQ(SheetPixel(own, 10, -2).b, 255);
+    }
+}
+
+TEST(FZPartCombineTest, SeamSmoothingBlendsHeightsAcrossTheSeamOnly)
+{
+    // A red 6 x 6 square at height 2 under a blue 4 x 4 one at height 5 from (4, 4).
+    FZPart sharp, smooth, other;
+    MakeSquare(sharp, 0, 0, 6, 255, 2.0f, 255, 0, 0);
+    MakeSquare(other, 4, 4, 4, 255, 5.0f, 0, 0, 255);
+    smooth = sharp;
+    ASSERT_EQ(sharp.Combine(1, other, 0, 0), 0);
+    ASSERT_EQ(smooth.Combine(1, other, 2, 0), 0);
+    int sw, sh, mw, mh;
+    sharp.GetSize(sw, sh);
+    smooth.GetSize(mw, mh);
+    ASSERT_EQ(sw, mw);
+    ASSERT_EQ(sh, mh);
+    bool changed = false;
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const Pixel a = GetPixel(sharp, x, y), b = GetPixel(smooth, x, y);
+            EXPECT_EQ(a.rate, b.rate);  // smoothing never touches coverage
+            if (!a.rate) continue;
+            EXPECT_GE(b.z, 2.0f - 1e-5f);
+            EXPECT_LE(b.z, 5.0f + 1e-5f);
+            changed = changed || a.z != b.z;
+        }
+    EXPECT_TRUE(changed);
+    // Two passes reach two pixels from the seam; farther away the heights stay.
+    EXPECT_NE(SheetPixel(smooth, 3, 3).z, 2.0f);
+    EXPECT_EQ(SheetPixel(smooth, 0, 0).z, 2.0f);
+    EXPECT_EQ(SheetPixel(smooth, 7, 7).z, 5.0f);
+}
+
+TEST(FZPartCombineTest, ColourBind)
+{
+    // Both show the same attribute colour: nothing to colour, the bind stays 0.
+    FZPart own, other;
+    MakeOverlappingSquares(own, other, 255, 5.0f);
+    own.SetColorBind(0);
+    other.SetColorBind(0);
+    own.attribute.color[0] = other.attribute.color[0] = 10;
+    ASSERT_EQ(own.Combine(1, other, 0, 0), 0);
+    EXPECT_EQ(own.GetColorBind(), 0);
+
+    // Different attribute colours: the bind becomes 1 and each part's pixels take its colour.
+    MakeOverlappingSquares(own, other, 255, 5.0f);
+    own.SetColorBind(0);
+    other.SetColorBind(0);
+    own.attribute.color[0] = 10;
+    own.attribute.color[1] = 20;
+    own.attribute.color[2] = 30;
+    other.attribute.color[0] = 40;
+    other.attribute.color[1] = 50;
+    other.attribute.color[2] = 60;
+    ASSERT_EQ(own.Combine(1, other, 0, 0), 0);
+    EXPECT_EQ(own.GetColorBind(), 1);
+    EXPECT_EQ(SheetPixel(own, 0, 0).r, 10);
+    EXPECT_EQ(SheetPixel(own, 0, 0).b, 30);
+    EXPECT_EQ(SheetPixel(own, 5, 5).r, 40);
+    EXPECT_EQ(SheetPixel(own, 5, 5).g, 50);
+}
+
+TEST(FZPartCombineTest, CutOutByACoveringPartEmptiesItAndKeepsTheCanvas)
+{
+    FZPart own, cover;
+    MakeSquare(own, 0, 0, 4, 255, 2.0f, 255, 0, 0);
+    MakeSquare(cover, -1, -1, 6, 255, 1.0f, 0, 0, 255);
+    ASSERT_EQ(own.Combine(5, cover, 3, 0), 0);  // the margin is ignored
+    int left, top, w, h;
+    own.GetPos(left, top);
+    own.GetSize(w, h);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 4);
+    FRect b;
+    EXPECT_EQ(own.GetImage().GetBoundingRect(b), 0);
+}
+
+TEST(FZPartCombineTest, BadOrEmptyInputChangesNothing)
+{
+    FZPart own, other, before;
+    MakeOverlappingSquares(own, other, 255, 5.0f);
+    before = own;
+    EXPECT_EQ(own.Combine(0, other, 0, 0), -4);
+    EXPECT_EQ(own.Combine(6, other, 0, 0), -4);
+    EXPECT_TRUE(SamePixels(own, before));
+
+    FZPart empty;
+    EXPECT_EQ(empty.Combine(1, other, 0, 0), 0);
+    EXPECT_EQ(empty.GetRateRows(), nullptr);
+
+    // An empty other part adds nothing: the result is this part fitted with a one-pixel margin.
+    ASSERT_EQ(own.Combine(1, empty, 2, 0), 0);
+    int left, top, w, h;
+    own.GetPos(left, top);
+    own.GetSize(w, h);
+    EXPECT_EQ(left, -1);
+    EXPECT_EQ(w, 6);
+    EXPECT_EQ(SheetPixel(own, 1, 1).rate, 255);
+    EXPECT_EQ(SheetPixel(own, 1, 1).z, 2.0f);
+
+    // A part combined with itself keeps its pixels.
+    FZPart self;
+    MakeSquare(self, 3, 3, 3, 255, 4.0f, 9, 9, 9);
+    ASSERT_EQ(self.Combine(1, self, 1, 0), 0);
+    EXPECT_EQ(SheetPixel(self, 4, 4).rate, 255);
+    EXPECT_EQ(SheetPixel(self, 4, 4).z, 4.0f);
+    EXPECT_EQ(SheetPixel(self, 4, 4).r, 9);
+}
+
 }  // namespace

@@ -1,0 +1,77 @@
+// FZFileHeader: the block that opens every document, part and texture file: the file kind's magic
+// text, the format version as four ASCII digits, and zero bytes up to the block size. The header
+// object owns its copy of the magic and always writes the version this program writes (10); reading
+// checks a file's block and hands back that file's version, which the caller passes on to the
+// record readers. The texture and part file load/save functions below build on it.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+class FByteReader;
+class FByteWriter;
+class FZAttributeEx;
+class FZPart;
+
+class FZFileHeader {
+public:
+    // The format version written by this program and the newest one it reads.
+    static constexpr int kCurrentVersion = 10;
+    // Files of this version or older have a 512-byte block whatever the header object says.
+    static constexpr int kOldBlockVersion = 3;
+    static constexpr int kOldBlockSize = 512;
+    static constexpr int kMaxMagicLength = 64;
+
+    // An empty header: no magic, block size 0; only its version is of use.
+    FZFileHeader();
+    // Copies magicLength bytes of magic (at most kMaxMagicLength).
+    FZFileHeader(const char* magic, int magicLength, int blockSize);
+    FZFileHeader(const FZFileHeader& other);
+    FZFileHeader& operator=(const FZFileHeader& other);
+    ~FZFileHeader();
+
+    static FZFileHeader FZFileHeaderEmpty() { return FZFileHeader(); }
+    // The headers of the three file kinds.
+    static FZFileHeader Document();
+    static FZFileHeader PartFile();
+    static FZFileHeader TextureFile();
+
+    // The header's own version (10); reading a file never changes it.
+    int GetVersion() const { return version; }
+    int GetBlockSize() const { return blockSize; }
+    const char* GetMagic() const { return magic.get(); }
+    int GetMagicLength() const { return magicLength; }
+
+    // The whole block; 0, or -7 when a write fails or the header has no magic.
+    int Write(FByteWriter& out) const;
+    int Write(FILE* file) const;
+    // Checks the block and returns the file's version (1..10) in fileVersion, which is set only on
+    // success. 0; -6 when the block runs short; -8 when the magic differs or the version is not four
+    // digits of a version from 1 on; -9 when the file is newer than this program.
+    int Read(FByteReader& in, int& fileVersion) const;
+    int Read(FILE* file, int& fileVersion) const;
+
+private:
+    int version = kCurrentVersion;
+    int blockSize = 0;
+    std::unique_ptr<char[]> magic;
+    int magicLength = 0;
+};
+
+// Texture files (*.kva): the texture header and one texture record. Loading reads into a fresh
+// record with the defaults, so the fields an older file lacks take their default values, and
+// replaces out only when the whole file was read: 0, -5, -6, -8, -9 or -2. Saving writes a
+// temporary file beside path and puts it in place only when every byte was written, so a failed
+// save (-5, -7) leaves the old file as it was.
+int LoadTextureFile(const char* path, FZAttributeEx& out);
+int SaveTextureFile(const char* path, const FZAttributeEx& attribute);
+// The same from and to memory.
+int ReadTextureFile(FByteReader& in, FZAttributeEx& out);
+int WriteTextureFile(FByteWriter& out, const FZAttributeEx& attribute);
+
+// Part files (*.kvp): the part header, int32 1 and one part record. Loading fills out only when the
+// whole file was read (the part keeps its position from the file); saving is atomic as above.
+int LoadPartFile(const char* path, FZPart& out);
+int SavePartFile(const char* path, const FZPart& part);
+int ReadPartFile(FByteReader& in, FZPart& out);
+int WritePartFile(FByteWriter& out, const FZPart& part);

@@ -1,0 +1,444 @@
+#include "FZGlare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+#include "FByteReader.h"
+#include "FByteWriter.h"
+#include "FColor.h"
+#include "FDib.h"
+#include "FRandom.h"
+#include "VectorAngle.h"
+
+namespace {
+
+constexpr double kPi = 3.141759;
+constexpr float kPiF = 3.141759f;
+// Larger kernels would not fit any picture the compositor renders; they are refused as out of
+// memory instead of being attempted.
+constexpr uint64_t kMaxKernelBytes = 1ULL << 30;
+
+float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
+
+// The star's geometry, fixed for one kernel.
+struct StarShape {
+    float spacing;   // degrees between corners
+    float inner;     // inner radius
+    float mx, my;    // inner corner of the first corner's triangle
+    float offset;    // rotation in degrees
+};
+
+StarShape MakeStar(int corners, float cornerWidth, float rotation, float radius)
+{
+    StarShape s;
+    // A record read from a file keeps its corners as stored; the shape needs at least two.
+    const int n = corners < 2 ? 2 : corners;
+    s.spacing = 360.0f / static_cast<float>(n);
+    const float h =
+        static_cast<float>(std::sin(static_cast<double>(s.spacing) * 0.5 * kPi / 180.0));
+    float c = cornerWidth * cornerWidth;
+    if (c < 0.01f) c = 0.01f;
+    if (n == 2) {
+        s.inner = 0.0f;
+        s.mx = 0.0f;
+        s.my = c * radius * 0.5f;
+    } else {
+        s.inner = c * radius / (2.0f * h + c * h);
+        const float half = static_cast<float>(static_cast<double>(s.spacing) * 0.5 * kPi / 180.0);
+        s.mx = Cos(half) * s.inner;
+        s.my = Sin(half) * s.inner;
+    }
+    s.offset = s.spacing * rotation;
+    return s;
+}
+
+float StarValue(const StarShape& s, float dx, float dy, float r, float radius)
+{
+    if (r > radius) return 0.0f;
+    const float v = (Cos(r / radius * kPiF) + 1.0f) * 0.5f;
+    if (r <= s.inner) return v;
+    float angle = 0.0f;
+    GetVectorAngle(dx, dy, &angle);
+    float phi = angle - 90.0f - s.offset;
+    // A huge stored rotation would make the stepping below endless.
+    if (std::fabs(phi) > 1.0e6f) phi = std::fmod(phi, s.spacing);
+    while (phi <= 0.0f) phi += s.spacing;
+    while (phi > s.spacing) phi -= s.spacing;
+    if (phi > s.spacing * 0.5f) phi = s.spacing - phi;
+    const float rad = static_cast<float>(static_cast<double>(phi) * kPi / 180.0);
+    const float x = Cos(rad) * r;
+    const float y = Sin(rad) * r;
+    if (y > (x - radius) / (s.mx - radius) * s.my) return 0.0f;
+    return v;
+}
+
+// Every byte as the float c / 255 (divided in double), looked up instead of divided per channel.
+struct ByteToUnit {
+    float value[256];
+    ByteToUnit()
+    {
+        for (int c = 0; c < 256; ++c) value[c] = static_cast<float>(c / 255.0);
+    }
+};
+const float* UnitTable()
+{
+    static const ByteToUnit table;
+    return table.value;
+}
+
+uchar Blend(const float* unit, uchar under, float o, float colour)
+{
+    float v = unit[under] * (1.0f - o) + o * colour;
+    v = std::clamp(v, 0.0f, 1.0f);
+    return static_cast<uchar>(static_cast<int>(v * 255.0f));
+}
+
+}  // namespace
+
+FZGlare::FZGlare() = default;
+
+FZGlare::FZGlare(const FZGlare& source)
+{
+    CopySettings(source);
+    if (m_corners < 2) m_corners = 2;
+}
+
+FZGlare::~FZGlare() = default;
+
+FZGlare& FZGlare::operator=(const FZGlare& source)
+{
+    if (this == &source) return *this;
+    Reset();
+    CopySettings(source);
+    if (m_corners < 2) m_corners = 2;
+    return *this;
+}
+
+void FZGlare::CopySettings(const FZGlare& s)
+{
+    m_interval = s.m_interval;
+    m_brightness = s.m_brightness;
+    m_sensitivity = s.m_sensitivity;
+    m_colorMode = s.m_colorMode;
+    std::copy(s.m_color, s.m_color + 3, m_color);
+    m_type = s.m_type;
+    m_size = s.m_size;
+    m_rotation = s.m_rotation;
+    m_corners = s.m_corners;
+    m_cornerWidth = s.m_cornerWidth;
+}
+
+void FZGlare::Reset()
+{
+    FreeKernel();
+    CopySettings(FZGlare());
+}
+
+void FZGlare::FreeKernel()
+{
+    m_kernel.reset();
+    m_kernelSize = m_kernelRows = 0;
+}
+
+void FZGlare::GetColor(float out[3]) const
+{
+    std::copy(m_color, m_color + 3, out);
+}
+
+void FZGlare::SetColor(const float rgb[3])
+{
+    std::copy(rgb, rgb + 3, m_color);
+}
+
+void FZGlare::GetShape(int& type, int& size, float& rotation, int& corners,
+                       float& cornerWidth) const
+{
+    type = m_type;
+    size = m_size;
+    rotation = m_rotation;
+    corners = m_corners;
+    cornerWidth = m_cornerWidth;
+}
+
+void FZGlare::SetShape(int type, int size, float rotation, int corners, float cornerWidth)
+{
+    m_type = type;
+    m_size = size;
+    m_rotation = rotation;
+    m_corners = corners < 2 ? 2 : corners;
+    m_cornerWidth = cornerWidth;
+}
+
+const float* FZGlare::GetKernelRow(int i) const
+{
+    if (!m_kernel || i < 0 || i >= m_kernelRows) return nullptr;
+    return m_kernel.get() + static_cast<size_t>(i) * m_kernelSize;
+}
+
+int FZGlare::BuildKernel()
+{
+    FreeKernel();
+    if (m_size < 0) return -2;
+    const int n = m_size % 2 == 0 ? m_size + 1 : m_size;
+    const uint64_t cells = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
+    if (cells * sizeof(float) > kMaxKernelBytes) return -2;
+    std::unique_ptr<float[]> kernel(new (std::nothrow) float[static_cast<size_t>(cells)]());
+    if (!kernel) return -2;
+
+    const float R = static_cast<float>(n) * 0.5f;
+    const float halfN = static_cast<float>(n) * 0.5f;
+    const StarShape star = MakeStar(m_corners, m_cornerWidth, m_rotation, R);
+    const int centre = n / 2;
+    float offsets[5];
+    for (int k = 0; k < 5; ++k) offsets[k] = (static_cast<float>(k) + 0.5f) / 5.0f;
+
+    for (int i = 0; i < n; ++i) {
+        float* row = kernel.get() + static_cast<size_t>(i) * n;
+        for (int j = 0; j < n; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 5; ++k) {
+                const float dy = offsets[k] + static_cast<float>(i) - R;
+                for (int l = 0; l < 5; ++l) {
+                    const float dx = offsets[l] + static_cast<float>(j) - halfN;
+                    const float r = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+                    const float q = r / R;
+                    float v = 0.0f;
+                    switch (m_type) {
+                    case kTypeCircle:
+                        if (r < R) v = (Cos(q * kPiF) + 1.0f) * 0.5f;
+                        break;
+                    case kTypeStar:
+                        v = StarValue(star, dx, dy, r, R);
+                        break;
+                    case kTypeBlow:
+                        if (j == centre) {
+                            if (i == centre) {
+                                v = 1.0f;
+                            } else {
+                                const float a = 1.0f - std::fabs(dy) / R;
+                                v = a * a;
+                            }
+                        } else if (i == centre) {
+                            const float a = 1.0f - std::fabs(dx) / halfN;
+                            v = a * a;
+                        }
+                        break;
+                    case kTypeRing:
+                        if (r < R && q > 0.88f)
+                            v = (Cos(std::fabs(q - 0.94f) / 0.06f * kPiF) + 1.0f) * 0.5f;
+                        break;
+                    case kTypeCone:
+                        if (r < R) v = q;
+                        break;
+                    default:
+                        break;
+                    }
+                    sum += v;
+                }
+            }
+            if (sum > 0.0f) row[j] = 0.04f * sum;
+        }
+    }
+
+    m_kernel = std::move(kernel);
+    m_kernelSize = m_kernelRows = n;
+    return 0;
+}
+
+int FZGlare::Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
+                   FDib& glare)
+{
+    FRandom random;
+    const int built = BuildKernel();
+    if (built != 0) return built;
+
+    const int cell = (m_interval < 1 || m_type == kTypeBlow) ? 1 : m_interval;
+    const int n = m_kernelSize;
+    const int half = n / 2;
+
+    // The working area: the picture, and never more than the images and rows handed in.
+    const int W = std::min({width, picture.GetWidth(), glare.GetWidth()});
+    const int H = std::min({height, picture.GetHeight(), glare.GetHeight()});
+    if (W > 0 && H > 0 && (glare.GetBytesPerPixel() != 3 || !glare.GetData())) return -4;
+
+    const int64_t grow = static_cast<int64_t>(cell) + m_size / 2;
+    const int64_t left = std::max<int64_t>(0, rect.left - grow);
+    const int64_t top = std::max<int64_t>(0, rect.top - grow);
+    const int64_t right = std::min<int64_t>(W - 1, rect.right + grow);
+    const int64_t bottom = std::min<int64_t>(H - 1, rect.bottom + grow);
+    const bool any = left <= right && top <= bottom;
+    FRect area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+               static_cast<int>(bottom)};
+    if (any)
+        for (int y = area.top; y <= area.bottom; ++y) glare.FillSpan(y, area.left, area.right, 0, 0, 0);
+
+    if (m_type == kTypeNone) return 0;
+    if (!m_kernel) return -11;
+    if (H <= 0 || !any) return 0;
+    if (!brightness) return -4;
+
+    const float threshold = std::max(0.01f, 2.0f - 2.0f * m_sensitivity);
+    const float gain = std::min(1.0f, std::max(0.05f, m_brightness));
+    const bool autoColour = m_colorMode == kColorAuto;
+    const bool squeeze = m_type == kTypeBlow;
+    const float* unit = UnitTable();
+    uchar* glareData = glare.GetData();
+    const size_t glareStride = static_cast<size_t>(glare.GetStride());
+
+    // Kernel column and row of every window offset for the current stamp; they change only with
+    // the blow type's random squeeze.
+    std::unique_ptr<int[]> columnMap(new (std::nothrow) int[static_cast<size_t>(n)]);
+    std::unique_ptr<int[]> rowMap(new (std::nothrow) int[static_cast<size_t>(n)]);
+    if (!columnMap || !rowMap) return -2;
+    for (int k = 0; k < n; ++k) columnMap[k] = rowMap[k] = k;
+    const float halfN = static_cast<float>(n) * 0.5f;
+    auto squeezeMap = [n, halfN](int* map, float scale) {
+        for (int k = 0; k < n; ++k) {
+            const float v = (static_cast<float>(k) + 0.5f - halfN) / scale + halfN;
+            map[k] = static_cast<int>(v);
+        }
+    };
+
+    const int firstCellY = (area.top / cell) * cell;
+    const int firstCellX = (area.left / cell) * cell;
+    for (int y0 = firstCellY; y0 <= area.bottom; y0 += cell) {
+        const int y1 = std::min(y0 + cell - 1, H - 1);
+        for (int x0 = firstCellX; x0 <= area.right; x0 += cell) {
+            const int x1 = std::min(x0 + cell - 1, W - 1);
+
+            int count = 0;
+            float S = 0.0f, X = 0.0f, Y = 0.0f, cr = 0.0f, cg = 0.0f, cb = 0.0f;
+            for (int y = y0; y <= y1; ++y) {
+                const float* row = brightness[y];
+                for (int x = x0; x <= x1; ++x) {
+                    const float b = row[x];
+                    if (!(b > threshold)) continue;
+                    const float e = (b - threshold) * gain;
+                    ++count;
+                    S += e;
+                    X += (static_cast<float>(x) + 0.5f) * e;
+                    Y += (static_cast<float>(y) + 0.5f) * e;
+                    if (autoColour) {
+                        uchar pr = 0, pg = 0, pb = 0;
+                        picture.GetPixel(x, y, &pr, &pg, &pb);
+                        cr += unit[pr] * e;
+                        cg += unit[pg] * e;
+                        cb += unit[pb] * e;
+                    }
+                }
+            }
+            if (!(S > 0.0f)) continue;
+
+            const int cx = std::clamp(static_cast<int>(X / S), area.left, area.right);
+            const int cy = std::clamp(static_cast<int>(Y / S), area.top, area.bottom);
+            const float m = S / static_cast<float>(count);
+
+            float colour[3];
+            if (m_colorMode == kColorRainbow) {
+                FColor c;
+                c.SetHsl(random.GetFloat(0.0f, 360.0f), 0.5f, 1.0f);
+                colour[0] = c.r;
+                colour[1] = c.g;
+                colour[2] = c.b;
+            } else if (autoColour) {
+                colour[0] = cr / S;
+                colour[1] = cg / S;
+                colour[2] = cb / S;
+                float top = colour[0];
+                if (colour[1] > top) top = colour[1];
+                if (colour[2] > top) top = colour[2];
+                if (top < 0.1f) {
+                    colour[0] = colour[1] = colour[2] = 1.0f;
+                } else {
+                    for (float& c : colour) c /= top;
+                }
+            } else {
+                // The single colour, also for a mode no dialog offers.
+                std::copy(m_color, m_color + 3, colour);
+            }
+
+            const int wx0 = std::max(area.left, cx - half);
+            const int wx1 = std::min(area.right, cx + half);
+            const int wy0 = std::max(area.top, cy - half);
+            const int wy1 = std::min(area.bottom, cy + half);
+            if (squeeze) {
+                const float sx = random.GetFloat(0.5f, 1.0f) * 0.5f;
+                const float sy = random.GetFloat(0.5f, 1.0f);
+                if (sx < 1.0f) squeezeMap(columnMap.get(), sx);
+                if (sy < 1.0f) squeezeMap(rowMap.get(), sy);
+                else
+                    for (int k = 0; k < n; ++k) rowMap[k] = k;
+            }
+
+            const int originX = cx - half;
+            const int originY = cy - half;
+            for (int y = wy0; y <= wy1; ++y) {
+                const int kr = rowMap[y - originY];
+                if (kr < 0 || kr >= n) continue;
+                const float* krow = m_kernel.get() + static_cast<size_t>(kr) * n;
+                uchar* p = glareData + static_cast<size_t>(y) * glareStride +
+                           static_cast<size_t>(wx0) * 3;
+                for (int x = wx0; x <= wx1; ++x, p += 3) {
+                    const int kc = columnMap[x - originX];
+                    if (kc < 0 || kc >= n) continue;
+                    const float v = m * krow[kc];
+                    if (!(v > 0.0f)) continue;
+                    const float o = std::min(1.0f, v);
+                    p[2] = Blend(unit, p[2], o, colour[0]);
+                    p[1] = Blend(unit, p[1], o, colour[1]);
+                    p[0] = Blend(unit, p[0], o, colour[2]);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+int FZGlare::Write(FByteWriter& out) const
+{
+    out.WriteI32(m_interval);
+    out.WriteFloat(m_brightness);
+    out.WriteFloat(m_sensitivity);
+    out.WriteI32(m_colorMode);
+    for (float c : m_color) out.WriteFloat(c);
+    out.WriteI32(m_type);
+    out.WriteI32(m_size);
+    out.WriteFloat(m_rotation);
+    out.WriteI32(m_corners);
+    out.WriteFloat(m_cornerWidth);
+    return out.Status();
+}
+
+int FZGlare::Write(FILE* file) const
+{
+    FByteWriter out(file);
+    return Write(out);
+}
+
+int FZGlare::Read(FByteReader& in, int)
+{
+    FZGlare g;
+    int r = in.ReadI32(g.m_interval);
+    if (r == 0) r = in.ReadFloat(g.m_brightness);
+    if (r == 0) r = in.ReadFloat(g.m_sensitivity);
+    if (r == 0) r = in.ReadI32(g.m_colorMode);
+    for (int i = 0; i < 3 && r == 0; ++i) r = in.ReadFloat(g.m_color[i]);
+    if (r == 0) r = in.ReadI32(g.m_type);
+    if (r == 0) r = in.ReadI32(g.m_size);
+    if (r == 0) r = in.ReadFloat(g.m_rotation);
+    if (r == 0) r = in.ReadI32(g.m_corners);
+    if (r == 0) r = in.ReadFloat(g.m_cornerWidth);
+    if (r != 0) return r;
+    FreeKernel();
+    CopySettings(g);
+    return 0;
+}
+
+int FZGlare::Read(FILE* file, int version)
+{
+    FByteReader in(file);
+    return Read(in, version);
+}

@@ -1,0 +1,89 @@
+// FZGlare: the glare settings and pass. After a render the compositor hands it the per-pixel
+// highlight brightness and the rendered picture; the pass cuts the picture into square cells and
+// stamps a kernel (soft disc, star, cross, ring or cone) at each bright cell's centroid into the
+// glare image, which the compositor then adds to the picture. It owns its kernel, rebuilt by every
+// pass; copies and reads drop it. Documents store the settings as 48 bytes.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "FRect.h"
+
+class FByteReader;
+class FByteWriter;
+class FDib;
+
+class FZGlare {
+public:
+    enum { kTypeNone = 0, kTypeCircle = 1, kTypeStar = 2, kTypeBlow = 3, kTypeRing = 4,
+           kTypeCone = 5 };
+    enum { kColorSingle = 1, kColorRainbow = 2, kColorAuto = 3 };
+    static constexpr int kRecordSize = 48;
+
+    FZGlare();
+    FZGlare(const FZGlare& source);
+    ~FZGlare();
+    FZGlare& operator=(const FZGlare& source);
+
+    // Deletes the kernel and restores every default.
+    void Reset();
+    void FreeKernel();
+
+    int GetInterval() const { return m_interval; }
+    void SetInterval(int interval) { m_interval = interval; }
+    float GetBrightness() const { return m_brightness; }
+    void SetBrightness(float brightness) { m_brightness = brightness; }
+    float GetSensitivity() const { return m_sensitivity; }
+    void SetSensitivity(float sensitivity) { m_sensitivity = sensitivity; }
+    int GetColorMode() const { return m_colorMode; }
+    void SetColorMode(int mode) { m_colorMode = mode; }
+    void GetColor(float out[3]) const;
+    void SetColor(const float rgb[3]);
+    int GetType() const { return m_type; }
+    int GetSize() const { return m_size; }
+    void GetShape(int& type, int& size, float& rotation, int& corners, float& cornerWidth) const;
+    // Corners below 2 become 2.
+    void SetShape(int type, int size, float rotation, int corners, float cornerWidth);
+
+    // The kernel table for the current shape: kernel size rows of kernel size values, the size
+    // being the shape size rounded up to an odd number. 0; -2 when it cannot be allocated (also
+    // for a negative size).
+    int BuildKernel();
+    int GetKernelSize() const { return m_kernelSize; }
+    // Row i of the kernel, or null without a kernel or for a row outside it.
+    const float* GetKernelRow(int i) const;
+
+    // The glare pass over rect of a width x height picture: rect grown by the cell size and half
+    // the kernel, clipped to the picture, is cleared to black in glare and then stamped.
+    // brightness holds height rows of width floats. picture and glare are 24-bit pictures at
+    // least width x height. 0; -2 from the kernel; -11 when the kernel is missing; -4 for a
+    // missing brightness table or a glare image that is not 24-bit.
+    int Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
+              FDib& glare);
+
+    // The 48-byte document record. Read: 0; -6 for a short record, which changes nothing.
+    // Corners are kept as stored.
+    int Write(FByteWriter& out) const;
+    int Write(FILE* file) const;
+    int Read(FByteReader& in, int version);
+    int Read(FILE* file, int version);
+
+private:
+    void CopySettings(const FZGlare& source);
+
+    int m_interval = 8;
+    float m_brightness = 0.5f;
+    float m_sensitivity = 0.5f;
+    int m_colorMode = kColorAuto;
+    float m_color[3] = {1.0f, 1.0f, 1.0f};
+    int m_type = kTypeNone;
+    int m_size = 60;
+    int m_kernelSize = 0;
+    int m_kernelRows = 0;
+    float m_rotation = 0.2f;
+    int m_corners = 4;
+    float m_cornerWidth = 0.25f;
+    // m_kernelRows rows of m_kernelSize floats.
+    std::unique_ptr<float[]> m_kernel;
+};

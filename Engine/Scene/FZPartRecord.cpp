@@ -1,0 +1,431 @@
+// The stored part record: the span coding of the three row sections (coverage, heights, colours),
+// the span layout written today and the full-row layout of the first format version.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "FByteReader.h"
+#include "FByteWriter.h"
+#include "FZPart.h"
+
+namespace {
+
+// Bytes that a span record needs beyond its sections and texture record: five int16 flags, the
+// spare float and the name length.
+constexpr size_t kTailSize = 5 * 2 + 4 + 4;
+// The smallest texture record (the base image alone).
+constexpr size_t kMinTextureSize = 36;
+
+uint32_t FloatBits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+float FloatFromBytes(const uint8_t* p)
+{
+    const uint32_t bits = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    float f;
+    std::memcpy(&f, &bits, 4);
+    // A damaged height would poison every later computation on the part: read it as flat.
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+// Rows of one layer in a block of its own, for the section readers that must not touch the part
+// until a section is complete.
+template <typename T>
+struct Plane {
+    std::unique_ptr<T[]> data;
+    std::unique_ptr<T*[]> rows;
+
+    bool Allocate(int width, int height, int perPixel)
+    {
+        const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
+        const size_t count = rowLength * static_cast<size_t>(height);
+        data.reset(new (std::nothrow) T[count > 0 ? count : 1]());
+        rows.reset(new (std::nothrow) T*[height > 0 ? static_cast<size_t>(height) : 1]);
+        if (!data || !rows) return false;
+        for (int y = 0; y < height; ++y) rows[y] = data.get() + rowLength * static_cast<size_t>(y);
+        return true;
+    }
+};
+
+// Span extents. Each returns the first column and the count (0 for an empty row).
+void RateExtent(const uchar* row, int width, int& first, int& n)
+{
+    int a = 0, b = width - 1;
+    while (a < width && row[a] == 0) ++a;
+    while (b >= a && row[b] == 0) --b;
+    first = a;
+    n = b >= a ? b - a + 1 : 0;
+}
+
+void ZExtent(const float* row, int width, int& first, int& n)
+{
+    // A negative zero compares equal to 0 and counts as empty.
+    int a = 0, b = width - 1;
+    while (a < width && row[a] == 0.0f) ++a;
+    while (b >= a && row[b] == 0.0f) --b;
+    first = a;
+    n = b >= a ? b - a + 1 : 0;
+}
+
+void ColorExtent(const uchar* row, int width, int& first, int& n)
+{
+    auto black = [row](int x) { return (row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) == 0; };
+    int a = 0, b = width - 1;
+    while (a < width && black(a)) ++a;
+    while (b >= a && black(b)) --b;
+    first = a;
+    n = b >= a ? b - a + 1 : 0;
+}
+
+int WriteRateSection(FByteWriter& out, uchar** rows, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        int first = 0, n = 0;
+        if (rows) RateExtent(rows[y], width, first, n);
+        if (out.WriteI32(n) != 0) break;
+        if (n == 0) continue;
+        out.WriteI32(first);
+        out.WriteBytes(rows[y] + first, static_cast<size_t>(n));
+    }
+    return out.Status();
+}
+
+int WriteZSection(FByteWriter& out, float** rows, int width, int height)
+{
+    std::unique_ptr<uint8_t[]> scratch;
+    if (rows && width > 0) {
+        scratch.reset(new (std::nothrow) uint8_t[static_cast<size_t>(width) * 4u]);
+        if (!scratch) return -2;
+    }
+    for (int y = 0; y < height; ++y) {
+        int first = 0, n = 0;
+        if (rows) ZExtent(rows[y], width, first, n);
+        if (out.WriteI32(n) != 0) break;
+        if (n == 0) continue;
+        out.WriteI32(first);
+        // One write per span: the values are encoded little-endian into the scratch row first.
+        for (int i = 0; i < n; ++i) {
+            const uint32_t bits = FloatBits(rows[y][first + i]);
+            uint8_t* p = scratch.get() + 4 * i;
+            p[0] = static_cast<uint8_t>(bits);
+            p[1] = static_cast<uint8_t>(bits >> 8);
+            p[2] = static_cast<uint8_t>(bits >> 16);
+            p[3] = static_cast<uint8_t>(bits >> 24);
+        }
+        out.WriteBytes(scratch.get(), static_cast<size_t>(n) * 4u);
+    }
+    return out.Status();
+}
+
+int WriteColorSection(FByteWriter& out, uchar** rows, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        int first = 0, n = 0;
+        if (rows) ColorExtent(rows[y], width, first, n);
+        if (out.WriteI32(n) != 0) break;
+        if (n == 0) continue;
+        out.WriteI32(first);
+        out.WriteBytes(rows[y] + 3 * first, static_cast<size_t>(n) * 3u);
+    }
+    return out.Status();
+}
+
+// Reads the span header of one row: n = 0 for an empty row, else the span [first, first + n),
+// which must lie inside the row.
+int ReadSpan(FByteReader& in, int width, int32_t& first, int32_t& n)
+{
+    if (in.ReadI32(n) != 0) return -6;
+    first = 0;
+    if (n == 0) return 0;
+    if (n < 0 || n > width) return -8;
+    if (in.ReadI32(first) != 0) return -6;
+    if (first < 0 || first > width - n) return -8;
+    return 0;
+}
+
+// The section readers write into rows that the caller has cleared.
+int ReadRateSection(FByteReader& in, uchar** rows, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        int32_t first, n;
+        int rc = ReadSpan(in, width, first, n);
+        if (rc != 0) return rc;
+        if (n > 0 && in.ReadBytes(rows[y] + first, static_cast<size_t>(n)) != 0) return -6;
+    }
+    return 0;
+}
+
+int ReadZValues(FByteReader& in, float* out, int n, uint8_t* scratch)
+{
+    if (in.ReadBytes(scratch, static_cast<size_t>(n) * 4u) != 0) return -6;
+    for (int i = 0; i < n; ++i) out[i] = FloatFromBytes(scratch + 4 * i);
+    return 0;
+}
+
+int ReadZSection(FByteReader& in, float** rows, int width, int height)
+{
+    std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[static_cast<size_t>(width) * 4u + 4u]);
+    if (!scratch) return -2;
+    for (int y = 0; y < height; ++y) {
+        int32_t first, n;
+        int rc = ReadSpan(in, width, first, n);
+        if (rc != 0) return rc;
+        if (n > 0 && (rc = ReadZValues(in, rows[y] + first, n, scratch.get())) != 0) return rc;
+    }
+    return 0;
+}
+
+int ReadColorSection(FByteReader& in, uchar** rows, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        int32_t first, n;
+        int rc = ReadSpan(in, width, first, n);
+        if (rc != 0) return rc;
+        if (n > 0 && in.ReadBytes(rows[y] + 3 * first, static_cast<size_t>(n) * 3u) != 0) return -6;
+    }
+    return 0;
+}
+
+// Known bytes left, or SIZE_MAX when the input's size is unknown (its reads still fail cleanly).
+bool MayHold(const FByteReader& in, uint64_t bytes)
+{
+    return in.Remaining() == SIZE_MAX || bytes <= static_cast<uint64_t>(in.Remaining());
+}
+
+}  // namespace
+
+int FZPart::Write(FByteWriter& out, int version) const
+{
+    int w, h, left, top;
+    image.GetSize(w, h);
+    image.GetPos(left, top);
+    out.WriteFloat(image.GetBaseZ());
+    out.WriteI32(left);
+    out.WriteI32(top);
+    out.WriteI32(w);
+    out.WriteI32(h);
+    if (out.Status() != 0) return out.Status();
+    int rc = WriteRateSection(out, image.GetRateRows(), w, h);
+    if (rc == 0) rc = WriteZSection(out, image.GetZRows(), w, h);
+    if (rc == 0) rc = WriteColorSection(out, colorRows.get(), w, h);
+    if (rc == 0) rc = attribute.Write(out, version);
+    if (rc != 0) return rc;
+    out.WriteI16(spareFlag);
+    out.WriteI16(colorBind);
+    out.WriteI16(visible);
+    out.WriteI16(receiveShadow);
+    out.WriteI16(castShadow);
+    out.WriteFloat(spareValue);
+    const size_t length = name ? std::strlen(name.get()) : 0;
+    out.WriteI32(static_cast<int32_t>(length));
+    if (length > 0) out.WriteBytes(name.get(), length);
+    return out.Status();
+}
+
+int FZPart::Write(FILE* file, int version) const
+{
+    if (!file) return -7;
+    FByteWriter out(file);
+    return Write(out, version);
+}
+
+int FZPart::Read(FByteReader& in, int version)
+{
+    if (version > FZAttributeEx::kCurrentVersion) return -9;
+    if (version < 1) return -8;
+    float baseZ;
+    int32_t left, top, w, h;
+    if (in.ReadFloat(baseZ) != 0 || in.ReadI32(left) != 0 || in.ReadI32(top) != 0 ||
+        in.ReadI32(w) != 0 || in.ReadI32(h) != 0)
+        return -6;
+    if (w < 0 || h < 0 || left < -kMaxRecordPosition || left > kMaxRecordPosition ||
+        top < -kMaxRecordPosition || top > kMaxRecordPosition)
+        return -8;
+    if (w > kMaxRecordSide || h > kMaxRecordSide ||
+        static_cast<int64_t>(w) * static_cast<int64_t>(h) > kMaxRecordPixels)
+        return -10;
+    // Nothing is allocated for a record that the rest of the input cannot hold.
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    const uint64_t least = version == 1 ? pixels * 8u + FZAttributeEx::kImageSize + kTailSize
+                                        : static_cast<uint64_t>(h) * 12u + kMinTextureSize + kTailSize;
+    if (!MayHold(in, least)) return -6;
+    if (!std::isfinite(baseZ)) baseZ = 0.0f;
+
+    FZPart read;
+    int rc = read.Create(left, top, w, h, baseZ);
+    if (rc != 0) return rc;
+    // Texture fields that an older record lacks keep this part's values.
+    read.attribute = attribute;
+    uchar** rates = read.image.GetRateRows();
+    float** heights = read.image.GetZRows();
+    uchar** colors = read.colorRows.get();
+    if (version == 1) {
+        std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[static_cast<size_t>(w) * 4u + 4u]);
+        if (!scratch) return -2;
+        for (int y = 0; y < h && rc == 0; ++y) {
+            if (in.ReadBytes(rates[y], static_cast<size_t>(w)) != 0) return -6;
+            rc = ReadZValues(in, heights[y], w, scratch.get());
+        }
+        if (rc == 0) rc = read.attribute.ReadImage(in);
+    } else {
+        rc = ReadRateSection(in, rates, w, h);
+        if (rc == 0) rc = ReadZSection(in, heights, w, h);
+        if (rc == 0) rc = ReadColorSection(in, colors, w, h);
+        if (rc == 0) rc = read.attribute.Read(in, version);
+    }
+    if (rc != 0) return rc;
+    if (in.ReadI16(read.spareFlag) != 0 || in.ReadI16(read.colorBind) != 0 ||
+        in.ReadI16(read.visible) != 0 || in.ReadI16(read.receiveShadow) != 0 ||
+        in.ReadI16(read.castShadow) != 0 || in.ReadFloat(read.spareValue) != 0)
+        return -6;
+    int32_t length;
+    if (in.ReadI32(length) != 0) return -6;
+    if (length < 0) return -8;
+    if (length > kMaxNameLength) return -10;
+    if (!MayHold(in, static_cast<uint64_t>(length))) return -6;
+    if (length > 0) {
+        // The name's bytes are kept as they are; only a terminator is added.
+        read.name.reset(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
+        if (!read.name) return -2;
+        if (in.ReadBytes(read.name.get(), static_cast<size_t>(length)) != 0) return -6;
+        read.name[length] = '\0';
+    }
+    if (version == 1) {
+        for (int y = 0; y < h; ++y)
+            if (in.ReadBytes(colors[y], static_cast<size_t>(w) * 3u) != 0) return -6;
+    }
+
+    // What reading does not set stays with the part.
+    read.id = id;
+    read.contentLeft = contentLeft;
+    read.contentRight = contentRight;
+    read.contentTop = contentTop;
+    read.contentBottom = contentBottom;
+    read.lowestZ = lowestZ;
+    read.highestZ = highestZ;
+    Swap(read);
+    return 0;
+}
+
+int FZPart::Read(FILE* file, int version)
+{
+    if (!file) return -6;
+    FByteReader in(file);
+    return Read(in, version);
+}
+
+int FZPart::WriteRateSpans(FByteWriter& out) const
+{
+    int w, h;
+    image.GetSize(w, h);
+    return WriteRateSection(out, image.GetRateRows(), w, h);
+}
+
+int FZPart::WriteZSpans(FByteWriter& out) const
+{
+    int w, h;
+    image.GetSize(w, h);
+    return WriteZSection(out, image.GetZRows(), w, h);
+}
+
+int FZPart::WriteColorSpans(FByteWriter& out) const
+{
+    int w, h;
+    image.GetSize(w, h);
+    return WriteColorSection(out, colorRows.get(), w, h);
+}
+
+int FZPart::WriteRateSpans(FILE* file) const
+{
+    if (!file) return -7;
+    FByteWriter out(file);
+    return WriteRateSpans(out);
+}
+
+int FZPart::WriteZSpans(FILE* file) const
+{
+    if (!file) return -7;
+    FByteWriter out(file);
+    return WriteZSpans(out);
+}
+
+int FZPart::WriteColorSpans(FILE* file) const
+{
+    if (!file) return -7;
+    FByteWriter out(file);
+    return WriteColorSpans(out);
+}
+
+int FZPart::ReadRateSpans(FByteReader& in)
+{
+    int w, h;
+    image.GetSize(w, h);
+    if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
+    Plane<uchar> plane;
+    if (!plane.Allocate(w, h, 1)) return -2;
+    int rc = ReadRateSection(in, plane.rows.get(), w, h);
+    if (rc != 0) return rc;
+    uchar** rows = image.GetRateRows();
+    if (!rows) return h > 0 && w > 0 ? -11 : 0;
+    for (int y = 0; y < h; ++y) std::memcpy(rows[y], plane.rows[y], static_cast<size_t>(w));
+    return 0;
+}
+
+int FZPart::ReadZSpans(FByteReader& in)
+{
+    int w, h;
+    image.GetSize(w, h);
+    if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
+    Plane<float> plane;
+    if (!plane.Allocate(w, h, 1)) return -2;
+    int rc = ReadZSection(in, plane.rows.get(), w, h);
+    if (rc != 0) return rc;
+    float** rows = image.GetZRows();
+    if (!rows) return h > 0 && w > 0 ? -11 : 0;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rows[y], plane.rows[y], static_cast<size_t>(w) * sizeof(float));
+    return 0;
+}
+
+int FZPart::ReadColorSpans(FByteReader& in)
+{
+    int w, h;
+    image.GetSize(w, h);
+    if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
+    Plane<uchar> plane;
+    if (!plane.Allocate(w, h, 3)) return -2;
+    int rc = ReadColorSection(in, plane.rows.get(), w, h);
+    if (rc != 0) return rc;
+    if (!colorRows && AllocateColorRows() != 0) return -2;
+    if (!colorRows) return 0;  // an empty canvas has no rows
+    for (int y = 0; y < h; ++y)
+        std::memcpy(colorRows[y], plane.rows[y], static_cast<size_t>(w) * 3u);
+    return 0;
+}
+
+int FZPart::ReadRateSpans(FILE* file)
+{
+    if (!file) return -6;
+    FByteReader in(file);
+    return ReadRateSpans(in);
+}
+
+int FZPart::ReadZSpans(FILE* file)
+{
+    if (!file) return -6;
+    FByteReader in(file);
+    return ReadZSpans(in);
+}
+
+int FZPart::ReadColorSpans(FILE* file)
+{
+    if (!file) return -6;
+    FByteReader in(file);
+    return ReadColorSpans(in);
+}

@@ -1,0 +1,185 @@
+// FZScene: the engine's document: the sheet size, the ordered part list (index 0 is the base
+// sheet, a higher index lies nearer the viewer), the lights, shadow, viewpoint, background dome,
+// edge light and glare, the selection, the copy buffer of one part and the pictures rendering
+// produces. It owns its lists, every part and light in them, and all its buffers; records handed
+// in are copied. Callers prepare and shade a changed part, rebuild the shadow maps and render the
+// union of the part's update rectangles before and after the change.
+#pragma once
+
+#include <memory>
+
+#include "FRect.h"
+#include "FZBackgroundEx.h"
+#include "FZEdgeLight.h"
+#include "FZGlare.h"
+#include "FZLightList.h"
+#include "FZPartList.h"
+#include "FZShadow.h"
+#include "FZViewpoint.h"
+
+class CDC;
+class FDib;
+class FZPart;
+
+// The four corners of a band of the given width around the segment between the centres of
+// pixels (x0, y0) and (x1, y1), with texture coordinates us = (0, 0, 1, 1), vs = (0, 1, 1, 0).
+// A segment of zero length gives four corners on its point.
+void SegmentQuad(int width, int x0, int y0, int x1, int y1, float xs[4], float ys[4], float us[4],
+                 float vs[4]);
+
+class FZScene {
+public:
+    FZScene();
+    FZScene(const FZScene&) = delete;
+    FZScene& operator=(const FZScene&) = delete;
+    ~FZScene();
+
+    // ---- lifetime and size (FZScene.cpp)
+    // Back to an empty scene (no lists, size 0, nothing selected, id counter 0); the settings
+    // (shadow, viewpoint, background, edge light, glare, backdrop, base heights, option) stay.
+    void Free();
+    int Create(int width, int height);
+    int CreateWithSheet(int width, int height, const float rgb[3]);
+    int CreateFromImage(FDib& image);
+    int SetSize(int width, int height);
+
+    // ---- inserting, removing and reordering parts (FZScene.cpp)
+    // Every insertion stores a copy; the caller's part receives the new id.
+    int InsertPart(FZPart& part, int after);
+    int AppendPart(FZPart& part);
+    int AddPart(FZPart& part) { return AppendPart(part); }
+    int AddEmptyPart(int left, int top, int width, int height);
+    int AddSheetSizedPart();
+    int AddPartFromImage(const FDib& image, int left, int top);
+    int InsertEmptyPart(int left, int top, int width, int height, int after);
+    int InsertPartFromImage(const FDib& image, int left, int top, int after);
+    void DuplicatePart(int index);
+    void DeletePart(int index);
+    void DeletePartById(int id);
+    void MovePart(int from, int to);
+    void SwapParts(int a, int b);
+    int CentreParts();
+
+    // ---- the copy buffer (FZScene.cpp)
+    int CopyPartToClip(int index);
+    int CopySelectedToClip();
+    int PasteClipToPart(int index);
+    int PasteClipToSelected();
+    FZPart* GetClipPart() const { return clipPart.get(); }
+
+    // ---- queries (FZScene.cpp)
+    int GetPartCount() const;
+    FZPart* GetPart(int index) const;
+    int FindPartById(int id) const;
+    int GetSelectedIndex() const { return selectedIndex; }
+    void SetSelectedIndex(int index);
+    FZPart* GetSelectedPart() const;
+    int HitTest(int x, int y, int max, int* indices) const;
+    int PickPart(int x, int y, int& index) const;
+    int PartsOverlap(int a, int b) const;
+    int HasNoOpticalEffects() const;
+
+    // ---- per-part preparation and shading (FZSceneProcess.cpp)
+    int PreparePart(int index);
+    int PreparePartInRect(const FRect& rect, int index);
+    int PrepareAllParts();
+    int ComputePartNormals(int index);
+    int ShadePart(int index);
+    int ShadeAllParts();
+    int ShadeSelectedPart();
+
+    // ---- accessors (FZScene.cpp)
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    void GetSize(int& outWidth, int& outHeight) const
+    {
+        outWidth = width;
+        outHeight = height;
+    }
+    FZPartList* GetPartList() const { return partList.get(); }
+    FZLightList* GetLightList() const { return lightList.get(); }
+    FZBackgroundEx* GetBackground() { return &background; }
+    FZGlare* GetGlare() { return &glare; }
+    FZViewpoint* GetViewpoint() { return &viewpoint; }
+    void GetShadow(FZShadowEx& out) const { out = shadow; }
+    void SetShadow(const FZShadowEx& value);
+    void GetEdgeLight(FZEdgeLight& out) const { out = edgeLight; }
+    void SetEdgeLight(const FZEdgeLight& value) { edgeLight = value; }
+    float GetSheetBaseZ() const { return sheetBaseZ; }
+    void SetSheetBaseZ(float z) { sheetBaseZ = z; }
+    float GetPartBaseZ() const { return partBaseZ; }
+    void SetPartBaseZ(float z) { partBaseZ = z; }
+    void GetBackdropColor(float rgb[3]) const;
+    void SetBackdropColor(const float rgb[3]);
+    int GetNextPartId() const { return nextPartId; }
+    int GetOption() const { return option; }
+    void SetOption(int value) { option = value < 0 ? 0 : value; }
+    FDib* GetRenderedImage() const { return renderedImage.get(); }
+
+    // ---- sheet light passes (FZSceneLight.cpp)
+    // The direction of the first parallel light; 1 when it falls onto the sheet (dz < -0.001).
+    int GetShadowDirection(float& dx, float& dy, float& dz) const;
+    // Brings the shadow maps of parts 1..count - 1 up to date for the first light
+    // (FZSceneProcess.cpp).
+    int UpdateShadowMaps();
+    int RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** alpha);
+    int RenderGlow(const FRect& rect, FDib& out);
+    int RenderEdgeLight(const FRect& rect, FDib& out);
+
+    // ---- compositing (FZSceneRender.cpp)
+    int Render();
+    int RenderRect(const FRect& rect);
+    int RenderPart(int index);
+    int CompositeRect(const FRect& rect);
+    int RenderWithAlpha(FDib& out, float** alpha);
+    int Composite(const FRect& rect, FDib& out, int alphaMode, float** alpha);
+    int ApplyGlare(const FRect& rect, FDib& out);
+    // The sheet rectangle to render again when part index changes: its canvas, its glow, its
+    // shadow on the sheet and the glare margin. 0; -11 (out untouched) without such a part.
+    int GetPartUpdateRect(int index, FRect& out) const;
+    int SaveImage(const char* path) const;
+
+    // ---- drawing on a device context (Engine/Ui/FZSceneUi.cpp)
+    void DrawImage(CDC* dc) const;
+    void DrawImageRect(CDC* dc, const FRect& rect) const;
+
+    // ---- document and part files (FZSceneFile.cpp)
+
+private:
+    // A part built by the caller, inserted after index after and then destroyed.
+    int InsertBuiltPart(std::unique_ptr<FZPart> part, int after);
+    void FreeRenderBuffers();
+    int EnsureGlareBuffers();
+    int CompositeRegion(const FRect& region, FDib& out, int alphaMode, float** alpha);
+    int GlowForPart(int index, const FRect& region, const FRect& fullArea, float** table,
+                    int tableLeft, int tableTop, int tableWidth, int tableHeight);
+    int FindGlarePart() const;
+
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<FZPartList> partList;
+    std::unique_ptr<FZLightList> lightList;
+    FZShadowEx shadow;
+    FZViewpoint viewpoint;
+    FZBackgroundEx background;
+    int option = 0;
+    int selectedIndex = -1;
+    std::unique_ptr<FDib> renderedImage;
+    std::unique_ptr<FDib> workImage;
+    std::unique_ptr<FZPart> clipPart;
+    int nextPartId = 0;
+    float backdrop[3] = {1.0f, 1.0f, 1.0f};
+    float sheetBaseZ = 0.0f;
+    float partBaseZ = 10.0f;
+    FZEdgeLight edgeLight;
+    FZGlare glare;
+    // height rows of width floats in one block.
+    std::unique_ptr<float*[]> glareRows;
+    std::unique_ptr<float[]> glareData;
+    std::unique_ptr<FDib> glareImage;
+    // The composited picture before the glare was added, which the glare pass reads for the
+    // colour of highlights next to the rendered rectangle; valid while glareStateValid is set
+    // (the brightness rows too), that is since the last render with the glare on.
+    std::unique_ptr<FDib> glareBase;
+    int glareStateValid = 0;
+};

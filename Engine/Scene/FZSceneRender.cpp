@@ -1,0 +1,622 @@
+// The compositor: lays every visible part over what lies below it, from the base sheet upwards,
+// runs the sheet light passes right after the sheet and the glare at the end. A rectangle renders
+// to the same bytes as the whole sheet does there: the passes are anchored to the sheet, the
+// glare reads the picture before glare kept from earlier renders, and a transparent part, whose
+// refraction may look anywhere below it, makes the layers below it render over the whole sheet
+// into a scratch copy of which only the rectangle is kept.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "FDib.h"
+#include "FZPart.h"
+#include "FZScene.h"
+
+namespace {
+
+struct ByteFractions {
+    float v[256];
+    ByteFractions()
+    {
+        for (int i = 0; i < 256; ++i) v[i] = static_cast<float>(i / 255.0);
+    }
+};
+const ByteFractions kUnit;
+
+// The fixed view direction of the compositor: straight down.
+const FPackedNormal kView{0, 0, -30000};
+const FPackedNormal kFlat{0, 0, 30000};
+
+bool Meet(const FRect& a, const FRect& b, FRect& out)
+{
+    out.left = std::max(a.left, b.left);
+    out.top = std::max(a.top, b.top);
+    out.right = std::min(a.right, b.right);
+    out.bottom = std::min(a.bottom, b.bottom);
+    return out.left <= out.right && out.top <= out.bottom;
+}
+
+uchar* Row(FDib& dib, int y)
+{
+    return dib.GetData() + static_cast<size_t>(y) * static_cast<size_t>(dib.GetStride());
+}
+const uchar* Row(const FDib& dib, int y)
+{
+    return dib.GetData() + static_cast<size_t>(y) * static_cast<size_t>(dib.GetStride());
+}
+
+// trunc(min(1, v) x 255) for v >= 0; NaN and negative values give 0.
+uchar UnitToByte(float v)
+{
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<uchar>(static_cast<int>(v * 255.0f));
+}
+
+uchar ColorByte(float v)
+{
+    const float scaled = v * 255.0f;
+    if (!(scaled > 0.0f)) return 0;
+    if (scaled >= 255.0f) return 255;
+    return static_cast<uchar>(static_cast<int>(scaled));
+}
+
+// A 24-bit picture of the given size, or null.
+std::unique_ptr<FDib> NewPicture(int w, int h, int& status)
+{
+    std::unique_ptr<FDib> dib(new (std::nothrow) FDib);
+    if (!dib) {
+        status = -2;
+        return nullptr;
+    }
+    status = dib->Create(w, h, 3, 0);
+    if (status != 0) return nullptr;
+    return dib;
+}
+
+bool IsPicture(const FDib& dib, int w, int h)
+{
+    return dib.GetData() && dib.GetBytesPerPixel() == 3 && dib.GetWidth() >= w &&
+           dib.GetHeight() >= h;
+}
+
+void CopyRect(const FDib& from, FDib& to, const FRect& r)
+{
+    const size_t n = static_cast<size_t>(r.right - r.left + 1) * 3u;
+    for (int y = r.top; y <= r.bottom; ++y)
+        std::memcpy(Row(to, y) + static_cast<size_t>(r.left) * 3u,
+                    Row(from, y) + static_cast<size_t>(r.left) * 3u, n);
+}
+
+// Float rows over the sheet, owned.
+struct Plane {
+    std::unique_ptr<float[]> data;
+    std::unique_ptr<float*[]> rows;
+    int Allocate(int w, int h)
+    {
+        const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+        data.reset(new (std::nothrow) float[n > 0 ? n : 1]());
+        rows.reset(new (std::nothrow) float*[h > 0 ? static_cast<size_t>(h) : 1]);
+        if (!data || !rows) return -2;
+        for (int y = 0; y < h; ++y) rows[y] = data.get() + static_cast<size_t>(y) * w;
+        return 0;
+    }
+};
+
+// The part's shaded colour and transmission with everything that does not depend on the pixel
+// worked out once per part.
+struct ShadedSource {
+    const FDib* shaded = nullptr;
+    float t = 0.0f;
+    float incidence = 0.0f;
+    bool attenuate = false;
+    float A = 1.0f;
+    float lowest = 0.0f;
+    float tint[3] = {0.0f, 0.0f, 0.0f};
+
+    void Set(const FZPart& part, int w, int h)
+    {
+        const FDib* image = part.GetShadedImage();
+        shaded = image && IsPicture(*image, w, h) ? image : nullptr;
+        const FZAttributeEx& a = part.attribute;
+        t = a.transparency;
+        incidence = a.incidenceDependency;
+        const float range = part.highestZ - part.lowestZ;
+        attenuate = a.attenuation > 0.0f && range > 0.0f;
+        if (attenuate) {
+            const float inverse = 1.0f / range;
+            A = static_cast<float>(std::pow(static_cast<double>(1.0f - a.attenuation),
+                                            static_cast<double>(inverse)));
+            if (!(A >= 0.0001f)) A = 0.0001f;
+        }
+        lowest = part.lowestZ;
+        for (int c = 0; c < 3; ++c) tint[c] = kUnit.v[a.color[c]];
+    }
+
+    // rgb of local pixel x on shaded row srcRow; returns the transmission.
+    float Pixel(const uchar* srcRow, int x, float z, const FPackedNormal& n, float rgb[3]) const
+    {
+        if (!srcRow) {
+            rgb[0] = rgb[1] = rgb[2] = 0.0f;
+            return 0.0f;
+        }
+        const uchar* p = srcRow + static_cast<size_t>(x) * 3u;
+        rgb[0] = kUnit.v[p[2]];
+        rgb[1] = kUnit.v[p[1]];
+        rgb[2] = kUnit.v[p[0]];
+        float K = t;
+        if (!(t > 0.0f)) return K;
+        if (incidence > 0.0f) {
+            const float nz = UnpackNormalComponent(n.z);
+            K = t * incidence * nz + (1.0f - incidence) * t;
+        }
+        const float s = K;
+        if (!(s > 0.0f) || !attenuate) return K;
+        const float dz = z - lowest;
+        if (!(dz > 0.0f)) return K;
+        K = static_cast<float>(std::pow(static_cast<double>(A), static_cast<double>(dz)) * s);
+        const float absorbed = std::max(0.0f, s - K);
+        for (int c = 0; c < 3; ++c) rgb[c] = std::min(1.0f, rgb[c] + absorbed * tint[c]);
+        return K;
+    }
+};
+
+}  // namespace
+
+int FZScene::Render() { return RenderRect(FRect{0, 0, width - 1, height - 1}); }
+
+int FZScene::RenderRect(const FRect& rect)
+{
+    FRect r;
+    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r))
+        return -4;
+    if (!renderedImage) {
+        int status = 0;
+        renderedImage = NewPicture(width, height, status);
+        if (!renderedImage) return status;
+    }
+    return Composite(r, *renderedImage, 0, nullptr);
+}
+
+int FZScene::RenderPart(int index)
+{
+    const FZPart* part = GetPart(index);
+    if (!part) return -11;
+    FRect r;
+    part->GetRect(r);
+    return RenderRect(r);
+}
+
+int FZScene::CompositeRect(const FRect& rect)
+{
+    if (!renderedImage) return -11;
+    return Composite(rect, *renderedImage, 0, nullptr);
+}
+
+int FZScene::RenderWithAlpha(FDib& out, float** alpha)
+{
+    if (!alpha) return -4;
+    const int created = out.Create(width, height, 3, 0);
+    if (created != 0) return created;
+    const int done = Composite(FRect{0, 0, width - 1, height - 1}, out, 1, alpha);
+    if (done != 0) return done;
+    for (int y = 0; y < height; ++y) {
+        uchar* p = Row(out, y);
+        const float* a = alpha[y];
+        for (int x = 0; x < width; ++x, p += 3) {
+            if (!(a[x] > 0.0f && a[x] < 1.0f)) continue;
+            const float f = static_cast<float>(1.0 / a[x]);
+            for (int c = 0; c < 3; ++c) {
+                const float v = std::min(255.0f, static_cast<float>(p[c]) * f);
+                p[c] = static_cast<uchar>(static_cast<int>(v));
+            }
+        }
+    }
+    return 0;
+}
+
+int FZScene::EnsureGlareBuffers()
+{
+    if (!glareRows) {
+        std::unique_ptr<float[]> data(new (std::nothrow)
+                                          float[static_cast<size_t>(width) * height]());
+        std::unique_ptr<float*[]> rows(new (std::nothrow) float*[static_cast<size_t>(height)]);
+        if (!data || !rows) return -2;
+        for (int y = 0; y < height; ++y) rows[y] = data.get() + static_cast<size_t>(y) * width;
+        glareData = std::move(data);
+        glareRows = std::move(rows);
+        glareStateValid = 0;
+    }
+    int status = 0;
+    if (!glareImage) {
+        glareImage = NewPicture(width, height, status);
+        if (!glareImage) return status;
+    }
+    if (!glareBase) {
+        glareBase = NewPicture(width, height, status);
+        if (!glareBase) return status;
+        glareStateValid = 0;
+    }
+    return 0;
+}
+
+int FZScene::FindGlarePart() const
+{
+    if (!partList || partList->count < 2) return -1;
+    for (int j = 1; j < partList->count; ++j) {
+        const FZPart* part = partList->items[j];
+        if (part->GetVisible() && part->attribute.specular > 0.0f) return j;
+    }
+    return -1;
+}
+
+int FZScene::ApplyGlare(const FRect& rect, FDib& out)
+{
+    if (glare.GetType() == 0) return 0;
+    if (!glareRows || !glareImage) return -2;
+    const int applied = glare.Apply(width, height, glareRows.get(), out, rect, *glareImage);
+    if (applied != 0) return applied;
+    FRect r;
+    if (!Meet(rect, FRect{0, 0, std::min(width, out.GetWidth()) - 1,
+                          std::min(height, out.GetHeight()) - 1},
+              r))
+        return 0;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
+        const uchar* g = Row(*glareImage, y) + static_cast<size_t>(r.left) * 3u;
+        for (int x = r.left; x <= r.right; ++x, p += 3, g += 3) {
+            if (!(g[0] | g[1] | g[2])) continue;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
+        }
+    }
+    return 0;
+}
+
+int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alpha)
+{
+    FRect r;
+    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r))
+        return -4;
+    if (!IsPicture(out, width, height)) return -4;
+    if (alphaMode && !alpha) return -4;
+    if (!partList) return -11;
+    const FRect sheet{0, 0, width - 1, height - 1};
+
+    int status = 0;
+    if (!workImage) {
+        workImage = NewPicture(width, height, status);
+        if (!workImage) return status;
+    }
+    const bool glareOn = glare.GetType() != 0;
+    if (glareOn) {
+        status = EnsureGlareBuffers();
+        if (status != 0) return status;
+    }
+
+    // A transparent part may show what lies below it anywhere on the sheet, so the layers are
+    // then rendered over the whole sheet; so is a glare whose surroundings are not known yet.
+    FRect region = r;
+    for (int i = 0; i < partList->count; ++i) {
+        const FZPart* part = partList->items[i];
+        FRect pr, o;
+        part->GetRect(pr);
+        if (part->GetVisible() && part->attribute.transparency > 0.0f && Meet(pr, r, o))
+            region = sheet;
+    }
+    if (glareOn && !alphaMode && !glareStateValid) region = sheet;
+    const bool whole = region.left == r.left && region.top == r.top &&
+                       region.right == r.right && region.bottom == r.bottom;
+
+    FDib* target = &out;
+    std::unique_ptr<FDib> scratch;
+    if (!whole) {
+        scratch = NewPicture(width, height, status);
+        if (!scratch) return status;
+        std::memcpy(scratch->GetData(), out.GetData(),
+                    static_cast<size_t>(out.GetStride()) * static_cast<size_t>(height));
+        target = scratch.get();
+    }
+
+    status = CompositeRegion(region, *target, alphaMode, alpha);
+    if (!whole) CopyRect(*target, out, r);
+    if (status != 0) return status;
+
+    if (!glareOn) {
+        glareStateValid = 0;
+        return 0;
+    }
+    if (alphaMode) return 0;
+    CopyRect(*target, *glareBase, region);
+    glareStateValid = 1;
+    if (FindGlarePart() < 0) return 0;
+    const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage);
+    if (applied != 0) return applied;
+    for (int y = r.top; y <= r.bottom; ++y) {
+        uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
+        const uchar* g = Row(*glareImage, y) + static_cast<size_t>(r.left) * 3u;
+        for (int x = r.left; x <= r.right; ++x, p += 3, g += 3) {
+            if (!(g[0] | g[1] | g[2])) continue;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
+        }
+    }
+    return 0;
+}
+
+int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha)
+{
+    const bool glareOn = glare.GetType() != 0;
+    const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
+                                   ColorByte(backdrop[2])};
+    const int shadowType = shadow.GetType();
+    const int backgroundType = background.GetType();
+    const float distance = background.GetDistance();
+    if (backgroundType != 0 && distance > 0.0f) {
+        const float diagonal = static_cast<float>(std::sqrt(static_cast<double>(width) * width +
+                                                            static_cast<double>(height) * height));
+        background.SetDome(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f,
+                           0.0f, diagonal * distance);
+    }
+
+    if (glareOn)
+        for (int y = rect.top; y <= rect.bottom; ++y)
+            std::fill(glareRows[y] + rect.left, glareRows[y] + rect.right + 1, 0.0f);
+
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+        if (alphaMode)
+            out.FillSpan(y, rect.left, rect.right, 0, 0, 0);
+        else
+            out.FillSpan(y, rect.left, rect.right, backdropByte[0], backdropByte[1],
+                         backdropByte[2]);
+    }
+    Plane before;
+    std::unique_ptr<FDib> sheetCopy;
+    if (alphaMode) {
+        for (int y = 0; y < height; ++y) std::fill_n(alpha[y], width, 0.0f);
+        if (before.Allocate(width, height) != 0) return -2;
+        int status = 0;
+        sheetCopy = NewPicture(width, height, status);
+        if (!sheetCopy) return status;
+    }
+
+    FDib& work = *workImage;
+    const int W = width, H = height;
+    for (int b = 0; b < partList->count; ++b) {
+        FZPart& part = *partList->items[b];
+        if (!part.GetVisible()) continue;
+        const float h = b == 0 ? sheetBaseZ : partBaseZ;
+        const FZAttributeEx& attr = part.attribute;
+        const bool reflect = attr.reflection > 0.0f && backgroundType != 0;
+        const bool transparent = attr.transparency > 0.0f;
+        const float n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
+        const bool thin = attr.thinGlass != 0;
+        const float thickness = attr.thickness;
+        const float specular = attr.specular;
+        float** highlights = part.GetHighlightRows();
+
+        int pL, pT, pW, pH;
+        part.GetPos(pL, pT);
+        part.GetSize(pW, pH);
+        FRect o;
+        const bool meets =
+            pW > 0 && pH > 0 && Meet(rect, FRect{pL, pT, pL + pW - 1, pT + pH - 1}, o);
+        if (meets) {
+            if (transparent) {
+                CopyRect(out, work, rect);
+                if (alphaMode)
+                    for (int y = 0; y < H; ++y) std::copy_n(alpha[y], W, before.rows[y]);
+            }
+            ShadedSource source;
+            source.Set(part, pW, pH);
+            uchar** rates = part.GetRateRows();
+            float** zs = part.GetZRows();
+            int16_t** normals = part.GetImage().GetNormalRows();
+            for (int y = o.top; y <= o.bottom; ++y) {
+                const int r = y - pT;
+                const uchar* rateRow = rates[r];
+                const float* zRow = zs[r];
+                const FPackedNormal* normalRow =
+                    normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
+                const uchar* shadedRow = source.shaded ? Row(*source.shaded, r) : nullptr;
+                const float* highlightRow = highlights ? highlights[r] : nullptr;
+                uchar* dst = Row(out, y) + static_cast<size_t>(o.left) * 3u;
+                const uchar* below = transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u
+                                                 : dst;
+                for (int x = o.left; x <= o.right; ++x, dst += 3, below += 3) {
+                    const int c = x - pL;
+                    const uchar rate = rateRow[c];
+                    if (!rate) continue;
+                    const float w = kUnit.v[rate];
+                    const float z = zRow[c];
+                    const FPackedNormal& N = normalRow ? normalRow[c] : kFlat;
+                    float S[3];
+                    const float K = source.Pixel(shadedRow, c, z, N, S);
+                    if (reflect) {
+                        FZRay ray;
+                        ray.x = static_cast<float>(x) + 0.5f;
+                        ray.y = static_cast<float>(y) + 0.5f;
+                        ray.z = z + h;
+                        ray.direction = N;
+                        ray.intensity =
+                            attr.reflection * std::max(0.0f, -DotPackedNormals(kView, N));
+                        float dome[3] = {0.0f, 0.0f, 0.0f};
+                        background.ColorForRay(ray, dome);
+                        for (int k = 0; k < 3; ++k) S[k] += dome[k];
+                    }
+                    for (int k = 0; k < 3; ++k) S[k] = S[k] * w;
+
+                    float T[3] = {0.0f, 0.0f, 0.0f};
+                    if (transparent) {
+                        FPackedNormal R = kView;
+                        bool reached = R.SetRefracted(kView, N, n) != 0;
+                        const float rx = UnpackNormalComponent(R.x);
+                        const float ry = UnpackNormalComponent(R.y);
+                        const float rz = UnpackNormalComponent(R.z);
+                        // A ray running level with the sheet never reaches it.
+                        if (rz == 0.0f) reached = false;
+                        if (!reached) {
+                            for (int k = 0; k < 3; ++k) T[k] = backdrop[k];
+                        } else {
+                            float px, py;
+                            if (!thin) {
+                                const float t = std::min(0.0f, -(z + h)) / rz;
+                                px = static_cast<float>(x) + 0.5f + rx * t;
+                                py = static_cast<float>(y) + 0.5f + ry * t;
+                            } else {
+                                const float L = thickness / std::fabs(rz);
+                                const bool inside = z < L;
+                                const float g = inside ? -z : -L;
+                                float ex = static_cast<float>(c) + 0.5f + (g / rz) * rx;
+                                float ey = static_cast<float>(r) + 0.5f + (g / rz) * ry;
+                                if (inside) {
+                                    // From the exit point, z + g + h above the sheet, along R.
+                                    const float drop = (z + g + h) / -rz;
+                                    ex += rx * drop;
+                                    ey += ry * drop;
+                                }
+                                px = static_cast<float>(pL) + ex;
+                                py = static_cast<float>(pT) + ey;
+                            }
+                            // Beyond one pixel off the sheet every sample is the backdrop.
+                            px = px > -2.0f ? std::min(px, static_cast<float>(W) + 2.0f) : -2.0f;
+                            py = py > -2.0f ? std::min(py, static_cast<float>(H) + 2.0f) : -2.0f;
+                            const int c0 = std::max(0, static_cast<int>(px - 0.5f));
+                            const int c1 = std::min(static_cast<int>(px + 0.5f), W - 1);
+                            const int r0 = std::max(0, static_cast<int>(py - 0.5f));
+                            const int r1 = std::min(static_cast<int>(py + 0.5f), H - 1);
+                            float sum = 0.0f, acc[3] = {0.0f, 0.0f, 0.0f};
+                            for (int row = r0; row <= r1; ++row) {
+                                const float oy = std::min(py + 0.5f, static_cast<float>(row + 1)) -
+                                                 std::max(py - 0.5f, static_cast<float>(row));
+                                if (!(oy > 0.0f)) continue;
+                                const uchar* wr = Row(work, row);
+                                for (int col = c0; col <= c1; ++col) {
+                                    const float ox =
+                                        std::min(px + 0.5f, static_cast<float>(col + 1)) -
+                                        std::max(px - 0.5f, static_cast<float>(col));
+                                    if (!(ox > 0.0f)) continue;
+                                    const float weight = ox * oy;
+                                    const uchar* wp = wr + static_cast<size_t>(col) * 3u;
+                                    float v[3] = {static_cast<float>(wp[2]),
+                                                  static_cast<float>(wp[1]),
+                                                  static_cast<float>(wp[0])};
+                                    if (alphaMode) {
+                                        const float keep = 1.0f - before.rows[row][col];
+                                        const uchar* sp =
+                                            Row(*sheetCopy, row) + static_cast<size_t>(col) * 3u;
+                                        v[0] += keep * static_cast<float>(sp[2]);
+                                        v[1] += keep * static_cast<float>(sp[1]);
+                                        v[2] += keep * static_cast<float>(sp[0]);
+                                    }
+                                    for (int k = 0; k < 3; ++k) acc[k] += weight * v[k];
+                                    sum += weight;
+                                }
+                            }
+                            for (int k = 0; k < 3; ++k) {
+                                const float bd = static_cast<float>(backdropByte[k]);
+                                const float sample =
+                                    sum > 0.0f ? acc[k] + (1.0f - sum) * bd : bd;
+                                T[k] = sample / 255.0f;
+                            }
+                        }
+                        for (int k = 0; k < 3; ++k) T[k] = T[k] * w * K;
+                    }
+
+                    const float keep = 1.0f - w;
+                    const float U[3] = {keep == 0.0f ? 0.0f : kUnit.v[below[2]] * keep,
+                                        keep == 0.0f ? 0.0f : kUnit.v[below[1]] * keep,
+                                        keep == 0.0f ? 0.0f : kUnit.v[below[0]] * keep};
+                    dst[2] = UnitToByte(S[0] + T[0] + U[0]);
+                    dst[1] = UnitToByte(S[1] + T[1] + U[1]);
+                    dst[0] = UnitToByte(S[2] + T[2] + U[2]);
+
+                    if (b > 0 && alphaMode) {
+                        float& a = alpha[y][x];
+                        const float p = transparent ? before.rows[y][x] : a;
+                        if (p < 1.0f) a = std::min(1.0f, a + (1.0f - p) * w);
+                    }
+                    if (b > 0 && glareOn && highlightRow) {
+                        float& bright = glareRows[y][x];
+                        bright = (K * w + (1.0f - w)) * bright +
+                                 (specular > 0.0f ? w * highlightRow[c] : 0.0f);
+                    }
+                }
+            }
+        }
+
+        if (b == 0) {
+            if (alphaMode) {
+                CopyRect(out, *sheetCopy, rect);
+                for (int y = rect.top; y <= rect.bottom; ++y)
+                    out.FillSpan(y, rect.left, rect.right, 0, 0, 0);
+            }
+            if (shadowType != 0) {
+                const int s = RenderShadows(rect, out, alphaMode, alpha);
+                if (s != 0) return s;
+            }
+            if (!alphaMode) {
+                int s = RenderGlow(rect, out);
+                if (s != 0) return s;
+                s = RenderEdgeLight(rect, out);
+                if (s != 0) return s;
+            }
+        }
+    }
+    return 0;
+}
+
+int FZScene::GetPartUpdateRect(int index, FRect& out) const
+{
+    const FZPart* part = GetPart(index);
+    if (!part) return -11;
+    FRect r0;
+    part->GetRect(r0);
+    out = r0;
+    FRect glow;
+    if (part->GetGlowRect(glow)) {
+        int pL, pT;
+        part->GetPos(pL, pT);
+        glow.Offset(pL, pT);
+        // The halo is splatted from cell centres up to a pixel off the content and then blurred
+        // with a reach of five pixels.
+        glow.Inflate(8);
+        out.Union(glow);
+    }
+    float dx, dy, dz;
+    const FZPart* sheet = GetPart(0);
+    if (shadow.GetType() != 0 && shadow.GetDensity() > 0.0f && sheet && sheet->GetVisible() &&
+        GetShadowDirection(dx, dy, dz)) {
+        // The offset of the shadow pass, which never lifts a part below the sheet.
+        const float e = -std::max(0.0f, partBaseZ - sheetBaseZ);
+        const float sx = e * dx / dz, sy = e * dy / dz;
+        const int m = shadow.GetBlurRadius();
+        // Sums formed in double and rounded to float, held where an int can take them.
+        auto f = [](double v) {
+            return std::clamp(static_cast<double>(static_cast<float>(v)), -1e9, 1e9);
+        };
+        // The pass truncates map positions toward zero, which lets a shadow reach one pixel
+        // further left and down than its geometry: floor and one pixel more on those sides.
+        FRect cast{static_cast<int>(std::floor(f(out.left + 0.5 + sx) - 0.501)) - m - 1,
+                   static_cast<int>(std::floor(f(out.top + 0.5 + sy) - 0.501)) - m - 1,
+                   static_cast<int>(f(out.right + 0.5 + sx) + 0.501) + m,
+                   static_cast<int>(f(out.bottom + 0.5 + sy) + 0.501) + m};
+        out.Union(cast);
+    }
+    if (glare.GetType() != 0) {
+        // A glare cell reaching into the part may put its stamp's centre up to a cell off it.
+        FRect grown = r0;
+        grown.Inflate(glare.GetSize() / 2 + 1 + std::max(1, glare.GetInterval()));
+        out.Union(grown);
+    }
+    // The edge light is shaded by every part on its way from the sheet's edges, so a change
+    // anywhere may change it anywhere.
+    if (edgeLight.GetIntensity() > 0.0f) out.Union(FRect{0, 0, width - 1, height - 1});
+    return 0;
+}
+
+int FZScene::SaveImage(const char* path) const
+{
+    if (!renderedImage) return -11;
+    return renderedImage->SaveBmp(path);
+}

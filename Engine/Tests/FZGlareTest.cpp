@@ -1,0 +1,511 @@
+#include "FByteReader.h"
+#include "FByteWriter.h"
+#include "FColor.h"
+#include "FDib.h"
+#include "FRandom.h"
+#include "FZGlare.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint32_t FixedClock() { return 20240611u; }
+
+// Makes the clock-seeded generator repeatable for the test's lifetime.
+class ClockGuard {
+public:
+    explicit ClockGuard(RandomClockSource source) : m_previous(SetRandomClockSource(source)) {}
+    ~ClockGuard() { SetRandomClockSource(m_previous); }
+
+private:
+    RandomClockSource m_previous;
+};
+
+// The compositor's side of a pass: brightness rows, the rendered picture and the glare image.
+struct Canvas {
+    int w, h;
+    std::vector<float> cells;
+    std::vector<float*> rows;
+    FDib picture;
+    FDib glare;
+
+    Canvas(int width, int height) : w(width), h(height), cells(static_cast<size_t>(width) * height)
+    {
+        for (int y = 0; y < h; ++y) rows.push_back(cells.data() + static_cast<size_t>(y) * w);
+        EXPECT_EQ(picture.Create(w, h, 3, 0), 0);
+        EXPECT_EQ(glare.Create(w, h, 3, 0), 0);
+    }
+    void Bright(int x, int y, float b) { rows[y][x] = b; }
+    int Apply(FZGlare& g, FRect rect) { return g.Apply(w, h, rows.data(), picture, rect, glare); }
+    int Apply(FZGlare& g) { return Apply(g, FRect{0, 0, w - 1, h - 1}); }
+    void At(int x, int y, int out[3]) const
+    {
+        uchar r, gr, b;
+        glare.GetPixel(x, y, &r, &gr, &b);
+        out[0] = r;
+        out[1] = gr;
+        out[2] = b;
+    }
+    int Red(int x, int y) const
+    {
+        int c[3];
+        At(x, y, c);
+        return c[0];
+    }
+    bool AllBlack() const
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int c[3];
+                At(x, y, c);
+                if (c[0] || c[1] || c[2]) return false;
+            }
+        return true;
+    }
+};
+
+// White single-colour glare of the given shape, full gain.
+FZGlare Plain(int type, int size, int interval = 1)
+{
+    FZGlare g;
+    g.SetShape(type, size, 0.2f, 4, 0.25f);
+    g.SetInterval(interval);
+    g.SetColorMode(FZGlare::kColorSingle);
+    g.SetBrightness(1.0f);
+    g.SetSensitivity(1.0f);  // threshold 0.01
+    return g;
+}
+
+float KernelAt(const FZGlare& g, int i, int j)
+{
+    const float* row = g.GetKernelRow(i);
+    return row ? row[j] : -1.0f;
+}
+
+TEST(FZGlareTest, KernelSizeIsRoundedUpToOdd)
+{
+    struct Case {
+        int size, want;
+    } cases[] = {{60, 61}, {61, 61}, {0, 1}, {1, 1}, {2, 3}, {15, 15}};
+    for (const Case& c : cases) {
+        FZGlare g;
+        g.SetShape(FZGlare::kTypeCircle, c.size, 0.2f, 4, 0.25f);
+        ASSERT_EQ(g.BuildKernel(), 0) << c.size;
+        EXPECT_EQ(g.GetKernelSize(), c.want) << c.size;
+        EXPECT_NE(g.GetKernelRow(c.want - 1), nullptr);
+        EXPECT_EQ(g.GetKernelRow(c.want), nullptr);
+    }
+    FZGlare g;
+    g.SetShape(FZGlare::kTypeCircle, -4, 0.2f, 4, 0.25f);
+    EXPECT_EQ(g.BuildKernel(), -2);
+    EXPECT_EQ(g.GetKernelSize(), 0);
+}
+
+TEST(FZGlareTest, KernelShapes)
+{
+    struct Case {
+        const char* name;
+        int type;
+        int i, j;
+        float lo, hi;
+    } cases[] = {
+        {"circle centre nearly 1", 1, 30, 30, 0.995f, 1.0f},
+        {"circle corner", 1, 0, 0, 0.0f, 0.0f},
+        {"circle far corner", 1, 60, 60, 0.0f, 0.0f},
+        {"circle half way is about a half", 1, 30, 45, 0.45f, 0.55f},
+        {"star centre nearly 1", 2, 30, 30, 0.99f, 1.0f},
+        {"star corner of the table", 2, 0, 60, 0.0f, 0.0f},
+        {"blow centre", 3, 30, 30, 1.0f, 1.0f},
+        {"blow along the row", 3, 30, 40, 0.3f, 0.5f},
+        {"blow along the column", 3, 45, 30, 0.2f, 0.3f},
+        {"blow off the cross", 3, 31, 31, 0.0f, 0.0f},
+        {"ring centre", 4, 30, 30, 0.0f, 0.0f},
+        {"ring near its crest", 4, 30, 59, 0.3f, 1.0f},
+        {"ring just inside", 4, 30, 55, 0.0f, 0.0f},
+        {"cone centre is low", 5, 30, 30, 0.0f, 0.05f},
+        {"cone near the rim is high", 5, 30, 59, 0.9f, 1.0f},
+        {"unknown type", 9, 30, 30, 0.0f, 0.0f},
+        {"no glare", 0, 30, 30, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZGlare g;
+        g.SetShape(c.type, 60, 0.2f, 4, 0.25f);
+        ASSERT_EQ(g.BuildKernel(), 0);
+        const float v = KernelAt(g, c.i, c.j);
+        EXPECT_GE(v, c.lo);
+        EXPECT_LE(v, c.hi);
+    }
+}
+
+TEST(FZGlareTest, StarHasItsCornersWhereTheRotationPutsThem)
+{
+    FZGlare g;
+    g.SetShape(FZGlare::kTypeStar, 61, 0.2f, 4, 0.25f);
+    ASSERT_EQ(g.BuildKernel(), 0);
+    // Four corners, turned by 0.2 of the 90 degrees between them from +y: tips at 108, 198, 288
+    // and 18 degrees.
+    auto at = [&](float degrees, float r) {
+        const double a = degrees * 3.141759 / 180.0;
+        const int j = static_cast<int>(std::floor(r * std::cos(a) + 30.5));
+        const int i = static_cast<int>(std::floor(r * std::sin(a) + 30.5));
+        return KernelAt(g, i, j);
+    };
+    for (float tip : {18.0f, 108.0f, 198.0f, 288.0f}) {
+        SCOPED_TRACE(tip);
+        EXPECT_GT(at(tip, 8.0f), 0.2f);
+        EXPECT_EQ(at(tip + 45.0f, 8.0f), 0.0f);
+    }
+}
+
+TEST(FZGlareTest, StoredCornersBelowTwoStillBuildAStar)
+{
+    std::vector<uint8_t> bytes;
+    FByteWriter w(bytes);
+    FZGlare source;
+    source.SetShape(FZGlare::kTypeStar, 31, 0.0f, 2, 0.5f);
+    ASSERT_EQ(source.Write(w), 0);
+    FZGlare two;
+    FByteReader twoReader(bytes);
+    ASSERT_EQ(two.Read(twoReader, 10), 0);
+    ASSERT_EQ(two.BuildKernel(), 0);
+
+    for (int stored : {1, 0, -3}) {
+        SCOPED_TRACE(stored);
+        std::memcpy(bytes.data() + 40, &stored, 4);
+        FZGlare g;
+        FByteReader r(bytes);
+        ASSERT_EQ(g.Read(r, 10), 0);
+        int type, size, corners;
+        float rotation, width;
+        g.GetShape(type, size, rotation, corners, width);
+        EXPECT_EQ(corners, stored);  // kept as stored
+        ASSERT_EQ(g.BuildKernel(), 0);
+        for (int i = 0; i < 31; ++i)
+            for (int j = 0; j < 31; ++j) ASSERT_EQ(KernelAt(g, i, j), KernelAt(two, i, j));
+    }
+}
+
+struct ThresholdCase {
+    const char* name;
+    float sensitivity;
+    float brightness;  // the record's gain setting
+    float b;           // the pixel's highlight
+    float gain;        // expected effective gain
+    float threshold;   // expected threshold
+};
+
+TEST(FZGlareTest, ThresholdAndGain)
+{
+    const ThresholdCase cases[] = {
+        {"sensitivity 1: a faint highlight glares", 1.0f, 1.0f, 0.02f, 1.0f, 0.01f},
+        {"sensitivity 1: below 0.01 nothing", 1.0f, 1.0f, 0.009f, 1.0f, 0.01f},
+        {"sensitivity 0: 2 itself is not enough", 0.0f, 1.0f, 2.0f, 1.0f, 2.0f},
+        {"sensitivity 0: above 2 glares", 0.0f, 1.0f, 2.004f, 1.0f, 2.0f},
+        {"sensitivity 0.5: threshold 1", 0.5f, 1.0f, 1.5f, 1.0f, 1.0f},
+        {"brightness 0 still gains 0.05", 1.0f, 0.0f, 1.01f, 0.05f, 0.01f},
+        {"brightness above 1 gains 1", 1.0f, 3.0f, 0.2f, 1.0f, 0.01f},
+    };
+    for (const ThresholdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(41, 41);
+        canvas.Bright(20, 20, c.b);
+        FZGlare g = Plain(FZGlare::kTypeCircle, 9);
+        g.SetSensitivity(c.sensitivity);
+        g.SetBrightness(c.brightness);
+        ASSERT_EQ(canvas.Apply(g), 0);
+        const float m = c.b > c.threshold ? (c.b - c.threshold) * c.gain : 0.0f;
+        const float v = std::fmin(1.0f, m * KernelAt(g, 4, 4));
+        EXPECT_EQ(canvas.Red(20, 20), static_cast<int>(v * 255.0f));
+        if (m == 0.0f) {
+            EXPECT_TRUE(canvas.AllBlack());
+        }
+    }
+}
+
+TEST(FZGlareTest, DarkCellStampsNothingAndTheGrownRectIsCleared)
+{
+    Canvas canvas(60, 40);
+    canvas.glare.Fill(static_cast<uchar>(77), static_cast<uchar>(77), static_cast<uchar>(77));
+    FZGlare g = Plain(FZGlare::kTypeCircle, 9, 4);
+    g.SetSensitivity(0.5f);  // threshold 1
+    for (int y = 10; y < 14; ++y)
+        for (int x = 20; x < 24; ++x) canvas.Bright(x, y, 1.0f);
+    ASSERT_EQ(canvas.Apply(g, FRect{25, 15, 30, 20}), 0);
+    // Grown by the interval and half the size (4 + 4) on every side.
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool inside = x >= 17 && x <= 38 && y >= 7 && y <= 28;
+            ASSERT_EQ(canvas.Red(x, y), inside ? 0 : 77) << x << "," << y;
+        }
+}
+
+TEST(FZGlareTest, TypeNoneOnlyClears)
+{
+    Canvas canvas(20, 20);
+    canvas.glare.Fill(static_cast<uchar>(9), static_cast<uchar>(9), static_cast<uchar>(9));
+    canvas.Bright(10, 10, 5.0f);
+    FZGlare g = Plain(FZGlare::kTypeNone, 5);
+    EXPECT_EQ(canvas.Apply(g), 0);
+    EXPECT_TRUE(canvas.AllBlack());
+}
+
+TEST(FZGlareTest, NegativeSizeFailsAsOutOfMemory)
+{
+    Canvas canvas(10, 10);
+    FZGlare g = Plain(FZGlare::kTypeCircle, -5);
+    EXPECT_EQ(canvas.Apply(g), -2);
+}
+
+TEST(FZGlareTest, StampSitsOnTheCellsBrightnessCentroid)
+{
+    Canvas canvas(64, 64);
+    FZGlare g = Plain(FZGlare::kTypeCircle, 5, 8);
+    // Two equal highlights in one 8 x 8 cell: one stamp half way between them.
+    canvas.Bright(17, 20, 3.0f);
+    canvas.Bright(21, 20, 3.0f);
+    ASSERT_EQ(canvas.Apply(g), 0);
+    EXPECT_EQ(canvas.Red(19, 20), 255);
+    EXPECT_EQ(canvas.Red(17, 20), static_cast<int>(std::fmin(1.0f, 2.99f * KernelAt(g, 2, 0)) * 255.0f));
+    EXPECT_EQ(canvas.Red(16, 20), 0);
+}
+
+TEST(FZGlareTest, ColourModes)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        uchar pr, pg, pb;  // picture under the highlight
+        int r, g, b;       // expected stamp centre
+    } cases[] = {
+        {"automatic over pure red", 3, 255, 0, 0, 255, 0, 0},
+        {"automatic scales the largest channel to 1", 3, 100, 50, 0, 255, 127, 0},
+        {"automatic over a very dark highlight is white", 3, 20, 0, 0, 255, 255, 255},
+        {"single colour", 1, 255, 0, 0, 51, 102, 204},
+        {"unknown mode uses the single colour", 8, 255, 0, 0, 51, 102, 204},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(21, 21);
+        canvas.picture.FillSpan(10, 10, 10, c.pr, c.pg, c.pb);
+        canvas.Bright(10, 10, 5.0f);
+        FZGlare g = Plain(FZGlare::kTypeCircle, 5);
+        g.SetColorMode(c.mode);
+        const float colour[3] = {0.2f, 0.4f, 0.8f};
+        g.SetColor(colour);
+        ASSERT_EQ(canvas.Apply(g), 0);
+        int got[3];
+        canvas.At(10, 10, got);
+        EXPECT_EQ(got[0], c.r);
+        EXPECT_EQ(got[1], c.g);
+        EXPECT_EQ(got[2], c.b);
+    }
+}
+
+TEST(FZGlareTest, RainbowHueComesFromTheReseededGenerator)
+{
+    ClockGuard clock(FixedClock);
+    Canvas canvas(21, 21);
+    canvas.Bright(10, 10, 5.0f);
+    FZGlare g = Plain(FZGlare::kTypeCircle, 5);
+    g.SetColorMode(FZGlare::kColorRainbow);
+    ASSERT_EQ(canvas.Apply(g), 0);
+
+    FRandom random;  // the same clock seed as the pass
+    FColor expected;
+    expected.SetHsl(random.GetFloat(0.0f, 360.0f), 0.5f, 1.0f);
+    int got[3];
+    canvas.At(10, 10, got);
+    EXPECT_EQ(got[0], static_cast<int>(expected.r * 255.0f));
+    EXPECT_EQ(got[1], static_cast<int>(expected.g * 255.0f));
+    EXPECT_EQ(got[2], static_cast<int>(expected.b * 255.0f));
+}
+
+TEST(FZGlareTest, ClippedStampStaysCentred)
+{
+    // The same highlight once far from every edge and once next to the grown rectangle's edge:
+    // the part of the stamp that is drawn is the same, offset for offset.
+    FZGlare g = Plain(FZGlare::kTypeCircle, 21);
+    Canvas free(100, 100);
+    free.Bright(50, 45, 3.0f);
+    ASSERT_EQ(free.Apply(g, FRect{50, 45, 50, 45}), 0);
+
+    Canvas clipped(100, 100);
+    clipped.Bright(30, 45, 3.0f);
+    // Grown by 1 + 10: columns 29..51.
+    ASSERT_EQ(clipped.Apply(g, FRect{40, 45, 40, 45}), 0);
+    EXPECT_EQ(clipped.Red(28, 45), 0);
+    for (int dy = -10; dy <= 10; ++dy)
+        for (int dx = -1; dx <= 10; ++dx)
+            ASSERT_EQ(clipped.Red(30 + dx, 45 + dy), free.Red(50 + dx, 45 + dy)) << dx << "," << dy;
+    EXPECT_EQ(clipped.Red(30, 45), 255);
+}
+
+TEST(FZGlareTest, BlowStampsASqueezedCrossForEveryBrightPixel)
+{
+    ClockGuard clock(FixedClock);
+    Canvas canvas(64, 64);
+    canvas.Bright(20, 20, 3.0f);
+    canvas.Bright(23, 40, 3.0f);  // the same 8-pixel cell column, rows apart
+    FZGlare g = Plain(FZGlare::kTypeBlow, 21, 8);
+    ASSERT_EQ(canvas.Apply(g), 0);
+    EXPECT_EQ(canvas.Red(20, 20), 255);
+    EXPECT_EQ(canvas.Red(23, 40), 255);
+    // A cross: lit along its row and column, dark on the diagonal.
+    EXPECT_GT(canvas.Red(22, 20), 0);
+    EXPECT_GT(canvas.Red(20, 23), 0);
+    EXPECT_EQ(canvas.Red(23, 23), 0);
+    // Squeezed sideways to at most half: the arm ends within 5 pixels across.
+    EXPECT_EQ(canvas.Red(26, 20), 0);
+
+    // The same clock second repeats the same crosses.
+    Canvas again(64, 64);
+    again.Bright(20, 20, 3.0f);
+    again.Bright(23, 40, 3.0f);
+    ASSERT_EQ(again.Apply(g), 0);
+    EXPECT_EQ(0, std::memcmp(again.glare.GetData(), canvas.glare.GetData(),
+                             static_cast<size_t>(canvas.glare.GetDataSize())));
+}
+
+TEST(FZGlareTest, AreaIsLimitedToTheImagesHandedIn)
+{
+    // Width and height larger than the pictures: the pass keeps to the pictures.
+    Canvas canvas(30, 30);
+    std::vector<float> wide(200 * 200, 0.0f);
+    std::vector<float*> rows;
+    for (int y = 0; y < 200; ++y) rows.push_back(wide.data() + y * 200);
+    wide[static_cast<size_t>(29) * 200 + 29] = 4.0f;
+    FZGlare g = Plain(FZGlare::kTypeCircle, 9);
+    EXPECT_EQ(g.Apply(200, 200, rows.data(), canvas.picture, FRect{0, 0, 199, 199}, canvas.glare), 0);
+    EXPECT_EQ(canvas.Red(29, 29), 255);
+
+    FDib palettised;
+    ASSERT_EQ(palettised.Create(30, 30, 1, 2), 0);
+    EXPECT_EQ(g.Apply(30, 30, canvas.rows.data(), canvas.picture, FRect{0, 0, 29, 29}, palettised), -4);
+    EXPECT_EQ(g.Apply(30, 30, nullptr, canvas.picture, FRect{0, 0, 29, 29}, canvas.glare), -4);
+}
+
+TEST(FZGlareTest, CopyResetAndShape)
+{
+    FZGlare g = Plain(FZGlare::kTypeStar, 31, 5);
+    ASSERT_EQ(g.BuildKernel(), 0);
+    FZGlare copy;
+    copy = g;
+    EXPECT_EQ(copy.GetKernelSize(), 0);  // built on next use
+    EXPECT_EQ(copy.GetInterval(), 5);
+    EXPECT_EQ(copy.GetType(), FZGlare::kTypeStar);
+    EXPECT_EQ(copy.GetSize(), 31);
+    EXPECT_EQ(copy.GetColorMode(), FZGlare::kColorSingle);
+
+    g.SetShape(2, 10, 0.5f, 1, 0.3f);
+    int type, size, corners;
+    float rotation, width;
+    g.GetShape(type, size, rotation, corners, width);
+    EXPECT_EQ(corners, 2);
+    EXPECT_EQ(rotation, 0.5f);
+
+    g.Reset();
+    EXPECT_EQ(g.GetKernelSize(), 0);
+    EXPECT_EQ(g.GetInterval(), 8);
+    EXPECT_EQ(g.GetBrightness(), 0.5f);
+    EXPECT_EQ(g.GetSensitivity(), 0.5f);
+    EXPECT_EQ(g.GetColorMode(), 3);
+    g.GetShape(type, size, rotation, corners, width);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(size, 60);
+    EXPECT_EQ(rotation, 0.2f);
+    EXPECT_EQ(corners, 4);
+    EXPECT_EQ(width, 0.25f);
+    float c[3];
+    g.GetColor(c);
+    EXPECT_EQ(c[0], 1.0f);
+}
+
+std::vector<uint8_t> GlareRecord(const FZGlare& g)
+{
+    std::vector<uint8_t> bytes;
+    FByteWriter w(bytes);
+    EXPECT_EQ(g.Write(w), 0);
+    return bytes;
+}
+
+FZGlare Unusual()
+{
+    FZGlare g;
+    g.SetInterval(13);
+    g.SetBrightness(0.75f);
+    g.SetSensitivity(0.3f);
+    g.SetColorMode(2);
+    const float colour[3] = {0.1f, 0.2f, 0.3f};
+    g.SetColor(colour);
+    g.SetShape(3, 44, 0.6f, 7, 0.4f);
+    return g;
+}
+
+void ExpectSame(const FZGlare& a, const FZGlare& b)
+{
+    EXPECT_EQ(GlareRecord(a), GlareRecord(b));
+}
+
+TEST(FZGlareTest, RecordLayoutAndRoundTrip)
+{
+    const FZGlare source = Unusual();
+    const std::vector<uint8_t> bytes = GlareRecord(source);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(FZGlare::kRecordSize));
+    int32_t i;
+    float f;
+    std::memcpy(&i, bytes.data(), 4);
+    EXPECT_EQ(i, 13);
+    std::memcpy(&f, bytes.data() + 16, 4);
+    EXPECT_EQ(f, 0.1f);
+    std::memcpy(&i, bytes.data() + 32, 4);
+    EXPECT_EQ(i, 44);
+    std::memcpy(&i, bytes.data() + 40, 4);
+    EXPECT_EQ(i, 7);
+
+    FZGlare read;
+    FByteReader r(bytes);
+    ASSERT_EQ(read.Read(r, 10), 0);
+    ExpectSame(source, read);
+
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(source.Write(file), 0);
+    std::rewind(file);
+    FZGlare fromFile;
+    ASSERT_EQ(fromFile.Read(file, 9), 0);
+    std::fclose(file);
+    ExpectSame(source, fromFile);
+}
+
+TEST(FZGlareTest, ShortRecordsChangeNothing)
+{
+    const std::vector<uint8_t> bytes = GlareRecord(Unusual());
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        FZGlare target = Plain(FZGlare::kTypeCircle, 7, 3);
+        const FZGlare before(target);
+        FByteReader r(bytes.data(), cut);
+        EXPECT_EQ(target.Read(r, 10), -6);
+        ExpectSame(before, target);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FZGlareTest, KernelTooLargeForMemoryFailsCleanly)
+{
+    FZGlare g;
+    g.SetShape(FZGlare::kTypeCircle, 100000, 0.2f, 4, 0.25f);
+    EXPECT_EQ(g.BuildKernel(), -2);
+    EXPECT_EQ(g.GetKernelRow(0), nullptr);
+}
+
+}  // namespace
