@@ -283,6 +283,37 @@ TEST(FZEffectMetaballTest, HeightSearchMatchesAPlainDescent)
     }
 }
 
+TEST(FZEffectMetaballTest, DeferredRegistrationListsTheSameBalls)
+{
+    // Balls partly off the grid, one tiny and one wider than it.
+    const float balls[][3] = {{3.2f, 4.7f, 2.5f},
+                              {-2.0f, 9.0f, 5.0f},
+                              {10.5f, 0.2f, 0.3f},
+                              {6.0f, 6.0f, 40.0f},
+                              {13.9f, 11.1f, 3.7f}};
+    FMetaballField direct, deferred;
+    ASSERT_EQ(direct.AllocateGrid(14, 12), 0);
+    ASSERT_EQ(deferred.AllocateGrid(14, 12), 0);
+    deferred.SetDeferredRegistration(1);
+    for (const auto& b : balls) {
+        FMetaball ball;
+        ball.Set(b[0], b[1], 0.0f, b[2], 1, 1, 1);
+        ASSERT_EQ(direct.AddBall(ball), 0);
+        ASSERT_EQ(deferred.AddBall(ball), 0);
+    }
+    EXPECT_EQ(deferred.GetCell(6, 6).GetCount(), 0);
+    ASSERT_EQ(deferred.RegisterBalls(), 0);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 14; ++x) {
+            const FMetaballCell& a = direct.GetCell(x, y);
+            const FMetaballCell& b = deferred.GetCell(x, y);
+            ASSERT_EQ(a.GetCount(), b.GetCount()) << x << "," << y;
+            for (int i = 0; i < a.GetCount(); ++i) EXPECT_EQ(a.GetAt(i), b.GetAt(i));
+        }
+    }
+    EXPECT_EQ(direct.GetCell(0, 0).GetAt(0), 3);  // only the wide ball reaches that corner
+}
+
 TEST(FZEffectMetaballTest, DegenerateInputGivesCodesNotNaN)
 {
     FZEffectMetaball effect;
