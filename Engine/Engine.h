@@ -62,4 +62,7 @@
 #include "Scene/FZViewpoint.h"
 #include "Scene/SurfaceOptics.h"
 
+#include "Modeling/FMetaball.h"
+#include "Modeling/FMetaballField.h"
 #include "Modeling/FZEffectBaloon.h"
+#include "Modeling/FZEffectMetaball.h"

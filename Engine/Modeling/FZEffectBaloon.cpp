@@ -28,10 +28,7 @@ struct FloatRows {
     }
 };
 
-inline float RateFraction(uchar rate)
-{
-    return static_cast<float>(rate / 255.0);
-}
+inline float RateFraction(uchar rate) { return static_cast<float>(rate / 255.0); }
 
 }  // namespace
 
@@ -137,8 +134,8 @@ int FZEffectBaloon::Apply(FZPart& part)
     const int smoothed = pushImage.SmoothSkipping(1, 1, 0.0f, 1);
     if (smoothed < 0) return smoothed;
 
-    const bool weighted = weightLeft != 1.0f || weightRight != 1.0f || weightUp != 1.0f ||
-                          weightDown != 1.0f;
+    const bool weighted =
+        weightLeft != 1.0f || weightRight != 1.0f || weightUp != 1.0f || weightDown != 1.0f;
     float weights[3][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
     if (weighted) {
         for (int j = 0; j < 3; ++j) {

@@ -14,10 +14,7 @@
 
 namespace {
 
-inline float ByteFraction(int value)
-{
-    return static_cast<float>(value / 255.0);
-}
+inline float ByteFraction(int value) { return static_cast<float>(value / 255.0); }
 
 // Truncation toward zero of a bound that may lie far outside any canvas (or be NaN, which
 // draws nothing): kept within a range an int can hold.
@@ -31,50 +28,38 @@ inline int TruncBound(double v, bool& valid)
     return static_cast<int>(v);
 }
 
-// The part's "over" write of one merged pixel: an empty pixel takes it, an empty sample changes
-// nothing, otherwise the two are blended by coverage and the higher surface takes the share in
-// which both overlap. The rasteriser also needs it without colour, which the part's own pixel
-// write does not offer, so the write lives here with the colour optional.
-void WriteMergedPixel(FZPart& part, int x, int y, float z, uchar rate, const uchar* rgb)
+// The part's "over" write (BlendPixel) without the colour: the samples drawn without a colour
+// must leave the colour rows as they are, which the part's own write does not offer. An empty
+// pixel takes the sample, an empty sample changes nothing, otherwise the two are blended by
+// coverage and the higher surface takes the share in which both overlap.
+void BlendPixelWithoutColor(FZPart& part, int x, int y, float z, uchar rate)
 {
     uchar& ownRate = part.GetImage().GetRateRow(y)[x];
     float& ownZ = part.GetImage().GetZRow(y)[x];
-    uchar* ownRgb = rgb && part.GetColorRows() ? part.GetColorRows()[y] + 3 * x : nullptr;
     const float c = ByteFraction(ownRate);
     const float d = ByteFraction(rate);
-    auto replace = [&]() {
-        ownRate = rate;
-        ownZ = z;
-        if (ownRgb) std::copy(rgb, rgb + 3, ownRgb);
-    };
     if (c == 0.0f) {
-        if (d != 0.0f) replace();
+        if (d != 0.0f) {
+            ownRate = rate;
+            ownZ = z;
+        }
         return;
     }
     if (d == 0.0f) return;
     const float e = ownZ;
     if (static_cast<double>(c) > 0.995 && z < e) return;
     if (static_cast<double>(d) > 0.995 && z > e) {
-        replace();
+        ownRate = rate;
+        ownZ = z;
         return;
     }
     const float own = (1.0f - d) * c;
     const float incoming = (1.0f - c) * d;
     const float both = d * c;
-    const bool ownOnTop = e > z;
     const float sum = own + incoming + both;
-    if (sum <= 0.0f) return;
-    const float overlapZ = ownOnTop ? e : z;
+    if (!(sum > 0.0f)) return;
+    const float overlapZ = e > z ? e : z;
     ownZ = (own * e + incoming * z + both * overlapZ) / sum;
-    if (ownRgb) {
-        for (int k = 0; k < 3; ++k) {
-            const float mine = ByteFraction(ownRgb[k]);
-            const float theirs = ByteFraction(rgb[k]);
-            const float overlap = ownOnTop ? mine : theirs;
-            ownRgb[k] =
-                static_cast<uchar>((own * mine + incoming * theirs + both * overlap) / sum * 255.0f);
-        }
-    }
     ownRate = static_cast<uchar>(std::min(sum * 255.0f, 255.0f));
 }
 
@@ -158,9 +143,11 @@ void DrawShape(FZPart& part, const Shape& shape, int antialias, uchar alpha, con
             const float z = sumZ / sumW;
             uchar color[3];
             if (rgb)
-                for (int c = 0; c < 3; ++c)
-                    color[c] = static_cast<uchar>(sumC[c] / sumW * 255.0f);
-            WriteMergedPixel(part, x, y, z, rate, rgb ? color : nullptr);
+                for (int c = 0; c < 3; ++c) color[c] = static_cast<uchar>(sumC[c] / sumW * 255.0f);
+            if (rgb)
+                part.BlendPixel(x, y, z, rate, color);
+            else
+                BlendPixelWithoutColor(part, x, y, z, rate);
         }
     }
 }
@@ -210,8 +197,7 @@ void FZPart::DrawStar(const FShapeStarCone& shape, int antialias, uchar alpha, c
     DrawShape(*this, shape, antialias, alpha, rgb);
 }
 
-void FZPart::DrawPlaneBox(const FShapePlaneBox& shape, int antialias, uchar alpha,
-                          const uchar* rgb)
+void FZPart::DrawPlaneBox(const FShapePlaneBox& shape, int antialias, uchar alpha, const uchar* rgb)
 {
     DrawShape(*this, shape, antialias, alpha, rgb);
 }

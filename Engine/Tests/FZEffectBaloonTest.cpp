@@ -1,12 +1,12 @@
-#include "FRandom.h"
-#include "FZEffectBaloon.h"
-#include "FZPart.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "FRandom.h"
+#include "FZEffectBaloon.h"
+#include "FZPart.h"
 
 namespace {
 
@@ -35,10 +35,7 @@ std::vector<float> Heights(const FZPart& part)
     return out;
 }
 
-uint32_t FixedClock()
-{
-    return 4242u;
-}
+uint32_t FixedClock() { return 4242u; }
 
 TEST(FZEffectBaloonTest, DefaultsAndSetters)
 {

@@ -1,3 +1,8 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
 #include "FShapeBar.h"
 #include "FShapeEllipse.h"
 #include "FShapePlaneBox.h"
@@ -6,19 +11,11 @@
 #include "FShapeRoundedDisc.h"
 #include "FZPart.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <set>
-
 namespace {
 
 const uchar kRed[3] = {255, 0, 0};
 
-void MakeCanvas(FZPart& part, int w, int h)
-{
-    ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0);
-}
+void MakeCanvas(FZPart& part, int w, int h) { ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0); }
 
 // Fills the canvas opaque at height z with one colour.
 void FillOpaque(FZPart& part, float z, uchar r, uchar g, uchar b)

@@ -1,0 +1,425 @@
+#include "FMetaballField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+uint64_t gMemoryBudget = uint64_t(1) << 30;
+
+// Truncation toward zero of a coordinate that may lie far outside any canvas.
+inline int TruncClamped(float v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(static_cast<double>(v), -1e9, 1e9));
+}
+
+// The growth rule of the engine's lists: by the larger of 10 and the shortfall.
+inline int64_t GrownCapacity(int capacity, int count, int more)
+{
+    const int64_t needed = int64_t(count) + more;
+    if (needed <= capacity) return capacity;
+    return int64_t(capacity) + std::max<int64_t>(10, needed - capacity);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Cells and the ball list
+
+int FMetaballCell::Reserve(int n)
+{
+    if (n <= 0) return 0;
+    const int64_t grown = GrownCapacity(capacity, count, n);
+    if (grown == capacity) return 0;
+    if (grown > INT32_MAX) return -2;
+    std::unique_ptr<int[]> bigger(new (std::nothrow) int[static_cast<size_t>(grown)]);
+    if (!bigger) return -2;
+    if (count > 0) std::copy(indices.get(), indices.get() + count, bigger.get());
+    indices = std::move(bigger);
+    capacity = static_cast<int>(grown);
+    return 0;
+}
+
+int FMetaballCell::Push(int index)
+{
+    if (count >= capacity && Reserve(1) != 0) return -2;
+    indices[count++] = index;
+    return 0;
+}
+
+int FMetaballList::Reserve(int n)
+{
+    if (n <= 0) return 0;
+    const int64_t grown = GrownCapacity(capacity, count, n);
+    if (grown == capacity) return 0;
+    if (grown > INT32_MAX) return -2;
+    std::unique_ptr<FMetaball[]> bigger(new (std::nothrow) FMetaball[static_cast<size_t>(grown)]);
+    if (!bigger) return -2;
+    if (count > 0) std::copy(balls.get(), balls.get() + count, bigger.get());
+    balls = std::move(bigger);
+    capacity = static_cast<int>(grown);
+    return 0;
+}
+
+int FMetaballList::AddCopy(const FMetaball& ball)
+{
+    if (count >= capacity && Reserve(1) != 0) return -2;
+    balls[count++] = ball;
+    return 0;
+}
+
+int FMetaballList::GetBounds(float& minX, float& minY, float& maxX, float& maxY) const
+{
+    if (count == 0) return -11;
+    minX = minY = 1e10f;
+    maxX = maxY = -1e10f;
+    for (int i = 0; i < count; ++i) {
+        float x0, x1, y0, y1;
+        balls[i].GetBounds(x0, x1, y0, y1);
+        minX = std::min(minX, x0);
+        maxX = std::max(maxX, x1);
+        minY = std::min(minY, y0);
+        maxY = std::max(maxY, y1);
+    }
+    return 0;
+}
+
+void FMetaballList::Clear()
+{
+    balls.reset();
+    count = 0;
+    capacity = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The field
+
+uint64_t FMetaballField::SetMemoryBudget(uint64_t bytes)
+{
+    const uint64_t previous = gMemoryBudget;
+    gMemoryBudget = bytes;
+    return previous;
+}
+
+uint64_t FMetaballField::GetMemoryBudget() { return gMemoryBudget; }
+
+FMetaballField::FMetaballField() = default;
+
+FMetaballField::~FMetaballField()
+{
+    FreeGrid();
+    balls.Clear();
+}
+
+void FMetaballField::FreeGrid()
+{
+    cells.reset();
+    cellData.reset();
+    width = 0;
+    height = 0;
+}
+
+int FMetaballField::AllocateGrid(int newWidth, int newHeight)
+{
+    FreeGrid();
+    if (newWidth < 0 || newHeight < 0) return -4;
+    const uint64_t count = uint64_t(newWidth) * uint64_t(newHeight);
+    const uint64_t bytes = count * sizeof(FMetaballCell) + uint64_t(newHeight) * sizeof(void*);
+    if (bytes > gMemoryBudget) return -2;
+    if (count == 0) {
+        width = newWidth;
+        height = newHeight;
+        return 0;
+    }
+    cellData.reset(new (std::nothrow) FMetaballCell[static_cast<size_t>(count)]);
+    cells.reset(new (std::nothrow) FMetaballCell*[static_cast<size_t>(newHeight)]);
+    if (!cellData || !cells) {
+        FreeGrid();
+        return -2;
+    }
+    for (int y = 0; y < newHeight; ++y) cells[y] = cellData.get() + size_t(y) * size_t(newWidth);
+    width = newWidth;
+    height = newHeight;
+    return 0;
+}
+
+void FMetaballField::RowRange(const FMetaball& ball, int& r0, int& r1) const
+{
+    r0 = TruncClamped(std::max(0.0f, ball.y - ball.radius));
+    r1 = std::min(TruncClamped(ball.y + ball.radius - 0.01f), height - 1);
+}
+
+bool FMetaballField::RowSpan(const FMetaball& ball, int i, int& c0, int& c1) const
+{
+    // The row's edge nearer to the centre bounds the disc's widest chord within the row.
+    const float lower = static_cast<float>(i), upper = static_cast<float>(i + 1);
+    const float edge = std::fabs(lower - ball.y) < std::fabs(upper - ball.y) ? lower : upper;
+    const float e = edge - ball.y;
+    const float rest = ball.radiusSquared - e * e;
+    if (!(rest >= 0.0f)) return false;
+    const float m = std::sqrt(rest);
+    c0 = TruncClamped(std::max(0.0f, ball.x - m));
+    c1 = std::min(TruncClamped(ball.x + m - 0.01f), width - 1);
+    return c0 <= c1;
+}
+
+int FMetaballField::Register(int index)
+{
+    const FMetaball& ball = *balls.GetAt(index);
+    int r0, r1, c0, c1, result = 0;
+    RowRange(ball, r0, r1);
+    for (int i = r0; i <= r1; ++i) {
+        if (!RowSpan(ball, i, c0, c1)) continue;
+        // A list that cannot grow leaves the ball out of that cell.
+        for (int c = c0; c <= c1; ++c)
+            if (cells[i][c].Push(index) != 0) result = -2;
+    }
+    return result;
+}
+
+int FMetaballField::AddBall(const FMetaball& ball)
+{
+    if (width <= 0 || height <= 0) return -11;
+    if (balls.AddCopy(ball) != 0) return -2;
+    if (deferRegistration) return 0;
+    return Register(balls.GetCount() - 1);
+}
+
+uint64_t FMetaballField::EstimateBytes() const
+{
+    uint64_t entries = 0;
+    for (int k = 0; k < balls.GetCount(); ++k) {
+        const FMetaball& ball = *balls.GetAt(k);
+        int r0, r1, c0, c1;
+        RowRange(ball, r0, r1);
+        for (int i = r0; i <= r1; ++i)
+            if (RowSpan(ball, i, c0, c1)) entries += uint64_t(c1 - c0 + 1);
+    }
+    return uint64_t(width) * uint64_t(height) * sizeof(FMetaballCell) +
+           uint64_t(height) * sizeof(void*) + uint64_t(balls.GetCount()) * sizeof(FMetaball) +
+           entries * sizeof(int);
+}
+
+int FMetaballField::RegisterBalls()
+{
+    if (!cells || width <= 0 || height <= 0) return -11;
+    if (EstimateBytes() > gMemoryBudget) return -2;
+
+    // Every list is sized exactly from a first count, so registering never regrows a list and
+    // the memory taken is the estimate.
+    const int ballCount = balls.GetCount();
+    int r0, r1, c0, c1;
+    for (int k = 0; k < ballCount; ++k) {
+        RowRange(*balls.GetAt(k), r0, r1);
+        for (int i = r0; i <= r1; ++i)
+            if (RowSpan(*balls.GetAt(k), i, c0, c1))
+                for (int c = c0; c <= c1; ++c) ++cells[i][c].count;
+    }
+    bool failed = false;
+    const size_t cellCount = size_t(width) * size_t(height);
+    for (size_t n = 0; n < cellCount; ++n) {
+        FMetaballCell& cell = cellData[n];
+        const int needed = cell.count;
+        cell.count = 0;
+        if (failed || needed <= cell.capacity) continue;
+        std::unique_ptr<int[]> list(new (std::nothrow) int[static_cast<size_t>(needed)]);
+        if (!list) {
+            failed = true;
+            continue;
+        }
+        cell.indices = std::move(list);
+        cell.capacity = needed;
+    }
+    if (failed) {
+        for (size_t n = 0; n < cellCount; ++n) {
+            cellData[n].indices.reset();
+            cellData[n].capacity = 0;
+        }
+        return -2;
+    }
+    for (int k = 0; k < ballCount; ++k) {
+        RowRange(*balls.GetAt(k), r0, r1);
+        for (int i = r0; i <= r1; ++i) {
+            if (!RowSpan(*balls.GetAt(k), i, c0, c1)) continue;
+            for (int c = c0; c <= c1; ++c) {
+                FMetaballCell& cell = cells[i][c];
+                cell.indices[cell.count++] = k;
+            }
+        }
+    }
+    return 0;
+}
+
+void FMetaballField::SetThreshold(float value)
+{
+    threshold = value >= 0.000001f ? value : 0.000001f;
+}
+
+float FMetaballField::SumField(const FMetaballCell& cell, float x, float y, float z) const
+{
+    float sum = 0.0f;
+    for (int n = 0; n < cell.count; ++n) sum += balls.GetAt(cell.indices[n])->FieldAt(x, y, z);
+    return sum;
+}
+
+int FMetaballField::HeightAt(const FMetaballCell& cell, float x, float y, float& z, float& r,
+                             float& g, float& b) const
+{
+    if (cell.count == 0) return 0;
+    float top = -1e30f, bottom = 1e30f, highestCentre = -1e30f;
+    bool any = false;
+    for (int n = 0; n < cell.count; ++n) {
+        const FMetaball& ball = *balls.GetAt(cell.indices[n]);
+        const float dx = x - ball.x, dy = y - ball.y;
+        const float rest = ball.radiusSquared - (dx * dx + dy * dy);
+        if (!(rest >= 0.0f)) continue;
+        any = true;
+        top = std::max(top, ball.z + std::sqrt(rest));
+        bottom = std::min(bottom, ball.z);
+        highestCentre = std::max(highestCentre, ball.z);
+    }
+    if (!any || !std::isfinite(top) || !std::isfinite(bottom)) return 0;
+
+    const float z0 = top + 0.01f;
+    const float limit = bottom - 0.01f;
+    auto heightOfStep = [z0](int64_t k) { return z0 - static_cast<float>(k); };
+    const float T = threshold;
+
+    int64_t k = 1;
+    float previousZ = z0, previousF = 0.0f;
+    int64_t crossing = 0;
+    float crossingF = 0.0f;
+
+    // Above every centre each ball's field can only grow as the sample descends, so their sum
+    // does too: a long run of steps there is searched by halving. It finds the step that the
+    // plain walk would find; huge balls then cost a few dozen samples instead of thousands.
+    const float floorOfRun = std::max(highestCentre, limit);
+    const double span = std::floor(static_cast<double>(z0) - static_cast<double>(floorOfRun));
+    int64_t lastOfRun = span < 4e18 ? static_cast<int64_t>(span) : int64_t(4e18);
+    for (int tries = 0; lastOfRun >= 1 && !(heightOfStep(lastOfRun) >= floorOfRun) && tries < 8;
+         ++tries)
+        --lastOfRun;
+    if (lastOfRun > 32 && heightOfStep(lastOfRun) >= floorOfRun) {
+        const float endF = SumField(cell, x, y, heightOfStep(lastOfRun));
+        if (endF >= T) {
+            int64_t lo = 1, hi = lastOfRun;  // the first step reaching T lies in [lo, hi]
+            while (lo < hi) {
+                const int64_t mid = lo + (hi - lo) / 2;
+                if (SumField(cell, x, y, heightOfStep(mid)) >= T)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            crossing = lo;
+            crossingF = lo == lastOfRun ? endF : SumField(cell, x, y, heightOfStep(lo));
+            if (lo > 1) {
+                previousZ = heightOfStep(lo - 1);
+                previousF = SumField(cell, x, y, previousZ);
+            }
+        } else {
+            k = lastOfRun + 1;
+            previousZ = heightOfStep(lastOfRun);
+            previousF = endF;
+        }
+    }
+    if (!crossing) {
+        for (;; ++k) {
+            const float zk = heightOfStep(k);
+            if (!(zk >= limit)) return 0;
+            const float fk = SumField(cell, x, y, zk);
+            if (fk >= T) {
+                crossing = k;
+                crossingF = fk;
+                break;
+            }
+            previousZ = zk;
+            previousF = fk;
+        }
+    }
+    const float zk = heightOfStep(crossing);
+    const float found = previousZ + (zk - previousZ) * (T - previousF) / (crossingF - previousF);
+    z = found;
+    if (!colorOn) return 1;
+
+    if (colorMix == 0.0f) {
+        float best = -1.0f;
+        for (int n = 0; n < cell.count; ++n) {
+            const FMetaball& ball = *balls.GetAt(cell.indices[n]);
+            const float f = ball.FieldAt(x, y, found);
+            if (f > best) {
+                best = f;
+                r = ball.r;
+                g = ball.g;
+                b = ball.b;
+            }
+        }
+        return 1;
+    }
+    float total = 0.0f;
+    for (int n = 0; n < cell.count; ++n)
+        total += balls.GetAt(cell.indices[n])->FieldAt(x, y, found);
+    if (total == 0.0f) {
+        r = g = b = 1.0f;
+        return 1;
+    }
+    const float q = 2.0f - 1.5f * colorMix;
+    const float power = q * q;
+    // The weights are recomputed in a second sweep instead of being held, so no list length
+    // needs a buffer.
+    float weightSum = 0.0f, sr = 0.0f, sg = 0.0f, sb = 0.0f;
+    for (int n = 0; n < cell.count; ++n) {
+        const FMetaball& ball = *balls.GetAt(cell.indices[n]);
+        const float w = std::pow(ball.FieldAt(x, y, found) / total, power);
+        weightSum += w;
+        sr += w * ball.r;
+        sg += w * ball.g;
+        sb += w * ball.b;
+    }
+    if (weightSum > 0.0f) {
+        r = sr / weightSum;
+        g = sg / weightSum;
+        b = sb / weightSum;
+    } else {
+        r = g = b = 1.0f;
+    }
+    return 1;
+}
+
+int FMetaballField::SampleSupersampled(int col, int row, int n, float& z, float& coverage, float& r,
+                                       float& g, float& b) const
+{
+    if (!cells || col < 0 || row < 0 || col >= width || row >= height || n <= 0) return 0;
+    const FMetaballCell& cell = cells[row][col];
+    if (cell.count == 0) return 0;
+    int hits = 0;
+    float sumZ = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
+    const float step = 1.0f / static_cast<float>(n);
+    for (int j = 0; j < n; ++j) {
+        const float y = static_cast<float>(row) + (static_cast<float>(j) + 0.5f) * step;
+        for (int k = 0; k < n; ++k) {
+            const float x = static_cast<float>(col) + (static_cast<float>(k) + 0.5f) * step;
+            float hz = 0.0f, hr = 0.0f, hg = 0.0f, hb = 0.0f;
+            if (!HeightAt(cell, x, y, hz, hr, hg, hb)) continue;
+            ++hits;
+            sumZ += hz;
+            sumR += hr;
+            sumG += hg;
+            sumB += hb;
+        }
+    }
+    if (hits == 0) {
+        coverage = 0.0f;
+        return 0;
+    }
+    const float count = static_cast<float>(hits);
+    z = sumZ / count;
+    if (colorOn) {
+        r = std::min(1.0f, sumR / count);
+        g = std::min(1.0f, sumG / count);
+        b = std::min(1.0f, sumB / count);
+    }
+    coverage = std::min(1.0f, static_cast<float>(hits) / static_cast<float>(n * n) + 0.001f);
+    return 1;
+}

@@ -1,0 +1,117 @@
+// FMetaballField: the balls of one metaball application and, per canvas pixel, the list of the
+// balls whose disc reaches it, so that a pixel visits only its near balls. It owns its balls
+// (FMetaballList) and its grid of cells (FMetaballCell, growable lists of ball indices); it lives
+// for one call of the effect. The work memory grows with pixels times balls, so the field
+// refuses a layout whose lists would need more than a fixed budget.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "FMetaball.h"
+
+// A growable list of ball indices; grows by the larger of 10 and the shortfall.
+class FMetaballCell {
+public:
+    // 0, or -2 when the list cannot grow (the index is then left out).
+    int Push(int index);
+    // Makes room for n more indices; 0 or -2.
+    int Reserve(int n);
+    // The i-th index, or 0 when i is past the end.
+    int GetAt(int i) const { return i >= 0 && i < count ? indices[i] : 0; }
+    int GetCount() const { return count; }
+    void SetCountZero() { count = 0; }
+    const int* GetIndices() const { return indices.get(); }
+
+private:
+    friend class FMetaballField;
+    int count = 0;
+    int capacity = 0;
+    std::unique_ptr<int[]> indices;
+};
+
+// The balls in insertion order; a ball's index is its position here.
+class FMetaballList {
+public:
+    // 0, or -2 when the list cannot grow.
+    int AddCopy(const FMetaball& ball);
+    // Makes room for n more balls; 0 or -2.
+    int Reserve(int n);
+    // The i-th ball, or null when i is past the end.
+    const FMetaball* GetAt(int i) const { return i >= 0 && i < count ? &balls[i] : nullptr; }
+    // -11 for an empty list; else the union of the balls' squares, 0.
+    int GetBounds(float& minX, float& minY, float& maxX, float& maxY) const;
+    void Clear();
+    int GetCount() const { return count; }
+    void SetCountZero() { count = 0; }
+
+private:
+    int count = 0;
+    int capacity = 0;
+    std::unique_ptr<FMetaball[]> balls;
+};
+
+class FMetaballField {
+public:
+    FMetaballField();
+    ~FMetaballField();
+    FMetaballField(const FMetaballField&) = delete;
+    FMetaballField& operator=(const FMetaballField&) = delete;
+
+    // Frees the old grid, then makes height rows of width empty cells; 0, -4 for a negative
+    // size, -2 when memory runs out or the grid alone would exceed the budget.
+    int AllocateGrid(int newWidth, int newHeight);
+    // Appends a copy of the ball and lists its index in every cell its disc reaches; -11 when
+    // the grid has no cells, -2 when the ball cannot be kept, else 0. With registration
+    // deferred only the ball is kept; RegisterBalls lists them all later.
+    int AddBall(const FMetaball& ball);
+    void SetDeferredRegistration(int on) { deferRegistration = on; }
+    // Lists every kept ball in its cells after checking up front that the lists fit in the
+    // memory budget; 0, -11 without a grid, -2 over the budget or out of memory.
+    int RegisterBalls();
+    // Bytes that the grid and the lists of the kept balls would take (a 64-bit count).
+    uint64_t EstimateBytes() const;
+
+    void SetThreshold(float value);
+    float GetThreshold() const { return threshold; }
+    void SetColorOn(int on) { colorOn = on; }
+    void SetColorMix(float mix) { colorMix = mix; }
+
+    // The upper iso-surface above (x, y) from the cell's balls: 1 with the height and (when
+    // colours are on) the colour, 0 with the outputs untouched.
+    int HeightAt(const FMetaballCell& cell, float x, float y, float& z, float& r, float& g,
+                 float& b) const;
+    // n x n samples of pixel (col, row): 1 with the mean height, mean colour and the covered
+    // fraction when a sample found the surface; 0 with coverage 0 otherwise.
+    int SampleSupersampled(int col, int row, int n, float& z, float& coverage, float& r, float& g,
+                           float& b) const;
+
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    const FMetaballList& GetBalls() const { return balls; }
+    FMetaballList& GetBalls() { return balls; }
+    const FMetaballCell& GetCell(int col, int row) const { return cells[row][col]; }
+
+    // The most bytes of work memory one field may take; 1 GiB unless changed. Returns the
+    // previous budget. Tests lower it to exercise the refusal.
+    static uint64_t SetMemoryBudget(uint64_t bytes);
+    static uint64_t GetMemoryBudget();
+
+private:
+    void FreeGrid();
+    // The columns of row i that the ball's disc reaches; false when none.
+    bool RowSpan(const FMetaball& ball, int i, int& c0, int& c1) const;
+    void RowRange(const FMetaball& ball, int& r0, int& r1) const;
+    int Register(int index);
+    float SumField(const FMetaballCell& cell, float x, float y, float z) const;
+
+    FMetaballList balls;
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<FMetaballCell[]> cellData;
+    std::unique_ptr<FMetaballCell*[]> cells;
+    float threshold = 0.0f;
+    int colorOn = 0;
+    float colorMix = 0.5f;
+    int deferRegistration = 0;
+};

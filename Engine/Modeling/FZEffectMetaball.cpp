@@ -1,0 +1,241 @@
+#include "FZEffectMetaball.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "FMetaballField.h"
+#include "FRandom.h"
+#include "FRect.h"
+#include "FZPart.h"
+#include "SysApi.h"
+
+namespace {
+
+inline float Clamp01(float v)
+{
+    // NaN ends at 0 too.
+    return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;
+}
+
+inline float AtLeastOne(float v) { return v >= 1.0f ? v : 1.0f; }
+
+// Truncation toward zero of a bound that may lie far outside any canvas.
+inline int TruncClamped(float v)
+{
+    return static_cast<int>(std::clamp(static_cast<double>(v), -1e9, 1e9));
+}
+
+// The right (or bottom) pixel of a ball box ending at v: a box ending on a whole number reaches
+// into the pixel that starts there.
+inline int LastPixel(float v)
+{
+    const int t = TruncClamped(v);
+    return static_cast<double>(v) == std::trunc(static_cast<double>(v)) && std::fabs(v) < 1e9f
+               ? t + 1
+               : t;
+}
+
+}  // namespace
+
+FZEffectMetaball::FZEffectMetaball()
+    : size(6.0f),
+      spacing(6.0f),
+      hexagonal(0),
+      sizeJitter(0.0f),
+      positionJitter(0.0f),
+      smoothOutline(1),
+      fusion(0.5f),
+      colorMix(0.5f),
+      colorSampleSize(2.0f),
+      seed(20020222),
+      influenceRadius(15.0f)
+{
+}
+
+void FZEffectMetaball::Set(float newSize, float newSpacing, int newHexagonal, float newSizeJitter,
+                           float newPositionJitter)
+{
+    size = AtLeastOne(newSize);
+    spacing = AtLeastOne(newSpacing);
+    hexagonal = newHexagonal;
+    sizeJitter = Clamp01(newSizeJitter);
+    positionJitter = Clamp01(newPositionJitter);
+    UpdateInfluenceRadius();
+}
+
+void FZEffectMetaball::SetFusion(float value)
+{
+    fusion = Clamp01(value);
+    UpdateInfluenceRadius();
+}
+
+void FZEffectMetaball::SetColorMix(float value) { colorMix = Clamp01(value); }
+
+void FZEffectMetaball::UpdateInfluenceRadius() { influenceRadius = (fusion * 4.0f + 0.5f) * size; }
+
+bool FZEffectMetaball::HasValidSettings() const
+{
+    // The fields are public; values the setters would never store could divide by zero.
+    return size >= 1.0f && spacing >= 1.0f && std::isfinite(size) && std::isfinite(spacing) &&
+           fusion >= 0.0f && fusion <= 1.0f && sizeJitter >= 0.0f && sizeJitter <= 1.0f &&
+           positionJitter >= 0.0f && positionJitter <= 1.0f && colorMix >= 0.0f &&
+           colorMix <= 1.0f && influenceRadius > 0.0f && std::isfinite(influenceRadius) &&
+           colorSampleSize > 0.0f && std::isfinite(colorSampleSize);
+}
+
+int FZEffectMetaball::SampleBalls(const FZPart& part, FMetaballField& field, float& minX,
+                                  float& minY, float& maxX, float& maxY, int boundsOnly)
+{
+    minX = minY = 1e10f;
+    maxX = maxY = -1e10f;
+    FRect box;
+    if (!part.GetImage().GetBoundingRect(box)) return 0;
+    if (!HasValidSettings()) return 0;
+
+    const float cx = static_cast<float>(box.left + (box.right + 1)) * 0.5f;
+    const float cy = static_cast<float>(box.top + (box.bottom + 1)) * 0.5f;
+    FRandom random(seed);
+
+    const float rowPitch = hexagonal ? static_cast<float>(std::sqrt(3.0) * 0.5 * spacing) : spacing;
+    const float stepX = std::max(0.5f, spacing);
+    const float stepY = std::max(0.5f, rowPitch);
+
+    // The grid is anchored on the box centre and reaches half a pitch past the box.
+    int kx = 0, ky = 0;
+    while (!(cx - static_cast<float>(kx) * stepX < static_cast<float>(box.left) - stepX * 0.5f))
+        ++kx;
+    while (!(cy - static_cast<float>(ky) * stepY < static_cast<float>(box.top) - stepY * 0.5f))
+        ++ky;
+    const float x0 = cx - static_cast<float>(kx) * stepX;
+    const float y0 = cy - static_cast<float>(ky) * stepY;
+    const float xEnd = static_cast<float>(box.right + 1) + stepX * 0.5f;
+    const float yEnd = static_cast<float>(box.bottom + 1) + stepY * 0.5f;
+
+    if (!boundsOnly) {
+        // One growth of the ball list to the number of grid points.
+        const double columns = std::floor((xEnd - x0) / stepX) + 2.0;
+        const double rows = std::floor((yEnd - y0) / stepY) + 1.0;
+        const double points = columns * rows;
+        if (points * sizeof(FMetaball) > static_cast<double>(FMetaballField::GetMemoryBudget()))
+            return 0;
+        if (field.GetBalls().Reserve(static_cast<int>(points)) != 0) return 0;
+    }
+
+    uchar** colors = part.GetColorRows();
+    for (int row = 0;; ++row) {
+        const float y = y0 + static_cast<float>(row) * stepY;
+        if (!(y <= yEnd)) break;
+        const float xStart = (hexagonal && (row & 1)) ? x0 - stepX * 0.5f : x0;
+        for (int col = 0;; ++col) {
+            const float x = xStart + static_cast<float>(col) * stepX;
+            if (!(x <= xEnd)) break;
+            uchar rate;
+            float h, gx, gy;
+            uchar rgb[3];
+            part.SampleSquare(x, y, spacing, rate, h, rgb, gx, gy);
+            const float density = static_cast<float>(rate / 255.0);
+            if (density < 0.5f) continue;
+
+            float radius = std::sqrt(density) * influenceRadius;
+            if (sizeJitter != 0.0f)
+                radius *= random.GetFloat(1.0f - sizeJitter * 0.5f, 1.0f + sizeJitter * 0.5f);
+            float bx = gx, by = gy;
+            if (positionJitter > 0.0f) {
+                bx += random.GetFloat(-0.5f, 0.5f) * stepX * positionJitter;
+                by += random.GetFloat(-0.5f, 0.5f) * stepY * positionJitter;
+            }
+            minX = std::min(minX, bx - radius);
+            maxX = std::max(maxX, bx + radius);
+            minY = std::min(minY, by - radius);
+            maxY = std::max(maxY, by + radius);
+            if (boundsOnly) continue;
+
+            uchar colorRate;
+            float unusedZ, ux, uy;
+            uchar color[3];
+            part.SampleSquare(bx, by, colorSampleSize, colorRate, unusedZ, color, ux, uy);
+            if (colorRate == 0) {
+                int px, py;
+                if (colors && part.FindNearestCovered(bx, by, spacing, px, py)) {
+                    const uchar* c = colors[py] + 3 * px;
+                    color[0] = c[0];
+                    color[1] = c[1];
+                    color[2] = c[2];
+                } else {
+                    color[0] = color[1] = color[2] = 255;
+                }
+            }
+            FMetaball ball;
+            ball.Set(bx, by, h, radius, static_cast<float>(color[0] / 255.0),
+                     static_cast<float>(color[1] / 255.0), static_cast<float>(color[2] / 255.0));
+            field.AddBall(ball);
+        }
+    }
+    return minX < maxX && minY < maxY ? 1 : 0;
+}
+
+int FZEffectMetaball::GetAffectedRect(FZPart& part, FRect& out)
+{
+    FRect box;
+    if (!part.GetImage().GetBoundingRect(box)) return 0;
+    seed = static_cast<int32_t>(GetTickCount());
+    FMetaballField field;
+    float minX, minY, maxX, maxY;
+    if (!SampleBalls(part, field, minX, minY, maxX, maxY, 1)) return 0;
+    const FRect balls{TruncClamped(minX), TruncClamped(minY), LastPixel(maxX), LastPixel(maxY)};
+    box.Union(balls);
+    box.Inflate(2);
+    out = box;
+    return 1;
+}
+
+int FZEffectMetaball::Apply(FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    if (w <= 0 || h <= 0 || !part.GetRateRows() || !part.GetZRows()) return -11;
+    if (!HasValidSettings()) return -4;
+
+    FMetaballField field;
+    const int allocated = field.AllocateGrid(w, h);
+    if (allocated != 0) return allocated;
+    // The balls are kept first and listed in their cells only once the lists are known to fit.
+    field.SetDeferredRegistration(1);
+    float minX, minY, maxX, maxY;
+    SampleBalls(part, field, minX, minY, maxX, maxY, 0);
+    if (field.GetBalls().GetCount() == 0) return -2;
+    const int registered = field.RegisterBalls();
+    if (registered != 0) return registered;
+
+    const float unit = (influenceRadius - size * 0.5f) / influenceRadius;
+    field.SetThreshold(unit * unit);
+    const int colorOn = part.GetColorBind() == 1 && part.GetColorRows() ? 1 : 0;
+    field.SetColorOn(colorOn);
+    field.SetColorMix(colorMix);
+
+    part.ClearAll();
+    uchar** rates = part.GetRateRows();
+    float** heights = part.GetZRows();
+    uchar** colors = part.GetColorRows();
+    auto write = [&](int col, int row, int n) {
+        float z = 0.0f, coverage = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+        if (!field.SampleSupersampled(col, row, n, z, coverage, r, g, b)) return;
+        rates[row][col] = static_cast<uchar>(coverage * 255.0f);
+        heights[row][col] = z;
+        if (colorOn) {
+            uchar* c = colors[row] + 3 * col;
+            c[0] = static_cast<uchar>(r * 255.0f);
+            c[1] = static_cast<uchar>(g * 255.0f);
+            c[2] = static_cast<uchar>(b * 255.0f);
+        }
+    };
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) write(col, row, 1);
+    if (smoothOutline) {
+        const FZImage& image = part.GetImage();
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                if (image.IsEdge(col, row)) write(col, row, 3);
+    }
+    return 0;
+}

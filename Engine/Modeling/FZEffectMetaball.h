@@ -1,0 +1,56 @@
+// FZEffectMetaball: the metaball effect, a plain parameter record. Apply rebuilds a part as the
+// iso-surface of balls laid on a grid over its covered area (each at the local mean height, in
+// the local colour, sized by the local coverage); GetAffectedRect reports beforehand the
+// rectangle the result will cover so that the caller can grow the canvas. The ball layout is
+// drawn from the stored seed, so a record lays out the same balls until GetAffectedRect draws
+// a new seed. The record owns nothing; the work lives in an FMetaballField for one call.
+#pragma once
+
+#include <cstdint>
+
+struct FRect;
+class FZPart;
+class FMetaballField;
+
+class FZEffectMetaball {
+public:
+    FZEffectMetaball();
+
+    // size and spacing below 1 become 1; each jitter is clamped to 0..1.
+    void Set(float newSize, float newSpacing, int newHexagonal, float newSizeJitter,
+             float newPositionJitter);
+    // Clamped to 0..1.
+    void SetFusion(float value);
+    void SetColorMix(float value);
+    void SetSmoothOutline(int on) { smoothOutline = on; }
+    void UpdateInfluenceRadius();
+
+    // Draws a new seed from the millisecond tick count and reports the rectangle (local,
+    // inclusive) that the following Apply will cover: the part's covered box united with the
+    // balls' box, inflated by 2. 1, or 0 with out unchanged when no ball would be placed.
+    int GetAffectedRect(FZPart& part, FRect& out);
+    // Replaces the part's coverage, heights and (when the part shows its own colours) colours.
+    // 0; -11 for an empty canvas; -2 when no ball is placed or the work would not fit in the
+    // memory budget (FMetaballField::SetMemoryBudget); -4 for settings outside the setters'
+    // ranges. On failure the part is unchanged.
+    int Apply(FZPart& part);
+    // Lays out the balls from the stored seed (with boundsOnly, only their bounds); 1 when the
+    // bounds are not empty, else 0.
+    int SampleBalls(const FZPart& part, FMetaballField& field, float& minX, float& minY,
+                    float& maxX, float& maxY, int boundsOnly);
+
+    float size;
+    float spacing;
+    int hexagonal;
+    float sizeJitter;
+    float positionJitter;
+    int smoothOutline;
+    float fusion;
+    float colorMix;
+    float colorSampleSize;
+    int32_t seed;
+    float influenceRadius;
+
+private:
+    bool HasValidSettings() const;
+};

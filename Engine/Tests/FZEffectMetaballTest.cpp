@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "FMetaballField.h"
+#include "FRect.h"
+#include "FZEffectMetaball.h"
+#include "FZPart.h"
+#include "SysApi.h"
+
+namespace {
+
+// A canvas of w x h with an opaque square [x0, x0 + side) x [y0, y0 + side) at height z in one
+// colour; the part shows its own colours.
+void MakeSquare(FZPart& part, int w, int h, int x0, int y0, int side, float z, const uchar rgb[3])
+{
+    ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0);
+    for (int y = y0; y < y0 + side; ++y) {
+        for (int x = x0; x < x0 + side; ++x) {
+            part.GetRateRows()[y][x] = 255;
+            part.GetZRows()[y][x] = z;
+            std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+        }
+    }
+}
+
+struct Snapshot {
+    std::vector<uchar> rates;
+    std::vector<float> heights;
+    std::vector<uchar> colors;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    Snapshot s;
+    for (int y = 0; y < h; ++y) {
+        s.rates.insert(s.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + w);
+        s.heights.insert(s.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + w);
+        if (part.GetColorRows())
+            s.colors.insert(s.colors.end(), part.GetColorRows()[y], part.GetColorRows()[y] + 3 * w);
+    }
+    return s;
+}
+
+// The top-down walk in unit steps over the summed field, as a plain loop.
+int PlainDescent(const FMetaballField& field, const FMetaballCell& cell, float x, float y, float& z)
+{
+    float top = -1e30f, bottom = 1e30f;
+    bool any = false;
+    for (int n = 0; n < cell.GetCount(); ++n) {
+        const FMetaball& b = *field.GetBalls().GetAt(cell.GetAt(n));
+        const float dx = x - b.x, dy = y - b.y;
+        const float rest = b.radiusSquared - (dx * dx + dy * dy);
+        if (rest < 0.0f) continue;
+        any = true;
+        top = std::max(top, b.z + std::sqrt(rest));
+        bottom = std::min(bottom, b.z);
+    }
+    if (!any) return 0;
+    const float z0 = top + 0.01f, t = field.GetThreshold();
+    float pz = z0, pf = 0.0f;
+    for (int k = 1;; ++k) {
+        const float zk = z0 - static_cast<float>(k);
+        if (!(zk >= bottom - 0.01f)) return 0;
+        float f = 0.0f;
+        for (int n = 0; n < cell.GetCount(); ++n)
+            f += field.GetBalls().GetAt(cell.GetAt(n))->FieldAt(x, y, zk);
+        if (f >= t) {
+            z = pz + (zk - pz) * (t - pf) / (f - pf);
+            return 1;
+        }
+        pz = zk;
+        pf = f;
+    }
+}
+
+const uchar kOrange[3] = {200, 100, 50};
+
+TEST(FZEffectMetaballTest, DefaultsAndClampingSetters)
+{
+    FZEffectMetaball e;
+    EXPECT_EQ(e.size, 6.0f);
+    EXPECT_EQ(e.spacing, 6.0f);
+    EXPECT_EQ(e.smoothOutline, 1);
+    EXPECT_EQ(e.fusion, 0.5f);
+    EXPECT_EQ(e.colorMix, 0.5f);
+    EXPECT_EQ(e.colorSampleSize, 2.0f);
+    EXPECT_EQ(e.seed, 20020222);
+    EXPECT_EQ(e.influenceRadius, 15.0f);
+
+    e.Set(0.0f, -3.0f, 1, 2.0f, -1.0f);
+    EXPECT_EQ(e.size, 1.0f);
+    EXPECT_EQ(e.spacing, 1.0f);
+    EXPECT_EQ(e.hexagonal, 1);
+    EXPECT_EQ(e.sizeJitter, 1.0f);
+    EXPECT_EQ(e.positionJitter, 0.0f);
+    EXPECT_EQ(e.influenceRadius, 2.5f);
+    e.SetFusion(7.0f);
+    EXPECT_EQ(e.fusion, 1.0f);
+    EXPECT_EQ(e.influenceRadius, 4.5f);
+    e.SetFusion(NAN);
+    EXPECT_EQ(e.fusion, 0.0f);
+    e.SetColorMix(-1.0f);
+    EXPECT_EQ(e.colorMix, 0.0f);
+    e.SetColorMix(3.0f);
+    EXPECT_EQ(e.colorMix, 1.0f);
+}
+
+TEST(FZEffectMetaballTest, SmallSquareBecomesOneBallCapOfRadiusThree)
+{
+    // A 6 x 6 square centred on (13, 13): the only grid point with a half-covered square is
+    // its centre, so one ball of radius 15 at the square's height 2; threshold 0.64 puts its
+    // iso-surface at distance 3.
+    FZPart part;
+    MakeSquare(part, 30, 30, 10, 10, 6, 2.0f, kOrange);
+    FZEffectMetaball effect;
+    FRect rect{0, 0, 0, 0};
+    const DWORD before = GetTickCount();
+    ASSERT_EQ(effect.GetAffectedRect(part, rect), 1);
+    const DWORD after = GetTickCount();
+    // Ball box -2..28, whole numbers on the far side reach one pixel further, then 2 around.
+    EXPECT_EQ(rect.left, -4);
+    EXPECT_EQ(rect.top, -4);
+    EXPECT_EQ(rect.right, 31);
+    EXPECT_EQ(rect.bottom, 31);
+    EXPECT_GE(static_cast<DWORD>(effect.seed), before);
+    EXPECT_LE(static_cast<DWORD>(effect.seed), after);
+
+    ASSERT_EQ(effect.Apply(part), 0);
+    uchar** rate = part.GetRateRows();
+    float** z = part.GetZRows();
+    int covered = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const float dx = x + 0.5f - 13.0f, dy = y + 0.5f - 13.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 4.5f) {
+                EXPECT_EQ(rate[y][x], 0) << x << "," << y;
+                continue;
+            }
+            if (rate[y][x] == 0) continue;
+            ++covered;
+            EXPECT_LE(z[y][x], 2.0f + 3.0f + 1e-4f);
+            EXPECT_GE(z[y][x], 2.0f - 1e-4f);
+            if (dx * dx + dy * dy < 1.0f) {
+                // The middle, never an outline pixel: hit at the centre. The height is where
+                // the unit-step walk down from the ball's top crosses 0.64, interpolated
+                // linearly; near the sphere of radius 3.
+                EXPECT_EQ(rate[y][x], 255);
+                const float d2 = dx * dx + dy * dy;
+                const float z0 = 2.0f + std::sqrt(225.0f - d2) + 0.01f;
+                float pz = z0, pf = 0.0f, expected = 0.0f;
+                for (int k = 1; k < 40; ++k) {
+                    const float zk = z0 - k;
+                    const float dz = zk - 2.0f;
+                    const float t = (15.0f - std::sqrt(d2 + dz * dz)) * (1.0f / 15.0f);
+                    const float f = t * t;
+                    if (f >= 0.64f) {
+                        expected = pz + (zk - pz) * (0.64f - pf) / (f - pf);
+                        break;
+                    }
+                    pz = zk;
+                    pf = f;
+                }
+                EXPECT_NEAR(z[y][x], expected, 1e-4f) << x << "," << y;
+                EXPECT_NEAR(z[y][x], 2.0f + std::sqrt(9.0f - d2), 0.06f);
+                EXPECT_NEAR(part.GetColorRows()[y][3 * x], 200, 1);
+                EXPECT_NEAR(part.GetColorRows()[y][3 * x + 1], 100, 1);
+                EXPECT_NEAR(part.GetColorRows()[y][3 * x + 2], 50, 1);
+            } else if (part.GetImage().IsEdge(x, y)) {
+                // The outline: trunc((hits / 9 + 0.001) * 255).
+                const int r = rate[y][x];
+                bool step = false;
+                for (int hits = 1; hits <= 9; ++hits)
+                    step |= r == static_cast<int>((hits / 9.0f + 0.001f) * 255.0f);
+                EXPECT_TRUE(step) << r;
+            }
+        }
+    }
+    EXPECT_GT(covered, 20);
+    EXPECT_LT(covered, 45);
+}
+
+TEST(FZEffectMetaballTest, ReportedRectangleHoldsTheResult)
+{
+    FZPart part;
+    MakeSquare(part, 90, 90, 30, 35, 24, 1.0f, kOrange);
+    FZEffectMetaball effect;
+    effect.Set(5.0f, 4.0f, 1, 0.8f, 1.0f);
+    effect.SetFusion(0.8f);
+    FRect rect;
+    ASSERT_EQ(effect.GetAffectedRect(part, rect), 1);
+    ASSERT_EQ(effect.Apply(part), 0);
+    int covered = 0;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            if (!part.GetRateRows()[y][x]) continue;
+            ++covered;
+            EXPECT_TRUE(x >= rect.left + 2 && x <= rect.right - 2 && y >= rect.top + 2 &&
+                        y <= rect.bottom - 2)
+                << x << "," << y;
+        }
+    }
+    EXPECT_GT(covered, 24 * 24 / 2);
+}
+
+TEST(FZEffectMetaballTest, TheStoredSeedRepeatsTheLayout)
+{
+    FZPart source;
+    MakeSquare(source, 60, 60, 15, 15, 30, 3.0f, kOrange);
+    for (int y = 15; y < 45; ++y)  // some colour and height variation to carry along
+        for (int x = 15; x < 45; ++x) {
+            source.GetColorRows()[y][3 * x + 1] = static_cast<uchar>(4 * x);
+            source.GetZRows()[y][x] = 0.1f * y;
+        }
+
+    FZEffectMetaball effect;
+    effect.Set(6.0f, 5.0f, 0, 0.7f, 0.9f);
+    FZPart a = source, b = source;
+    ASSERT_EQ(effect.Apply(a), 0);
+    ASSERT_EQ(effect.Apply(b), 0);
+    EXPECT_TRUE(Take(a) == Take(b));
+
+    // Another seed moves the balls.
+    FZEffectMetaball other = effect;
+    other.seed = 12345;
+    FZPart c = source;
+    ASSERT_EQ(other.Apply(c), 0);
+    EXPECT_FALSE(Take(a) == Take(c));
+
+    // The bounds-only layout is the full layout.
+    FMetaballField boundsField, fullField;
+    ASSERT_EQ(fullField.AllocateGrid(60, 60), 0);
+    float b0[4], b1[4];
+    ASSERT_EQ(effect.SampleBalls(source, boundsField, b0[0], b0[1], b0[2], b0[3], 1), 1);
+    ASSERT_EQ(effect.SampleBalls(source, fullField, b1[0], b1[1], b1[2], b1[3], 0), 1);
+    EXPECT_EQ(boundsField.GetBalls().GetCount(), 0);
+    EXPECT_GT(fullField.GetBalls().GetCount(), 10);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b0[i], b1[i]);
+    float l[4];
+    ASSERT_EQ(fullField.GetBalls().GetBounds(l[0], l[1], l[2], l[3]), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(l[i], b1[i]);
+}
+
+TEST(FZEffectMetaballTest, AttributeColouredPartEndsWithClearedColours)
+{
+    FZPart part;
+    MakeSquare(part, 40, 40, 10, 10, 20, 0.0f, kOrange);
+    part.SetColorBind(0);
+    FZEffectMetaball effect;
+    ASSERT_EQ(effect.Apply(part), 0);
+    for (uchar c : Take(part).colors) ASSERT_EQ(c, 0);
+}
+
+TEST(FZEffectMetaballTest, HeightSearchMatchesAPlainDescent)
+{
+    // Large balls take the halving search above their centres; it must land where the plain
+    // unit-step walk lands.
+    FMetaballField field;
+    ASSERT_EQ(field.AllocateGrid(24, 24), 0);
+    const float balls[][4] = {{8, 9, 0.5f, 60}, {15, 12, 2.0f, 45}, {11, 17, -1.0f, 70}};
+    for (const auto& b : balls) {
+        FMetaball ball;
+        ball.Set(b[0], b[1], b[2], b[3], 1, 1, 1);
+        ASSERT_EQ(field.AddBall(ball), 0);
+    }
+    field.SetThreshold(0.5f);
+    for (int y = 0; y < 24; y += 3) {
+        for (int x = 0; x < 24; x += 3) {
+            float fast = 0, slow = 0, r, g, b;
+            const FMetaballCell& cell = field.GetCell(x, y);
+            const int found = field.HeightAt(cell, x + 0.5f, y + 0.5f, fast, r, g, b);
+            ASSERT_EQ(found, PlainDescent(field, cell, x + 0.5f, y + 0.5f, slow));
+            if (found) {
+                EXPECT_EQ(fast, slow) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(FZEffectMetaballTest, DeferredRegistrationListsTheSameBalls)
+{
+    // Balls partly off the grid, one tiny and one wider than it.
+    const float balls[][3] = {{3.2f, 4.7f, 2.5f},
+                              {-2.0f, 9.0f, 5.0f},
+                              {10.5f, 0.2f, 0.3f},
+                              {6.0f, 6.0f, 40.0f},
+                              {13.9f, 11.1f, 3.7f}};
+    FMetaballField direct, deferred;
+    ASSERT_EQ(direct.AllocateGrid(14, 12), 0);
+    ASSERT_EQ(deferred.AllocateGrid(14, 12), 0);
+    deferred.SetDeferredRegistration(1);
+    for (const auto& b : balls) {
+        FMetaball ball;
+        ball.Set(b[0], b[1], 0.0f, b[2], 1, 1, 1);
+        ASSERT_EQ(direct.AddBall(ball), 0);
+        ASSERT_EQ(deferred.AddBall(ball), 0);
+    }
+    EXPECT_EQ(deferred.GetCell(6, 6).GetCount(), 0);
+    ASSERT_EQ(deferred.RegisterBalls(), 0);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 14; ++x) {
+            const FMetaballCell& a = direct.GetCell(x, y);
+            const FMetaballCell& b = deferred.GetCell(x, y);
+            ASSERT_EQ(a.GetCount(), b.GetCount()) << x << "," << y;
+            for (int i = 0; i < a.GetCount(); ++i) EXPECT_EQ(a.GetAt(i), b.GetAt(i));
+        }
+    }
+    EXPECT_EQ(direct.GetCell(0, 0).GetAt(0), 3);  // only the wide ball reaches that corner
+}
+
+TEST(FZEffectMetaballTest, DegenerateInputGivesCodesNotNaN)
+{
+    FZEffectMetaball effect;
+    FRect rect{1, 2, 3, 4};
+
+    FZPart empty;
+    EXPECT_EQ(effect.Apply(empty), -11);
+    EXPECT_EQ(effect.GetAffectedRect(empty, rect), 0);
+
+    FZPart blank;
+    ASSERT_EQ(blank.Create(0, 0, 12, 12, 0.0f), 0);
+    EXPECT_EQ(effect.Apply(blank), -2);
+    EXPECT_EQ(effect.GetAffectedRect(blank, rect), 0);
+    EXPECT_EQ(rect.left, 1);
+    EXPECT_EQ(rect.bottom, 4);
+
+    // A line thinner than half the spacing places no ball and is left as it was.
+    FZPart line;
+    ASSERT_EQ(line.Create(0, 0, 30, 12, 0.0f), 0);
+    for (int x = 3; x < 27; ++x) line.GetRateRows()[6][x] = 255;
+    const Snapshot before = Take(line);
+    EXPECT_EQ(effect.Apply(line), -2);
+    EXPECT_TRUE(Take(line) == before);
+
+    // Fusion 0: the threshold floor keeps the lone ball's surface finite.
+    FZPart square;
+    MakeSquare(square, 20, 20, 7, 7, 6, 0.0f, kOrange);
+    FZEffectMetaball tight;
+    tight.SetFusion(0.0f);
+    ASSERT_EQ(tight.Apply(square), 0);
+    int covered = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            EXPECT_TRUE(std::isfinite(square.GetZRows()[y][x]));
+            covered += square.GetRateRows()[y][x] ? 1 : 0;
+        }
+    EXPECT_GT(covered, 0);
+
+    // Values the setters never store are refused.
+    FZEffectMetaball broken;
+    broken.size = 0.0f;
+    broken.influenceRadius = 0.0f;
+    FZPart other = square;
+    EXPECT_EQ(broken.Apply(other), -4);
+
+    FMetaballField noGrid;
+    FMetaball ball;
+    ball.Set(1, 1, 0, 0.0f, 1, 1, 1);
+    EXPECT_EQ(ball.radius, 0.0001f);
+    EXPECT_EQ(noGrid.AddBall(ball), -11);
+    noGrid.SetThreshold(0.0f);
+    EXPECT_EQ(noGrid.GetThreshold(), 0.000001f);
+}
+
+TEST(FZEffectMetaballTest, WorkBeyondTheMemoryBudgetIsRefused)
+{
+    FZPart part;
+    MakeSquare(part, 80, 80, 20, 20, 40, 1.0f, kOrange);
+    const Snapshot before = Take(part);
+    FZEffectMetaball effect;
+    const uint64_t previous = FMetaballField::SetMemoryBudget(64 * 1024);
+    const int small = effect.Apply(part);
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(small, -2);
+    EXPECT_TRUE(Take(part) == before);
+
+    // The remote control's extreme: size 50, spacing 1, fusion 1 (radius 225 per pixel-sized
+    // ball) on a canvas grown for it needs far more than the budget.
+    FZPart big;
+    MakeSquare(big, 560, 560, 250, 250, 60, 1.0f, kOrange);
+    const Snapshot bigBefore = Take(big);
+    FZEffectMetaball extreme;
+    extreme.Set(50.0f, 1.0f, 0, 1.0f, 1.0f);
+    extreme.SetFusion(1.0f);
+    extreme.SetColorMix(1.0f);
+    FRect rect;
+    ASSERT_EQ(extreme.GetAffectedRect(big, rect), 1);
+    EXPECT_LE(rect.left, 250 - 225 * 0.5);
+    EXPECT_EQ(extreme.Apply(big), -2);
+    EXPECT_TRUE(Take(big) == bigBefore);
+}
+
+TEST(FZEffectMetaballTest, HugeTypedSizeFinishes)
+{
+    // A typed size far past the spin range: every ball covers the whole canvas and reaches far
+    // above it; the height search must still end quickly.
+    FZPart part;
+    MakeSquare(part, 40, 40, 4, 4, 32, 0.0f, kOrange);
+    FZEffectMetaball effect;
+    effect.Set(100000.0f, 4.0f, 0, 0.0f, 0.0f);
+    ASSERT_EQ(effect.Apply(part), 0);
+    int covered = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_TRUE(std::isfinite(part.GetZRows()[y][x]));
+            covered += part.GetRateRows()[y][x] ? 1 : 0;
+        }
+    EXPECT_EQ(covered, 40 * 40);
+}
+
+}  // namespace
