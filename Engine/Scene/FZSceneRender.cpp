@@ -109,6 +109,8 @@ struct Plane {
 // worked out once per part.
 struct ShadedSource {
     const FDib* shaded = nullptr;
+    int shadedWidth = 0;
+    int shadedHeight = 0;
     float t = 0.0f;
     float incidence = 0.0f;
     bool attenuate = false;
@@ -119,7 +121,9 @@ struct ShadedSource {
     void Set(const FZPart& part, int w, int h)
     {
         const FDib* image = part.GetShadedImage();
-        shaded = image && IsPicture(*image, w, h) ? image : nullptr;
+        shaded = image && image->GetData() && image->GetBytesPerPixel() == 3 ? image : nullptr;
+        shadedWidth = shaded ? std::min(w, shaded->GetWidth()) : 0;
+        shadedHeight = shaded ? std::min(h, shaded->GetHeight()) : 0;
         const FZAttributeEx& a = part.attribute;
         t = a.transparency;
         incidence = a.incidenceDependency;
@@ -138,7 +142,7 @@ struct ShadedSource {
     // rgb of local pixel x on shaded row srcRow; returns the transmission.
     float Pixel(const uchar* srcRow, int x, float z, const FPackedNormal& n, float rgb[3]) const
     {
-        if (!srcRow) {
+        if (!srcRow || x >= shadedWidth) {
             rgb[0] = rgb[1] = rgb[2] = 0.0f;
             return 0.0f;
         }
@@ -418,7 +422,8 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 const float* zRow = zs[r];
                 const FPackedNormal* normalRow =
                     normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
-                const uchar* shadedRow = source.shaded ? Row(*source.shaded, r) : nullptr;
+                const uchar* shadedRow =
+                    r < source.shadedHeight ? Row(*source.shaded, r) : nullptr;
                 const float* highlightRow = highlights ? highlights[r] : nullptr;
                 uchar* dst = Row(out, y) + static_cast<size_t>(o.left) * 3u;
                 const uchar* below = transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u
