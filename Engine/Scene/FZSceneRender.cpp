@@ -25,6 +25,17 @@ struct ByteFractions {
 };
 const ByteFractions kUnit;
 
+uchar UnitToByte(float v);
+
+// The byte a fully covered opaque pixel of shaded byte b becomes: trunc(min(1, b / 255) x 255).
+struct OpaqueBytes {
+    uchar v[256];
+    OpaqueBytes()
+    {
+        for (int i = 0; i < 256; ++i) v[i] = UnitToByte(kUnit.v[i]);
+    }
+};
+
 // The fixed view direction of the compositor: straight down.
 const FPackedNormal kView{0, 0, -30000};
 const FPackedNormal kFlat{0, 0, 30000};
@@ -54,6 +65,8 @@ uchar UnitToByte(float v)
     if (v >= 1.0f) return 255;
     return static_cast<uchar>(static_cast<int>(v * 255.0f));
 }
+
+const OpaqueBytes kOpaque;
 
 uchar ColorByte(float v)
 {
@@ -413,6 +426,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             }
             ShadedSource source;
             source.Set(part, pW, pH);
+            const bool plain = !reflect && !transparent;
             uchar** rates = part.GetRateRows();
             float** zs = part.GetZRows();
             int16_t** normals = part.GetImage().GetNormalRows();
@@ -432,6 +446,24 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                     const int c = x - pL;
                     const uchar rate = rateRow[c];
                     if (!rate) continue;
+                    if (rate == 255 && plain && shadedRow && c < source.shadedWidth) {
+                        // Fully covered and neither reflecting nor transparent: the pixel is
+                        // its shaded colour, and the transmission is the transparency.
+                        const uchar* p = shadedRow + static_cast<size_t>(c) * 3u;
+                        dst[0] = kOpaque.v[p[0]];
+                        dst[1] = kOpaque.v[p[1]];
+                        dst[2] = kOpaque.v[p[2]];
+                        if (b > 0 && alphaMode) {
+                            float& a = alpha[y][x];
+                            if (a < 1.0f) a = std::min(1.0f, a + (1.0f - a) * 1.0f);
+                        }
+                        if (b > 0 && glareOn && highlightRow) {
+                            float& bright = glareRows[y][x];
+                            bright = (source.t * 1.0f + (1.0f - 1.0f)) * bright +
+                                     (specular > 0.0f ? 1.0f * highlightRow[c] : 0.0f);
+                        }
+                        continue;
+                    }
                     const float w = kUnit.v[rate];
                     const float z = zRow[c];
                     const FPackedNormal& N = normalRow ? normalRow[c] : kFlat;
