@@ -51,9 +51,9 @@ std::unique_ptr<FZScene> BuildScene(int w, int h)
     second->SetParallel(0.6f, dir, tint);
     scene->GetLightList()->Add(second);
 
-    const unsigned char colours[8][3] = {{220, 60, 40},  {40, 160, 220}, {240, 200, 40},
-                                         {90, 200, 90},  {200, 90, 220}, {250, 140, 60},
-                                         {60, 90, 200},  {180, 180, 180}};
+    const unsigned char colours[8][3] = {{220, 60, 40}, {40, 160, 220}, {240, 200, 40},
+                                         {90, 200, 90}, {200, 90, 220}, {250, 140, 60},
+                                         {60, 90, 200}, {180, 180, 180}};
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (int i = 0; i < 8; ++i) {
         const float cx = fw * (0.2f + 0.6f * static_cast<float>(i % 4) / 3.0f);
@@ -81,9 +81,9 @@ void BM_RenderSheet(benchmark::State& state)
         benchmark::DoNotOptimize(scene->Render());
         benchmark::ClobberMemory();
     }
-    state.counters["per_pixel"] =
-        benchmark::Counter(static_cast<double>(w) * h, benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_pixel"] = benchmark::Counter(
+        static_cast<double>(w) * h,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RenderSheet)->Args({720, 480})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 

@@ -144,8 +144,8 @@ struct ShadedSource {
         attenuate = a.attenuation > 0.0f && range > 0.0f;
         if (attenuate) {
             const float inverse = 1.0f / range;
-            A = static_cast<float>(std::pow(static_cast<double>(1.0f - a.attenuation),
-                                            static_cast<double>(inverse)));
+            A = static_cast<float>(
+                std::pow(static_cast<double>(1.0f - a.attenuation), static_cast<double>(inverse)));
             if (!(A >= 0.0001f)) A = 0.0001f;
         }
         lowest = part.lowestZ;
@@ -187,8 +187,7 @@ int FZScene::Render() { return RenderRect(FRect{0, 0, width - 1, height - 1}); }
 int FZScene::RenderRect(const FRect& rect)
 {
     FRect r;
-    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r))
-        return -4;
+    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!renderedImage) {
         int status = 0;
         renderedImage = NewPicture(width, height, status);
@@ -237,8 +236,8 @@ int FZScene::RenderWithAlpha(FDib& out, float** alpha)
 int FZScene::EnsureGlareBuffers()
 {
     if (!glareRows) {
-        std::unique_ptr<float[]> data(new (std::nothrow)
-                                          float[static_cast<size_t>(width) * height]());
+        std::unique_ptr<float[]> data(
+            new (std::nothrow) float[static_cast<size_t>(width) * height]());
         std::unique_ptr<float*[]> rows(new (std::nothrow) float*[static_cast<size_t>(height)]);
         if (!data || !rows) return -2;
         for (int y = 0; y < height; ++y) rows[y] = data.get() + static_cast<size_t>(y) * width;
@@ -276,9 +275,10 @@ int FZScene::ApplyGlare(const FRect& rect, FDib& out)
     const int applied = glare.Apply(width, height, glareRows.get(), out, rect, *glareImage);
     if (applied != 0) return applied;
     FRect r;
-    if (!Meet(rect, FRect{0, 0, std::min(width, out.GetWidth()) - 1,
-                          std::min(height, out.GetHeight()) - 1},
-              r))
+    if (!Meet(
+            rect,
+            FRect{0, 0, std::min(width, out.GetWidth()) - 1, std::min(height, out.GetHeight()) - 1},
+            r))
         return 0;
     for (int y = r.top; y <= r.bottom; ++y) {
         uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
@@ -294,8 +294,7 @@ int FZScene::ApplyGlare(const FRect& rect, FDib& out)
 int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alpha)
 {
     FRect r;
-    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r))
-        return -4;
+    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!IsPicture(out, width, height)) return -4;
     if (alphaMode && !alpha) return -4;
     if (!partList) return -11;
@@ -323,8 +322,8 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
             region = sheet;
     }
     if (glareOn && !alphaMode && !glareStateValid) region = sheet;
-    const bool whole = region.left == r.left && region.top == r.top &&
-                       region.right == r.right && region.bottom == r.bottom;
+    const bool whole = region.left == r.left && region.top == r.top && region.right == r.right &&
+                       region.bottom == r.bottom;
 
     FDib* target = &out;
     std::unique_ptr<FDib> scratch;
@@ -370,8 +369,8 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     const int backgroundType = background.GetType();
     const float distance = background.GetDistance();
     if (backgroundType != 0 && distance > 0.0f) {
-        const float diagonal = static_cast<float>(std::sqrt(static_cast<double>(width) * width +
-                                                            static_cast<double>(height) * height));
+        const float diagonal = static_cast<float>(
+            std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height));
         background.SetDome(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f,
                            0.0f, diagonal * distance);
     }
@@ -436,12 +435,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 const float* zRow = zs[r];
                 const FPackedNormal* normalRow =
                     normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
-                const uchar* shadedRow =
-                    r < source.shadedHeight ? Row(*source.shaded, r) : nullptr;
+                const uchar* shadedRow = r < source.shadedHeight ? Row(*source.shaded, r) : nullptr;
                 const float* highlightRow = highlights ? highlights[r] : nullptr;
                 uchar* dst = Row(out, y) + static_cast<size_t>(o.left) * 3u;
-                const uchar* below = transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u
-                                                 : dst;
+                const uchar* below =
+                    transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u : dst;
                 for (int x = o.left; x <= o.right; ++x, dst += 3, below += 3) {
                     const int c = x - pL;
                     const uchar rate = rateRow[c];
@@ -552,8 +550,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                             }
                             for (int k = 0; k < 3; ++k) {
                                 const float bd = static_cast<float>(backdropByte[k]);
-                                const float sample =
-                                    sum > 0.0f ? acc[k] + (1.0f - sum) * bd : bd;
+                                const float sample = sum > 0.0f ? acc[k] + (1.0f - sum) * bd : bd;
                                 T[k] = sample / 255.0f;
                             }
                         }

@@ -1,14 +1,14 @@
-#include "FDib.h"
-#include "FZLight.h"
-#include "FZPart.h"
-#include "FZScene.h"
-#include "SceneTestKit.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "FDib.h"
+#include "FZLight.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "SceneTestKit.h"
 
 using namespace scenekit;
 
@@ -34,8 +34,10 @@ void BuildRichScene(FZScene& scene, int w, int h, RichOptions options = {})
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const uint8_t colours[5][3] = {
         {220, 60, 40}, {40, 160, 220}, {240, 200, 40}, {90, 200, 90}, {200, 90, 220}};
-    const float spots[5][3] = {{0.30f, 0.40f, 0.16f}, {0.45f, 0.55f, 0.14f},
-                               {0.62f, 0.45f, 0.12f}, {0.52f, 0.30f, 0.10f},
+    const float spots[5][3] = {{0.30f, 0.40f, 0.16f},
+                               {0.45f, 0.55f, 0.14f},
+                               {0.62f, 0.45f, 0.12f},
+                               {0.52f, 0.30f, 0.10f},
                                {0.75f, 0.65f, 0.09f}};
     for (int i = 0; i < 5; ++i)
         AddDomePart(scene, spots[i][0] * fw, spots[i][1] * fh, spots[i][2] * fw,

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
 #include "FDib.h"
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "SceneTestKit.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <vector>
 
 using namespace scenekit;
 

@@ -1,15 +1,15 @@
-#include "FDib.h"
-#include "FZLight.h"
-#include "FZPart.h"
-#include "FZScene.h"
-#include "SceneTestKit.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "FDib.h"
+#include "FZLight.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "SceneTestKit.h"
 
 using namespace scenekit;
 
@@ -103,7 +103,8 @@ TEST(FZSceneRenderTest, RefractionFarOffTheSheetSeesTheBackdrop)
     FZPart& part = *scene.GetPart(i);
     Transparent(part, 1.0f, 1.5f);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) PackNormal(0.6f, 0.0f, 0.8f, *part.GetImage().GetNormalPtr(x, y));
+        for (int x = 0; x < 4; ++x)
+            PackNormal(0.6f, 0.0f, 0.8f, *part.GetImage().GetNormalPtr(x, y));
     scene.SetPartBaseZ(1e30f);  // the ray lands unimaginably far away
     const float backdrop[3] = {0.2f, 0.6f, 1.0f};
     scene.SetBackdropColor(backdrop);
@@ -228,4 +229,73 @@ TEST(FZSceneRenderTest, DegenerateInputsRenderWithoutFault)
     EXPECT_EQ(std::memcmp(first.GetData(), scene.GetRenderedImage()->GetData(),
                           static_cast<size_t>(first.GetDataSize())),
               0);
+}
+
+TEST(FZSceneRenderTest, CompositedColourAgreesWithThePartsShadedPixel)
+{
+    // Over a black sheet a fully covered transparent part shows exactly its own shaded colour,
+    // tinted by what it absorbs: whatever its refraction sees below is black.
+    FZScene scene;
+    FlatSheetScene(scene, 40, 40, 0, 0, 0);
+    const uint8_t colour[3] = {200, 120, 60};
+    const int i = AddDomePart(scene, 20.0f, 20.0f, 12.0f, 9.0f, colour);
+    FZPart& part = *scene.GetPart(i);
+    FZAttributeEx a = part.attribute;
+    a.transparency = 0.6f;
+    a.refraction = 1.0f;
+    a.incidenceDependency = 0.5f;
+    a.attenuation = 0.4f;
+    part.SetAttribute(a);
+    ASSERT_EQ(scene.ShadePart(i), 0);
+    ASSERT_EQ(scene.Render(), 0);
+    int checked = 0;
+    for (int y = 0; y < part.GetHeight(); ++y)
+        for (int x = 0; x < part.GetWidth(); ++x) {
+            if (part.GetRateRows()[y][x] != 255) continue;
+            float rgb[3], t;
+            part.GetShadedPixel(x, y, rgb, t);
+            int left, top;
+            part.GetPos(left, top);
+            ExpectPixel(*scene.GetRenderedImage(), left + x, top + y, ToByte(rgb[0]),
+                        ToByte(rgb[1]), ToByte(rgb[2]));
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+
+    // Everywhere else the same holds for an opaque colour-bound part: its shaded bytes.
+    a.transparency = 0.0f;
+    part.SetAttribute(a);
+    ASSERT_EQ(scene.Render(), 0);
+    for (int y = 0; y < part.GetHeight(); ++y)
+        for (int x = 0; x < part.GetWidth(); ++x) {
+            if (part.GetRateRows()[y][x] != 255) continue;
+            float rgb[3], t;
+            part.GetShadedPixel(x, y, rgb, t);
+            int left, top;
+            part.GetPos(left, top);
+            ExpectPixel(*scene.GetRenderedImage(), left + x, top + y, ToByte(rgb[0]),
+                        ToByte(rgb[1]), ToByte(rgb[2]));
+        }
+}
+
+TEST(FZSceneRenderTest, ThinGlassBelowItsThicknessSeesStraightDown)
+{
+    // A flat thin glass: the ray leaves the glass straight below the pixel, whatever z is.
+    for (const float z : {0.0f, 2.0f, 9.0f}) {
+        FZScene scene;
+        FlatSheetScene(scene, 8, 8, 30, 60, 90);
+        const int i = AddFlatPart(scene, 2, 2, 4, 4, 255, 0, 0, 0);
+        FZPart& part = *scene.GetPart(i);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) part.GetZRows()[y][x] = z;
+        FZAttributeEx a = part.attribute;
+        a.transparency = 1.0f;
+        a.refraction = 1.5f;
+        a.thinGlass = 1;
+        a.thickness = 4.0f;
+        part.SetAttribute(a);
+        ASSERT_EQ(scene.Render(), 0);
+        ExpectPixel(*scene.GetRenderedImage(), 3, 3, ToByte(30.0f / 255.0f), ToByte(60.0f / 255.0f),
+                    ToByte(90.0f / 255.0f));
+    }
 }

@@ -1,12 +1,12 @@
-#include "FDib.h"
-#include "FZLight.h"
-#include "FZPart.h"
-#include "FZScene.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "FDib.h"
+#include "FZLight.h"
+#include "FZPart.h"
+#include "FZScene.h"
 
 namespace {
 

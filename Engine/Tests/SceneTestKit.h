@@ -3,14 +3,14 @@
 // expected bytes without going through shading.
 #pragma once
 
-#include "FDib.h"
-#include "FZPart.h"
-#include "FZScene.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+
+#include "FDib.h"
+#include "FZPart.h"
+#include "FZScene.h"
 
 namespace scenekit {
 
