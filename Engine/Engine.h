@@ -51,6 +51,7 @@
 #include "Scene/FZImage.h"
 #include "Scene/FZLight.h"
 #include "Scene/FZLightList.h"
+#include "Scene/FZMapping.h"
 #include "Scene/FZPart.h"
 #include "Scene/FZPartList.h"
 #include "Scene/FZRay.h"

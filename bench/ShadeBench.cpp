@@ -54,9 +54,9 @@ void BM_Shade(benchmark::State& state)
         benchmark::DoNotOptimize(part.Shade(view, lights, 2));
         benchmark::ClobberMemory();
     }
-    state.counters["per_pixel"] =
-        benchmark::Counter(static_cast<double>(kSize) * kSize,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_pixel"] = benchmark::Counter(
+        static_cast<double>(kSize) * kSize,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -104,8 +104,98 @@ public:
     void FreeContours();
 
     // ---- resampling and combining (FZPartCombine.cpp)
+    // Area-weighted sample of the sizeX x sizeY box centred at (x, y): coverage, the coverage-
+    // weighted mean height and colour, and the weighted centroid ((x, y) when nothing is covered).
+    void SampleArea(float x, float y, float sizeX, float sizeY, uchar& rate, float& z,
+                    uchar rgb[3], float& cx, float& cy) const;
+    void SampleSquare(float x, float y, float size, uchar& rate, float& z, uchar rgb[3],
+                      float& cx, float& cy) const;
+    void SamplePixelArea(float x, float y, uchar& rate, float& z, uchar rgb[3]) const;
+    // Rebuilds the pixels on the same canvas from the part seen through the inverse of m, with
+    // samples x samples supersampling (1..10); a singular m acts as the identity. 0; -2 when
+    // memory runs out and -4 for a height scale that is not a finite number (part unchanged).
+    int ResampleByMatrix(const class FMatrix2D& m, float zScale, int samples);
+    // Fills this part's canvas from source scaled by scale and moved by the offsets (a source
+    // point (sx, sy) lands at (sx x scale + offsetX, sy x scale + offsetY)). 0; -11 without a
+    // canvas or rows; -4 for parameters that are not finite numbers; -2 when memory runs out.
+    int ResampleScaled(const FZPart& source, float offsetX, float offsetY, float scale,
+                       float zScale, float rateScale);
+    // out = the rotation by angle degrees and scaling about the centre of the content. 1, or 0
+    // with out untouched when nothing is covered.
+    int BuildCentredTransform(float angle, float scaleX, float scaleY, class FMatrix2D& out) const;
+    // The content rectangle's corners through m, as a local rectangle. 1, or 0 when nothing is
+    // covered or a corner is not a finite number.
+    int GetTransformedBounds(const class FMatrix2D& m, FRect& out) const;
+    // Merges other into this part by type 1 (blend), 2 (other on top), 3 (add heights), 4
+    // (subtract heights) or 5 (cut out coverage), smooths the seam by margin passes and fits the
+    // canvas with one empty pixel on every side. 0; -4 for an unknown type; -2 when memory runs
+    // out; or the canvas resize's code. On failure the part is left as it was.
+    int Combine(int type, const FZPart& other, int margin, int keepOwnColours);
+    // Lays an incoming pixel over pixel (x, y) whatever the heights: 0 nothing to do, 1 own pixel
+    // kept, 2 replaced, 3 blended (0 outside the canvas).
+    int PutPixelOver(int x, int y, float z, uchar rate, const FRgb& colour);
+    // passes of height and colour smoothing weighted by strength (height rows of width floats,
+    // changed: the strength spreads outward on every pass). 0; -4 without a strength map; -2 when
+    // memory runs out (part unchanged).
+    int SmoothSeam(int passes, float** strength);
 
     // ---- colour, coverage and carving (FZPartCarve.cpp)
+    // Coverage from colour brightness mapped from [inLo, inHi] to [outLo, outHi] over the
+    // content. 0; -11 without colour rows.
+    int ColorToRate(float inLo, float inHi, float outLo, float outHi);
+    void ColorToRateInRect(FRect rect, float inLo, float inHi, float outLo, float outHi);
+    int ColorToRateByBrightness();
+    // z += brightness x 3 x k on covered pixels. 0; -11 without colour rows.
+    int ColorToZ(float k);
+    void ColorToZInRect(FRect rect, float k);
+    // z += k x the colour-edge field on covered pixels. 0; -11 when nothing is covered or
+    // without colour rows; -2 when memory runs out.
+    int AddColorGradientToZ(float k);
+    // Colour-edge fields into caller-owned tables of height rows (width floats, or width x 3
+    // bytes).
+    void ColorEdgeField(float** out, float threshold) const;
+    void ColorEdgeField(float** out) const;
+    void ColorEdgeFieldRGB(uchar** out, float threshold) const;
+    void ColorEdgeFieldRGB(uchar** out) const;
+    void ColorEdgeAt(int x, int y, float& r, float& g, float& b, float threshold) const;
+    void ColorGradientX(int x, int y, float& r, float& g, float& b, float threshold) const;
+    void ColorGradientY(int x, int y, float& r, float& g, float& b, float threshold) const;
+    // Scales the coverage of covered pixels whose colour matches rgb by mode (0 equal, 1 every
+    // byte at least rgb's, 2 every byte at most rgb's, 3 different) by 1 - amount. 0; -11
+    // without colour rows.
+    int ScaleRateByColor(int mode, const uchar rgb[3], float amount);
+    int CutOutColor(int mode, const uchar rgb[3]);
+    void FillSolidColor(const FRgb& colour);
+    // rect is clipped in place to the canvas.
+    void SetColorInRect(FRect& rect, const FRgb& colour);
+    void MarkPixel(int x, int y);
+    void PaintSquare(int x, int y, int size, int r, int g, int b);
+    // Copies a 24-bit picture's colours onto the covered pixels from (x, y). 0; -4 for a picture
+    // of another depth; -11 without colour rows.
+    int PasteColors(const FDib& image, int x, int y);
+    // The mapping's picture over the content rectangle. -11 when nothing is covered; else the
+    // result of ApplyMapping.
+    int ApplyMappingToContent(const FZMapping& mapping);
+    // Pits, dimples and hollows in the heights of covered pixels (local pixel units).
+    void CarveCone(float cx, float cy, float top, float radius, float depth, int fine);
+    void CarveDimple(float cx, float cy, float top, float radius, float depth);
+    void CarveSphere(float cx, float cy, float top, float radius, float depth);
+    void CarveHemisphere(float cx, float cy, float top, float radius);
+    // Removes the band of heights between lo and hi from covered pixels.
+    void CollapseZBand(float lo, float hi);
+    // rect is clipped in place to the canvas.
+    void CollapseZBandInRect(float lo, float hi, FRect& rect);
+    // Extends colours and heights from the content over every pixel reachable from it. 0; -4 for
+    // a weight that is not a finite number; -2 when memory runs out.
+    int SpreadOutwardWeighted(float weight);
+    int SpreadOutward();
+    // Coverage from count closed polygons, clockwise ones adding area and counter-clockwise ones
+    // removing it. 0; -4 for a negative count or missing lines; -2 when memory runs out.
+    int FillPolygonsToRate(int count, const FPolyline lines[]);
+    // Pixels of the shaded image.
+    void GetShadedColor(int x, int y, float rgb[3]) const;
+    void AddToShadedColor(int x, int y, const float rgb[3]);
+    int ShadedContrastAt(int x, int y, float& out) const;
 
     // ---- shadow map and light transmission (FZPartShadow.cpp)
     // Rebuilds the map of how much light the part blocks, only when it was marked out of date;
@@ -146,10 +236,113 @@ public:
     // ---- part record (FZPartRecord.cpp)
 
     // ---- canvas and colour operations (FZPartCanvas.cpp)
+    // Adds columns at the left and right and rows before row 0 (top) and after the last row
+    // (bottom); negative numbers remove them. The position moves so that the content stays where
+    // it was on the sheet. fill != 0 makes every coverage byte 255. The new state is built beside
+    // the old one: 0 (nothing done when all four are 0); -4 when a size would become 0 or less,
+    // -2 out of memory, both leaving the part exactly as it was.
+    int ResizeCanvas(int left, int right, int top, int bottom);
+    int ResizeCanvasFill(int left, int right, int top, int bottom, int fill);
+    // Grows or crops the canvas so that exactly margin empty pixels remain on each side of the
+    // covered pixels; the Get variant reports the four amounts passed to the resize (all 0 when
+    // nothing is covered, which changes nothing and returns 0).
+    int FitCanvas(int margin);
+    int FitCanvasGetMargins(int margin, int& left, int& right, int& top, int& bottom);
+    // factor > 1: every pixel becomes a factor x factor block; the position is kept. 0 (nothing
+    // for factor <= 1) or -2; a failure leaves the part as it was.
+    int Enlarge(int factor);
+    // factor > 1: each new pixel is the mean of a factor x factor block (an incomplete last block
+    // is dropped). 0; -4 when the part is smaller than one block; -2. A failure changes nothing.
+    int Reduce(int factor);
+    // As Prepare, but the normals are computed only over rect (clipped to the canvas).
+    int PrepareInRect(const FRect& rect);
+    // Mirror coverage, height and colour within the content box; heights and colours outside the
+    // box become 0. Nothing when nothing is covered or rows are missing.
+    void ReverseX();
+    void ReverseY();
+
+    // Colour fills and filters; pixels outside the canvas are never touched.
+    void FillColorFromAttribute();
+    // c1 where floor(x / cellWidth) + floor(y / cellHeight) is odd, c2 elsewhere; cell sizes below
+    // 1 count as 1.
+    void FillChecker(int cellWidth, int cellHeight, const uchar c1[3], const uchar c2[3]);
+    void FillColorRect(FRect rect, FRgb rgb);
+    void FillColorRectCentred(int cx, int cy, int w, int h, FRgb rgb);
+    void FillColorRun(int row, int first, int last, const uchar rgb[3]);
+    // 255 - c on every channel within the content box.
+    void InvertColors();
+    // Coverage-weighted 3 x 3 colour mean of covered pixels; 0, -11 without colour rows, -2.
+    int BlurColor(int passes);
+    // 3 x 3 weighted colour filter of covered pixels (weights row by row); 0, -11, -2.
+    int FilterColor(int passes, const float kernel[9]);
+    // Coverage becomes the red byte of each pixel (text is drawn white on black); 0, or -11
+    // without colour rows.
+    int RateFromRed();
+    // Replaces the colours of the content box by the colour-edge picture: per channel the larger
+    // of the horizontal and vertical colour differences (with the threshold), or with grey != 0
+    // their mean as a grey. 0; -11 without colour rows; -2 (colours unchanged).
+    int ColorEdge(int grey, float threshold);
+    int ColorEdge(int grey);
+
+    // Single pixels; coordinates outside the canvas are ignored.
+    void SetPixel(int x, int y, float z, uchar rate, const uchar rgb[3]);
+    void SetColor(int x, int y, const uchar rgb[3]);
+    // One pixel of the shaded image, from floats 0..1; nothing without a shaded image.
+    void SetShadedColor(int x, int y, const float rgb[3]);
+    // A conical pit sampled once per pixel.
+    void CarveCone(float cx, float cy, float top, float radius, float depth);
+
+    // Random and weighted blurs of coverage, heights and colours.
+    // Reseeds the shared generator from the clock; 0, -11 without height rows, -2.
+    int ScatterBlur();
+    // radius: height rows of width ints, the half side of each pixel's box; 0, -4 without it, -2.
+    int BlurVariable(int** radius, int blurRate, int blurZ, int blurColour);
+    // weights: height rows of width floats, the neighbours' weight at each pixel; 0, -4, -2.
+    int BlurByWeights(int passes, float** weights, int blurRate, int blurZ, int blurColour);
+    // Computes the normals, then shakes those of covered pixels by up to amount in x and y;
+    // 0, or the normal computation's code.
+    int JitterNormals(float amount);
 
     // ---- image mapping and colour draping (FZPartMapping.cpp)
+    // Renders the mapping's picture onto rect (local, inclusive) of the colour rows, covered or
+    // not; pixels the picture does not reach become black and pixels of rect outside the canvas
+    // are left out. 0; -11 for an empty rectangle or a mapping without picture; -2.
+    int ApplyMapping(const FRect& rect, const FZMapping& mapping);
+    // Re-spaces the colours along the surface, rows then columns, as if the picture were laid
+    // over the relief; coverage and heights stay. Nothing when both amounts are 0 or the covered
+    // heights differ by less than 0.1. 0, or -2 (the colours may then be partly re-spaced).
+    int DrapeColors(float xAmount, float yAmount);
 
     // ---- painting, rasterising and blending (FZPartPaint.cpp)
+    // Lays one incoming pixel over pixel (x, y): 0 nothing to do (or outside the canvas), 1 own
+    // pixel kept, 2 replaced, 3 blended.
+    int BlendPixel(int x, int y, float z, uchar rate, const uchar rgb[3]);
+    // Mixes rgb (R in the lowest byte) into the colours by the disc's share of samples x samples
+    // sub-samples of each pixel; coverage and heights stay.
+    void PaintDisc(float cx, float cy, float radius, unsigned int rgb, int samples);
+    void PaintDiscSharp(float cx, float cy, float radius, unsigned int rgb);
+    void PaintDiscSmooth(float cx, float cy, float radius, unsigned int rgb);
+    // Removes the disc's share (4 x 4 sub-samples) of every covered pixel's coverage.
+    void PunchHole(float cx, float cy, float radius);
+    // Fills one row between two ends with coverage 255, interpolated heights and one colour.
+    void DrawSpan(int row, float x0, float z0, float x1, float z1, FRgb rgb);
+    // Fills the rows between two edges that start on one row; 0 when an edge is flat, else 1.
+    int DrawTriangleHalf(FSegment3D a, FSegment3D b, FRgb rgb);
+    // A flat-coloured triangle with coverage 255 and heights over its plane; the rows from its
+    // lowest to (not including) its highest rounded y.
+    void DrawTriangle(const FPoint3D v[3], unsigned int rgb);
+    void DrawTriangle(const float x[3], const float y[3], const float z[3], unsigned int rgb);
+    // Sort comparison of triangle vertices: 1 when a lies above b, else 0 (sorts ascending by y).
+    static int CompareVertexY(const FPoint3D* a, const FPoint3D* b);
+    // Lays another part of the same grid over this one, over the common lower-left rectangle.
+    void BlendWith(const FZPart& other, int averageRate, int averageZ, int mixColours);
+    // Samples src scaled by scale and moved by the offsets onto this part, keeping the larger
+    // coverage and height.
+    void ResampleScaledMax(const FZPart& src, float offsetX, float offsetY, float scale,
+                           float zScale, float rateScale, int withColour);
+    // Samples src's coverage and heights, raised by zOffset, onto this part; colours stay.
+    void ResampleStacked(const FZPart& src, float offsetX, float offsetY, float zOffset,
+                         float scale);
 
     // ---- primitive rasteriser (FZPartDraw.cpp)
 

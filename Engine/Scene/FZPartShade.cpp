@@ -2,17 +2,17 @@
 // highlight (optionally anisotropic and rainbow-tinted) smoothed where it changes abruptly. The
 // shaded colours go into the part's shaded image, the raw highlight strengths into its highlight
 // rows for the glare pass.
-#include "FZPart.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
 
 #include "FDib.h"
 #include "FZLight.h"
+#include "FZPart.h"
 #include "FZViewpoint.h"
 #include "SurfaceOptics.h"
-
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <new>
 
 namespace {
 
@@ -25,6 +25,15 @@ inline uchar ToByte(float v)
 }
 
 inline float ByteToUnit(uchar c) { return static_cast<float>(c / 255.0); }
+
+// DotPackedNormals, inlined: the shading loops take several per pixel and light. Same
+// arithmetic (64-bit integer sum, scaled in double, rounded to float), so the same bits.
+inline float Dot(const FPackedNormal& a, const FPackedNormal& b)
+{
+    const int64_t sum = static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y +
+                        static_cast<int64_t>(a.z) * b.z;
+    return static_cast<float>(static_cast<double>(sum) * 1.111111111111111e-9);
+}
 
 // H = normalise(L + V), turned round so that it points back towards the light and the eye.
 inline FPackedNormal HalfVector(const FPackedNormal& light, const FPackedNormal& view)
@@ -47,20 +56,24 @@ struct LightTerm {
     FPackedNormal dir;
     FPackedNormal half;
 
-    void At(float x, float y, float z, const FPackedNormal& view, float out[3],
-            FPackedNormal& outDir, FPackedNormal& outHalf) const
+    void At(float x, float y, float z, float out[3], FPackedNormal& outDir) const
     {
         if (constant) {
             out[0] = rgb[0];
             out[1] = rgb[1];
             out[2] = rgb[2];
             outDir = dir;
-            outHalf = half;
             return;
         }
         outDir = FPackedNormal{0, 0, -30000};
         light->LightAt(x, y, z, out, outDir);
-        outHalf = HalfVector(outDir, view);
+    }
+    FPackedNormal HalfAt(float x, float y, float z, const FPackedNormal& view) const
+    {
+        if (constant) return half;
+        FPackedNormal d;
+        DirectionAt(x, y, z, d);
+        return HalfVector(d, view);
     }
     void DirectionAt(float x, float y, float z, FPackedNormal& outDir) const
     {
@@ -76,11 +89,12 @@ struct LightTerm {
 
 // What the highlight of one call depends on besides the point: taken once per call.
 struct SpecularSetup {
-    float strength;    // specular; 0 or less: no highlight
-    double exponent;   // 1000 x spread^3, never negative
-    float scale;       // specular x 4
+    float strength;                  // specular; 0 or less: no highlight
+    double exponent;                 // 1000 x spread^3, never negative
+    float scale;                     // specular x 4
+    double cutoff;                   // cosines below it give a highlight of exactly 0
     const FZAnisotropy* anisotropy;  // null for the isotropic highlight
-    float centre[2];   // the groove pattern's centre, local
+    float centre[2];                 // the groove pattern's centre, local
 
     explicit SpecularSetup(const FZPart& part)
     {
@@ -90,14 +104,21 @@ struct SpecularSetup {
         // A negative spread (only from a damaged file) would raise small cosines to infinity.
         exponent = e > 0.0f ? static_cast<double>(e) : 0.0;
         scale = strength * 4.0f;
+        // Below this cosine pow(d, exponent) x scale is under a third of the smallest float, so
+        // the highlight rounds to exactly 0 and the power need not be taken. Most of a glossy
+        // surface lies there.
+        cutoff = 0.0;
+        if (exponent > 0.0 && scale > 0.0f)
+            cutoff = std::exp(
+                (-150.0 * std::log(2.0) - std::log(static_cast<double>(scale)) - 1.0) / exponent);
         anisotropy = a.anisotropic ? &a.anisotropy : nullptr;
         centre[0] = centre[1] = 0.0f;
         if (anisotropy) {
             const double l = part.contentLeft + 0.5, t = part.contentTop + 0.5;
-            centre[0] = static_cast<float>(
-                l + static_cast<double>(a.anisotropy.center[0]) * (part.contentRight - l));
-            centre[1] = static_cast<float>(
-                t + static_cast<double>(a.anisotropy.center[1]) * (part.contentBottom - t));
+            centre[0] = static_cast<float>(l + static_cast<double>(a.anisotropy.center[0]) *
+                                                   (part.contentRight - l));
+            centre[1] = static_cast<float>(t + static_cast<double>(a.anisotropy.center[1]) *
+                                                   (part.contentBottom - t));
         }
     }
 
@@ -108,15 +129,14 @@ struct SpecularSetup {
         if (!(strength > 0.0f)) return 0.0f;
         float d;
         if (!anisotropy) {
-            d = DotPackedNormals(half, normal);
+            d = Dot(half, normal);
         } else {
             const float pos[3] = {x, y, z};
             FPackedNormal facets[2];
             anisotropy->GetFacetNormals(pos, normal, centre, facets);
-            d = std::max(0.0f, std::max(DotPackedNormals(half, facets[0]),
-                                        DotPackedNormals(half, facets[1])));
+            d = std::max(0.0f, std::max(Dot(half, facets[0]), Dot(half, facets[1])));
         }
-        if (!(d > 0.0f)) return 0.0f;
+        if (!(d > 0.0f) || d < cutoff) return 0.0f;
         return static_cast<float>(std::pow(static_cast<double>(d), exponent) * scale);
     }
 };
@@ -168,7 +188,7 @@ void FZPart::GetSmoothSpecular(int x, int y, int n, float size, const FPackedNor
 void FZPart::GetDiffuseAmbient(const FPackedNormal& normal, const FPackedNormal& light,
                                const float rgb[3], float out[3]) const
 {
-    const float c = -DotPackedNormals(light, normal);
+    const float c = -Dot(light, normal);
     const float diffuse = attribute.diffuse;
     const bool lit = c > 0.0f && diffuse > 0.0f;
     const float k = diffuse * c;
@@ -270,9 +290,9 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
             float acc[3] = {0.0f, 0.0f, 0.0f};
             for (int k = 0; k < n; ++k) {
                 float rgb[3];
-                FPackedNormal dir, half;
-                terms[k].At(sx, sy, sz, viewDir, rgb, dir, half);
-                const float c = -DotPackedNormals(dir, normal);
+                FPackedNormal dir;
+                terms[k].At(sx, sy, sz, rgb, dir);
+                const float c = -Dot(dir, normal);
                 const bool lit = c > 0.0f && diffuse > 0.0f;
                 const float f = c * diffuse;
                 for (int ch = 0; ch < 3; ++ch) acc[ch] += (lit ? rgb[ch] * f : 0.0f) + ambient;
@@ -310,10 +330,7 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
             float sum = 0.0f;
             for (int k = 0; k < n; ++k) {
                 if (!terms[k].known) continue;
-                float rgb[3];
-                FPackedNormal dir, half;
-                terms[k].At(sx, sy, sz, viewDir, rgb, dir, half);
-                sum += setup.At(lx, ly, z[j], normals[j], half);
+                sum += setup.At(lx, ly, z[j], normals[j], terms[k].HalfAt(sx, sy, sz, viewDir));
             }
             out[j] = sum;
         }
@@ -350,10 +367,8 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
                 float sum = 0.0f;
                 for (int k = 0; k < n; ++k) {
                     if (!terms[k].known) continue;
-                    float rgb[3];
-                    FPackedNormal dir, half;
-                    terms[k].At(sx, sy, sz, viewDir, rgb, dir, half);
-                    sum += SmoothSpecularAt(image, setup, j, i, 3, smoothSize, half);
+                    sum += SmoothSpecularAt(image, setup, j, i, 3, smoothSize,
+                                            terms[k].HalfAt(sx, sy, sz, viewDir));
                 }
                 hl = std::min(1.0f, sum);
             }

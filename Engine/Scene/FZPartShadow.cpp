@@ -1,14 +1,13 @@
 // The part's light-transmission map (what the shadow pass darkens the sheet with) and the
 // per-pixel transmission that compositing reads.
-#include "FZPart.h"
+#include <algorithm>
+#include <cmath>
 
 #include "FDib.h"
 #include "FFloatImage.h"
 #include "FZLight.h"
+#include "FZPart.h"
 #include "FZShadow.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 

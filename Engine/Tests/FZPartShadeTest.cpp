@@ -1,16 +1,16 @@
-#include "FDib.h"
-#include "FRandom.h"
-#include "FZLight.h"
-#include "FZPart.h"
-#include "FZViewpoint.h"
-#include "SurfaceOptics.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "FDib.h"
+#include "FRandom.h"
+#include "FZLight.h"
+#include "FZPart.h"
+#include "FZViewpoint.h"
+#include "SurfaceOptics.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ int ExpectedDiffuseByte(int c, const FPackedNormal& n, const FZLight& light, flo
     float rgb[3];
     FPackedNormal dir;
     light.LightAt(0, 0, 0, rgb, dir);
-    const float cosine = -static_cast<float>((dir.x * n.x + dir.y * n.y + dir.z * n.z) *
-                                             1.111111111111111e-9);
+    const float cosine =
+        -static_cast<float>((dir.x * n.x + dir.y * n.y + dir.z * n.z) * 1.111111111111111e-9);
     const float acc = (cosine > 0.0f ? rgb[0] * (cosine * diffuse) : 0.0f) + ambient;
     return Byte(std::min(1.0f, Unit(c) * acc));
 }
@@ -212,7 +212,8 @@ TEST(FZPartShadeTest, LightCountsAndAmbient)
         SCOPED_TRACE(c.what);
         FZPart part;
         MakeFlat(part, 3, 3, 0.0f, 200, 200, 200);
-        if (c.lights == 1) part.attribute.color[0] = part.attribute.color[1] = part.attribute.color[2] = 255;
+        if (c.lights == 1)
+            part.attribute.color[0] = part.attribute.color[1] = part.attribute.color[2] = 255;
         ASSERT_EQ(part.Prepare(), 0);
         LightList lights;
         for (int k = 0; k < c.lights; ++k) lights.Add(Parallel(0.0f, 0.0f, c.dirZ));
@@ -429,12 +430,14 @@ TEST(FZPartShadeTest, DomeVariantsAreFiniteAndReproducible)
     const Variant variants[] = {
         {"plain", [](FZAttributeEx&) {}},
         {"soft", [](FZAttributeEx& a) { a.spread = 0.3f; }},
-        {"rainbow, refraction 0", [](FZAttributeEx& a) {
+        {"rainbow, refraction 0",
+         [](FZAttributeEx& a) {
              a.rainbowHighlight = 1;
              a.refraction = 0.0f;
              a.spread = 0.4f;
          }},
-        {"anisotropic", [](FZAttributeEx& a) {
+        {"anisotropic",
+         [](FZAttributeEx& a) {
              a.anisotropic = 1;
              a.anisotropy.type = FZAnisotropy::kTypeConcentric;
              a.anisotropy.strength = 0.5f;
@@ -450,6 +453,51 @@ TEST(FZPartShadeTest, DomeVariantsAreFiniteAndReproducible)
         EXPECT_EQ(a, b);
     }
     SetRandomClockSource(previous);
+}
+
+TEST(FZPartShadeTest, HighlightIsSupersampledOnlyWhereItChangesAbruptly)
+{
+    // A black dome that shows nothing but a white highlight: each shaded byte is the clamped
+    // highlight, taken from the single sample or, next to a covered neighbour whose clamped
+    // highlight differs by more than 0.1, from the 3 x 3 supersampled one.
+    FZPart part;
+    MakeDome(part, 24);
+    part.SetColorBind(0);
+    part.attribute.color[0] = part.attribute.color[1] = part.attribute.color[2] = 0;
+    part.attribute.spread = 0.3f;
+    ASSERT_EQ(part.Prepare(), 0);
+    LightList lights;
+    lights.Add(Parallel(0.2f, 0.1f, -1.0f));
+    const FZViewpoint view = SheetView(30, 30);
+    ASSERT_EQ(part.Shade(view, lights), 0);
+    FPackedNormal v;
+    view.GetDirection(v);
+    const FPackedNormal l = lights.items[0]->GetPackedDirection();
+    float** hl = part.GetHighlightRows();
+    int smoothed = 0, single = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            if (!part.GetRateRows()[y][x]) continue;
+            const float own = std::min(1.0f, hl[y][x]);
+            bool abrupt = false;
+            for (int yy = std::max(0, y - 1); yy <= std::min(23, y + 1); ++yy)
+                for (int xx = std::max(0, x - 1); xx <= std::min(23, x + 1); ++xx)
+                    if (hl[yy][xx] >= 0.0f && std::fabs(own - std::min(1.0f, hl[yy][xx])) > 0.1)
+                        abrupt = true;
+            float expected = own;
+            if (abrupt) {
+                part.GetSmoothSpecular(x, y, 3, part.attribute.smoothSize, l, v, expected);
+                expected = std::min(1.0f, expected);
+                ++smoothed;
+            } else {
+                ++single;
+            }
+            int rgb[3];
+            ShadedBytes(part, x, y, rgb);
+            EXPECT_EQ(rgb[1], Byte(expected)) << x << ", " << y;
+        }
+    EXPECT_GT(smoothed, 0);
+    EXPECT_GT(single, 0);
 }
 
 TEST(FZPartShadeTest, RainbowTintsTheHighlight)
@@ -524,6 +572,33 @@ TEST(FZPartShadeTest, SpecularExponentFromSpread)
     float out = -1.0f;
     part.GetSpecular(1.0f, 1.0f, 0.0f, normal, light, view, out);
     EXPECT_EQ(out, 0.0f);
+}
+
+TEST(FZPartShadeTest, SpecularMatchesThePowerAtEveryAngle)
+{
+    // Faint highlights must come out exactly as the power gives them, down to the last float.
+    FZPart part;
+    const FPackedNormal view{0, 0, -30000}, normal{0, 0, 30000};
+    for (float spread : {0.2f, 0.6f, 1.0f})
+        for (float specular : {1e-6f, 0.5f, 3.0f}) {
+            part.attribute.spread = spread;
+            part.attribute.specular = specular;
+            const double exponent = 1000.0f * (spread * spread * spread);
+            for (int k = 0; k <= 200; ++k) {
+                FPackedNormal light;
+                PackNormal(k / 100.0f, 0.0f, -1.0f, light);
+                FPackedNormal half;
+                PackNormal(static_cast<float>(light.x + view.x),
+                           static_cast<float>(light.y + view.y),
+                           static_cast<float>(light.z + view.z), half);
+                const float d = static_cast<float>(-half.z * 30000 * 1.111111111111111e-9);
+                float out = -1.0f;
+                part.GetSpecular(0.5f, 0.5f, 0.0f, normal, light, view, out);
+                EXPECT_EQ(out, static_cast<float>(std::pow(static_cast<double>(d), exponent) *
+                                                  (specular * 4.0f)))
+                    << spread << " " << specular << " " << k;
+            }
+        }
 }
 
 TEST(FZPartShadeTest, SmoothSpecularOfALevelPatchEqualsTheSingleSample)

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "FDib.h"
 #include "FRgb.h"
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZShadow.h"
 #include "FZViewpoint.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 

@@ -1,0 +1,669 @@
+// Canvas and colour operations of a part: growing, cropping and fitting the canvas, whole-factor
+// scaling, mirroring, colour fills and filters, and single-pixel setters.
+#include "FZPart.h"
+
+#include "FDib.h"
+#include "FPackedNormal.h"
+#include "FRandom.h"
+#include "FRandomTable.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A bare part holding only a canvas of the given geometry: zero coverage and heights, black
+// colour rows and a normal table without contents. 0 or the allocation's code.
+int MakeCanvas(int left, int top, int width, int height, float baseZ, FZPart& made)
+{
+    int code = made.image.Create(left, top, width, height, baseZ);
+    if (code != 0) return code;
+    code = made.image.AllocateNormals();
+    if (code != 0) return code;
+    return made.AllocateColorRows();
+}
+
+// Moves the canvas built in made into part; everything else of part (id, flags, name,
+// attribute, transmission map) stays. Shading made for the old size no longer applies.
+void AdoptCanvas(FZPart& part, FZPart& made)
+{
+    part.image.Swap(made.image);
+    std::swap(part.colorRows, made.colorRows);
+    std::swap(part.colorData, made.colorData);
+    part.DropShading();
+}
+
+}  // namespace
+
+int FZPart::ResizeCanvas(int left, int right, int top, int bottom)
+{
+    return ResizeCanvasFill(left, right, top, bottom, 0);
+}
+
+int FZPart::ResizeCanvasFill(int left, int right, int top, int bottom, int fill)
+{
+    if (left == 0 && right == 0 && top == 0 && bottom == 0) return 0;
+    int w, h;
+    image.GetSize(w, h);
+    const int64_t newWidth = static_cast<int64_t>(w) + left + right;
+    const int64_t newHeight = static_cast<int64_t>(h) + top + bottom;
+    if (newWidth <= 0 || newHeight <= 0) return -4;
+    if (newWidth > INT_MAX || newHeight > INT_MAX) return -2;
+    int px, py;
+    image.GetPos(px, py);
+    const int64_t newLeft = static_cast<int64_t>(px) - left;
+    const int64_t newTop = static_cast<int64_t>(py) - top;
+    if (newLeft < INT_MIN || newLeft > INT_MAX || newTop < INT_MIN || newTop > INT_MAX) return -4;
+
+    FZPart made;
+    const int nw = static_cast<int>(newWidth), nh = static_cast<int>(newHeight);
+    const int code = MakeCanvas(static_cast<int>(newLeft), static_cast<int>(newTop), nw, nh,
+                                image.GetBaseZ(), made);
+    if (code != 0) return code;
+
+    uchar** rates = image.GetRateRows();
+    float** heights = image.GetZRows();
+    uchar** newRates = made.image.GetRateRows();
+    float** newHeights = made.image.GetZRows();
+    // The old pixels that land inside the new canvas: old x in [x0, x1), old y in [y0, y1).
+    const int x0 = std::max(0, -left), x1 = std::min(w, nw - left);
+    const int y0 = std::max(0, -top), y1 = std::min(h, nh - top);
+    if (rates && heights && x0 < x1) {
+        const size_t count = static_cast<size_t>(x1 - x0);
+        for (int y = y0; y < y1; ++y) {
+            std::memcpy(newRates[y + top] + x0 + left, rates[y] + x0, count);
+            std::memcpy(newHeights[y + top] + x0 + left, heights[y] + x0, count * sizeof(float));
+            if (colorRows)
+                std::memcpy(made.colorRows[y + top] + 3 * (x0 + left), colorRows[y] + 3 * x0,
+                            3 * count);
+        }
+    }
+    if (fill) made.image.FillRateValue(255);
+
+    AdoptCanvas(*this, made);
+    // The content rectangle keeps describing the same sheet pixels until the next preparation.
+    FRect content{contentLeft + left, contentTop + top, contentRight + left, contentBottom + top};
+    if (contentLeft <= contentRight && contentTop <= contentBottom &&
+        content.IntersectBounds(0, 0, nw - 1, nh - 1))
+        SetContentRect(content);
+    else
+        SetContentRect(FRect{0, 0, -1, -1});
+    return 0;
+}
+
+int FZPart::FitCanvasGetMargins(int margin, int& left, int& right, int& top, int& bottom)
+{
+    left = right = top = bottom = 0;
+    FRect box;
+    if (!image.GetBoundingRect(box)) return 0;
+    int w, h;
+    image.GetSize(w, h);
+    left = margin - box.left;
+    right = box.right + margin - w + 1;
+    top = margin - box.top;
+    bottom = box.bottom + margin - h + 1;
+    return ResizeCanvasFill(left, right, top, bottom, 0);
+}
+
+int FZPart::FitCanvas(int margin)
+{
+    int left, right, top, bottom;
+    return FitCanvasGetMargins(margin, left, right, top, bottom);
+}
+
+namespace {
+
+// A colour byte as a fraction, divided in double.
+inline float Unit(int c) { return static_cast<float>(c / 255.0); }
+
+// A fraction as a colour byte: clamped to 0..1, times 255, truncated.
+inline uchar ToByte(float f)
+{
+    if (!(f > 0.0f)) return 0;
+    if (f > 1.0f) f = 1.0f;
+    return static_cast<uchar>(static_cast<int>(f * 255.0f));
+}
+
+// Rows of the same geometry as the part's canvas, copied from it, for filters that read the
+// state before their pass. Empty when the source is missing; false when memory runs out.
+template <typename T>
+bool CopyPlane(T* const* rows, int width, int height, int perPixel, std::vector<T>& out)
+{
+    out.clear();
+    if (!rows) return true;
+    const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
+    try {
+        out.resize(rowLength * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(out.data() + rowLength * static_cast<size_t>(y), rows[y],
+                    rowLength * sizeof(T));
+    return true;
+}
+
+}  // namespace
+
+int FZPart::Enlarge(int factor)
+{
+    if (factor <= 1) return 0;
+    int w, h, px, py;
+    image.GetSize(w, h);
+    image.GetPos(px, py);
+    const int64_t nw64 = static_cast<int64_t>(w) * factor, nh64 = static_cast<int64_t>(h) * factor;
+    if (nw64 > INT_MAX || nh64 > INT_MAX) return -2;
+    const int nw = static_cast<int>(nw64), nh = static_cast<int>(nh64);
+    FZPart made;
+    const int code = MakeCanvas(px, py, nw, nh, image.GetBaseZ(), made);
+    if (code != 0) return code;
+    uchar** rates = image.GetRateRows();
+    float** heights = image.GetZRows();
+    if (rates && heights) {
+        for (int y = 0; y < nh; ++y) {
+            const int oy = y / factor;
+            uchar* rateOut = made.image.GetRateRow(y);
+            float* zOut = made.image.GetZRow(y);
+            uchar* colourOut = made.colorRows[y];
+            for (int x = 0; x < nw; ++x) {
+                const int ox = x / factor;
+                rateOut[x] = rates[oy][ox];
+                zOut[x] = heights[oy][ox];
+                if (colorRows) std::memcpy(colourOut + 3 * x, colorRows[oy] + 3 * ox, 3);
+            }
+        }
+    }
+    AdoptCanvas(*this, made);
+    SetContentRect(FRect{0, 0, -1, -1});
+    return 0;
+}
+
+int FZPart::Reduce(int factor)
+{
+    if (factor <= 1) return 0;
+    int w, h, px, py;
+    image.GetSize(w, h);
+    image.GetPos(px, py);
+    const int nw = w / factor, nh = h / factor;
+    // A canvas of no pixels would leave nothing to prepare.
+    if (nw <= 0 || nh <= 0) return -4;
+    FZPart made;
+    const int code = MakeCanvas(px, py, nw, nh, image.GetBaseZ(), made);
+    if (code != 0) return code;
+    uchar** rates = image.GetRateRows();
+    float** heights = image.GetZRows();
+    if (rates && heights) {
+        const float weight = static_cast<float>(1.0 / (static_cast<double>(factor) * factor));
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                int rateSum = 0;
+                float zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
+                for (int j = y * factor; j < y * factor + factor; ++j)
+                    for (int i = x * factor; i < x * factor + factor; ++i) {
+                        rateSum += rates[j][i];
+                        zSum += heights[j][i];
+                        if (colorRows)
+                            for (int k = 0; k < 3; ++k) colourSum[k] += Unit(colorRows[j][3 * i + k]);
+                    }
+                made.image.GetRateRow(y)[x] = static_cast<uchar>(
+                    static_cast<int>(std::min(255.0f, weight * static_cast<float>(rateSum))));
+                made.image.GetZRow(y)[x] = weight * zSum;
+                for (int k = 0; k < 3; ++k)
+                    made.colorRows[y][3 * x + k] = static_cast<uchar>(
+                        static_cast<int>(std::min(1.0f, weight * colourSum[k]) * 255.0f));
+            }
+    }
+    AdoptCanvas(*this, made);
+    SetContentRect(FRect{0, 0, -1, -1});
+    return 0;
+}
+
+void FZPart::ReverseX()
+{
+    uchar** rates = image.GetRateRows();
+    float** heights = image.GetZRows();
+    FRect box;
+    if (!rates || !heights || !colorRows || !image.GetBoundingRect(box)) return;
+    int w, h;
+    image.GetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        uchar* rate = rates[y];
+        float* z = heights[y];
+        uchar* colour = colorRows[y];
+        const bool inBox = y >= box.top && y <= box.bottom;
+        for (int x = 0; x < w; ++x)
+            if (!inBox || x < box.left || x > box.right) {
+                rate[x] = 0;
+                z[x] = 0.0f;
+                colour[3 * x] = colour[3 * x + 1] = colour[3 * x + 2] = 0;
+            }
+        if (!inBox) continue;
+        for (int a = box.left, b = box.right; a < b; ++a, --b) {
+            std::swap(rate[a], rate[b]);
+            std::swap(z[a], z[b]);
+            for (int k = 0; k < 3; ++k) std::swap(colour[3 * a + k], colour[3 * b + k]);
+        }
+    }
+}
+
+void FZPart::ReverseY()
+{
+    uchar** rates = image.GetRateRows();
+    float** heights = image.GetZRows();
+    FRect box;
+    if (!rates || !heights || !colorRows || !image.GetBoundingRect(box)) return;
+    int w, h;
+    image.GetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        const bool inBox = y >= box.top && y <= box.bottom;
+        for (int x = 0; x < w; ++x)
+            if (!inBox || x < box.left || x > box.right) {
+                rates[y][x] = 0;
+                heights[y][x] = 0.0f;
+                colorRows[y][3 * x] = colorRows[y][3 * x + 1] = colorRows[y][3 * x + 2] = 0;
+            }
+    }
+    for (int a = box.top, b = box.bottom; a < b; ++a, --b)
+        for (int x = box.left; x <= box.right; ++x) {
+            std::swap(rates[a][x], rates[b][x]);
+            std::swap(heights[a][x], heights[b][x]);
+            for (int k = 0; k < 3; ++k) std::swap(colorRows[a][3 * x + k], colorRows[b][3 * x + k]);
+        }
+}
+
+void FZPart::FillColorFromAttribute()
+{
+    if (!colorRows) return;
+    int w, h;
+    image.GetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) std::memcpy(colorRows[y] + 3 * x, attribute.color, 3);
+}
+
+void FZPart::FillChecker(int cellWidth, int cellHeight, const uchar c1[3], const uchar c2[3])
+{
+    if (!colorRows) return;
+    cellWidth = std::max(1, cellWidth);
+    cellHeight = std::max(1, cellHeight);
+    int w, h;
+    image.GetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            std::memcpy(colorRows[y] + 3 * x, (x / cellWidth + y / cellHeight) % 2 ? c1 : c2, 3);
+}
+
+void FZPart::FillColorRect(FRect rect, FRgb rgb)
+{
+    if (!colorRows) return;
+    int w, h;
+    image.GetSize(w, h);
+    if (!rect.IntersectBounds(0, 0, w - 1, h - 1)) return;
+    for (int y = rect.top; y <= rect.bottom; ++y)
+        for (int x = rect.left; x <= rect.right; ++x) {
+            uchar* c = colorRows[y] + 3 * x;
+            c[0] = rgb.r;
+            c[1] = rgb.g;
+            c[2] = rgb.b;
+        }
+}
+
+void FZPart::FillColorRectCentred(int cx, int cy, int w, int h, FRgb rgb)
+{
+    FillColorRect(FRect{cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2}, rgb);
+}
+
+void FZPart::FillColorRun(int row, int first, int last, const uchar rgb[3])
+{
+    int w, h;
+    image.GetSize(w, h);
+    if (!colorRows || row < 0 || row >= h) return;
+    first = std::max(0, first);
+    last = std::min(w - 1, last);
+    for (int x = first; x <= last; ++x) std::memcpy(colorRows[row] + 3 * x, rgb, 3);
+}
+
+void FZPart::InvertColors()
+{
+    FRect box;
+    if (!colorRows || !image.GetBoundingRect(box)) return;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = 3 * box.left; x < 3 * (box.right + 1); ++x)
+            colorRows[y][x] = static_cast<uchar>(255 - colorRows[y][x]);
+}
+
+int FZPart::BlurColor(int passes)
+{
+    if (!colorRows) return -11;
+    uchar** rates = image.GetRateRows();
+    int w, h;
+    image.GetSize(w, h);
+    if (!rates) return 0;
+    std::vector<uchar> copy;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!CopyPlane(colorRows.get(), w, h, 3, copy)) return -2;
+        const size_t stride = static_cast<size_t>(w) * 3;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!rates[y][x]) continue;
+                int weightSum = 0, sum[3] = {0, 0, 0};
+                for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+                    for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
+                        const int r = rates[j][i];
+                        if (!r) continue;
+                        const uchar* c = copy.data() + stride * static_cast<size_t>(j) + 3 * i;
+                        weightSum += r;
+                        for (int k = 0; k < 3; ++k) sum[k] += r * c[k];
+                    }
+                const float reciprocal = static_cast<float>(1.0 / weightSum);
+                for (int k = 0; k < 3; ++k)
+                    colorRows[y][3 * x + k] =
+                        static_cast<uchar>(static_cast<int>(static_cast<float>(sum[k]) * reciprocal));
+            }
+    }
+    return 0;
+}
+
+int FZPart::FilterColor(int passes, const float kernel[9])
+{
+    if (!colorRows) return -11;
+    uchar** rates = image.GetRateRows();
+    int w, h;
+    image.GetSize(w, h);
+    if (!rates || !kernel) return 0;
+    std::vector<uchar> copy;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!CopyPlane(colorRows.get(), w, h, 3, copy)) return -2;
+        const size_t stride = static_cast<size_t>(w) * 3;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!rates[y][x]) continue;
+                float weightSum = 0.0f;
+                int sum[3] = {0, 0, 0};
+                for (int dj = -1; dj <= 1; ++dj) {
+                    const int j = y + dj;
+                    if (j < 0 || j >= h) continue;
+                    for (int di = -1; di <= 1; ++di) {
+                        const int i = x + di;
+                        if (i < 0 || i >= w) continue;
+                        const float weight = kernel[3 * (dj + 1) + di + 1];
+                        const uchar* c = copy.data() + stride * static_cast<size_t>(j) + 3 * i;
+                        weightSum += weight;
+                        for (int k = 0; k < 3; ++k)
+                            sum[k] = static_cast<int>(static_cast<float>(sum[k]) +
+                                                      static_cast<float>(c[k]) * weight);
+                    }
+                }
+                if (!(weightSum > 0.0f)) continue;
+                const float reciprocal = 1.0f / weightSum;
+                // Negative weights can push a channel out of the byte range: it is clamped.
+                for (int k = 0; k < 3; ++k)
+                    colorRows[y][3 * x + k] = static_cast<uchar>(std::clamp(
+                        static_cast<int>(static_cast<float>(sum[k]) * reciprocal), 0, 255));
+            }
+    }
+    return 0;
+}
+
+int FZPart::RateFromRed()
+{
+    uchar** rates = image.GetRateRows();
+    if (!colorRows || !rates) return -11;
+    int w, h;
+    image.GetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) rates[y][x] = colorRows[y][3 * x];
+    return 0;
+}
+
+void FZPart::SetPixel(int x, int y, float z, uchar rate, const uchar rgb[3])
+{
+    int w, h;
+    image.GetSize(w, h);
+    if (x < 0 || y < 0 || x >= w || y >= h || !image.GetRateRows() || !image.GetZRows()) return;
+    image.GetZRow(y)[x] = z;
+    image.GetRateRow(y)[x] = rate;
+    if (colorRows && rgb) std::memcpy(colorRows[y] + 3 * x, rgb, 3);
+}
+
+void FZPart::SetColor(int x, int y, const uchar rgb[3])
+{
+    int w, h;
+    image.GetSize(w, h);
+    if (x < 0 || y < 0 || x >= w || y >= h || !colorRows || !rgb) return;
+    std::memcpy(colorRows[y] + 3 * x, rgb, 3);
+}
+
+void FZPart::SetShadedColor(int x, int y, const float rgb[3])
+{
+    FDib* shaded = shadedImage.get();
+    if (!shaded || !shaded->GetData() || shaded->GetBytesPerPixel() != 3 || x < 0 || y < 0 ||
+        x >= shaded->GetWidth() || y >= shaded->GetHeight())
+        return;
+    uchar* p = shaded->GetData() + static_cast<size_t>(shaded->GetStride()) * static_cast<size_t>(y) +
+               3 * static_cast<size_t>(x);
+    p[0] = ToByte(rgb[2]);
+    p[1] = ToByte(rgb[1]);
+    p[2] = ToByte(rgb[0]);
+}
+
+int FZPart::ScatterBlur()
+{
+    uchar** rates = image.GetRateRows();
+    float** heights = image.GetZRows();
+    if (!heights || !rates) return -11;
+    int w, h;
+    image.GetSize(w, h);
+    std::vector<uchar> rateCopy, colourCopy;
+    std::vector<float> zCopy;
+    if (!CopyPlane(rates, w, h, 1, rateCopy) || !CopyPlane(heights, w, h, 1, zCopy) ||
+        !CopyPlane(colorRows.get(), w, h, 3, colourCopy))
+        return -2;
+    image.Clear();
+    ClearColors();
+    FRandom random;
+    const size_t W = static_cast<size_t>(w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float a = random.GetFloat(0.0f, 2.0f);
+            const float side = 0.33333334f * a;
+            float weightSum = 0.0f, zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
+            for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+                for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
+                    const size_t at = W * static_cast<size_t>(j) + static_cast<size_t>(i);
+                    const float weight = (i == x && j == y ? 1.0f : side) * Unit(rateCopy[at]);
+                    weightSum += weight;
+                    zSum += weight * zCopy[at];
+                    if (!colourCopy.empty())
+                        for (int k = 0; k < 3; ++k) colourSum[k] += weight * Unit(colourCopy[3 * at + k]);
+                }
+            if (!(weightSum > 0.0f)) continue;
+            rates[y][x] = ToByte(weightSum);
+            heights[y][x] = zSum / weightSum;
+            if (colorRows)
+                for (int k = 0; k < 3; ++k) colorRows[y][3 * x + k] = ToByte(colourSum[k] / weightSum);
+        }
+    return 0;
+}
+
+int FZPart::BlurVariable(int** radius, int blurRate, int blurZ, int blurColour)
+{
+    if (!radius) return -4;
+    uchar** rates = image.GetRateRows();
+    float** heights = image.GetZRows();
+    if (!rates || !heights) return 0;
+    int w, h;
+    image.GetSize(w, h);
+    std::vector<uchar> rateCopy, colourCopy;
+    std::vector<float> zCopy;
+    if (!CopyPlane(rates, w, h, 1, rateCopy) ||
+        (blurZ && !CopyPlane(heights, w, h, 1, zCopy)) ||
+        (blurColour && !CopyPlane(colorRows.get(), w, h, 3, colourCopy)))
+        return -2;
+    const size_t W = static_cast<size_t>(w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!rateCopy[W * static_cast<size_t>(y) + static_cast<size_t>(x)]) continue;
+            const int b = std::max(0, radius[y][x]);
+            const int j0 = std::max(0, y - b), j1 = static_cast<int>(std::min<int64_t>(h - 1, static_cast<int64_t>(y) + b));
+            const int i0 = std::max(0, x - b), i1 = static_cast<int>(std::min<int64_t>(w - 1, static_cast<int64_t>(x) + b));
+            double mSum = 0.0, mSquares = 0.0;
+            float zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) {
+                    const size_t at = W * static_cast<size_t>(j) + static_cast<size_t>(i);
+                    const float m = rateCopy[at];
+                    if (m == 0.0f) continue;
+                    mSum += m;
+                    mSquares += static_cast<double>(m) * m;
+                    if (!zCopy.empty()) zSum += m * zCopy[at];
+                    if (!colourCopy.empty())
+                        for (int k = 0; k < 3; ++k) colourSum[k] += m * Unit(colourCopy[3 * at + k]);
+                }
+            if (!(mSum > 0.0)) continue;
+            const float total = static_cast<float>(mSum);
+            if (blurZ) heights[y][x] = zSum / total;
+            if (blurColour && colorRows)
+                for (int k = 0; k < 3; ++k) colorRows[y][3 * x + k] = ToByte(colourSum[k] / total);
+            if (blurRate)
+                rates[y][x] = static_cast<uchar>(std::min(255, static_cast<int>(mSquares / mSum)));
+        }
+    return 0;
+}
+
+int FZPart::BlurByWeights(int passes, float** weights, int blurRate, int blurZ, int blurColour)
+{
+    if (!weights) return -4;
+    uchar** rates = image.GetRateRows();
+    float** heights = image.GetZRows();
+    if (!rates || !heights) return 0;
+    int w, h;
+    image.GetSize(w, h);
+    const size_t W = static_cast<size_t>(w);
+    std::vector<uchar> rateCopy, colourCopy;
+    std::vector<float> zCopy;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!CopyPlane(rates, w, h, 1, rateCopy) ||
+            (blurZ && !CopyPlane(heights, w, h, 1, zCopy)) ||
+            (blurColour && !CopyPlane(colorRows.get(), w, h, 3, colourCopy)))
+            return -2;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float weight = weights[y][x];
+                if (weight == 0.0f) continue;
+                float gSum = 0.0f, rateSum = 0.0f, zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
+                for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+                    for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
+                        const size_t at = W * static_cast<size_t>(j) + static_cast<size_t>(i);
+                        const float coverage = rateCopy[at];
+                        const float g = coverage * (i == x && j == y ? 1.0f : weight);
+                        gSum += g;
+                        rateSum += g * coverage;
+                        if (!zCopy.empty()) zSum += g * zCopy[at];
+                        if (!colourCopy.empty())
+                            for (int k = 0; k < 3; ++k) colourSum[k] += g * Unit(colourCopy[3 * at + k]);
+                    }
+                if (!(gSum > 0.0f)) continue;
+                if (blurZ) heights[y][x] = zSum / gSum;
+                if (blurColour && colorRows)
+                    for (int k = 0; k < 3; ++k) colorRows[y][3 * x + k] = ToByte(colourSum[k] / gSum);
+                if (blurRate)
+                    rates[y][x] = static_cast<uchar>(
+                        std::clamp(static_cast<int>(rateSum / gSum), 0, 255));
+            }
+    }
+    return 0;
+}
+
+int FZPart::JitterNormals(float amount)
+{
+    const int code = image.ComputeNormals();
+    if (code != 0) return code;
+    FRandomTable table;
+    table.FillFloats(100, -amount, amount);
+    if (table.count <= 0 || !table.values) return -2;
+    uchar** rates = image.GetRateRows();
+    int w, h;
+    image.GetSize(w, h);
+    if (!rates) return 0;
+    for (int y = 0; y < h; ++y) {
+        table.RandomizeCursor();
+        for (int x = 0; x < w; ++x) {
+            const float r1 = table.values[table.cursor];
+            table.cursor = (table.cursor + 1) % table.count;
+            const float r2 = table.values[table.cursor];
+            table.cursor = (table.cursor + 1) % table.count;
+            if (!rates[y][x]) continue;
+            FPackedNormal* n = image.GetNormalPtr(x, y);
+            float nx = UnpackNormalComponent(n->x) + r1;
+            float ny = UnpackNormalComponent(n->y) + r2;
+            float nz = UnpackNormalComponent(n->z);
+            NormalizeComponents(nx, ny, nz);
+            n->x = PackNormalComponent(nx);
+            n->y = PackNormalComponent(ny);
+            n->z = PackNormalComponent(nz);
+        }
+    }
+    return 0;
+}
+
+int FZPart::PrepareInRect(const FRect& rect)
+{
+    int w, h;
+    image.GetSize(w, h);
+    FRect box;
+    if (image.GetBoundingRect(box)) {
+        SetContentRect(box);
+        float lo, hi;
+        image.GetZRange(lo, hi);
+        image.AddZWhereCovered(-lo);
+        image.GetZRange(lowestZ, highestZ);
+    } else {
+        SetContentRect(FRect{0, 0, w - 1, h - 1});
+        lowestZ = highestZ = 0.0f;
+    }
+    shadowMapOutOfDate = 1;
+    return image.ComputeNormalsInRect(rect);
+}
+
+int FZPart::ColorEdge(int grey, float threshold)
+{
+    if (!colorRows) return -11;
+    FRect box;
+    if (!image.GetBoundingRect(box)) return 0;
+    const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
+    // The edge values are gathered first: each one reads the colours around it.
+    std::vector<uchar> edge;
+    try {
+        edge.resize(static_cast<size_t>(bw) * static_cast<size_t>(bh) * 3u);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            float v[3];
+            ColorEdgeAt(x, y, v[0], v[1], v[2], threshold);
+            uchar* out = edge.data() + (static_cast<size_t>(y - box.top) * bw + (x - box.left)) * 3u;
+            if (grey) {
+                const float strength = (v[0] + v[1] + v[2]) * 0.3333333f;
+                out[0] = out[1] = out[2] = static_cast<uchar>(static_cast<int>(strength * 255.0f));
+            } else {
+                for (int k = 0; k < 3; ++k) out[k] = static_cast<uchar>(static_cast<int>(v[k] * 255.0f));
+            }
+        }
+    for (int y = box.top; y <= box.bottom; ++y)
+        std::memcpy(colorRows[y] + 3 * box.left,
+                    edge.data() + static_cast<size_t>(y - box.top) * bw * 3u, 3u * bw);
+    return 0;
+}
+
+int FZPart::ColorEdge(int grey) { return ColorEdge(grey, 0.0f); }
+
+void FZPart::CarveCone(float cx, float cy, float top, float radius, float depth)
+{
+    CarveCone(cx, cy, top, radius, depth, 0);
+}
