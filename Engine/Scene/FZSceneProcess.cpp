@@ -15,10 +15,7 @@ int FZScene::PreparePartInRect(const FRect& rect, int index)
 {
     FZPart* part = GetPart(index);
     if (!part) return -11;
-    (void)rect;
-    // The whole canvas is prepared: the same content box, shift and range, and normals that are
-    // current everywhere rather than only inside rect.
-    return part->Prepare();
+    return part->PrepareInRect(rect);
 }
 
 int FZScene::PrepareAllParts()
