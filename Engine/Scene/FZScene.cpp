@@ -104,21 +104,8 @@ int FZScene::CreateFromImage(FDib& image)
     if (created != 0) return created;
     FZPart* sheet = GetPart(0);
     if (!sheet) return -11;
-    if (!sheet->GetColorRows() && sheet->AllocateColorRows() != 0) return -2;
-    // The sheet has the picture's size and is covered everywhere, so every pixel takes its
-    // colour; bitmap rows are stored bottom-up like the sheet's rows.
-    uchar** colours = sheet->GetColorRows();
-    const uchar* data = image.GetData();
-    const int stride = image.GetStride();
-    for (int y = 0; y < height; ++y) {
-        const uchar* src = data + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        uchar* dst = colours[y];
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x];
-        }
-    }
+    const int pasted = sheet->PasteColors(image, 0, 0);
+    if (pasted != 0) return pasted;
     sheet->SetColorBind(1);
     return 0;
 }

@@ -197,8 +197,8 @@ int FZScene::RenderGlow(const FRect& rect, FDib& out)
     if (A.Allocate(grid.right - grid.left + 1, grid.bottom - grid.top + 1, 0.0f) != 0) return -2;
 
     for (int i = 1; i < partList->count; ++i) {
-        const int r = GlowForPart(i, area, full, A.rows.get(), grid.left, grid.top, A.width,
-                                  A.height);
+        const int r =
+            GlowForPart(i, area, full, A.rows.get(), grid.left, grid.top, A.width, A.height);
         if (r < 0) return r;
         if (r == 0) continue;
         FFloatImage view(A.width, A.height, A.rows.get());
@@ -358,8 +358,8 @@ int FZScene::RenderEdgeLight(const FRect& rect, FDib& out)
             }
             if (L == 0.0f) continue;
             try {
-                sources.push_back(Source{static_cast<float>(qx) + 0.5f,
-                                         static_cast<float>(qy) + 0.5f, L});
+                sources.push_back(
+                    Source{static_cast<float>(qx) + 0.5f, static_cast<float>(qy) + 0.5f, L});
             } catch (...) {
                 return -2;
             }

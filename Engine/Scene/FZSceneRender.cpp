@@ -25,6 +25,17 @@ struct ByteFractions {
 };
 const ByteFractions kUnit;
 
+uchar UnitToByte(float v);
+
+// The byte a fully covered opaque pixel of shaded byte b becomes: trunc(min(1, b / 255) x 255).
+struct OpaqueBytes {
+    uchar v[256];
+    OpaqueBytes()
+    {
+        for (int i = 0; i < 256; ++i) v[i] = UnitToByte(kUnit.v[i]);
+    }
+};
+
 // The fixed view direction of the compositor: straight down.
 const FPackedNormal kView{0, 0, -30000};
 const FPackedNormal kFlat{0, 0, 30000};
@@ -54,6 +65,8 @@ uchar UnitToByte(float v)
     if (v >= 1.0f) return 255;
     return static_cast<uchar>(static_cast<int>(v * 255.0f));
 }
+
+const OpaqueBytes kOpaque;
 
 uchar ColorByte(float v)
 {
@@ -109,6 +122,8 @@ struct Plane {
 // worked out once per part.
 struct ShadedSource {
     const FDib* shaded = nullptr;
+    int shadedWidth = 0;
+    int shadedHeight = 0;
     float t = 0.0f;
     float incidence = 0.0f;
     bool attenuate = false;
@@ -119,7 +134,9 @@ struct ShadedSource {
     void Set(const FZPart& part, int w, int h)
     {
         const FDib* image = part.GetShadedImage();
-        shaded = image && IsPicture(*image, w, h) ? image : nullptr;
+        shaded = image && image->GetData() && image->GetBytesPerPixel() == 3 ? image : nullptr;
+        shadedWidth = shaded ? std::min(w, shaded->GetWidth()) : 0;
+        shadedHeight = shaded ? std::min(h, shaded->GetHeight()) : 0;
         const FZAttributeEx& a = part.attribute;
         t = a.transparency;
         incidence = a.incidenceDependency;
@@ -127,8 +144,8 @@ struct ShadedSource {
         attenuate = a.attenuation > 0.0f && range > 0.0f;
         if (attenuate) {
             const float inverse = 1.0f / range;
-            A = static_cast<float>(std::pow(static_cast<double>(1.0f - a.attenuation),
-                                            static_cast<double>(inverse)));
+            A = static_cast<float>(
+                std::pow(static_cast<double>(1.0f - a.attenuation), static_cast<double>(inverse)));
             if (!(A >= 0.0001f)) A = 0.0001f;
         }
         lowest = part.lowestZ;
@@ -138,7 +155,7 @@ struct ShadedSource {
     // rgb of local pixel x on shaded row srcRow; returns the transmission.
     float Pixel(const uchar* srcRow, int x, float z, const FPackedNormal& n, float rgb[3]) const
     {
-        if (!srcRow) {
+        if (!srcRow || x >= shadedWidth) {
             rgb[0] = rgb[1] = rgb[2] = 0.0f;
             return 0.0f;
         }
@@ -170,8 +187,7 @@ int FZScene::Render() { return RenderRect(FRect{0, 0, width - 1, height - 1}); }
 int FZScene::RenderRect(const FRect& rect)
 {
     FRect r;
-    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r))
-        return -4;
+    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!renderedImage) {
         int status = 0;
         renderedImage = NewPicture(width, height, status);
@@ -220,8 +236,8 @@ int FZScene::RenderWithAlpha(FDib& out, float** alpha)
 int FZScene::EnsureGlareBuffers()
 {
     if (!glareRows) {
-        std::unique_ptr<float[]> data(new (std::nothrow)
-                                          float[static_cast<size_t>(width) * height]());
+        std::unique_ptr<float[]> data(
+            new (std::nothrow) float[static_cast<size_t>(width) * height]());
         std::unique_ptr<float*[]> rows(new (std::nothrow) float*[static_cast<size_t>(height)]);
         if (!data || !rows) return -2;
         for (int y = 0; y < height; ++y) rows[y] = data.get() + static_cast<size_t>(y) * width;
@@ -259,9 +275,10 @@ int FZScene::ApplyGlare(const FRect& rect, FDib& out)
     const int applied = glare.Apply(width, height, glareRows.get(), out, rect, *glareImage);
     if (applied != 0) return applied;
     FRect r;
-    if (!Meet(rect, FRect{0, 0, std::min(width, out.GetWidth()) - 1,
-                          std::min(height, out.GetHeight()) - 1},
-              r))
+    if (!Meet(
+            rect,
+            FRect{0, 0, std::min(width, out.GetWidth()) - 1, std::min(height, out.GetHeight()) - 1},
+            r))
         return 0;
     for (int y = r.top; y <= r.bottom; ++y) {
         uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
@@ -277,8 +294,7 @@ int FZScene::ApplyGlare(const FRect& rect, FDib& out)
 int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alpha)
 {
     FRect r;
-    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r))
-        return -4;
+    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!IsPicture(out, width, height)) return -4;
     if (alphaMode && !alpha) return -4;
     if (!partList) return -11;
@@ -306,8 +322,8 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
             region = sheet;
     }
     if (glareOn && !alphaMode && !glareStateValid) region = sheet;
-    const bool whole = region.left == r.left && region.top == r.top &&
-                       region.right == r.right && region.bottom == r.bottom;
+    const bool whole = region.left == r.left && region.top == r.top && region.right == r.right &&
+                       region.bottom == r.bottom;
 
     FDib* target = &out;
     std::unique_ptr<FDib> scratch;
@@ -353,8 +369,8 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     const int backgroundType = background.GetType();
     const float distance = background.GetDistance();
     if (backgroundType != 0 && distance > 0.0f) {
-        const float diagonal = static_cast<float>(std::sqrt(static_cast<double>(width) * width +
-                                                            static_cast<double>(height) * height));
+        const float diagonal = static_cast<float>(
+            std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height));
         background.SetDome(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f,
                            0.0f, diagonal * distance);
     }
@@ -409,6 +425,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             }
             ShadedSource source;
             source.Set(part, pW, pH);
+            const bool plain = !reflect && !transparent;
             uchar** rates = part.GetRateRows();
             float** zs = part.GetZRows();
             int16_t** normals = part.GetImage().GetNormalRows();
@@ -418,15 +435,33 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 const float* zRow = zs[r];
                 const FPackedNormal* normalRow =
                     normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
-                const uchar* shadedRow = source.shaded ? Row(*source.shaded, r) : nullptr;
+                const uchar* shadedRow = r < source.shadedHeight ? Row(*source.shaded, r) : nullptr;
                 const float* highlightRow = highlights ? highlights[r] : nullptr;
                 uchar* dst = Row(out, y) + static_cast<size_t>(o.left) * 3u;
-                const uchar* below = transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u
-                                                 : dst;
+                const uchar* below =
+                    transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u : dst;
                 for (int x = o.left; x <= o.right; ++x, dst += 3, below += 3) {
                     const int c = x - pL;
                     const uchar rate = rateRow[c];
                     if (!rate) continue;
+                    if (rate == 255 && plain && shadedRow && c < source.shadedWidth) {
+                        // Fully covered and neither reflecting nor transparent: the pixel is
+                        // its shaded colour, and the transmission is the transparency.
+                        const uchar* p = shadedRow + static_cast<size_t>(c) * 3u;
+                        dst[0] = kOpaque.v[p[0]];
+                        dst[1] = kOpaque.v[p[1]];
+                        dst[2] = kOpaque.v[p[2]];
+                        if (b > 0 && alphaMode) {
+                            float& a = alpha[y][x];
+                            if (a < 1.0f) a = std::min(1.0f, a + (1.0f - a) * 1.0f);
+                        }
+                        if (b > 0 && glareOn && highlightRow) {
+                            float& bright = glareRows[y][x];
+                            bright = (source.t * 1.0f + (1.0f - 1.0f)) * bright +
+                                     (specular > 0.0f ? 1.0f * highlightRow[c] : 0.0f);
+                        }
+                        continue;
+                    }
                     const float w = kUnit.v[rate];
                     const float z = zRow[c];
                     const FPackedNormal& N = normalRow ? normalRow[c] : kFlat;
@@ -515,8 +550,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                             }
                             for (int k = 0; k < 3; ++k) {
                                 const float bd = static_cast<float>(backdropByte[k]);
-                                const float sample =
-                                    sum > 0.0f ? acc[k] + (1.0f - sum) * bd : bd;
+                                const float sample = sum > 0.0f ? acc[k] + (1.0f - sum) * bd : bd;
                                 T[k] = sample / 255.0f;
                             }
                         }
