@@ -5,7 +5,12 @@
 
 int FZShadow::GetBlurRadius() const
 {
-    return static_cast<int>(static_cast<double>(m_softness * 40.0f) + 0.1);
+    const double r = static_cast<double>(m_softness * 40.0f) + 0.1;
+    // A softness read from a damaged file may be huge or not a number; the conversion must stay
+    // defined.
+    if (!(r > -1.0e9)) return r != r ? 0 : -1000000000;
+    if (r > 1.0e9) return 1000000000;
+    return static_cast<int>(r);
 }
 
 void FZShadowEx::GetColor(float out[3]) const

@@ -131,6 +131,13 @@ TEST(FZShadowTest, DefaultsAndBlurRadius)
         EXPECT_EQ(shadow.GetBlurRadius(), k.radius) << k.softness;
     }
     EXPECT_EQ(FZShadow::GetMaxBlurRadius(), 40);
+    // Softness from a damaged file: the radius stays a defined integer.
+    shadow.SetSoftness(1e30f);
+    EXPECT_EQ(shadow.GetBlurRadius(), 1000000000);
+    shadow.SetSoftness(-1e30f);
+    EXPECT_EQ(shadow.GetBlurRadius(), -1000000000);
+    shadow.SetSoftness(std::nanf(""));
+    EXPECT_EQ(shadow.GetBlurRadius(), 0);
 }
 
 TEST(FZShadowTest, RecordRoundTripsAndShortReadIsAnError)

@@ -149,6 +149,41 @@ TEST(FZSceneFileTest, SaveAndLoadReproduceTheDocument)
     EXPECT_EQ(dir.Entries(), 1u);
 }
 
+// What the user sees must survive a save and a load: the loaded document renders the same bytes.
+TEST(FZSceneFileTest, LoadedDocumentRendersTheSameBytes)
+{
+    FZScene scene;
+    MakeScene(scene);
+    // Give the parts some relief so that shading, shadows and glare all take part.
+    FZPart* p = scene.GetPart(1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            p->GetRateRows()[y][x] = 255;
+            p->GetZRows()[y][x] = static_cast<float>((x + 1) * (y + 1));
+        }
+    ASSERT_EQ(scene.PrepareAllParts(), 0);
+    ASSERT_EQ(scene.ShadeAllParts(), 0);
+    ASSERT_EQ(scene.Render(), 0);
+    ASSERT_NE(scene.GetRenderedImage(), nullptr);
+    const FDib before = *scene.GetRenderedImage();
+
+    TempDir dir;
+    const std::string path = dir.Path("render.kv");
+    ASSERT_EQ(scene.Save(path.c_str()), 0);
+    FZScene back;
+    MakeTarget(back);
+    ASSERT_EQ(back.Load(path.c_str()), 0);
+    ASSERT_EQ(back.PrepareAllParts(), 0);
+    ASSERT_EQ(back.ShadeAllParts(), 0);
+    ASSERT_EQ(back.Render(), 0);
+    const FDib* after = back.GetRenderedImage();
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->GetWidth(), before.GetWidth());
+    ASSERT_EQ(after->GetHeight(), before.GetHeight());
+    ASSERT_EQ(after->GetDataSize(), before.GetDataSize());
+    EXPECT_EQ(std::memcmp(after->GetData(), before.GetData(), static_cast<size_t>(before.GetDataSize())), 0);
+}
+
 TEST(FZSceneFileTest, EveryTruncationIsAShortReadAndChangesNothing)
 {
     FZScene scene;
