@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Foundation/ErrorMessage.h"
+#include "Foundation/FAllocate.h"
 #include "Foundation/FAtomicFile.h"
 #include "Foundation/FByteReader.h"
 #include "Foundation/FByteWriter.h"
@@ -21,6 +22,7 @@
 #include "Foundation/FPackedNormal.h"
 #include "Foundation/FPathName.h"
 #include "Foundation/FPoint3D.h"
+#include "Foundation/FPointerList.h"
 #include "Foundation/FPolyline.h"
 #include "Foundation/FPolynomial.h"
 #include "Foundation/FRandom.h"

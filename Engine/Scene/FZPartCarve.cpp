@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "FAllocate.h"
 #include "FDib.h"
 #include "FEaseCurve.h"
 #include "FPolyline.h"
@@ -31,18 +32,6 @@ inline uchar UnitToByte(float value)
     return value >= 1.0f ? 255 : static_cast<uchar>(value * 255.0f);
 }
 
-template <typename T>
-bool AllocateTable(std::vector<T>& data, size_t count)
-{
-    try {
-        data.assign(count, T());
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
-    return true;
-}
 
 // The rows of a caller's table laid over one block.
 template <typename T>

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FAllocate.h"
 #include "FMatrix2D.h"
 #include "FZPart.h"
 
@@ -79,18 +80,6 @@ void AdoptPixels(FZPart& part, FZPart& built)
         part.SetContentRect(FRect{0, 0, -1, -1});
 }
 
-template <typename T>
-bool AllocateTable(std::vector<T>& data, size_t count)
-{
-    try {
-        data.assign(count, T());
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -6,33 +6,13 @@
 
 #include "FZPart.h"
 
+template <>
+void FPointerList<FZPart>::DeleteItem(FZPart* item)
+{
+    delete item;
+}
+
 FZPartList::~FZPartList() { Free(); }
-
-void FZPartList::Free()
-{
-    for (int i = 0; i < count; ++i) delete items[i];
-    delete[] items;
-    items = nullptr;
-    count = 0;
-    capacity = 0;
-}
-
-int FZPartList::Reserve(int extra)
-{
-    if (extra <= 0) return 0;
-    const long long need = static_cast<long long>(count) + extra - capacity;
-    if (need < 1) return 0;
-    const long long grown = static_cast<long long>(capacity) + (need > 10 ? need : 10);
-    if (grown > 0x7fffffff) return -2;
-    FZPart** slots = new (std::nothrow) FZPart*[static_cast<std::size_t>(grown)];
-    if (!slots) return -2;
-    for (int i = 0; i < count; ++i) slots[i] = items[i];
-    for (long long i = count; i < grown; ++i) slots[i] = nullptr;
-    delete[] items;
-    items = slots;
-    capacity = static_cast<int>(grown);
-    return 0;
-}
 
 int FZPartList::InsertAfter(FZPart* part, int index)
 {
@@ -73,7 +53,6 @@ void FZPartList::DeleteAt(int index)
     items[--count] = nullptr;
 }
 
-FZPart* FZPartList::GetAt(int index) const { return IsValid(index) ? items[index] : nullptr; }
 
 void FZPartList::Move(int from, int to)
 {

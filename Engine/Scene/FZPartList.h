@@ -3,17 +3,18 @@
 // never copies a part.
 #pragma once
 
+#include "FPointerList.h"
+
 class FZPart;
 
-class FZPartList {
+template <>
+void FPointerList<FZPart>::DeleteItem(FZPart* item);
+
+class FZPartList : public FPointerList<FZPart> {
 public:
     FZPartList() {}
-    FZPartList(const FZPartList&) = delete;
-    FZPartList& operator=(const FZPartList&) = delete;
     ~FZPartList();
 
-    // Destroys every part and the slot array.
-    void Free();
     // Stores part at index + 1, the items above moving up one place; the list owns the part from
     // then on. 0; -4 for an index outside -1..count - 1 or a null part and -2 when the slots
     // cannot grow; in both cases the part is destroyed and the list keeps its items.
@@ -24,17 +25,7 @@ public:
     int DuplicateAt(int index);
     // Destroys item index; the items above move down. Nothing for an invalid index.
     void DeleteAt(int index);
-    FZPart* GetAt(int index) const;
-    int GetCount() const { return count; }
     // Moves item from to place to by swapping neighbours. Nothing unless both are valid.
     void Move(int from, int to);
     void Swap(int a, int b);
-    // Makes room for extra more parts. 0, or -2 with the list unchanged.
-    int Reserve(int extra);
-
-    bool IsValid(int index) const { return index >= 0 && index < count; }
-
-    int count = 0;
-    int capacity = 0;
-    FZPart** items = nullptr;
 };

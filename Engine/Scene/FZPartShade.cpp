@@ -200,19 +200,7 @@ int FZPart::Prepare()
 {
     int w, h;
     image.GetSize(w, h);
-    FRect box;
-    if (image.GetBoundingRect(box)) {
-        SetContentRect(box);
-        float lo, hi;
-        image.GetZRange(lo, hi);
-        image.AddZWhereCovered(-lo);
-        image.GetZRange(lowestZ, highestZ);
-    } else {
-        SetContentRect(FRect{0, 0, w - 1, h - 1});
-        lowestZ = highestZ = 0.0f;
-    }
-    shadowMapOutOfDate = 1;
-    return image.ComputeNormalsInRect(FRect{0, 0, w - 1, h - 1});
+    return PrepareInRect(FRect{0, 0, w - 1, h - 1});
 }
 
 int FZPart::Shade(const FZViewpoint& view, const FZLightList& lights)
