@@ -145,7 +145,7 @@ def write(name, data):
 
 def main():
     expected = []
-    for v in (1, 2, 3, 4, 5, 8, 9, 10):
+    for v in range(1, 11):
         write("doc_v%d.kv" % v, document(v))
         expected.append(("doc_v%d.kv" % v, 0))
 
