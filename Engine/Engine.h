@@ -31,6 +31,7 @@
 #include "Foundation/FRgb.h"
 #include "Foundation/FScanFill.h"
 #include "Foundation/FShapeBar.h"
+#include "Foundation/FShapeBounds.h"
 #include "Foundation/FShapeEllipse.h"
 #include "Foundation/FShapePlaneBox.h"
 #include "Foundation/FShapePolygon.h"

@@ -21,8 +21,7 @@ void SinCos(float degrees, float* s, float* c)
 }  // namespace
 
 FShapeBar::FShapeBar()
-    : x(0), y(0), z0(0), radius(0.5f), length(1.0f), orientation(0), angle(0), xmin(0), ymin(0),
-      xmax(0), ymax(0), sinA(0), cosA(1)
+    : x(0), y(0), z0(0), radius(0.5f), length(1.0f), orientation(0), angle(0), sinA(0), cosA(1)
 {
     UpdateBounds();
 }
@@ -100,14 +99,6 @@ void FShapeBar::UpdateBounds()
         if (i == 0 || cy < ymin) ymin = cy;
         if (i == 0 || cy > ymax) ymax = cy;
     }
-}
-
-void FShapeBar::GetBounds(float* x0, float* y0, float* x1, float* y1) const
-{
-    *x0 = xmin;
-    *y0 = ymin;
-    *x1 = xmax;
-    *y1 = ymax;
 }
 
 void FShapeBar::ToLocal(float px, float py, float* along, float* across) const

@@ -4,7 +4,9 @@
 // never below 0.1. A plain record asked for bounds and GetZ by the primitive rasteriser.
 #pragma once
 
-class FShapeBar {
+#include "FShapeBounds.h"
+
+class FShapeBar : public FShapeBounds {
 public:
     float x, y;  // start point
     float z0;
@@ -12,7 +14,6 @@ public:
     float length;
     float orientation;  // 0 horizontal, 1 vertical, 10 any angle
     float angle;        // degrees
-    float xmin, ymin, xmax, ymax;
     float sinA, cosA;
 
     FShapeBar();
@@ -27,7 +28,6 @@ public:
     void MoveXY(float px, float py);
     void Move(float px, float py, float baseZ);
 
-    void GetBounds(float* x0, float* y0, float* x1, float* y1) const;
     int GetZ(float px, float py, float* z) const;
     // Distance along the bar from its start and across it.
     void ToLocal(float px, float py, float* along, float* across) const;

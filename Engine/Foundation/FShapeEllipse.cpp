@@ -12,7 +12,7 @@ double Radians(float degrees)
 }  // namespace
 
 FShapeEllipse::FShapeEllipse()
-    : cx(0), cy(0), angle(0), rx(0), ry(0), xmin(0), ymin(0), xmax(0), ymax(0), sinA(0), cosA(1)
+    : cx(0), cy(0), angle(0), rx(0), ry(0), sinA(0), cosA(1)
 {
 }
 
@@ -75,14 +75,6 @@ void FShapeEllipse::UpdateBounds()
     xmax = cx + rx;
     ymin = cy - ry;
     ymax = cy + ry;
-}
-
-void FShapeEllipse::GetBounds(float* x0, float* y0, float* x1, float* y1) const
-{
-    *x0 = xmin;
-    *y0 = ymin;
-    *x1 = xmax;
-    *y1 = ymax;
 }
 
 void FShapeEllipse::GetXRange(float* min, float* max) const

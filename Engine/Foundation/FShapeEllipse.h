@@ -5,14 +5,15 @@
 // A zero radius gives an empty footprint.
 #pragma once
 
+#include "FShapeBounds.h"
+
 #include "FPoint3D.h"
 
-class FShapeEllipse {
+class FShapeEllipse : public FShapeBounds {
 public:
     float cx, cy;
     float angle;  // degrees
     float rx, ry;
-    float xmin, ymin, xmax, ymax;
     float sinA, cosA;
 
     FShapeEllipse();
@@ -23,7 +24,6 @@ public:
     void Move(float x, float y);
     void Scale(float k);
 
-    void GetBounds(float* x0, float* y0, float* x1, float* y1) const;
     float GetXMin() const { return xmin; }
     float GetXMax() const { return xmax; }
     float GetYMin() const { return ymin; }

@@ -1,7 +1,7 @@
 #include "FShapePlaneBox.h"
 
 FShapePlaneBox::FShapePlaneBox()
-    : cx(0), cy(0), z(0), width(0), height(0), xmin(0), ymin(0), xmax(0), ymax(0), a(0), b(0),
+    : cx(0), cy(0), z(0), width(0), height(0), a(0), b(0),
       c(1), d(0)
 {
 }
@@ -63,14 +63,6 @@ void FShapePlaneBox::UpdateBounds()
 void FShapePlaneBox::UpdatePlane()
 {
     d = -(a * cx + b * cy + c * z);
-}
-
-void FShapePlaneBox::GetBounds(float* x0, float* y0, float* x1, float* y1) const
-{
-    *x0 = xmin;
-    *y0 = ymin;
-    *x1 = xmax;
-    *y1 = ymax;
 }
 
 void FShapePlaneBox::GetXRange(float* min, float* max) const

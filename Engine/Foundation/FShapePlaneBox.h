@@ -4,14 +4,15 @@
 // lying in the sheet plane (c = 0) gives no heights.
 #pragma once
 
+#include "FShapeBounds.h"
+
 #include "FPoint3D.h"
 
-class FShapePlaneBox {
+class FShapePlaneBox : public FShapeBounds {
 public:
     float cx, cy;
     float z;
     float width, height;
-    float xmin, ymin, xmax, ymax;
     float a, b, c, d;  // the plane a·x + b·y + c·z + d = 0
 
     FShapePlaneBox();
@@ -24,7 +25,6 @@ public:
     void Move(float x, float y, float pz);
     void Scale(float k);
 
-    void GetBounds(float* x0, float* y0, float* x1, float* y1) const;
     void GetXRange(float* min, float* max) const;
     void GetYRange(float* min, float* max) const;
     int Contains(float x, float y) const;

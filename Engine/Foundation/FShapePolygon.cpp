@@ -13,10 +13,11 @@ double Radians(double degrees)
 
 }  // namespace
 
-FShapePolygon::FShapePolygon()
-    : cx(0), cy(0), R(0), n(0), startAngle(0), xmin(1e10f), ymin(1e10f), xmax(-1e10f),
-      ymax(-1e10f)
+FShapePolygon::FShapePolygon() : cx(0), cy(0), R(0), n(0), startAngle(0)
 {
+    // An empty polygon has an inverted box, so the rasteriser visits nothing.
+    xmin = ymin = 1e10f;
+    xmax = ymax = -1e10f;
 }
 
 void FShapePolygon::Set(float x, float y, float radius, int corners, float startDegrees)
@@ -55,14 +56,6 @@ void FShapePolygon::UpdateBounds()
         if (y < ymin) ymin = y;
         if (y > ymax) ymax = y;
     }
-}
-
-void FShapePolygon::GetBounds(float* x0, float* y0, float* x1, float* y1) const
-{
-    *x0 = xmin;
-    *y0 = ymin;
-    *x1 = xmax;
-    *y1 = ymax;
 }
 
 int FShapePolygon::Measure(float x, float y, float* d, float* l, float* phi, float* s) const

@@ -5,15 +5,16 @@
 // their height from it. A polygon with no vertices is empty.
 #pragma once
 
+#include "FShapeBounds.h"
+
 #include <cstdint>
 
-class FShapePolygon {
+class FShapePolygon : public FShapeBounds {
 public:
     float cx, cy;
     float R;           // circumradius
     int32_t n;         // number of vertices
     float startAngle;  // degrees
-    float xmin, ymin, xmax, ymax;
 
     FShapePolygon();
 
@@ -21,7 +22,6 @@ public:
     void Move(float x, float y);
     void Scale(float k);
 
-    void GetBounds(float* x0, float* y0, float* x1, float* y1) const;
     int Contains(float x, float y) const;
     // 1 with ratio = D/L (0 at the centre, 1 on the outline) when the point is inside, else 0.
     int GetRatio(float x, float y, float* ratio) const;

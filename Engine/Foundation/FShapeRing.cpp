@@ -3,7 +3,7 @@
 #include <cmath>
 
 FShapeRing::FShapeRing()
-    : cx(0), cy(0), z0(0), outerR(0), innerR(0), height(0), xmin(0), ymin(0), xmax(0), ymax(0)
+    : cx(0), cy(0), z0(0), outerR(0), innerR(0), height(0)
 {
 }
 
@@ -45,14 +45,6 @@ void FShapeRing::UpdateBounds()
     xmax = cx + outerR;
     ymin = cy - outerR;
     ymax = cy + outerR;
-}
-
-void FShapeRing::GetBounds(float* x0, float* y0, float* x1, float* y1) const
-{
-    *x0 = xmin;
-    *y0 = ymin;
-    *x1 = xmax;
-    *y1 = ymax;
 }
 
 int FShapeRing::Contains(float x, float y) const

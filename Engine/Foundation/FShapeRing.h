@@ -4,13 +4,14 @@
 // whose inner radius is not below its outer one is empty.
 #pragma once
 
-class FShapeRing {
+#include "FShapeBounds.h"
+
+class FShapeRing : public FShapeBounds {
 public:
     float cx, cy;
     float z0;
     float outerR, innerR;
     float height;
-    float xmin, ymin, xmax, ymax;
 
     FShapeRing();
 
@@ -20,7 +21,6 @@ public:
     // Both radii and the height grow together.
     void Scale(float k);
 
-    void GetBounds(float* x0, float* y0, float* x1, float* y1) const;
     int Contains(float x, float y) const;
     int GetZ(float x, float y, float* z) const;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 FShapeRoundedDisc::FShapeRoundedDisc()
-    : cx(0), cy(0), z0(0), R(0), edge(0), xmin(0), ymin(0), xmax(0), ymax(0)
+    : cx(0), cy(0), z0(0), R(0), edge(0)
 {
 }
 
@@ -43,14 +43,6 @@ void FShapeRoundedDisc::UpdateBounds()
     xmax = cx + R;
     ymin = cy - R;
     ymax = cy + R;
-}
-
-void FShapeRoundedDisc::GetBounds(float* x0, float* y0, float* x1, float* y1) const
-{
-    *x0 = xmin;
-    *y0 = ymin;
-    *x1 = xmax;
-    *y1 = ymax;
 }
 
 float FShapeRoundedDisc::GetDistance(float x, float y) const

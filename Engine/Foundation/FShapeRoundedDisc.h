@@ -3,13 +3,14 @@
 // asked for bounds, containment and GetZ by the primitive rasteriser.
 #pragma once
 
-class FShapeRoundedDisc {
+#include "FShapeBounds.h"
+
+class FShapeRoundedDisc : public FShapeBounds {
 public:
     float cx, cy;
     float z0;
     float R;
     float edge;
-    float xmin, ymin, xmax, ymax;
 
     FShapeRoundedDisc();
 
@@ -19,7 +20,6 @@ public:
     // Radius and rim grow together.
     void Scale(float k);
 
-    void GetBounds(float* x0, float* y0, float* x1, float* y1) const;
     int Contains(float x, float y) const;
     int GetZ(float x, float y, float* z) const;
 
