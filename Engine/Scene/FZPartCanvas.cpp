@@ -223,26 +223,40 @@ int FZPart::Reduce(int factor)
     return 0;
 }
 
+namespace {
+
+// Mirroring works on the covered box: rate, height and colour outside it are cleared first.
+void ClearOutsideBox(FZPart& part, const FRect& box)
+{
+    uchar** rates = part.image.GetRateRows();
+    float** heights = part.image.GetZRows();
+    int w, h;
+    part.image.GetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        const bool inBox = y >= box.top && y <= box.bottom;
+        uchar* colour = part.colorRows[y];
+        for (int x = 0; x < w; ++x)
+            if (!inBox || x < box.left || x > box.right) {
+                rates[y][x] = 0;
+                heights[y][x] = 0.0f;
+                colour[3 * x] = colour[3 * x + 1] = colour[3 * x + 2] = 0;
+            }
+    }
+}
+
+}  // namespace
+
 void FZPart::ReverseX()
 {
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
     FRect box;
     if (!rates || !heights || !colorRows || !image.GetBoundingRect(box)) return;
-    int w, h;
-    image.GetSize(w, h);
-    for (int y = 0; y < h; ++y) {
+    ClearOutsideBox(*this, box);
+    for (int y = box.top; y <= box.bottom; ++y) {
         uchar* rate = rates[y];
         float* z = heights[y];
         uchar* colour = colorRows[y];
-        const bool inBox = y >= box.top && y <= box.bottom;
-        for (int x = 0; x < w; ++x)
-            if (!inBox || x < box.left || x > box.right) {
-                rate[x] = 0;
-                z[x] = 0.0f;
-                colour[3 * x] = colour[3 * x + 1] = colour[3 * x + 2] = 0;
-            }
-        if (!inBox) continue;
         for (int a = box.left, b = box.right; a < b; ++a, --b) {
             std::swap(rate[a], rate[b]);
             std::swap(z[a], z[b]);
@@ -257,17 +271,7 @@ void FZPart::ReverseY()
     float** heights = image.GetZRows();
     FRect box;
     if (!rates || !heights || !colorRows || !image.GetBoundingRect(box)) return;
-    int w, h;
-    image.GetSize(w, h);
-    for (int y = 0; y < h; ++y) {
-        const bool inBox = y >= box.top && y <= box.bottom;
-        for (int x = 0; x < w; ++x)
-            if (!inBox || x < box.left || x > box.right) {
-                rates[y][x] = 0;
-                heights[y][x] = 0.0f;
-                colorRows[y][3 * x] = colorRows[y][3 * x + 1] = colorRows[y][3 * x + 2] = 0;
-            }
-    }
+    ClearOutsideBox(*this, box);
     for (int a = box.top, b = box.bottom; a < b; ++a, --b)
         for (int x = box.left; x <= box.right; ++x) {
             std::swap(rates[a][x], rates[b][x]);

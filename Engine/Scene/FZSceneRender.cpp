@@ -268,6 +268,23 @@ int FZScene::FindGlarePart() const
     return -1;
 }
 
+namespace {
+
+// Adds the glare picture onto out inside r, each channel saturating at 255.
+void AddGlareImage(const FDib& glareImage, const FRect& r, FDib& out)
+{
+    for (int y = r.top; y <= r.bottom; ++y) {
+        uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
+        const uchar* g = Row(glareImage, y) + static_cast<size_t>(r.left) * 3u;
+        for (int x = r.left; x <= r.right; ++x, p += 3, g += 3) {
+            if (!(g[0] | g[1] | g[2])) continue;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
+        }
+    }
+}
+
+}  // namespace
+
 int FZScene::ApplyGlare(const FRect& rect, FDib& out)
 {
     if (glare.GetType() == 0) return 0;
@@ -280,14 +297,7 @@ int FZScene::ApplyGlare(const FRect& rect, FDib& out)
             FRect{0, 0, std::min(width, out.GetWidth()) - 1, std::min(height, out.GetHeight()) - 1},
             r))
         return 0;
-    for (int y = r.top; y <= r.bottom; ++y) {
-        uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
-        const uchar* g = Row(*glareImage, y) + static_cast<size_t>(r.left) * 3u;
-        for (int x = r.left; x <= r.right; ++x, p += 3, g += 3) {
-            if (!(g[0] | g[1] | g[2])) continue;
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
-        }
-    }
+    AddGlareImage(*glareImage, r, out);
     return 0;
 }
 
@@ -349,14 +359,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     if (FindGlarePart() < 0) return 0;
     const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage);
     if (applied != 0) return applied;
-    for (int y = r.top; y <= r.bottom; ++y) {
-        uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
-        const uchar* g = Row(*glareImage, y) + static_cast<size_t>(r.left) * 3u;
-        for (int x = r.left; x <= r.right; ++x, p += 3, g += 3) {
-            if (!(g[0] | g[1] | g[2])) continue;
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
-        }
-    }
+    AddGlareImage(*glareImage, r, out);
     return 0;
 }
 
