@@ -6,8 +6,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh"
 
 build="${KORVEL_TEST_BUILD:-$here/build/test}"
+# ccache keeps compiled objects between builds of any checkout on this machine.
+export CCACHE_BASEDIR="$here"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON \
-      -DKORVEL_TESTS=ON
+      -DKORVEL_TESTS=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
