@@ -256,9 +256,11 @@ int FUndoFolder::MakePrivateFolder(int parent, const char* parentPath)
         int fd = openat(parent, name.get(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         // Another program's sweep may have taken the new, still unlocked folder for an abandoned
-        // one: the lock must be ours and the folder still there.
+        // one: the lock must be ours and the folder still there. On a file system without locks
+        // the folder goes unlocked; sweeps there cannot lock it either and so leave it alone.
         struct stat st;
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        const bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if ((!locked && errno == EWOULDBLOCK) || fstat(fd, &st) != 0 || st.st_nlink == 0) {
             CloseFd(fd);
             continue;
         }

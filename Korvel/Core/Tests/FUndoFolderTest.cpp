@@ -17,6 +17,7 @@
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "SysApi.h"
 
 using coretest::ListNames;
 using coretest::ReadFileBytes;
@@ -303,4 +304,33 @@ TEST(FUndoFolderTest, NoFolderAtAllMakesEveryStateFileFail)
     EXPECT_EQ(list.SetDirectory(dir.Path("Temp2").c_str()), 0);
     EXPECT_EQ(list.Restart(scene.get(), 0), 0);
     EXPECT_EQ(StateFilesIn(dir.Path("Temp2")).size(), 7u);
+}
+
+TEST(FUndoFolderTest, ProgramJournalUsesTempBesideTheExecutable)
+{
+    const std::string temp = GetExecutableDirectory() + "/Temp";
+    const bool existed = fs::exists(temp);
+    {
+        FUndoList list;
+        ASSERT_EQ(list.GetDirectoryStatus(), 0);
+        const std::string folder = list.GetDirectory();
+        // Another test program may hold the folder just now: then a private folder inside it.
+        EXPECT_TRUE(folder == temp || fs::path(folder).parent_path().string() == temp) << folder;
+    }
+    std::error_code ignored;
+    if (!existed) fs::remove(temp, ignored);  // only when empty
+}
+
+TEST(FUndoFolderTest, NewFolderReleasesTheOldOne)
+{
+    TempDir dir;
+    auto scene = SmallSheet();
+    FUndoList list(dir.Path("A").c_str());
+    ASSERT_EQ(list.Restart(scene.get(), 0), 0);
+    ASSERT_EQ(list.SetDirectory(dir.Path("B").c_str()), 0);
+    EXPECT_TRUE(StateFilesIn(dir.Path("A")).empty());
+    EXPECT_STREQ(list.GetDirectory(), dir.Path("B").c_str());
+    // The old folder is free for another program to own.
+    FUndoList other(dir.Path("A").c_str());
+    EXPECT_FALSE(other.GetFolder().IsPrivate());
 }
