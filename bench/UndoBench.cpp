@@ -57,7 +57,8 @@ int AddDome(FZScene& scene)
     const float radius = 250.0f, c = size / 2.0f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - c, dy = static_cast<float>(y) + 0.5f - c;
+            const float dx = static_cast<float>(x) + 0.5f - c,
+                        dy = static_cast<float>(y) + 0.5f - c;
             const float d = std::sqrt(dx * dx + dy * dy);
             const float edge = radius - d + 0.5f;
             if (edge <= 0.0f) continue;

@@ -58,8 +58,7 @@ void ForEachEntry(int folderFd, Visit visit)
     // A duplicate shares the file offset with earlier listings of the same folder.
     rewinddir(dir);
     while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         visit(entry->d_name);
     }
     closedir(dir);
@@ -297,7 +296,8 @@ int FUndoFolder::CreateStateFile(const char* name, FILE** out)
     if (out) *out = nullptr;
     if (!out || !IsStateFileName(name)) return -4;
     if (folderFd < 0) return -5;
-    const int fd = openat(folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        openat(folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return -5;
     FILE* file = fdopen(fd, "wb");
     if (!file) {

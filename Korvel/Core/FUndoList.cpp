@@ -144,7 +144,8 @@ int FUndoList::Append(int newGroup, int opcode, int partId, int argCount, const 
         const int grow = std::max(kGrowStep, count - capacity + 1);
         if (capacity > INT_MAX - grow) return -2;
         const int grown = capacity + grow;
-        std::unique_ptr<FUndoEntry[]> moved(new (std::nothrow) FUndoEntry[static_cast<size_t>(grown)]);
+        std::unique_ptr<FUndoEntry[]> moved(new (std::nothrow)
+                                                FUndoEntry[static_cast<size_t>(grown)]);
         if (!moved) return -2;
         for (int i = 0; i < count; ++i) moved[i] = std::move(entries[i]);
         entries = std::move(moved);
@@ -322,8 +323,9 @@ int FUndoList::RecordPartDeleted(FZScene* scene, int index)
     if (!part) return Note(scene ? -3 : -11);
     const float args[1] = {static_cast<float>(index)};
     const int version = FZFileHeader::FZFileHeaderEmpty().GetVersion();
-    return Note(RecordWithFile(kPartDeleted, part->GetId(), 1, args,
-                               [part, version](FByteWriter& out) { return part->Write(out, version); }));
+    return Note(
+        RecordWithFile(kPartDeleted, part->GetId(), 1, args,
+                       [part, version](FByteWriter& out) { return part->Write(out, version); }));
 }
 
 int FUndoList::RecordLights(FZScene* scene)

@@ -1,7 +1,6 @@
 // The journal's state folder: two programs on one base folder, the clean-up after a crash, links
 // planted under the journal's names, modes, and the fallback when the base folder cannot be used.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,10 +58,18 @@ TEST(FUndoFolderTest, NamesTheJournalMakesAndNoOthers)
         const char* name;
         bool state;
     } names[] = {
-        {"000000_000000.undo", true}, {"1_2.undo", true},          {"000040_040000.undo", true},
-        {"undo", false},              {"x.undo", false},           {"000001_.undo", false},
-        {"_000001.undo", false},      {"000001-000001.undo", false}, {"000001_000001.undo~", false},
-        {"000001_000001.UNDO", false}, {"../000001_000001.undo", false}, {"", false},
+        {"000000_000000.undo", true},
+        {"1_2.undo", true},
+        {"000040_040000.undo", true},
+        {"undo", false},
+        {"x.undo", false},
+        {"000001_.undo", false},
+        {"_000001.undo", false},
+        {"000001-000001.undo", false},
+        {"000001_000001.undo~", false},
+        {"000001_000001.UNDO", false},
+        {"../000001_000001.undo", false},
+        {"", false},
         {"000001_-00001.undo", false},
     };
     for (const auto& n : names) EXPECT_EQ(FUndoFolder::IsStateFileName(n.name), n.state) << n.name;
@@ -200,7 +207,8 @@ TEST(FUndoFolderTest, PlantedLinksAreNeitherFollowedNorDeletedThrough)
         list.DeleteFiles();
         list.Clear();
     }
-    EXPECT_EQ(ReadFileBytes(victim), std::vector<uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    EXPECT_EQ(ReadFileBytes(victim),
+              std::vector<uint8_t>({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
     EXPECT_TRUE(fs::is_symlink(temp + "/000005_000000.undo"));
     EXPECT_TRUE(fs::is_symlink(temp + "/000099_000009.undo"));
     EXPECT_TRUE(fs::exists(dir.Path("victimdir/000001_000001.undo")));

@@ -225,7 +225,9 @@ TEST(FUndoListTest, StateFilesReadBackAsTheRecordedState)
              p.SetAttribute(a);
              return rc;
          },
-         [](FByteWriter& out, FZScene&, FZPart& p) { return p.GetAttributePtr()->WriteImage(out); }},
+         [](FByteWriter& out, FZScene&, FZPart& p) {
+             return p.GetAttributePtr()->WriteImage(out);
+         }},
         {112, [](FByteReader& in, FZScene&, FZPart& p) { return p.Read(in, 10); },
          [](FByteWriter& out, FZScene&, FZPart& p) { return p.Write(out, 10); }},
     };
@@ -360,7 +362,7 @@ TEST(FUndoListTest, RecordingAfterUndoDiscardsTheUndoneEntriesAndTheirFiles)
     auto scene = NewSheet(32, 24);
     FUndoList list(dir.Path("Temp").c_str());
     ASSERT_EQ(list.Restart(scene.get(), 0), 0);  // entries 0..11
-    list.NewGroup();                              // group 1: entries 12, 13
+    list.NewGroup();                             // group 1: entries 12, 13
     ASSERT_EQ(list.RecordShape(scene.get(), 0), 0);
     ASSERT_EQ(list.RecordColors(scene.get(), 0), 0);
     list.NewGroup();  // group 2: entries 14, 15
@@ -379,11 +381,11 @@ TEST(FUndoListTest, RecordingAfterUndoDiscardsTheUndoneEntriesAndTheirFiles)
     EXPECT_EQ(list.GetCurrent(), 12);
     EXPECT_EQ(list.EntryAt(12)->GetGroup(), 3);
     EXPECT_STREQ(list.EntryAt(12)->GetFileName(), "000012_000003.undo");
-    EXPECT_EQ(StateFiles(list),
-              (std::vector<std::string>{"000000_000000.undo", "000001_000000.undo",
-                                        "000002_000000.undo", "000003_000000.undo",
-                                        "000005_000000.undo", "000006_000000.undo",
-                                        "000007_000000.undo", "000012_000003.undo"}));
+    EXPECT_EQ(
+        StateFiles(list),
+        (std::vector<std::string>{"000000_000000.undo", "000001_000000.undo", "000002_000000.undo",
+                                  "000003_000000.undo", "000005_000000.undo", "000006_000000.undo",
+                                  "000007_000000.undo", "000012_000003.undo"}));
     ASSERT_EQ(list.RecordSelection(scene.get(), 0), 0);
     EXPECT_EQ(list.GetCount(), 14);
     EXPECT_EQ(list.Check(), 0);
@@ -395,9 +397,9 @@ TEST(FUndoListTest, CheckNamesTheFirstBadEntry)
         int group, opcode, partId, expected;
     };
     const Case cases[] = {
-        {0, 106, -2, -1}, {-1, 106, 3, -2}, {0, -5, 3, -3},  {0, 102, -1, -4}, {0, 112, -1, -4},
-        {0, 101, -1, -4}, {0, 111, -1, 0},  {0, 201, -1, 0}, {0, 1, -1, 0},    {0, 108, 0, 0},
-        {0, 109, -1, -4},
+        {0, 106, -2, -1}, {-1, 106, 3, -2}, {0, -5, 3, -3},   {0, 102, -1, -4},
+        {0, 112, -1, -4}, {0, 101, -1, -4}, {0, 111, -1, 0},  {0, 201, -1, 0},
+        {0, 1, -1, 0},    {0, 108, 0, 0},   {0, 109, -1, -4},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -440,8 +442,8 @@ TEST(FUndoListTest, SearchesFollowTheirDirections)
     // group: 0    0    1    1    2    1    3
     // op:    106  111  106  102  111  106  106
     // part:  5    -1   5    5    -1   7    5
-    const int rows[7][3] = {{0, 106, 5}, {0, 111, -1}, {1, 106, 5}, {1, 102, 5},
-                            {2, 111, -1}, {1, 106, 7}, {3, 106, 5}};
+    const int rows[7][3] = {{0, 106, 5},  {0, 111, -1}, {1, 106, 5}, {1, 102, 5},
+                            {2, 111, -1}, {1, 106, 7},  {3, 106, 5}};
     for (const auto& r : rows) ASSERT_EQ(list.Append(r[0], r[1], r[2], 0, nullptr, nullptr), 0);
 
     int first = -1, last = -1, found = -1;
@@ -456,9 +458,12 @@ TEST(FUndoListTest, SearchesFollowTheirDirections)
         int result, index;
     };
     const Search searches[] = {
-        {"previous 106 of part 5 from 5", [&](int& f) { return list.FindPrevious(5, 5, 106, f); }, 1, 2},
-        {"previous 106 of part 7 from 4", [&](int& f) { return list.FindPrevious(4, 7, 106, f); }, 0, -1},
-        {"previous from past the end", [&](int& f) { return list.FindPrevious(99, 5, 106, f); }, 1, 6},
+        {"previous 106 of part 5 from 5", [&](int& f) { return list.FindPrevious(5, 5, 106, f); },
+         1, 2},
+        {"previous 106 of part 7 from 4", [&](int& f) { return list.FindPrevious(4, 7, 106, f); },
+         0, -1},
+        {"previous from past the end", [&](int& f) { return list.FindPrevious(99, 5, 106, f); }, 1,
+         6},
         {"111 from 3 toward 0", [&](int& f) { return list.FindOpToward(3, 0, 111, f); }, 1, 1},
         {"111 from 2 toward 6", [&](int& f) { return list.FindOpToward(2, 6, 111, f); }, 1, 4},
         {"111 from 6 toward 5", [&](int& f) { return list.FindOpToward(6, 5, 111, f); }, 0, -1},
@@ -530,7 +535,8 @@ TEST(FUndoListTest, ClearAndEndDeleteTheStateFiles)
         coretest::WriteFileBytes(folder + "/notes.undo", "keep");
         coretest::WriteFileBytes(folder + "/000001_000000.undo.txt", "keep");
     }
-    EXPECT_EQ(ListNames(folder), (std::vector<std::string>{"000001_000000.undo.txt", "notes.undo"}));
+    EXPECT_EQ(ListNames(folder),
+              (std::vector<std::string>{"000001_000000.undo.txt", "notes.undo"}));
 }
 
 TEST(FUndoListTest, FailedWriteLeavesNoFileNoEntryAndIsReported)
