@@ -173,6 +173,8 @@ int FUndoList::RecordWithFile(int opcode, int partId, int argCount, const float*
     FILE* file = nullptr;
     int rc = folder.CreateStateFile(name, &file);
     if (rc != 0) return rc;
+    // Span rows are written one small piece at a time; a larger buffer saves system calls.
+    setvbuf(file, nullptr, _IOFBF, 1 << 16);
     {
         FByteWriter out(file);
         rc = write(out);
