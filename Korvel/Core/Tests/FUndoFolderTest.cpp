@@ -253,6 +253,12 @@ TEST(FUndoFolderTest, UnusableFolderFallsBackToTheUsersRuntimeFolder)
     WriteFileBytes(temp, "a file holds the folder's name");
     ASSERT_TRUE(fs::create_directory(dir.Path("runtime")));
     ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path("runtime"));
+    // A private folder there that a program left behind when it crashed.
+    const std::string base = dir.Path("runtime/") + FUndoFolder::kFallbackName;
+    ASSERT_TRUE(fs::create_directory(base));
+    ASSERT_EQ(chmod(base.c_str(), 0700), 0);
+    ASSERT_TRUE(fs::create_directory(base + "/session-000000000abc"));
+    WriteFileBytes(base + "/session-000000000abc/000003_000000.undo", "old");
 
     auto scene = SmallSheet();
     std::string folder;
@@ -269,6 +275,7 @@ TEST(FUndoFolderTest, UnusableFolderFallsBackToTheUsersRuntimeFolder)
         EXPECT_EQ(StateFilesIn(folder).size(), 7u);
     }
     EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(ListNames(base).empty());
     EXPECT_EQ(ReadFileBytes(temp).size(), 30u);
 }
 
