@@ -121,7 +121,7 @@ public:
     // Recorders: write the state file when the op has one, then append with the current group.
     // 0; -2 out of memory; -5 the state file cannot be created; -7 writing it failed (the partial
     // file is removed and nothing is appended); -11 without a scene, -3 for a part index that the
-    // scene does not have.
+    // scene does not have, -4 for a state file before the first group (it would have no name).
     int RecordSheetSize(int oldWidth, int oldHeight, int newWidth, int newHeight);
     int RecordPartSnapshot(FZScene* scene, int index);
     int RecordPartAdded(FZScene* scene, int index);
