@@ -40,6 +40,37 @@ TEST(FZFrameTubeTest, HeightAtRejectsPositionsOffTheBand)
     }
 }
 
+// The outline modulation narrows the band by the amplitude (6 of 20 here) from the inner side
+// (f) or the outer side (g) by the phase along the edge.
+TEST(FZFrameTubeTest, OutlineModulationShiftsTheNarrowedBand)
+{
+    struct Case {
+        int outline;
+        float p;
+        float first, last;  // the band positions that still hit
+    };
+    const Case cases[] = {
+        {0, 0.3f, 0.0f, 20.0f},  {1, 0.0f, 6.0f, 20.0f},  {1, 0.5f, 0.0f, 14.0f},
+        {1, 0.25f, 3.0f, 17.0f}, {2, 0.0f, 6.0f, 20.0f},  {2, 0.5f, 0.0f, 14.0f},
+        {3, 0.5f, 0.0f, 14.0f},  {3, 0.0f, 6.0f, 20.0f},  {4, 0.5f, 0.0f, 14.0f},
+        {4, 0.0f, 6.0f, 20.0f},  {9, 0.5f, 0.0f, 20.0f},
+    };
+    for (const Case& c : cases) {
+        FZFrameTube tube;
+        tube.SetOutline(c.outline);
+        ASSERT_EQ(tube.GetSection().BuildShape(200), 0);
+        float h;
+        SCOPED_TRACE(testing::Message() << "outline " << c.outline << " phase " << c.p);
+        EXPECT_FALSE(tube.HeightAt(20.0f, c.first - 0.05f, c.p, h));
+        EXPECT_TRUE(tube.HeightAt(20.0f, c.first + 0.05f, c.p, h));
+        EXPECT_TRUE(tube.HeightAt(20.0f, c.last - 0.05f, c.p, h));
+        if (c.last < 20.0f) { EXPECT_FALSE(tube.HeightAt(20.0f, c.last + 0.05f, c.p, h)); }
+        // The narrowed band carries the whole profile: its middle is half its width high.
+        EXPECT_TRUE(tube.HeightAt(20.0f, (c.first + c.last) / 2.0f, c.p, h));
+        EXPECT_NEAR(h, (c.last - c.first) / 2.0f, 0.02f);
+    }
+}
+
 TEST(FZFrameTubeTest, ThreeRowsWithEmptyInnerRowLeaveTheMiddleThirdEmpty)
 {
     FZPart part;
