@@ -67,5 +67,13 @@
 
 #include "Modeling/FMetaball.h"
 #include "Modeling/FMetaballField.h"
+#include "Modeling/FZCreateFrame.h"
 #include "Modeling/FZEffectBaloon.h"
 #include "Modeling/FZEffectMetaball.h"
+#include "Modeling/FZFrameBar.h"
+#include "Modeling/FZFramePicture.h"
+#include "Modeling/FZFrameSampling.h"
+#include "Modeling/FZFrameSection.h"
+#include "Modeling/FZFrameTest.h"
+#include "Modeling/FZFrameTube.h"
+#include "Modeling/FZFrameTwist.h"
