@@ -69,3 +69,7 @@
 #include "Modeling/FMetaballField.h"
 #include "Modeling/FZEffectBaloon.h"
 #include "Modeling/FZEffectMetaball.h"
+
+#include "Coloring/FZBlendCurve.h"
+#include "Coloring/FZCornerBlend.h"
+#include "Coloring/FZEffectGradation.h"
