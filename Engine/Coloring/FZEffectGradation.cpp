@@ -309,11 +309,10 @@ void Ellipsoid(const Job& j)
                                           qy);
             const float dx = qx - j.cx, dy = (qy - j.cy) * squeeze;
             float dz = 0.0f;
-            if (range > 0.0f) {
-                const int zx = static_cast<int>(qx), zy = static_cast<int>(qy);
-                if (zx >= 0 && zx < j.width && zy >= 0 && zy < j.height)
-                    dz = (j.z[zy][zx] - j.zmin) * hx / range;
-            }
+            // Compared as floats first, so that a point gone NaN never reaches the conversion.
+            if (range > 0.0f && qx >= 0.0f && qy >= 0.0f && qx < static_cast<float>(j.width) &&
+                qy < static_cast<float>(j.height))
+                dz = (j.z[static_cast<int>(qy)][static_cast<int>(qx)] - j.zmin) * hx / range;
             j.PutRamp(x, y, Root(dx * dx + dy * dy + dz * dz) / hx);
         }
     }

@@ -528,6 +528,35 @@ TEST(FZEffectGradationTest, SwirlTwistsTheSectors)
     EXPECT_EQ(At(straight, 0, 0), At(twisted, 0, 0));
 }
 
+// Every type with its less common settings on a dome whose box has uncovered corners: a
+// defined result that does not depend on anything but the part and the record.
+TEST(FZEffectGradationTest, EveryTypeIsRepeatableWithUnusualSettings)
+{
+    const int types[] = {0, 1, 3, 4, 5, 6, 7, 8, 101, 102, 103, 104, 105, 106, 107, 108};
+    const float angles[] = {0.0f, 30.0f, -200.0f, std::nanf("")};
+    for (int type : types) {
+        for (float angle : angles) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " angle " << angle);
+            FZEffectGradation effect;
+            SetColours(effect, {kRed, kGreen, kBlue});
+            effect.SetType(type);
+            effect.SetAngle(angle);
+            effect.SetRepeat(2);
+            effect.SetMix(0.6f);
+            effect.SetBias(-1.5f);
+            effect.SetHueInterpolation(1);
+            effect.SetSwirlTurns(-3);
+            FZPart first, second;
+            Dome(first, 14);
+            Dome(second, 14);
+            ASSERT_EQ(effect.Apply(first), 0);
+            ASSERT_EQ(effect.Apply(second), 0);
+            EXPECT_EQ(Colours(first), Colours(second));
+            EXPECT_EQ(At(first, 0, 0), kGrey);  // outside the content box
+        }
+    }
+}
+
 TEST(FZEffectGradationTest, HueInterpolationRunsThroughTheHuesBetween)
 {
     for (int hue : {0, 1}) {
