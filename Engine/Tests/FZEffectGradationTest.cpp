@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "FDib.h"
 #include "FZEffectGradation.h"
 #include "FZPart.h"
 
@@ -609,6 +613,78 @@ TEST(FZEffectGradationTest, RampColourConversions)
     EXPECT_EQ(back[0], 255);
     EXPECT_EQ(back[1], 0);
     EXPECT_EQ(back[2], 0);
+}
+
+// One contact sheet of every type on a dome with a dimple, four colours, some mix and a turned
+// angle, checked against the golden picture within a small per-channel tolerance and a budget of
+// differing pixels. KORVEL_UPDATE_GOLDEN=1 writes it anew.
+TEST(FZEffectGradationTest, GoldenContactSheet)
+{
+    const int types[] = {0, 1, 3, 4, 5, 6, 7, 8, 101, 102, 103, 104, 105, 106, 107, 108};
+    constexpr int kCell = 48, kColumns = 4, kRows = 4;
+    FDib sheet;
+    ASSERT_EQ(sheet.Create(kCell * kColumns, kCell * kRows, 3, 0), 0);
+    for (int i = 0; i < 16; ++i) {
+        FZPart part;
+        Dome(part, kCell);
+        // A dimple off the centre gives the slope types something to show besides the dome.
+        for (int y = 0; y < kCell; ++y)
+            for (int x = 0; x < kCell; ++x) {
+                const float dx = x + 0.5f - 30.0f, dy = y + 0.5f - 18.0f;
+                const float d2 = dx * dx + dy * dy;
+                if (d2 < 64.0f && part.GetRateRows()[y][x])
+                    part.GetZRows()[y][x] -= 6.0f * (1.0f - d2 / 64.0f);
+            }
+        FZEffectGradation effect;
+        SetColours(effect, {kRed, {255, 230, 0}, kGreen, kBlue});
+        effect.SetType(types[i]);
+        effect.SetMix(0.5f);
+        effect.SetAngle(20.0f);
+        ASSERT_EQ(effect.Apply(part), 0) << "type " << types[i];
+        const int left = (i % kColumns) * kCell, top = (i / kColumns) * kCell;
+        for (int y = 0; y < kCell; ++y) {
+            // Rows of the bitmap run bottom-up; the sheet shows each part upright.
+            uchar* row = sheet.GetData() + static_cast<size_t>(sheet.GetHeight() - 1 - (top + y)) *
+                                               sheet.GetStride();
+            for (int x = 0; x < kCell; ++x) {
+                const Rgb c = At(part, x, y);
+                uchar* px = row + 3 * (left + x);
+                px[0] = static_cast<uchar>(c[2]);
+                px[1] = static_cast<uchar>(c[1]);
+                px[2] = static_cast<uchar>(c[0]);
+            }
+        }
+    }
+
+    const std::string golden = std::string(KORVEL_TEST_DATA) + "/golden/gradation_types.bmp";
+    const char* update = std::getenv("KORVEL_UPDATE_GOLDEN");
+    if (update && std::strcmp(update, "1") == 0) {
+        ASSERT_EQ(sheet.SaveBmp(golden.c_str()), 0);
+        GTEST_SKIP() << "golden picture written to " << golden;
+    }
+    FDib expected;
+    ASSERT_EQ(expected.LoadBmp(golden.c_str()), 0) << golden;
+    ASSERT_EQ(expected.GetWidth(), sheet.GetWidth());
+    ASSERT_EQ(expected.GetHeight(), sheet.GetHeight());
+    constexpr int kTolerance = 2;
+    const int budget = sheet.GetWidth() * sheet.GetHeight() / 200;
+    int failing = 0, worst = 0;
+    for (int y = 0; y < sheet.GetHeight(); ++y)
+        for (int x = 0; x < sheet.GetWidth(); ++x) {
+            uchar a[3], e[3];
+            sheet.GetPixel(x, y, &a[0], &a[1], &a[2]);
+            expected.GetPixel(x, y, &e[0], &e[1], &e[2]);
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[c]) - int(e[c])));
+            worst = std::max(worst, d);
+            if (d > kTolerance) ++failing;
+        }
+    if (failing > budget) {
+        sheet.SaveBmp("gradation_types.actual.bmp");
+        expected.SaveBmp("gradation_types.expected.bmp");
+    }
+    EXPECT_LE(failing, budget) << "largest difference " << worst
+                               << "; the picture was written to gradation_types.actual.bmp";
 }
 
 }  // namespace
