@@ -56,7 +56,13 @@ void BM_Gradation(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_Gradation)->ArgName("type")->Arg(0)->Arg(3)->Arg(8)->Arg(107)->Arg(108)
+BENCHMARK(BM_Gradation)
+    ->ArgName("type")
+    ->Arg(0)
+    ->Arg(3)
+    ->Arg(8)
+    ->Arg(107)
+    ->Arg(108)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,42 +19,43 @@ void FZBlendCurve::SetAmount(float newAmount)
 void FZBlendCurve::Update()
 {
     switch (type) {
-    case 0: {
-        // ln(amount / 2) / ln(1/2): amount 1 blends linearly, smaller amounts sharpen the switch.
-        // The floor keeps the logarithm finite at amount 0 (exponent about 132.9).
-        const double share = std::max(1e-40, static_cast<double>(amount) * 0.5);
-        exponent = static_cast<float>(std::log(share) / std::log(0.5));
-        break;
-    }
-    case 1:
-    case 2:
-        threshold = (1.0f - amount) * 0.5f;
-        break;
-    case 3:
-        threshold = (1.0f - amount) * 0.5f;
-        ease.Set(0.0f, 0.0f, 1.0f, 1.0f);
-        break;
-    default:
-        break;
+        case 0: {
+            // ln(amount / 2) / ln(1/2): amount 1 blends linearly, smaller amounts sharpen the
+            // switch. The floor keeps the logarithm finite at amount 0 (exponent about 132.9).
+            const double share = std::max(1e-40, static_cast<double>(amount) * 0.5);
+            exponent = static_cast<float>(std::log(share) / std::log(0.5));
+            break;
+        }
+        case 1:
+        case 2:
+            threshold = (1.0f - amount) * 0.5f;
+            break;
+        case 3:
+            threshold = (1.0f - amount) * 0.5f;
+            ease.Set(0.0f, 0.0f, 1.0f, 1.0f);
+            break;
+        default:
+            break;
     }
 }
 
 float FZBlendCurve::Weight(float u) const
 {
     switch (type) {
-    case 0:
-        return static_cast<float>(std::pow(static_cast<double>(u), static_cast<double>(exponent)));
-    case 1:
-    case 2:
-    case 3: {
-        if (u <= threshold) return 0.0f;
-        const float v = (u - threshold) / (1.0f - threshold);
-        if (type == 1) return v;
-        if (type == 2) return v * v;
-        return ease.GetValue(v);
-    }
-    default:
-        return 0.0f;
+        case 0:
+            return static_cast<float>(
+                std::pow(static_cast<double>(u), static_cast<double>(exponent)));
+        case 1:
+        case 2:
+        case 3: {
+            if (u <= threshold) return 0.0f;
+            const float v = (u - threshold) / (1.0f - threshold);
+            if (type == 1) return v;
+            if (type == 2) return v * v;
+            return ease.GetValue(v);
+        }
+        default:
+            return 0.0f;
     }
 }
 

@@ -9,8 +9,8 @@
 
 class FZBlendCurve {
 public:
-    int type = 1;             // 0 power, 1 linear, 2 squared, 3 smooth step (1 to 3 with a dead zone)
-    float amount = 0.5f;      // 0..1
+    int type = 1;         // 0 power, 1 linear, 2 squared, 3 smooth step (1 to 3 with a dead zone)
+    float amount = 0.5f;  // 0..1
     float threshold = 0.25f;  // dead zone of types 1 to 3: (1 - amount) x 0.5
     FEaseCurve ease;          // type 3: from (0, 0) to (1, 1)
     // Type 0 only; set by Update. Until then the curve blends linearly.

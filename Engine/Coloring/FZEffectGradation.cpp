@@ -16,18 +16,16 @@ namespace {
 constexpr double kPi = 3.141759;  // the engine's pi
 constexpr short kUpNormal[3] = {0, 0, 30000};
 
+// 0 to 8 but for 2, and 101 to 108.
 bool IsKnownType(int type)
 {
-    switch (type) {
-    case 0: case 1: case 3: case 4: case 5: case 6: case 7: case 8:
-    case 101: case 102: case 103: case 104: case 105: case 106: case 107: case 108:
-        return true;
-    default:
-        return false;
-    }
+    return (type >= 0 && type <= 8 && type != 2) || (type >= 101 && type <= 108);
 }
 
-bool WrapsAround(int type) { return type == FZEffectGradation::kSwirl || type == FZEffectGradation::kSlopeAround; }
+bool WrapsAround(int type)
+{
+    return type == FZEffectGradation::kSwirl || type == FZEffectGradation::kSlopeAround;
+}
 
 float Root(float v) { return static_cast<float>(std::sqrt(static_cast<double>(v))); }
 
@@ -111,8 +109,8 @@ void Linear(const Job& j, bool alongY)
             if (j.rotated)
                 j.image.RotatePointSinCos(x + 0.5f, y + 0.5f, j.sinA, j.cosA, j.cx, j.cy, 0, qx,
                                           qy);
-            const float t = alongY ? Ratio(qy - j.ymin, j.ymax - j.ymin)
-                                   : Ratio(qx - j.xmin, j.xmax - j.xmin);
+            const float t =
+                alongY ? Ratio(qy - j.ymin, j.ymax - j.ymin) : Ratio(qx - j.xmin, j.xmax - j.xmin);
             j.PutRamp(x, y, t);
         }
     }
@@ -167,8 +165,8 @@ void Ellipse(const Job& j)
     const double phi = std::atan(static_cast<double>(ry / rx));
     const double s = std::sin(phi), c = std::cos(phi);
     const double rx2 = static_cast<double>(rx * rx), ry2 = static_cast<double>(ry * ry);
-    const float quotient = static_cast<float>(static_cast<double>(rx * rx + ry * ry) /
-                                              (ry2 * s * s + rx2 * c * c));
+    const float quotient =
+        static_cast<float>(static_cast<double>(rx * rx + ry * ry) / (ry2 * s * s + rx2 * c * c));
     const float k = Root(quotient);
     const float squeeze = rx / ry, scale = k * rx;
     for (int y = j.T; y <= j.B; ++y) {
@@ -251,8 +249,9 @@ int Swirl(const Job& j, float swirl, float angle)
                     const float sdx = sx - j.cx, sdy = sy - j.cy;
                     const float ds = Root(sdx * sdx + sdy * sdy);
                     const double twist =
-                        ds == 0.0f ? turn
-                                   : turn - std::pow(static_cast<double>(ds) / diagonal, power) * turn;
+                        ds == 0.0f
+                            ? turn
+                            : turn - std::pow(static_cast<double>(ds) / diagonal, power) * turn;
                     float ux, uy;
                     j.image.RotatePoint(sx, sy, static_cast<float>(twist + angle), j.cx, j.cy, 0,
                                         ux, uy);
@@ -283,7 +282,8 @@ void Contour(const Job& j)
 
 void Sphere(const Job& j)
 {
-    const float hx = static_cast<float>(j.R - j.L) / 2.0f, hy = static_cast<float>(j.B - j.T) / 2.0f;
+    const float hx = static_cast<float>(j.R - j.L) / 2.0f,
+                hy = static_cast<float>(j.B - j.T) / 2.0f;
     const float rho = hx > hy ? hx : hy;
     if (rho <= 0.1f) return;
     for (int y = j.T; y <= j.B; ++y) {
@@ -296,7 +296,8 @@ void Sphere(const Job& j)
 
 void Ellipsoid(const Job& j)
 {
-    const float hx = static_cast<float>(j.R - j.L) / 2.0f, hy = static_cast<float>(j.B - j.T) / 2.0f;
+    const float hx = static_cast<float>(j.R - j.L) / 2.0f,
+                hy = static_cast<float>(j.B - j.T) / 2.0f;
     if (hx <= 0.1f || hy <= 0.1f) return;
     const float range = j.zmax - j.zmin;
     const float squeeze = hx / hy;
@@ -343,7 +344,8 @@ void Slope(const Job& j, int axis)
 
 void SlopeAround(const Job& j, float angle)
 {
-    static const float kOffsets[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    static const float kOffsets[4][2] = {
+        {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
     for (int y = j.T; y <= j.B; ++y) {
         for (int x = j.L; x <= j.R; ++x) {
             FColor sum;
@@ -552,8 +554,8 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
             start = 0.0f;
             end = s;
         }
-        const int code = ramp.Build(start, end, static_cast<int>(entries), list.get(),
-                                    wraps ? mix * 0.5f : mix);
+        const int code =
+            ramp.Build(start, end, static_cast<int>(entries), list.get(), wraps ? mix * 0.5f : mix);
         if (code != 0) return code;
         if (!wraps) ramp.SetBias(bias);
     }
@@ -599,27 +601,66 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
         }
     }
 
-    const Job job{*this,  image, colorRows, rate, z,    width, height, box.left, box.top,
-                  box.right, box.bottom, zmin, zmax, rotated, sinA, cosA, xmin, xmax,
-                  ymin,   ymax,  cx,    cy,   ramp, working.get(), colorCount,
-                  static_cast<int>(entries)};
+    const Job job{*this,      image,
+                  colorRows,  rate,
+                  z,          width,
+                  height,     box.left,
+                  box.top,    box.right,
+                  box.bottom, zmin,
+                  zmax,       rotated,
+                  sinA,       cosA,
+                  xmin,       xmax,
+                  ymin,       ymax,
+                  cx,         cy,
+                  ramp,       working.get(),
+                  colorCount, static_cast<int>(entries)};
     switch (type) {
-    case kHorizontal: Linear(job, false); return 0;
-    case kVertical: Linear(job, true); return 0;
-    case kOutline: return Outline(job);
-    case kCircle: Circle(job); return 0;
-    case kEllipse: Ellipse(job); return 0;
-    case kRectangle: Rectangle(job); return 0;
-    case kFourCorners: FourCorners(job, mix); return 0;
-    case kSwirl: return Swirl(job, swirl, angle);
-    case kContour: Contour(job); return 0;
-    case kSphere: Sphere(job); return 0;
-    case kEllipsoid: Ellipsoid(job); return 0;
-    case kSlopeX: Slope(job, 0); return 0;
-    case kSlopeY: Slope(job, 1); return 0;
-    case kSlope: Slope(job, 2); return 0;
-    case kSlopeAround: SlopeAround(job, angle); return 0;
-    case kSlopeVariation: return SlopeVariation(job);
-    default: return 0;
+        case kHorizontal:
+            Linear(job, false);
+            return 0;
+        case kVertical:
+            Linear(job, true);
+            return 0;
+        case kOutline:
+            return Outline(job);
+        case kCircle:
+            Circle(job);
+            return 0;
+        case kEllipse:
+            Ellipse(job);
+            return 0;
+        case kRectangle:
+            Rectangle(job);
+            return 0;
+        case kFourCorners:
+            FourCorners(job, mix);
+            return 0;
+        case kSwirl:
+            return Swirl(job, swirl, angle);
+        case kContour:
+            Contour(job);
+            return 0;
+        case kSphere:
+            Sphere(job);
+            return 0;
+        case kEllipsoid:
+            Ellipsoid(job);
+            return 0;
+        case kSlopeX:
+            Slope(job, 0);
+            return 0;
+        case kSlopeY:
+            Slope(job, 1);
+            return 0;
+        case kSlope:
+            Slope(job, 2);
+            return 0;
+        case kSlopeAround:
+            SlopeAround(job, angle);
+            return 0;
+        case kSlopeVariation:
+            return SlopeVariation(job);
+        default:
+            return 0;
     }
 }

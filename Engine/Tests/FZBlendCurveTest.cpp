@@ -11,7 +11,9 @@ TEST(FZBlendCurveTest, PowerExponentFollowsAmount)
         float exponent;
         float tolerance;
     };
-    const Row rows[] = {{1.0f, 1.0f, 0.0f}, {0.5f, 2.0f, 0.0f}, {0.0f, 132.877f, 0.01f},
+    const Row rows[] = {{1.0f, 1.0f, 0.0f},
+                        {0.5f, 2.0f, 0.0f},
+                        {0.0f, 132.877f, 0.01f},
                         {2.0f, 1.0f, 0.0f},  // clamped to 1
                         {-3.0f, 132.877f, 0.01f}};
     for (const Row& row : rows) {

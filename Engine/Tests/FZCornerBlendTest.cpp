@@ -16,7 +16,10 @@ TEST(FZCornerBlendTest, DefaultBlendIsBilinear)
         float x, y, expected;
     };
     const Probe probes[] = {
-        {2.0f, 10.0f, 0.0f},  {6.0f, 10.0f, 1.0f},   {2.0f, 30.0f, 0.5f}, {6.0f, 30.0f, 0.25f},
+        {2.0f, 10.0f, 0.0f},
+        {6.0f, 10.0f, 1.0f},
+        {2.0f, 30.0f, 0.5f},
+        {6.0f, 30.0f, 0.25f},
         {4.0f, 20.0f, 0.4375f},  // the mean of the four corners
         {3.0f, 15.0f, 0.0f * 0.5625f + 1.0f * 0.1875f + 0.5f * 0.1875f + 0.25f * 0.0625f},
     };
