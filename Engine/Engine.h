@@ -77,3 +77,7 @@
 #include "Modeling/FZFrameTest.h"
 #include "Modeling/FZFrameTube.h"
 #include "Modeling/FZFrameTwist.h"
+
+#include "Coloring/FZBlendCurve.h"
+#include "Coloring/FZCornerBlend.h"
+#include "Coloring/FZEffectGradation.h"
