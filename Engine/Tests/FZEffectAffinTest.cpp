@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -21,12 +22,20 @@ TEST(FZEffectAffinTest, IdentityResamplesOntoItself)
     EXPECT_EQ(rect.left, 5);
     EXPECT_EQ(rect.top, 5);
     ASSERT_EQ(effect.Apply(part), 0);
+    // Inside, every 4 x 4 sample reads the covered box; only the border pixels are softened.
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
-            ASSERT_LE(std::abs(part.GetRateRows()[y][x] - before.GetRateRows()[y][x]), 1);
-            if (x > 5 && x < 34 && y > 5 && y < 24)
+            const bool inner = x > 5 && x < 34 && y > 5 && y < 24;
+            const bool near = x >= 4 && x <= 35 && y >= 4 && y <= 25;
+            if (inner) {
+                ASSERT_EQ(part.GetRateRows()[y][x], 255) << x << "," << y;
                 ASSERT_NEAR(part.GetZRows()[y][x], before.GetZRows()[y][x], 1e-4f);
+            } else if (!near) {
+                ASSERT_EQ(part.GetRateRows()[y][x], 0) << x << "," << y;
+            }
         }
+    EXPECT_GT(part.GetRateRows()[15][5], 127);
+    EXPECT_LT(part.GetRateRows()[15][4], 128);
 }
 
 TEST(FZEffectAffinTest, HalfTurnAndHeightScale)

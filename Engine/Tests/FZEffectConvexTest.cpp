@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "FProfileCurve.h"
@@ -67,19 +68,28 @@ TEST(FZEffectConvexTest, InsideAddsTheProfileByDistanceAndLeavesTheRestAlone)
     LineCurve(curve, 4.0f, 0.0f, 8.0f);  // 2 per pixel of distance, 8 from distance 4 on
     FZEffectConvex effect;
     ASSERT_EQ(effect.SetProfile(curve), 0);
+    const FZPart before = part;
     ASSERT_EQ(effect.Apply(part), 0);
 
     EXPECT_EQ(part.GetZRows()[0][0], 9.0f);
-    EXPECT_FLOAT_EQ(part.GetZRows()[20][20], 10.0f);  // deep inside: table[4] on top of 2
-    // Heights grow from the edge inward and never pass the deep value.
+    // Every covered pixel rises by the table interpolated at its approximate distance.
+    std::vector<float> data(40 * 40);
+    std::vector<float*> rows(40);
+    for (int y = 0; y < 40; ++y) rows[y] = data.data() + 40 * y;
+    ASSERT_EQ(before.GetImage().DistanceField(0, rows.data(), 4), 0);
+    for (int y = 5; y <= 34; ++y)
+        for (int x = 5; x <= 34; ++x) {
+            const float d = std::min(rows[y][x], 4.0f);
+            ASSERT_NEAR(part.GetZRows()[y][x], 2.0f + 2.0f * d, 1e-4f) << x << "," << y;
+        }
+    // Heights grow from the edge inward.
     float previous = 0.0f;
     for (int x = 5; x <= 20; ++x) {
         const float z = part.GetZRows()[20][x];
         EXPECT_GE(z, previous) << x;
-        EXPECT_LE(z, 10.0f) << x;
         previous = z;
     }
-    EXPECT_LT(part.GetZRows()[20][5], 10.0f);
+    EXPECT_GT(part.GetZRows()[20][20], part.GetZRows()[20][5] + 4.0f);
     // Coverage and colours unchanged.
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) {

@@ -133,7 +133,9 @@ TEST(FZEffectPerspectiveTest, SteepTiltStaysFiniteAndWithinTheLimit)
     ASSERT_EQ(effect.Apply(part), 0);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            if (part.GetRateRows()[y][x]) ASSERT_TRUE(std::isfinite(part.GetZRows()[y][x]));
+            if (part.GetRateRows()[y][x]) {
+                ASSERT_TRUE(std::isfinite(part.GetZRows()[y][x]));
+            }
 }
 
 TEST(FZEffectPerspectiveTest, RefusalsLeaveThePartAsItWas)
@@ -154,6 +156,7 @@ TEST(FZEffectPerspectiveTest, RefusalsLeaveThePartAsItWas)
     FZPart part;
     MakeDome(part, 64, 64, 30.0f, 10.0f);
     const std::vector<uint8_t> before = Snapshot(part);
+    effect.Set(60.0f, 0.0f, 0.0f, 2.0f, 1.0f);  // the page's steepest tilt at scale 2
     reshapekit::BudgetGuard budget(64 * 64 * 4);
     EXPECT_EQ(effect.Apply(part), -2);
     EXPECT_EQ(Snapshot(part), before);

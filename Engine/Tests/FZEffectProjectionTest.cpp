@@ -33,15 +33,23 @@ TEST(FZEffectProjectionTest, FarOffsetsGiveRectanglesWithinTheLimit)
 {
     FZPart part;
     MakeFlatBox(part, 40, 40, FRect{10, 10, 29, 29});
-    FZEffectProjection effect;
-    effect.Set(-1e9f, 3e8f, 10.0f, 1e7f);
-    FRect out;
-    ASSERT_EQ(effect.GetAffectedRect(part, out), 1);
-    EXPECT_EQ(out.left, -16384);
-    EXPECT_EQ(out.top, -16384);
-    EXPECT_EQ(out.right, 16384);
-    EXPECT_EQ(out.bottom, 16384);
-    EXPECT_GT(static_cast<int64_t>(out.right - out.left + 1) * (out.bottom - out.top + 1), 0);
+    const struct {
+        float dx, dy, endScale;
+        FRect expected;
+    } cases[] = {
+        {0.0f, 0.0f, 1e7f, {-16384, -16384, 16384, 16384}},
+        {-1e9f, 3e8f, 1.0f, {-16384, 10, 29, 16384}},
+    };
+    for (const auto& c : cases) {
+        FZEffectProjection effect;
+        effect.Set(c.dx, c.dy, 10.0f, c.endScale);
+        FRect out;
+        ASSERT_EQ(effect.GetAffectedRect(part, out), 1);
+        EXPECT_EQ(out.left, c.expected.left);
+        EXPECT_EQ(out.top, c.expected.top);
+        EXPECT_EQ(out.right, c.expected.right);
+        EXPECT_EQ(out.bottom, c.expected.bottom);
+    }
 }
 
 TEST(FZEffectProjectionTest, DefaultsRaiseThePartOnAPrismFallingToZero)

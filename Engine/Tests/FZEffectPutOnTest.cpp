@@ -66,7 +66,7 @@ TEST(FZEffectPutOnTest, NothingBelowKeepsTheHeights)
 TEST(FZEffectPutOnTest, SmoothnessSetsThePassCount)
 {
     // On a 50 x 50 canvas: 0.01 gives truncate(0.25) = 0 passes, raised to 1; 0.04 gives 1;
-    // 0.08 gives 2; 0 gives none.
+    // 0.1 gives 2; 0 gives none.
     auto run = [](float smoothness) {
         FZScene scene;
         scene.Create(80, 80);
@@ -81,7 +81,7 @@ TEST(FZEffectPutOnTest, SmoothnessSetsThePassCount)
     const std::vector<uint8_t> one = run(0.04f);
     EXPECT_EQ(run(0.01f), one);
     EXPECT_NE(run(0.0f), one);
-    EXPECT_NE(run(0.08f), one);
+    EXPECT_NE(run(0.1f), one);
 }
 
 TEST(FZEffectPutOnTest, RefusalsLeaveThePartAsItWas)

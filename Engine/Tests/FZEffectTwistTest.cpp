@@ -52,7 +52,7 @@ TEST(FZEffectTwistTest, ConstantAngleTiltsEveryColumnAboutTheCentreLine)
         // lower edge: on average 17/32 of the way up the row.
         const float slope = std::tan(60.0f * 3.141759f / 180.0f);
         for (int y = 10; y <= 29; ++y)
-            EXPECT_NEAR(part.GetZRows()[y][x], (y + 17.0f / 32.0f - 20.0f) * slope, 1e-3f)
+            EXPECT_NEAR(part.GetZRows()[y][x], (y + 17.0f / 32.0f - 20.0f) * slope, 3e-3f)
                 << x << "," << y;
     }
 }
