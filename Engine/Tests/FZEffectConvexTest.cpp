@@ -123,6 +123,12 @@ TEST(FZEffectConvexTest, SkirtOfWidthOneGrowsOneStep)
     EXPECT_NEAR(part.GetZRows()[2][2], 3.5f, 1e-5f);
     // The grown pixels sit lower than the pixel they grew from.
     EXPECT_LT(part.GetZRows()[2][3], part.GetZRows()[2][2]);
+
+    // A 3 x 3 coverage sum below 9 is a mean coverage of 0: nothing grows.
+    MakeFlatBox(part, 5, 5, FRect{2, 2, 2, 2}, 3.0f);
+    part.GetRateRows()[2][2] = 8;
+    ASSERT_EQ(effect.Apply(part), 0);
+    EXPECT_EQ(reshapekit::CountCovered(part), 1);
 }
 
 TEST(FZEffectConvexTest, WideSkirtBeyondTheWorkBudgetIsRefused)

@@ -45,6 +45,12 @@ TEST(FZEffectHoleTest, DrawsOneCentrePerHoleOfTheBox)
     for (int y = 10; y <= 49; ++y)
         for (int x = 10; x <= 49; ++x) lowered += part.GetZRows()[y][x] < 6.0f;
     EXPECT_GT(lowered, 400);
+
+    // With the clock pinned, a second run digs the same holes.
+    FZPart again;
+    MakeFlatBox(again, 60, 60, FRect{10, 10, 49, 49}, 6.0f);
+    ASSERT_EQ(effect.Apply(again), 0);
+    EXPECT_EQ(Snapshot(again), Snapshot(part));
 }
 
 TEST(FZEffectHoleTest, ThroughHolesPunchTheCoverage)
