@@ -1,5 +1,6 @@
 #include "WorkBudget.h"
 
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -45,7 +46,14 @@ int CopyPartForWork(const FZPart& source, FZPart& copy)
     if (source.GetColorRows() && !copy.GetColorRows()) return -2;
     // A copy never carries normals; a part is expected to have the table, so the copy gets one
     // (its contents are computed by the next preparation).
-    if (source.GetImage().GetNormalRows() && copy.image.AllocateNormals() != 0) return -2;
+    if (source.GetImage().GetNormalRows()) {
+        if (copy.image.AllocateNormals() != 0) return -2;
+        // Zeroed, so that a part that takes these pixels over holds defined bytes until its
+        // next preparation computes the normals.
+        int16_t** normals = copy.image.GetNormalRows();
+        for (int y = 0; y < h; ++y)
+            std::memset(normals[y], 0, sizeof(int16_t) * 3u * static_cast<size_t>(w));
+    }
     return 0;
 }
 

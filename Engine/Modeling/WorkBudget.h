@@ -17,7 +17,7 @@ uint64_t AddBytes(uint64_t a, uint64_t b);
 bool FitsWorkBudget(uint64_t bytes);
 // copy = a deep copy of source. 0, or -2 when memory runs out (copy then holds nothing useful).
 // The part's assignment cannot report a failed allocation, so the copy's rows are checked.
-// A source with a normal table gives a copy with one (contents unset).
+// A source with a normal table gives a copy with one, zeroed.
 int CopyPartForWork(const FZPart& source, FZPart& copy);
 // part takes over the coverage, heights, normals and colours built beside it on a canvas of the
 // same place and size; its attribute, flags, name and id stay.
