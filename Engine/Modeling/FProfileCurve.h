@@ -1,5 +1,5 @@
 // FProfileCurve: the cross-section of a slope, a polyline of (distance, height) points with
-// ascending distances, and FProfileSegment, one piece from which the modeling remote control
+// ascending distances, and FProfileSegment, one section from which the modeling remote control
 // builds it (straight line, convex or concave arc, S-curve, cubic Bezier wave). The curve owns
 // its two arrays; the convex effect samples it once per whole pixel of distance.
 #pragma once
