@@ -1,0 +1,50 @@
+#include "FZEffectAffin.h"
+
+#include <algorithm>
+
+#include "FMatrix2D.h"
+#include "FRect.h"
+#include "FZPart.h"
+#include "WorkBudget.h"
+
+namespace {
+
+constexpr int kRectLimit = 16384;
+
+inline float AtLeastTenth(float v) { return v >= 0.1f ? v : 0.1f; }
+
+}  // namespace
+
+FZEffectAffin::FZEffectAffin()
+    : angle(0.0f), scaleX(1.0f), scaleY(1.0f), scaleZ(1.0f), subSamples(4)
+{
+}
+
+void FZEffectAffin::SetScale(float x, float y, float z)
+{
+    scaleX = AtLeastTenth(x);
+    scaleY = AtLeastTenth(y);
+    scaleZ = AtLeastTenth(z);
+}
+
+int FZEffectAffin::GetAffectedRect(FZPart& part, FRect& out)
+{
+    FMatrix2D m;
+    if (!part.BuildCentredTransform(angle, scaleX, scaleY, m)) return 0;
+    FRect r;
+    if (!part.GetTransformedBounds(m, r)) return 0;
+    // Like every affected rectangle, kept where its area fits an int.
+    out = FRect{std::clamp(r.left, -kRectLimit, kRectLimit), std::clamp(r.top, -kRectLimit, kRectLimit),
+                std::clamp(r.right, -kRectLimit, kRectLimit),
+                std::clamp(r.bottom, -kRectLimit, kRectLimit)};
+    return 1;
+}
+
+int FZEffectAffin::Apply(FZPart& part)
+{
+    FMatrix2D m;
+    if (!part.GetRateRows() || !part.BuildCentredTransform(angle, scaleX, scaleY, m)) return -11;
+    // The resampling builds its result on a second canvas beside the part.
+    if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
+    return part.ResampleByMatrix(m, scaleZ, subSamples);
+}

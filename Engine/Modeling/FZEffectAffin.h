@@ -1,0 +1,30 @@
+// FZEffectAffin: the rotate-and-scale effect, a plain parameter record. Apply turns and scales the
+// part about the centre of its covered box, with its own scale for the heights, resampling it with
+// subSamples x subSamples samples per pixel. GetAffectedRect reports beforehand the rectangle the
+// result covers, to which the caller grows the canvas. The record owns nothing.
+#pragma once
+
+struct FRect;
+class FZPart;
+
+class FZEffectAffin {
+public:
+    FZEffectAffin();
+
+    void SetAngle(float degrees) { angle = degrees; }
+    // Each scale below 0.1 (or not a number) becomes 0.1.
+    void SetScale(float x, float y, float z);
+
+    // 1 with out = the bounds of the turned and scaled covered box (edges within +/-16384); 0
+    // with out unchanged for a part without covered pixels or a transform that is not finite.
+    int GetAffectedRect(FZPart& part, FRect& out);
+    // 0; -11 for a part without covered pixels; -2 when work memory runs out; -4 for a height
+    // scale that is not a finite number. On failure the part is unchanged.
+    int Apply(FZPart& part);
+
+    float angle;
+    float scaleX;
+    float scaleY;
+    float scaleZ;
+    int subSamples;
+};

@@ -1,0 +1,10 @@
+#include "FZEffectColor2Z.h"
+
+#include "FZPart.h"
+
+FZEffectColor2Z::FZEffectColor2Z() : scale(1.0f), mode(0) {}
+
+int FZEffectColor2Z::Apply(FZPart& part)
+{
+    return mode == 0 ? part.ColorToZ(scale) : part.AddColorGradientToZ(scale);
+}

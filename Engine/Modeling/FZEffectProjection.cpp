@@ -1,0 +1,118 @@
+#include "FZEffectProjection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "FRect.h"
+#include "FZPart.h"
+#include "WorkBudget.h"
+
+namespace {
+
+// Affected rectangles stay within this distance of the canvas origin, so that their area fits an
+// int and the caller's size limits refuse them rather than overflow.
+constexpr double kRectLimit = 16384.0;
+
+inline int ClampedTrunc(double v)
+{
+    return static_cast<int>(std::clamp(v, -kRectLimit, kRectLimit));
+}
+
+// Stamps beyond this count would take hours and could not come from a canvas-sized offset.
+constexpr double kMaxSteps = 1 << 20;
+
+}  // namespace
+
+FZEffectProjection::FZEffectProjection()
+    : dx(0.0f), dy(5.0f), dz(10.0f), endScale(0.7f), smoothPasses(1)
+{
+}
+
+FZEffectProjection::~FZEffectProjection() {}
+
+void FZEffectProjection::Set(float newDx, float newDy, float newDz, float newEndScale)
+{
+    dx = newDx;
+    dy = newDy;
+    dz = newDz;
+    endScale = newEndScale > 0.001f ? newEndScale : 0.001f;
+}
+
+int FZEffectProjection::GetAffectedRect(FZPart& part, FRect& out)
+{
+    FRect box;
+    if (!part.GetImage().GetBoundingRect(box)) return 0;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(endScale)) return 0;
+    const float cx = (static_cast<float>(box.left) + 0.5f + static_cast<float>(box.right) + 0.5f) *
+                         0.5f + dx;
+    const float cy = (static_cast<float>(box.top) + 0.5f + static_cast<float>(box.bottom) + 0.5f) *
+                         0.5f + dy;
+    const float hx = static_cast<float>(box.right - box.left + 1) * 0.5f * endScale;
+    const float hy = static_cast<float>(box.bottom - box.top + 1) * 0.5f * endScale;
+    const FRect end{ClampedTrunc(cx - hx - 0.5f), ClampedTrunc(cy - hy - 0.5f),
+                    ClampedTrunc(cx + hx + 0.5f), ClampedTrunc(cy + hy + 0.5f)};
+    box.Union(end);
+    out = FRect{ClampedTrunc(box.left), ClampedTrunc(box.top), ClampedTrunc(box.right),
+                ClampedTrunc(box.bottom)};
+    return 1;
+}
+
+int FZEffectProjection::Apply(FZPart& part)
+{
+    return Extrude(part, dz, dx, dy, endScale, smoothPasses);
+}
+
+int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float offsetY,
+                                float scale, int passes)
+{
+    if (!std::isfinite(height) || !std::isfinite(offsetX) || !std::isfinite(offsetY) ||
+        !std::isfinite(scale) || !(scale > 0.0f))
+        return -4;
+    FRect box;
+    if (!part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box)) return 0;
+    const double span = std::trunc(std::max(std::fabs(offsetX), std::fabs(offsetY)) + 1.0f);
+    if (!(span * 5.0 <= kMaxSteps)) return -4;
+    const int steps = static_cast<int>(span) * 5;
+    const float scaleStep =
+        static_cast<float>(std::pow(scale, 1.0f / static_cast<float>(steps)));
+    const float stepZ = height / static_cast<float>(steps);
+    const float stepX = offsetX / static_cast<float>(steps);
+    const float stepY = offsetY / static_cast<float>(steps);
+    const int cx = (box.left + box.right) / 2;
+    const int cy = (box.top + box.bottom) / 2;
+
+    // The stamp and the result are built beside the part, which takes the result only when
+    // everything, the smoothing included, has succeeded.
+    int w, h;
+    part.GetSize(w, h);
+    const uint64_t bytes = AddBytes(AddBytes(PartCopyBytes(part), PartCopyBytes(part)),
+                                    GridBytes(w, h, sizeof(float)));  // the smoothing's copy
+    if (!FitsWorkBudget(bytes)) return -2;
+    FZPart stamp, work;
+    if (CopyPartForWork(part, stamp) != 0 || CopyPartForWork(part, work) != 0) return -2;
+    stamp.GetImage().ClearZ();
+    stamp.GetImage().ThresholdRate(0.5f);
+
+    float s = scaleStep;
+    float ox = static_cast<float>(cx), oy = static_cast<float>(cy);
+    for (int i = 0; i < steps; ++i) {
+        work.GetImage().AddZWhereCovered(stepZ);
+        work.ResampleScaledMax(stamp, ox - static_cast<float>(cx) * s,
+                               oy - static_cast<float>(cy) * s, s, 1.0f, 1.0f, 1);
+        s *= scaleStep;
+        ox += stepX;
+        oy += stepY;
+    }
+
+    if (passes > 0) {
+        float lo, hi;
+        if (work.GetImage().GetZRange(lo, hi) == 0) {
+            static const float kKernel[9] = {1, 1, 1, 1, 4, 1, 1, 1, 1};
+            const int code = work.GetImage().SmoothZWeighted(passes, 0, kKernel, lo - 0.00001f,
+                                                             hi - 0.00001f, 0, 0);
+            if (code != 0) return code;
+        }
+    }
+    AdoptPartPixels(part, work);
+    return 0;
+}

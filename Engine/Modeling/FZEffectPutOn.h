@@ -1,0 +1,22 @@
+// FZEffectPutOn: the put-on effect, a plain parameter record. Apply lays one part of a scene
+// onto the parts below it: under every covered pixel it takes the height of the nearest lower
+// part covering that sheet position, smooths that under-map over the part's coverage and adds
+// it to the heights. The record owns nothing.
+#pragma once
+
+class FZPart;
+class FZScene;
+
+class FZEffectPutOn {
+public:
+    FZEffectPutOn();
+
+    // Stored unchecked.
+    void SetSmoothness(float value) { smoothness = value; }
+
+    // 0; -1 for index 0 (the base sheet); -11 for a missing part or an empty canvas; -2 when
+    // work memory runs out; or the smoothing's code. On failure the part is unchanged.
+    int Apply(int partIndex, FZScene& scene);
+
+    float smoothness;
+};

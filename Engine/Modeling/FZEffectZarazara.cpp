@@ -1,0 +1,142 @@
+#include "FZEffectZarazara.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "FAllocate.h"
+#include "FFloatImage.h"
+#include "FRandom.h"
+#include "FRect.h"
+#include "FZPart.h"
+#include "WorkBudget.h"
+
+namespace {
+
+// Fills the block [x0, x0 + bw) x [y0, y0 + bh) of the grid, clipped to it.
+void FillBlock(std::vector<float*>& rows, int cols, int x0, int y0, int64_t bw, int64_t bh,
+               float value)
+{
+    const int rowCount = static_cast<int>(rows.size());
+    if (x0 >= cols || y0 >= rowCount || x0 < 0 || y0 < 0) return;
+    const int x1 = static_cast<int>(std::min<int64_t>(cols, x0 + bw));
+    const int y1 = static_cast<int>(std::min<int64_t>(rowCount, y0 + bh));
+    for (int y = y0; y < y1; ++y) std::fill(rows[y] + x0, rows[y] + x1, value);
+}
+
+// The run lengths of the streak patterns, 2G to 6G, held within an int.
+int RunLimit(int64_t value) { return static_cast<int>(std::min<int64_t>(value, INT_MAX)); }
+
+}  // namespace
+
+FZEffectZarazara::FZEffectZarazara()
+    : pattern(0), amplitude(0.4f), normalWeight(1), brightnessWeight(0), grain(1)
+{
+}
+
+int FZEffectZarazara::Apply(FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    return ApplyInRect(part, FRect{0, 0, w - 1, h - 1});
+}
+
+int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
+{
+    uchar** rates = part.GetRateRows();
+    float** zs = part.GetZRows();
+    if (!rates || !zs) return -11;
+    int w, h;
+    part.GetSize(w, h);
+    FRect r = rect;
+    if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
+    const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
+
+    const int G = grain > 0 ? grain : 1;
+    const float hi = amplitude * 0.5f * static_cast<float>(G) * 1.5f;
+    const float lo = -hi;
+    FRandom random;
+
+    // The grid, its row table and the smoothing's scratch copy.
+    const uint64_t gridBytes = GridBytes(cols, rowCount, sizeof(float));
+    if (!FitsWorkBudget(AddBytes(AddBytes(gridBytes, gridBytes),
+                                 GridBytes(1, rowCount, sizeof(void*)))))
+        return -2;
+    std::vector<float> grid;
+    std::vector<float*> rows;
+    if (!AllocateTable(grid, static_cast<size_t>(cols) * static_cast<size_t>(rowCount)) ||
+        !AllocateTable(rows, static_cast<size_t>(rowCount)))
+        return -2;
+    for (int y = 0; y < rowCount; ++y) rows[y] = grid.data() + static_cast<size_t>(y) * cols;
+    if (normalWeight) {
+        const int code = part.GetImage().ComputeNormals();
+        if (code != 0) return code;
+    }
+
+    const int64_t g = G;
+    switch (pattern) {
+        case 0:
+            for (int64_t y = 0; y < rowCount; y += g)
+                for (int64_t x = 0; x < cols; x += g)
+                    FillBlock(rows, cols, static_cast<int>(x), static_cast<int>(y), g, g,
+                              random.GetFloat(lo, hi));
+            break;
+        case 1:
+            for (int64_t y = 0; y < rowCount; y += g)
+                for (int64_t x = 0; x < cols;) {
+                    const int run = random.GetInt(RunLimit(2 * g), RunLimit(6 * g));
+                    FillBlock(rows, cols, static_cast<int>(x), static_cast<int>(y), run, g,
+                              random.GetFloat(lo, hi));
+                    x += run;
+                }
+            break;
+        case 2:
+            for (int64_t x = 0; x < cols; x += g)
+                for (int64_t y = 0; y < rowCount;) {
+                    const int run = random.GetInt(RunLimit(2 * g), RunLimit(6 * g));
+                    FillBlock(rows, cols, static_cast<int>(x), static_cast<int>(y), g, run,
+                              random.GetFloat(lo, hi));
+                    y += run;
+                }
+            break;
+        case 3: {
+            // Each block draws a sunken and a raised grain; the raised one lands in the block
+            // below and to the right, where the next row of blocks covers it again.
+            const int64_t b = 3 * g;
+            for (int64_t y = 0; y < rowCount; y += b)
+                for (int64_t x = 0; x < cols; x += b) {
+                    const float sunken = random.GetFloat(lo, 0.0f);
+                    const float raised = random.GetFloat(0.0f, hi);
+                    FillBlock(rows, cols, static_cast<int>(x), static_cast<int>(y), b, b, sunken);
+                    if (x + b < cols && y + b < rowCount)
+                        FillBlock(rows, cols, static_cast<int>(x + b), static_cast<int>(y + b), b,
+                                  b, raised);
+                }
+            break;
+        }
+        default:
+            break;  // an unknown pattern keeps the zero grid and so changes nothing
+    }
+    if (G >= 2 && pattern >= 0 && pattern <= 3) {
+        FFloatImage image(cols, rowCount, rows.data());
+        const int code = image.Smooth(G - 1);
+        if (code != 0) return code;
+    }
+
+    uchar** colours = part.GetColorRows();
+    for (int y = r.top; y <= r.bottom; ++y) {
+        const int16_t* normals = normalWeight ? part.GetImage().GetNormalRow(y) : nullptr;
+        for (int x = r.left; x <= r.right; ++x) {
+            if (!rates[y][x]) continue;
+            float v = rows[y - r.top][x - r.left];
+            if (brightnessWeight && colours) {
+                const uchar* c = colours[y] + 3 * x;
+                v *= static_cast<float>(c[0] + c[1] + c[2]) * 0.0013071896f;
+            }
+            if (normals) v *= static_cast<float>(normals[3 * x + 2]) / 30000.0f;
+            zs[y][x] += v;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "WorkBudget.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "FMetaballField.h"
+#include "FZPart.h"
+
+uint64_t GridBytes(int width, int height, uint64_t bytesPerPixel)
+{
+    if (width <= 0 || height <= 0) return 0;
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (bytesPerPixel != 0 && pixels > std::numeric_limits<uint64_t>::max() / bytesPerPixel)
+        return std::numeric_limits<uint64_t>::max();
+    return pixels * bytesPerPixel;
+}
+
+uint64_t AddBytes(uint64_t a, uint64_t b)
+{
+    return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
+                                                         : a + b;
+}
+
+uint64_t PartCopyBytes(const FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    // Coverage 1, height 4, packed normal 6, colour 3 bytes, plus the row tables.
+    return AddBytes(GridBytes(w, h, 14), GridBytes(1, h > 0 ? h : 0, 4 * sizeof(void*)));
+}
+
+bool FitsWorkBudget(uint64_t bytes) { return bytes <= FMetaballField::GetMemoryBudget(); }
+
+int CopyPartForWork(const FZPart& source, FZPart& copy)
+{
+    copy.Free();
+    copy = source;
+    int w, h, cw, ch;
+    source.GetSize(w, h);
+    copy.GetSize(cw, ch);
+    if (w <= 0 || h <= 0) return 0;
+    if (cw != w || ch != h) return -2;
+    if (source.GetRateRows() && !copy.GetRateRows()) return -2;
+    if (source.GetZRows() && !copy.GetZRows()) return -2;
+    if (source.GetColorRows() && !copy.GetColorRows()) return -2;
+    // A copy never carries normals; a part is expected to have the table, so the copy gets one
+    // (its contents are computed by the next preparation).
+    if (source.GetImage().GetNormalRows()) {
+        if (copy.image.AllocateNormals() != 0) return -2;
+        // Zeroed, so that a part that takes these pixels over holds defined bytes until its
+        // next preparation computes the normals.
+        int16_t** normals = copy.image.GetNormalRows();
+        for (int y = 0; y < h; ++y)
+            std::memset(normals[y], 0, sizeof(int16_t) * 3u * static_cast<size_t>(w));
+    }
+    return 0;
+}
+
+void AdoptPartPixels(FZPart& part, FZPart& built)
+{
+    part.image.Swap(built.image);
+    std::swap(part.colorRows, built.colorRows);
+    std::swap(part.colorData, built.colorData);
+}

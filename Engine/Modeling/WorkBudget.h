@@ -1,0 +1,24 @@
+// The work memory of the effects that hold copies of a part or grids of its size: every size is
+// counted in 64 bits and weighed against the one work budget (FMetaballField::SetMemoryBudget)
+// before anything is allocated, so a canvas grown to an extreme size ends in -2, never in a kill.
+#pragma once
+
+#include <cstdint>
+
+class FZPart;
+
+// Bytes a deep copy of the part takes (coverage, heights, normals and colours).
+uint64_t PartCopyBytes(const FZPart& part);
+// bytes per pixel times width times height, saturating instead of wrapping.
+uint64_t GridBytes(int width, int height, uint64_t bytesPerPixel);
+// The sum, saturating.
+uint64_t AddBytes(uint64_t a, uint64_t b);
+// True when bytes fit in the work budget.
+bool FitsWorkBudget(uint64_t bytes);
+// copy = a deep copy of source. 0, or -2 when memory runs out (copy then holds nothing useful).
+// The part's assignment cannot report a failed allocation, so the copy's rows are checked.
+// A source with a normal table gives a copy with one, zeroed.
+int CopyPartForWork(const FZPart& source, FZPart& copy);
+// part takes over the coverage, heights, normals and colours built beside it on a canvas of the
+// same place and size; its attribute, flags, name and id stay.
+void AdoptPartPixels(FZPart& part, FZPart& built);

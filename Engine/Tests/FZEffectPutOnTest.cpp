@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FZEffectPutOn.h"
+#include "FZScene.h"
+#include "ReshapeTestKit.h"
+
+using reshapekit::Snapshot;
+
+namespace {
+
+// Adds a part at (left, top) of w x h whose box (local) is covered at height z.
+FZPart& AddPart(FZScene& scene, int left, int top, int w, int h, FRect box, float z)
+{
+    EXPECT_GE(scene.AddEmptyPart(left, top, w, h), 0);
+    FZPart& part = *scene.GetPart(scene.GetPartCount() - 1);
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            part.GetRateRows()[y][x] = 255;
+            part.GetZRows()[y][x] = z;
+        }
+    return part;
+}
+
+// A sheet (index 0) with a low plate at index 1 and a higher block at index 2 overlapping its
+// right half; the part put on them is index 3.
+void LayeredScene(FZScene& scene)
+{
+    ASSERT_EQ(scene.Create(80, 60), 0);
+    AddPart(scene, 0, 0, 80, 60, FRect{0, 0, 79, 59}, 0.0f);
+    AddPart(scene, 10, 10, 40, 30, FRect{0, 0, 39, 29}, 2.0f);
+    AddPart(scene, 30, 10, 40, 30, FRect{0, 0, 39, 29}, 7.0f);
+    AddPart(scene, 20, 15, 30, 20, FRect{0, 0, 29, 19}, 1.0f);
+}
+
+}  // namespace
+
+TEST(FZEffectPutOnTest, NearestLowerPartGivesTheHeight)
+{
+    FZScene scene;
+    LayeredScene(scene);
+    FZEffectPutOn effect;
+    effect.SetSmoothness(0.0f);
+    ASSERT_EQ(effect.Apply(3, scene), 0);
+    const FZPart& part = *scene.GetPart(3);
+    // Sheet x 20..29 lies over the plate only; from 30 on the block (index 2) is nearer.
+    EXPECT_EQ(part.GetZRows()[5][0], 1.0f + 2.0f);
+    EXPECT_EQ(part.GetZRows()[5][9], 1.0f + 2.0f);
+    EXPECT_EQ(part.GetZRows()[5][10], 1.0f + 7.0f);
+    EXPECT_EQ(part.GetZRows()[19][29], 1.0f + 7.0f);
+}
+
+TEST(FZEffectPutOnTest, NothingBelowKeepsTheHeights)
+{
+    FZScene scene;
+    ASSERT_EQ(scene.Create(80, 60), 0);
+    AddPart(scene, 0, 0, 80, 60, FRect{0, 0, 9, 9}, 4.0f);
+    AddPart(scene, 40, 30, 20, 20, FRect{2, 2, 17, 17}, 1.5f);
+    const std::vector<uint8_t> before = Snapshot(*scene.GetPart(1));
+    FZEffectPutOn effect;
+    ASSERT_EQ(effect.Apply(1, scene), 0);
+    EXPECT_EQ(Snapshot(*scene.GetPart(1)), before);
+}
+
+TEST(FZEffectPutOnTest, SmoothnessSetsThePassCount)
+{
+    // On a 50 x 50 canvas: 0.01 gives truncate(0.25) = 0 passes, raised to 1; 0.04 gives 1;
+    // 0.1 gives 2; 0 gives none.
+    auto run = [](float smoothness) {
+        FZScene scene;
+        scene.Create(80, 80);
+        AddPart(scene, 0, 0, 80, 80, FRect{0, 0, 79, 79}, 0.0f);
+        AddPart(scene, 0, 0, 40, 80, FRect{0, 0, 39, 79}, 6.0f);
+        AddPart(scene, 15, 15, 50, 50, FRect{0, 0, 49, 49}, 0.0f);
+        FZEffectPutOn effect;
+        effect.SetSmoothness(smoothness);
+        EXPECT_EQ(effect.Apply(2, scene), 0);
+        return Snapshot(*scene.GetPart(2));
+    };
+    const std::vector<uint8_t> one = run(0.04f);
+    EXPECT_EQ(run(0.01f), one);
+    EXPECT_NE(run(0.0f), one);
+    EXPECT_NE(run(0.1f), one);
+}
+
+TEST(FZEffectPutOnTest, RefusalsLeaveThePartAsItWas)
+{
+    FZScene scene;
+    LayeredScene(scene);
+    FZEffectPutOn effect;
+    EXPECT_EQ(effect.Apply(0, scene), -1);
+    EXPECT_EQ(effect.Apply(4, scene), -11);
+    EXPECT_EQ(effect.Apply(-2, scene), -11);
+    const std::vector<uint8_t> before = Snapshot(*scene.GetPart(3));
+    reshapekit::BudgetGuard budget(30 * 20 * 4);
+    EXPECT_EQ(effect.Apply(3, scene), -2);
+    EXPECT_EQ(Snapshot(*scene.GetPart(3)), before);
+}
