@@ -65,7 +65,13 @@
 #include "Scene/FZViewpoint.h"
 #include "Scene/SurfaceOptics.h"
 
+#include "Modeling/FIdValueList.h"
 #include "Modeling/FMetaball.h"
 #include "Modeling/FMetaballField.h"
+#include "Modeling/FPlane.h"
 #include "Modeling/FZEffectBaloon.h"
 #include "Modeling/FZEffectMetaball.h"
+#include "Modeling/FZEffectMotionBlur.h"
+#include "Modeling/FZEffectNamerakaAndDekoboko.h"
+#include "Modeling/FZEffectSandSlide.h"
+#include "Modeling/FZEffectSuji.h"
