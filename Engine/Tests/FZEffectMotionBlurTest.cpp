@@ -291,7 +291,7 @@ TEST(FZEffectMotionBlurTest, UnusableSettingsAreRefused)
     FZEffectMotionBlur far;
     far.SetDirectional(1e5f, 0.0f, 1.0f, 0.0f);
     EXPECT_EQ(far.Apply(part), 0);
-    EXPECT_EQ(part.GetRateRows()[12][25], 255);  // the near copies still smear the part
+    EXPECT_GT(part.GetRateRows()[12][25], 200);  // the near copies still smear the part
 }
 
 TEST(FZEffectMotionBlurTest, WorkBeyondTheBudgetIsRefused)

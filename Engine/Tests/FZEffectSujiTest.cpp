@@ -190,15 +190,16 @@ TEST(FZEffectSujiTest, SubSamplesFollowTheNormalAngle)
     }
 }
 
-// The groove direction turns into the normal angle + 90, folded once below 180: angle 300 gives
-// 210, 90 gives 180 (one sample), 45 gives 135 (4 x 4 samples).
+// The groove direction turns into the normal angle + 90, less 180 once from 180 on: angle 300
+// gives 210, 90 gives 0 and 270 gives 180 (one sample each), 45 gives 135 (4 x 4 samples).
 TEST(FZEffectSujiTest, StraightGroovesUseTheFoldedNormal)
 {
     struct Case {
         float angle;
         float normalAngle;
     };
-    const Case cases[] = {{300.0f, 210.0f}, {90.0f, 180.0f}, {45.0f, 135.0f}, {0.0f, 90.0f}};
+    const Case cases[] = {{300.0f, 210.0f}, {90.0f, 0.0f},  {270.0f, 180.0f},
+                          {45.0f, 135.0f},  {0.0f, 90.0f}, {-30.0f, 60.0f}};
     for (const Case& c : cases) {
         PinnedClock clock(FixedClock);
         FZPart part;
