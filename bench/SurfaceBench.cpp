@@ -103,14 +103,16 @@ void BM_SandSlide5(benchmark::State& state)
 void BM_MotionBlurDirectional(benchmark::State& state)
 {
     const FZEffectMotionBlur e;
-    Run(state, [&](FZPart& p) { return FZEffectMotionBlur(e).Apply(p); }, &e);
+    Run(
+        state, [&](FZPart& p) { return FZEffectMotionBlur(e).Apply(p); }, &e);
 }
 
 void BM_MotionBlurRotational30(benchmark::State& state)
 {
     FZEffectMotionBlur e;
     e.SetRotational(30.0f, 1.0f, 0.0f);
-    Run(state, [&](FZPart& p) { return FZEffectMotionBlur(e).Apply(p); }, &e);
+    Run(
+        state, [&](FZPart& p) { return FZEffectMotionBlur(e).Apply(p); }, &e);
 }
 
 void BM_RingsPitch1(benchmark::State& state)

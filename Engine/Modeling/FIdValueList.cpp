@@ -22,8 +22,7 @@ FIdValueList& FIdValueList::operator=(const FIdValueList& other)
     // Out of memory ends with an empty list above: never a count that promises entries which
     // were not copied.
     if (newIds) std::copy(other.ids.get(), other.ids.get() + other.count, newIds.get());
-    if (newValues)
-        std::copy(other.values.get(), other.values.get() + other.count, newValues.get());
+    if (newValues) std::copy(other.values.get(), other.values.get() + other.count, newValues.get());
     ids = std::move(newIds);
     values = std::move(newValues);
     count = other.count;

@@ -39,7 +39,8 @@ bool FitsWorkBudget(const FZPart& part)
 {
     int w, h;
     part.GetSize(w, h);
-    const uint64_t pixels = static_cast<uint64_t>(w < 0 ? 0 : w) * static_cast<uint64_t>(h < 0 ? 0 : h);
+    const uint64_t pixels =
+        static_cast<uint64_t>(w < 0 ? 0 : w) * static_cast<uint64_t>(h < 0 ? 0 : h);
     const uint64_t perPart = pixels * (1u + sizeof(float) + 3u);
     return perPart * 3u <= FMetaballField::GetMemoryBudget();
 }
@@ -78,6 +79,10 @@ void CopyPixels(const FZPart& src, FZPart& dst)
     }
 }
 
+// Setter clamps; a value that is not a number takes the lower bound.
+float AtLeastZero(float v) { return v >= 0.0f ? v : 0.0f; }
+float UnitRange(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
+
 void BoxCentre(const FRect& b, float& cx, float& cy)
 {
     cx = static_cast<float>(b.left + b.right + 1) * 0.5f;
@@ -87,19 +92,18 @@ void BoxCentre(const FRect& b, float& cx, float& cy)
 }  // namespace
 
 FZEffectMotionBlur::FZEffectMotionBlur()
-    : type(0), length(1.0f), direction(315.0f), angle(30.0f), endHeight(1.0f), fade(0.0f),
-      step(1.0f), smoothing(0)
+    : type(0),
+      length(1.0f),
+      direction(315.0f),
+      angle(30.0f),
+      endHeight(1.0f),
+      fade(0.0f),
+      step(1.0f),
+      smoothing(0)
 {
 }
 
 FZEffectMotionBlur::~FZEffectMotionBlur() = default;
-
-namespace {
-
-float AtLeastZero(float v) { return v >= 0.0f ? v : 0.0f; }
-float UnitRange(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
-
-}  // namespace
 
 void FZEffectMotionBlur::SetDirectional(float newLength, float newDirection, float newEndHeight,
                                         float newFade)
@@ -178,8 +182,8 @@ int FZEffectMotionBlur::Apply(FZPart& part)
 int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endHeightValue,
                                     float fadeValue, float stepValue, int smoothingPasses)
 {
-    const float d = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx +
-                                                 static_cast<double>(dy) * dy));
+    const float d =
+        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     const int64_t count = CopyCount(d / stepValue);
     if (count < 0) return -4;
     if (count == 0) return 0;

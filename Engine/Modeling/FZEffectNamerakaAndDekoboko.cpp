@@ -90,7 +90,12 @@ void VisitCandidates(float radius, int count, const FPoint3D* cells, int width, 
 }  // namespace
 
 FZEffectNamerakaAndDekoboko::FZEffectNamerakaAndDekoboko()
-    : grid(3), cellSize(5.0f), smoothSource(1), bumpiness(0.25f), areaRatio(1.0f), colorOn(0),
+    : grid(3),
+      cellSize(5.0f),
+      smoothSource(1),
+      bumpiness(0.25f),
+      areaRatio(1.0f),
+      colorOn(0),
       colorVariation(0.25f)
 {
 }
@@ -113,20 +118,20 @@ bool FZEffectNamerakaAndDekoboko::GetPitches(float& xPitch, float& rowPitch) con
 {
     const float s = cellSize;
     switch (grid) {
-    case 1:
-        xPitch = s;
-        rowPitch = s;
-        return true;
-    case 2:
-        xPitch = s * 1.41421356f;
-        rowPitch = xPitch * 0.5f;
-        return true;
-    case 3:
-        xPitch = s;
-        rowPitch = s * 1.7320508f * 0.5f;
-        return true;
-    default:
-        return false;
+        case 1:
+            xPitch = s;
+            rowPitch = s;
+            return true;
+        case 2:
+            xPitch = s * 1.41421356f;
+            rowPitch = xPitch * 0.5f;
+            return true;
+        case 3:
+            xPitch = s;
+            rowPitch = s * 1.7320508f * 0.5f;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -190,9 +195,8 @@ int FZEffectNamerakaAndDekoboko::BuildCells(const FZPart& part, int& count, FPoi
     return 0;
 }
 
-int64_t FZEffectNamerakaAndDekoboko::CountCandidates(float radius, int count,
-                                                     const FPoint3D* cells, int* counts,
-                                                     int width, int height) const
+int64_t FZEffectNamerakaAndDekoboko::CountCandidates(float radius, int count, const FPoint3D* cells,
+                                                     int* counts, int width, int height) const
 {
     int64_t total = 0;
     VisitCandidates(radius, count, cells, width, height, [&](int j, int k, int, float) {
@@ -203,9 +207,8 @@ int64_t FZEffectNamerakaAndDekoboko::CountCandidates(float radius, int count,
     return total;
 }
 
-int FZEffectNamerakaAndDekoboko::RegisterCandidates(float radius, int count,
-                                                    const FPoint3D* cells, FIdValueList** lists,
-                                                    int width, int height)
+int FZEffectNamerakaAndDekoboko::RegisterCandidates(float radius, int count, const FPoint3D* cells,
+                                                    FIdValueList** lists, int width, int height)
 {
     int result = 0;
     VisitCandidates(radius, count, cells, width, height, [&](int j, int k, int i, float d) {
@@ -258,8 +261,7 @@ void FZEffectNamerakaAndDekoboko::EvaluatePixel(int col, int row, const FIdValue
     }
 }
 
-float FZEffectNamerakaAndDekoboko::EvaluateHeight(int col, int row,
-                                                  const FIdValueList& candidates,
+float FZEffectNamerakaAndDekoboko::EvaluateHeight(int col, int row, const FIdValueList& candidates,
                                                   const FPlane* planes, float defaultZ,
                                                   float radius) const
 {
@@ -319,8 +321,8 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
                  (sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
     if (bytes > budget) return -2;
 
-    std::unique_ptr<FIdValueList[]> listData(
-        new (std::nothrow) FIdValueList[static_cast<size_t>(pixels)]);
+    std::unique_ptr<FIdValueList[]> listData(new (std::nothrow)
+                                                 FIdValueList[static_cast<size_t>(pixels)]);
     std::unique_ptr<FIdValueList*[]> lists(new (std::nothrow) FIdValueList*[h]);
     if (!listData || !lists) return -2;
     for (int row = 0; row < h; ++row) lists[row] = listData.get() + static_cast<int64_t>(row) * w;

@@ -34,13 +34,14 @@ public:
     // out or the lattice would exceed the budget (cells then null, count 0).
     int BuildCells(const FZPart& part, int& count, FPoint3D*& cells);
     // Pushes (cell, distance) onto the list of every pixel whose centre the cell's disc of the
-    // given radius reaches; lists[row][col] for a width x height canvas. 0, or -2 when a push fails.
+    // given radius reaches; lists[row][col] for a width x height canvas. 0, or -2 when a push
+    // fails.
     int RegisterCandidates(float radius, int count, const FPoint3D* cells, FIdValueList** lists,
                            int width, int height);
     // The number of entries RegisterCandidates would push onto each list, added into
     // counts[row * width + col], in 64 bits for the total. Lets a caller size every list once.
-    int64_t CountCandidates(float radius, int count, const FPoint3D* cells, int* counts,
-                            int width, int height) const;
+    int64_t CountCandidates(float radius, int count, const FPoint3D* cells, int* counts, int width,
+                            int height) const;
     // The height (and with colorOn the colour) of pixel (col, row): the mean of the candidates'
     // planes weighted by a smooth fall-off of their distance; the defaults when no candidate
     // lies within the radius.

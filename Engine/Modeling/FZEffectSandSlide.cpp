@@ -37,10 +37,7 @@ float SmoothedCover(uchar** rates, int width, int height, int x, int y)
 
 }  // namespace
 
-FZEffectSandSlide::FZEffectSandSlide() : grain(0.5f), iterations(1)
-{
-    FillKernel(kernel, 0.125f);
-}
+FZEffectSandSlide::FZEffectSandSlide() : grain(0.5f), iterations(1) { FillKernel(kernel, 0.125f); }
 
 void FZEffectSandSlide::Set(float newGrain, int newIterations, const float newKernel[9])
 {

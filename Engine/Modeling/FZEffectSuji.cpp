@@ -52,8 +52,7 @@ int64_t GrooveCount(double value)
 // ---------------------------------------------------------------------------------------------
 
 FParallelGrooves::FParallelGrooves()
-    : x0(0.0f), y0(0.0f), cosN(1.0f), sinN(0.0f), offset(0.0f), pitch(0.0f), count(0),
-      subSamples(1)
+    : x0(0.0f), y0(0.0f), cosN(1.0f), sinN(0.0f), offset(0.0f), pitch(0.0f), count(0), subSamples(1)
 {
 }
 
@@ -106,8 +105,7 @@ float FParallelGrooves::DepthAt(float x, float y)
 
 // ---------------------------------------------------------------------------------------------
 
-FConcentricGrooves::FConcentricGrooves()
-    : cx(0.0f), cy(0.0f), pitch(0.0f), count(0), subSamples(4)
+FConcentricGrooves::FConcentricGrooves() : cx(0.0f), cy(0.0f), pitch(0.0f), count(0), subSamples(4)
 {
 }
 
@@ -120,7 +118,8 @@ int FConcentricGrooves::Set(float newCx, float newCy, int n, float newPitch, flo
     if (r != 0) return r;
     table = std::move(newTable);
     count = n + 1;
-    for (int i = 0; i < count; ++i) table[i] = (i % 2 == 0) ? 0.0f : random.GetFloat(-halfDepth, -depth);
+    for (int i = 0; i < count; ++i)
+        table[i] = (i % 2 == 0) ? 0.0f : random.GetFloat(-halfDepth, -depth);
     cx = newCx;
     cy = newCy;
     pitch = newPitch;
@@ -210,8 +209,8 @@ int FZEffectSuji::ApplyInRect(FZPart& part, const FRect& rect)
         if (n == 0) return -4;
         float normalAngle = angle + 90.0f;
         if (normalAngle >= 180.0f) normalAngle -= 180.0f;
-        const int r = straight.Set(left, top, normalAngle, static_cast<int>(n), pitch,
-                                   depth * 0.5f, depth);
+        const int r =
+            straight.Set(left, top, normalAngle, static_cast<int>(n), pitch, depth * 0.5f, depth);
         if (r != 0) return r;
     } else {
         const float halfWidth = (right - left) * 0.5f, halfHeight = (bottom - top) * 0.5f;

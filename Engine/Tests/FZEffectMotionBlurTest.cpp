@@ -215,9 +215,9 @@ TEST(FZEffectMotionBlurTest, ResultStaysInsideTheAffectedRectangle)
         int type;
         float length, direction, angle, step;
     };
-    const Case cases[] = {{0, 1.0f, 315.0f, 0.0f, 1.0f},  {0, 0.6f, 100.0f, 0.0f, 0.5f},
-                          {0, 2.0f, -30.0f, 0.0f, 3.0f},  {1, 0.0f, 0.0f, 30.0f, 1.0f},
-                          {1, 0.0f, 0.0f, -75.0f, 2.0f},  {1, 0.0f, 0.0f, 200.0f, 4.0f}};
+    const Case cases[] = {{0, 1.0f, 315.0f, 0.0f, 1.0f}, {0, 0.6f, 100.0f, 0.0f, 0.5f},
+                          {0, 2.0f, -30.0f, 0.0f, 3.0f}, {1, 0.0f, 0.0f, 30.0f, 1.0f},
+                          {1, 0.0f, 0.0f, -75.0f, 2.0f}, {1, 0.0f, 0.0f, 200.0f, 4.0f}};
     for (const Case& c : cases) {
         FZPart part;
         MakeBox(part, 90, 90, FRect{35, 38, 54, 49}, 4.0f);
@@ -272,7 +272,7 @@ TEST(FZEffectMotionBlurTest, UnusableSettingsAreRefused)
         int type;
         float length, direction, angle;
     };
-    const Case cases[] = {{0, nan, 0.0f, 0.0f}, {0, inf, 0.0f, 0.0f}, {0, 1.0f, inf, 0.0f},
+    const Case cases[] = {{0, nan, 0.0f, 0.0f},   {0, inf, 0.0f, 0.0f}, {0, 1.0f, inf, 0.0f},
                           {0, 1e30f, 0.0f, 0.0f}, {1, 0.0f, 0.0f, nan}, {1, 0.0f, 0.0f, 1e30f},
                           {5, 1.0f, 0.0f, 0.0f}};
     for (const Case& c : cases) {

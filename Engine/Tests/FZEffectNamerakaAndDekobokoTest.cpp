@@ -159,8 +159,8 @@ TEST(FZEffectNamerakaAndDekobokoTest, LatticeRefusesUnusableSettings)
 TEST(FZEffectNamerakaAndDekobokoTest, CandidatesListEveryPixelWithinTheRadius)
 {
     const int w = 23, h = 17;
-    const FPoint3D cells[] = {{5.0f, 5.0f, 0.0f}, {11.3f, 8.7f, 0.0f}, {-2.0f, 15.5f, 0.0f},
-                              {22.9f, 0.1f, 0.0f}};
+    const FPoint3D cells[] = {
+        {5.0f, 5.0f, 0.0f}, {11.3f, 8.7f, 0.0f}, {-2.0f, 15.5f, 0.0f}, {22.9f, 0.1f, 0.0f}};
     const int count = 4;
     const float radius = 6.25f;
     std::vector<FIdValueList> data(w * h);

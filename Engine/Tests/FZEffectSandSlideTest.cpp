@@ -97,10 +97,8 @@ TEST(FZEffectSandSlideTest, ApplyWritesCorrectedSettingsBack)
         float grainAfter;
         int iterationsAfter;
     };
-    const Case cases[] = {{-1.0f, 0, 0.0f, 1},
-                          {0.0f, -5, 0.0f, 1},
-                          {std::nanf(""), 2, 0.0f, 2},
-                          {0.7f, 3, 0.7f, 3}};
+    const Case cases[] = {
+        {-1.0f, 0, 0.0f, 1}, {0.0f, -5, 0.0f, 1}, {std::nanf(""), 2, 0.0f, 2}, {0.7f, 3, 0.7f, 3}};
     for (const Case& c : cases) {
         FZPart part;
         MakeBlock(part);

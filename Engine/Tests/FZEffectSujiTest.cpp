@@ -198,7 +198,7 @@ TEST(FZEffectSujiTest, StraightGroovesUseTheFoldedNormal)
         float angle;
         float normalAngle;
     };
-    const Case cases[] = {{300.0f, 210.0f}, {90.0f, 0.0f},  {270.0f, 180.0f},
+    const Case cases[] = {{300.0f, 210.0f}, {90.0f, 0.0f}, {270.0f, 180.0f},
                           {45.0f, 135.0f},  {0.0f, 90.0f}, {-30.0f, 60.0f}};
     for (const Case& c : cases) {
         PinnedClock clock(FixedClock);
