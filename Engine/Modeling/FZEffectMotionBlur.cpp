@@ -1,0 +1,330 @@
+#include "FZEffectMotionBlur.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "FMatrix2D.h"
+#include "FMetaballField.h"
+#include "FRect.h"
+#include "FZPart.h"
+
+namespace {
+
+constexpr double kEnginePi = 3.141759;
+
+// The number of copies for a ratio x >= 0: its whole part, plus one for a fraction of at least
+// 0.01. -1 when x is not a number or the count does not fit an int.
+int64_t CopyCount(float x)
+{
+    if (!(x >= 0.0f) || !(x < 2147483000.0f)) return -1;
+    int64_t n = static_cast<int64_t>(x);
+    if (x - static_cast<float>(n) >= 0.01f) ++n;
+    return n;
+}
+
+// Truncation toward zero for rectangle edges; values beyond any canvas (or not numbers) are held
+// at a size that a canvas resize refuses instead of overflowing.
+int TruncEdge(float v)
+{
+    const float limit = 1073741824.0f;
+    if (!(v == v)) return 0;
+    if (v >= limit) return 1073741824;
+    if (v <= -limit) return -1073741824;
+    return static_cast<int>(v);
+}
+
+// The part holds a copy and two resampling canvases at once besides itself.
+bool FitsWorkBudget(const FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    const uint64_t pixels =
+        static_cast<uint64_t>(w < 0 ? 0 : w) * static_cast<uint64_t>(h < 0 ? 0 : h);
+    const uint64_t perPart = pixels * (1u + sizeof(float) + 3u);
+    return perPart * 3u <= FMetaballField::GetMemoryBudget();
+}
+
+// A deep copy that reports whether every row arrived; the copy also gets colour rows when the
+// source has none, since resampling writes colours.
+int CopyPartChecked(const FZPart& source, FZPart& copy)
+{
+    copy = source;
+    int sw, sh, cw, ch;
+    source.GetSize(sw, sh);
+    copy.GetSize(cw, ch);
+    if (sw != cw || sh != ch) return -2;
+    if (!copy.GetRateRows() || !copy.GetZRows()) return -2;
+    if (!copy.GetColorRows() && copy.AllocateColorRows() != 0) return -2;
+    return 0;
+}
+
+// dst's pixels (coverage, heights, colours) become src's; both have the same canvas. Allocates
+// nothing, so it also puts a part back after a failure.
+void CopyPixels(const FZPart& src, FZPart& dst)
+{
+    int w, h;
+    src.GetSize(w, h);
+    uchar** srcRates = src.GetRateRows();
+    float** srcZ = src.GetZRows();
+    uchar** srcColours = src.GetColorRows();
+    uchar** dstRates = dst.GetRateRows();
+    float** dstZ = dst.GetZRows();
+    uchar** dstColours = dst.GetColorRows();
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(dstRates[y], srcRates[y], static_cast<size_t>(w));
+        std::memcpy(dstZ[y], srcZ[y], sizeof(float) * static_cast<size_t>(w));
+        if (srcColours && dstColours)
+            std::memcpy(dstColours[y], srcColours[y], static_cast<size_t>(w) * 3u);
+    }
+}
+
+// Setter clamps; a value that is not a number takes the lower bound.
+float AtLeastZero(float v) { return v >= 0.0f ? v : 0.0f; }
+float UnitRange(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
+
+void BoxCentre(const FRect& b, float& cx, float& cy)
+{
+    cx = static_cast<float>(b.left + b.right + 1) * 0.5f;
+    cy = static_cast<float>(b.top + b.bottom + 1) * 0.5f;
+}
+
+}  // namespace
+
+FZEffectMotionBlur::FZEffectMotionBlur()
+    : type(0),
+      length(1.0f),
+      direction(315.0f),
+      angle(30.0f),
+      endHeight(1.0f),
+      fade(0.0f),
+      step(1.0f),
+      smoothing(0)
+{
+}
+
+FZEffectMotionBlur::~FZEffectMotionBlur() = default;
+
+void FZEffectMotionBlur::SetDirectional(float newLength, float newDirection, float newEndHeight,
+                                        float newFade)
+{
+    type = 0;
+    length = AtLeastZero(newLength);
+    direction = newDirection;
+    endHeight = AtLeastZero(newEndHeight);
+    fade = UnitRange(newFade);
+}
+
+void FZEffectMotionBlur::SetRotational(float newAngle, float newEndHeight, float newFade)
+{
+    type = 1;
+    angle = newAngle;
+    endHeight = AtLeastZero(newEndHeight);
+    fade = UnitRange(newFade);
+}
+
+void FZEffectMotionBlur::SetStep(float pixels) { step = pixels >= 0.5f ? pixels : 0.5f; }
+
+void FZEffectMotionBlur::SetSmoothing(int passes) { smoothing = passes >= 0 ? passes : 0; }
+
+int FZEffectMotionBlur::GetOffset(const FZPart& part, float& dx, float& dy)
+{
+    FRect b;
+    if (!part.GetImage().GetBoundingRect(b)) return 0;
+    float cx, cy;
+    BoxCentre(b, cx, cy);
+    const double theta = static_cast<double>(direction) * kEnginePi / 180.0;
+    const float u = static_cast<float>(std::cos(theta));
+    const float v = static_cast<float>(std::sin(theta));
+    // The four lines of the box's outline, each through a corner along an edge.
+    const float px[4] = {static_cast<float>(b.left), static_cast<float>(b.right + 1),
+                         static_cast<float>(b.right + 1), static_cast<float>(b.left)};
+    const float py[4] = {static_cast<float>(b.top), static_cast<float>(b.top),
+                         static_cast<float>(b.bottom + 1), static_cast<float>(b.bottom + 1)};
+    const float ex[4] = {1.0f, 0.0f, -1.0f, 0.0f};
+    const float ey[4] = {0.0f, 1.0f, 0.0f, -1.0f};
+    float reach = 1e10f;
+    for (int i = 0; i < 4; ++i) {
+        const float denominator = ey[i] * u - ex[i] * v;
+        if (std::fabs(denominator) < 1e-6f) continue;
+        const float w = (ey[i] * (px[i] - cx) - ex[i] * (py[i] - cy)) / denominator;
+        if (!(w > 0.0f)) continue;
+        if (w < reach) reach = w;
+    }
+    dx = reach * length * u;
+    dy = reach * length * v;
+    return 1;
+}
+
+float FZEffectMotionBlur::GetStepAngle(const FZPart& part)
+{
+    FRect b;
+    if (!part.GetImage().GetBoundingRect(b)) return 0.0f;
+    const float hx = static_cast<float>(b.right - b.left) / 2.0f;
+    const float hy = static_cast<float>(b.bottom - b.top) / 2.0f;
+    const float r = std::sqrt(hx * hx + hy * hy);
+    return static_cast<float>(step / (r > 1.0f ? r : 1.0f) * 180.0f / kEnginePi);
+}
+
+int FZEffectMotionBlur::Apply(FZPart& part)
+{
+    FRect b;
+    if (!part.GetImage().GetBoundingRect(b)) return -11;
+    if (type == 0) {
+        float dx, dy;
+        if (!GetOffset(part, dx, dy)) return -11;
+        return Directional(part, dx, dy, endHeight, fade, step, smoothing);
+    }
+    if (type == 1) return Rotational(part, angle, endHeight, fade, GetStepAngle(part), smoothing);
+    return -4;
+}
+
+int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endHeightValue,
+                                    float fadeValue, float stepValue, int smoothingPasses)
+{
+    const float d =
+        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    const int64_t count = CopyCount(d / stepValue);
+    if (count < 0) return -4;
+    if (count == 0) return 0;
+    FRect b;
+    if (!part.GetImage().GetBoundingRect(b)) return -11;
+    if (!FitsWorkBudget(part)) return -2;
+
+    FZPart original;
+    if (CopyPartChecked(part, original) != 0) return -2;
+    FZPart copy;
+    if (CopyPartChecked(part, copy) != 0) return -2;
+    part.ClearAll();
+
+    int w, h;
+    part.GetSize(w, h);
+    const float n = static_cast<float>(count);
+    for (int64_t i = 0; i < count; ++i) {
+        const float f = static_cast<float>(i);
+        const float ox = dx - f * dx / n, oy = dy - f * dy / n;
+        // A copy moved wholly off the canvas adds nothing; skipping it keeps a long smear from
+        // costing a resample per invisible copy.
+        if (ox >= static_cast<float>(w - b.left + 1) || ox <= -static_cast<float>(b.right + 2) ||
+            oy >= static_cast<float>(h - b.top + 1) || oy <= -static_cast<float>(b.bottom + 2))
+            continue;
+        const float zScale = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
+        const float rateScale = (f * (1.0f - fadeValue) + n * fadeValue) / n;
+        const int r = copy.ResampleScaled(original, ox, oy, 1.0f, zScale, rateScale);
+        if (r != 0) {
+            CopyPixels(original, part);
+            return r;
+        }
+        part.BlendWith(copy, 0, 0, 1);
+    }
+    if (smoothingPasses > 0) {
+        const int r = part.GetImage().SmoothZ(smoothingPasses);
+        if (r != 0) {
+            CopyPixels(original, part);
+            return r;
+        }
+    }
+    part.BlendWith(original, 0, 0, 1);
+    return 0;
+}
+
+int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeightValue,
+                                   float fadeValue, float stepAngle, int smoothingPasses)
+{
+    int64_t count = CopyCount(std::fabs(angleValue / stepAngle));
+    // An angle of 0 over a step of 0 is still one unturned copy.
+    if (angleValue == 0.0f) count = 1;
+    if (count < 0) return -4;
+    if (count < 1) count = 1;
+    FRect b;
+    if (!part.GetImage().GetBoundingRect(b)) return -11;
+    if (!FitsWorkBudget(part)) return -2;
+
+    FZPart original;
+    if (CopyPartChecked(part, original) != 0) return -2;
+    FZPart copy;
+    if (CopyPartChecked(part, copy) != 0) return -2;
+    part.ClearAll();
+
+    const float n = static_cast<float>(count);
+    for (int64_t k = 0; k < count; ++k) {
+        const float f = static_cast<float>(k);
+        const float turn = (n - f) * angleValue / n;
+        CopyPixels(original, copy);
+        copy.GetImage().ScaleRateAndZ((f * (1.0f - fadeValue) + n * fadeValue) / n,
+                                      (f * (1.0f - endHeightValue) + n * endHeightValue) / n);
+        if (turn != 0.0f) {
+            FMatrix2D m;
+            copy.BuildCentredTransform(turn, 1.0f, 1.0f, m);
+            const int r = copy.ResampleByMatrix(m, 1.0f, 2);
+            if (r != 0) {
+                CopyPixels(original, part);
+                return r;
+            }
+        }
+        part.BlendWith(copy, 0, 0, 1);
+    }
+    if (smoothingPasses > 0) {
+        const int r = part.GetImage().SmoothZ(smoothingPasses);
+        if (r != 0) {
+            CopyPixels(original, part);
+            return r;
+        }
+    }
+    part.BlendWith(original, 0, 0, 1);
+    return 0;
+}
+
+int FZEffectMotionBlur::GetAffectedRect(FZPart& part, FRect& out)
+{
+    FRect b;
+    if (!part.GetImage().GetBoundingRect(b)) return 0;
+    float cx, cy;
+    BoxCentre(b, cx, cy);
+    FRect e = b;
+    if (type == 0) {
+        float dx = 0.0f, dy = 0.0f;
+        GetOffset(part, dx, dy);
+        const float hw = static_cast<float>(b.right - b.left + 1) * 0.5f;
+        const float hh = static_cast<float>(b.bottom - b.top + 1) * 0.5f;
+        e.left = TruncEdge(dx + cx - hw - 0.5f);
+        e.top = TruncEdge(dy + cy - hh - 0.5f);
+        e.right = TruncEdge(dx + cx + hw + 0.5f);
+        e.bottom = TruncEdge(dy + cy + hh + 0.5f);
+    } else if (type == 1) {
+        const float s = GetStepAngle(part);
+        int64_t count = CopyCount(std::fabs(angle / s));
+        if (angle == 0.0f || count < 1) count = 1;
+        const float xs[4] = {static_cast<float>(b.left), static_cast<float>(b.right + 1),
+                             static_cast<float>(b.right + 1), static_cast<float>(b.left)};
+        const float ys[4] = {static_cast<float>(b.top), static_cast<float>(b.top),
+                             static_cast<float>(b.bottom + 1), static_cast<float>(b.bottom + 1)};
+        float minX = 1e10f, minY = 1e10f, maxX = -1e10f, maxY = -1e10f;
+        const float n = static_cast<float>(count);
+        for (int c = 0; c < 4; ++c) {
+            for (int64_t i = 1; i <= count; ++i) {
+                FMatrix2D m;
+                m.Translate(-cx, -cy);
+                m.Rotate(static_cast<float>(i) * angle / n);
+                m.Translate(cx, cy);
+                float tx, ty;
+                m.Transform(xs[c], ys[c], &tx, &ty);
+                if (tx < minX) minX = tx;
+                if (tx > maxX) maxX = tx;
+                if (ty < minY) minY = ty;
+                if (ty > maxY) maxY = ty;
+            }
+        }
+        // An angle that is not a number turns no corner anywhere: the box alone.
+        if (minX <= maxX && minY <= maxY) {
+            e.left = TruncEdge(minX - 0.5f);
+            e.top = TruncEdge(minY - 0.5f);
+            e.right = TruncEdge(maxX + 0.5f);
+            e.bottom = TruncEdge(maxY + 0.5f);
+        }
+    }
+    out = b;
+    out.Union(e);
+    out.Inflate(1);
+    return 1;
+}

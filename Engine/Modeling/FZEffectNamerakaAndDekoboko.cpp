@@ -1,0 +1,462 @@
+#include "FZEffectNamerakaAndDekoboko.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "FAllocate.h"
+#include "FEaseCurve.h"
+#include "FMetaballField.h"
+#include "FPackedNormal.h"
+#include "FRandom.h"
+#include "FZPart.h"
+
+namespace {
+
+// Per cell: the weight sum and the weighted sums of position, normal and colour of the covered
+// pixels around it.
+struct CellSums {
+    float weight;
+    float x, y, z;
+    float nx, ny, nz;
+    float r, g, b;
+};
+
+// The smooth step from 1 at distance 0 to 0 at the radius.
+const FEaseCurve& Falloff()
+{
+    static const FEaseCurve curve = [] {
+        FEaseCurve c;
+        c.Set(0.0f, 1.0f, 1.0f, 0.0f);
+        return c;
+    }();
+    return curve;
+}
+
+float ByteUnit(uchar c) { return static_cast<float>(c / 255.0); }
+
+// A deep copy that reports whether every row arrived (assignment cannot say so itself).
+int CopyPartChecked(const FZPart& source, FZPart& copy)
+{
+    copy = source;
+    int sw, sh, cw, ch;
+    source.GetSize(sw, sh);
+    copy.GetSize(cw, ch);
+    if (sw != cw || sh != ch) return -2;
+    if ((source.GetRateRows() != nullptr) != (copy.GetRateRows() != nullptr)) return -2;
+    if ((source.GetZRows() != nullptr) != (copy.GetZRows() != nullptr)) return -2;
+    if ((source.GetColorRows() != nullptr) != (copy.GetColorRows() != nullptr)) return -2;
+    return 0;
+}
+
+// Calls visit(row, col, cell, distance) for every pixel centre that a cell's disc reaches, cell
+// by cell and row by row; the order in which the candidate lists are filled.
+template <class Visit>
+void VisitCandidates(float radius, int count, const FPoint3D* cells, int width, int height,
+                     Visit&& visit)
+{
+    const float r2 = radius * radius;
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    for (int i = 0; i < count; ++i) {
+        const float x = cells[i].x, y = cells[i].y;
+        const float lowY = std::max(0.0f, y - radius);
+        const float highY = std::min(fh, y + radius);
+        // Also rejects cells whose coordinates are not numbers.
+        if (!(lowY <= highY)) continue;
+        const int j0 = static_cast<int>(lowY);
+        const int j1 = std::min(static_cast<int>(highY), height - 1);
+        for (int j = j0; j <= j1; ++j) {
+            const float dy = j + 0.5f - y;
+            const float m = dy * dy;
+            // A row the disc does not reach has no chord (and no candidate within the radius).
+            if (!(m <= r2)) continue;
+            const float half = std::sqrt(r2 - m);
+            const float lo = std::max(0.0f, x - half);
+            const float hi = std::min(fw, x + half);
+            if (!(hi > lo)) continue;
+            const int k0 = static_cast<int>(lo);
+            const int k1 = std::min(static_cast<int>(hi), width - 1);
+            for (int k = k0; k <= k1; ++k) {
+                const float dx = k + 0.5f - x;
+                if (!visit(j, k, i, std::sqrt(dx * dx + m))) return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+FZEffectNamerakaAndDekoboko::FZEffectNamerakaAndDekoboko()
+    : grid(3),
+      cellSize(5.0f),
+      smoothSource(1),
+      bumpiness(0.25f),
+      areaRatio(1.0f),
+      colorOn(0),
+      colorVariation(0.25f)
+{
+}
+
+void FZEffectNamerakaAndDekoboko::Set(float newCellSize, float newBumpiness, float newAreaRatio,
+                                      int newSmoothSource)
+{
+    cellSize = newCellSize;
+    bumpiness = newBumpiness;
+    areaRatio = newAreaRatio;
+    smoothSource = newSmoothSource;
+}
+
+bool FZEffectNamerakaAndDekoboko::HasUsableCellSize() const
+{
+    return cellSize > 0.0f && std::isfinite(cellSize);
+}
+
+bool FZEffectNamerakaAndDekoboko::GetPitches(float& xPitch, float& rowPitch) const
+{
+    const float s = cellSize;
+    switch (grid) {
+        case 1:
+            xPitch = s;
+            rowPitch = s;
+            return true;
+        case 2:
+            xPitch = s * 1.41421356f;
+            rowPitch = xPitch * 0.5f;
+            return true;
+        case 3:
+            xPitch = s;
+            rowPitch = s * 1.7320508f * 0.5f;
+            return true;
+        default:
+            return false;
+    }
+}
+
+float FZEffectNamerakaAndDekoboko::GetRadius() const
+{
+    float r = cellSize * 1.5f;
+    if (grid == 1 || grid == 2) r *= 1.41421356f;
+    return r + 2.0f;
+}
+
+int FZEffectNamerakaAndDekoboko::BuildCells(const FZPart& part, int& count, FPoint3D*& cells)
+{
+    FRandom clockSeeded;
+    count = 0;
+    cells = nullptr;
+    // A pitch of 0 would never leave the row.
+    if (!HasUsableCellSize()) return -4;
+    float xp, rp;
+    if (!GetPitches(xp, rp) || !(xp > 0.0f) || !(rp > 0.0f)) return 0;
+    int w, h;
+    part.GetSize(w, h);
+    const float limitX = w + xp, limitY = h + rp;
+
+    // A tiny cell size asks for more cells than memory holds: refuse before counting them.
+    const double estimate = (static_cast<double>(limitX) / xp + 2.0) *
+                            (static_cast<double>(limitY) / rp + 2.0) * sizeof(FPoint3D);
+    if (!(estimate <= static_cast<double>(FMetaballField::GetMemoryBudget()))) return -2;
+
+    const bool staggered = grid == 2 || grid == 3;
+    auto rowStart = [&](int j) { return staggered && (j & 1) ? xp * 0.5f : 0.0f; };
+    int64_t total = 0;
+    for (int j = 0; static_cast<float>(j) * rp <= limitY; ++j)
+        for (int k = 0; rowStart(j) + static_cast<float>(k) * xp <= limitX; ++k) ++total;
+    if (total <= 0) return 0;
+    if (total > 2147483647) return -2;
+
+    std::unique_ptr<FPoint3D[]> made(new (std::nothrow) FPoint3D[static_cast<size_t>(total)]);
+    if (!made) return -2;
+    int n = 0;
+    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
+    for (int j = 0; static_cast<float>(j) * rp <= limitY; ++j) {
+        const float y = static_cast<float>(j) * rp;
+        for (int k = 0; rowStart(j) + static_cast<float>(k) * xp <= limitX; ++k) {
+            const float x = rowStart(j) + static_cast<float>(k) * xp;
+            made[n] = FPoint3D(x, y, 0.0f);
+            if (n == 0 || x < minX) minX = x;
+            if (n == 0 || x > maxX) maxX = x;
+            if (n == 0 || y < minY) minY = y;
+            if (n == 0 || y > maxY) maxY = y;
+            ++n;
+        }
+    }
+    const float ox = w * 0.5f - (minX + maxX) * 0.5f;
+    const float oy = h * 0.5f - (minY + maxY) * 0.5f;
+    for (int i = 0; i < n; ++i) {
+        made[i].x += ox;
+        made[i].y += oy;
+    }
+    count = n;
+    cells = made.release();
+    return 0;
+}
+
+int64_t FZEffectNamerakaAndDekoboko::CountCandidates(float radius, int count, const FPoint3D* cells,
+                                                     int* counts, int width, int height) const
+{
+    int64_t total = 0;
+    VisitCandidates(radius, count, cells, width, height, [&](int j, int k, int, float) {
+        ++counts[static_cast<int64_t>(j) * width + k];
+        ++total;
+        return true;
+    });
+    return total;
+}
+
+int FZEffectNamerakaAndDekoboko::RegisterCandidates(float radius, int count, const FPoint3D* cells,
+                                                    FIdValueList** lists, int width, int height)
+{
+    int result = 0;
+    VisitCandidates(radius, count, cells, width, height, [&](int j, int k, int i, float d) {
+        if (lists[j][k].Push(i, d) != 0) {
+            result = -2;
+            return false;
+        }
+        return true;
+    });
+    return result;
+}
+
+void FZEffectNamerakaAndDekoboko::EvaluatePixel(int col, int row, const FIdValueList& candidates,
+                                                [[maybe_unused]] const FPoint3D* cells,
+                                                const FPlane* planes, const FColor* colours,
+                                                float defaultZ, FRgb defaultColour, float radius,
+                                                float& z, FRgb& colour) const
+{
+    z = defaultZ;
+    colour = defaultColour;
+    const FEaseCurve& falloff = Falloff();
+    const float x = col + 0.5f, y = row + 0.5f;
+    float weight = 0.0f, sumZ = 0.0f;
+    float sumC[3] = {0.0f, 0.0f, 0.0f};
+    const int n = candidates.GetCount();
+    for (int i = 0; i < n; ++i) {
+        const float d = candidates.GetValue(i);
+        if (!(d < radius)) continue;
+        const int id = candidates.GetId(i);
+        const float w = falloff.GetValue(d / radius);
+        weight += w;
+        float pz = defaultZ;
+        planes[id].ZAt(x, y, pz);
+        sumZ += w * pz;
+        if (colorOn) {
+            sumC[0] += w * colours[id].r;
+            sumC[1] += w * colours[id].g;
+            sumC[2] += w * colours[id].b;
+        }
+    }
+    if (!(weight > 0.0f)) return;
+    z = sumZ / weight;
+    if (colorOn) {
+        uchar* out[3] = {&colour.r, &colour.g, &colour.b};
+        for (int c = 0; c < 3; ++c) {
+            const float v = std::min(1.0f, sumC[c] / weight);
+            // A negative or undefined mean cannot come from colours in 0..1; it stays black.
+            *out[c] = v > 0.0f ? static_cast<uchar>(static_cast<int>(v * 255.0f)) : 0;
+        }
+    }
+}
+
+float FZEffectNamerakaAndDekoboko::EvaluateHeight(int col, int row, const FIdValueList& candidates,
+                                                  const FPlane* planes, float defaultZ,
+                                                  float radius) const
+{
+    const FEaseCurve& falloff = Falloff();
+    const float x = col + 0.5f, y = row + 0.5f;
+    float weight = 0.0f, sumZ = 0.0f;
+    const int n = candidates.GetCount();
+    for (int i = 0; i < n; ++i) {
+        const float d = candidates.GetValue(i);
+        if (!(d < radius)) continue;
+        const float w = falloff.GetValue(d / radius);
+        weight += w;
+        float pz = defaultZ;
+        planes[candidates.GetId(i)].ZAt(x, y, pz);
+        sumZ += w * pz;
+    }
+    return weight > 0.0f ? sumZ / weight : defaultZ;
+}
+
+int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
+{
+    // The cell size is stored unchecked and 0 would keep the lattice from ever ending a row.
+    if (!HasUsableCellSize()) return -4;
+    FRandom clockSeeded;
+    const float radius = GetRadius();
+
+    int w, h;
+    part.GetSize(w, h);
+    if (!part.GetRateRows() || !part.GetZRows() || w <= 0 || h <= 0) return 0;
+    const uint64_t budget = FMetaballField::GetMemoryBudget();
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    // The work copy (rate, height, normal, colour) and the per-pixel counts come first.
+    uint64_t bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int));
+    if (bytes > budget) return -2;
+
+    FZPart work;
+    if (CopyPartChecked(part, work) != 0) return -2;
+    if (!smoothSource) work.image.ResetZ();
+    if (work.image.ComputeNormals() != 0) return -2;
+
+    int cellCount = 0;
+    FPoint3D* rawCells = nullptr;
+    int r = BuildCells(work, cellCount, rawCells);
+    std::unique_ptr<FPoint3D[]> cells(rawCells);
+    if (r != 0) return r;
+    // Without cells every pixel keeps its own height and colour.
+    if (cellCount == 0) return 0;
+
+    // Count every list before allocating any, so the whole work is known against the budget
+    // and each list is allocated once at its final size.
+    std::vector<int> counts;
+    if (!AllocateTable(counts, static_cast<size_t>(pixels))) return -2;
+    const int64_t entries = CountCandidates(radius, cellCount, cells.get(), counts.data(), w, h);
+    bytes += pixels * sizeof(FIdValueList) +
+             static_cast<uint64_t>(entries) * (sizeof(int) + sizeof(float)) +
+             static_cast<uint64_t>(cellCount) *
+                 (sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
+    if (bytes > budget) return -2;
+
+    std::unique_ptr<FIdValueList[]> listData(new (std::nothrow)
+                                                 FIdValueList[static_cast<size_t>(pixels)]);
+    std::unique_ptr<FIdValueList*[]> lists(new (std::nothrow) FIdValueList*[h]);
+    if (!listData || !lists) return -2;
+    for (int row = 0; row < h; ++row) lists[row] = listData.get() + static_cast<int64_t>(row) * w;
+    for (uint64_t p = 0; p < pixels; ++p)
+        if (counts[p] > 0 && listData[p].Reserve(counts[p]) != 0) return -2;
+    std::vector<int>().swap(counts);
+    r = RegisterCandidates(radius, cellCount, cells.get(), lists.get(), w, h);
+    if (r != 0) return r;
+
+    std::vector<CellSums> sums;
+    std::vector<FPlane> planes;
+    std::vector<FColor> colours;
+    if (!AllocateTable(sums, static_cast<size_t>(cellCount)) ||
+        !AllocateTable(planes, static_cast<size_t>(cellCount)) ||
+        !AllocateTable(colours, static_cast<size_t>(cellCount)))
+        return -2;
+
+    // Accumulate the covered pixels' positions, normals and colours into their near cells.
+    const FEaseCurve& falloff = Falloff();
+    uchar** rates = work.GetRateRows();
+    float** heights = work.GetZRows();
+    uchar** workColours = work.GetColorRows();
+    const bool ownColours = part.GetColorBind() != 0 && workColours != nullptr;
+    const uchar* attributeColour = part.attribute.color;
+    for (int row = 0; row < h; ++row) {
+        const int16_t* normalRow = work.image.GetNormalRow(row);
+        for (int col = 0; col < w; ++col) {
+            const uchar rate = rates[row][col];
+            if (!rate) continue;
+            const float cover = ByteUnit(rate);
+            const float z = heights[row][col];
+            const int16_t* n = normalRow + 3 * col;
+            const float nx = UnpackNormalComponent(n[0]);
+            const float ny = UnpackNormalComponent(n[1]);
+            const float nz = UnpackNormalComponent(n[2]);
+            const uchar* c = ownColours ? workColours[row] + 3 * col : attributeColour;
+            const float cr = ByteUnit(c[0]), cg = ByteUnit(c[1]), cb = ByteUnit(c[2]);
+            const float x = col + 0.5f, y = row + 0.5f;
+            const FIdValueList& list = lists[row][col];
+            for (int e = 0; e < list.GetCount(); ++e) {
+                const float d = list.GetValue(e);
+                if (!(d < radius)) continue;
+                const float wgt = falloff.GetValue(d / radius) * cover;
+                if (!(wgt > 0.0f)) continue;
+                CellSums& s = sums[list.GetId(e)];
+                s.weight += wgt;
+                s.x += wgt * x;
+                s.y += wgt * y;
+                s.z += wgt * z;
+                s.nx += wgt * nx;
+                s.ny += wgt * ny;
+                s.nz += wgt * nz;
+                s.r += wgt * cr;
+                s.g += wgt * cg;
+                s.b += wgt * cb;
+            }
+        }
+    }
+
+    // Each cell's plane, lifted or lowered at random, and its colour.
+    const float sampleSide = std::max(3.0f, cellSize * 0.25f);
+    for (int i = 0; i < cellCount; ++i) {
+        const CellSums& s = sums[i];
+        FPoint3D point, normal;
+        FColor colour;
+        if (s.weight > 0.0f) {
+            point = FPoint3D(s.x / s.weight, s.y / s.weight, s.z / s.weight);
+            normal = FPoint3D(s.nx, s.ny, s.nz);
+            colour.Set(s.r / s.weight, s.g / s.weight, s.b / s.weight);
+        } else {
+            uchar rate;
+            float z, cx, cy;
+            uchar rgb[3];
+            work.SampleSquare(cells[i].x, cells[i].y, sampleSide, rate, z, rgb, cx, cy);
+            if (rate != 0) {
+                point = FPoint3D(cx, cy, z);
+                colour.Set(ByteUnit(rgb[0]), ByteUnit(rgb[1]), ByteUnit(rgb[2]));
+                FPackedNormal an;
+                work.image.AverageNormal(cells[i].x, cells[i].y, sampleSide, an);
+                normal = FPoint3D(UnpackNormalComponent(an.x), UnpackNormalComponent(an.y),
+                                  UnpackNormalComponent(an.z));
+            } else {
+                point = FPoint3D(cells[i].x, cells[i].y, 0.0f);
+                normal = FPoint3D(0.0f, 0.0f, 1.0f);
+                colour.Set(1.0f, 1.0f, 1.0f);
+            }
+        }
+        float range = 0.0f;
+        if (bumpiness > 0.0f) {
+            const float u = clockSeeded.GetFloat(0.0f, 1.0f);
+            if (u <= areaRatio) range = bumpiness * cellSize;
+        }
+        point.z += clockSeeded.GetFloat(-range, range);
+        planes[i].SetFromPointNormal(point, normal);
+        if (colorVariation > 0.0f) {
+            const float u = clockSeeded.GetFloat(0.0f, 1.0f);
+            const float colourRange = u <= colorVariation ? colorVariation : 0.0f;
+            colour.SetRandomNear(colour.r, colour.g, colour.b, colourRange);
+        }
+        colours[i] = colour;
+    }
+
+    // Every covered pixel takes the blend of its near planes.
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            if (!rates[row][col]) continue;
+            uchar* c = workColours ? workColours[row] + 3 * col : nullptr;
+            const FRgb own = c ? FRgb{c[0], c[1], c[2]}
+                               : FRgb{attributeColour[0], attributeColour[1], attributeColour[2]};
+            float z;
+            FRgb colour;
+            EvaluatePixel(col, row, lists[row][col], cells.get(), planes.data(), colours.data(),
+                          heights[row][col], own, radius, z, colour);
+            heights[row][col] = z;
+            if (c) {
+                c[0] = colour.r;
+                c[1] = colour.g;
+                c[2] = colour.b;
+            }
+        }
+    }
+
+    // Only now is the part written, in place and without allocating, so nothing can fail here.
+    float** partHeights = part.GetZRows();
+    if (smoothSource) {
+        for (int row = 0; row < h; ++row)
+            std::memcpy(partHeights[row], heights[row], sizeof(float) * static_cast<size_t>(w));
+        uchar** partColours = part.GetColorRows();
+        if (partColours && workColours)
+            for (int row = 0; row < h; ++row)
+                std::memcpy(partColours[row], workColours[row], static_cast<size_t>(w) * 3u);
+    } else {
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) partHeights[row][col] += heights[row][col];
+    }
+    return 0;
+}

@@ -1,0 +1,69 @@
+// FZEffectNamerakaAndDekoboko: the bump effect, a plain parameter record. Apply lays a lattice of
+// cells over the canvas, fits each cell a tangent plane to the surface around it, lifts or
+// lowers the plane by a random amount, and gives every covered pixel the weighted mean of the
+// planes of its near cells: with smoothSource the result replaces the heights (a smoothed, bumpy
+// surface), otherwise the facets alone are added to them. Coverage never changes, and colours
+// only with colorOn. The work (cells, one candidate list per pixel, a copy of the part) lives for
+// one call and is counted against the engine's work budget before anything is allocated.
+#pragma once
+
+#include <cstdint>
+
+#include "FColor.h"
+#include "FIdValueList.h"
+#include "FPlane.h"
+#include "FPoint3D.h"
+#include "FRgb.h"
+
+class FZPart;
+
+class FZEffectNamerakaAndDekoboko {
+public:
+    FZEffectNamerakaAndDekoboko();
+
+    // Stored unchecked; Apply refuses a cell size that cannot space cells.
+    void Set(float newCellSize, float newBumpiness, float newAreaRatio, int newSmoothSource);
+
+    // 0; -4 for a cell size that is 0 or less or not a finite number; -2 when memory runs out or
+    // the work would exceed the budget (FMetaballField::GetMemoryBudget). On failure the part is
+    // unchanged: it is written only once everything has been computed.
+    int Apply(FZPart& part);
+
+    // The lattice over the part's canvas, centred on it: count cells in a new array (delete[] by
+    // the caller; null when count is 0). 0; -4 for an unusable cell size; -2 when memory runs
+    // out or the lattice would exceed the budget (cells then null, count 0).
+    int BuildCells(const FZPart& part, int& count, FPoint3D*& cells);
+    // Pushes (cell, distance) onto the list of every pixel whose centre the cell's disc of the
+    // given radius reaches; lists[row][col] for a width x height canvas. 0, or -2 when a push
+    // fails.
+    int RegisterCandidates(float radius, int count, const FPoint3D* cells, FIdValueList** lists,
+                           int width, int height);
+    // The number of entries RegisterCandidates would push onto each list, added into
+    // counts[row * width + col], in 64 bits for the total. Lets a caller size every list once.
+    int64_t CountCandidates(float radius, int count, const FPoint3D* cells, int* counts, int width,
+                            int height) const;
+    // The height (and with colorOn the colour) of pixel (col, row): the mean of the candidates'
+    // planes weighted by a smooth fall-off of their distance; the defaults when no candidate
+    // lies within the radius.
+    void EvaluatePixel(int col, int row, const FIdValueList& candidates, const FPoint3D* cells,
+                       const FPlane* planes, const FColor* colours, float defaultZ,
+                       FRgb defaultColour, float radius, float& z, FRgb& colour) const;
+    float EvaluateHeight(int col, int row, const FIdValueList& candidates, const FPlane* planes,
+                         float defaultZ, float radius) const;
+    // The reach of a cell's plane: 1.5 cell sizes (times the square root of 2 on the square and
+    // diamond lattices) plus 2 pixels.
+    float GetRadius() const;
+
+    int grid;
+    float cellSize;
+    int smoothSource;
+    float bumpiness;
+    float areaRatio;
+    int colorOn;
+    float colorVariation;
+
+private:
+    bool HasUsableCellSize() const;
+    // The lattice pitches of the grid; false for a grid without cells.
+    bool GetPitches(float& xPitch, float& rowPitch) const;
+};

@@ -1,0 +1,188 @@
+#include "FZEffectSandSlide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "FAllocate.h"
+#include "FMetaballField.h"
+#include "FRandomTable.h"
+#include "FZPart.h"
+
+namespace {
+
+void FillKernel(float kernel[9], float around)
+{
+    for (int i = 0; i < 9; ++i) kernel[i] = around;
+    kernel[4] = 1.0f;
+}
+
+float ByteUnit(uchar c) { return static_cast<float>(c / 255.0); }
+
+// The pixel's coverage smoothed once over its 3 x 3 neighbourhood inside the canvas, divided by
+// the neighbours used; an uncovered pixel keeps 0. Computed where it is needed, so the pulling
+// passes need no grid that could fail to be allocated halfway through.
+float SmoothedCover(uchar** rates, int width, int height, int x, int y)
+{
+    if (!rates[y][x]) return 0.0f;
+    const int y0 = std::max(y - 1, 0), y1 = std::min(y + 1, height - 1);
+    const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, width - 1);
+    float sum = 0.0f;
+    for (int j = y0; j <= y1; ++j)
+        for (int i = x0; i <= x1; ++i) sum += ByteUnit(rates[j][i]);
+    const int used = (y1 - y0 + 1) * (x1 - x0 + 1);
+    return used == 9 ? sum * 0.11111111f : sum / static_cast<float>(used);
+}
+
+}  // namespace
+
+FZEffectSandSlide::FZEffectSandSlide() : grain(0.5f), iterations(1) { FillKernel(kernel, 0.125f); }
+
+void FZEffectSandSlide::Set(float newGrain, int newIterations, const float newKernel[9])
+{
+    grain = newGrain;
+    iterations = newIterations;
+    if (newKernel) std::copy(newKernel, newKernel + 9, kernel);
+}
+
+void FZEffectSandSlide::GetKernel(float out[9]) const { std::copy(kernel, kernel + 9, out); }
+
+void FZEffectSandSlide::SetGrainAndIterations(float newGrain, int newIterations)
+{
+    grain = newGrain;
+    iterations = newIterations;
+}
+
+void FZEffectSandSlide::SetPositiveKernel(float newGrain, int newIterations)
+{
+    SetGrainAndIterations(newGrain, newIterations);
+    ResetPositiveKernel();
+}
+
+void FZEffectSandSlide::SetNegativeKernel(float newGrain, int newIterations)
+{
+    SetGrainAndIterations(newGrain, newIterations);
+    ResetNegativeKernel();
+}
+
+void FZEffectSandSlide::ResetPositiveKernel() { FillKernel(kernel, 0.125f); }
+
+void FZEffectSandSlide::ResetNegativeKernel() { FillKernel(kernel, -0.125f); }
+
+void FZEffectSandSlide::Reset(int newIterations)
+{
+    iterations = newIterations;
+    Reset();
+}
+
+void FZEffectSandSlide::Reset()
+{
+    grain = 0.0f;
+    ResetPositiveKernel();
+}
+
+int FZEffectSandSlide::Apply(FZPart& part)
+{
+    float** heights = part.GetZRows();
+    uchar** rates = part.GetRateRows();
+    if (!heights || !rates) return -11;
+    if (iterations <= 0) iterations = 1;
+    // Also a grain that is not a number: it would make every comparison false and hide that.
+    if (!(grain > 0.0f)) grain = 0.0f;
+    const float thr = grain * 0.3f;
+    const float uncoveredZ = -2.0f * thr;
+
+    int w, h;
+    part.GetSize(w, h);
+    if (w <= 0 || h <= 0) return 0;
+    bool pulling = false;
+    for (int i = 0; i < 9; ++i)
+        if (i != 4 && kernel[i] < 0.0f) pulling = true;
+    const float centre = kernel[4];
+
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (pixels * 2u * sizeof(float) > FMetaballField::GetMemoryBudget()) return -2;
+    std::vector<float> move, gain;
+    if (!AllocateTable(move, static_cast<size_t>(pixels)) ||
+        !AllocateTable(gain, static_cast<size_t>(pixels)))
+        return -2;
+    FRandomTable jitter;
+    jitter.FillFloats(127, 0.0f, 1.0f);
+    if (jitter.count != 127 || !jitter.values) return -2;
+
+    for (int pass = 0; pass < iterations; ++pass) {
+        std::fill(move.begin(), move.end(), 0.0f);
+        std::fill(gain.begin(), gain.end(), 0.0f);
+
+        // Flow: every height and coverage is read as it stood at the start of the pass.
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uchar rate = rates[y][x];
+                if (!rate) continue;
+                const float z = heights[y][x];
+                const float r = ByteUnit(rate);
+                const size_t p = static_cast<size_t>(y) * w + x;
+                const float cover = pulling ? SmoothedCover(rates, w, h, x, y) : 1.0f;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int ny = y + dy;
+                    if (ny < 0 || ny >= h) continue;
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx;
+                        if ((dx == 0 && dy == 0) || nx < 0 || nx >= w) continue;
+                        const float k = kernel[(dy + 1) * 3 + (dx + 1)];
+                        const float nz = rates[ny][nx] ? heights[ny][nx] : uncoveredZ;
+                        const float d = z - nz;
+                        if (!(d > thr)) continue;
+                        const size_t q = static_cast<size_t>(ny) * w + nx;
+                        if (k > 0.0f) {
+                            const float f = k * r * d * 0.5f;
+                            if (!(f > 0.0f)) continue;
+                            move[p] -= f * centre;
+                            move[q] += f;
+                            gain[q] += k;
+                        } else if (k < 0.0f) {
+                            const float f = k * r * d * 0.5f;
+                            move[p] -= f * centre;
+                            move[q] += f;
+                            if (cover < 0.9f) gain[q] += k;
+                        }
+                    }
+                }
+            }
+        }
+
+        // Apply, with a granular jitter read from a random place in the table on every row.
+        for (int y = 0; y < h; ++y) {
+            jitter.RandomizeCursor();
+            uchar* rateRow = rates[y];
+            float* zRow = heights[y];
+            for (int x = 0; x < w; ++x) {
+                const size_t p = static_cast<size_t>(y) * w + x;
+                const float m = move[p];
+                if (m == 0.0f) continue;
+                const float t = jitter.values[jitter.cursor];
+                if (++jitter.cursor >= jitter.count) jitter.cursor = 0;
+                const float g = m > 0.0f ? m + t * thr : m - t * thr;
+                if (std::fabs(g) < thr) continue;
+                const float o = ByteUnit(rateRow[x]);
+                const float total = o + gain[p];
+                if (total <= 0.0f) {
+                    rateRow[x] = 0;
+                    zRow[x] = 0.0f;
+                    continue;
+                }
+                float wgt = std::min(1.0f, total);
+                const float z = zRow[x];
+                float nz = (z * o + g) / wgt;
+                if (nz < 0.0f && z >= 0.0f) {
+                    nz = 0.0f;
+                    wgt = 0.0f;
+                }
+                zRow[x] = nz;
+                rateRow[x] = static_cast<uchar>(static_cast<int>(wgt * 255.0f));
+            }
+        }
+    }
+    return 0;
+}

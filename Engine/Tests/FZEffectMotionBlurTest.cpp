@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "FMatrix2D.h"
+#include "FMetaballField.h"
+#include "FRect.h"
+#include "FZEffectMotionBlur.h"
+#include "FZPart.h"
+
+namespace {
+
+// A canvas with the covered box (inclusive) filled at the given height, coloured by position.
+void MakeBox(FZPart& part, int w, int h, const FRect& box, float height)
+{
+    ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0);
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            part.GetRateRows()[y][x] = 255;
+            part.GetZRows()[y][x] = height;
+            const uchar rgb[3] = {static_cast<uchar>(10 * x), static_cast<uchar>(10 * y), 99};
+            std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+        }
+}
+
+struct Snapshot {
+    std::vector<uchar> rates;
+    std::vector<float> heights;
+    std::vector<uchar> colours;
+    bool operator==(const Snapshot& o) const
+    {
+        return rates == o.rates && colours == o.colours && heights.size() == o.heights.size() &&
+               std::memcmp(heights.data(), o.heights.data(), heights.size() * sizeof(float)) == 0;
+    }
+};
+
+Snapshot Take(const FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    Snapshot s;
+    for (int y = 0; y < h; ++y) {
+        s.rates.insert(s.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + w);
+        s.heights.insert(s.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + w);
+        s.colours.insert(s.colours.end(), part.GetColorRows()[y], part.GetColorRows()[y] + 3 * w);
+    }
+    return s;
+}
+
+TEST(FZEffectMotionBlurTest, DefaultsAndSetterClamps)
+{
+    FZEffectMotionBlur effect;
+    EXPECT_EQ(effect.type, 0);
+    EXPECT_EQ(effect.length, 1.0f);
+    EXPECT_EQ(effect.direction, 315.0f);
+    EXPECT_EQ(effect.angle, 30.0f);
+    EXPECT_EQ(effect.endHeight, 1.0f);
+    EXPECT_EQ(effect.fade, 0.0f);
+    EXPECT_EQ(effect.step, 1.0f);
+    EXPECT_EQ(effect.smoothing, 0);
+
+    effect.SetStep(0.1f);
+    EXPECT_EQ(effect.step, 0.5f);
+    effect.SetStep(std::nanf(""));
+    EXPECT_EQ(effect.step, 0.5f);
+    effect.SetStep(3.0f);
+    EXPECT_EQ(effect.step, 3.0f);
+    effect.SetSmoothing(-3);
+    EXPECT_EQ(effect.smoothing, 0);
+    effect.SetSmoothing(4);
+    EXPECT_EQ(effect.smoothing, 4);
+
+    effect.SetRotational(-45.0f, -1.0f, 2.0f);
+    EXPECT_EQ(effect.type, 1);
+    EXPECT_EQ(effect.angle, -45.0f);
+    EXPECT_EQ(effect.endHeight, 0.0f);
+    EXPECT_EQ(effect.fade, 1.0f);
+    EXPECT_EQ(effect.length, 1.0f);  // untouched by the rotational setter
+
+    effect.SetDirectional(-2.0f, 1000.0f, 3.5f, -0.5f);
+    EXPECT_EQ(effect.type, 0);
+    EXPECT_EQ(effect.length, 0.0f);
+    EXPECT_EQ(effect.direction, 1000.0f);  // not limited
+    EXPECT_EQ(effect.endHeight, 3.5f);     // not limited above
+    EXPECT_EQ(effect.fade, 0.0f);
+    EXPECT_EQ(effect.angle, -45.0f);  // untouched by the directional setter
+    effect.SetDirectional(1.0f, 0.0f, 1.0f, 2.0f);
+    EXPECT_EQ(effect.fade, 1.0f);
+}
+
+// The covered box 20 x 20 at (10, 10) with the defaults: direction 315 with the engine's pi,
+// the ray from (20, 20) meets x = 30 first.
+TEST(FZEffectMotionBlurTest, OffsetAndAffectedRectangleOfTheDefaultRecord)
+{
+    FZPart part;
+    MakeBox(part, 40, 40, FRect{10, 10, 29, 29}, 5.0f);
+    FZEffectMotionBlur effect;
+    float dx = 0.0f, dy = 0.0f;
+    ASSERT_EQ(effect.GetOffset(part, dx, dy), 1);
+    EXPECT_NEAR(dx, 10.0f, 2e-4f);
+    EXPECT_NEAR(dy, -9.994f, 5e-4f);
+    const float u = static_cast<float>(std::cos(315.0 * 3.141759 / 180.0));
+    const float v = static_cast<float>(std::sin(315.0 * 3.141759 / 180.0));
+    EXPECT_NEAR(u, 0.70731f, 1e-5f);
+    EXPECT_NEAR(v, -0.70690f, 1e-5f);
+    EXPECT_NEAR(dx / u, 14.138f, 1e-3f);
+
+    FRect out{0, 0, 0, 0};
+    ASSERT_EQ(effect.GetAffectedRect(part, out), 1);
+    EXPECT_EQ(out.left, 9);
+    EXPECT_EQ(out.top, -1);
+    EXPECT_EQ(out.right, 41);
+    EXPECT_EQ(out.bottom, 30);
+}
+
+TEST(FZEffectMotionBlurTest, RotationalStepAngleAndCopies)
+{
+    FZPart part;
+    MakeBox(part, 40, 40, FRect{10, 10, 29, 29}, 5.0f);
+    FZEffectMotionBlur effect;
+    effect.SetRotational(30.0f, 0.5f, 0.25f);
+    const float s = effect.GetStepAngle(part);
+    EXPECT_NEAR(s, 4.2644f, 1e-4f);
+    EXPECT_NEAR(30.0f / s, 7.035f, 1e-3f);
+
+    // 8 copies turned by 30, 26.25, ..., 3.75 degrees, stacked under the part.
+    FZPart expected = part;
+    FZPart original = part;
+    FZPart copy = part;
+    expected.ClearAll();
+    for (int k = 0; k < 8; ++k) {
+        copy = original;
+        copy.GetImage().ScaleRateAndZ((k * 0.75f + 8 * 0.25f) / 8.0f, (k * 0.5f + 8 * 0.5f) / 8.0f);
+        FMatrix2D m;
+        copy.BuildCentredTransform((8 - k) * 30.0f / 8.0f, 1.0f, 1.0f, m);
+        ASSERT_EQ(copy.ResampleByMatrix(m, 1.0f, 2), 0);
+        expected.BlendWith(copy, 0, 0, 1);
+    }
+    expected.BlendWith(original, 0, 0, 1);
+    ASSERT_EQ(effect.Apply(part), 0);
+    EXPECT_TRUE(Take(part) == Take(expected));
+}
+
+// A single pixel of height 1 smeared along x with endHeight 0 and fade 1: copy F of n has
+// height F / n, so the highest trail pixel tells the copy count.
+TEST(FZEffectMotionBlurTest, CopyCountRoundsUpFractionsFromOneHundredth)
+{
+    struct Case {
+        float ratio;
+        int copies;
+    };
+    const Case cases[] = {{2.005f, 2}, {2.5f, 3}, {2.004f, 2}, {1.0f, 1}, {4.2f, 5}};
+    for (const Case& c : cases) {
+        FZPart part;
+        MakeBox(part, 30, 5, FRect{2, 2, 2, 2}, 1.0f);
+        FZEffectMotionBlur effect;
+        ASSERT_EQ(effect.Directional(part, c.ratio * 2.0f, 0.0f, 0.0f, 1.0f, 2.0f, 0), 0);
+        float highest = 0.0f;
+        int covered = 0;
+        for (int x = 3; x < 30; ++x) {
+            if (!part.GetRateRows()[2][x]) continue;
+            ++covered;
+            highest = std::max(highest, part.GetZRows()[2][x]);
+        }
+        EXPECT_NEAR(highest, (c.copies - 1) / static_cast<float>(c.copies), 1e-5f) << c.ratio;
+        EXPECT_GT(covered, 0) << c.ratio;
+        EXPECT_EQ(part.GetZRows()[2][2], 1.0f);  // the part itself on top
+    }
+}
+
+TEST(FZEffectMotionBlurTest, TooShortADisplacementChangesNothing)
+{
+    FZPart part;
+    MakeBox(part, 30, 30, FRect{5, 5, 20, 18}, 2.0f);
+    const Snapshot before = Take(part);
+    FZEffectMotionBlur effect;
+    EXPECT_EQ(effect.Directional(part, 0.009f, 0.0f, 1.0f, 0.0f, 1.0f, 2), 0);
+    EXPECT_TRUE(Take(part) == before);
+    effect.SetDirectional(0.0f, 45.0f, 1.0f, 0.0f);
+    EXPECT_EQ(effect.Apply(part), 0);
+    EXPECT_TRUE(Take(part) == before);
+}
+
+// Angle 0 gives one unturned copy; with fade 0 it has no coverage, so the result is the part on
+// its covered pixels and empty elsewhere.
+TEST(FZEffectMotionBlurTest, RotationByZeroGivesThePartBack)
+{
+    FZPart part;
+    MakeBox(part, 24, 24, FRect{4, 6, 17, 15}, 3.0f);
+    part.GetZRows()[0][0] = 9.0f;  // an uncovered pixel's stale height
+    const Snapshot before = Take(part);
+    FZEffectMotionBlur effect;
+    effect.SetRotational(0.0f, 1.0f, 0.0f);
+    ASSERT_EQ(effect.Apply(part), 0);
+    const Snapshot after = Take(part);
+    EXPECT_EQ(after.rates, before.rates);
+    for (size_t i = 0; i < before.rates.size(); ++i) {
+        if (before.rates[i]) {
+            EXPECT_EQ(after.heights[i], before.heights[i]);
+            EXPECT_EQ(0, std::memcmp(&after.colours[3 * i], &before.colours[3 * i], 3));
+        } else {
+            EXPECT_EQ(after.heights[i], 0.0f);
+            EXPECT_EQ(after.colours[3 * i], 0);
+        }
+    }
+}
+
+// Whatever the settings, the result stays inside the rectangle reported beforehand.
+TEST(FZEffectMotionBlurTest, ResultStaysInsideTheAffectedRectangle)
+{
+    struct Case {
+        int type;
+        float length, direction, angle, step;
+    };
+    const Case cases[] = {{0, 1.0f, 315.0f, 0.0f, 1.0f}, {0, 0.6f, 100.0f, 0.0f, 0.5f},
+                          {0, 2.0f, -30.0f, 0.0f, 3.0f}, {1, 0.0f, 0.0f, 30.0f, 1.0f},
+                          {1, 0.0f, 0.0f, -75.0f, 2.0f}, {1, 0.0f, 0.0f, 200.0f, 4.0f}};
+    for (const Case& c : cases) {
+        FZPart part;
+        MakeBox(part, 90, 90, FRect{35, 38, 54, 49}, 4.0f);
+        FZEffectMotionBlur effect;
+        if (c.type == 0)
+            effect.SetDirectional(c.length, c.direction, 0.5f, 0.2f);
+        else
+            effect.SetRotational(c.angle, 0.5f, 0.2f);
+        effect.SetStep(c.step);
+        FRect affected;
+        ASSERT_EQ(effect.GetAffectedRect(part, affected), 1);
+        ASSERT_EQ(effect.Apply(part), 0);
+        FRect result;
+        ASSERT_EQ(part.GetImage().GetBoundingRect(result), 1);
+        EXPECT_GE(result.left, affected.left) << c.type << " " << c.angle << c.direction;
+        EXPECT_GE(result.top, affected.top);
+        EXPECT_LE(result.right, affected.right);
+        EXPECT_LE(result.bottom, affected.bottom);
+        EXPECT_GT((result.right - result.left) * (result.bottom - result.top), 19 * 11);
+    }
+}
+
+TEST(FZEffectMotionBlurTest, NothingCoveredIsReported)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 10, 10, 0.0f), 0);
+    FZEffectMotionBlur effect;
+    EXPECT_EQ(effect.Apply(part), -11);
+    FRect out{1, 2, 3, 4};
+    EXPECT_EQ(effect.GetAffectedRect(part, out), 0);
+    EXPECT_EQ(out.left, 1);
+    EXPECT_EQ(out.bottom, 4);
+    float dx = 7.0f, dy = 8.0f;
+    EXPECT_EQ(effect.GetOffset(part, dx, dy), 0);
+    EXPECT_EQ(dx, 7.0f);
+    EXPECT_EQ(dy, 8.0f);
+    EXPECT_EQ(effect.GetStepAngle(part), 0.0f);
+    effect.SetRotational(30.0f, 1.0f, 0.0f);
+    EXPECT_EQ(effect.Apply(part), -11);
+}
+
+// Lengths and angles are unbounded in the record: values that are not numbers, or that ask for
+// more copies than can be counted, are refused before anything changes; a long smear that leaves
+// the canvas is still computed.
+TEST(FZEffectMotionBlurTest, UnusableSettingsAreRefused)
+{
+    FZPart part;
+    MakeBox(part, 30, 30, FRect{10, 10, 19, 19}, 2.0f);
+    const Snapshot before = Take(part);
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        int type;
+        float length, direction, angle;
+    };
+    const Case cases[] = {{0, nan, 0.0f, 0.0f},   {0, inf, 0.0f, 0.0f}, {0, 1.0f, inf, 0.0f},
+                          {0, 1e30f, 0.0f, 0.0f}, {1, 0.0f, 0.0f, nan}, {1, 0.0f, 0.0f, 1e30f},
+                          {5, 1.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        FZEffectMotionBlur effect;
+        effect.type = c.type;
+        effect.length = c.length;
+        effect.direction = c.direction;
+        effect.angle = c.angle;
+        EXPECT_EQ(effect.Apply(part), -4) << c.type << " " << c.length << " " << c.angle;
+        EXPECT_TRUE(Take(part) == before);
+        FRect out;
+        if (effect.GetAffectedRect(part, out)) {
+            EXPECT_LE(out.left, out.right);
+        }
+    }
+    FZEffectMotionBlur far;
+    far.SetDirectional(1e5f, 0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(far.Apply(part), 0);
+    EXPECT_GT(part.GetRateRows()[12][25], 200);  // the near copies still smear the part
+}
+
+TEST(FZEffectMotionBlurTest, WorkBeyondTheBudgetIsRefused)
+{
+    FZPart part;
+    MakeBox(part, 300, 200, FRect{20, 20, 279, 179}, 2.0f);
+    const Snapshot before = Take(part);
+    const uint64_t previous = FMetaballField::SetMemoryBudget(1 << 20);
+    FZEffectMotionBlur directional;
+    FZEffectMotionBlur rotational;
+    rotational.SetRotational(30.0f, 1.0f, 0.0f);
+    const int a = directional.Apply(part);
+    const int b = rotational.Apply(part);
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(a, -2);
+    EXPECT_EQ(b, -2);
+    EXPECT_TRUE(Take(part) == before);
+}
+
+}  // namespace
