@@ -38,8 +38,8 @@ void MakeSmallScene(FZScene& scene, int lights)
         light->SetParallel(0.5f, dir, colour);
         list->Add(light);
     }
-    scene.GetGlare()->SetShape(FZGlare::kTypeStar, FZGlare::kMaxSize, 3.0e7f,
-                               FZGlare::kMaxCorners, 1.0f);
+    scene.GetGlare()->SetShape(FZGlare::kTypeStar, FZGlare::kMaxSize, 3.0e7f, FZGlare::kMaxCorners,
+                               1.0f);
     scene.GetGlare()->SetSensitivity(1.0f);
     scene.GetGlare()->SetInterval(1);
 }
@@ -60,7 +60,8 @@ void BM_GlarePassLargestStarSmallSheet(benchmark::State& state)
     glareImage.Create(w, h, 3, 0);
     std::vector<float> data(static_cast<size_t>(w) * h, 3.0f);
     std::vector<float*> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) rows[static_cast<size_t>(y)] = data.data() + static_cast<size_t>(y) * w;
+    for (int y = 0; y < h; ++y)
+        rows[static_cast<size_t>(y)] = data.data() + static_cast<size_t>(y) * w;
     FZGlare glare;
     glare.SetShape(FZGlare::kTypeStar, FZGlare::kMaxSize, 0.2f, FZGlare::kMaxCorners, 1.0f);
     glare.SetInterval(1);

@@ -1,7 +1,4 @@
-#include "FAtomicFile.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FAtomicFile.h"
 #include "FileTestHelpers.h"
 
 namespace {

@@ -101,7 +101,8 @@ ReadResult ReadProfile(int fd, ProfileText& text)
             text.endings.emplace_back();
             break;
         }
-        const size_t length = bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n' ? 2 : 1;
+        const size_t length =
+            bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n' ? 2 : 1;
         text.lines.push_back(bytes.substr(at, stop - at));
         text.endings.push_back(bytes.substr(stop, length));
         if (!sawEnding) {
@@ -292,7 +293,8 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value,
     std::vector<std::string>& endings = text.endings;
     // A last line without an ending gets one before anything is added after it.
     auto ensureEnding = [&text]() {
-        if (!text.endings.empty() && text.endings.back().empty()) text.endings.back() = text.newline;
+        if (!text.endings.empty() && text.endings.back().empty())
+            text.endings.back() = text.newline;
     };
     auto insertLine = [&](size_t at, const std::string& line) {
         lines.insert(lines.begin() + static_cast<long>(at), line);
