@@ -1,6 +1,9 @@
 // FAtomicFile: writes a file under a temporary name beside its target and renames it into place
 // only when every byte is written, so that a failed save never leaves a half-written file where an
-// older good one was. Used by the picture writers; an uncommitted file is removed on destruction.
+// older good one was. The new file keeps the old one's permission bits, a target that is a
+// symbolic link has the file it points to replaced (the link stays), and the file and its folder
+// are flushed before success is reported. Used by every saver; an uncommitted file is removed on
+// destruction.
 #pragma once
 
 #include <cstdio>
@@ -18,8 +21,8 @@ public:
     FILE* GetFile() const { return file; }
     // Writes size bytes; 0, or -7.
     int Write(const void* bytes, size_t size);
-    // Flushes, closes and renames the temporary file over the target; 0, or -7 (the temporary file
-    // is then gone and the target untouched).
+    // Flushes, closes and renames the temporary file over the target, then flushes the folder;
+    // 0, or -7 (before the rename: the temporary file is then gone and the target untouched).
     int Commit();
     // Closes and removes the temporary file.
     void Abort();

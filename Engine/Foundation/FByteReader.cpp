@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 FByteReader::FByteReader(const uint8_t* data, size_t size) : m_data(data), m_size(data ? size : 0)
 {
@@ -33,6 +35,44 @@ FByteReader::FByteReader(FILE* file) : m_file(file)
     }
 }
 
+int FByteReader::BufferUnknownSize(std::vector<uint8_t>& store, size_t limit)
+{
+    if (m_sizeKnown) return 0;
+    store.clear();
+    int rc = 0;
+    try {
+        uint8_t chunk[65536];
+        for (;;) {
+            const size_t got = std::fread(chunk, 1, sizeof chunk, m_file);
+            if (got > limit - store.size()) {
+                rc = -10;
+                break;
+            }
+            store.insert(store.end(), chunk, chunk + got);
+            if (got < sizeof chunk) {
+                if (std::ferror(m_file)) rc = -6;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        rc = -2;
+    } catch (const std::length_error&) {
+        rc = -2;
+    }
+    m_file = nullptr;
+    m_sizeKnown = true;
+    m_origin = m_position;
+    if (rc != 0) {
+        store.clear();
+        m_data = nullptr;
+        m_size = m_position;
+        return rc;
+    }
+    m_data = store.data();
+    m_size = m_position + store.size();
+    return 0;
+}
+
 size_t FByteReader::Remaining() const
 {
     if (!m_sizeKnown) return SIZE_MAX;
@@ -53,7 +93,7 @@ int FByteReader::ReadBytes(void* out, size_t count)
         return 0;
     }
     if (!m_data) return -6;
-    std::memcpy(out, m_data + m_position, count);
+    std::memcpy(out, m_data + (m_position - m_origin), count);
     m_position += count;
     return 0;
 }

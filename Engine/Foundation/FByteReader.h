@@ -35,6 +35,13 @@ public:
     int ReadFloat(float& out);
     int ReadDouble(double& out);
 
+    // For a file that cannot tell its size (a pipe): reads the rest of it into store (at most
+    // limit bytes, growing only as bytes arrive) and reads from there on, so that Remaining() is
+    // known and the readers' size checks apply. store must outlive the reader. Nothing to do for
+    // an input of known size. 0; -10 when the input holds more than limit bytes; -2 when memory
+    // runs out; -6 on a read error. On failure the reader reads nothing more.
+    int BufferUnknownSize(std::vector<uint8_t>& store, size_t limit);
+
     // Bytes left, or SIZE_MAX for a file whose size is unknown.
     size_t Remaining() const;
     // True when at least count bytes are known to be left (false for an unknown size).
@@ -48,4 +55,6 @@ private:
     FILE* m_file = nullptr;
     bool m_sizeKnown = true;
     size_t m_position = 0;
+    // The position at which m_data starts (non-zero only for a buffered file).
+    size_t m_origin = 0;
 };

@@ -1,6 +1,7 @@
 // FDib's BMP files and the packed-DIB decoder shared by files and the clipboard.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -143,8 +144,10 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
     const int height = topDown ? -rawHeight : rawHeight;
 
     // Every size below is checked against what the block holds before anything is allocated.
+    // A table may hold more entries than 8-bit pixels can name (colours used above 256): the rows
+    // still follow the whole table, and the entries past 256 are never used.
     const int64_t colours = GetPackedDibColorCount(p);
-    if (bits == 8 && colours > 256) return -6;
+    const int paletteEntries = static_cast<int>(std::min<int64_t>(colours, 256));
     const uint64_t bitsOffset = kInfoHeaderSize + static_cast<uint64_t>(colours) * 4 +
                                 (compression == kBiBitfields ? 12 : 0);
     if (bitsOffset > size) return -6;
@@ -169,7 +172,7 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
 
     FDib out;
     const int rc =
-        out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? static_cast<int>(colours) : 0);
+        out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? paletteEntries : 0);
     if (rc != 0) return rc;
     if (bits == 8) {
         const uchar* table = p + kInfoHeaderSize;

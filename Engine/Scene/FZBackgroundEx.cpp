@@ -32,6 +32,15 @@ float AsinScaled(float c)
     return static_cast<float>(std::asin(s) * kAsinScale);
 }
 
+// trunc(v) held to [lo, hi] before the conversion (NaN gives lo), so that no value converts
+// out of the int range.
+int ClampedInt(float v, int lo, int hi)
+{
+    if (!(v >= static_cast<float>(lo))) return lo;
+    if (v >= static_cast<float>(hi)) return hi;
+    return std::clamp(static_cast<int>(v), lo, hi);
+}
+
 void SetBlack(float out[3])
 {
     out[0] = out[1] = out[2] = 0.0f;
@@ -160,7 +169,7 @@ void FZBackgroundEx::SetImageParams(float scale, int blur)
     if (scale < -1.0f) scale = -1.0f;
     if (scale >= 0.9f) scale = 0.9f;
     m_imageScale = scale;
-    m_imageBlur = blur < 0 ? 0 : blur;
+    m_imageBlur = std::clamp(blur, 0, kMaxImageBlur);
     m_tableReady = 0;
 }
 
@@ -196,7 +205,7 @@ int FZBackgroundEx::BuildImageTable()
     m_table.reset();
     m_tableWidth = m_tableHeight = 0;
 
-    const int blur = m_imageBlur < 0 ? 0 : m_imageBlur;
+    const int blur = std::clamp(m_imageBlur, 0, kMaxImageBlur);
     const int pw = m_image->GetWidth();
     const int ph = m_image->GetHeight();
     const int64_t w64 = static_cast<int64_t>(pw) + 2 * static_cast<int64_t>(blur);
@@ -238,8 +247,10 @@ int FZBackgroundEx::BuildImageTable()
             columns[3 * x + 2] = std::min(x + 1, W - 1) * 3;
         }
         const size_t rowFloats = static_cast<size_t>(W) * 3;
+        // Each pass reads one table and writes the other, and the two trade places: no pass
+        // copies the table first.
         for (int pass = 0; pass < blur; ++pass) {
-            std::memcpy(copy.get(), table.get(), count * sizeof(float));
+            table.swap(copy);
             for (int y = 0; y < H; ++y) {
                 const float* rows[3] = {copy.get() + std::max(y - 1, 0) * rowFloats,
                                         copy.get() + y * rowFloats,
@@ -354,8 +365,8 @@ int FZBackgroundEx::ColorForRay(const FZRay& ray, float out[3])
         const float fx = static_cast<float>(std::cos(static_cast<double>(angle))) * u +
                          m_tableCenterX;
         // The geometry keeps the cell inside the table; the clamp guards rounding at the rim.
-        const int row = std::clamp(static_cast<int>(fy), 0, m_tableHeight - 1);
-        const int col = std::clamp(static_cast<int>(fx), 0, m_tableWidth - 1);
+        const int row = ClampedInt(fy, 0, m_tableHeight - 1);
+        const int col = ClampedInt(fx, 0, m_tableWidth - 1);
         const float* cell = m_table.get() + (static_cast<size_t>(row) * m_tableWidth + col) * 3;
         out[0] = cell[0];
         out[1] = cell[1];
@@ -416,6 +427,7 @@ int FZBackgroundEx::Read(FByteReader& in, int)
     if (r == 0) r = in.ReadFloat(b.m_blend);
     if (r == 0) r = in.ReadFloat(b.m_imageScale);
     if (r == 0) r = in.ReadI32(b.m_imageBlur);
+    if (r == 0) b.m_imageBlur = std::clamp(b.m_imageBlur, 0, kMaxImageBlur);
     if (r == 0) r = in.ReadI32(b.m_lastWord);
     int32_t width = 0, height = 0;
     if (r == 0) r = in.ReadI32(width);

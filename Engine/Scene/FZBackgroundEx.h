@@ -51,8 +51,10 @@ public:
     // previous picture stays on failure.
     int SetImage(const FDib& image);
     void GetImageParams(float& scale, int& blur) const;
-    // Scale clamped to [-1, 0.9], blur to at least 0.
+    // Scale clamped to [-1, 0.9], blur to [0, kMaxImageBlur], the range of the scene remote
+    // control: every blur pass costs a pass over the whole table.
     void SetImageParams(float scale, int blur);
+    static constexpr int kMaxImageBlur = 20;
 
     // The colour seen along the ray, times its intensity. 0; -2 or -11 (image type without a
     // picture) when a cache cannot be built, out being black then.
@@ -64,6 +66,7 @@ public:
     // The document record: the settings, then the picture size and its rows without padding.
     // Write: 0 or the writer's first failure (-7 on a file). Read: 0; -6 for a short or damaged
     // record; -2 when the picture cannot be allocated. A failed read leaves this record as it was.
+    // The blur is held to the range of SetImageParams.
     int Write(FByteWriter& out) const;
     int Write(FILE* file) const;
     int Read(FByteReader& in, int version);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "FAtomicFile.h"
 #include "FByteReader.h"
@@ -10,6 +11,9 @@
 #include "FZPart.h"
 
 namespace {
+
+// The most a part or texture file read from a pipe may hold.
+constexpr size_t kMaxStreamBytes = size_t(1) << 30;
 
 constexpr char kDocumentMagic[] = "<Korvelaine>";
 constexpr char kPartMagic[] = "<Korvelaine Part>";
@@ -41,8 +45,11 @@ int LoadFrom(const char* path, ReadBody read)
     if (!file) return -5;
     int rc;
     {
+        // A pipe is read into memory first, so that the readers' size checks see its length.
+        std::vector<uint8_t> buffered;
         FByteReader in(file);
-        rc = read(in);
+        rc = in.BufferUnknownSize(buffered, kMaxStreamBytes);
+        if (rc == 0) rc = read(in);
     }
     std::fclose(file);
     return rc;

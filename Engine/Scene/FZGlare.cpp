@@ -20,6 +20,9 @@ constexpr float kPiF = 3.141759f;
 // memory instead of being attempted.
 constexpr uint64_t kMaxKernelBytes = 1ULL << 30;
 
+// Angles beyond this are reduced with fmod before the star's stepping.
+constexpr float kMaxSteppedAngle = 1440.0f;
+
 float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
 float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 
@@ -34,8 +37,8 @@ struct StarShape {
 StarShape MakeStar(int corners, float cornerWidth, float rotation, float radius)
 {
     StarShape s;
-    // A record read from a file keeps its corners as stored; the shape needs at least two.
-    const int n = corners < 2 ? 2 : corners;
+    // The record keeps its corners in range; the clamp here only guards the loop below.
+    const int n = std::clamp(corners, FZGlare::kMinCorners, FZGlare::kMaxCorners);
     s.spacing = 360.0f / static_cast<float>(n);
     const float h =
         static_cast<float>(std::sin(static_cast<double>(s.spacing) * 0.5 * kPi / 180.0));
@@ -63,8 +66,12 @@ float StarValue(const StarShape& s, float dx, float dy, float r, float radius)
     float angle = 0.0f;
     GetVectorAngle(dx, dy, &angle);
     float phi = angle - 90.0f - s.offset;
-    // A huge stored rotation would make the stepping below endless.
-    if (std::fabs(phi) > 1.0e6f) phi = std::fmod(phi, s.spacing);
+    // The stepping below moves by one corner spacing (at least 9 degrees); a large stored
+    // rotation is first brought near the range in one step so that it ends after a few steps.
+    // The steps themselves stay for ordinary angles: they give the exact float results that the
+    // kernels have always had.
+    if (!(std::fabs(phi) <= kMaxSteppedAngle)) phi = std::fmod(phi, s.spacing);
+    if (!std::isfinite(phi)) return v;
     while (phi <= 0.0f) phi += s.spacing;
     while (phi > s.spacing) phi -= s.spacing;
     if (phi > s.spacing * 0.5f) phi = s.spacing - phi;
@@ -73,6 +80,15 @@ float StarValue(const StarShape& s, float dx, float dy, float r, float radius)
     const float y = Sin(rad) * r;
     if (y > (x - radius) / (s.mx - radius) * s.my) return 0.0f;
     return v;
+}
+
+// trunc(v) held to [lo, hi] before the conversion, so that huge or undefined values (a damaged
+// highlight can make the centroid infinite) never convert out of the int range; NaN gives lo.
+int ClampedInt(float v, int lo, int hi)
+{
+    if (!(v >= static_cast<float>(lo))) return lo;
+    if (v >= static_cast<float>(hi)) return hi;
+    return std::clamp(static_cast<int>(v), lo, hi);
 }
 
 // Every byte as the float c / 255 (divided in double), looked up instead of divided per channel.
@@ -103,7 +119,7 @@ FZGlare::FZGlare() = default;
 FZGlare::FZGlare(const FZGlare& source)
 {
     CopySettings(source);
-    if (m_corners < 2) m_corners = 2;
+    ClampShape();
 }
 
 FZGlare::~FZGlare() = default;
@@ -113,7 +129,7 @@ FZGlare& FZGlare::operator=(const FZGlare& source)
     if (this == &source) return *this;
     Reset();
     CopySettings(source);
-    if (m_corners < 2) m_corners = 2;
+    ClampShape();
     return *this;
 }
 
@@ -168,8 +184,17 @@ void FZGlare::SetShape(int type, int size, float rotation, int corners, float co
     m_type = type;
     m_size = size;
     m_rotation = rotation;
-    m_corners = corners < 2 ? 2 : corners;
+    m_corners = corners;
     m_cornerWidth = cornerWidth;
+    ClampShape();
+}
+
+void FZGlare::ClampShape()
+{
+    m_size = std::clamp(m_size, kMinSize, kMaxSize);
+    m_corners = std::clamp(m_corners, kMinCorners, kMaxCorners);
+    if (!(m_cornerWidth >= 0.0f)) m_cornerWidth = 0.0f;
+    if (m_cornerWidth > 1.0f) m_cornerWidth = 1.0f;
 }
 
 const float* FZGlare::GetKernelRow(int i) const
@@ -304,16 +329,17 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
 
     const int firstCellY = (area.top / cell) * cell;
     const int firstCellX = (area.left / cell) * cell;
-    for (int y0 = firstCellY; y0 <= area.bottom; y0 += cell) {
-        const int y1 = std::min(y0 + cell - 1, H - 1);
-        for (int x0 = firstCellX; x0 <= area.right; x0 += cell) {
-            const int x1 = std::min(x0 + cell - 1, W - 1);
+    // Cell steps in 64 bits: an interval near the int limit must end the loops, not wrap.
+    for (int64_t y0 = firstCellY; y0 <= area.bottom; y0 += cell) {
+        const int y1 = static_cast<int>(std::min<int64_t>(y0 + cell - 1, H - 1));
+        for (int64_t x0 = firstCellX; x0 <= area.right; x0 += cell) {
+            const int x1 = static_cast<int>(std::min<int64_t>(x0 + cell - 1, W - 1));
 
             int count = 0;
             float S = 0.0f, X = 0.0f, Y = 0.0f, cr = 0.0f, cg = 0.0f, cb = 0.0f;
-            for (int y = y0; y <= y1; ++y) {
+            for (int y = static_cast<int>(y0); y <= y1; ++y) {
                 const float* row = brightness[y];
-                for (int x = x0; x <= x1; ++x) {
+                for (int x = static_cast<int>(x0); x <= x1; ++x) {
                     const float b = row[x];
                     if (!(b > threshold)) continue;
                     const float e = (b - threshold) * gain;
@@ -332,8 +358,8 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
             }
             if (!(S > 0.0f)) continue;
 
-            const int cx = std::clamp(static_cast<int>(X / S), area.left, area.right);
-            const int cy = std::clamp(static_cast<int>(Y / S), area.top, area.bottom);
+            const int cx = ClampedInt(X / S, area.left, area.right);
+            const int cy = ClampedInt(Y / S, area.top, area.bottom);
             const float m = S / static_cast<float>(count);
 
             float colour[3];
@@ -434,6 +460,7 @@ int FZGlare::Read(FByteReader& in, int)
     if (r != 0) return r;
     FreeKernel();
     CopySettings(g);
+    ClampShape();
     return 0;
 }
 

@@ -43,8 +43,14 @@ public:
     int GetType() const { return m_type; }
     int GetSize() const { return m_size; }
     void GetShape(int& type, int& size, float& rotation, int& corners, float& cornerWidth) const;
-    // Corners below 2 become 2.
+    // The shape is held to what the scene remote control offers, so that no record can ask for a
+    // kernel or a star that takes unbounded time: size kMinSize..kMaxSize, corners
+    // kMinCorners..kMaxCorners, corner width 0..1 (a value that is not a number counts as 0).
     void SetShape(int type, int size, float rotation, int corners, float cornerWidth);
+    static constexpr int kMinSize = 5;
+    static constexpr int kMaxSize = 200;
+    static constexpr int kMinCorners = 2;
+    static constexpr int kMaxCorners = 40;
 
     // The kernel table for the current shape: kernel size rows of kernel size values, the size
     // being the shape size rounded up to an odd number. 0; -2 when it cannot be allocated (also
@@ -62,8 +68,8 @@ public:
     int Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
               FDib& glare);
 
-    // The 48-byte document record. Read: 0; -6 for a short record, which changes nothing.
-    // Corners are kept as stored.
+    // The 48-byte document record. Read: 0; -6 for a short record, which changes nothing. Size,
+    // corners and corner width are held to the ranges of SetShape.
     int Write(FByteWriter& out) const;
     int Write(FILE* file) const;
     int Read(FByteReader& in, int version);
@@ -71,6 +77,7 @@ public:
 
 private:
     void CopySettings(const FZGlare& source);
+    void ClampShape();
 
     int m_interval = 8;
     float m_brightness = 0.5f;

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "FAllocate.h"
 #include "FDib.h"
 #include "FRandom.h"
 #include "FZValueGrid.h"
@@ -30,8 +31,8 @@ bool AllocatePlane(int height, int stride, std::unique_ptr<T*[]>& table,
                    std::unique_ptr<T[]>& data)
 {
     const int64_t count = static_cast<int64_t>(height) * stride;
-    std::unique_ptr<T*[]> t(new (std::nothrow) T*[height > 0 ? height : 1]);
-    std::unique_ptr<T[]> d(new (std::nothrow) T[count > 0 ? count : 1]);
+    std::unique_ptr<T*[]> t = NewTableForOverwrite<T*>(static_cast<size_t>(height > 0 ? height : 1));
+    std::unique_ptr<T[]> d = NewTableForOverwrite<T>(static_cast<size_t>(count > 0 ? count : 1));
     if (!t || !d) return false;
     for (int y = 0; y < height; ++y) t[y] = d.get() + static_cast<int64_t>(y) * stride;
     table = std::move(t);

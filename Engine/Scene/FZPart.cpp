@@ -1,5 +1,6 @@
 #include "FZPart.h"
 
+#include "FAllocate.h"
 #include "FContourSet.h"
 #include "FDib.h"
 #include "FPolyline.h"
@@ -23,13 +24,30 @@ bool AllocateRows(int width, int height, int perPixel, std::unique_ptr<T*[]>& ro
     data.reset();
     if (width <= 0 || height <= 0) return true;
     const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
-    std::unique_ptr<T[]> block(new (std::nothrow) T[rowLength * static_cast<size_t>(height)]());
-    std::unique_ptr<T*[]> table(new (std::nothrow) T*[static_cast<size_t>(height)]);
+    std::unique_ptr<T[]> block = NewTable<T>(rowLength * static_cast<size_t>(height));
+    std::unique_ptr<T*[]> table = NewTableForOverwrite<T*>(static_cast<size_t>(height));
     if (!block || !table) return false;
     for (int y = 0; y < height; ++y) table[y] = block.get() + rowLength * static_cast<size_t>(y);
     rows = std::move(table);
     data = std::move(block);
     return true;
+}
+
+// The farthest a glow reaches, in pixels: well inside the int range even after a rectangle is
+// grown by it.
+constexpr float kMaxGlowRadius = 1 << 24;
+
+// What a copy does not set (content box, height range, map position) stays the target's.
+void KeepUncopiedFields(const FZPart& target, FZPart& made)
+{
+    made.contentLeft = target.contentLeft;
+    made.contentRight = target.contentRight;
+    made.contentTop = target.contentTop;
+    made.contentBottom = target.contentBottom;
+    made.lowestZ = target.lowestZ;
+    made.highestZ = target.highestZ;
+    made.mapLeft = target.mapLeft;
+    made.mapTop = target.mapTop;
 }
 
 }  // namespace
@@ -167,27 +185,40 @@ int FZPart::CreateFromImage(const FDib& picture, int left, int top, float baseZ)
 
 FZPart& FZPart::operator=(const FZPart& source)
 {
-    if (&source == this) return *this;
-    Free();
-    image = source.image;
-    attribute = source.attribute;
-    spareFlag = source.spareFlag;
-    colorBind = source.colorBind;
-    visible = source.visible;
-    receiveShadow = source.receiveShadow;
-    castShadow = source.castShadow;
-    spareValue = source.spareValue;
-    if (source.name) SetName(source.name.get());
-    if (source.colorRows && AllocateColorRows() == 0) {
-        int w, h;
-        image.GetSize(w, h);
-        std::memcpy(colorData.get(), source.colorData.get(),
-                    static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
-    }
-    id = source.id;
-    // The contours describe the outline of the part's former content: a copy never keeps them.
-    contours.reset();
+    Copy(source);
     return *this;
+}
+
+int FZPart::Copy(const FZPart& source)
+{
+    if (&source == this) return 0;
+    // The copy is built beside this part and swapped in whole, so that running out of memory
+    // half way never leaves an empty or colourless part that a later save would write.
+    FZPart made;
+    made.image = source.image;
+    if ((source.image.GetRateRows() && !made.image.GetRateRows()) ||
+        (source.image.GetZRows() && !made.image.GetZRows()))
+        return -2;
+    made.attribute = source.attribute;
+    made.spareFlag = source.spareFlag;
+    made.colorBind = source.colorBind;
+    made.visible = source.visible;
+    made.receiveShadow = source.receiveShadow;
+    made.castShadow = source.castShadow;
+    made.spareValue = source.spareValue;
+    if (source.name && made.SetName(source.name.get()) != 0) return -2;
+    if (source.colorRows) {
+        if (made.AllocateColorRows() != 0) return -2;
+        int w, h;
+        made.image.GetSize(w, h);
+        if (made.colorData)
+            std::memcpy(made.colorData.get(), source.colorData.get(),
+                        static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
+    }
+    made.id = source.id;
+    KeepUncopiedFields(*this, made);
+    Swap(made);
+    return 0;
 }
 
 void FZPart::Swap(FZPart& other) noexcept
@@ -239,8 +270,12 @@ void FZPart::ClearColors()
 
 int CopyPartToTwo(const FZPart& source, FZPart& a, FZPart& b)
 {
-    a = source;
-    b = source;
+    FZPart first, second;
+    if (first.Copy(source) != 0 || second.Copy(source) != 0) return -2;
+    KeepUncopiedFields(a, first);
+    KeepUncopiedFields(b, second);
+    a.Swap(first);
+    b.Swap(second);
     return 0;
 }
 
@@ -259,7 +294,7 @@ int FZPart::SetName(const char* text)
     name.reset();
     if (!text) return 0;
     const size_t n = std::strlen(text);
-    std::unique_ptr<char[]> copy(new (std::nothrow) char[n + 1]);
+    std::unique_ptr<char[]> copy = NewTableForOverwrite<char>(n + 1);
     if (!copy) return -2;
     std::memcpy(copy.get(), text, n + 1);
     name = std::move(copy);
@@ -359,7 +394,11 @@ int FZPart::GetBrightnessRange(float& lo, float& hi) const
 int GlowRadius(int width, int height, float emission)
 {
     if (!(emission > 0.0f)) return 0;
-    return static_cast<int>(std::sqrt(emission) * static_cast<float>(std::min(width, height)));
+    const float radius = std::sqrt(emission) * static_cast<float>(std::min(width, height));
+    // A huge emission from a file must not convert out of the int range; no glow reaches
+    // further than a part could be wide anyway.
+    if (!(radius < kMaxGlowRadius)) return static_cast<int>(kMaxGlowRadius);
+    return static_cast<int>(radius);
 }
 
 int FZPart::GetGlowRadius() const

@@ -29,7 +29,12 @@ public:
     FZPart();
     FZPart(const FZPart& source);
     ~FZPart();
+    // Assignment cannot report a failure: when memory runs out it leaves this part as it was.
+    // Callers that must know use Copy.
     FZPart& operator=(const FZPart& source);
+    // A deep copy of source, as the assignment makes it (contours, shading and maps are not
+    // copied). 0, or -2 when memory runs out, this part then being exactly as it was.
+    int Copy(const FZPart& source);
 
     // ---- lifecycle
     void Free();
@@ -241,9 +246,19 @@ public:
     static constexpr int64_t kMaxRecordPixels = int64_t(1) << 26;
     static constexpr int kMaxRecordPosition = 1 << 24;
     static constexpr int kMaxNameLength = 1 << 24;
+    // An empty row costs only 12 bytes of file, so a tiny record could declare a canvas of
+    // gigabytes. A record of more than kFreeRecordPixels pixels must leave at least one byte of
+    // input for every kRecordPixelsPerByte of them (-10 otherwise). Every canvas up to 6144
+    // pixels wide passes whatever its height, as does a wider one whose spans carry at least
+    // one pixel in 4096; documents apply the same rule to the sum of their parts.
+    static constexpr int64_t kFreeRecordPixels = int64_t(1) << 24;
+    static constexpr int64_t kRecordPixelsPerByte = 512;
     int Write(FByteWriter& out, int version) const;
     int Write(FILE* file, int version) const;
     int Read(FByteReader& in, int version);
+    // As Read, refusing with -10 before allocating when the record declares more than
+    // pixelBudget pixels (a document's budget left for its remaining parts).
+    int Read(FByteReader& in, int version, int64_t pixelBudget);
     int Read(FILE* file, int version);
     // One row section alone, for the current canvas (the undo journal restores the canvas size
     // before it reads one back). Reading clears the layer and fills it only when the whole section
@@ -436,7 +451,7 @@ public:
     void DropShading();
 };
 
-// a = source, b = source; 0.
+// a = source, b = source; 0, or -2 when memory runs out (both then unchanged).
 int CopyPartToTwo(const FZPart& source, FZPart& a, FZPart& b);
-// trunc(sqrt(emission) x min(width, height)).
+// trunc(sqrt(emission) x min(width, height)), held to the int range for huge emissions.
 int GlowRadius(int width, int height, float emission);

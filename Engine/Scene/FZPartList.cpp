@@ -1,9 +1,11 @@
 #include "FZPartList.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <utility>
 
+#include "FAllocate.h"
 #include "FZPart.h"
 
 template <>
@@ -33,10 +35,9 @@ int FZPartList::InsertAfter(FZPart* part, int index)
 int FZPartList::InsertCopyAfter(const FZPart& part, int index)
 {
     if (index < -1 || index >= count) return -4;
-    FZPart* copy = new (std::nothrow) FZPart;
-    if (!copy) return -2;
-    *copy = part;
-    return InsertAfter(copy, index);
+    std::unique_ptr<FZPart> copy(NewObject<FZPart>());
+    if (!copy || copy->Copy(part) != 0) return -2;
+    return InsertAfter(copy.release(), index);
 }
 
 int FZPartList::DuplicateAt(int index)

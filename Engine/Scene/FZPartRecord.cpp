@@ -237,6 +237,11 @@ int FZPart::Write(FILE* file, int version) const
 
 int FZPart::Read(FByteReader& in, int version)
 {
+    return Read(in, version, kMaxRecordPixels);
+}
+
+int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
+{
     if (version > FZAttributeEx::kCurrentVersion) return -9;
     if (version < 1) return -8;
     float baseZ;
@@ -248,10 +253,14 @@ int FZPart::Read(FByteReader& in, int version)
         top < -kMaxRecordPosition || top > kMaxRecordPosition)
         return -8;
     if (w > kMaxRecordSide || h > kMaxRecordSide ||
-        static_cast<int64_t>(w) * static_cast<int64_t>(h) > kMaxRecordPixels)
+        static_cast<int64_t>(w) * static_cast<int64_t>(h) > kMaxRecordPixels ||
+        static_cast<int64_t>(w) * static_cast<int64_t>(h) > pixelBudget)
         return -10;
     // Nothing is allocated for a record that the rest of the input cannot hold.
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (pixels > static_cast<uint64_t>(kFreeRecordPixels) && in.Remaining() != SIZE_MAX &&
+        pixels / static_cast<uint64_t>(kRecordPixelsPerByte) > in.Remaining())
+        return -10;
     const uint64_t least = version == 1 ? pixels * 8u + FZAttributeEx::kImageSize + kTailSize
                                         : static_cast<uint64_t>(h) * 12u + kMinTextureSize + kTailSize;
     if (!MayHold(in, least)) return -6;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "FAllocate.h"
 #include "FDib.h"
 #include "FZAttributeEx.h"
 #include "FZLight.h"
@@ -81,7 +82,7 @@ int FZScene::CreateWithSheet(int newWidth, int newHeight, const float rgb[3])
     const int added = lightList->Add(light);
     if (added != 0) return added;
 
-    std::unique_ptr<FZPart> sheet(new (std::nothrow) FZPart);
+    std::unique_ptr<FZPart> sheet(NewObject<FZPart>());
     if (!sheet) return -2;
     const int made = sheet->Create(0, 0, width, height, sheetBaseZ);
     if (made != 0) return made;
@@ -130,11 +131,12 @@ int FZScene::InsertPart(FZPart& part, int after)
     if (after < -1 || after >= partList->count) return -4;
     // Make room first, so that a failure neither inserts nor spends an id.
     if (partList->count >= partList->capacity && partList->Reserve(1) != 0) return -2;
-    FZPart* copy = new (std::nothrow) FZPart;
-    if (!copy) return -2;
-    part.SetId(nextPartId++);
-    *copy = part;
-    const int inserted = partList->InsertAfter(copy, after);
+    std::unique_ptr<FZPart> copy(NewObject<FZPart>());
+    if (!copy || copy->Copy(part) != 0) return -2;
+    // The id is spent only once the copy exists.
+    part.SetId(nextPartId);
+    copy->SetId(nextPartId++);
+    const int inserted = partList->InsertAfter(copy.release(), after);
     if (inserted != 0) return inserted;
     return after + 1;
 }
@@ -186,12 +188,14 @@ int FZScene::InsertPartFromImage(const FDib& image, int left, int top, int after
     return InsertBuiltPart(std::move(part), after);
 }
 
-void FZScene::DuplicatePart(int index)
+int FZScene::DuplicatePart(int index)
 {
-    if (!partList || !partList->IsValid(index)) return;
-    if (partList->DuplicateAt(index) != 0) return;
+    if (!partList || !partList->IsValid(index)) return -4;
+    const int rc = partList->DuplicateAt(index);
+    if (rc != 0) return rc;
     partList->items[index + 1]->SetId(nextPartId++);
     if (index == selectedIndex) selectedIndex = index + 1;
+    return 0;
 }
 
 void FZScene::DeletePart(int index)
@@ -259,9 +263,8 @@ int FZScene::CopyPartToClip(int index)
     clipPart.reset();
     FZPart* part = GetPart(index);
     if (!part) return -3;
-    std::unique_ptr<FZPart> copy(new (std::nothrow) FZPart);
-    if (!copy) return -2;
-    *copy = *part;
+    std::unique_ptr<FZPart> copy(NewObject<FZPart>());
+    if (!copy || copy->Copy(*part) != 0) return -2;
     clipPart = std::move(copy);
     return 0;
 }
@@ -277,7 +280,8 @@ int FZScene::PasteClipToPart(int index)
     if (!clipPart) return -11;
     FZPart* part = GetPart(index);
     if (!part) return -3;
-    *part = *clipPart;
+    const int rc = part->Copy(*clipPart);
+    if (rc != 0) return rc;
     part->SetId(nextPartId++);
     return 0;
 }

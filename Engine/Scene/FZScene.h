@@ -6,6 +6,7 @@
 // union of the part's update rectangles before and after the change.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "FRect.h"
@@ -53,7 +54,9 @@ public:
     int AddPartFromImage(const FDib& image, int left, int top);
     int InsertEmptyPart(int left, int top, int width, int height, int after);
     int InsertPartFromImage(const FDib& image, int left, int top, int after);
-    void DuplicatePart(int index);
+    // A copy of part index inserted after it, with the next id; the selection follows it. 0; -4
+    // for an invalid index; -2 when memory runs out (the scene then as it was).
+    int DuplicatePart(int index);
     void DeletePart(int index);
     void DeletePartById(int id);
     void MovePart(int from, int to);
@@ -151,8 +154,14 @@ public:
     // less), -8 (damaged), -9 (newer), -10 (sizes beyond the limits) or -2.
     // Save writes a temporary file beside path and renames it over path only when everything was
     // written: 0, -5, -7, or -11 for a scene without parts (a file that could not be read back).
+    // Every part is checked against what is left of the document's pixel budget before its rows
+    // are allocated. Pipes and other inputs that cannot tell their size are read into memory
+    // first (at most kMaxStreamBytes), so that the same size checks apply to them.
     static constexpr long long kMaxDocumentPixels = 1LL << 28;
-    static constexpr int kMaxLightCount = 1 << 16;
+    static constexpr size_t kMaxStreamBytes = size_t(1) << 30;
+    // Each light costs a pass over every shaded pixel. Users work with the one light a sheet
+    // starts with; this leaves room for more while keeping a render bounded. More is -10.
+    static constexpr int kMaxLightCount = 16;
     int Save(const char* path) const;
     int Load(const char* path);
     int WriteDocument(FByteWriter& out) const;

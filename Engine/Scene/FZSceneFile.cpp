@@ -1,11 +1,13 @@
 // Reading and writing documents and part files, and the scene records that documents and the undo
 // journal store. A document is always read into a scene of its own first: a damaged or short file
 // costs the user nothing of the open document.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "FAtomicFile.h"
 #include "FByteReader.h"
@@ -232,14 +234,23 @@ int FZScene::ReadDocument(FByteReader& in)
     if (in.ReadI32(partCount) != 0) return -6;
     if (partCount < 0) return -8;
     if (!MayHold(in, static_cast<unsigned long long>(partCount) * kLeastPartRecord)) return -6;
+    // The document's pixel budget: the fixed limit, and no more than the file's bytes justify
+    // by the part record's own rule.
+    long long budget = kMaxDocumentPixels;
+    if (in.Remaining() != SIZE_MAX) {
+        const unsigned long long justified =
+            static_cast<unsigned long long>(in.Remaining()) * FZPart::kRecordPixelsPerByte;
+        if (justified < static_cast<unsigned long long>(budget))
+            budget = std::max<long long>(FZPart::kFreeRecordPixels, static_cast<long long>(justified));
+    }
     long long pixels = 0;
     for (int i = 0; i < partCount; ++i) {
         std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);
         if (!part) return -2;
-        rc = part->Read(in, version);
+        // The part is refused before its rows are allocated when it would pass the budget.
+        rc = part->Read(in, version, budget - pixels);
         if (rc != 0) return rc;
         pixels += static_cast<long long>(part->GetWidth()) * part->GetHeight();
-        if (pixels > kMaxDocumentPixels) return -10;
         // The part is adopted rather than copied; room is made first so that nothing is lost.
         FZPartList& list = *loaded.partList;
         if (list.count >= list.capacity && list.Reserve(1) != 0) return -2;
@@ -323,8 +334,10 @@ int FZScene::Load(const char* path)
     if (!file) return -5;
     int rc;
     {
+        std::vector<uint8_t> buffered;
         FByteReader in(file);
-        rc = ReadDocument(in);
+        rc = in.BufferUnknownSize(buffered, kMaxStreamBytes);
+        if (rc == 0) rc = ReadDocument(in);
     }
     std::fclose(file);
     return rc;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "FByteWriter.h"
@@ -96,6 +99,71 @@ TEST(FByteReaderTest, NullFileReadsNothing)
     uint8_t b = 0;
     EXPECT_EQ(in.ReadU8(b), -6);
     EXPECT_EQ(in.Skip(1), -6);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads of a pipe, which cannot tell its size, after its bytes were taken into memory.
+TEST(FByteReaderTest, PipeIsBufferedSoThatItsSizeIsKnown)
+{
+    struct Case {
+        const char* name;
+        size_t bytes, limit, skipFirst;
+        int rc;
+    } cases[] = {
+        {"within the limit", 100000, 1 << 20, 0, 0},
+        {"exactly the limit", 4096, 4096, 0, 0},
+        {"after a first read", 300, 1000, 8, 0},
+        {"beyond the limit", 5000, 4096, 0, -10},
+        {"empty", 0, 16, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::vector<uint8_t> sent(c.bytes);
+        for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 7);
+        std::thread writer([&] {
+            size_t done = 0;
+            while (done < sent.size()) {
+                const ssize_t n = write(fds[1], sent.data() + done, sent.size() - done);
+                if (n <= 0) break;
+                done += static_cast<size_t>(n);
+            }
+            close(fds[1]);
+        });
+        FILE* file = fdopen(fds[0], "rb");
+        ASSERT_NE(file, nullptr);
+        {
+            FByteReader in(file);
+            EXPECT_EQ(in.Remaining(), SIZE_MAX);
+            std::vector<uint8_t> first(c.skipFirst);
+            if (c.skipFirst) {
+                ASSERT_EQ(in.ReadBytes(first.data(), c.skipFirst), 0);
+            }
+            std::vector<uint8_t> store;
+            EXPECT_EQ(in.BufferUnknownSize(store, c.limit), c.rc);
+            if (c.rc == 0) {
+                ASSERT_EQ(in.Remaining(), c.bytes - c.skipFirst);
+                std::vector<uint8_t> rest(in.Remaining());
+                EXPECT_EQ(in.ReadBytes(rest.data(), rest.size()), 0);
+                first.insert(first.end(), rest.begin(), rest.end());
+                EXPECT_EQ(first, sent);
+                uint8_t extra;
+                EXPECT_EQ(in.ReadU8(extra), -6);
+                EXPECT_EQ(in.Position(), c.bytes);
+            } else {
+                EXPECT_EQ(in.Remaining(), 0u);
+                uint8_t extra;
+                EXPECT_EQ(in.ReadU8(extra), -6);
+            }
+        }
+        // The writer may still be blocked on a pipe nobody reads any more.
+        std::fclose(file);
+        writer.join();
+    }
 }
 
 }  // namespace

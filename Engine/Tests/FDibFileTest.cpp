@@ -299,6 +299,28 @@ TEST(FDibFileTest, EightBitWithShortColourTable)
     ExpectPixel(d, 2, 1, 204, 104, 4);
 }
 
+TEST(FDibFileTest, EightBitTableLongerThan256EntriesIsReadWithRowsAfterIt)
+{
+    // Colours used 300, the whole table present: the first 256 entries make the palette and the
+    // rows start after all 300.
+    Bytes dib = Header(2, 1, 8, 0, 300);
+    for (int i = 0; i < 300; ++i) {
+        dib.push_back(static_cast<uchar>(i % 251));        // blue
+        dib.push_back(static_cast<uchar>((i * 7) % 256));  // green
+        dib.push_back(static_cast<uchar>(255 - i % 256));  // red
+        dib.push_back(0);
+    }
+    for (uchar v : {255, 3, 0, 0}) dib.push_back(v);
+    FDib d = Sentinel();
+    ASSERT_EQ(d.FromPackedDibBytes(dib.data(), dib.size()), 0);
+    EXPECT_EQ(d.GetPaletteCount(), 256);
+    ExpectPixel(d, 0, 0, 0, (255 * 7) % 256, 4);
+    ExpectPixel(d, 1, 0, 252, 21, 3);
+    FDib fromFile = Sentinel();
+    EXPECT_EQ(LoadFromMemory(fromFile, AsFile(dib)), 0);
+    ExpectPixel(fromFile, 1, 0, 252, 21, 3);
+}
+
 TEST(FDibFileTest, LyingHeadersAreRefusedWithoutAllocating)
 {
     struct Case {
@@ -338,7 +360,7 @@ TEST(FDibFileTest, LyingHeadersAreRefusedWithoutAllocating)
         {"huge 32-bit row", Cat(Header(INT32_MAX, 1, 32), Bytes(64)), -6},
         {"huge top-down", Cat(Header(60000, -60000, 8), Bytes(1024 + 64)), -6},
         {"rows missing", Cat(Header(4, 4, 24), Bytes(47)), -6},
-        {"8-bit 257 colours", Cat(Header(1, 1, 8, 0, 257), Bytes(257 * 4 + 4)), -6},
+        {"8-bit 257 colours, table cut", Cat(Header(1, 1, 8, 0, 257), Bytes(257 * 4 - 4)), -6},
         {"8-bit table cut", Cat(Header(1, 1, 8), Bytes(1000)), -6},
         {"24-bit colours 2^32-1", Cat(Header(1, 1, 24, 0, 0xffffffff), Bytes(64)), -6},
         {"24-bit colours 2^30", Cat(Header(1, 1, 24, 0, 0x40000000), Bytes(64)), -6},

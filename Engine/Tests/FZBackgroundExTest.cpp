@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -207,6 +209,45 @@ TEST(FZBackgroundExTest, BlurSmoothsTheTableWithAMargin)
     ExpectColor(out, 0.11111111f, 0.11111111f, 0.11111111f, 1e-7f);
 }
 
+TEST(FZBackgroundExTest, SeveralBlurPassesMatchTheMeanOfTheLastPass)
+{
+    // A reference that copies the table before every pass, as the record's layout describes it;
+    // the zenith sees the table centre.
+    for (int blur : {2, 3, FZBackgroundEx::kMaxImageBlur}) {
+        SCOPED_TRACE(blur);
+        const int n = 3 + 2 * blur;
+        std::vector<float> table(static_cast<size_t>(n) * n, 0.0f);
+        table[static_cast<size_t>(blur + 1) * n + blur + 1] = static_cast<float>(255 / 255.0);
+        for (int pass = 0; pass < blur; ++pass) {
+            const std::vector<float> copy = table;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    float sum = 0.0f;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const int yy = std::clamp(y + dy, 0, n - 1);
+                            const int xx = std::clamp(x + dx, 0, n - 1);
+                            sum += copy[static_cast<size_t>(yy) * n + xx];
+                        }
+                    table[static_cast<size_t>(y) * n + x] = sum * 0.11111111f;
+                }
+        }
+        FDib dib;
+        ASSERT_EQ(dib.Create(3, 3, 3, 0), 0);
+        dib.FillSpan(1, 1, 1, 255, 255, 255);
+        FZBackgroundEx b;
+        b.SetDistance(0.0f);
+        b.SetType(FZBackgroundEx::kTypeImage);
+        ASSERT_EQ(b.SetImage(dib), 0);
+        b.SetImageParams(0.0f, blur);
+        float out[3];
+        ASSERT_EQ(b.ColorForRay(Ray(0, 0, 0, 0, 0, 1), out), 0);
+        const float centre = table[static_cast<size_t>(n / 2) * n + n / 2];
+        EXPECT_EQ(out[0], centre);
+        EXPECT_EQ(out[2], centre);
+    }
+}
+
 TEST(FZBackgroundExTest, SetImageParamsClamps)
 {
     struct Case {
@@ -216,7 +257,9 @@ TEST(FZBackgroundExTest, SetImageParamsClamps)
         int wantBlur;
     } cases[] = {
         {0.95f, -3, 0.9f, 0}, {0.9f, 0, 0.9f, 0},  {-2.0f, 5, -1.0f, 5},
-        {-1.0f, 1, -1.0f, 1}, {0.3f, 2, 0.3f, 2},
+        {-1.0f, 1, -1.0f, 1}, {0.3f, 2, 0.3f, 2},  {0.0f, 20, 0.0f, 20},
+        // Beyond the remote control's 20 every pass would cost a pass over a growing table.
+        {0.0f, 21, 0.0f, 20}, {0.0f, 2000, 0.0f, 20}, {0.0f, INT32_MAX, 0.0f, 20},
     };
     for (const Case& c : cases) {
         FZBackgroundEx b;
@@ -531,7 +574,7 @@ TEST(FZBackgroundExTest, ReadPictureIsUsedByTheNextRay)
 
 namespace {
 
-TEST(FZBackgroundExTest, OversizedBlurMarginFailsAsOutOfMemory)
+TEST(FZBackgroundExTest, HugeBlurFromASetterOrARecordIsHeldToTheOfferedRange)
 {
     FDib dib;
     ASSERT_EQ(dib.Create(1, 1, 3, 0), 0);
@@ -540,8 +583,24 @@ TEST(FZBackgroundExTest, OversizedBlurMarginFailsAsOutOfMemory)
     ASSERT_EQ(b.SetImage(dib), 0);
     b.SetImageParams(0.0f, 1 << 30);
     float out[3] = {1, 1, 1};
-    EXPECT_EQ(b.ColorForRay(Ray(0, 0, 0, 0, 0, 1), out), -2);
+    EXPECT_EQ(b.ColorForRay(Ray(0, 0, 0, 0, 0, 1), out), 0);
     ExpectColor(out, 0, 0, 0);
+
+    // The blur word of a stored record (after 17 words of settings).
+    std::vector<uint8_t> bytes;
+    FByteWriter w(bytes);
+    ASSERT_EQ(FZBackgroundEx().Write(w), 0);
+    for (int32_t stored : {2000, INT32_MAX, -5}) {
+        SCOPED_TRACE(stored);
+        std::memcpy(bytes.data() + 17 * 4, &stored, 4);
+        FZBackgroundEx read;
+        FByteReader r(bytes);
+        ASSERT_EQ(read.Read(r, 10), 0);
+        float scale;
+        int blur;
+        read.GetImageParams(scale, blur);
+        EXPECT_EQ(blur, stored < 0 ? 0 : FZBackgroundEx::kMaxImageBlur);
+    }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -87,11 +89,13 @@ float KernelAt(const FZGlare& g, int i, int j)
     return row ? row[j] : -1.0f;
 }
 
-TEST(FZGlareTest, KernelSizeIsRoundedUpToOdd)
+TEST(FZGlareTest, KernelSizeIsRoundedUpToOddWithinTheOfferedSizes)
 {
+    // Sizes outside 5..200 are held to the range first.
     struct Case {
         int size, want;
-    } cases[] = {{60, 61}, {61, 61}, {0, 1}, {1, 1}, {2, 3}, {15, 15}};
+    } cases[] = {{60, 61}, {61, 61}, {6, 7}, {15, 15}, {5, 5}, {200, 201},
+                 {0, 5},   {1, 5},   {2, 5}, {-4, 5},  {100000, 201}, {INT32_MIN, 5}};
     for (const Case& c : cases) {
         FZGlare g;
         g.SetShape(FZGlare::kTypeCircle, c.size, 0.2f, 4, 0.25f);
@@ -100,10 +104,77 @@ TEST(FZGlareTest, KernelSizeIsRoundedUpToOdd)
         EXPECT_NE(g.GetKernelRow(c.want - 1), nullptr);
         EXPECT_EQ(g.GetKernelRow(c.want), nullptr);
     }
-    FZGlare g;
-    g.SetShape(FZGlare::kTypeCircle, -4, 0.2f, 4, 0.25f);
-    EXPECT_EQ(g.BuildKernel(), -2);
-    EXPECT_EQ(g.GetKernelSize(), 0);
+}
+
+TEST(FZGlareTest, ShapeIsHeldToTheOfferedRangesBySetterAndReader)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        int size, corners;
+        float width;
+        int wantSize, wantCorners;
+        float wantWidth;
+    } cases[] = {
+        {"in range", 60, 7, 0.4f, 60, 7, 0.4f},
+        {"ends of the ranges", 5, 40, 1.0f, 5, 40, 1.0f},
+        {"kernel of a gigabyte, corners near 2^31", 16383, INT32_MAX, 0.25f, 200, 40, 0.25f},
+        {"below", -7, -3, -0.5f, 5, 2, 0.0f},
+        {"overflowing width", 60, 4, 1.0e30f, 60, 4, 1.0f},
+        {"infinite width", 60, 4, inf, 60, 4, 1.0f},
+        {"width not a number", 60, 4, nan, 60, 4, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZGlare set;
+        set.SetShape(FZGlare::kTypeStar, c.size, 0.2f, c.corners, c.width);
+        // The same values stored in a record, as a damaged or hostile file would hold them.
+        std::vector<uint8_t> bytes;
+        FByteWriter w(bytes);
+        ASSERT_EQ(FZGlare().Write(w), 0);
+        std::memcpy(bytes.data() + 32, &c.size, 4);
+        std::memcpy(bytes.data() + 40, &c.corners, 4);
+        std::memcpy(bytes.data() + 44, &c.width, 4);
+        FZGlare read;
+        FByteReader r(bytes);
+        ASSERT_EQ(read.Read(r, 10), 0);
+        for (const FZGlare* g : {&set, &read}) {
+            int type, size, corners;
+            float rotation, width;
+            g->GetShape(type, size, rotation, corners, width);
+            EXPECT_EQ(size, c.wantSize);
+            EXPECT_EQ(corners, c.wantCorners);
+            EXPECT_EQ(width, c.wantWidth);
+        }
+    }
+}
+
+TEST(FZGlareTest, StarWithExtremeRotationOrIntervalStillFinishes)
+{
+    // Every angle loop ends in a few steps whatever the stored rotation, and cell stepping never
+    // wraps for an interval near the int limit.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float rotation;
+        int interval;
+    } cases[] = {
+        {"rotation 3e7", 3.0e7f, 8},
+        {"rotation -1e30", -1.0e30f, 8},
+        {"rotation infinite", inf, 8},
+        {"rotation not a number", std::numeric_limits<float>::quiet_NaN(), 8},
+        {"interval near the int limit", 0.2f, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(32, 24);
+        canvas.Bright(10, 12, 5.0f);
+        FZGlare g = Plain(FZGlare::kTypeStar, 21, c.interval);
+        g.SetShape(FZGlare::kTypeStar, 21, c.rotation, 40, 0.25f);
+        EXPECT_EQ(canvas.Apply(g), 0);
+        EXPECT_EQ(g.GetKernelSize(), 21);
+    }
 }
 
 TEST(FZGlareTest, KernelShapes)
@@ -163,7 +234,7 @@ TEST(FZGlareTest, StarHasItsCornersWhereTheRotationPutsThem)
     }
 }
 
-TEST(FZGlareTest, StoredCornersBelowTwoStillBuildAStar)
+TEST(FZGlareTest, StoredCornersBelowTwoReadAsTwo)
 {
     std::vector<uint8_t> bytes;
     FByteWriter w(bytes);
@@ -184,7 +255,7 @@ TEST(FZGlareTest, StoredCornersBelowTwoStillBuildAStar)
         int type, size, corners;
         float rotation, width;
         g.GetShape(type, size, rotation, corners, width);
-        EXPECT_EQ(corners, stored);  // kept as stored
+        EXPECT_EQ(corners, 2);  // raised to the fewest corners a star has
         ASSERT_EQ(g.BuildKernel(), 0);
         for (int i = 0; i < 31; ++i)
             for (int j = 0; j < 31; ++j) ASSERT_EQ(KernelAt(g, i, j), KernelAt(two, i, j));
@@ -255,11 +326,12 @@ TEST(FZGlareTest, TypeNoneOnlyClears)
     EXPECT_TRUE(canvas.AllBlack());
 }
 
-TEST(FZGlareTest, NegativeSizeFailsAsOutOfMemory)
+TEST(FZGlareTest, NegativeSizeIsRaisedToTheSmallestKernel)
 {
     Canvas canvas(10, 10);
     FZGlare g = Plain(FZGlare::kTypeCircle, -5);
-    EXPECT_EQ(canvas.Apply(g), -2);
+    EXPECT_EQ(canvas.Apply(g), 0);
+    EXPECT_EQ(g.GetKernelSize(), FZGlare::kMinSize);
 }
 
 TEST(FZGlareTest, StampSitsOnTheCellsBrightnessCentroid)
@@ -500,12 +572,13 @@ TEST(FZGlareTest, ShortRecordsChangeNothing)
 
 namespace {
 
-TEST(FZGlareTest, KernelTooLargeForMemoryFailsCleanly)
+TEST(FZGlareTest, KernelOfAHugeSizeIsTheLargestOffered)
 {
     FZGlare g;
     g.SetShape(FZGlare::kTypeCircle, 100000, 0.2f, 4, 0.25f);
-    EXPECT_EQ(g.BuildKernel(), -2);
-    EXPECT_EQ(g.GetKernelRow(0), nullptr);
+    EXPECT_EQ(g.GetSize(), FZGlare::kMaxSize);
+    EXPECT_EQ(g.BuildKernel(), 0);
+    EXPECT_EQ(g.GetKernelSize(), FZGlare::kMaxSize + 1);
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 #include "FDib.h"
 #include "FPolyline.h"
 #include "FZPart.h"
+#include "AllocationProbe.h"
+#include "FByteWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -150,6 +154,14 @@ TEST(FZPartTest, GlowRadiusAndRect)
 {
     EXPECT_EQ(GlowRadius(20, 8, 0.25f), 4);
     EXPECT_EQ(GlowRadius(20, 8, 0.0f), 0);
+    // Emissions a damaged file may hold: finite but huge ones stop at the farthest glow instead
+    // of converting out of the int range; what is not a number gives none.
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(GlowRadius(20, 8, 3.0e38f), 1 << 24);
+    EXPECT_EQ(GlowRadius(20, 8, inf), 1 << 24);
+    EXPECT_EQ(GlowRadius(32768, 32768, 1.0e9f), 1 << 24);
+    EXPECT_EQ(GlowRadius(20, 8, std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(GlowRadius(20, 8, -inf), 0);
     FZPart part;
     ASSERT_EQ(part.Create(0, 0, 30, 30, 0.0f), 0);
     FRect r{-1, -1, -1, -1};
@@ -197,6 +209,67 @@ TEST(FZPartTest, ContoursOfASquare)
     EXPECT_GT(line.GetCount(), 3);
     part.FreeContours();
     EXPECT_EQ(part.GetContourCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> PartRecord(const FZPart& part)
+{
+    std::vector<uint8_t> b;
+    FByteWriter w(b);
+    EXPECT_EQ(part.Write(w, 10), 0);
+    b.push_back(static_cast<uint8_t>(part.GetId()));
+    return b;
+}
+
+TEST(FZPartTest, CopyReportsOutOfMemoryAndLeavesTheTargetAsItWas)
+{
+    FZPart source;
+    ASSERT_EQ(source.Create(2, 3, 7, 5, 4.0f), 0);
+    source.GetRateRows()[1][2] = 200;
+    source.GetZRows()[4][6] = 3.5f;
+    source.GetColorRows()[2][3] = 77;
+    source.SetName("source");
+    source.SetId(9);
+
+    AllocationProbe probe;
+    FZPart copied;
+    ASSERT_EQ(copied.Copy(source), 0);
+    const int requests = probe.Requests();
+    ASSERT_GT(requests, 0);
+    EXPECT_EQ(PartRecord(copied), PartRecord(source));
+
+    // Every allocation of the copy in turn runs out of memory.
+    for (int k = 1; k <= requests; ++k) {
+        SCOPED_TRACE(k);
+        FZPart target;
+        probe.Start(0);
+        ASSERT_EQ(target.Create(0, 0, 3, 2, 1.0f), 0);
+        target.GetColorRows()[1][1] = 5;
+        target.SetName("target");
+        target.SetId(4);
+        const std::vector<uint8_t> before = PartRecord(target);
+        probe.Start(k);
+        EXPECT_EQ(target.Copy(source), -2);
+        probe.Start(0);
+        EXPECT_EQ(PartRecord(target), before);
+        // The assignment, which cannot report, keeps the target too.
+        probe.Start(k);
+        target = source;
+        probe.Start(0);
+        EXPECT_EQ(PartRecord(target), before);
+
+        FZPart a, b;
+        ASSERT_EQ(a.Create(0, 0, 2, 2, 0.0f), 0);
+        const std::vector<uint8_t> aBefore = PartRecord(a), bBefore = PartRecord(b);
+        probe.Start(k);
+        EXPECT_EQ(CopyPartToTwo(source, a, b), -2);
+        probe.Start(0);
+        EXPECT_EQ(PartRecord(a), aBefore);
+        EXPECT_EQ(PartRecord(b), bBefore);
+    }
 }
 
 }  // namespace

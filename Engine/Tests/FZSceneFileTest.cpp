@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FByteReader.h"
@@ -16,6 +21,7 @@
 #include "FZFileHeader.h"
 #include "FZLight.h"
 #include "FZPart.h"
+#include "AllocationProbe.h"
 #include "FileTestHelpers.h"
 
 namespace {
@@ -449,6 +455,211 @@ TEST(FZSceneFileTest, ReadGlareKeepsCornersInRange)
     float rotation, width;
     scene.GetGlare()->GetShape(type, size, rotation, c, width);
     EXPECT_EQ(c, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Documents whose settings once made a small sheet render for minutes or convert out of the int
+// range: they load held to what a user can set, and render.
+TEST(FZSceneFileTest, DocumentsWithExtremeRenderSettingsLoadHeldToTheOfferedRanges)
+{
+    struct Case {
+        const char* file;
+        int glareSize, glareCorners, blur;
+        float cornerWidth;
+    } cases[] = {
+        {"glare_huge.kv", FZGlare::kMaxSize, FZGlare::kMaxCorners, 3, 1.0f},
+        {"blur_huge.kv", 30, 6, FZBackgroundEx::kMaxImageBlur, 0.2f},
+        {"glow_huge.kv", 30, 6, 3, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        FZScene scene;
+        MakeTarget(scene);
+        ASSERT_EQ(scene.Load((kFiles + c.file).c_str()), 0);
+        int type, size, corners, blur;
+        float rotation, width, scale;
+        scene.GetGlare()->GetShape(type, size, rotation, corners, width);
+        EXPECT_EQ(size, c.glareSize);
+        EXPECT_EQ(corners, c.glareCorners);
+        EXPECT_EQ(width, c.cornerWidth);
+        scene.GetBackground()->GetImageParams(scale, blur);
+        EXPECT_EQ(blur, c.blur);
+        ASSERT_EQ(scene.PrepareAllParts(), 0);
+        ASSERT_EQ(scene.ShadeAllParts(), 0);
+        EXPECT_EQ(scene.Render(), 0);
+        EXPECT_NE(scene.GetRenderedImage(), nullptr);
+    }
+}
+
+TEST(FZSceneFileTest, LightCountIsBoundedToWhatUsersMake)
+{
+    for (int count : {FZScene::kMaxLightCount, FZScene::kMaxLightCount + 1, 65536}) {
+        SCOPED_TRACE(count);
+        FZScene scene;
+        MakeScene(scene);
+        FZLightList* lights = scene.GetLightList();
+        Bytes doc;
+        {
+            // The document with count lights: the scene's own light list written count times over.
+            while (lights->count < std::min(count, FZScene::kMaxLightCount)) {
+                FZLight* light = new FZLight;
+                ASSERT_EQ(lights->Add(light), 0);
+            }
+            doc = DocumentBytes(scene);
+        }
+        if (count > FZScene::kMaxLightCount) {
+            // Splice in more light records after the stored count.
+            Bytes lightsOnly;
+            FByteWriter w(lightsOnly);
+            ASSERT_EQ(scene.WriteLights(w), 0);
+            const auto at = std::search(doc.begin(), doc.end(), lightsOnly.begin(), lightsOnly.end());
+            ASSERT_NE(at, doc.end());
+            const size_t offset = static_cast<size_t>(at - doc.begin());
+            const int32_t stored = count;
+            std::memcpy(doc.data() + offset, &stored, 4);
+            Bytes more;
+            for (int i = FZScene::kMaxLightCount; i < count; ++i)
+                more.insert(more.end(), lightsOnly.begin() + 4,
+                            lightsOnly.begin() + 4 + FZLight::kRecordSize);
+            doc.insert(doc.begin() + static_cast<long>(offset) + 4, more.begin(), more.end());
+        }
+        FZScene target;
+        MakeTarget(target);
+        const Bytes before = State(target);
+        FByteReader in(doc);
+        const int rc = target.ReadDocument(in);
+        if (count <= FZScene::kMaxLightCount) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(target.GetLightList()->count, count);
+        } else {
+            EXPECT_EQ(rc, -10);
+            EXPECT_EQ(State(target), before);
+        }
+    }
+}
+
+// A document of a sheet and one part record whose rows are all empty (12 bytes of file each).
+Bytes EmptyCanvasDocument(int32_t w, int32_t h)
+{
+    FZScene scene;
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(scene.CreateWithSheet(8, 6, grey), 0);
+    Bytes doc = DocumentBytes(scene);
+    FZPart small;
+    EXPECT_EQ(small.Create(0, 0, 1, 1, 0.0f), 0);
+    Bytes record;
+    FByteWriter w1(record);
+    EXPECT_EQ(small.Write(w1, 10), 0);
+    // Header, then the width and height words, then three sections of one empty row each.
+    Bytes crafted(record.begin(), record.begin() + 12);
+    FByteWriter w2(crafted);
+    w2.WriteI32(w);
+    w2.WriteI32(h);
+    for (int64_t i = 0; i < 3 * static_cast<int64_t>(h); ++i) w2.WriteI32(0);
+    crafted.insert(crafted.end(), record.begin() + 20 + 12, record.end());
+    // The part goes after the sheet's record, and the part count becomes 2.
+    Bytes sheetRecord;
+    FByteWriter w3(sheetRecord);
+    EXPECT_EQ(scene.GetPart(0)->Write(w3, 10), 0);
+    const auto at = std::search(doc.begin(), doc.end(), sheetRecord.begin(), sheetRecord.end());
+    EXPECT_NE(at, doc.end());
+    const size_t insertAt = static_cast<size_t>(at - doc.begin()) + sheetRecord.size();
+    const int32_t two = 2;
+    std::memcpy(doc.data() + static_cast<size_t>(at - doc.begin()) - 4, &two, 4);
+    doc.insert(doc.begin() + static_cast<long>(insertAt), crafted.begin(), crafted.end());
+    return doc;
+}
+
+TEST(FZSceneFileTest, CraftedCanvasesAreRefusedBeforeAnythingLargeIsAllocated)
+{
+    struct Case {
+        const char* name;
+        int32_t w, h;
+        int rc;
+    } cases[] = {
+        // 2^26 pixels (about 0.9 GB of rows) declared in 24 KB.
+        {"32768 x 2048 empty", 32768, 2048, -10},
+        {"16384 x 4096 empty", 16384, 4096, -10},
+        // Small canvases cost little and read.
+        {"64 x 48 empty", 64, 48, 0},
+        {"3000 x 100 empty", 3000, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes doc = EmptyCanvasDocument(c.w, c.h);
+        FZScene target;
+        MakeTarget(target);
+        const Bytes before = State(target);
+        AllocationProbe probe;
+        FByteReader in(doc);
+        EXPECT_EQ(target.ReadDocument(in), c.rc);
+        if (c.rc != 0) {
+            EXPECT_LT(probe.LargestRequest(), 1u << 20);
+            EXPECT_EQ(State(target), before);
+        } else {
+            EXPECT_EQ(target.GetPart(1)->GetWidth(), c.w);
+        }
+    }
+}
+
+TEST(FZSceneFileTest, PartRecordIsRefusedBeyondItsPixelBudgetBeforeAllocating)
+{
+    FZPart source;
+    ASSERT_EQ(source.Create(0, 0, 20, 10, 0.0f), 0);
+    source.GetImage().FillRateValue(255);
+    Bytes record;
+    FByteWriter w(record);
+    ASSERT_EQ(source.Write(w, 10), 0);
+    for (int64_t budget : {int64_t(199), int64_t(0), int64_t(-5)}) {
+        SCOPED_TRACE(budget);
+        FZPart part;
+        part.SetName("kept");
+        AllocationProbe probe;
+        FByteReader in(record);
+        EXPECT_EQ(part.Read(in, 10, budget), -10);
+        EXPECT_EQ(probe.Requests(), 0);
+        EXPECT_STREQ(part.GetName(), "kept");
+    }
+    FZPart part;
+    FByteReader in(record);
+    EXPECT_EQ(part.Read(in, 10, 200), 0);
+}
+
+// Input that cannot tell its size (a pipe) gets the same checks as a file, because it is read
+// into memory first, no further than its bytes go.
+TEST(FZSceneFileTest, DocumentFromAPipeIsCheckedLikeAFile)
+{
+    TempDir dir;
+    const std::string fifo = dir.Path("pipe.kv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Bytes whole = EmptyCanvasDocument(4, 3);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int rc;
+    } cases[] = {
+        {"huge empty canvas", EmptyCanvasDocument(32768, 2048), -10},
+        {"a whole document", whole, 0},
+        {"cut short", Bytes(whole.begin(), whole.begin() + 100), -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread writer([&] {
+            FILE* out = std::fopen(fifo.c_str(), "wb");
+            if (!out) return;
+            std::fwrite(c.bytes.data(), 1, c.bytes.size(), out);
+            std::fclose(out);
+        });
+        FZScene target;
+        MakeTarget(target);
+        AllocationProbe probe;
+        EXPECT_EQ(target.Load(fifo.c_str()), c.rc);
+        writer.join();
+        EXPECT_LT(probe.LargestRequest(), 1u << 20);
+    }
 }
 
 }  // namespace

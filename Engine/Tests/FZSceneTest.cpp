@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "AllocationProbe.h"
+#include "FByteWriter.h"
 #include "FDib.h"
 #include "FZLight.h"
 #include "FZPart.h"
@@ -514,3 +518,104 @@ TEST(FZSceneTest, SegmentQuadCorners)
         EXPECT_EQ(ys[i], 3.5f);
     }
 }
+
+namespace {
+
+// Everything a failed copy must leave alone: the document, the ids, the counter, the selection
+// and the clip part.
+std::vector<uint8_t> SceneState(const FZScene& scene, bool withClip = true)
+{
+    std::vector<uint8_t> b;
+    FByteWriter w(b);
+    if (scene.GetPartList()) {
+        EXPECT_EQ(scene.WriteDocument(w), 0);
+    }
+    w.WriteI32(scene.GetPartCount());
+    for (int id : Ids(scene)) w.WriteI32(id);
+    w.WriteI32(scene.GetNextPartId());
+    w.WriteI32(scene.GetSelectedIndex());
+    const FZPart* clip = withClip ? scene.GetClipPart() : nullptr;
+    if (clip) {
+        EXPECT_EQ(clip->Write(w, 10), 0);
+    }
+    return b;
+}
+
+TEST(FZSceneTest, CopiesThatRunOutOfMemoryReportItAndChangeNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<int(FZScene&, FZPart&)> run;
+        bool emptiesClip;  // copying to the clip first deletes the old clip part
+    } cases[] = {
+        {"InsertPart", [](FZScene& s, FZPart& p) { return s.InsertPart(p, 0); }, false},
+        {"AppendPart", [](FZScene& s, FZPart& p) { return s.AppendPart(p); }, false},
+        {"DuplicatePart", [](FZScene& s, FZPart&) { return s.DuplicatePart(1); }, false},
+        {"CopyPartToClip", [](FZScene& s, FZPart&) { return s.CopyPartToClip(2); }, true},
+        {"PasteClipToPart", [](FZScene& s, FZPart&) { return s.PasteClipToPart(1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto prepare = [](FZScene& scene, FZPart& part) {
+            MakeScene(scene, 2, 40, 30);
+            scene.GetPart(1)->GetColorRows()[3][3] = 90;
+            scene.GetPart(1)->SetName("one");
+            scene.SetSelectedIndex(1);
+            ASSERT_EQ(scene.CopyPartToClip(2), 0);
+            part = Solid(1, 2, 6, 4);
+            part.GetColorRows()[1][0] = 33;
+            part.SetName("new");
+            part.SetId(55);
+        };
+        AllocationProbe probe;
+        int requests = 0;
+        {
+            FZScene scene;
+            FZPart part;
+            prepare(scene, part);
+            probe.Start(0);
+            ASSERT_GE(c.run(scene, part), 0);
+            requests = probe.Requests();
+        }
+        ASSERT_GT(requests, 0);
+        for (int k = 1; k <= requests; ++k) {
+            SCOPED_TRACE(k);
+            FZScene scene;
+            FZPart part;
+            probe.Start(0);
+            prepare(scene, part);
+            const std::vector<uint8_t> before = SceneState(scene, !c.emptiesClip);
+            probe.Start(k);
+            const int rc = c.run(scene, part);
+            probe.Start(0);
+            EXPECT_EQ(rc, -2);
+            EXPECT_EQ(SceneState(scene, !c.emptiesClip), before);
+            if (c.emptiesClip) {
+                EXPECT_EQ(scene.GetClipPart(), nullptr);
+            }
+            EXPECT_EQ(part.GetId(), 55);
+        }
+    }
+}
+
+TEST(FZSceneTest, SheetThatCannotBeCopiedIsReportedNotInsertedEmpty)
+{
+    AllocationProbe probe;
+    {
+        FZScene scene;
+        ASSERT_EQ(scene.CreateWithSheet(30, 20, kWhite), 0);
+    }
+    const int requests = probe.Requests();
+    ASSERT_GT(requests, 0);
+    for (int k = 1; k <= requests; ++k) {
+        SCOPED_TRACE(k);
+        FZScene scene;
+        probe.Start(k);
+        EXPECT_EQ(scene.CreateWithSheet(30, 20, kWhite), -2);
+        probe.Start(0);
+        // The scene was emptied by the creation; it never holds a sheet without pixels or colours.
+        EXPECT_EQ(scene.GetPartCount(), 0);
+    }
+}
+
+}  // namespace

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -20,7 +29,11 @@ protected:
         close(fd);
         m_path = name;
     }
-    void TearDown() override { std::remove(m_path.c_str()); }
+    void TearDown() override
+    {
+        std::remove(m_path.c_str());
+        std::remove((m_path + ".lock").c_str());
+    }
 
     void Write(const std::string& text)
     {
@@ -109,6 +122,132 @@ TEST_F(ProfileTest, WriteCreatesTheFileAndDeletesKeys)
 TEST_F(ProfileTest, WriteIntoMissingFolderFails)
 {
     EXPECT_FALSE(WritePrivateProfileStringA("A", "x", "1", "/nonexistent-dir/x.ini"));
+}
+
+TEST_F(ProfileTest, TextsThatWouldChangeTheFilesStructureAreRefused)
+{
+    const std::string original = "[Main]\r\nA=1\r\n";
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"line feed in a value", "Main", "A", "x\n[Injected]\nB=2"},
+        {"carriage return in a value", "Main", "A", "x\r"},
+        {"line break in a key", "Main", "K\nL", "1"},
+        {"equals sign in a key", "Main", "K=L", "1"},
+        {"key that reads as a section", "Main", "[Other]", "1"},
+        {"key that reads as a comment", "Main", " ;K", "1"},
+        {"line break in a section", "Ma\nin", "A", "1"},
+        {"bracket in a section", "Main]x", "A", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(original);
+        EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, m_path.c_str()));
+        EXPECT_EQ(Read(), original);
+    }
+    // Values may hold '=' and brackets: they do not change the structure.
+    ASSERT_TRUE(WritePrivateProfileStringA("Main", "A", "x=[y]", m_path.c_str()));
+    EXPECT_EQ(String("Main", "A"), "x=[y]");
+}
+
+TEST_F(ProfileTest, ByteOrderMarkIsSkippedAndKept)
+{
+    Write("\xEF\xBB\xBF[Main]\r\nA=1\r\n");
+    EXPECT_EQ(String("main", "a"), "1");
+    ASSERT_TRUE(WritePrivateProfileStringA("Main", "B", "2", m_path.c_str()));
+    EXPECT_EQ(Read(), "\xEF\xBB\xBF[Main]\r\nA=1\r\nB=2\r\n");
+}
+
+TEST_F(ProfileTest, LineEndingsAreKeptAsTheFileHasThem)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"line feeds", "[Main]\nA=1\n[Next]\nC=3\n", "[Main]\nA=1\nB=2\n[Next]\nC=3\n"},
+        {"no ending at the end", "[Main]\nA=1", "[Main]\nA=1\nB=2\n"},
+        {"mixed endings stay", "[Main]\r\nA=1\n[Next]\r\n", "[Main]\r\nA=1\nB=2\r\n[Next]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.before);
+        ASSERT_TRUE(WritePrivateProfileStringA("Main", "B", "2", m_path.c_str()));
+        EXPECT_EQ(Read(), c.after);
+    }
+    Write("[Main]\nA=1\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("New", "K", "v", m_path.c_str()));
+    EXPECT_EQ(Read(), "[Main]\nA=1\n\n[New]\nK=v\n");
+}
+
+TEST_F(ProfileTest, StaleTemporaryFilesNeverBlockAWrite)
+{
+    Write("[Main]\r\nA=1\r\n");
+    // Leftovers of crashed writers under the old fixed name and under names like today's.
+    for (const char* suffix : {".tmp", ".XXXXXX", ".lock"}) {
+        std::ofstream(m_path + suffix) << "stale";
+    }
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
+    EXPECT_EQ(String("Main", "A"), "2");
+    for (const char* suffix : {".tmp", ".XXXXXX"}) std::remove((m_path + suffix).c_str());
+}
+
+TEST_F(ProfileTest, FileTooLargeToHoldReadsAsMissingAndIsNeverRewritten)
+{
+    Write("[Main]\r\nA=1\r\n");
+    // Grown beyond 16 MB without writing the bytes (the rest reads as zeros).
+    ASSERT_EQ(truncate(m_path.c_str(), 16 * 1024 * 1024 + 1), 0);
+    EXPECT_EQ(String("Main", "A"), "dflt");
+    EXPECT_EQ(GetPrivateProfileIntA("Main", "A", 7, m_path.c_str()), 7u);
+    EXPECT_FALSE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
+    struct stat info;
+    ASSERT_EQ(stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 16 * 1024 * 1024 + 1);
+}
+
+TEST_F(ProfileTest, RewriteKeepsThePermissionBits)
+{
+    Write("[Main]\r\nA=1\r\n");
+    ASSERT_EQ(chmod(m_path.c_str(), 0640), 0);
+    ASSERT_TRUE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
+    struct stat info;
+    ASSERT_EQ(stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(ProfileTest, TwoProgramsWritingAtOnceLoseNoKey)
+{
+    Write("[Other]\r\nKeep=1\r\n");
+    const int kKeys = 200;
+    const std::string count = std::to_string(kKeys);
+    std::vector<pid_t> children;
+    for (const char* prefix : {"a", "b"}) {
+        const std::string writer = KORVEL_PROFILE_WRITER;
+        std::vector<std::string> args = {writer, m_path, "Shared", prefix, count};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    int missing = 0;
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string key = prefix + std::to_string(i);
+            if (String("Shared", key.c_str(), "missing") != std::to_string(i)) ++missing;
+        }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(String("Other", "Keep"), "1");
 }
 
 TEST(ClockTest, ClocksAdvanceAndExecutableIsFound)

@@ -1,6 +1,11 @@
-// Clocks, the executable's path and the private-profile functions.
+// Clocks, the executable's path and the private-profile functions. Several programs share the
+// settings files beside the executable: every write is a locked read-modify-write that replaces
+// the file through a uniquely named temporary file.
 #include "SysApi.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -47,17 +51,77 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-std::vector<std::string> ReadLines(const char* file)
-{
+// A settings file larger than this is taken as missing and never rewritten: no real settings
+// file comes near it, and holding it would cost the program its memory.
+constexpr off_t kMaxProfileBytes = 16 * 1024 * 1024;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// A settings file as lines, each with the line ending it had, so that a rewrite keeps the file's
+// own endings; a leading UTF-8 byte-order mark is kept aside and written back.
+struct ProfileText {
     std::vector<std::string> lines;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+    std::vector<std::string> endings;
+    bool byteOrderMark = false;
+    // The ending for new lines: the file's first one, CRLF for a new file.
+    std::string newline = "\r\n";
+};
+
+enum class ReadResult { kRead, kMissing, kUnusable };
+
+// Reads the whole file from an open descriptor. kUnusable: too large or unreadable.
+ReadResult ReadProfile(int fd, ProfileText& text)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadResult::kUnusable;
+    if (info.st_size > kMaxProfileBytes) return ReadResult::kUnusable;
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ReadResult::kUnusable;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read: the cap holds for what is read, too.
+        if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxProfileBytes))
+            return ReadResult::kUnusable;
+        bytes.append(chunk, static_cast<size_t>(n));
     }
-    return lines;
+    size_t at = 0;
+    if (bytes.compare(0, 3, kByteOrderMark) == 0) {
+        text.byteOrderMark = true;
+        at = 3;
+    }
+    bool sawEnding = false;
+    while (at < bytes.size()) {
+        const size_t stop = bytes.find_first_of("\r\n", at);
+        if (stop == std::string::npos) {
+            text.lines.push_back(bytes.substr(at));
+            text.endings.emplace_back();
+            break;
+        }
+        const size_t length =
+            bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n' ? 2 : 1;
+        text.lines.push_back(bytes.substr(at, stop - at));
+        text.endings.push_back(bytes.substr(stop, length));
+        if (!sawEnding) {
+            text.newline = text.endings.back();
+            sawEnding = true;
+        }
+        at = stop + length;
+    }
+    return ReadResult::kRead;
+}
+
+ReadResult ReadProfile(const char* file, ProfileText& text)
+{
+    // Non-blocking, so that a pipe in the file's place is refused instead of waited on.
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnusable;
+    const ReadResult result = ReadProfile(fd, text);
+    ::close(fd);
+    return result;
 }
 
 // The section name of a "[name]" line, or false for any other line.
@@ -86,8 +150,10 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value)
 bool LookUp(const char* section, const char* key, const char* file, std::string* value)
 {
     if (!section || !key || !file) return false;
+    ProfileText text;
+    if (ReadProfile(file, text) != ReadResult::kRead) return false;
     bool inSection = false;
-    for (const std::string& line : ReadLines(file)) {
+    for (const std::string& line : text.lines) {
         std::string name, k, v;
         if (SectionOf(line, &name)) {
             inSection = EqualNoCase(name, section);
@@ -103,26 +169,191 @@ bool LookUp(const char* section, const char* key, const char* file, std::string*
     return false;
 }
 
-// Writes the lines beside the file and renames them over it, so a failure leaves the old file.
-bool WriteLines(const char* file, const std::vector<std::string>& lines)
+bool HasLineBreak(const char* text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+
+// Texts that would change the file's structure when written: a line break anywhere starts a new
+// line (and possibly a section); a key with '=' would split differently, and a key that starts
+// with '[' or ';' would read back as a section or a comment.
+bool WouldChangeStructure(const char* section, const char* key, const char* value)
 {
-    const std::string temp = std::string(file) + ".tmp";
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return true;
+    if (std::strchr(section, ']')) return true;
+    if (key) {
+        if (std::strchr(key, '=')) return true;
+        const std::string t = Trim(key);
+        if (!t.empty() && (t[0] == '[' || t[0] == ';')) return true;
+    }
+    return false;
+}
+
+// The lock file beside a settings file, held for the whole read-modify-write so that two
+// programs writing the same file never lose each other's keys. Released on destruction.
+class ProfileLock {
+public:
+    explicit ProfileLock(const std::string& file)
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const std::string& line : lines) out << line << "\r\n";
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
+        m_fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0) return;
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
         }
     }
-    if (std::rename(temp.c_str(), file) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    ~ProfileLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// The process's file-creation mask, read without changing it (umask() would have to set it, and
+// another thread could create a file meanwhile); 022 when the system does not say.
+mode_t CurrentUmask()
+{
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return 022;
+    char line[256];
+    mode_t mask = 022;
+    while (std::fgets(line, sizeof line, status)) {
+        unsigned int value;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Writes the text to a temporary file of a unique name beside the file, created exclusively, and
+// renames it over the file, so that a failure leaves the old file and a temporary file left by a
+// crash never blocks a later write. The file keeps its permission bits.
+bool WriteProfile(const std::string& file, const ProfileText& text)
+{
+    std::string bytes;
+    if (text.byteOrderMark) bytes += kByteOrderMark;
+    for (size_t i = 0; i < text.lines.size(); ++i) {
+        bytes += text.lines[i];
+        bytes += i < text.endings.size() ? text.endings[i] : text.newline;
+    }
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    // "XXXXXX" and the dot take 7 bytes of the 255 a name may have.
+    std::string temp = folder + base.substr(0, NAME_MAX - 8) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat old;
+    bool ok = true;
+    if (::stat(file.c_str(), &old) == 0)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    else
+        ok = ::fchmod(fd, 0666 & ~CurrentUmask()) == 0;
+    // No fsync: a settings write happens on every window move, and the rename alone already
+    // guarantees that readers see the old file or the new one, never a half-written one.
+    ok = ok && WriteAll(fd, bytes);
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), file.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+BOOL WriteProfileString(const char* section, const char* key, const char* value, const char* file)
+{
+    if (!section || !file || !*file) return FALSE;
+    if (WouldChangeStructure(section, key, value)) return FALSE;
+    ProfileLock lock(file);
+    if (!lock.Held()) return FALSE;
+    ProfileText text;
+    const ReadResult read = ReadProfile(file, text);
+    if (read == ReadResult::kUnusable) return FALSE;
+    std::vector<std::string>& lines = text.lines;
+    std::vector<std::string>& endings = text.endings;
+    // A last line without an ending gets one before anything is added after it.
+    auto ensureEnding = [&text]() {
+        if (!text.endings.empty() && text.endings.back().empty())
+            text.endings.back() = text.newline;
+    };
+    auto insertLine = [&](size_t at, const std::string& line) {
+        lines.insert(lines.begin() + static_cast<long>(at), line);
+        endings.insert(endings.begin() + static_cast<long>(at), text.newline);
+    };
+    // Locate the section: its header line and the line after its last entry.
+    long header = -1;
+    size_t end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string name;
+        if (!SectionOf(lines[i], &name)) continue;
+        if (header >= 0) {
+            end = i;
+            break;
+        }
+        if (EqualNoCase(name, section)) header = static_cast<long>(i);
+    }
+    if (header < 0) {
+        if (!key) return TRUE;  // deleting a section that is not there
+        ensureEnding();
+        if (!lines.empty() && !Trim(lines.back()).empty()) insertLine(lines.size(), "");
+        insertLine(lines.size(), std::string("[") + section + "]");
+        if (value) insertLine(lines.size(), std::string(key) + "=" + value);
+        return WriteProfile(file, text) ? TRUE : FALSE;
+    }
+    if (!key) {
+        lines.erase(lines.begin() + header, lines.begin() + static_cast<long>(end));
+        endings.erase(endings.begin() + header, endings.begin() + static_cast<long>(end));
+        return WriteProfile(file, text) ? TRUE : FALSE;
+    }
+    size_t lastEntry = static_cast<size_t>(header);
+    for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
+        std::string k, v;
+        if (!KeyOf(lines[i], &k, &v)) continue;
+        if (EqualNoCase(k, key)) {
+            if (value) {
+                lines[i] = k + "=" + value;
+            } else {
+                lines.erase(lines.begin() + static_cast<long>(i));
+                endings.erase(endings.begin() + static_cast<long>(i));
+            }
+            return WriteProfile(file, text) ? TRUE : FALSE;
+        }
+        lastEntry = i;
+    }
+    if (!value) return TRUE;
+    if (lastEntry + 1 == lines.size()) ensureEnding();
+    insertLine(lastEntry + 1, std::string(key) + "=" + value);
+    return WriteProfile(file, text) ? TRUE : FALSE;
+}
+
+// LookUp with out of memory taken as a missing key.
+bool SafeLookUp(const char* section, const char* key, const char* file, std::string* value)
+{
+    try {
+        return LookUp(section, key, file, value);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -157,7 +388,7 @@ std::string GetExecutableDirectory()
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file)
 {
     std::string value;
-    if (!LookUp(section, key, file, &value)) return static_cast<UINT>(defaultValue);
+    if (!SafeLookUp(section, key, file, &value)) return static_cast<UINT>(defaultValue);
     // A leading sign and the digits that follow; anything else ends the number, and no digit gives 0.
     size_t i = 0;
     bool negative = false;
@@ -176,7 +407,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 {
     if (!out || size == 0) return 0;
     std::string value;
-    if (!LookUp(section, key, file, &value)) value = defaultValue ? defaultValue : "";
+    if (!SafeLookUp(section, key, file, &value)) value = defaultValue ? defaultValue : "";
     const DWORD copy = static_cast<DWORD>(value.size()) < size - 1 ? static_cast<DWORD>(value.size())
                                                                    : size - 1;
     std::memcpy(out, value.data(), copy);
@@ -186,45 +417,10 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
 {
-    if (!section || !file) return FALSE;
-    std::vector<std::string> lines = ReadLines(file);
-    // Locate the section: its header line and the line after its last entry.
-    long header = -1;
-    size_t end = lines.size();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string name;
-        if (!SectionOf(lines[i], &name)) continue;
-        if (header >= 0) {
-            end = i;
-            break;
-        }
-        if (EqualNoCase(name, section)) header = static_cast<long>(i);
+    // Out of memory must not leave the layer as an exception.
+    try {
+        return WriteProfileString(section, key, value, file);
+    } catch (const std::exception&) {
+        return FALSE;
     }
-    if (header < 0) {
-        if (!key) return TRUE;  // deleting a section that is not there
-        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-        lines.push_back(std::string("[") + section + "]");
-        if (value) lines.push_back(std::string(key) + "=" + value);
-        return WriteLines(file, lines) ? TRUE : FALSE;
-    }
-    if (!key) {
-        lines.erase(lines.begin() + header, lines.begin() + static_cast<long>(end));
-        return WriteLines(file, lines) ? TRUE : FALSE;
-    }
-    size_t lastEntry = static_cast<size_t>(header);
-    for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
-        std::string k, v;
-        if (!KeyOf(lines[i], &k, &v)) continue;
-        if (EqualNoCase(k, key)) {
-            if (value)
-                lines[i] = k + "=" + value;
-            else
-                lines.erase(lines.begin() + static_cast<long>(i));
-            return WriteLines(file, lines) ? TRUE : FALSE;
-        }
-        lastEntry = i;
-    }
-    if (!value) return TRUE;
-    lines.insert(lines.begin() + static_cast<long>(lastEntry) + 1, std::string(key) + "=" + value);
-    return WriteLines(file, lines) ? TRUE : FALSE;
 }

@@ -70,12 +70,12 @@ def tail(flags, spare, name):
     return struct.pack("<5hf", *flags, spare) + struct.pack("<i", len(name)) + name
 
 
-def part_span(version, left, top, w, h, base, rates, heights, colours, flags, name):
+def part_span(version, left, top, w, h, base, rates, heights, colours, flags, name, emission=0.25):
     b = struct.pack("<f4i", base, left, top, w, h)
     b += b"".join(span(r, 0, lambda v: bytes([v])) for r in rates)
     b += b"".join(span(r, 0.0, lambda v: struct.pack("<f", v)) for r in heights)
     b += b"".join(span(r, (0, 0, 0), lambda v: bytes(v)) for r in colours)
-    b += attr_record(version)
+    b += attr_record(version, emission)
     return b + tail(flags, 50.0, name)
 
 
@@ -99,27 +99,37 @@ def sheet_part(version, w, h):
     return part_span(version, 0, 0, w, h, 1.5, rates, heights, colours, flags, b"")
 
 
-def small_part(version):
+def small_part(version, emission=0.25):
     flags = (0, 1, 1, 0, 1)
     if version == 1:
         return part_full(2, 1, PART_W, PART_H, 12.0, RATES, HEIGHTS, COLOURS, flags, NAME)
-    return part_span(version, 2, 1, PART_W, PART_H, 12.0, RATES, HEIGHTS, COLOURS, flags, NAME)
+    return part_span(version, 2, 1, PART_W, PART_H, 12.0, RATES, HEIGHTS, COLOURS, flags, NAME,
+                     emission)
+
+
+def empty_part(w, h):
+    """A span-layout part of w x h pixels whose rows are all empty: 12 bytes of file a row."""
+    b = struct.pack("<f4i", 0.0, 0, 0, w, h) + struct.pack("<i", 0) * (3 * h)
+    return b + attr_record(10) + tail((0, 1, 1, 0, 1), 50.0, b"")
 
 
 def light():
     return struct.pack("<if3f3h2x3fi", 1, 0.9, 0.0, 0.0, 0.0, 11766, -8824, -29414, 1.0, 1.0, 0.5, 1)
 
 
-def background_full():
+def background_full(blur=3):
     b = struct.pack("<iif3ff3f3fifffii", 0, 2, 3.0, 4.0, 3.0, 0.0, 100.0, 1.0, 0.9, 0.8,
-                    0.1, 0.2, 0.3, 2, 0.25, 0.5, -0.5, 3, 1)
+                    0.1, 0.2, 0.3, 2, 0.25, 0.5, -0.5, blur, 1)
     return b + struct.pack("<ii", 2, 2) + bytes([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12])
 
 
-def document(version, mutate=None):
+GLARE = (5, 0.7, 0.6, 1, 1.0, 0.5, 0.25, 2, 30, 0.3, 6, 0.2)
+
+
+def document(version, lights=1, blur=3, emission=0.25, glare=GLARE):
     b = header(b"<Korvelaine>", version, 64)
-    b += struct.pack("<iii", 8, 6, 2) + sheet_part(version, 8, 6) + small_part(version)
-    b += struct.pack("<i", 1) + light()
+    b += struct.pack("<iii", 8, 6, 2) + sheet_part(version, 8, 6) + small_part(version, emission)
+    b += struct.pack("<i", lights) + light() * lights
     if version == 1:
         b += struct.pack("<iiff", 1, 0, 0.5, 0.8)
     else:
@@ -128,13 +138,13 @@ def document(version, mutate=None):
     if version == 1:
         b += struct.pack("<i6f", 1, 0.5, 0.6, 0.7, 0.1, 0.1, 0.1)
     else:
-        b += background_full()
+        b += background_full(blur)
     if version > 2:
         b += struct.pack("<3f", 0.25, 0.5, 0.75)
     if version >= 5:
         b += struct.pack("<ff", 1.5, 12.0)
     if version >= 9:
-        b += struct.pack("<iffi3fiifif", 5, 0.7, 0.6, 1, 1.0, 0.5, 0.25, 2, 30, 0.3, 6, 0.2)
+        b += struct.pack("<iffi3fiifif", *glare)
     return b
 
 
@@ -192,6 +202,27 @@ def main():
         expected.append(("texture_v%d.kva" % v, 0))
     write("texture_doc.kva", good[:200])
     expected.append(("texture_doc.kva", -8))
+
+    # Settings that would make a small document render for minutes or convert out of range: they
+    # load held to the ranges a user can set. More lights than a user can make are refused.
+    huge_glare = (2147483647, 0.7, 0.6, 1, 1.0, 0.5, 0.25, 2, 16383, 3.0e7, 2147483647, 1.0e30)
+    write("glare_huge.kv", document(10, glare=huge_glare))
+    expected.append(("glare_huge.kv", 0))
+    write("blur_huge.kv", document(10, blur=2000))
+    expected.append(("blur_huge.kv", 0))
+    write("glow_huge.kv", document(10, emission=3.0e38))
+    expected.append(("glow_huge.kv", 0))
+    write("bad_lights_many.kv", document(10, lights=17))
+    expected.append(("bad_lights_many.kv", -10))
+    # A tiny file declaring a huge empty canvas is refused before anything is allocated, as a part
+    # file and inside a document.
+    wide = empty_part(32768, 2048)
+    write("bad_part_wide_empty.kvp", header(b"<Korvelaine Part>", 10, 64) + struct.pack("<i", 1) + wide)
+    expected.append(("bad_part_wide_empty.kvp", -10))
+    doc = header(b"<Korvelaine>", 10, 64) + struct.pack("<iii", 8, 6, 3) + sheet_part(10, 8, 6)
+    doc += empty_part(16384, 1024) + empty_part(16384, 1024)
+    write("bad_parts_wide_empty.kv", doc + good[len(header(b"<Korvelaine>", 10, 64)) + 12 + len(sheet_part(10, 8, 6)) + len(small_part(10)):])
+    expected.append(("bad_parts_wide_empty.kv", -10))
 
     # Inputs found by fuzzing, kept as they were found (not written by this script).
     expected += [("fuzz_empty_columns_v1.kv", 0), ("fuzz_empty_columns.kvp", -8)]
