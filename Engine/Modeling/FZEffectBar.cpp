@@ -99,14 +99,19 @@ int FZEffectBar::Apply(FZPart& part)
     source.GetSize(sw, sh);
     if (sw != w || sh != h || !source.GetRateRows()) return -2;
 
+    // The circles' work arrays are had before the part is touched, so that running out of
+    // memory loses nothing.
+    CircleWork circles;
+    if (direction == 4) {
+        const int r = circles.Allocate(CircleSampleCount(box));
+        if (r != 0) return r;
+    }
+
     if (!keepSource) part.GetImage().Clear();
     if (direction == 0 || direction == 2) ScanRows(part, source, box);
     if (direction == 1 || direction == 2) ScanColumns(part, source, box);
     if (direction == 3) ScanRandom(part, source, box);
-    if (direction == 4) {
-        const int r = ScanCircles(part, source, box);
-        if (r != 0) return r;
-    }
+    if (direction == 4) ScanCircles(part, source, box, circles);
 
     if (clipToSource) {
         uchar** rates = part.GetRateRows();
@@ -217,21 +222,38 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
     }
 }
 
-int FZEffectBar::ScanCircles(FZPart& part, FZPart& source, const FRect& box)
+double FZEffectBar::CircleSampleCount(const FRect& box)
+{
+    const float cx = static_cast<float>(box.left + box.right + 1) / 2.0f;
+    const float cy = static_cast<float>(box.top + box.bottom + 1) / 2.0f;
+    const float dx = cx - static_cast<float>(box.left), dy = cy - static_cast<float>(box.top);
+    return std::floor(2.0 * (2.0 * kPi * std::sqrt(dx * dx + dy * dy)) + 2.0);
+}
+
+int FZEffectBar::CircleWork::Allocate(double entries)
+{
+    // A covered flag and a rotated copy (one byte each) and an angle per sample.
+    if (!(entries >= 1.0) ||
+        !(entries * 6.0 <= static_cast<double>(FMetaballField::GetMemoryBudget())))
+        return -2;
+    n = static_cast<size_t>(entries);
+    covered.reset(new (std::nothrow) uchar[n]);
+    rotated.reset(new (std::nothrow) uchar[n]);
+    angles.reset(new (std::nothrow) float[n]);
+    return covered && rotated && angles ? 0 : -2;
+}
+
+void FZEffectBar::ScanCircles(FZPart& part, FZPart& source, const FRect& box, CircleWork& work)
 {
     const float centre[2] = {static_cast<float>(box.left + box.right + 1) / 2.0f,
                              static_cast<float>(box.top + box.bottom + 1) / 2.0f};
     const float ddx = centre[0] - static_cast<float>(box.left);
     const float ddy = centre[1] - static_cast<float>(box.top);
     const float R = std::sqrt(ddx * ddx + ddy * ddy);
-    const double entries = std::floor(2.0 * (2.0 * kPi * R) + 2.0);
-    // A covered flag and a rotated copy (one byte each) and an angle per sample.
-    if (!(entries * 6.0 <= static_cast<double>(FMetaballField::GetMemoryBudget()))) return -2;
-    const size_t n = static_cast<size_t>(entries);
-    std::unique_ptr<uchar[]> covered(new (std::nothrow) uchar[n]);
-    std::unique_ptr<uchar[]> rotated(new (std::nothrow) uchar[n]);
-    std::unique_ptr<float[]> angles(new (std::nothrow) float[n]);
-    if (!covered || !rotated || !angles) return -2;
+    const size_t n = work.n;
+    uchar* covered = work.covered.get();
+    uchar* rotated = work.rotated.get();
+    float* angles = work.angles.get();
 
     for (float K = std::max(spacing / 2.0f, width / 2.0f); K <= R; K += spacing) {
         if (!(K > 0.0f)) break;
@@ -282,7 +304,6 @@ int FZEffectBar::ScanCircles(FZPart& part, FZPart& source, const FRect& box)
             }
         }
     }
-    return 0;
 }
 
 void FZEffectBar::DrawLine(FZPart& part, FZPart& source, float x0, float y0, float x1, float y1)

@@ -6,7 +6,12 @@
 // GetAffectedRect reports beforehand the rectangle the result may cover.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include "FRandomTable.h"
+
+typedef unsigned char uchar;
 
 struct FRect;
 class FZPart;
@@ -60,7 +65,18 @@ private:
     void ScanRows(FZPart& part, FZPart& source, const FRect& box);
     void ScanColumns(FZPart& part, FZPart& source, const FRect& box);
     void ScanRandom(FZPart& part, FZPart& source, const FRect& box);
-    int ScanCircles(FZPart& part, FZPart& source, const FRect& box);
+    // The work arrays of the concentric scan.
+    struct CircleWork {
+        size_t n = 0;
+        std::unique_ptr<uchar[]> covered;
+        std::unique_ptr<uchar[]> rotated;
+        std::unique_ptr<float[]> angles;
+        // 0, or -2 when they cannot be had or exceed the work budget.
+        int Allocate(double entries);
+    };
+    // int(2 x (2 pi R) + 2), R the distance from the box's centre to its corner.
+    static double CircleSampleCount(const FRect& box);
+    void ScanCircles(FZPart& part, FZPart& source, const FRect& box, CircleWork& work);
     // Whether pixel (x, y) lies in box and is covered above the threshold.
     bool Above(const FZPart& source, const FRect& box, int x, int y) const;
 };

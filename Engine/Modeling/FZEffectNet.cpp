@@ -51,6 +51,13 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         FZPart*& ref;
         ~ForgetTarget() { ref = nullptr; }
     } forget{target};
+    // The oversampled canvas is the largest allocation: refuse before any work when it would
+    // not fit.
+    {
+        int w, h;
+        part.GetSize(w, h);
+        if (FZStampCanvas::WorkBytes(w, h, 4) > FMetaballField::GetMemoryBudget()) return -2;
+    }
     // Samples taken on or just outside the outline must still find a height and a colour.
     sample = part;
     int r = sample.SpreadOutward();
