@@ -209,8 +209,7 @@ void FZBarSegment::SampleColor(FZPart& source)
     }
 }
 
-void FZBarSegment::GetBounds(float& outXmin, float& outYmin, float& outXmax,
-                             float& outYmax) const
+void FZBarSegment::GetBounds(float& outXmin, float& outYmin, float& outXmax, float& outYmax) const
 {
     outXmin = xmin;
     outYmin = ymin;

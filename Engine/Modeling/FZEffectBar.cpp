@@ -87,8 +87,7 @@ int FZEffectBar::Apply(FZPart& part)
     random.cursor = 0;
 
     FRect box;
-    if (!part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box))
-        return 0;
+    if (!part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box)) return 0;
     int w, h;
     part.GetSize(w, h);
     if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * kBytesPerPixel >
@@ -173,8 +172,8 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
     const float b = static_cast<float>(box.bottom) + 0.9f;
     const struct {
         float x, y, angle, length;
-    } sides[4] = {{l, t, 0.0f, r - l}, {r, t, 90.0f, b - t}, {r, b, 180.0f, r - l},
-                  {l, b, 270.0f, b - t}};
+    } sides[4] = {
+        {l, t, 0.0f, r - l}, {r, t, 90.0f, b - t}, {r, b, 180.0f, r - l}, {l, b, 270.0f, b - t}};
     // Every walk points into the box and leaves it within its diagonal.
     const long long maxSteps =
         (static_cast<long long>(box.right - box.left) + box.bottom - box.top + 4) * 5 + 10;
@@ -401,8 +400,8 @@ void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, i
                     }
                 }
                 if (hits == 0) continue;
-                const uchar rate = static_cast<uchar>(
-                    static_cast<float>(hits) / static_cast<float>(N * N) * 255.0f);
+                const uchar rate = static_cast<uchar>(static_cast<float>(hits) /
+                                                      static_cast<float>(N * N) * 255.0f);
                 part.BlendPixel(x, y, sum / static_cast<float>(hits), rate, seg.rgb);
             }
         }

@@ -155,8 +155,7 @@ int FZEffectNet::DrawNet()
     }
     if (falling) {
         for (float v = y1; v >= y0; v -= s) DrawNetLine(x0 + e, v - e, k, -k, x0, y0, x1, y1);
-        for (float u = x0 + s; u <= x1; u += s)
-            DrawNetLine(u + e, y1 - e, k, -k, x0, y0, x1, y1);
+        for (float u = x0 + s; u <= x1; u += s) DrawNetLine(u + e, y1 - e, k, -k, x0, y0, x1, y1);
     }
     return 0;
 }

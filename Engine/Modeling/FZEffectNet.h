@@ -44,10 +44,8 @@ public:
     // Every net line of the pattern over the applied part's covered box; 0.
     int DrawNet();
     // One line from (x, y) in steps (dx, dy) within the box x0..x1, y0..y1.
-    void DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1,
-                     float y1);
-    void StampBall(float x, float y, float z, float radius, float heightFactor,
-                   const FRgb& colour);
+    void DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1, float y1);
+    void StampBall(float x, float y, float z, float radius, float heightFactor, const FRgb& colour);
     // Height and colour of the sampling copy in a box of max(1, size) around (x, y); height 0
     // and black where nothing is covered.
     void SampleAt(float x, float y, float size, FRgb& out, float& z) const;

@@ -166,11 +166,20 @@ int FZEffectOutline3D::DrawContours(int count, FPolyline* contours)
         if ((clockwise == 1 && !outerContours) || (clockwise == 0 && !innerContours)) continue;
         int r = 0;
         switch (lineType) {
-        case 1: r = StampTube(c, width, thickness, 0); break;
-        case 2: r = DrawDots(c); break;
-        case 3: r = DrawDashes(c); break;
-        case 4: r = DrawDashDots(c); break;
-        default: break;
+            case 1:
+                r = StampTube(c, width, thickness, 0);
+                break;
+            case 2:
+                r = DrawDots(c);
+                break;
+            case 3:
+                r = DrawDashes(c);
+                break;
+            case 4:
+                r = DrawDashDots(c);
+                break;
+            default:
+                break;
         }
         if (r != 0) return r;
     }
@@ -285,19 +294,34 @@ void FZEffectOutline3D::DrawDot(int kind, float x, float y, float z, float radiu
     const float r = radius;
     const float h = heightFactor;
     switch (kind) {
-    case 2:
-        canvas.StampDome(x, y, z, r, r * dotAspect, std::max(r, r * dotAspect) * h,
-                         rotation + direction, rgb);
-        break;
-    case 3: canvas.StampCone(x, y, z, r, r, r * h, rgb); break;
-    // A cone three times as high cut at a third puts its flat top at r x h.
-    case 4: canvas.StampTruncatedCone(x, y, z, r, r, 3.0f * r * h, 0.33333334f, rgb); break;
-    case 5: canvas.StampRing(x, y, z, r, r / 2.0f, r / 4.0f * h, rgb); break;
-    case 6: canvas.StampRoundedDisc(x, y, z, r, r * h, rgb); break;
-    case 13: canvas.StampPyramid(x, y, z, r, r * h, 4, direction, rgb); break;
-    case 22: canvas.StampStar(x, y, z, r, r * h, points, direction, rgb); break;
-    case 31: canvas.StampBar(x, y, z, r, direction, rgb); break;
-    default: break;
+        case 2:
+            canvas.StampDome(x, y, z, r, r * dotAspect, std::max(r, r * dotAspect) * h,
+                             rotation + direction, rgb);
+            break;
+        case 3:
+            canvas.StampCone(x, y, z, r, r, r * h, rgb);
+            break;
+        // A cone three times as high cut at a third puts its flat top at r x h.
+        case 4:
+            canvas.StampTruncatedCone(x, y, z, r, r, 3.0f * r * h, 0.33333334f, rgb);
+            break;
+        case 5:
+            canvas.StampRing(x, y, z, r, r / 2.0f, r / 4.0f * h, rgb);
+            break;
+        case 6:
+            canvas.StampRoundedDisc(x, y, z, r, r * h, rgb);
+            break;
+        case 13:
+            canvas.StampPyramid(x, y, z, r, r * h, 4, direction, rgb);
+            break;
+        case 22:
+            canvas.StampStar(x, y, z, r, r * h, points, direction, rgb);
+            break;
+        case 31:
+            canvas.StampBar(x, y, z, r, direction, rgb);
+            break;
+        default:
+            break;
     }
 }
 

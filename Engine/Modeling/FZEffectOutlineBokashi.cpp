@@ -23,8 +23,8 @@ void FZEffectOutlineBokashi::Set(int newWidth, int newInner, int newOuter, float
     weightLastRight = w4;
 }
 
-void FZEffectOutlineBokashi::Get(int& outWidth, int& outInner, int& outOuter, float& w1,
-                                 float& w2, float& w3, float& w4) const
+void FZEffectOutlineBokashi::Get(int& outWidth, int& outInner, int& outOuter, float& w1, float& w2,
+                                 float& w3, float& w4) const
 {
     GetWidthAndSides(outWidth, outInner, outOuter);
     w1 = weightFirstLeft;

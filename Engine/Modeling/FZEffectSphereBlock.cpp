@@ -21,8 +21,7 @@ inline int TruncBound(float v)
 
 inline bool IsWhole(float v)
 {
-    return std::fabs(v) < 1e9f &&
-           static_cast<double>(v) == std::trunc(static_cast<double>(v));
+    return std::fabs(v) < 1e9f && static_cast<double>(v) == std::trunc(static_cast<double>(v));
 }
 
 // The first and last pixel of the span centre ± half along an axis of n pixels.
@@ -157,8 +156,8 @@ void FZEffectSphereBlock::ProcessCell(FZPart& part, FZSphereDotList& out, float 
         for (int row = r0; row <= r1; ++row)
             for (int col = c0; col <= c1; ++col)
                 if (rates[row][col] != 0 && image.IsEdge(col, row)) {
-                    const double d = (col + 0.5 - mx) * (col + 0.5 - mx) +
-                                     (row + 0.5 - my) * (row + 0.5 - my);
+                    const double d =
+                        (col + 0.5 - mx) * (col + 0.5 - mx) + (row + 0.5 - my) * (row + 0.5 - my);
                     if (best < 0.0 || d < best) {
                         best = d;
                         x = static_cast<float>(col) + 0.5f;

@@ -11,7 +11,10 @@ namespace {
 
 constexpr int kMinGrow = 10;
 
-inline int TruncBound(float v) { return static_cast<int>(std::clamp(static_cast<double>(v), -1e9, 1e9)); }
+inline int TruncBound(float v)
+{
+    return static_cast<int>(std::clamp(static_cast<double>(v), -1e9, 1e9));
+}
 
 // The last pixel a bound reaches: one ending on a whole number reaches into the pixel there.
 inline int LastPixel(float v)
@@ -77,13 +80,20 @@ void FZSphereDot::GetBounds(float& xmin, float& ymin, float& xmax, float& ymax) 
 bool FZSphereDot::Contains(float x, float y) const
 {
     switch (shape.index()) {
-    case 1: return std::get<1>(shape).FShapeEllipse::Contains(x, y) != 0;
-    case 2: return std::get<2>(shape).FShapeEllipse::Contains(x, y) != 0;
-    case 3: return std::get<3>(shape).Contains(x, y) != 0;
-    case 4: return std::get<4>(shape).Contains(x, y) != 0;
-    case 5: return std::get<5>(shape).FShapePolygon::Contains(x, y) != 0;
-    case 6: return std::get<6>(shape).FShapeStar::Contains(x, y) != 0;
-    default: return false;
+        case 1:
+            return std::get<1>(shape).FShapeEllipse::Contains(x, y) != 0;
+        case 2:
+            return std::get<2>(shape).FShapeEllipse::Contains(x, y) != 0;
+        case 3:
+            return std::get<3>(shape).Contains(x, y) != 0;
+        case 4:
+            return std::get<4>(shape).Contains(x, y) != 0;
+        case 5:
+            return std::get<5>(shape).FShapePolygon::Contains(x, y) != 0;
+        case 6:
+            return std::get<6>(shape).FShapeStar::Contains(x, y) != 0;
+        default:
+            return false;
     }
 }
 
@@ -160,40 +170,79 @@ bool FZSphereDot::FitToCoverage(const FZPart& part, int scaleOnly)
 void FZSphereDot::Scale(float k)
 {
     switch (shape.index()) {
-    // A sphere dot keeps its height: only the footprint shrinks.
-    case 1: std::get<1>(shape).FShapeEllipse::Scale(k); break;
-    case 2: std::get<2>(shape).Scale(k); break;
-    case 3: std::get<3>(shape).Scale(k); break;
-    case 4: std::get<4>(shape).Scale(k); break;
-    case 5: std::get<5>(shape).Scale(k); break;
-    case 6: std::get<6>(shape).Scale(k); break;
-    default: break;
+        // A sphere dot keeps its height: only the footprint shrinks.
+        case 1:
+            std::get<1>(shape).FShapeEllipse::Scale(k);
+            break;
+        case 2:
+            std::get<2>(shape).Scale(k);
+            break;
+        case 3:
+            std::get<3>(shape).Scale(k);
+            break;
+        case 4:
+            std::get<4>(shape).Scale(k);
+            break;
+        case 5:
+            std::get<5>(shape).Scale(k);
+            break;
+        case 6:
+            std::get<6>(shape).Scale(k);
+            break;
+        default:
+            break;
     }
 }
 
 void FZSphereDot::Move(float x, float y, float z)
 {
     switch (shape.index()) {
-    case 1: std::get<1>(shape).Move(x, y, z); break;
-    case 2: std::get<2>(shape).Move(x, y, z); break;
-    case 3: std::get<3>(shape).Move(x, y, z); break;
-    case 4: std::get<4>(shape).Move(x, y, z); break;
-    case 5: std::get<5>(shape).Move(x, y, z); break;
-    case 6: std::get<6>(shape).Move(x, y, z); break;
-    default: break;
+        case 1:
+            std::get<1>(shape).Move(x, y, z);
+            break;
+        case 2:
+            std::get<2>(shape).Move(x, y, z);
+            break;
+        case 3:
+            std::get<3>(shape).Move(x, y, z);
+            break;
+        case 4:
+            std::get<4>(shape).Move(x, y, z);
+            break;
+        case 5:
+            std::get<5>(shape).Move(x, y, z);
+            break;
+        case 6:
+            std::get<6>(shape).Move(x, y, z);
+            break;
+        default:
+            break;
     }
 }
 
 void FZSphereDot::Draw(FZPart& part, int antialias) const
 {
     switch (shape.index()) {
-    case 1: part.DrawDome(std::get<1>(shape), antialias, 255, rgb); break;
-    case 2: part.DrawCone(std::get<2>(shape), antialias, 255, rgb); break;
-    case 3: part.DrawRing(std::get<3>(shape), antialias, 255, rgb); break;
-    case 4: part.DrawPlaneBox(std::get<4>(shape), antialias, 255, rgb); break;
-    case 5: part.DrawPyramid(std::get<5>(shape), antialias, 255, rgb); break;
-    case 6: part.DrawStar(std::get<6>(shape), antialias, 255, rgb); break;
-    default: break;
+        case 1:
+            part.DrawDome(std::get<1>(shape), antialias, 255, rgb);
+            break;
+        case 2:
+            part.DrawCone(std::get<2>(shape), antialias, 255, rgb);
+            break;
+        case 3:
+            part.DrawRing(std::get<3>(shape), antialias, 255, rgb);
+            break;
+        case 4:
+            part.DrawPlaneBox(std::get<4>(shape), antialias, 255, rgb);
+            break;
+        case 5:
+            part.DrawPyramid(std::get<5>(shape), antialias, 255, rgb);
+            break;
+        case 6:
+            part.DrawStar(std::get<6>(shape), antialias, 255, rgb);
+            break;
+        default:
+            break;
     }
 }
 

@@ -26,8 +26,7 @@ uint64_t FZStampCanvas::WorkBytes(int width, int height, int f)
 {
     if (width <= 0 || height <= 0) return 0;
     const uint64_t f2 = static_cast<uint64_t>(f) * static_cast<uint64_t>(f);
-    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * (f2 + 1) *
-           kBytesPerPixel;
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * (f2 + 1) * kBytesPerPixel;
 }
 
 int FZStampCanvas::Begin(const FZPart& part) { return BeginScaled(part, kDefaultFactor); }
@@ -109,8 +108,8 @@ void FZStampCanvas::StampCone(float x, float y, float z0, float rx, float ry, fl
     work->DrawCone(shape, 0, 255, rgb);
 }
 
-void FZStampCanvas::StampTruncatedCone(float x, float y, float z0, float rx, float ry,
-                                       float height, float ratio, const uchar rgb[3])
+void FZStampCanvas::StampTruncatedCone(float x, float y, float z0, float rx, float ry, float height,
+                                       float ratio, const uchar rgb[3])
 {
     if (!work) return;
     const float f = static_cast<float>(factor);
@@ -139,8 +138,8 @@ void FZStampCanvas::StampRoundedDisc(float x, float y, float z0, float radius, f
     work->DrawRoundedDisc(shape, 0, 255, rgb);
 }
 
-void FZStampCanvas::StampPyramid(float x, float y, float z0, float radius, float height,
-                                 int sides, float angle, const uchar rgb[3])
+void FZStampCanvas::StampPyramid(float x, float y, float z0, float radius, float height, int sides,
+                                 float angle, const uchar rgb[3])
 {
     if (!work) return;
     const float f = static_cast<float>(factor);

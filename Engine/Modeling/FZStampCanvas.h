@@ -54,12 +54,11 @@ public:
     void StampRing(float x, float y, float z0, float outer, float inner, float height,
                    const uchar rgb[3]);
     // The rounded edge is half of edge.
-    void StampRoundedDisc(float x, float y, float z0, float radius, float edge,
-                          const uchar rgb[3]);
+    void StampRoundedDisc(float x, float y, float z0, float radius, float edge, const uchar rgb[3]);
     void StampPyramid(float x, float y, float z0, float radius, float height, int sides,
                       float angle, const uchar rgb[3]);
-    void StampStar(float x, float y, float z0, float radius, float height, int points,
-                   float angle, const uchar rgb[3]);
+    void StampStar(float x, float y, float z0, float radius, float height, int points, float angle,
+                   const uchar rgb[3]);
     // A half cylinder as long as its radius, turned by angle degrees.
     void StampBar(float x, float y, float z0, float radius, float angle, const uchar rgb[3]);
 

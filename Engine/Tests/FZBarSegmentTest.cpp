@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FRect.h"
 #include "FZBarSegment.h"
 #include "FZPart.h"
-
-#include <cmath>
 
 namespace {
 

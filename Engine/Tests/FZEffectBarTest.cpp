@@ -48,10 +48,10 @@ TEST_F(FZEffectBarTest, AffectedRectMovesTheSidesTheBarsCanReach)
         int direction, tips;
         FRect expected;
     };
-    for (const Case c : {Case{0, 0, {9, 5, 32, 36}}, Case{0, 1, {5, 5, 36, 36}},
-                         Case{1, 0, {5, 9, 36, 32}}, Case{1, 1, {5, 5, 36, 36}},
-                         Case{2, 0, {5, 5, 36, 36}}, Case{4, 0, {5, 5, 36, 36}},
-                         Case{5, 1, {9, 9, 32, 32}}}) {
+    for (const Case c :
+         {Case{0, 0, {9, 5, 32, 36}}, Case{0, 1, {5, 5, 36, 36}}, Case{1, 0, {5, 9, 36, 32}},
+          Case{1, 1, {5, 5, 36, 36}}, Case{2, 0, {5, 5, 36, 36}}, Case{4, 0, {5, 5, 36, 36}},
+          Case{5, 1, {9, 9, 32, 32}}}) {
         FZEffectBar e;
         e.Set(c.direction, 8.0f, 8.0f, 0, 0);
         e.SetRoundTips(c.tips);
@@ -128,8 +128,8 @@ TEST_F(FZEffectBarTest, EveryDirectionAndSplitDraws)
     struct Case {
         int direction, split, tips;
     };
-    for (const Case c : {Case{0, 1, 0}, Case{1, 0, 1}, Case{2, 1, 1}, Case{3, 0, 0},
-                         Case{3, 1, 1}, Case{4, 0, 0}, Case{4, 1, 1}}) {
+    for (const Case c : {Case{0, 1, 0}, Case{1, 0, 1}, Case{2, 1, 1}, Case{3, 0, 0}, Case{3, 1, 1},
+                         Case{4, 0, 0}, Case{4, 1, 1}}) {
         FZPart part;
         stamptest::MakeDisc(part, 70, 70, 35.0f, 35.0f, 25.0f, 1.0f, kTeal);
         FZEffectBar e;

@@ -194,8 +194,8 @@ TEST(FZEffectOutline3DTest, EveryLineTypeAndDotKindDraws)
     struct Case {
         int type, kind;
     };
-    for (const Case c : {Case{2, 3}, Case{2, 4}, Case{2, 5}, Case{2, 6}, Case{2, 13},
-                         Case{2, 22}, Case{2, 31}, Case{3, 2}, Case{4, 2}, Case{4, 13}}) {
+    for (const Case c : {Case{2, 3}, Case{2, 4}, Case{2, 5}, Case{2, 6}, Case{2, 13}, Case{2, 22},
+                         Case{2, 31}, Case{3, 2}, Case{4, 2}, Case{4, 13}}) {
         FZPart part;
         stamptest::MakeDisc(part, 70, 70, 35.0f, 35.0f, 25.0f, 1.0f, kBlue);
         FZEffectOutline3D e;

@@ -202,7 +202,7 @@ TEST(FZEffectSphereBlockTest, KeepSourceDrawsOverTheSurface)
     // Cones 3 high on the surface; their tips sit on pixel corners.
     EXPECT_GT(stamptest::MaxHeight(part), 3.0f);
     EXPECT_LE(stamptest::MaxHeight(part), 4.0f);
-    EXPECT_FLOAT_EQ(part.GetZRows()[0][0], 1.0f);     // the surface between the cones
+    EXPECT_FLOAT_EQ(part.GetZRows()[0][0], 1.0f);  // the surface between the cones
 }
 
 TEST(FZEffectSphereBlockTest, EveryKindDraws)

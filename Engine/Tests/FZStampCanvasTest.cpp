@@ -61,9 +61,9 @@ TEST(FZStampCanvasTest, DomeIsScaledInThePlaneButNotInHeight)
     // Radius 6 about (30, 30) of the work part: the centre pixel stands about 1 + 3 high.
     EXPECT_EQ(work.GetRateRows()[29][29], 255);
     EXPECT_NEAR(work.GetZRows()[29][29], 4.0f, 0.05f);
-    EXPECT_EQ(work.GetRateRows()[29][34], 255);   // 5.5 from the centre
-    EXPECT_EQ(work.GetRateRows()[29][36], 0);     // 6.5 from the centre
-    EXPECT_EQ(work.GetRateRows()[29][23], 0);     // 6.5 on the other side
+    EXPECT_EQ(work.GetRateRows()[29][34], 255);  // 5.5 from the centre
+    EXPECT_EQ(work.GetRateRows()[29][36], 0);    // 6.5 from the centre
+    EXPECT_EQ(work.GetRateRows()[29][23], 0);    // 6.5 on the other side
     EXPECT_EQ(work.GetColorRows()[29][3 * 29], kRed[0]);
 
     ASSERT_EQ(canvas.End(part), 0);
@@ -105,7 +105,7 @@ TEST(FZStampCanvasTest, RoundedDiscEdgeIsHalfTheGivenValue)
     const float top = part.GetZRows()[15][15];
     EXPECT_NEAR(top, 2.0f, 0.01f);
     EXPECT_NEAR(part.GetZRows()[15][21], top, 0.01f);  // 6.5 from the centre
-    EXPECT_LT(part.GetZRows()[15][24], top - 0.3f);     // 9.5 from the centre
+    EXPECT_LT(part.GetZRows()[15][24], top - 0.3f);    // 9.5 from the centre
     EXPECT_EQ(part.GetRateRows()[15][25], 0);
 }
 
