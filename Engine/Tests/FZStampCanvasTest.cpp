@@ -122,4 +122,23 @@ TEST(FZStampCanvasTest, WorkPartBeyondTheBudgetIsRefused)
     FMetaballField::SetMemoryBudget(previous);
 }
 
+TEST(FZStampCanvasTest, CarvesAreScaledInThePlaneOnly)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 12, 12, 0, 0, 12, 5.0f, kRed);
+    FZStampCanvas canvas;
+    ASSERT_EQ(canvas.BeginScaled(part, 2), 0);
+    canvas.CarveSphere(5.0f, 5.0f, 5.0f, 2.0f, 1.0f);
+    const FZPart& work = *canvas.GetWorkPart();
+    // Radius 4 about (10, 10) of the work part, at most 1 deep.
+    EXPECT_LT(work.GetZRows()[10][10], 5.0f);
+    EXPECT_GE(work.GetZRows()[10][10], 4.0f - 1e-4f);
+    EXPECT_LT(work.GetZRows()[10][7], 5.0f);
+    EXPECT_FLOAT_EQ(work.GetZRows()[10][16], 5.0f);
+    EXPECT_FLOAT_EQ(work.GetZRows()[16][10], 5.0f);
+    canvas.Release();
+    canvas.CarveCone(5.0f, 5.0f, 5.0f, 2.0f, 1.0f, 1);  // without a work part: nothing
+    EXPECT_EQ(canvas.GetWorkPart(), nullptr);
+}
+
 }  // namespace
