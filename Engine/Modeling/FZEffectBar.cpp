@@ -1,0 +1,449 @@
+#include "FZEffectBar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "FMetaballField.h"
+#include "FRect.h"
+#include "FShapeEllipse.h"
+#include "FZBarSegment.h"
+#include "FZPart.h"
+
+namespace {
+
+constexpr float kPi = 3.141759f;
+// Rate, height, colour and normal bytes of one pixel of the source copy.
+constexpr uint64_t kBytesPerPixel = 1 + 4 + 3 + 6;
+// More dashes than this on one bar cannot be told apart on any canvas.
+constexpr double kMaxDashes = 1 << 20;
+
+inline float Radians(float degrees) { return degrees * kPi / 180.0f; }
+
+}  // namespace
+
+FZEffectBar::FZEffectBar()
+    : direction(0),
+      width(8.0f),
+      spacing(8.0f),
+      roundTips(0),
+      antialias(1),
+      keepSource(0),
+      clipToSource(0),
+      threshold(0.5f),
+      minLength(0.5f),
+      arcStep(0.5f),
+      split(0),
+      dashLength(2.0f),
+      gap(0.25f)
+{
+}
+
+FZEffectBar::~FZEffectBar() { random.Free(); }
+
+void FZEffectBar::Set(int newDirection, float newWidth, float newSpacing, int newKeepSource,
+                      int newClipToSource)
+{
+    direction = newDirection;
+    width = newWidth;
+    spacing = newSpacing <= 0.1f ? 0.1f : newSpacing;
+    keepSource = newKeepSource;
+    clipToSource = newClipToSource;
+}
+
+void FZEffectBar::SetSplit(int newSplit, float newDashLength, float newGap)
+{
+    split = newSplit;
+    dashLength = newDashLength <= 0.0f ? 1.0f : newDashLength;
+    gap = newGap <= 0.0f ? 0.0f : newGap;
+}
+
+void FZEffectBar::GetSplit(int& outSplit, float& outDashLength, float& outGap) const
+{
+    outSplit = split;
+    outDashLength = dashLength;
+    outGap = gap;
+}
+
+float FZEffectBar::NextRandom()
+{
+    if (random.count <= 0 || !random.values) return 0.0f;
+    if (random.cursor < 0 || random.cursor >= random.count) random.cursor = 0;
+    const float v = random.values[random.cursor];
+    if (++random.cursor >= random.count) random.cursor = 0;
+    return v;
+}
+
+bool FZEffectBar::Above(const FZPart& source, const FRect& box, int x, int y) const
+{
+    if (x < box.left || x > box.right || y < box.top || y > box.bottom) return false;
+    return static_cast<float>(source.GetRateRows()[y][x]) > threshold * 255.0f;
+}
+
+int FZEffectBar::Apply(FZPart& part)
+{
+    random.FillFloats(256, 0.0f, 1.0f);
+    random.cursor = 0;
+
+    FRect box;
+    if (!part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box)) return 0;
+    int w, h;
+    part.GetSize(w, h);
+    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * kBytesPerPixel >
+        FMetaballField::GetMemoryBudget())
+        return -2;
+    FZPart source(part);
+    int sw, sh;
+    source.GetSize(sw, sh);
+    if (sw != w || sh != h || !source.GetRateRows()) return -2;
+
+    // The circles' work arrays are had before the part is touched, so that running out of
+    // memory loses nothing.
+    CircleWork circles;
+    if (direction == 4) {
+        const int r = circles.Allocate(CircleSampleCount(box));
+        if (r != 0) return r;
+    }
+
+    if (!keepSource) part.GetImage().Clear();
+    if (direction == 0 || direction == 2) ScanRows(part, source, box);
+    if (direction == 1 || direction == 2) ScanColumns(part, source, box);
+    if (direction == 3) ScanRandom(part, source, box);
+    if (direction == 4) ScanCircles(part, source, box, circles);
+
+    if (clipToSource) {
+        uchar** rates = part.GetRateRows();
+        uchar** before = source.GetRateRows();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) rates[y][x] = std::min(rates[y][x], before[y][x]);
+    }
+    if (!part.GetColorRows()) return 0;
+    return part.BlurColor(1);
+}
+
+void FZEffectBar::ScanRows(FZPart& part, FZPart& source, const FRect& box)
+{
+    for (float y = static_cast<float>(box.top) + 0.5f + spacing / 2.0f;
+         static_cast<int>(y) <= box.bottom; y += spacing) {
+        const int row = static_cast<int>(y);
+        int s = -1;
+        for (int i = box.left; i <= box.right; ++i) {
+            const bool above = Above(source, box, i, row);
+            if (!above) continue;
+            if (s < 0) s = i;
+            if (i == box.right || !Above(source, box, i + 1, row)) {
+                const int e = i;
+                if (e > s && static_cast<float>(e - s) >= width * minLength)
+                    DrawLine(part, source, static_cast<float>(s) + 0.5f, y,
+                             static_cast<float>(e) + 0.5f, y);
+                s = -1;
+            }
+        }
+    }
+}
+
+void FZEffectBar::ScanColumns(FZPart& part, FZPart& source, const FRect& box)
+{
+    for (float x = static_cast<float>(box.left) + 0.5f + spacing / 2.0f;
+         static_cast<int>(x) <= box.right; x += spacing) {
+        const int col = static_cast<int>(x);
+        int s = -1;
+        for (int j = box.top; j <= box.bottom; ++j) {
+            const bool above = Above(source, box, col, j);
+            if (!above) continue;
+            if (s < 0) s = j;
+            if (j == box.bottom || !Above(source, box, col, j + 1)) {
+                const int e = j;
+                if (e > s && static_cast<float>(e - s) >= width * minLength)
+                    DrawLine(part, source, x, static_cast<float>(s) + 0.5f, x,
+                             static_cast<float>(e) + 0.5f);
+                s = -1;
+            }
+        }
+    }
+}
+
+void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
+{
+    const float l = static_cast<float>(box.left) + 0.1f;
+    const float t = static_cast<float>(box.top) + 0.1f;
+    const float r = static_cast<float>(box.right) + 0.9f;
+    const float b = static_cast<float>(box.bottom) + 0.9f;
+    const struct {
+        float x, y, angle, length;
+    } sides[4] = {
+        {l, t, 0.0f, r - l}, {r, t, 90.0f, b - t}, {r, b, 180.0f, r - l}, {l, b, 270.0f, b - t}};
+    // Every walk points into the box and leaves it within its diagonal.
+    const long long maxSteps =
+        (static_cast<long long>(box.right - box.left) + box.bottom - box.top + 4) * 5 + 10;
+    for (const auto& side : sides) {
+        const float sideCos = std::cos(Radians(side.angle));
+        const float sideSin = std::sin(Radians(side.angle));
+        for (float d = 0.0f; d < side.length; d += spacing) {
+            const float sx = side.x + d * sideCos, sy = side.y + d * sideSin;
+            const float a = Radians(NextRandom() * 90.0f + 45.0f + side.angle);
+            const float dx = std::cos(a), dy = std::sin(a);
+            bool open = false;
+            float u0 = 0.0f, kx = 0.0f, ky = 0.0f;
+            for (long long step = 0; step <= maxSteps; ++step) {
+                const float u = static_cast<float>(step) * 0.2f;
+                const float px = sx + u * dx, py = sy + u * dy;
+                const int ix = static_cast<int>(px), iy = static_cast<int>(py);
+                const bool inside =
+                    ix >= box.left && ix <= box.right && iy >= box.top && iy <= box.bottom;
+                if (!inside) {
+                    if (open) {
+                        const float ul = u - 0.2f;
+                        const float lx = sx + ul * dx, ly = sy + ul * dy;
+                        if (Above(source, box, static_cast<int>(lx), static_cast<int>(ly)) &&
+                            u > u0) {
+                            const float len = ul - u0;
+                            DrawLine(part, source, kx, ky, kx + len * dx, ky + len * dy);
+                        }
+                    }
+                    break;
+                }
+                if (Above(source, box, ix, iy)) {
+                    if (!open) {
+                        open = true;
+                        u0 = u;
+                        kx = px;
+                        ky = py;
+                    }
+                } else if (open) {
+                    const float len = (u - 0.2f) - u0;
+                    if (len > 0.0f) DrawLine(part, source, kx, ky, kx + len * dx, ky + len * dy);
+                    open = false;
+                }
+            }
+        }
+    }
+}
+
+double FZEffectBar::CircleSampleCount(const FRect& box)
+{
+    const float cx = static_cast<float>(box.left + box.right + 1) / 2.0f;
+    const float cy = static_cast<float>(box.top + box.bottom + 1) / 2.0f;
+    const float dx = cx - static_cast<float>(box.left), dy = cy - static_cast<float>(box.top);
+    return std::floor(2.0 * (2.0 * kPi * std::sqrt(dx * dx + dy * dy)) + 2.0);
+}
+
+int FZEffectBar::CircleWork::Allocate(double entries)
+{
+    // A covered flag and a rotated copy (one byte each) and an angle per sample.
+    if (!(entries >= 1.0) ||
+        !(entries * 6.0 <= static_cast<double>(FMetaballField::GetMemoryBudget())))
+        return -2;
+    n = static_cast<size_t>(entries);
+    covered.reset(new (std::nothrow) uchar[n]);
+    rotated.reset(new (std::nothrow) uchar[n]);
+    angles.reset(new (std::nothrow) float[n]);
+    return covered && rotated && angles ? 0 : -2;
+}
+
+void FZEffectBar::ScanCircles(FZPart& part, FZPart& source, const FRect& box, CircleWork& work)
+{
+    const float centre[2] = {static_cast<float>(box.left + box.right + 1) / 2.0f,
+                             static_cast<float>(box.top + box.bottom + 1) / 2.0f};
+    const float ddx = centre[0] - static_cast<float>(box.left);
+    const float ddy = centre[1] - static_cast<float>(box.top);
+    const float R = std::sqrt(ddx * ddx + ddy * ddy);
+    const size_t n = work.n;
+    uchar* covered = work.covered.get();
+    uchar* rotated = work.rotated.get();
+    float* angles = work.angles.get();
+
+    for (float K = std::max(spacing / 2.0f, width / 2.0f); K <= R; K += spacing) {
+        if (!(K > 0.0f)) break;
+        const float step = arcStep / K * 180.0f / kPi;
+        const float minSpan = minLength * width / K * 180.0f / kPi;
+        size_t count = 0;
+        int on = 0;
+        for (float a = 0.0f; a < 360.0f && count < n; a += step) {
+            const float ra = Radians(a);
+            const int px = static_cast<int>(centre[0] + K * std::cos(ra));
+            const int py = static_cast<int>(centre[1] + K * std::sin(ra));
+            covered[count] = Above(source, box, px, py) ? 1 : 0;
+            angles[count] = a;
+            on += covered[count];
+            ++count;
+        }
+        const int off = static_cast<int>(count) - on;
+        if (on < 2) continue;
+        FZBarSegment seg;
+        if (off < 2) {
+            seg.SetArc(centre, K, 0.0f, 360.0f, width);
+            DrawSplit(part, source, seg, roundTips, roundTips);
+            continue;
+        }
+        size_t first = 0;
+        while (covered[first]) ++first;
+        const float base = angles[first];
+        // The sequence restarts at the first uncovered sample, so that no run wraps past its
+        // end; the angles go on past 360 from there.
+        for (size_t i = 0; i < count; ++i) {
+            rotated[i] = covered[(first + i) % count];
+            angles[i] = base + static_cast<float>(i) * step;
+        }
+        size_t a = 0;
+        bool open = false;
+        for (size_t i = 1; i < count; ++i) {
+            if (!rotated[i]) continue;
+            if (!rotated[i - 1]) {
+                open = true;
+                a = i;
+            }
+            if (open && (i == count - 1 || !rotated[i + 1])) {
+                if (angles[i] - angles[a] >= minSpan) {
+                    seg.SetArc(centre, K, angles[a], angles[i], width);
+                    DrawSplit(part, source, seg, roundTips, roundTips);
+                }
+                open = false;
+            }
+        }
+    }
+}
+
+void FZEffectBar::DrawLine(FZPart& part, FZPart& source, float x0, float y0, float x1, float y1)
+{
+    const float length = std::sqrt((x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0));
+    if (length < width * minLength) return;
+    const int orientation = y0 == y1 ? 0 : (x0 == x1 ? 1 : -1);
+    const float p0[2] = {x0, y0}, p1[2] = {x1, y1};
+    FZBarSegment seg;
+    seg.SetStraight(orientation, p0, p1, width);
+    DrawSplit(part, source, seg, roundTips, roundTips);
+}
+
+void FZEffectBar::DrawSplit(FZPart& part, FZPart& source, FZBarSegment& seg, int tipStart,
+                            int tipEnd)
+{
+    // A bar without width has no cross-section, and its dashes would have no length to divide
+    // the bar by.
+    if (!(width > 0.0f) || !std::isfinite(width)) return;
+    if (seg.type == 2) seg.NormalizeAngles();
+    const float L = seg.GetLength();
+    if (L < width * minLength) return;
+
+    const bool full = seg.IsFullCircle() != 0;
+    int n = 1;
+    float dash = L, g = 0.0f;
+    if (split) {
+        dash = width * dashLength;
+        g = std::min(width * dashLength, width * gap);
+        const float total = full ? L : L + g;
+        const double q = static_cast<double>(total / (dash + g) + 0.5f);
+        n = dash + g > 0.0f && std::isfinite(q) ? static_cast<int>(std::min(q, kMaxDashes)) : 1;
+        if (n > 1) dash = full ? L / n - g : (L - (n - 1) * g) / n;
+    }
+    if (full) {
+        seg.startAngle = NextRandom() * 180.0f;
+        seg.endAngle = seg.startAngle + 360.0f;
+    }
+    if (n <= 1) {
+        DrawSegment(part, source, seg, tipStart, tipEnd);
+        return;
+    }
+    const FZBarSegment parent = seg;
+    if (parent.type == 1) {
+        const float dx = parent.x1 - parent.x0, dy = parent.y1 - parent.y0;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        const float ux = dx / len, uy = dy / len;
+        for (int i = 0; i < n; ++i) {
+            const float s = static_cast<float>(i) * (dash + g);
+            const float p0[2] = {parent.x0 + s * ux, parent.y0 + s * uy};
+            const float p1[2] = {p0[0] + dash * ux, p0[1] + dash * uy};
+            FZBarSegment piece;
+            piece.SetStraight(parent.orientation, p0, p1, width);
+            DrawSegment(part, source, piece, tipStart, tipEnd);
+        }
+    } else {
+        const float centre[2] = {parent.cx, parent.cy};
+        const float span = dash / parent.radius * 180.0f / kPi;
+        for (int i = 0; i < n; ++i) {
+            const float start = parent.startAngle +
+                                static_cast<float>(i) * (g + dash) / parent.radius * 180.0f / kPi;
+            FZBarSegment piece;
+            piece.SetArc(centre, parent.radius, start, start + span, width);
+            DrawSegment(part, source, piece, tipStart, tipEnd);
+        }
+    }
+}
+
+void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, int tipStart,
+                              int tipEnd)
+{
+    if (seg.type == 2) seg.NormalizeAngles();
+    seg.SampleColor(source);
+    const int N = antialias ? (seg.type == 2 ? 6 : 4) : 1;
+    int w, h;
+    part.GetSize(w, h);
+    FRect rect;
+    seg.GetBoundsRect(rect);
+    if (rect.IntersectBounds(0, 0, w - 1, h - 1)) {
+        const float inv = 1.0f / static_cast<float>(N);
+        for (int y = rect.top; y <= rect.bottom; ++y) {
+            for (int x = rect.left; x <= rect.right; ++x) {
+                int hits = 0;
+                float sum = 0.0f;
+                for (int m = 0; m < N; ++m) {
+                    const float sy = static_cast<float>(y) + (static_cast<float>(m) + 0.5f) * inv;
+                    for (int k = 0; k < N; ++k) {
+                        const float sx =
+                            static_cast<float>(x) + (static_cast<float>(k) + 0.5f) * inv;
+                        float z;
+                        if (seg.HeightAt(sx, sy, z)) {
+                            ++hits;
+                            sum += z;
+                        }
+                    }
+                }
+                if (hits == 0) continue;
+                const uchar rate = static_cast<uchar>(static_cast<float>(hits) /
+                                                      static_cast<float>(N * N) * 255.0f);
+                part.BlendPixel(x, y, sum / static_cast<float>(hits), rate, seg.rgb);
+            }
+        }
+    }
+    if (roundTips == 1) {
+        const float hw = seg.width / 2.0f;
+        FShapeDome tip;
+        if (tipStart) {
+            tip.SetEllipse(seg.x0, seg.y0, seg.z, hw, hw, hw);
+            part.DrawDome(tip, antialias, 255, seg.rgb);
+        }
+        if (tipEnd) {
+            tip.SetEllipse(seg.x1, seg.y1, seg.z, hw, hw, hw);
+            part.DrawDome(tip, antialias, 255, seg.rgb);
+        }
+    }
+}
+
+int FZEffectBar::GetAffectedRect(FZPart& part, FRect& out)
+{
+    FRect box;
+    if (!part.GetRateRows() || !part.GetImage().GetBoundingRect(box)) return 0;
+    float L = static_cast<float>(box.left), T = static_cast<float>(box.top);
+    float R = static_cast<float>(box.right + 1), B = static_cast<float>(box.bottom + 1);
+    const float hw = width / 2.0f;
+    const bool horizontalSides = direction == 0 || direction == 2 || direction == 3 ||
+                                 direction == 4 || (direction == 1 && roundTips == 1);
+    const bool verticalSides = direction == 1 || direction == 2 || direction == 3 ||
+                               direction == 4 || (direction == 0 && roundTips == 1);
+    if (horizontalSides) {
+        T -= hw;
+        B += hw;
+    }
+    if (verticalSides) {
+        L -= hw;
+        R += hw;
+    }
+    auto truncBound = [](float v) {
+        return static_cast<int>(std::clamp(static_cast<double>(v), -1e9, 1e9));
+    };
+    FRect r{truncBound(L), truncBound(T), truncBound(R) + 1, truncBound(B) + 1};
+    r.Inflate(1);
+    out = r;
+    return 1;
+}

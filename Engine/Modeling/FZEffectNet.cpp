@@ -1,0 +1,207 @@
+#include "FZEffectNet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "FMetaballField.h"
+#include "FPolyline.h"
+#include "FRect.h"
+
+FZEffectNet::FZEffectNet()
+    : pattern(14),
+      netOn(1),
+      outlineOn(1),
+      pitch(20.0f),
+      lineWidth(3.3333333f),
+      outlineWidth(5.0f),
+      height(0.5f)
+{
+}
+
+FZEffectNet::~FZEffectNet() { canvas.Release(); }
+
+void FZEffectNet::SetPitch(float value) { pitch = value < 1.0f ? 1.0f : value; }
+
+void FZEffectNet::SetLineWidth(float value) { lineWidth = value < 1.0f ? 1.0f : value; }
+
+void FZEffectNet::SetOutlineWidth(float value) { outlineWidth = value < 1.0f ? 1.0f : value; }
+
+void FZEffectNet::SetHeight(float value) { height = value < 0.0f ? 0.0f : value; }
+
+int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
+{
+    left = right = top = bottom = 0;
+    if (!netOn && !outlineOn) return 0;
+
+    const float b = netOn ? lineWidth * 0.5f : 0.0f;
+    const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
+    const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
+    const int margin = static_cast<int>(grown) + 4;
+    if (margin > 0) {
+        left = right = top = bottom = margin;
+        const int r = part.ResizeCanvas(margin, margin, margin, margin);
+        if (r != 0) return r;
+    }
+
+    target = &part;
+    // The pointer serves the drawing calls of this Apply only; it must not outlive the part.
+    struct ForgetTarget {
+        FZPart*& ref;
+        ~ForgetTarget() { ref = nullptr; }
+    } forget{target};
+    // The oversampled canvas is the largest allocation: refuse before any work when it would
+    // not fit.
+    {
+        int w, h;
+        part.GetSize(w, h);
+        if (FZStampCanvas::WorkBytes(w, h, 4) > FMetaballField::GetMemoryBudget()) return -2;
+    }
+    // Samples taken on or just outside the outline must still find a height and a colour.
+    sample = part;
+    int r = sample.SpreadOutward();
+    if (r != 0) return r;
+
+    r = canvas.BeginScaled(part, 4);
+    // Without its work part nothing could be drawn: report it rather than a silent success.
+    if (r != 0) return r;
+    canvas.Clear();
+
+    if (outlineOn) {
+        r = part.BuildContours();
+        if (r != 0) return r;
+        const int count = part.GetContourCount();
+        std::unique_ptr<FPolyline[]> contours;
+        if (count > 0) {
+            if (static_cast<uint64_t>(count) * sizeof(FPolyline) >
+                FMetaballField::GetMemoryBudget())
+                return -2;
+            contours.reset(new (std::nothrow) FPolyline[static_cast<size_t>(count)]);
+            if (!contours) {
+                part.FreeContours();
+                return -2;
+            }
+            for (int i = 0; i < count; ++i) part.GetContour(i, contours[i]);
+        }
+        part.FreeContours();
+        r = DrawContours(count, contours.get());
+        if (r != 0) return r;
+    }
+    if (netOn) DrawNet();
+
+    r = canvas.End(part);
+    if (r != 0) return r;
+    int l, rt, t, bt;
+    r = part.FitCanvasGetMargins(1, l, rt, t, bt);
+    if (r != 0) return r;
+    left += l;
+    right += rt;
+    top += t;
+    bottom += bt;
+    return 0;
+}
+
+int FZEffectNet::DrawContours(int count, FPolyline* contours)
+{
+    if (!contours) return 0;
+    const float radius = outlineWidth * 0.5f;
+    for (int i = 0; i < count; ++i) {
+        FPolyline path(contours[i]);
+        if (path.GetCount() != contours[i].GetCount()) return -2;
+        const int r = path.Resample(1.0f);
+        if (r != 0) return r;
+        for (int k = 0; k < path.GetCount(); ++k) {
+            float x, y, z;
+            path.GetPoint(k, x, y);
+            FRgb colour;
+            SampleAt(x, y, radius * 0.5f, colour, z);
+            // The rim balls are hemispheres whatever the height setting.
+            StampBall(x, y, z, radius, 1.0f, colour);
+        }
+    }
+    return 0;
+}
+
+int FZEffectNet::DrawNet()
+{
+    if (!target) return 0;
+    FRect box;
+    if (!target->GetImage().GetBoundingRect(box)) return 0;
+    const float x0 = static_cast<float>(box.left);
+    const float y0 = static_cast<float>(box.top);
+    const float x1 = static_cast<float>(box.right + 1);
+    const float y1 = static_cast<float>(box.bottom + 1);
+
+    const float p = pitch;
+    const float s = static_cast<float>(static_cast<double>(p) * std::sqrt(2.0));
+    const float k = static_cast<float>(1.0 / std::sqrt(2.0));
+    const float e = static_cast<float>(0.001 * static_cast<double>(k));
+
+    const bool horizontal = pattern == 0 || pattern == 13;
+    const bool vertical = pattern == 1 || pattern == 13;
+    const bool rising = pattern == 11 || pattern == 14;
+    const bool falling = pattern == 12 || pattern == 14;
+
+    if (horizontal)
+        for (float y = y0 + p * 0.5f; y <= y1; y += p)
+            DrawNetLine(x0 + 0.001f, y, 1.0f, 0.0f, x0, y0, x1, y1);
+    if (vertical)
+        for (float x = x0 + p * 0.5f; x <= x1; x += p)
+            DrawNetLine(x, y0 + 0.001f, 0.0f, 1.0f, x0, y0, x1, y1);
+    if (rising) {
+        for (float v = y0; v <= y1; v += s) DrawNetLine(x0 + e, v + e, k, k, x0, y0, x1, y1);
+        for (float u = x0 + s; u <= x1; u += s) DrawNetLine(u + e, y0 + e, k, k, x0, y0, x1, y1);
+    }
+    if (falling) {
+        for (float v = y1; v >= y0; v -= s) DrawNetLine(x0 + e, v - e, k, -k, x0, y0, x1, y1);
+        for (float u = x0 + s; u <= x1; u += s) DrawNetLine(u + e, y1 - e, k, -k, x0, y0, x1, y1);
+    }
+    return 0;
+}
+
+void FZEffectNet::DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1,
+                              float y1)
+{
+    if (!target || x < x0) return;
+    int w, h;
+    target->GetSize(w, h);
+    uchar** rates = target->GetRateRows();
+    if (!rates) return;
+    const float radius = lineWidth * 0.5f;
+    for (;;) {
+        if (y < y0 || x > x1 || y > y1) break;
+        const int px = static_cast<int>(x), py = static_cast<int>(y);
+        // Only well covered pixels carry a dome of their own.
+        if (px >= 0 && py >= 0 && px < w && py < h && rates[py][px] >= 128) {
+            float z;
+            FRgb colour;
+            SampleAt(x, y, radius * 0.5f, colour, z);
+            StampBall(x, y, z, radius, height, colour);
+        }
+        x += dx;
+        y += dy;
+        if (x < x0) break;
+    }
+}
+
+void FZEffectNet::StampBall(float x, float y, float z, float radius, float heightFactor,
+                            const FRgb& colour)
+{
+    const uchar rgb[3] = {colour.r, colour.g, colour.b};
+    canvas.StampDome(x, y, z, radius, radius, radius * heightFactor, 0.0f, rgb);
+}
+
+void FZEffectNet::SampleAt(float x, float y, float size, FRgb& out, float& z) const
+{
+    uchar rate;
+    uchar rgb[3];
+    float cx, cy;
+    sample.SampleSquare(x, y, std::max(1.0f, size), rate, z, rgb, cx, cy);
+    if (rate != 0) {
+        out = FRgb{rgb[0], rgb[1], rgb[2]};
+    } else {
+        out = FRgb{0, 0, 0};
+        z = 0.0f;
+    }
+}

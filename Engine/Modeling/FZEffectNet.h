@@ -1,0 +1,67 @@
+// FZEffectNet: redraws a part as a wire net of its own shape. Straight lines of small domes cross
+// the covered area in one of six patterns, and a chain of balls can trace every contour as a
+// rim; each dome stands on the part's height there and carries its colour. What lies between the
+// wires is empty afterwards. A plain parameter record: the constructor sets the defaults, the
+// setters clamp, Apply draws through a stamp canvas at factor 4 and reports how far each canvas
+// edge moved. The record owns its sampling copy and stamp canvas between calls.
+#pragma once
+
+#include "FRgb.h"
+#include "FZPart.h"
+#include "FZStampCanvas.h"
+
+class FPolyline;
+
+class FZEffectNet {
+public:
+    FZEffectNet();
+    ~FZEffectNet();
+    FZEffectNet(const FZEffectNet&) = delete;
+    FZEffectNet& operator=(const FZEffectNet&) = delete;
+
+    // 0 horizontal, 1 vertical, 13 both, 11 rising diagonals, 12 falling diagonals, 14 both
+    // diagonals; any other value draws no net lines.
+    void SetPattern(int value) { pattern = value; }
+    void SetNetOn(int value) { netOn = value; }
+    void SetOutlineOn(int value) { outlineOn = value; }
+    // Each below 1 becomes 1.
+    void SetPitch(float value);
+    void SetLineWidth(float value);
+    void SetOutlineWidth(float value);
+    // Below 0 becomes 0.
+    void SetHeight(float value);
+
+    // Draws the net into part. left, right, top and bottom receive the net change of each canvas
+    // edge (the order of FZPart::FitCanvasGetMargins). 0 (with both flags off at once, the part
+    // untouched); -2 when memory runs out or the oversampled canvas would exceed the work budget;
+    // the codes of the canvas resize, outward spreading, contour tracing, resampling and crop.
+    // After a failure past the first growth the part keeps its grown canvas and former content
+    // and the outputs hold that growth.
+    int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
+
+    // Balls along each of count contours; the first resampling error, else 0.
+    int DrawContours(int count, FPolyline* contours);
+    // Every net line of the pattern over the applied part's covered box; 0.
+    int DrawNet();
+    // One line from (x, y) in steps (dx, dy) within the box x0..x1, y0..y1.
+    void DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1, float y1);
+    void StampBall(float x, float y, float z, float radius, float heightFactor, const FRgb& colour);
+    // Height and colour of the sampling copy in a box of max(1, size) around (x, y); height 0
+    // and black where nothing is covered.
+    void SampleAt(float x, float y, float size, FRgb& out, float& z) const;
+
+    const FZStampCanvas& GetCanvas() const { return canvas; }
+
+    int pattern;
+    int netOn;
+    int outlineOn;
+    float pitch;
+    float lineWidth;
+    float outlineWidth;
+    float height;
+
+private:
+    FZPart* target = nullptr;
+    FZStampCanvas canvas;
+    FZPart sample;
+};

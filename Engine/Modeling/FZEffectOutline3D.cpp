@@ -1,0 +1,354 @@
+#include "FZEffectOutline3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "FMetaballField.h"
+#include "FPolyline.h"
+#include "VectorAngle.h"
+
+namespace {
+
+// Truncation toward zero of a margin computed from settings that may be huge.
+inline int TruncMargin(double v)
+{
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, -1e8, 1e8));
+}
+
+// The polylines of a contour list or of a dash split, allocated only when they fit the budget.
+std::unique_ptr<FPolyline[]> AllocatePolylines(int n)
+{
+    if (n <= 0) return nullptr;
+    if (static_cast<uint64_t>(n) * sizeof(FPolyline) > FMetaballField::GetMemoryBudget())
+        return nullptr;
+    return std::unique_ptr<FPolyline[]>(new (std::nothrow) FPolyline[static_cast<size_t>(n)]);
+}
+
+}  // namespace
+
+FZEffectOutline3D::FZEffectOutline3D()
+    : lineType(2),
+      width(10.0f),
+      offset(0.0f),
+      thickness(1.0f),
+      outerContours(1),
+      innerContours(1),
+      dotGap(15.0f),
+      dashGap(50.0f),
+      dashRatio(0.4f),
+      dashStraight(0.0f),
+      dashDotGap(50.0f),
+      dashDotRatio(0.4f),
+      dotSize(1.5f),
+      dashDotStraight(0.0f),
+      dotKind(2),
+      aspect(1.0f),
+      dotRotation(0.0f),
+      points(5)
+{
+}
+
+FZEffectOutline3D::~FZEffectOutline3D() { canvas.Release(); }
+
+void FZEffectOutline3D::Set(int type, float newWidth, float newOffset, float newThickness,
+                            int outer, int inner)
+{
+    lineType = type;
+    width = newWidth < 0.5f ? 0.5f : newWidth;
+    offset = newOffset;
+    thickness = newThickness < 0.0f ? 0.0f : newThickness;
+    outerContours = outer;
+    innerContours = inner;
+}
+
+void FZEffectOutline3D::SetDotGap(float gap) { dotGap = gap < 1.0f ? 1.0f : gap; }
+
+void FZEffectOutline3D::SetDashed(float gap, float ratio, int straight)
+{
+    dashGap = gap < 1.0f ? 1.0f : gap;
+    dashRatio = ratio < 0.0f ? 0.0f : ratio;
+    dashStraight = static_cast<float>(straight);
+}
+
+void FZEffectOutline3D::SetDashDot(float gap, float ratio, float newDotSize, int straight)
+{
+    dashDotGap = gap < 1.0f ? 1.0f : gap;
+    dashDotRatio = ratio < 0.0f ? 0.0f : ratio;
+    dotSize = newDotSize < 0.1f ? 0.1f : newDotSize;
+    dashDotStraight = static_cast<float>(straight);
+}
+
+void FZEffectOutline3D::SetDotShape(int kind, int newPoints, float newAspect, float rotation)
+{
+    dotKind = kind;
+    points = newPoints < 3 ? 3 : newPoints;
+    aspect = newAspect < 0.05f ? 0.05f : newAspect;
+    dotRotation = rotation;
+}
+
+int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
+{
+    left = right = top = bottom = 0;
+    const int margin =
+        TruncMargin(static_cast<double>(width * std::max(1.0f, dotSize) * 0.5f + offset + 1.0f)) +
+        4;
+    if (margin > 0) {
+        left = right = top = bottom = margin;
+        const int r = part.ResizeCanvas(margin, margin, margin, margin);
+        if (r != 0) return r;
+    }
+
+    // The oversampled canvas is the largest allocation: refuse before any work when it would
+    // not fit.
+    {
+        int w, h;
+        part.GetSize(w, h);
+        if (FZStampCanvas::WorkBytes(w, h, 3) > FMetaballField::GetMemoryBudget()) return -2;
+    }
+    // Samples taken on or just outside the outline must still find a height and a colour.
+    sample = part;
+    int r = sample.SpreadOutward();
+    if (r != 0) return r;
+
+    r = canvas.Begin(part);
+    if (r != 0) return r;
+    canvas.Clear();
+
+    int count = 0;
+    std::unique_ptr<FPolyline[]> contours;
+    {
+        FZPart outline(part);
+        if (offset != 0.0f) {
+            const int k = TruncMargin(2.0 * static_cast<double>(offset));
+            if (k > 0)
+                r = outline.GetImage().Grow(k);
+            else if (k < 0)
+                r = outline.GetImage().Shrink(-k);
+            else
+                r = offset > 0.0f ? outline.GetImage().Grow(1) : outline.GetImage().Shrink(1);
+            if (r != 0) return r;
+        }
+        r = outline.BuildContours();
+        if (r != 0) return r;
+        count = outline.GetContourCount();
+        if (count > 0) {
+            contours = AllocatePolylines(count);
+            if (!contours) return -2;
+            for (int i = 0; i < count; ++i) outline.GetContour(i, contours[i]);
+        }
+        outline.FreeContours();
+    }
+
+    r = DrawContours(count, contours.get());
+    if (r != 0) return r;
+
+    r = canvas.End(part);
+    if (r != 0) return r;
+    int l, rt, t, b;
+    r = part.FitCanvasGetMargins(1, l, rt, t, b);
+    if (r != 0) return r;
+    left += l;
+    right += rt;
+    top += t;
+    bottom += b;
+    return 0;
+}
+
+int FZEffectOutline3D::DrawContours(int count, FPolyline* contours)
+{
+    if (!contours) return 0;
+    for (int i = 0; i < count; ++i) {
+        FPolyline& c = contours[i];
+        const int clockwise = c.IsClockwise();
+        if ((clockwise == 1 && !outerContours) || (clockwise == 0 && !innerContours)) continue;
+        int r = 0;
+        switch (lineType) {
+            case 1:
+                r = StampTube(c, width, thickness, 0);
+                break;
+            case 2:
+                r = DrawDots(c);
+                break;
+            case 3:
+                r = DrawDashes(c);
+                break;
+            case 4:
+                r = DrawDashDots(c);
+                break;
+            default:
+                break;
+        }
+        if (r != 0) return r;
+    }
+    return 0;
+}
+
+int FZEffectOutline3D::DrawTube(FPolyline& contour)
+{
+    return StampTube(contour, width, thickness, 0);
+}
+
+int FZEffectOutline3D::StampTube(FPolyline& line, float lineWidth, float lineThickness,
+                                 int singleColour)
+{
+    FPolyline path(line);
+    if (path.GetCount() != line.GetCount()) return -2;
+    int r = path.Resample(1.0f);
+    if (r != 0) return r;
+
+    FRgb one{0, 0, 0};
+    if (singleColour) {
+        float mx, my, unusedZ;
+        line.GetPointAtLength(line.GetLength() * 0.5f, &mx, &my);
+        SampleAt(mx, my, lineWidth / 4.0f, one, unusedZ);
+    }
+    const float radius = lineWidth / 2.0f;
+    for (int i = 0; i < path.GetCount(); ++i) {
+        float x, y, z;
+        path.GetPoint(i, x, y);
+        FRgb colour;
+        SampleAt(x, y, radius / 2.0f, colour, z);
+        if (singleColour) colour = one;
+        const uchar rgb[3] = {colour.r, colour.g, colour.b};
+        canvas.StampDome(x, y, z, radius, radius, radius * lineThickness, 0.0f, rgb);
+    }
+    return 0;
+}
+
+int FZEffectOutline3D::DrawDots(FPolyline& contour)
+{
+    FPolyline path(contour);
+    if (path.GetCount() != contour.GetCount()) return -2;
+    const int r = path.Resample(dotGap);
+    if (r != 0) return r;
+    const int m = path.GetCount();
+    const float radius = width / 2.0f;
+    for (int i = 0; i < m; ++i) {
+        float px, py, x, y, nx, ny;
+        path.GetPoint(i == 0 ? m - 1 : i - 1, px, py);
+        path.GetPoint(i, x, y);
+        path.GetPoint(i + 1 < m ? i + 1 : 0, nx, ny);
+        const float direction = DotAngle(px, py, x, y, nx, ny);
+        FRgb colour;
+        float z;
+        SampleAt(x, y, radius / 2.0f, colour, z);
+        DrawDot(dotKind, x, y, z, radius, thickness, aspect, dotRotation, direction, colour);
+    }
+    return 0;
+}
+
+int FZEffectOutline3D::DrawDashes(FPolyline& contour)
+{
+    return DrawBroken(contour, dashGap, dashRatio, dashStraight, 0);
+}
+
+int FZEffectOutline3D::DrawDashDots(FPolyline& contour)
+{
+    return DrawBroken(contour, dashDotGap, dashDotRatio, dashDotStraight, 1);
+}
+
+int FZEffectOutline3D::DrawBroken(FPolyline& contour, float gap, float ratio, float straight,
+                                  int withDots)
+{
+    const int n = contour.GetPointCountForStep(gap);
+    if (n <= 0) return 0;
+    std::unique_ptr<FPolyline[]> pieces = AllocatePolylines(n);
+    if (!pieces) return -2;
+    int r = contour.SplitEqual(n, pieces.get());
+    if (r != 0) return r;
+    // Dashes never vanish or swallow their gaps completely.
+    const float used = std::clamp(ratio, 0.01f, 0.99f);
+    for (int i = 0; i < n; ++i) {
+        FPolyline dash, rest;
+        r = pieces[i].SplitAtLength(used * pieces[i].GetLength(), dash, rest);
+        if (r != 0) return r;
+        if (straight != 0.0f)
+            while (dash.GetCount() > 2) dash.RemovePoint(dash.GetCount() - 2);
+        if (dash.GetCount() > 0) {
+            r = StampTube(dash, width, thickness, 1);
+            if (r != 0) return r;
+        }
+        if (!withDots || rest.GetCount() == 0) continue;
+        float fx, fy, lx, ly, mx, my;
+        rest.GetPoint(0, fx, fy);
+        rest.GetPoint(rest.GetCount() - 1, lx, ly);
+        rest.GetPointAtLength(rest.GetLength() * 0.5f, &mx, &my);
+        const float direction = DotAngle(fx, fy, mx, my, lx, ly);
+        const float radius = width / 2.0f * dotSize;
+        FRgb colour;
+        float z;
+        SampleAt(mx, my, radius / 2.0f, colour, z);
+        DrawDot(dotKind, mx, my, z, radius, thickness, aspect, dotRotation, direction, colour);
+    }
+    return 0;
+}
+
+void FZEffectOutline3D::DrawDot(int kind, float x, float y, float z, float radius,
+                                float heightFactor, float dotAspect, float rotation,
+                                float direction, const FRgb& colour)
+{
+    const uchar rgb[3] = {colour.r, colour.g, colour.b};
+    const float r = radius;
+    const float h = heightFactor;
+    switch (kind) {
+        case 2:
+            canvas.StampDome(x, y, z, r, r * dotAspect, std::max(r, r * dotAspect) * h,
+                             rotation + direction, rgb);
+            break;
+        case 3:
+            canvas.StampCone(x, y, z, r, r, r * h, rgb);
+            break;
+        // A cone three times as high cut at a third puts its flat top at r x h.
+        case 4:
+            canvas.StampTruncatedCone(x, y, z, r, r, 3.0f * r * h, 0.33333334f, rgb);
+            break;
+        case 5:
+            canvas.StampRing(x, y, z, r, r / 2.0f, r / 4.0f * h, rgb);
+            break;
+        case 6:
+            canvas.StampRoundedDisc(x, y, z, r, r * h, rgb);
+            break;
+        case 13:
+            canvas.StampPyramid(x, y, z, r, r * h, 4, direction, rgb);
+            break;
+        case 22:
+            canvas.StampStar(x, y, z, r, r * h, points, direction, rgb);
+            break;
+        case 31:
+            canvas.StampBar(x, y, z, r, direction, rgb);
+            break;
+        default:
+            break;
+    }
+}
+
+void FZEffectOutline3D::DrawUprightDot(int kind, float x, float y, float z, float radius,
+                                       float heightFactor, const FRgb& colour)
+{
+    DrawDot(kind, x, y, z, radius, heightFactor, 1.0f, 0.0f, 0.0f, colour);
+}
+
+void FZEffectOutline3D::SampleAt(float x, float y, float size, FRgb& out, float& z) const
+{
+    uchar rate;
+    uchar rgb[3];
+    float cx, cy;
+    sample.SampleSquare(x, y, std::max(1.0f, size), rate, z, rgb, cx, cy);
+    if (rate != 0) {
+        out = FRgb{rgb[0], rgb[1], rgb[2]};
+    } else {
+        out = FRgb{0, 0, 0};
+        z = 0.0f;
+    }
+}
+
+float FZEffectOutline3D::DotAngle(float x0, float y0, float x1, float y1, float x2, float y2)
+{
+    float degrees = 0.0f;
+    if (GetVectorAngle(x2 - x0, y2 - y0, &degrees) == 0) return degrees + 90.0f;
+    if (GetVectorAngle(x1 - x0, y1 - y0, &degrees) == 0) return degrees;
+    return 90.0f;
+}

@@ -1,0 +1,24 @@
+#include "FZEffectOutlineRound.h"
+
+#include "FZImage.h"
+#include "FZPart.h"
+
+FZEffectOutlineRound::FZEffectOutlineRound() : count(2) {}
+
+int FZEffectOutlineRound::Apply(FZPart& part)
+{
+    if (count <= 0) return -4;
+    FZImage& image = part.GetImage();
+    // Both passes run on a copy, so that a failure of the second leaves no half-opened outline.
+    FZImage work(image);
+    int w, h, cw, ch;
+    image.GetSize(w, h);
+    work.GetSize(cw, ch);
+    if (cw != w || ch != h || (image.GetRateRows() && !work.GetRateRows())) return -2;
+    int r = work.Shrink(count);
+    if (r != 0) return r;
+    r = work.Grow(count);
+    if (r != 0) return r;
+    image.Swap(work);
+    return 0;
+}

@@ -1,0 +1,170 @@
+#include "FZStampCanvas.h"
+
+#include <new>
+
+#include "FMetaballField.h"
+#include "FShapeBar.h"
+#include "FShapeEllipse.h"
+#include "FShapePolygon.h"
+#include "FShapeRing.h"
+#include "FShapeRoundedDisc.h"
+#include "FZPart.h"
+
+namespace {
+
+constexpr int kDefaultFactor = 3;
+// Rate, height and colour bytes of one pixel; the normals are not carried by a copy.
+constexpr uint64_t kBytesPerPixel = 1 + 4 + 3;
+
+}  // namespace
+
+FZStampCanvas::FZStampCanvas() : factor(kDefaultFactor) {}
+
+FZStampCanvas::~FZStampCanvas() { Release(); }
+
+uint64_t FZStampCanvas::WorkBytes(int width, int height, int f)
+{
+    if (width <= 0 || height <= 0) return 0;
+    const uint64_t f2 = static_cast<uint64_t>(f) * static_cast<uint64_t>(f);
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * (f2 + 1) * kBytesPerPixel;
+}
+
+int FZStampCanvas::Begin(const FZPart& part) { return BeginScaled(part, kDefaultFactor); }
+
+int FZStampCanvas::BeginScaled(const FZPart& part, int newFactor)
+{
+    Release();
+    factor = newFactor <= 0 ? 1 : newFactor;
+    int w, h;
+    part.GetSize(w, h);
+    // A huge part at a large factor must fail with a status, never by the system killing us.
+    if (WorkBytes(w, h, factor) > FMetaballField::GetMemoryBudget()) return -2;
+    std::unique_ptr<FZPart> fresh(new (std::nothrow) FZPart);
+    if (!fresh) return -2;
+    *fresh = part;
+    int fw, fh;
+    fresh->GetSize(fw, fh);
+    // The copy reports no status; a copy that came out smaller ran out of memory.
+    if (fw != w || fh != h || (part.GetRateRows() && !fresh->GetRateRows())) return -2;
+    const int r = fresh->Enlarge(factor);
+    if (r != 0) return r;
+    work = std::move(fresh);
+    return 0;
+}
+
+void FZStampCanvas::Clear()
+{
+    if (work) work->ClearAll();
+}
+
+int FZStampCanvas::End(FZPart& part)
+{
+    if (!work) return -11;
+    if (factor > 1) {
+        const int r = work->Reduce(factor);
+        if (r != 0) return r;
+    }
+    part = *work;
+    return 0;
+}
+
+void FZStampCanvas::Release()
+{
+    work.reset();
+    factor = kDefaultFactor;
+}
+
+void FZStampCanvas::CarveCone(float x, float y, float top, float radius, float depth, int fine)
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    work->CarveCone(f * x, f * y, top, f * radius, depth, fine);
+}
+
+void FZStampCanvas::CarveSphere(float x, float y, float top, float radius, float depth)
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    work->CarveSphere(f * x, f * y, top, f * radius, depth);
+}
+
+void FZStampCanvas::StampDome(float x, float y, float z0, float rx, float ry, float height,
+                              float angle, const uchar rgb[3])
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    FShapeDome shape;
+    shape.SetRotatedEllipse(f * x, f * y, z0, f * rx, f * ry, height, angle);
+    work->DrawDome(shape, 0, 255, rgb);
+}
+
+void FZStampCanvas::StampCone(float x, float y, float z0, float rx, float ry, float height,
+                              const uchar rgb[3])
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    FShapeCone shape;
+    shape.SetEllipse(f * x, f * y, z0, f * rx, f * ry, height);
+    work->DrawCone(shape, 0, 255, rgb);
+}
+
+void FZStampCanvas::StampTruncatedCone(float x, float y, float z0, float rx, float ry, float height,
+                                       float ratio, const uchar rgb[3])
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    FShapeFrustum shape;
+    shape.SetEllipse(f * x, f * y, z0, f * rx, f * ry, height, ratio);
+    work->DrawTruncatedCone(shape, 0, 255, rgb);
+}
+
+void FZStampCanvas::StampRing(float x, float y, float z0, float outer, float inner, float height,
+                              const uchar rgb[3])
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    FShapeRing shape;
+    shape.Set(f * x, f * y, z0, f * outer, f * inner, height);
+    work->DrawRing(shape, 0, 255, rgb);
+}
+
+void FZStampCanvas::StampRoundedDisc(float x, float y, float z0, float radius, float edge,
+                                     const uchar rgb[3])
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    FShapeRoundedDisc shape;
+    shape.Set(f * x, f * y, z0, f * radius, f * edge * 0.5f);
+    work->DrawRoundedDisc(shape, 0, 255, rgb);
+}
+
+void FZStampCanvas::StampPyramid(float x, float y, float z0, float radius, float height, int sides,
+                                 float angle, const uchar rgb[3])
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    FShapePolygonCone shape;
+    shape.Set(f * x, f * y, z0, f * radius, height, sides, angle);
+    work->DrawPyramid(shape, 0, 255, rgb);
+}
+
+void FZStampCanvas::StampStar(float x, float y, float z0, float radius, float height, int points,
+                              float angle, const uchar rgb[3])
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    FShapeStarCone shape;
+    shape.Set(f * x, f * y, z0, f * radius, height, points, angle);
+    work->DrawStar(shape, 0, 255, rgb);
+}
+
+void FZStampCanvas::StampBar(float x, float y, float z0, float radius, float angle,
+                             const uchar rgb[3])
+{
+    if (!work) return;
+    const float f = static_cast<float>(factor);
+    FShapeBar shape;
+    // Orientation 10 takes the angle as given.
+    shape.SetCentred(f * x, f * y, z0, f * radius, f * radius, 10, angle);
+    work->DrawBar(shape, 0, 255, rgb);
+}

@@ -1,0 +1,68 @@
+// FZStampCanvas: an oversampled drawing surface for stamping solids into a part with smooth
+// edges. Begin copies the part into a work part enlarged by an integer factor; the stamps take
+// positions and sizes in the part's own pixels and scale them (heights are never scaled); End
+// reduces the work part by the same factor and copies it back, so the block average does the
+// antialiasing that per-stamp supersampling would otherwise cost. The record owns the work part.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+typedef unsigned char uchar;
+
+class FZPart;
+
+class FZStampCanvas {
+public:
+    FZStampCanvas();
+    ~FZStampCanvas();
+    FZStampCanvas(const FZStampCanvas&) = delete;
+    FZStampCanvas& operator=(const FZStampCanvas&) = delete;
+
+    // Begin works at factor 3; BeginScaled at the given factor (0 or less becomes 1). Any earlier
+    // work part is dropped first. 0; -2 when the work part cannot be had or would exceed the
+    // engine's work budget (no work part remains); otherwise the enlargement's code.
+    int Begin(const FZPart& part);
+    int BeginScaled(const FZPart& part, int newFactor);
+    // Rate, height and colour of every work pixel become 0; nothing without a work part.
+    void Clear();
+    // Reduces the work part by the factor and copies it into part. 0; -11 without a work part;
+    // the reduction's code when it fails (part unchanged). The reduced work part stays.
+    int End(FZPart& part);
+    void Release();
+
+    int GetFactor() const { return factor; }
+    // The work part, or null; for callers that inspect what has been stamped so far.
+    const FZPart* GetWorkPart() const { return work.get(); }
+
+    // The bytes a work part at factor f over a width x height part takes while it is built
+    // (the copy and its enlargement side by side), counted in 64 bits.
+    static uint64_t WorkBytes(int width, int height, int f);
+
+    // Carving on the work part; positions and radii are scaled, tops and depths are not.
+    void CarveCone(float x, float y, float top, float radius, float depth, int fine);
+    void CarveSphere(float x, float y, float top, float radius, float depth);
+
+    // Stamps in the begun part's pixel units (the kind numbers of the outline 3-D dots: 2, 3, 4,
+    // 5, 6, 13, 22, 31), drawn unsmoothed with full coverage and the given colour.
+    void StampDome(float x, float y, float z0, float rx, float ry, float height, float angle,
+                   const uchar rgb[3]);
+    void StampCone(float x, float y, float z0, float rx, float ry, float height,
+                   const uchar rgb[3]);
+    void StampTruncatedCone(float x, float y, float z0, float rx, float ry, float height,
+                            float ratio, const uchar rgb[3]);
+    void StampRing(float x, float y, float z0, float outer, float inner, float height,
+                   const uchar rgb[3]);
+    // The rounded edge is half of edge.
+    void StampRoundedDisc(float x, float y, float z0, float radius, float edge, const uchar rgb[3]);
+    void StampPyramid(float x, float y, float z0, float radius, float height, int sides,
+                      float angle, const uchar rgb[3]);
+    void StampStar(float x, float y, float z0, float radius, float height, int points, float angle,
+                   const uchar rgb[3]);
+    // A half cylinder as long as its radius, turned by angle degrees.
+    void StampBar(float x, float y, float z0, float radius, float angle, const uchar rgb[3]);
+
+private:
+    int factor;
+    std::unique_ptr<FZPart> work;
+};

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "FMetaballField.h"
+#include "FZEffectNet.h"
+#include "FZPart.h"
+#include "StampTestKit.h"
+
+namespace {
+
+using stamptest::Take;
+
+const uchar kGreen[3] = {30, 200, 60};
+
+TEST(FZEffectNetTest, SettersClamp)
+{
+    FZEffectNet e;
+    e.SetPitch(0.5f);
+    e.SetLineWidth(0.0f);
+    e.SetOutlineWidth(-3.0f);
+    e.SetHeight(-1.0f);
+    e.SetPattern(99);
+    EXPECT_FLOAT_EQ(e.pitch, 1.0f);
+    EXPECT_FLOAT_EQ(e.lineWidth, 1.0f);
+    EXPECT_FLOAT_EQ(e.outlineWidth, 1.0f);
+    EXPECT_FLOAT_EQ(e.height, 0.0f);
+    EXPECT_EQ(e.pattern, 99);
+}
+
+TEST(FZEffectNetTest, BothFlagsOffLeavesThePartAlone)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 30, 30, 5, 5, 20, 1.0f, kGreen);
+    const auto before = Take(part);
+    FZEffectNet e;
+    e.SetNetOn(0);
+    e.SetOutlineOn(0);
+    int l = 9, r = 9, t = 9, b = 9;
+    EXPECT_EQ(e.Apply(part, l, r, t, b), 0);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(Take(part), before);
+}
+
+TEST(FZEffectNetTest, CanvasGrowthFollowsTheWiderOfTheTwoLines)
+{
+    struct Case {
+        int net, outline, margin;
+    };
+    for (const Case c : {Case{1, 1, 7}, Case{1, 0, 6}, Case{0, 1, 7}}) {
+        FZPart part;
+        ASSERT_EQ(part.Create(0, 0, 10, 10, 0.0f), 0);
+        FZEffectNet e;
+        e.SetNetOn(c.net);
+        e.SetOutlineOn(c.outline);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        EXPECT_EQ(l, c.margin);
+        EXPECT_EQ(r, c.margin);
+        EXPECT_EQ(t, c.margin);
+        EXPECT_EQ(b, c.margin);
+        int w, h;
+        part.GetSize(w, h);
+        EXPECT_EQ(w, 10 + 2 * c.margin);
+        EXPECT_EQ(stamptest::CountCovered(part), 0);
+    }
+}
+
+TEST(FZEffectNetTest, HorizontalLinesLieHalfAPitchIntoTheBox)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 120, 120, 10, 10, 100, 2.0f, kGreen);
+    FZEffectNet e;
+    e.SetPattern(0);
+    e.SetOutlineOn(0);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    int px, py;
+    part.GetPos(px, py);
+    // Sheet rows: the square starts at Y0 = 10; lines at Y0 + 10, 30, 50, 70, 90.
+    auto rateAt = [&](int sx, int sy) { return part.GetRateRows()[sy - py][sx - px]; };
+    for (const int line : {20, 40, 60, 80, 100}) {
+        EXPECT_GE(rateAt(60, line), 200) << line;
+        EXPECT_GE(rateAt(60, line - 1), 200) << line;
+        // Nothing between the lines.
+        if (line < 100) {
+            EXPECT_EQ(rateAt(60, line + 3), 0) << line;
+            EXPECT_EQ(rateAt(60, line + 10), 0) << line;
+            EXPECT_EQ(rateAt(60, line + 16), 0) << line;
+        }
+    }
+    // Lines run across the whole box and the domes stand on the sampled height.
+    EXPECT_GE(rateAt(11, 40), 128);
+    EXPECT_GE(rateAt(108, 40), 128);
+    EXPECT_NEAR(stamptest::MaxHeight(part), 2.0f + 3.3333333f * 0.5f * 0.5f, 0.1f);
+    FRect box;
+    ASSERT_TRUE(stamptest::SheetBox(part, box));
+    EXPECT_NEAR(box.top, 18, 1);
+    EXPECT_NEAR(box.bottom, 101, 1);
+}
+
+TEST(FZEffectNetTest, EveryPatternDrawsAndUnknownPatternsDrawOnlyTheRim)
+{
+    struct Case {
+        int pattern;
+        bool centreCovered;
+    };
+    // With a pitch of 40 on the box 10..50 every family has one line through the centre
+    // (30, 30): half a pitch in for the straight lines, from the corners for the diagonals.
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{13, true}, Case{11, true},
+                         Case{12, true}, Case{14, true}, Case{5, false}}) {
+        FZPart part;
+        stamptest::MakeSquare(part, 60, 60, 10, 10, 40, 1.0f, kGreen);
+        FZEffectNet e;
+        e.SetPattern(c.pattern);
+        e.SetPitch(40.0f);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        int px, py;
+        part.GetPos(px, py);
+        EXPECT_EQ(part.GetRateRows()[30 - py][30 - px] >= 128, c.centreCovered) << c.pattern;
+        // The rim is always there.
+        EXPECT_GE(part.GetRateRows()[30 - py][10 - px], 128) << c.pattern;
+    }
+}
+
+TEST(FZEffectNetTest, DiagonalsPassTheBoxCorners)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 60, 60, 10, 10, 40, 1.0f, kGreen);
+    FZEffectNet e;
+    e.SetPattern(14);
+    e.SetOutlineOn(0);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    int px, py;
+    part.GetPos(px, py);
+    auto rateAt = [&](int sx, int sy) { return part.GetRateRows()[sy - py][sx - px]; };
+    // The first rising diagonal starts at the first corner, the first falling one at the corner
+    // on the same side across the box.
+    EXPECT_GE(rateAt(11, 11), 128);
+    EXPECT_GE(rateAt(11, 48), 128);
+    EXPECT_GE(rateAt(30, 30), 128);  // both diagonals cross in the middle
+}
+
+TEST(FZEffectNetTest, ThinlyCoveredPartGetsNoNetLines)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 60, 60, 10, 10, 40, 1.0f, kGreen, 127);
+    FZEffectNet e;
+    e.SetOutlineOn(0);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    EXPECT_EQ(stamptest::CountCovered(part), 0);
+}
+
+TEST(FZEffectNetTest, RimRunsAlongHolesAndIgnoresTheHeightSetting)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 80, 80, 10, 10, 60, 1.0f, kGreen);
+    for (int y = 30; y < 50; ++y)
+        for (int x = 30; x < 50; ++x) part.GetRateRows()[y][x] = 0;
+    FZEffectNet e;
+    e.SetNetOn(0);
+    e.SetHeight(0.0f);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    int px, py;
+    part.GetPos(px, py);
+    auto rateAt = [&](int sx, int sy) { return part.GetRateRows()[sy - py][sx - px]; };
+    EXPECT_GE(rateAt(30, 40), 128);  // the hole's edge
+    EXPECT_EQ(rateAt(40, 40), 0);    // the middle of the hole
+    EXPECT_EQ(rateAt(20, 40), 0);    // between the rims
+    // Hemispheres of radius 2.5 above height 1.
+    EXPECT_NEAR(stamptest::MaxHeight(part), 3.5f, 0.15f);
+}
+
+TEST(FZEffectNetTest, OversizedCanvasFailsWithTheGrowthReported)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 20, 20, 5, 5, 10, 1.0f, kGreen);
+    FZEffectNet e;
+    e.SetLineWidth(100.0f);
+    e.SetOutlineWidth(1000.0f);
+    const uint64_t previous = FMetaballField::SetMemoryBudget(64u << 20);
+    int l, r, t, b;
+    const int result = e.Apply(part, l, r, t, b);
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(result, -2);
+    EXPECT_EQ(l, 505);
+    EXPECT_EQ(b, 505);
+    int w, h;
+    part.GetSize(w, h);
+    EXPECT_EQ(w, 20 + 1010);
+    EXPECT_EQ(part.GetRateRows()[505 + 5][505 + 5], 255);
+}
+
+}  // namespace

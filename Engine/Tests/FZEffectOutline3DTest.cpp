@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FMetaballField.h"
+#include "FPolyline.h"
+#include "FRandom.h"
+#include "FZEffectOutline3D.h"
+#include "FZPart.h"
+#include "StampTestKit.h"
+
+namespace {
+
+using stamptest::Take;
+
+const uchar kBlue[3] = {20, 40, 220};
+
+TEST(FZEffectOutline3DTest, SettersClamp)
+{
+    FZEffectOutline3D e;
+    e.Set(1, 0.1f, -2.0f, -1.0f, 0, 1);
+    EXPECT_FLOAT_EQ(e.width, 0.5f);
+    EXPECT_FLOAT_EQ(e.offset, -2.0f);
+    EXPECT_FLOAT_EQ(e.thickness, 0.0f);
+    e.SetDotGap(0.2f);
+    EXPECT_FLOAT_EQ(e.dotGap, 1.0f);
+    e.SetDashed(0.0f, -1.0f, 1);
+    EXPECT_FLOAT_EQ(e.dashGap, 1.0f);
+    EXPECT_FLOAT_EQ(e.dashRatio, 0.0f);
+    EXPECT_FLOAT_EQ(e.dashStraight, 1.0f);
+    e.SetDashDot(0.5f, -0.5f, 0.01f, 0);
+    EXPECT_FLOAT_EQ(e.dashDotGap, 1.0f);
+    EXPECT_FLOAT_EQ(e.dashDotRatio, 0.0f);
+    EXPECT_FLOAT_EQ(e.dotSize, 0.1f);
+    e.SetDotShape(22, 2, 0.01f, 30.0f);
+    EXPECT_EQ(e.dotKind, 22);
+    EXPECT_EQ(e.points, 3);
+    EXPECT_FLOAT_EQ(e.aspect, 0.05f);
+    EXPECT_FLOAT_EQ(e.dotRotation, 30.0f);
+}
+
+TEST(FZEffectOutline3DTest, DotAngleRule)
+{
+    struct Case {
+        float x0, y0, x1, y1, x2, y2, expected;
+    };
+    for (const Case c : {Case{0, 0, 1, 1, 2, 0, 90.0f}, Case{0, 0, 0, 1, 0, 2, 180.0f},
+                         Case{0, 0, 0, 1, 0, 0, 90.0f}, Case{0, 0, 0, 0, 0, 0, 90.0f},
+                         Case{0, 0, 1, 0, 0, 0, 0.0f}}) {
+        EXPECT_NEAR(FZEffectOutline3D::DotAngle(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2), c.expected,
+                    0.01f)
+            << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+    }
+}
+
+TEST(FZEffectOutline3DTest, EmptyPartEndsEmptyWithItsCanvasGrownByTheMargin)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(5, 7, 20, 10, 0.0f), 0);
+    FZEffectOutline3D e;
+    int l = -1, r = -1, t = -1, b = -1;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    // trunc(10 x 1.5 x 0.5 + 0 + 1) + 4
+    EXPECT_EQ(l, 12);
+    EXPECT_EQ(r, 12);
+    EXPECT_EQ(t, 12);
+    EXPECT_EQ(b, 12);
+    int w, h, x, y;
+    part.GetSize(w, h);
+    part.GetPos(x, y);
+    EXPECT_EQ(w, 44);
+    EXPECT_EQ(h, 34);
+    EXPECT_EQ(x, -7);
+    EXPECT_EQ(y, -5);
+    EXPECT_EQ(stamptest::CountCovered(part), 0);
+}
+
+TEST(FZEffectOutline3DTest, DefaultsTurnADiscIntoARingOfDomesOnItsEdge)
+{
+    FZPart part;
+    stamptest::MakeDisc(part, 100, 100, 50.0f, 50.0f, 40.0f, 3.0f, kBlue);
+    // One dome every 15 pixels along the traced outline (about 2 pi 40 / 15 on a smooth
+    // circle; the outline traced from whole pixels is a little longer).
+    FZPart traced(part);
+    ASSERT_EQ(traced.BuildContours(), 0);
+    ASSERT_EQ(traced.GetContourCount(), 1);
+    FPolyline outline;
+    traced.GetContour(0, outline);
+    ASSERT_EQ(outline.Resample(15.0f), 0);
+    ASSERT_GE(outline.GetCount(), 16);
+
+    FZEffectOutline3D e;
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    // Domes of diameter 10 every 15 pixels stand apart.
+    EXPECT_EQ(stamptest::CountBlobs(part, 128), outline.GetCount());
+    // Each stands on the edge height 3 and rises 5 above it.
+    EXPECT_NEAR(stamptest::MaxHeight(part), 8.0f, 0.4f);
+    // The inside of the disc is empty; the content reaches 5 past the edge.
+    FRect box;
+    ASSERT_TRUE(stamptest::SheetBox(part, box));
+    EXPECT_NEAR(box.left, 5, 2);
+    EXPECT_NEAR(box.right, 94, 2);
+    int px, py;
+    part.GetPos(px, py);
+    EXPECT_EQ(part.GetRateRows()[50 - py][50 - px], 0);
+    // The domes carry the part's colour.
+    const uchar* c = nullptr;
+    int w, h;
+    part.GetSize(w, h);
+    for (int y = 0; y < h && !c; ++y)
+        for (int x = 0; x < w && !c; ++x)
+            if (part.GetRateRows()[y][x] == 255) c = part.GetColorRows()[y] + 3 * x;
+    ASSERT_NE(c, nullptr);
+    EXPECT_NEAR(c[2], kBlue[2], 2);
+}
+
+TEST(FZEffectOutline3DTest, SolidLineIsOneContinuousTube)
+{
+    FZPart part;
+    stamptest::MakeDisc(part, 100, 100, 50.0f, 50.0f, 40.0f, 3.0f, kBlue);
+    FZEffectOutline3D e;
+    e.Set(1, 10.0f, 0.0f, 1.0f, 1, 1);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    EXPECT_EQ(stamptest::CountBlobs(part, 128), 1);
+    EXPECT_NEAR(stamptest::MaxHeight(part), 8.0f, 0.3f);
+    int px, py;
+    part.GetPos(px, py);
+    EXPECT_EQ(part.GetRateRows()[50 - py][50 - px], 0);
+    EXPECT_EQ(part.GetRateRows()[50 - py][10 - px], 255);
+}
+
+// The four outputs follow left, right, top, bottom: a disc off the canvas centre grows and is
+// cropped by different amounts on each side, and the outputs must match how the canvas moved.
+TEST(FZEffectOutline3DTest, MarginsAreReportedLeftRightTopBottom)
+{
+    FZPart part;
+    stamptest::MakeDisc(part, 120, 100, 40.0f, 45.0f, 30.0f, 1.0f, kBlue, 3, 4);
+    FZEffectOutline3D e;
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    int w, h, x, y;
+    part.GetSize(w, h);
+    part.GetPos(x, y);
+    EXPECT_EQ(x, 3 - l);
+    EXPECT_EQ(y, 4 - t);
+    EXPECT_EQ(w, 120 + l + r);
+    EXPECT_EQ(h, 100 + t + b);
+    // The content (disc edge +- 5) plus one empty pixel: each side moved by its own amount.
+    EXPECT_NEAR(l, -(10 - 5 - 1), 1);
+    EXPECT_NEAR(r, -(50 - 5 - 1), 1);
+    EXPECT_NEAR(t, -(15 - 5 - 1), 1);
+    EXPECT_NEAR(b, -(25 - 5 - 1), 1);
+}
+
+TEST(FZEffectOutline3DTest, NothingChosenOrUnknownDotLeavesAnEmptyPart)
+{
+    struct Case {
+        int outer, inner, kind;
+    };
+    for (const Case c : {Case{0, 0, 2}, Case{1, 1, 7}}) {
+        FZPart part;
+        stamptest::MakeDisc(part, 60, 60, 30.0f, 30.0f, 20.0f, 1.0f, kBlue);
+        FZEffectOutline3D e;
+        e.Set(2, 10.0f, 0.0f, 1.0f, c.outer, c.inner);
+        e.SetDotShape(c.kind, 5, 1.0f, 0.0f);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        EXPECT_EQ(stamptest::CountCovered(part), 0) << c.kind;
+        EXPECT_EQ(l, 12);
+    }
+}
+
+TEST(FZEffectOutline3DTest, InnerFlagSelectsTheEdgesOfHoles)
+{
+    FZPart part;
+    stamptest::MakeDisc(part, 100, 100, 50.0f, 50.0f, 40.0f, 2.0f, kBlue);
+    for (int y = 35; y < 65; ++y)
+        for (int x = 35; x < 65; ++x) part.GetRateRows()[y][x] = 0;
+    FZEffectOutline3D e;
+    e.Set(1, 4.0f, 0.0f, 1.0f, 0, 1);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    FRect box;
+    ASSERT_TRUE(stamptest::SheetBox(part, box));
+    // Only the hole's edge (35..65) is drawn, not the outer circle.
+    EXPECT_NEAR(box.left, 33, 1);
+    EXPECT_NEAR(box.right, 66, 1);
+}
+
+TEST(FZEffectOutline3DTest, EveryLineTypeAndDotKindDraws)
+{
+    struct Case {
+        int type, kind;
+    };
+    for (const Case c : {Case{2, 3}, Case{2, 4}, Case{2, 5}, Case{2, 6}, Case{2, 13}, Case{2, 22},
+                         Case{2, 31}, Case{3, 2}, Case{4, 2}, Case{4, 13}}) {
+        FZPart part;
+        stamptest::MakeDisc(part, 70, 70, 35.0f, 35.0f, 25.0f, 1.0f, kBlue);
+        FZEffectOutline3D e;
+        e.Set(c.type, 8.0f, 0.0f, 1.0f, 1, 1);
+        e.SetDotShape(c.kind, 5, 1.0f, 0.0f);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        EXPECT_GT(stamptest::CountCovered(part, 128), 20) << c.type << " " << c.kind;
+        EXPECT_GT(stamptest::MaxHeight(part), 1.5f) << c.type << " " << c.kind;
+    }
+}
+
+TEST(FZEffectOutline3DTest, DashRatioExtremesNeverLoseTheDashes)
+{
+    for (const float ratio : {0.0f, 1.0f, 5.0f}) {
+        FZPart part;
+        stamptest::MakeDisc(part, 70, 70, 35.0f, 35.0f, 25.0f, 1.0f, kBlue);
+        FZEffectOutline3D e;
+        e.Set(3, 6.0f, 0.0f, 1.0f, 1, 1);
+        e.SetDashed(20.0f, ratio, 1);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        EXPECT_GT(stamptest::CountCovered(part, 128), 10) << ratio;
+    }
+}
+
+TEST(FZEffectOutline3DTest, OffsetMovesTheTracedOutline)
+{
+    struct Case {
+        float offset;
+        int expectedLeft;
+    };
+    // The traced outline sits at the disc edge (5), one pass (half a pixel) out or in for a
+    // fraction, six passes (three pixels) out for an offset of 3; the tube reaches 5 past it.
+    for (const Case c : {Case{0.0f, 0}, Case{3.0f, -3}, Case{0.3f, 0}, Case{-0.3f, 0}}) {
+        FZPart part;
+        stamptest::MakeDisc(part, 50, 50, 25.0f, 25.0f, 20.0f, 1.0f, kBlue);
+        FZEffectOutline3D e;
+        e.Set(1, 10.0f, c.offset, 1.0f, 1, 1);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        FRect box;
+        ASSERT_TRUE(stamptest::SheetBox(part, box));
+        EXPECT_NEAR(box.left, c.expectedLeft, 1) << c.offset;
+    }
+}
+
+TEST(FZEffectOutline3DTest, OversizedCanvasFailsWithTheGrowthReported)
+{
+    FZPart part;
+    stamptest::MakeDisc(part, 20, 20, 10.0f, 10.0f, 6.0f, 1.0f, kBlue);
+    const auto before = Take(part);
+    FZEffectOutline3D e;
+    e.Set(2, 500.0f, 0.0f, 1.0f, 1, 1);
+    // The grown part (780 x 780) fits; its copy at factor 3 does not.
+    const uint64_t previous = FMetaballField::SetMemoryBudget(16u << 20);
+    int l, r, t, b;
+    const int result = e.Apply(part, l, r, t, b);
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(result, -2);
+    // trunc(500 x 1.5 x 0.5 + 1) + 4
+    EXPECT_EQ(l, 380);
+    EXPECT_EQ(r, 380);
+    EXPECT_EQ(t, 380);
+    EXPECT_EQ(b, 380);
+    int w, h;
+    part.GetSize(w, h);
+    ASSERT_EQ(w, 20 + 760);
+    // The grown canvas still holds the former content where it was.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(part.GetRateRows()[y + 380][x + 380], before.rates[y * 20 + x]);
+}
+
+TEST(FZEffectOutline3DTest, SameInputGivesTheSameBytes)
+{
+    const RandomClockSource previous = SetRandomClockSource([]() -> uint32_t { return 77; });
+    FZPart a, b;
+    stamptest::MakeDisc(a, 60, 60, 30.0f, 30.0f, 20.0f, 1.0f, kBlue);
+    stamptest::MakeDisc(b, 60, 60, 30.0f, 30.0f, 20.0f, 1.0f, kBlue);
+    int l, r, t, bo;
+    {
+        FZEffectOutline3D e;
+        e.Set(4, 6.0f, 0.0f, 1.0f, 1, 1);
+        ASSERT_EQ(e.Apply(a, l, r, t, bo), 0);
+    }
+    {
+        FZEffectOutline3D e;
+        e.Set(4, 6.0f, 0.0f, 1.0f, 1, 1);
+        ASSERT_EQ(e.Apply(b, l, r, t, bo), 0);
+    }
+    SetRandomClockSource(previous);
+    EXPECT_EQ(Take(a), Take(b));
+}
+
+}  // namespace
