@@ -141,6 +141,9 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
     if (!child) {
         widget->setFixedSize(size.right, size.bottom);
         widget->setWindowTitle(QString::fromUtf8(tmpl->caption ? tmpl->caption : ""));
+        // The window system's window exists, frame included, before it is first shown, so that
+        // its rectangle is right for placing it while it is still hidden.
+        widget->winId();
     }
     m_controls.clear();
     m_ended = false;

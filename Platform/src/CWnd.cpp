@@ -1057,9 +1057,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     const HWND self = m_hWnd;
     if (!(flags & SWP_NOMOVE)) w->move(x, y);
     if (!(flags & SWP_NOSIZE)) {
-        w->resize(std::max(0, cx), std::max(0, cy));
+        const QSize frame = w->isWindow() ? w->frameGeometry().size() - w->geometry().size() : QSize(0, 0);
+        w->resize(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
         // A hidden widget hears of its new size only when shown; the window system tells at once.
-        if (!w->isVisible()) SendSize(this, QSize(std::max(0, cx), std::max(0, cy)));
+        if (!w->isVisible()) SendSize(this, w->size());
     }
     if (!FromHandle(self) || !GetWidget()) return TRUE;
     if (!(flags & SWP_NOZORDER) && insertAfter == nullptr) w->raise();
@@ -1145,8 +1146,15 @@ BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     QWidget* w = GetWidget();
     if (!w) return FALSE;
-    w->setGeometry(x, y, width, height);
-    if (!w->isVisible()) SendSize(this, QSize(std::max(0, width), std::max(0, height)));
+    if (w->isWindow()) {
+        // A top-level window's rectangle includes its frame, as GetWindowRect reports it.
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
+        w->resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
+        w->move(x, y);
+    } else {
+        w->setGeometry(x, y, width, height);
+    }
+    if (!w->isVisible()) SendSize(this, w->size());
     if (repaint && GetWidget()) GetWidget()->update();
     return TRUE;
 }
