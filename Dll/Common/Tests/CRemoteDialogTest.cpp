@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -115,9 +116,10 @@ class CRemoteDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("korvel-remote-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(m_dir);
+        // A folder of this run's own: tests may run side by side in several processes.
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-remote-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
         m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
         g_templateId = IDD_REMOTE;
     }
