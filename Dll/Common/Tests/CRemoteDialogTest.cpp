@@ -185,6 +185,22 @@ TEST_F(CRemoteDialogTest, ClosedByItsBoxTheRemoteRestartsHiddenAtItsPlace)
     EXPECT_EQ(Setting("Display"), 0);
 }
 
+TEST_F(CRemoteDialogTest, OpeningAgainClosesTheEarlierWindowWithItsSettings)
+{
+    WriteSettings("[Window]\nTop=10\nLeft=20\nDisplay=1\n");
+    RecordingHost host;
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    Remote()->MoveWindow(60, 70, 200, 150);
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    EXPECT_EQ(Setting("Top"), 70);
+    EXPECT_EQ(Setting("Left"), 60);
+    EXPECT_EQ(Setting("Display"), 1);
+    RECT r;
+    Remote()->GetWindowRect(&r);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_TRUE(Remote()->IsWindowVisible());
+}
+
 TEST_F(CRemoteDialogTest, MissingSettingsStartAtTheCornerMinimisedAndHidden)
 {
     RecordingHost host;
