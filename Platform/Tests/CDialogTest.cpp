@@ -467,4 +467,21 @@ TEST(CDialogTest, OwnerDrawnListItemsAndStaticSurfacesShowTheirPixels)
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
 }
 
+TEST(CDialogTest, IconButtonsShowTheirRegisteredIcon)
+{
+    static uint32_t pixels[8 * 8];
+    for (uint32_t& p : pixels) p = 0xFF00C000u;
+    static const IconResource icons[] = {{9190, 8, 8, pixels}};
+    const IconRegistration registration(icons, 1);
+    EXPECT_EQ(LoadIconResource(9191), nullptr);
+    Shown s;
+    auto* apply = static_cast<CButton*>(s.dialog.GetDlgItem(IDC_APPLY));
+    apply->SetWindowText("");
+    apply->SetIcon(LoadIconResource(9190));
+    EXPECT_EQ(apply->GetIcon(), LoadIconResource(9190));
+    const QImage shot = apply->GetWidget()->grab().toImage();
+    const QPoint centre = shot.rect().center();
+    EXPECT_EQ(shot.pixelColor(centre), QColor(0, 0xC0, 0));
+}
+
 }  // namespace
