@@ -38,3 +38,5 @@ constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
 // The message pane's text when nothing else is shown.
 constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
+// A new document's name when its template gives none.
+constexpr UINT AFX_IDS_UNTITLED = 0xF000;

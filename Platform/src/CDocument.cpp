@@ -3,15 +3,16 @@
 #include "CDocTemplate.h"
 #include "CFrameWnd.h"
 #include "CView.h"
+#include "StandardIds.h"
+#include "StringTable.h"
 
 BOOL CDocument::OnNewDocument()
 {
     m_strPathName.Empty();
     CString name;
-    if (m_pDocTemplate && m_pDocTemplate->GetDocString(name, CDocTemplate::docName) && !name.IsEmpty())
-        SetTitle(name);
-    else
-        SetTitle("Untitled");
+    if (!m_pDocTemplate || !m_pDocTemplate->GetDocString(name, CDocTemplate::docName) || name.IsEmpty())
+        if (!FindResourceString(AFX_IDS_UNTITLED, &name)) name = "Untitled";
+    SetTitle(name);
     return TRUE;
 }
 

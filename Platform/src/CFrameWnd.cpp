@@ -149,19 +149,19 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
             QMenu* menu = window->menuBar()->addMenu(QString::fromUtf8(top.text.c_str()));
             MenuData* data = top.popup;
             QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, data, refresh] { refresh(menu, data); });
+            QObject::connect(menu, &QMenu::triggered, menu, [self](QAction* action) {
+                const UINT id = action->data().toUInt();
+                // As a menu's WM_COMMAND, the command runs once the menu has gone.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, id] {
+                        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self)))
+                            frame->ExecuteCommand(id);
+                    },
+                    Qt::QueuedConnection);
+            });
             FillToolkitMenu(menu, data, nullptr);
         }
-        QObject::connect(window->menuBar(), &QMenuBar::triggered, window, [self](QAction* action) {
-            const UINT id = action->data().toUInt();
-            // As a menu's WM_COMMAND, the command runs once the menu has gone.
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, id] {
-                    if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self)))
-                        frame->ExecuteCommand(id);
-                },
-                Qt::QueuedConnection);
-        });
     }
     m_hAccelTable = LoadAcceleratorsA(nullptr, resourceId);
     // The bars show their commands' states after every input the program handled.

@@ -117,7 +117,7 @@ int AfxWinMain(int argc, char** argv)
         toolkitArgc = argc;
         toolkit = std::make_unique<QApplication>(toolkitArgc, argv);
     }
-    app->m_argc = argc;
+    app->m_argc = toolkit ? toolkitArgc : argc;
     app->m_argv = argv;
     if (app->m_pszAppName.IsEmpty()) app->m_pszAppName = QApplication::applicationName().toUtf8().constData();
     int code;
