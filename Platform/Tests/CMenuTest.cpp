@@ -1,4 +1,5 @@
 #include "CMenu.h"
+#include "CWnd.h"
 #include "CommonDialogScripts.h"
 
 #include <QApplication>
@@ -105,6 +106,28 @@ TEST_F(CMenuPopupTest, DismissedGreyedOrUnknownPicksReturnZero)
     for (int i = 0; i < 4; ++i)  // the fourth finds the script empty
         EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, nullptr), 0) << i;
     EXPECT_EQ(script.Shown().size(), 4u);
+}
+
+TEST_F(CMenuPopupTest, WithoutReturnCmdThePickIsPostedToTheOwner)
+{
+    struct Owner : CWnd {
+        UINT last = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_COMMAND) last = LOWORD(wParam);
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } owner;
+    ASSERT_TRUE(owner.CreatePlainWindow(nullptr, RECT{0, 0, 50, 50}, "owner"));
+    PopupMenuScript script;
+    script.Answer(42768);
+    EXPECT_TRUE(menu.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &owner));
+    EXPECT_EQ(owner.last, 0u);  // not yet: posted
+    QApplication::processEvents();
+    EXPECT_EQ(owner.last, 42768u);
+    script.Answer(0);
+    EXPECT_FALSE(menu.TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &owner));
+    owner.DestroyWindow();
 }
 
 TEST_F(CMenuPopupTest, RealMenuReturnsTheTriggeredCommand)

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 
 #include <algorithm>
 #include <map>
@@ -269,16 +270,20 @@ UINT RunPopup(MenuData* m, UINT flags, int x, int y, HWND owner)
         return picked != 0 && IsEnabledCommand(m, picked) ? picked : 0;
     }
     CWnd* wnd = CWnd::FromHandle(owner);
-    QMenu menu(wnd && wnd->GetWidget() ? wnd->GetWidget() : QApplication::activeWindow());
-    FillToolkitMenu(&menu, m, nullptr);
+    // On the heap and guarded: the owner may go while the menu runs its own loop, and takes its
+    // children along.
+    QPointer<QMenu> menu = new QMenu(wnd && wnd->GetWidget() ? wnd->GetWidget() : nullptr);
+    FillToolkitMenu(menu, m, nullptr);
     QPoint at(x, y);
-    const QSize size = menu.sizeHint();
+    const QSize size = menu->sizeHint();
     if (flags & TPM_RIGHTALIGN)
         at.rx() -= size.width();
     else if (flags & TPM_CENTERALIGN)
         at.rx() -= size.width() / 2;
-    QAction* chosen = menu.exec(at);
-    return chosen ? chosen->data().toUInt() : 0;
+    QAction* chosen = menu->exec(at);
+    const UINT picked = menu && chosen ? chosen->data().toUInt() : 0;
+    delete menu.data();
+    return picked;
 }
 
 }  // namespace
@@ -289,7 +294,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (!m) return FALSE;
     const UINT picked = RunPopup(m, flags, x, y, owner);
     if (flags & TPM_RETURNCMD) return BOOL(picked);
-    return picked != 0 ? TRUE : FALSE;
+    if (picked == 0) return FALSE;
+    // As the window system does: the pick reaches the owner later, as a posted WM_COMMAND.
+    if (owner) ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(picked, 0), 0);
+    return TRUE;
 }
 
 CMenu::~CMenu()

@@ -108,10 +108,14 @@ void CScrollView::UpdateBars()
         needH = m_totalLog.cx > w;
         needV = m_totalLog.cy > h;
     }
-    const int clientW = outer.width() - (needV && m_scroll->bars[SB_VERT] ? m_scroll->bars[SB_VERT]->sizeHint().width() : 0);
-    const int clientH = outer.height() - (needH && m_scroll->bars[SB_HORZ] ? m_scroll->bars[SB_HORZ]->sizeHint().height() : 0);
-    const int limits[2] = {std::max(0, int(m_totalLog.cx) - clientW), std::max(0, int(m_totalLog.cy) - clientH)};
+    // Show the bars first and let the host lay out, so that the limits come from the real client
+    // area.
     const bool needs[2] = {needH, needV};
+    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar)
+        if (QScrollBar* s = m_scroll->bars[bar]) s->setVisible(needs[bar]);
+    if (m_scroll->host && m_scroll->host->layout()) m_scroll->host->layout()->activate();
+    const int clientW = client->width(), clientH = client->height();
+    const int limits[2] = {std::max(0, int(m_totalLog.cx) - clientW), std::max(0, int(m_totalLog.cy) - clientH)};
     LONG* positions[2] = {&m_scroll->pos.x, &m_scroll->pos.y};
     const int pages[2] = {std::max(1, clientW), std::max(1, clientH)};
     const int lines[2] = {int(m_lineDev.cx), int(m_lineDev.cy)};
@@ -123,7 +127,6 @@ void CScrollView::UpdateBars()
             s->setPageStep(pages[bar]);
             s->setSingleStep(std::max(1, lines[bar]));
             s->setValue(int(*positions[bar]));
-            s->setVisible(needs[bar]);
         }
     }
     m_scroll->updating = false;

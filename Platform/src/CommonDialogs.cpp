@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstring>
@@ -34,7 +35,7 @@ ColorDialogHook& ColorHook()
 QWidget* OwnerWidget(CWnd* parent)
 {
     if (parent && parent->GetWidget()) return parent->GetWidget()->window();
-    return QApplication::activeWindow();
+    return nullptr;
 }
 
 std::string CurrentDirectory()
@@ -132,25 +133,30 @@ intptr_t CFileDialog::DoModal()
             if (!picked || picked->empty()) return IDCANCEL;
             answer = *picked;
         } else {
-            QFileDialog dialog(OwnerWidget(m_parent), QString::fromUtf8(title.c_str()),
-                               QString::fromUtf8(initialDir.c_str()));
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-            dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-            dialog.setFileMode(m_open && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                          : QFileDialog::AnyFile);
+            // On the heap and guarded: the owner may go while the dialog runs its own loop.
+            QPointer<QFileDialog> dialog = new QFileDialog(OwnerWidget(m_parent), QString::fromUtf8(title.c_str()),
+                                                           QString::fromUtf8(initialDir.c_str()));
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+            dialog->setFileMode(m_open && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                           : QFileDialog::AnyFile);
             QStringList names;
             for (const FilterPair& f : filters) names << NameFilter(f);
             if (!names.isEmpty()) {
-                dialog.setNameFilters(names);
+                dialog->setNameFilters(names);
                 const int index = int(m_ofn.nFilterIndex) - 1;
-                if (index >= 0 && index < names.size()) dialog.selectNameFilter(names[index]);
+                if (index >= 0 && index < names.size()) dialog->selectNameFilter(names[index]);
             }
-            if (!startName.empty()) dialog.selectFile(QString::fromUtf8(startName.c_str()));
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            if (!startName.empty()) dialog->selectFile(QString::fromUtf8(startName.c_str()));
+            const bool accepted = dialog->exec() == QDialog::Accepted;
+            if (!dialog || !accepted || dialog->selectedFiles().isEmpty()) {
+                delete dialog.data();
                 return IDCANCEL;
-            answer = dialog.selectedFiles().first().toUtf8().toStdString();
-            const int chosen = names.indexOf(dialog.selectedNameFilter());
+            }
+            answer = dialog->selectedFiles().first().toUtf8().toStdString();
+            const int chosen = names.indexOf(dialog->selectedNameFilter());
+            delete dialog.data();
             if (chosen >= 0) m_ofn.nFilterIndex = DWORD(chosen + 1);
         }
 
@@ -240,22 +246,24 @@ intptr_t CColorDialog::DoModal()
         return IDOK;
     }
     // The toolkit's dialog always shows its custom colours and the full colour field.
-    QColorDialog dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)),
-                        OwnerWidget(m_parent));
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    // On the heap and guarded: the owner may go while the dialog runs its own loop.
+    QPointer<QColorDialog> dialog = new QColorDialog(
+        QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), OwnerWidget(m_parent));
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
     if (m_cc.lpCustColors)
         for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
             const COLORREF c = m_cc.lpCustColors[i];
             QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
     if (m_cc.lpCustColors)
         for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
             const QColor c = QColorDialog::customColor(i);
             m_cc.lpCustColors[i] = RGB(c.red(), c.green(), c.blue());
         }
+    const QColor chosen = accepted ? dialog->selectedColor() : QColor();
+    delete dialog.data();
     if (!accepted) return IDCANCEL;
-    const QColor chosen = dialog.selectedColor();
     m_cc.rgbResult = RGB(chosen.red(), chosen.green(), chosen.blue());
     return IDOK;
 }
