@@ -219,8 +219,12 @@ TEST(WindowTest, ShowWindowMessagesFollowTheOwnVisibleFlagAlsoUnderAHiddenParent
 
 TEST(WindowTest, SizeMessagesOncePerChangeAlsoWhileHidden)
 {
+    // A child window: its rectangle is its client area, with no frame to take off.
+    CWnd parent;
+    ASSERT_TRUE(parent.CreatePlainWindow(nullptr, RECT{0, 0, 200, 200}, ""));
+    parent.ShowWindow(SW_SHOW);
     LoggingWindow window;
-    ASSERT_TRUE(window.CreatePlainWindow(nullptr, RECT{0, 0, 100, 100}, ""));
+    ASSERT_TRUE(window.CreatePlainWindow(&parent, RECT{0, 0, 100, 100}, ""));
     window.log.clear();
     window.MoveWindow(0, 0, 40, 30);
     window.ShowWindow(SW_SHOW);
