@@ -1,0 +1,121 @@
+// The texture remote control on a real screen. "--layout FILE" opens it shown, with a texture of a
+// known colour, and writes the screen rectangles of the sample picture and the colour swatch
+// ("name left top right bottom" per line) once it shows; "--check SHOT FILE" reads a screenshot of
+// the screen and checks their pixels (exit code 0 when good).
+#include "CDlgAttribute.h"
+#include "PlatformHooks.h"
+#include "SheenDeck.h"
+#include "SheenDeckIds.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+QRect ScreenRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+int Count(const QImage& shot, const QRect& area, bool (*test)(QRgb))
+{
+    int n = 0;
+    const QRect r = area.intersected(shot.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += test(shot.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool Near(QRgb c, int r, int g, int b)
+{
+    return std::abs(qRed(c) - r) <= 3 && std::abs(qGreen(c) - g) <= 3 && std::abs(qBlue(c) - b) <= 3;
+}
+bool CheckerBlue(QRgb c) { return Near(c, 25, 102, 153); }
+bool SwatchColour(QRgb c) { return Near(c, 200, 40, 60); }
+// The shaded sample: a reddish surface, neither the sheet's white nor its blue.
+bool Shaded(QRgb c) { return qRed(c) > qGreen(c) + 40 && qRed(c) > qBlue(c) + 20; }
+
+int Check(const char* shotPath, const char* layoutPath)
+{
+    QImage shot(QString::fromLocal8Bit(shotPath));
+    if (shot.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", shotPath);
+        return 1;
+    }
+    std::map<std::string, QRect> rects;
+    QFile file(QString::fromLocal8Bit(layoutPath));
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        QString name;
+        int l = 0, t = 0, r = 0, b = 0;
+        in >> name >> l >> t >> r >> b;
+        if (!name.isEmpty()) rects[name.toStdString()] = QRect(QPoint(l, t), QPoint(r, b));
+    }
+    const QRect sample = rects["sample"];
+    const QRect swatch = rects["swatch"];
+    const int area = sample.width() * sample.height();
+    const int blue = Count(shot, sample, CheckerBlue);
+    const int shaded = Count(shot, sample, Shaded);
+    const int colour = Count(shot, swatch, SwatchColour);
+    std::printf("sample %d px: checker blue %d, shaded %d; swatch colour %d of %d\n", area, blue, shaded,
+                colour, swatch.width() * swatch.height());
+    bool good = area > 0 && blue > area / 20 && shaded > area / 20 && colour > swatch.width() * swatch.height() / 3;
+    return good ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--check") == 0) return Check(argv[2], argv[3]);
+    std::string layout;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
+    QApplication toolkit(argc, argv);
+    // The settings file beside a stand-in executable in a folder of our own shows the window.
+    const std::filesystem::path dir =
+        (layout.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(layout).parent_path()) /
+        ("korvel-sheen-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "DDAttribute.ini") << "[Window]\nTop=40\nLeft=40\nDisplay=1\n";
+    SetExecutablePathOverride((dir / "Korvel").string().c_str());
+    DDAttribute_Open(nullptr, 0x81F8);
+    FZAttributeEx texture;
+    texture.color[0] = 200;
+    texture.color[1] = 40;
+    texture.color[2] = 60;
+    DDAttribute_SetAttribute(texture);
+    if (!layout.empty()) {
+        QTimer::singleShot(1500, [layout] {
+            QWidget* top = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QString::fromUtf8("質感 ﾘﾓｺﾝ")) top = w;
+            if (!top) return;
+            CWnd* window = CWnd::FromWidget(top);
+            std::ofstream out(layout);
+            auto write = [&](const char* name, int id) {
+                CWnd* control = window ? window->GetDlgItem(id) : nullptr;
+                if (!control || !control->GetWidget()) return;
+                const QRect r = ScreenRect(control->GetWidget());
+                out << name << ' ' << r.left() << ' ' << r.top() << ' ' << r.right() << ' ' << r.bottom() << '\n';
+            };
+            write("sample", IDC_SAMPLE);
+            write("swatch", IDC_COLOR);
+        });
+    }
+    const int rc = toolkit.exec();
+    DDAttribute_Close();
+    std::filesystem::remove_all(dir);
+    return rc;
+}
