@@ -171,7 +171,7 @@ const DialogTemplateRegistration g_templates(kTemplates, 4);
 
 }  // namespace
 
-int DDAttribute_Open(CWnd* host, unsigned int message)
+BOOL DDAttribute_Open(CWnd* host, UINT message)
 {
     g_module.Replace(new CDlgAttribute(host, message));
     return g_module.Object()->Create();

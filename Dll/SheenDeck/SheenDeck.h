@@ -5,12 +5,14 @@
    window (GetShow -1, GetColorBind 0, GetAttribute leaves the record as it was). */
 #pragma once
 
+#include "WinDef.h"
+
 #define SHEENDECK_API extern "C" __attribute__((visibility("default")))
 
 class CWnd;
 class FZAttributeEx;
 
-SHEENDECK_API int DDAttribute_Open(CWnd* host, unsigned int message);
+SHEENDECK_API BOOL DDAttribute_Open(CWnd* host, UINT message);
 SHEENDECK_API void DDAttribute_Close();
 SHEENDECK_API void DDAttribute_ShowWindow(int command);
 SHEENDECK_API int DDAttribute_GetShow();

@@ -11,6 +11,7 @@
 #include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "CFileDialog.h"
 #include "Gdi.h"
 #include "PlatformTesting.h"
 #include "SheenDeck.h"
@@ -157,17 +158,30 @@ TEST_F(SheenDeckTest, BarsStoreTheirValuesAtBothEnds)
         {IDC_BAR_GREEN, [](const FZAttributeEx& a) { return float(a.color[1]); }, 255.0f, 0.0f},
         {IDC_BAR_BLUE, [](const FZAttributeEx& a) { return float(a.color[2]); }, 255.0f, 0.0f},
     };
+    // Records that put every bar one or two steps from an end.
+    auto nearOneEnd = [](float v, uint8_t byte) {
+        FZAttributeEx a;
+        a.ambient = a.diffuse = a.transparency = a.emission = a.reflection = a.specular = v;
+        a.refraction = 2.0f * v;
+        a.spread = 1.0f - v;
+        a.color[0] = a.color[1] = a.color[2] = byte;
+        return a;
+    };
     RecordingHost host;
     CDlgAttribute* remote = Open(&host);
     for (const Case& c : cases) {
-        MoveBar(remote, c.bar, 40);  // past the end: the bar stops at 64
+        Push(nearOneEnd(0.97f, 247));
+        EXPECT_GE(BarPos(remote, c.bar), 61) << c.bar;
+        MoveBar(remote, c.bar, 3);  // past the end: the bar stops at 64
         EXPECT_EQ(BarPos(remote, c.bar), 64) << c.bar;
         EXPECT_FLOAT_EQ(c.field(Record()), c.atEnd) << c.bar;
-        MoveBar(remote, c.bar, -40);
+        Push(nearOneEnd(0.03f, 8));
+        EXPECT_LE(BarPos(remote, c.bar), 2) << c.bar;
+        MoveBar(remote, c.bar, -2);
         EXPECT_EQ(BarPos(remote, c.bar), 0) << c.bar;
         EXPECT_FLOAT_EQ(c.field(Record()), c.atStart) << c.bar;
     }
-    EXPECT_TRUE(host.Received().empty());  // bars never tell the host
+    EXPECT_TRUE(host.Of(WM_REMOTE_ATTRIBUTE).empty());  // bars never tell the host
 }
 
 TEST_F(SheenDeckTest, ColourBarsShowBytesAndStoreTruncatedBytes)
@@ -320,13 +334,25 @@ protected:
         }
         return boxes.Shown().empty() ? std::string() : boxes.Shown()[0].text;
     }
-    std::string SaveThroughDialog(const std::string& name)
+    // Saves as name through "保存", saying yes to replacing a file; returns the messages shown
+    // after that question.
+    std::vector<std::string> SaveThroughDialog(const std::string& name)
     {
         FileDialogScript files;
         files.Answer(name);
         MessageBoxScript boxes;
+        boxes.Answer(IDYES);
         ClickControl(m_remote.get(), IDC_SAVE);
-        return boxes.Shown().empty() ? std::string() : boxes.Shown()[0].text;
+        EXPECT_EQ(files.Shown().size(), 1u);
+        if (!files.Shown().empty()) {
+            EXPECT_FALSE(files.Shown()[0].open);
+            EXPECT_TRUE(files.Shown()[0].flags & OFN_OVERWRITEPROMPT);
+        }
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.Shown())
+            if (box.text.find("上書き") == std::string::npos)  // the overwrite question
+                texts.push_back(box.text);
+        return texts;
     }
     static FZAttributeEx Edited()
     {
@@ -380,7 +406,7 @@ TEST_F(SheenDeckFileTest, SavedTextureLoadsWithoutWhatTheFileDoesNotHold)
 {
     Open(nullptr);
     Push(Edited());
-    EXPECT_EQ(SaveThroughDialog("texture"), "");  // the default extension is added
+    EXPECT_TRUE(SaveThroughDialog("texture").empty());  // the default extension is added
     ASSERT_TRUE(std::filesystem::exists(m_dir / "texture.kva"));
     const Bytes bytes = ReadBytes(m_dir / "texture.kva");
     ASSERT_GE(bytes.size(), 26u);
@@ -402,15 +428,15 @@ TEST_F(SheenDeckFileTest, SavedTextureLoadsWithoutWhatTheFileDoesNotHold)
 TEST_F(SheenDeckFileTest, AFailedSaveKeepsTheOldFile)
 {
     Open(nullptr);
-    ASSERT_EQ(SaveThroughDialog("kept.kva"), "");
+    ASSERT_TRUE(SaveThroughDialog("kept.kva").empty());
     const Bytes old = ReadBytes(m_dir / "kept.kva");
     Push(Edited());
-    std::string message;
+    std::vector<std::string> messages;
     {
         FileSizeLimit limit(40);
-        message = SaveThroughDialog("kept.kva");
+        messages = SaveThroughDialog("kept.kva");
     }
-    EXPECT_EQ(message, "ﾌｧｲﾙにﾃﾞｰﾀを書き込めませんでした。");
+    EXPECT_EQ(messages, std::vector<std::string>{"ﾌｧｲﾙにﾃﾞｰﾀを書き込めませんでした。"});
     EXPECT_EQ(ReadBytes(m_dir / "kept.kva"), old);
     size_t entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(m_dir)) entries += e.path().extension() != ".ini";
