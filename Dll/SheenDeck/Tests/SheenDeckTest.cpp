@@ -13,6 +13,7 @@
 #include "FZScene.h"
 #include "CFileDialog.h"
 #include "Gdi.h"
+#include "LibraryLoader.h"
 #include "PlatformTesting.h"
 #include "SheenDeck.h"
 #include "SheenDeckIds.h"
@@ -664,6 +665,50 @@ TEST_F(SheenDeckTest, InterfacePushesAndPullsWholeRecords)
     DDAttribute_Close();
     EXPECT_EQ(DDAttribute_GetShow(), -1);
     EXPECT_EQ(DDAttribute_GetColorBind(), 0);
+}
+
+// The library as the program loads it: from its folder, every function bound by name.
+TEST_F(SheenDeckTest, TheLoadedLibraryExportsTheWholeInterface)
+{
+    struct Deck {
+        BOOL (*Open)(CWnd*, UINT) = nullptr;
+        void (*Close)() = nullptr;
+        void (*ShowWindow)(int) = nullptr;
+        int (*GetShow)() = nullptr;
+        void (*SetTitle)(const char*) = nullptr;
+        void (*GetAttribute)(FZAttributeEx&) = nullptr;
+        void (*SetAttribute)(FZAttributeEx&) = nullptr;
+        int (*GetColorBind)() = nullptr;
+        void (*SetColorBind)(int) = nullptr;
+    } deck;
+    LibraryLoader loader;
+    ASSERT_TRUE(loader.Load("SheenDeck", KORVEL_SHEENDECK_DIR));
+    loader.Add("DDAttribute_Open", deck.Open, +[](CWnd*, UINT) -> BOOL { return FALSE; });
+    loader.Add("DDAttribute_Close", deck.Close, +[] {});
+    loader.Add("DDAttribute_ShowWindow", deck.ShowWindow, +[](int) {});
+    loader.Add("DDAttribute_GetShow", deck.GetShow, +[] { return -1; });
+    loader.Add("DDAttribute_SetTitle", deck.SetTitle, +[](const char*) {});
+    loader.Add("DDAttribute_GetAttribute", deck.GetAttribute, +[](FZAttributeEx&) {});
+    loader.Add("DDAttribute_SetAttribute", deck.SetAttribute, +[](FZAttributeEx&) {});
+    loader.Add("DDAttribute_GetColorBind", deck.GetColorBind, +[] { return 0; });
+    loader.Add("DDAttribute_SetColorBind", deck.SetColorBind, +[](int) {});
+    ASSERT_TRUE(loader.BindAll());
+
+    EXPECT_EQ(deck.GetShow(), -1);
+    RecordingHost host;
+    ASSERT_TRUE(deck.Open(&host, WM_REMOTE_ATTRIBUTE));
+    EXPECT_EQ(deck.GetShow(), 1);
+    FZAttributeEx pushed;
+    pushed.SetUnlit();  // the sheet's texture the program pushes first
+    deck.SetAttribute(pushed);
+    deck.SetColorBind(0);
+    FZAttributeEx pulled;
+    pulled.diffuse = 0.5f;
+    deck.GetAttribute(pulled);
+    EXPECT_EQ(Image(pulled), Image(pushed));
+    EXPECT_EQ(deck.GetColorBind(), 0);
+    deck.Close();
+    EXPECT_EQ(deck.GetShow(), -1);
 }
 
 }  // namespace
