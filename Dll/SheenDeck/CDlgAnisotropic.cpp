@@ -1,15 +1,15 @@
 #include "CDlgAnisotropic.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
 #include "CStatic.h"
 #include "Gdi.h"
 #include "SheenDeckIds.h"
 #include "SliderValue.h"
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
 
 namespace {
 
@@ -37,24 +37,24 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CGroovePreview, CStatic)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CDlgAnisotropic, CDialog)
-    ON_BN_CLICKED(IDC_ANI_CONCENTRIC, &CDlgAnisotropic::OnType)
-    ON_BN_CLICKED(IDC_ANI_WAVY, &CDlgAnisotropic::OnType)
-    ON_BN_CLICKED(IDC_ANI_SPIRAL, &CDlgAnisotropic::OnType)
-    ON_BN_CLICKED(IDC_ANI_STRAIGHT, &CDlgAnisotropic::OnType)
-    ON_BN_CLICKED(IDC_ANI_WAVE, &CDlgAnisotropic::OnType)
-    ON_EN_CHANGE(IDC_ANI_WAVE_EDIT, &CDlgAnisotropic::OnEditChange)
-    ON_EN_CHANGE(IDC_ANI_WIDTH_EDIT, &CDlgAnisotropic::OnEditChange)
-    ON_BN_CLICKED(IDC_ANI_SHAPE_NEXT, &CDlgAnisotropic::OnButtonShapeNext)
-    ON_BN_CLICKED(IDC_ANI_SHAPE_PREVIOUS, &CDlgAnisotropic::OnButtonShapePrevious)
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
-    ON_WM_PAINT()
+ON_BN_CLICKED(IDC_ANI_CONCENTRIC, &CDlgAnisotropic::OnType)
+ON_BN_CLICKED(IDC_ANI_WAVY, &CDlgAnisotropic::OnType)
+ON_BN_CLICKED(IDC_ANI_SPIRAL, &CDlgAnisotropic::OnType)
+ON_BN_CLICKED(IDC_ANI_STRAIGHT, &CDlgAnisotropic::OnType)
+ON_BN_CLICKED(IDC_ANI_WAVE, &CDlgAnisotropic::OnType)
+ON_EN_CHANGE(IDC_ANI_WAVE_EDIT, &CDlgAnisotropic::OnEditChange)
+ON_EN_CHANGE(IDC_ANI_WIDTH_EDIT, &CDlgAnisotropic::OnEditChange)
+ON_BN_CLICKED(IDC_ANI_SHAPE_NEXT, &CDlgAnisotropic::OnButtonShapeNext)
+ON_BN_CLICKED(IDC_ANI_SHAPE_PREVIOUS, &CDlgAnisotropic::OnButtonShapePrevious)
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CDlgAnisotropic::CDlgAnisotropic(CWnd* parent) : CTextureDialog(IDD_ANISOTROPIC, parent) {}
@@ -84,8 +84,10 @@ BOOL CDlgAnisotropic::OnInitDialog()
     SetBarRange(IDC_ANI_ROTATION, 32);
     SetBarRange(IDC_ANI_STRAIGHT_ANGLE, 60);
     SetBarRange(IDC_ANI_WAVE_ANGLE, 60);
-    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_ANI_WIDTH_SPIN))) spin->SetRange32(1, 10);
-    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_ANI_WAVE_SPIN))) spin->SetRange32(1, 36);
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_ANI_WIDTH_SPIN)))
+        spin->SetRange32(1, 10);
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_ANI_WAVE_SPIN)))
+        spin->SetRange32(1, 36);
 
     m_preview = new CGroovePreview(this);
     m_preview->SubclassDlgItem(IDC_ANI_PREVIEW, this);
@@ -94,7 +96,8 @@ BOOL CDlgAnisotropic::OnInitDialog()
     CheckTypeButton(a.type);
     SetEnabling();
     SetBarPosition(IDC_ANI_DEPTH, 20.0 * a.grooveDepth);
-    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_ANI_WAVE_SPIN))) spin->SetPos32(a.waveCount);
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_ANI_WAVE_SPIN)))
+        spin->SetPos32(a.waveCount);
     SetBarPosition(IDC_ANI_AMPLITUDE, 20.0 * a.amplitude * 4.0);
     SetBarPosition(IDC_ANI_ROTATION, (a.spiralRotation + 0.05) * 32.0 / 0.1);
     SetBarPosition(IDC_ANI_STRAIGHT_ANGLE, a.angle / 180.0 * 60.0);
@@ -109,8 +112,11 @@ BOOL CDlgAnisotropic::OnInitDialog()
 
 void CDlgAnisotropic::CheckTypeButton(int type)
 {
-    const std::pair<int, int> buttons[] = {{IDC_ANI_CONCENTRIC, 1}, {IDC_ANI_WAVY, 2}, {IDC_ANI_SPIRAL, 3},
-                                           {IDC_ANI_STRAIGHT, 4}, {IDC_ANI_WAVE, 5}};
+    const std::pair<int, int> buttons[] = {{IDC_ANI_CONCENTRIC, 1},
+                                           {IDC_ANI_WAVY, 2},
+                                           {IDC_ANI_SPIRAL, 3},
+                                           {IDC_ANI_STRAIGHT, 4},
+                                           {IDC_ANI_WAVE, 5}};
     for (const auto& [id, t] : buttons) CheckDlgButton(id, t == type ? 1 : 0);
 }
 
@@ -132,21 +138,25 @@ void CDlgAnisotropic::ReadControls()
     a.grooveDepth = static_cast<float>(BarPos(IDC_ANI_DEPTH)) / 20.0f;
     a.grooveWidth = static_cast<float>(SpinPos(IDC_ANI_WIDTH_SPIN)) * 0.5f;
     switch (a.type) {
-    case 2: {
-        const int waves = SpinPos(IDC_ANI_WAVE_SPIN);
-        a.waveCount = waves > 0 ? waves : 1;
-        a.amplitude = static_cast<float>(BarPos(IDC_ANI_AMPLITUDE)) / 20.0f * 0.25f;
-        break;
-    }
-    case 3:
-        a.spiralRotation = static_cast<float>(BarPos(IDC_ANI_ROTATION)) * 2.0f * 0.05f / 32.0f - 0.05f;
-        break;
-    case 4: a.angle = static_cast<float>(BarPos(IDC_ANI_STRAIGHT_ANGLE)) / 60.0f * 180.0f; break;
-    case 5:
-        a.amplitude = static_cast<float>(BarPos(IDC_ANI_WAVE_AMPLITUDE)) / 20.0f * 0.25f;
-        a.angle = static_cast<float>(BarPos(IDC_ANI_WAVE_ANGLE)) / 60.0f * 180.0f;
-        break;
-    default: break;
+        case 2: {
+            const int waves = SpinPos(IDC_ANI_WAVE_SPIN);
+            a.waveCount = waves > 0 ? waves : 1;
+            a.amplitude = static_cast<float>(BarPos(IDC_ANI_AMPLITUDE)) / 20.0f * 0.25f;
+            break;
+        }
+        case 3:
+            a.spiralRotation =
+                static_cast<float>(BarPos(IDC_ANI_ROTATION)) * 2.0f * 0.05f / 32.0f - 0.05f;
+            break;
+        case 4:
+            a.angle = static_cast<float>(BarPos(IDC_ANI_STRAIGHT_ANGLE)) / 60.0f * 180.0f;
+            break;
+        case 5:
+            a.amplitude = static_cast<float>(BarPos(IDC_ANI_WAVE_AMPLITUDE)) / 20.0f * 0.25f;
+            a.angle = static_cast<float>(BarPos(IDC_ANI_WAVE_ANGLE)) / 60.0f * 180.0f;
+            break;
+        default:
+            break;
     }
 }
 
@@ -163,11 +173,12 @@ void CDlgAnisotropic::SetEnabling()
         type = 2;
     else if (IsDlgButtonChecked(IDC_ANI_CONCENTRIC))
         type = 1;
-    for (int id : {IDC_ANI_WAVE_LABEL, IDC_ANI_WAVE_EDIT, IDC_ANI_WAVE_SPIN, IDC_ANI_AMPLITUDE_LABEL,
-                   IDC_ANI_AMPLITUDE})
+    for (int id : {IDC_ANI_WAVE_LABEL, IDC_ANI_WAVE_EDIT, IDC_ANI_WAVE_SPIN,
+                   IDC_ANI_AMPLITUDE_LABEL, IDC_ANI_AMPLITUDE})
         EnableControl(id, type == 2);
     for (int id : {IDC_ANI_ROTATION_LABEL, IDC_ANI_ROTATION}) EnableControl(id, type == 3);
-    for (int id : {IDC_ANI_STRAIGHT_ANGLE_LABEL, IDC_ANI_STRAIGHT_ANGLE}) EnableControl(id, type == 4);
+    for (int id : {IDC_ANI_STRAIGHT_ANGLE_LABEL, IDC_ANI_STRAIGHT_ANGLE})
+        EnableControl(id, type == 4);
     for (int id : {IDC_ANI_WAVE_AMPLITUDE_LABEL, IDC_ANI_WAVE_AMPLITUDE, IDC_ANI_WAVE_ANGLE_LABEL,
                    IDC_ANI_WAVE_ANGLE})
         EnableControl(id, type == 5);

@@ -1,13 +1,16 @@
 #include "CDlgAttribute.h"
 
+#include <cmath>
+#include <vector>
+
 #include "CButton.h"
 #include "CColorDialog.h"
-#include "CFileDialog.h"
-#include "CMenu.h"
-#include "CScrollBar.h"
 #include "CDlgAnisotropic.h"
 #include "CDlgRainbowHighlight.h"
 #include "CDlgTransparency.h"
+#include "CFileDialog.h"
+#include "CMenu.h"
+#include "CScrollBar.h"
 #include "ErrorMessage.h"
 #include "FColor.h"
 #include "FColorSwatch.h"
@@ -16,14 +19,12 @@
 #include "SliderValue.h"
 #include "WinFiles.h"
 
-#include <cmath>
-#include <vector>
-
 namespace {
 
 constexpr int kBarMax = 64;
-constexpr int kBars[] = {IDC_BAR_RED, IDC_BAR_GREEN, IDC_BAR_BLUE, IDC_BAR_AMBIENT, IDC_BAR_DIFFUSE,
-                         IDC_BAR_SPECULAR, IDC_BAR_SPREAD, IDC_BAR_TRANSPARENCY, IDC_BAR_REFRACTION,
+constexpr int kBars[] = {IDC_BAR_RED,      IDC_BAR_GREEN,        IDC_BAR_BLUE,
+                         IDC_BAR_AMBIENT,  IDC_BAR_DIFFUSE,      IDC_BAR_SPECULAR,
+                         IDC_BAR_SPREAD,   IDC_BAR_TRANSPARENCY, IDC_BAR_REFRACTION,
                          IDC_BAR_EMISSION, IDC_BAR_REFLECTION};
 constexpr const char* kFilter = "質感ﾌｧｲﾙ (*.kva)|*.kva|すべてのﾌｧｲﾙ (*.*)|*.*||";
 
@@ -47,13 +48,19 @@ std::string CurrentDirectory()
 int ScrolledPosition(unsigned code, unsigned thumb, int pos)
 {
     switch (code) {
-    case SB_LINELEFT: return pos - 1;
-    case SB_LINERIGHT: return pos + 1;
-    case SB_PAGELEFT: return pos - 2;
-    case SB_PAGERIGHT: return pos + 2;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: return static_cast<int>(thumb);
-    default: return pos;
+        case SB_LINELEFT:
+            return pos - 1;
+        case SB_LINERIGHT:
+            return pos + 1;
+        case SB_PAGELEFT:
+            return pos - 2;
+        case SB_PAGERIGHT:
+            return pos + 2;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            return static_cast<int>(thumb);
+        default:
+            return pos;
     }
 }
 
@@ -74,30 +81,30 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CRandomButton, CButton)
-    ON_WM_RBUTTONUP()
+ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CDlgAttribute, CRemoteDialog)
-    ON_BN_CLICKED(IDC_COLOR, &CDlgAttribute::OnButtonColor)
-    ON_BN_CLICKED(IDC_HIGHLIGHT_COLOR, &CDlgAttribute::OnButtonHighlightColor)
-    ON_BN_CLICKED(IDC_RANDOM, &CDlgAttribute::OnButtonColorRandom)
-    ON_BN_CLICKED(IDC_RANDOM_TYPE, &CDlgAttribute::OnButtonColorRandomType)
-    ON_BN_CLICKED(IDC_ANISOTROPIC, &CDlgAttribute::OnCheckAnisotropic)
-    ON_BN_CLICKED(IDC_RAINBOW, &CDlgAttribute::OnCheckRainbowHighlight)
-    ON_BN_CLICKED(IDC_SMOOTH, &CDlgAttribute::OnCheckHighlightSmooth)
-    ON_BN_CLICKED(IDC_COLOR_TRANSPARENCY, &CDlgAttribute::OnCheckColorTransparency)
-    ON_BN_CLICKED(IDC_ANISOTROPIC_PARAMETER, &CDlgAttribute::OnButtonAnisotropicParameter)
-    ON_BN_CLICKED(IDC_RAINBOW_PARAMETER, &CDlgAttribute::OnButtonRainbowHighlightParameter)
-    ON_BN_CLICKED(IDC_TRANSPARENCY_PARAMETER, &CDlgAttribute::OnButtonTransparencyParameter)
-    ON_BN_CLICKED(IDC_SHAPE_NEXT, &CDlgAttribute::OnButtonSampleShapeNext)
-    ON_BN_CLICKED(IDC_SHAPE_PREVIOUS, &CDlgAttribute::OnButtonSampleShapePrevious)
-    ON_BN_CLICKED(IDC_LOAD, &CDlgAttribute::OnButtonLoad)
-    ON_BN_CLICKED(IDC_SAVE, &CDlgAttribute::OnButtonSave)
-    ON_BN_CLICKED(IDC_UPDATE, &CDlgAttribute::OnButtonUpdate)
-    ON_WM_HSCROLL()
-    ON_WM_DRAWITEM()
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
+ON_BN_CLICKED(IDC_COLOR, &CDlgAttribute::OnButtonColor)
+ON_BN_CLICKED(IDC_HIGHLIGHT_COLOR, &CDlgAttribute::OnButtonHighlightColor)
+ON_BN_CLICKED(IDC_RANDOM, &CDlgAttribute::OnButtonColorRandom)
+ON_BN_CLICKED(IDC_RANDOM_TYPE, &CDlgAttribute::OnButtonColorRandomType)
+ON_BN_CLICKED(IDC_ANISOTROPIC, &CDlgAttribute::OnCheckAnisotropic)
+ON_BN_CLICKED(IDC_RAINBOW, &CDlgAttribute::OnCheckRainbowHighlight)
+ON_BN_CLICKED(IDC_SMOOTH, &CDlgAttribute::OnCheckHighlightSmooth)
+ON_BN_CLICKED(IDC_COLOR_TRANSPARENCY, &CDlgAttribute::OnCheckColorTransparency)
+ON_BN_CLICKED(IDC_ANISOTROPIC_PARAMETER, &CDlgAttribute::OnButtonAnisotropicParameter)
+ON_BN_CLICKED(IDC_RAINBOW_PARAMETER, &CDlgAttribute::OnButtonRainbowHighlightParameter)
+ON_BN_CLICKED(IDC_TRANSPARENCY_PARAMETER, &CDlgAttribute::OnButtonTransparencyParameter)
+ON_BN_CLICKED(IDC_SHAPE_NEXT, &CDlgAttribute::OnButtonSampleShapeNext)
+ON_BN_CLICKED(IDC_SHAPE_PREVIOUS, &CDlgAttribute::OnButtonSampleShapePrevious)
+ON_BN_CLICKED(IDC_LOAD, &CDlgAttribute::OnButtonLoad)
+ON_BN_CLICKED(IDC_SAVE, &CDlgAttribute::OnButtonSave)
+ON_BN_CLICKED(IDC_UPDATE, &CDlgAttribute::OnButtonUpdate)
+ON_WM_HSCROLL()
+ON_WM_DRAWITEM()
+ON_WM_PAINT()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDlgAttribute::CDlgAttribute(CWnd* parent) : CRemoteDialog(IDD_ATTRIBUTE, parent) {}
@@ -209,7 +216,8 @@ void CDlgAttribute::DrawColorPallete()
     if (!button) return;
     FColorSwatch swatch;
     FColor colour;
-    colour.Set(m_attribute.color[0] / 255.0f, m_attribute.color[1] / 255.0f, m_attribute.color[2] / 255.0f);
+    colour.Set(m_attribute.color[0] / 255.0f, m_attribute.color[1] / 255.0f,
+               m_attribute.color[2] / 255.0f);
     swatch.SetColor(colour);
     swatch.SetFontSize(11);
     swatch.SetCaption("色選択");
@@ -232,7 +240,8 @@ void CDlgAttribute::DrawHighlightColorPallete()
 
 BOOL CDlgAttribute::PreTranslateMessage(MSG* msg)
 {
-    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) return CRemoteDialog::PreTranslateMessage(msg);
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE)
+        return CRemoteDialog::PreTranslateMessage(msg);
     SetColorControlsOnOff();
     EnableControl(IDC_ANISOTROPIC_PARAMETER, IsDlgButtonChecked(IDC_ANISOTROPIC) != 0);
     EnableControl(IDC_RAINBOW_PARAMETER, IsDlgButtonChecked(IDC_RAINBOW) != 0);
@@ -246,18 +255,37 @@ void CDlgAttribute::GetAttributeFromControl(int code, float value)
 {
     FZAttributeEx& a = m_attribute;
     switch (code) {
-    case 0:
-    case 1:
-    case 2: a.color[code] = ColorByte(value); break;
-    case 3: a.ambient = value; break;
-    case 4: a.diffuse = value; break;
-    case 5: a.specular = value; break;
-    case 6: a.spread = 1.0f - value; break;
-    case 7: a.transparency = value; break;
-    case 8: a.refraction = 2.0f * value; break;
-    case 9: a.emission = value; break;
-    case 10: a.reflection = value; break;
-    default: break;
+        case 0:
+        case 1:
+        case 2:
+            a.color[code] = ColorByte(value);
+            break;
+        case 3:
+            a.ambient = value;
+            break;
+        case 4:
+            a.diffuse = value;
+            break;
+        case 5:
+            a.specular = value;
+            break;
+        case 6:
+            a.spread = 1.0f - value;
+            break;
+        case 7:
+            a.transparency = value;
+            break;
+        case 8:
+            a.refraction = 2.0f * value;
+            break;
+        case 9:
+            a.emission = value;
+            break;
+        case 10:
+            a.reflection = value;
+            break;
+        default:
+            break;
     }
 }
 
@@ -267,18 +295,41 @@ void CDlgAttribute::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
     bar->SetScrollPos(ScrolledPosition(code, pos, bar->GetScrollPos()));
     const float v = BarFraction(bar->GetScrollPos(), kBarMax);
     switch (bar->GetDlgCtrlID()) {
-    case IDC_BAR_RED: GetAttributeFromControl(0, v); break;
-    case IDC_BAR_GREEN: GetAttributeFromControl(1, v); break;
-    case IDC_BAR_BLUE: GetAttributeFromControl(2, v); break;
-    case IDC_BAR_AMBIENT: GetAttributeFromControl(3, v); break;
-    case IDC_BAR_DIFFUSE: GetAttributeFromControl(4, v); break;
-    case IDC_BAR_SPECULAR: GetAttributeFromControl(5, v); break;
-    case IDC_BAR_SPREAD: GetAttributeFromControl(6, v); break;
-    case IDC_BAR_TRANSPARENCY: GetAttributeFromControl(7, v); break;
-    case IDC_BAR_REFRACTION: GetAttributeFromControl(8, v); break;
-    case IDC_BAR_EMISSION: GetAttributeFromControl(9, v); break;
-    case IDC_BAR_REFLECTION: GetAttributeFromControl(10, v); break;
-    default: return;
+        case IDC_BAR_RED:
+            GetAttributeFromControl(0, v);
+            break;
+        case IDC_BAR_GREEN:
+            GetAttributeFromControl(1, v);
+            break;
+        case IDC_BAR_BLUE:
+            GetAttributeFromControl(2, v);
+            break;
+        case IDC_BAR_AMBIENT:
+            GetAttributeFromControl(3, v);
+            break;
+        case IDC_BAR_DIFFUSE:
+            GetAttributeFromControl(4, v);
+            break;
+        case IDC_BAR_SPECULAR:
+            GetAttributeFromControl(5, v);
+            break;
+        case IDC_BAR_SPREAD:
+            GetAttributeFromControl(6, v);
+            break;
+        case IDC_BAR_TRANSPARENCY:
+            GetAttributeFromControl(7, v);
+            break;
+        case IDC_BAR_REFRACTION:
+            GetAttributeFromControl(8, v);
+            break;
+        case IDC_BAR_EMISSION:
+            GetAttributeFromControl(9, v);
+            break;
+        case IDC_BAR_REFLECTION:
+            GetAttributeFromControl(10, v);
+            break;
+        default:
+            return;
     }
     ReDraw();
 }
@@ -314,16 +365,35 @@ void CDlgAttribute::OnButtonColorRandom()
     FColor colour;
     uint8_t* c = m_attribute.color;
     switch (m_nRandomColorType) {
-    case 0: colour.SetRandomAll(); break;
-    case 1: colour.SetRandomPrimary(); break;
-    case 2: colour.SetRandomPastel(); break;
-    case 3: colour.SetRandomGrey(); break;
-    case 4: colour.SetRandomDark(); break;
-    case 5: colour.SetRandomLight(); break;
-    case 6: colour.SetRandomCool(); break;
-    case 7: colour.SetRandomWarm(); break;
-    case 100: colour.SetRandomNear(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 0.19607843f); break;
-    default: return;
+        case 0:
+            colour.SetRandomAll();
+            break;
+        case 1:
+            colour.SetRandomPrimary();
+            break;
+        case 2:
+            colour.SetRandomPastel();
+            break;
+        case 3:
+            colour.SetRandomGrey();
+            break;
+        case 4:
+            colour.SetRandomDark();
+            break;
+        case 5:
+            colour.SetRandomLight();
+            break;
+        case 6:
+            colour.SetRandomCool();
+            break;
+        case 7:
+            colour.SetRandomWarm();
+            break;
+        case 100:
+            colour.SetRandomNear(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 0.19607843f);
+            break;
+        default:
+            return;
     }
     c[0] = ColorByte(colour.r);
     c[1] = ColorByte(colour.g);
@@ -338,8 +408,8 @@ void CDlgAttribute::RandomButtonSubMenu(POINT screen)
         int type;
         const char* text;
     };
-    static const Item kItems[] = {{0, "全色"}, {-1, nullptr}, {1, "原色"}, {2, "ﾊﾟｽﾃﾙｶﾗｰ"},
-                                  {3, "灰色"}, {5, "明色"}, {4, "暗色"}, {7, "暖色"},
+    static const Item kItems[] = {{0, "全色"}, {-1, nullptr},  {1, "原色"}, {2, "ﾊﾟｽﾃﾙｶﾗｰ"},
+                                  {3, "灰色"}, {5, "明色"},    {4, "暗色"}, {7, "暖色"},
                                   {6, "寒色"}, {100, "近い色"}};
     CMenu menu;
     if (!menu.CreatePopupMenu()) return;
@@ -348,11 +418,12 @@ void CDlgAttribute::RandomButtonSubMenu(POINT screen)
             menu.AppendMenu(MF_SEPARATOR);
             continue;
         }
-        const UINT flags = MF_STRING | (item.type == m_nRandomColorType ? MF_CHECKED : MF_UNCHECKED);
+        const UINT flags =
+            MF_STRING | (item.type == m_nRandomColorType ? MF_CHECKED : MF_UNCHECKED);
         menu.AppendMenu(flags, ID_RANDOM_TYPE_BASE + item.type, item.text);
     }
-    const UINT command = static_cast<UINT>(
-        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
+    const UINT command = static_cast<UINT>(menu.TrackPopupMenu(
+        TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, screen.x, screen.y, this));
     if (command != 0) m_nRandomColorType = static_cast<int>(command - ID_RANDOM_TYPE_BASE);
 }
 
@@ -405,7 +476,10 @@ void CDlgAttribute::RunParameterDialog()
 }
 
 void CDlgAttribute::OnButtonAnisotropicParameter() { RunParameterDialog<CDlgAnisotropic>(); }
-void CDlgAttribute::OnButtonRainbowHighlightParameter() { RunParameterDialog<CDlgRainbowHighlight>(); }
+void CDlgAttribute::OnButtonRainbowHighlightParameter()
+{
+    RunParameterDialog<CDlgRainbowHighlight>();
+}
 void CDlgAttribute::OnButtonTransparencyParameter() { RunParameterDialog<CDlgTransparency>(); }
 
 void CDlgAttribute::OnButtonSampleShapeNext()
@@ -444,7 +518,8 @@ int CDlgAttribute::SaveAttributeFile(const char* path)
 void CDlgAttribute::OnButtonLoad()
 {
     const std::string dir = CurrentDirectory();
-    CFileDialog dialog(TRUE, "kva", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter, nullptr);
+    CFileDialog dialog(TRUE, "kva", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter,
+                       nullptr);
     dialog.m_ofn.lpstrInitialDir = dir.c_str();
     if (dialog.DoModal() != IDOK) return;
     const CString path = dialog.GetPathName();
@@ -455,7 +530,8 @@ void CDlgAttribute::OnButtonLoad()
 void CDlgAttribute::OnButtonSave()
 {
     const std::string dir = CurrentDirectory();
-    CFileDialog dialog(FALSE, "kva", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kFilter, nullptr);
+    CFileDialog dialog(FALSE, "kva", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kFilter,
+                       nullptr);
     dialog.m_ofn.lpstrInitialDir = dir.c_str();
     if (dialog.DoModal() != IDOK) return;
     const CString path = dialog.GetPathName();

@@ -1,10 +1,10 @@
 #include "CDlgRainbowHighlight.h"
 
+#include <cmath>
+
 #include "CScrollBar.h"
 #include "SheenDeckIds.h"
 #include "SliderValue.h"
-
-#include <cmath>
 
 namespace {
 
@@ -19,15 +19,16 @@ constexpr int kBarMax = 20;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgRainbowHighlight, CDialog)
-    ON_WM_HSCROLL()
-    ON_WM_PAINT()
-    ON_BN_CLICKED(IDC_PAGE_SHAPE_NEXT, &CDlgRainbowHighlight::OnButtonShapeNext)
-    ON_BN_CLICKED(IDC_PAGE_SHAPE_PREVIOUS, &CDlgRainbowHighlight::OnButtonShapePrevious)
+ON_WM_HSCROLL()
+ON_WM_PAINT()
+ON_BN_CLICKED(IDC_PAGE_SHAPE_NEXT, &CDlgRainbowHighlight::OnButtonShapeNext)
+ON_BN_CLICKED(IDC_PAGE_SHAPE_PREVIOUS, &CDlgRainbowHighlight::OnButtonShapePrevious)
 END_MESSAGE_MAP()
 
-CDlgRainbowHighlight::CDlgRainbowHighlight(CWnd* parent) : CTextureDialog(IDD_RAINBOW_HIGHLIGHT, parent)
+CDlgRainbowHighlight::CDlgRainbowHighlight(CWnd* parent)
+    : CTextureDialog(IDD_RAINBOW_HIGHLIGHT, parent)
 {
-    const double low = 100.0;   // at position 0
+    const double low = 100.0;    // at position 0
     const double high = 5000.0;  // at position kBarMax
     g_exponent = 2.0;
     g_offset = low;
@@ -53,7 +54,8 @@ void CDlgRainbowHighlight::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     if (!bar) return;
     const int p = Scroll(bar, code, pos);
-    m_attribute.rainbowInterval = static_cast<float>(g_offset + g_factor * std::pow(static_cast<double>(p), g_exponent));
+    m_attribute.rainbowInterval =
+        static_cast<float>(g_offset + g_factor * std::pow(static_cast<double>(p), g_exponent));
     RefreshSample();
 }
 

@@ -10,12 +10,12 @@ constexpr int kBarMax = 20;
 }
 
 BEGIN_MESSAGE_MAP(CDlgTransparency, CDialog)
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
-    ON_WM_PAINT()
-    ON_BN_CLICKED(IDC_THIN_GLASS, &CDlgTransparency::OnCheckThinGlass)
-    ON_BN_CLICKED(IDC_PAGE_SHAPE_NEXT, &CDlgTransparency::OnButtonShapeNext)
-    ON_BN_CLICKED(IDC_PAGE_SHAPE_PREVIOUS, &CDlgTransparency::OnButtonShapePrevious)
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_PAINT()
+ON_BN_CLICKED(IDC_THIN_GLASS, &CDlgTransparency::OnCheckThinGlass)
+ON_BN_CLICKED(IDC_PAGE_SHAPE_NEXT, &CDlgTransparency::OnButtonShapeNext)
+ON_BN_CLICKED(IDC_PAGE_SHAPE_PREVIOUS, &CDlgTransparency::OnButtonShapePrevious)
 END_MESSAGE_MAP()
 
 CDlgTransparency::CDlgTransparency(CWnd* parent) : CTextureDialog(IDD_TRANSPARENCY, parent) {}

@@ -1,5 +1,7 @@
 #include "FZAttributeSample.h"
 
+#include <new>
+
 #include "FShapeEllipse.h"
 #include "FShapePolygon.h"
 #include "FShapeRing.h"
@@ -8,8 +10,6 @@
 #include "FZBackgroundEx.h"
 #include "FZPart.h"
 #include "FZScene.h"
-
-#include <new>
 
 FZAttributeSample::FZAttributeSample() = default;
 
@@ -32,7 +32,8 @@ int FZAttributeSample::Init(CWnd* control)
     RECT client;
     control->GetClientRect(&client);
     const float white[3] = {1.0f, 1.0f, 1.0f};
-    int rc = m_scene->CreateWithSheet(client.right - client.left, client.bottom - client.top, white);
+    int rc =
+        m_scene->CreateWithSheet(client.right - client.left, client.bottom - client.top, white);
     if (rc < 0) return rc;
 
     FZPart* sheet = m_scene->GetPart(m_basePart);
@@ -99,50 +100,50 @@ void FZAttributeSample::Stamp(int shape)
     const float cx = static_cast<float>(width * 0.5);
     const float cy = static_cast<float>(height * 0.5);
     switch (shape) {
-    case 1: {
-        const float edge = 0.25f * r;
-        FShapeRoundedDisc disc;
-        disc.Set(cx, cy, 0.0f, r, edge);
-        part->DrawRoundedDisc(disc, 1, 255, nullptr);
-        part->CarveDimple(cx, cy, 0.0f, r - edge, edge);
-        break;
-    }
-    case 2: {
-        FShapeDome dome;
-        dome.SetEllipse(cx, cy, 0.0f, r, r, 0.5f * r);
-        part->DrawDome(dome, 1, 255, nullptr);
-        break;
-    }
-    case 3:
-    case 101: {
-        FShapeDome dome;
-        dome.SetCircle(cx, cy, 0.0f, r, r);
-        part->DrawDome(dome, 1, 255, nullptr);
-        if (shape == 3) part->GetImage().ClampZAtFraction(0.7f);
-        break;
-    }
-    case 4: {
-        FShapeRing ring;
-        ring.Set(cx, cy, 0.0f, r, 0.5f * r, 0.25f * r);
-        part->DrawRing(ring, 1, 255, nullptr);
-        break;
-    }
-    case 102: {
-        FShapePolygonCone cone;
-        cone.Set(cx, cy, 0.0f, 1.3f * r, 0.65f * r, 4, 45.0f);
-        part->DrawPyramid(cone, 1, 255, nullptr);
-        part->GetImage().ClampZAtFraction(0.25f);
-        break;
-    }
-    case 103: {
-        FShapePolygonCone cone;
-        cone.Set(cx, cy, 0.0f, r, 0.5f * r, 6, 30.0f);
-        part->DrawPyramid(cone, 1, 255, nullptr);
-        part->GetImage().ClampZAtFraction(0.4f);
-        break;
-    }
-    default:
-        break;  // an empty sample part
+        case 1: {
+            const float edge = 0.25f * r;
+            FShapeRoundedDisc disc;
+            disc.Set(cx, cy, 0.0f, r, edge);
+            part->DrawRoundedDisc(disc, 1, 255, nullptr);
+            part->CarveDimple(cx, cy, 0.0f, r - edge, edge);
+            break;
+        }
+        case 2: {
+            FShapeDome dome;
+            dome.SetEllipse(cx, cy, 0.0f, r, r, 0.5f * r);
+            part->DrawDome(dome, 1, 255, nullptr);
+            break;
+        }
+        case 3:
+        case 101: {
+            FShapeDome dome;
+            dome.SetCircle(cx, cy, 0.0f, r, r);
+            part->DrawDome(dome, 1, 255, nullptr);
+            if (shape == 3) part->GetImage().ClampZAtFraction(0.7f);
+            break;
+        }
+        case 4: {
+            FShapeRing ring;
+            ring.Set(cx, cy, 0.0f, r, 0.5f * r, 0.25f * r);
+            part->DrawRing(ring, 1, 255, nullptr);
+            break;
+        }
+        case 102: {
+            FShapePolygonCone cone;
+            cone.Set(cx, cy, 0.0f, 1.3f * r, 0.65f * r, 4, 45.0f);
+            part->DrawPyramid(cone, 1, 255, nullptr);
+            part->GetImage().ClampZAtFraction(0.25f);
+            break;
+        }
+        case 103: {
+            FShapePolygonCone cone;
+            cone.Set(cx, cy, 0.0f, r, 0.5f * r, 6, 30.0f);
+            part->DrawPyramid(cone, 1, 255, nullptr);
+            part->GetImage().ClampZAtFraction(0.4f);
+            break;
+        }
+        default:
+            break;  // an empty sample part
     }
 }
 

@@ -21,7 +21,8 @@ public:
     int Init(CWnd* control);
     // Shapes 1 to 4 (disc with a dimple, dome, cut hemisphere, ring) and 101 to 103 (hemisphere,
     // square and hexagonal pyramids); any other code leaves the sample part empty. 0 without a
-    // scene or when the shape is already built; a negative engine code when the part cannot be added.
+    // scene or when the shape is already built; a negative engine code when the part cannot be
+    // added.
     int SetShape(int shape);
     // Gives the sample part the texture; with colour bind 1 the part's copy turns white.
     void SetAttribute(const FZAttributeEx* attribute, int colorBind);

@@ -72,7 +72,8 @@ constexpr DialogItem kAttributeItems[] = {
     {DialogItemKind::Static, 4019, "", 100, 165, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "広がり", 112, 166, 24, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_SPREAD, "", 138, 165, 60, 10, kBar},
-    {DialogItemKind::Button, IDC_HIGHLIGHT_COLOR, "色", 204, 152, 46, 22, BS_OWNERDRAW | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_HIGHLIGHT_COLOR, "色", 204, 152, 46, 22,
+     BS_OWNERDRAW | WS_TABSTOP},
 
     // Kept on the template, reached by no user action.
     {DialogItemKind::Button, IDC_SMOOTH, "ｽﾑｰｽﾞ", 6, 180, 40, 10, kCheck | kHidden},
@@ -105,9 +106,11 @@ constexpr DialogItem kAnisotropicItems[] = {
     {DialogItemKind::ScrollBar, IDC_ANI_AMPLITUDE, "", 60, 141, 120, 10, kBar},
     {DialogItemKind::Static, IDC_ANI_ROTATION_LABEL, "渦巻きの回転角", 6, 156, 54, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_ANI_ROTATION, "", 60, 155, 120, 10, kBar},
-    {DialogItemKind::Static, IDC_ANI_STRAIGHT_ANGLE_LABEL, "角度", 186, 70, 24, 9, SS_LEFT | kHidden},
+    {DialogItemKind::Static, IDC_ANI_STRAIGHT_ANGLE_LABEL, "角度", 186, 70, 24, 9,
+     SS_LEFT | kHidden},
     {DialogItemKind::ScrollBar, IDC_ANI_STRAIGHT_ANGLE, "", 186, 80, 60, 10, kBar | kHidden},
-    {DialogItemKind::Static, IDC_ANI_WAVE_AMPLITUDE_LABEL, "振幅", 186, 94, 24, 9, SS_LEFT | kHidden},
+    {DialogItemKind::Static, IDC_ANI_WAVE_AMPLITUDE_LABEL, "振幅", 186, 94, 24, 9,
+     SS_LEFT | kHidden},
     {DialogItemKind::ScrollBar, IDC_ANI_WAVE_AMPLITUDE, "", 186, 104, 60, 10, kBar | kHidden},
     {DialogItemKind::Static, IDC_ANI_WAVE_ANGLE_LABEL, "角度", 186, 118, 24, 9, SS_LEFT | kHidden},
     {DialogItemKind::ScrollBar, IDC_ANI_WAVE_ANGLE, "", 186, 128, 60, 10, kBar | kHidden},
@@ -156,12 +159,12 @@ constexpr int Count(const DialogItem (&)[N])
 
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DialogTemplate kTemplates[] = {
-    {static_cast<int>(IDD_ATTRIBUTE), "質感 ﾘﾓｺﾝ", 258, 182, kWindowStyle, kFont, 9, kAttributeItems,
-     Count(kAttributeItems)},
-    {static_cast<int>(IDD_ANISOTROPIC), "異方性反射", 252, 192, kWindowStyle | DS_MODALFRAME, kFont, 9,
-     kAnisotropicItems, Count(kAnisotropicItems)},
-    {static_cast<int>(IDD_RAINBOW_HIGHLIGHT), "虹色光沢", 202, 112, kWindowStyle | DS_MODALFRAME, kFont, 9,
-     kRainbowItems, Count(kRainbowItems)},
+    {static_cast<int>(IDD_ATTRIBUTE), "質感 ﾘﾓｺﾝ", 258, 182, kWindowStyle, kFont, 9,
+     kAttributeItems, Count(kAttributeItems)},
+    {static_cast<int>(IDD_ANISOTROPIC), "異方性反射", 252, 192, kWindowStyle | DS_MODALFRAME, kFont,
+     9, kAnisotropicItems, Count(kAnisotropicItems)},
+    {static_cast<int>(IDD_RAINBOW_HIGHLIGHT), "虹色光沢", 202, 112, kWindowStyle | DS_MODALFRAME,
+     kFont, 9, kRainbowItems, Count(kRainbowItems)},
     {static_cast<int>(IDD_TRANSPARENCY), "透明度", 202, 112, kWindowStyle | DS_MODALFRAME, kFont, 9,
      kTransparencyItems, Count(kTransparencyItems)},
 };

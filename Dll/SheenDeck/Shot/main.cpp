@@ -1,15 +1,9 @@
 // SheenDeck's windows on a real screen. "--window NAME --layout FILE" shows the remote control
-// (attribute) or one of its parameter dialogs (anisotropic, rainbow, transparency) with a texture of
-// a known colour and writes the screen rectangles of its sample picture, its colour swatch or its
-// groove preview ("name left top right bottom" per line) once it shows; "--check SHOT FILE" reads a
-// screenshot of the screen and checks their pixels (exit code 0 when good).
-#include "CDlgAnisotropic.h"
-#include "CDlgAttribute.h"
-#include "CDlgRainbowHighlight.h"
-#include "CDlgTransparency.h"
-#include "PlatformHooks.h"
-#include "SheenDeck.h"
-#include "SheenDeckIds.h"
+// (attribute) or one of its parameter dialogs (anisotropic, rainbow, transparency) with a texture
+// of a known colour and writes the screen rectangles of its sample picture, its colour swatch or
+// its groove preview ("name left top right bottom" per line) once it shows; "--check SHOT FILE"
+// reads a screenshot of the screen and checks their pixels (exit code 0 when good).
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -17,7 +11,6 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,7 +19,13 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
+#include "CDlgAnisotropic.h"
+#include "CDlgAttribute.h"
+#include "CDlgRainbowHighlight.h"
+#include "CDlgTransparency.h"
+#include "PlatformHooks.h"
+#include "SheenDeck.h"
+#include "SheenDeckIds.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ int Count(const QImage& shot, const QRect& area, bool (*test)(QRgb))
 
 bool Near(QRgb c, int r, int g, int b)
 {
-    return std::abs(qRed(c) - r) <= 3 && std::abs(qGreen(c) - g) <= 3 && std::abs(qBlue(c) - b) <= 3;
+    return std::abs(qRed(c) - r) <= 3 && std::abs(qGreen(c) - g) <= 3 &&
+           std::abs(qBlue(c) - b) <= 3;
 }
 bool CheckerBlue(QRgb c) { return Near(c, 25, 102, 153); }
 bool SwatchColour(QRgb c) { return Near(c, 200, 40, 60); }
@@ -105,7 +105,8 @@ int main(int argc, char** argv)
     QApplication toolkit(argc, argv);
     // The settings file beside a stand-in executable in a folder of our own shows the window.
     const std::filesystem::path dir =
-        (layout.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(layout).parent_path()) /
+        (layout.empty() ? std::filesystem::temp_directory_path()
+                        : std::filesystem::path(layout).parent_path()) /
         ("korvel-sheen-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "DDAttribute.ini") << "[Window]\nTop=40\nLeft=40\nDisplay=1\n";
@@ -153,7 +154,8 @@ int main(int argc, char** argv)
                 CWnd* control = shown ? shown->GetDlgItem(id) : nullptr;
                 if (!control || !control->GetWidget()) return;
                 const QRect r = ScreenRect(control->GetWidget());
-                out << name << ' ' << r.left() << ' ' << r.top() << ' ' << r.right() << ' ' << r.bottom() << '\n';
+                out << name << ' ' << r.left() << ' ' << r.top() << ' ' << r.right() << ' '
+                    << r.bottom() << '\n';
             };
             write("sample", IDC_SAMPLE);
             if (std::strcmp(caption, "質感 ﾘﾓｺﾝ") == 0) write("swatch", IDC_COLOR);

@@ -2,16 +2,16 @@
 // a host window that records the requests.
 #include "CDlgAnisotropic.h"
 #include "CDlgAttribute.h"
+#include "CFileDialog.h"
 #include "CScrollBar.h"
 #include "CommonDialogScripts.h"
 #include "DialogDriver.h"
-#include "FRandom.h"
 #include "FByteWriter.h"
 #include "FDib.h"
+#include "FRandom.h"
 #include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
-#include "CFileDialog.h"
 #include "Gdi.h"
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
@@ -19,15 +19,17 @@
 #include "SheenDeckIds.h"
 #include "SizedTestWindow.h"
 
+// After the engine's headers: the toolkit's keywords would clash with their names.
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,13 +47,16 @@ using Bytes = std::vector<uint8_t>;
 Bytes ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> chars((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     return Bytes(chars.begin(), chars.end());
 }
 
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Image(const FZAttributeEx& a)
@@ -91,7 +96,8 @@ protected:
     void SetUp() override
     {
         m_dir = std::filesystem::temp_directory_path() /
-                ("korvel-sheen-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                ("korvel-sheen-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_dir);
         m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
         std::ofstream(m_dir / "DDAttribute.ini") << "[Window]\nTop=10\nLeft=10\nDisplay=1\n";
@@ -125,10 +131,14 @@ protected:
         m_remote->GetAttribute(out);
         return out;
     }
-    int BarPos(CWnd* parent, int id) { return dynamic_cast<CScrollBar*>(parent->GetDlgItem(id))->GetScrollPos(); }
+    int BarPos(CWnd* parent, int id)
+    {
+        return dynamic_cast<CScrollBar*>(parent->GetDlgItem(id))->GetScrollPos();
+    }
     void MoveBar(CWnd* parent, int id, int steps)
     {
-        for (int i = 0; i < std::abs(steps); ++i) ScrollControl(parent, id, steps > 0 ? SB_PAGEDOWN : SB_PAGEUP);
+        for (int i = 0; i < std::abs(steps); ++i)
+            ScrollControl(parent, id, steps > 0 ? SB_PAGEDOWN : SB_PAGEUP);
     }
     bool Enabled(int id) { return m_remote->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
@@ -236,7 +246,8 @@ TEST_F(SheenDeckTest, ColourBindDisablesTheColourControlsAndWhitensOnlyTheSample
     a.color[1] = 20;
     a.color[2] = 40;
     Push(a, 1);
-    for (int id : {IDC_BAR_RED, IDC_BAR_GREEN, IDC_BAR_BLUE, IDC_COLOR, IDC_RANDOM, IDC_RANDOM_TYPE})
+    for (int id :
+         {IDC_BAR_RED, IDC_BAR_GREEN, IDC_BAR_BLUE, IDC_COLOR, IDC_RANDOM, IDC_RANDOM_TYPE})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Enabled(IDC_BAR_AMBIENT));
     const FZPart* sample = m_remote->GetSample().GetScene()->GetPart(1);
@@ -249,7 +260,8 @@ TEST_F(SheenDeckTest, ColourBindDisablesTheColourControlsAndWhitensOnlyTheSample
     swatch->ReleaseDC(dc);
 
     Push(a, 0);
-    for (int id : {IDC_BAR_RED, IDC_COLOR, IDC_RANDOM, IDC_RANDOM_TYPE}) EXPECT_TRUE(Enabled(id)) << id;
+    for (int id : {IDC_BAR_RED, IDC_COLOR, IDC_RANDOM, IDC_RANDOM_TYPE})
+        EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_EQ(sample->GetAttributePtr()->color[1], 20);
 }
 
@@ -260,11 +272,13 @@ TEST_F(SheenDeckTest, RandomMenuListsTheTypesAndNearColoursStayNearWhite)
     menus.Answer(0);  // dismissed: nothing changes
     ClickControl(m_remote.get(), IDC_RANDOM_TYPE);
     ASSERT_EQ(menus.Shown().size(), 1u);
-    const std::vector<std::string> texts = {"全色", "-", "原色", "ﾊﾟｽﾃﾙｶﾗｰ", "灰色", "明色", "暗色", "暖色", "寒色", "近い色"};
+    const std::vector<std::string> texts = {"全色", "-",    "原色", "ﾊﾟｽﾃﾙｶﾗｰ", "灰色",
+                                            "明色", "暗色", "暖色", "寒色",     "近い色"};
     EXPECT_EQ(menus.LastTexts(), texts);
     EXPECT_EQ(menus.LastChecked(), ID_RANDOM_TYPE_BASE);
     EXPECT_EQ(m_remote->GetRandomColorType(), 0);
-    const std::vector<UINT> ids = {42768, 0, 42769, 42770, 42771, 42773, 42772, 42775, 42774, 42868};
+    const std::vector<UINT> ids = {42768, 0,     42769, 42770, 42771,
+                                   42773, 42772, 42775, 42774, 42868};
     for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(menus.Shown()[0].items[i].id, ids[i]) << i;
 
     menus.Answer(ID_RANDOM_TYPE_BASE + 100);
@@ -378,7 +392,8 @@ TEST_F(SheenDeckFileTest, RejectedFilesChangeNothing)
     FZAttributeEx().Write(w, 10);
     auto file = [&](const std::string& head, size_t recordBytes) {
         Bytes b(head.begin(), head.end());
-        b.insert(b.end(), record.begin(), record.begin() + static_cast<long>(std::min(recordBytes, record.size())));
+        b.insert(b.end(), record.begin(),
+                 record.begin() + static_cast<long>(std::min(recordBytes, record.size())));
         return b;
     };
     struct Case {
@@ -389,8 +404,10 @@ TEST_F(SheenDeckFileTest, RejectedFilesChangeNothing)
     const Case cases[] = {
         {"magic.kva", file("<Korvelaine Document>X0010", 1000), "未対応のﾃﾞｰﾀ形式です。"},
         {"newer.kva", file("<Korvelaine Attribute>0011", 1000), "ﾊﾞｰｼﾞｮﾝの異なるﾌｧｲﾙです。"},
-        {"short.kva", file("<Korvelaine Attribute>0010", 20), "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
-        {"oldshort.kva", file("<Korvelaine Attribute>0003", 40), "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
+        {"short.kva", file("<Korvelaine Attribute>0010", 20),
+         "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
+        {"oldshort.kva", file("<Korvelaine Attribute>0003", 40),
+         "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
     };
     const FZAttributeEx before = Edited();
     Push(before);
@@ -440,7 +457,8 @@ TEST_F(SheenDeckFileTest, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(messages, std::vector<std::string>{"ﾌｧｲﾙにﾃﾞｰﾀを書き込めませんでした。"});
     EXPECT_EQ(ReadBytes(m_dir / "kept.kva"), old);
     size_t entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(m_dir)) entries += e.path().extension() != ".ini";
+    for (const auto& e : std::filesystem::directory_iterator(m_dir))
+        entries += e.path().extension() != ".ini";
     EXPECT_EQ(entries, 1u);  // no temporary file left behind
 }
 
@@ -523,7 +541,8 @@ TEST_F(SheenDeckDialogTest, AnisotropicTypeOutsideTheButtonsStoresMinusOneAndDra
             if (d.IsDlgButtonChecked(id)) faults.push_back("checked " + std::to_string(id));
         ScrollControl(&d, IDC_ANI_DEPTH, SB_PAGEDOWN);  // any change refreshes
         for (int id : {IDC_ANI_WAVE_SPIN, IDC_ANI_AMPLITUDE, IDC_ANI_ROTATION})
-            if (d.GetDlgItem(id)->IsWindowEnabled()) faults.push_back("enabled " + std::to_string(id));
+            if (d.GetDlgItem(id)->IsWindowEnabled())
+                faults.push_back("enabled " + std::to_string(id));
         CWnd* preview = d.GetDlgItem(IDC_ANI_PREVIEW);
         RECT r;
         preview->GetClientRect(&r);
@@ -560,7 +579,8 @@ TEST_F(SheenDeckDialogTest, AClickInTheGroovePreviewMovesTheCentre)
         QWidget* preview = d.GetDlgItem(IDC_ANI_PREVIEW)->GetWidget();
         RECT r;
         d.GetDlgItem(IDC_ANI_PREVIEW)->GetClientRect(&r);
-        QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier, QPoint(r.right / 4, r.bottom / 4));
+        QTest::mouseClick(preview, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.right / 4, r.bottom / 4));
         return IDOK;
     });
     ClickControl(m_remote.get(), IDC_ANISOTROPIC_PARAMETER);
@@ -620,7 +640,8 @@ TEST(FZAttributeSampleTest, SettingTheBuiltShapeRendersNothingAndShapeFiveIsEmpt
             dib->GetPixel(x, y, &r, &g, &b);
             const bool white = r == 255 && g == 255 && b == 255;
             const bool blue = r == 25 && g == 102 && b == 153;
-            EXPECT_TRUE(white || blue) << x << "," << y << ": " << int(r) << " " << int(g) << " " << int(b);
+            EXPECT_TRUE(white || blue)
+                << x << "," << y << ": " << int(r) << " " << int(g) << " " << int(b);
         }
     }
     // The sample part keeps its texture across the rebuild.
@@ -683,15 +704,24 @@ TEST_F(SheenDeckTest, TheLoadedLibraryExportsTheWholeInterface)
     } deck;
     LibraryLoader loader;
     ASSERT_TRUE(loader.Load("SheenDeck", KORVEL_SHEENDECK_DIR));
-    loader.Add("DDAttribute_Open", deck.Open, +[](CWnd*, UINT) -> BOOL { return FALSE; });
-    loader.Add("DDAttribute_Close", deck.Close, +[] {});
-    loader.Add("DDAttribute_ShowWindow", deck.ShowWindow, +[](int) {});
-    loader.Add("DDAttribute_GetShow", deck.GetShow, +[] { return -1; });
-    loader.Add("DDAttribute_SetTitle", deck.SetTitle, +[](const char*) {});
-    loader.Add("DDAttribute_GetAttribute", deck.GetAttribute, +[](FZAttributeEx&) {});
-    loader.Add("DDAttribute_SetAttribute", deck.SetAttribute, +[](FZAttributeEx&) {});
-    loader.Add("DDAttribute_GetColorBind", deck.GetColorBind, +[] { return 0; });
-    loader.Add("DDAttribute_SetColorBind", deck.SetColorBind, +[](int) {});
+    loader.Add(
+        "DDAttribute_Open", deck.Open, +[](CWnd*, UINT) -> BOOL { return FALSE; });
+    loader.Add(
+        "DDAttribute_Close", deck.Close, +[] {});
+    loader.Add(
+        "DDAttribute_ShowWindow", deck.ShowWindow, +[](int) {});
+    loader.Add(
+        "DDAttribute_GetShow", deck.GetShow, +[] { return -1; });
+    loader.Add(
+        "DDAttribute_SetTitle", deck.SetTitle, +[](const char*) {});
+    loader.Add(
+        "DDAttribute_GetAttribute", deck.GetAttribute, +[](FZAttributeEx&) {});
+    loader.Add(
+        "DDAttribute_SetAttribute", deck.SetAttribute, +[](FZAttributeEx&) {});
+    loader.Add(
+        "DDAttribute_GetColorBind", deck.GetColorBind, +[] { return 0; });
+    loader.Add(
+        "DDAttribute_SetColorBind", deck.SetColorBind, +[](int) {});
     ASSERT_TRUE(loader.BindAll());
 
     EXPECT_EQ(deck.GetShow(), -1);
