@@ -18,6 +18,7 @@
 #include "SheenDeck.h"
 #include "SheenDeckIds.h"
 #include "SizedTestWindow.h"
+#include "SysApi.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <QTest>
@@ -482,6 +483,20 @@ TEST_F(SheenDeckDialogTest, RainbowIntervalOpensOnTheSquareLawAndStoresItsPositi
     EXPECT_EQ(script.Runs()[0], IDD_RAINBOW_HIGHLIGHT);
     EXPECT_EQ(opened, 8);  // sqrt((1000 - 100) / 12.25) = 8.57
     EXPECT_FLOAT_EQ(Record().rainbowInterval, 884.0f);
+
+    // Intervals the bar cannot show open at its ends: below 100 has no real root, huge ones overflow.
+    const std::pair<float, int> outside[] = {{50.0f, 0}, {std::nanf(""), 0}, {1e30f, 20}, {5000.0f, 20}};
+    for (const auto& [interval, position] : outside) {
+        FZAttributeEx a = Record();
+        a.rainbowInterval = interval;
+        Push(a);
+        script.Answer([&](CDialog& d) {
+            opened = BarPos(&d, IDC_RAINBOW_INTERVAL);
+            return IDCANCEL;
+        });
+        ClickControl(m_remote.get(), IDC_RAINBOW_PARAMETER);
+        EXPECT_EQ(opened, position) << interval;
+    }
 }
 
 TEST_F(SheenDeckDialogTest, TransparencyBarsStoreTwentieths)
@@ -739,6 +754,27 @@ TEST_F(SheenDeckTest, TheLoadedLibraryExportsTheWholeInterface)
     EXPECT_EQ(deck.GetColorBind(), 0);
     deck.Close();
     EXPECT_EQ(deck.GetShow(), -1);
+    // Closing wrote where the window was and that it was shown.
+    const std::string ini = (m_dir / "DDAttribute.ini").string();
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Window", "Top", -1, ini.c_str())), 10);
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Window", "Left", -1, ini.c_str())), 10);
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Window", "Display", -1, ini.c_str())), 1);
+}
+
+TEST_F(SheenDeckTest, ShapeButtonsStepRoundFourShapes)
+{
+    Open(nullptr);
+    struct Step {
+        int button;
+        int shape;
+    };
+    const Step steps[] = {{IDC_SHAPE_PREVIOUS, 4}, {IDC_SHAPE_PREVIOUS, 3}, {IDC_SHAPE_NEXT, 4},
+                          {IDC_SHAPE_NEXT, 1},     {IDC_SHAPE_NEXT, 2}};
+    for (const Step& step : steps) {
+        ClickControl(m_remote.get(), step.button);
+        EXPECT_EQ(m_remote->GetSampleShape(), step.shape);
+        EXPECT_EQ(m_remote->GetSample().GetShape(), step.shape);  // the sample follows at once
+    }
 }
 
 }  // namespace
