@@ -31,6 +31,13 @@ FRgb ColorAt(const FZPart& part, int x, int y)
     return c;
 }
 
+// The pixel a position lies on, truncated toward zero; positions far outside any canvas (a mesh
+// read from a file may hold them) map to -1 instead of overflowing the conversion.
+int PixelOf(float v)
+{
+    return (v > -1.0e9f && v < 1.0e9f) ? static_cast<int>(v) : -1;
+}
+
 int64_t PixelKey(int x, int y)
 {
     return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(y));
@@ -430,8 +437,8 @@ void FZPolygonMesh::MarkDrawable(const FZPart& part)
         const int idx[3] = {t.vertex0, t.vertex1, t.vertex2};
         bool all = true, any = false;
         for (int k = 0; k < 3; ++k) {
-            const int x = static_cast<int>(vertices[idx[k]].fx);
-            const int y = static_cast<int>(vertices[idx[k]].fy);
+            const int x = PixelOf(vertices[idx[k]].fx);
+            const int y = PixelOf(vertices[idx[k]].fy);
             if (!InCanvas(part, x, y)) {
                 all = false;
                 break;
@@ -560,7 +567,7 @@ void FZPolygonMesh::DisplaceEdgeEnds(int a, int b, float lengthenA, float length
 void FZPolygonMesh::ResampleVertices(const FZPart& part)
 {
     for (FZMeshVertex& v : vertices) {
-        const int x = static_cast<int>(v.fx), y = static_cast<int>(v.fy);
+        const int x = PixelOf(v.fx), y = PixelOf(v.fy);
         if (Inside(part, x, y)) {
             v.z = part.GetZRows()[y][x];
             const FRgb c = ColorAt(part, x, y);
