@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FByteWriter.h"
+#include "FMetaballField.h"
 #include "FRandom.h"
 #include "FZEffectPolygon.h"
 #include "FZPart.h"
@@ -179,4 +180,52 @@ TEST(FZEffectPolygonTest, EmptyPartEndsEmpty)
     part.GetSize(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) EXPECT_EQ(part.GetRateRows()[y][x], 0);
+}
+
+TEST(FZEffectPolygonTest, UnequalGrowthIsReportedPerSide)
+{
+    // A disc near the canvas's left and top edges: those sides must grow, the others shrink.
+    FZPart part;
+    ASSERT_EQ(part.Create(5, 7, 70, 50, 0.0f), 0);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x) {
+            const float dx = x + 0.5f - 12, dy = y + 0.5f - 12;
+            if (dx * dx + dy * dy <= 144) part.GetRateRows()[y][x] = 255;
+        }
+    FZEffectPolygon e;
+    e.SetGridSize(6);
+    e.SetDeform(0);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    int x1, y1, w1, h1;
+    part.GetPos(x1, y1);
+    part.GetSize(w1, h1);
+    EXPECT_EQ(l, 5 - x1);
+    EXPECT_EQ(r, (x1 + w1) - (5 + 70));
+    EXPECT_EQ(t, 7 - y1);
+    EXPECT_EQ(b, (y1 + h1) - (7 + 50));
+    EXPECT_GT(l, 0);
+    EXPECT_GT(t, 0);
+    EXPECT_LT(r, -30);
+    EXPECT_LT(b, -10);
+}
+
+TEST(FZEffectPolygonTest, WorkBeyondTheBudgetIsRefusedWithTheChangeReported)
+{
+    FZPart part;
+    MakeDisc(part, 40, 15);
+    FZEffectPolygon e;
+    e.SetGridSize(5);
+    const uint64_t previous = FMetaballField::SetMemoryBudget(20000);
+    int l, r, t, b;
+    const int rc = e.Apply(part, l, r, t, b);
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(rc, -2);
+    // The canvas was cropped to the disc and grown by the grid size before the mesh was refused.
+    int x1, y1, w1, h1;
+    part.GetPos(x1, y1);
+    part.GetSize(w1, h1);
+    EXPECT_EQ(l, 10 - x1);
+    EXPECT_EQ(r, (x1 + w1) - (10 + 40));
+    EXPECT_EQ(w1, 30 + 10);
 }
