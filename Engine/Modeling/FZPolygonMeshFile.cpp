@@ -123,9 +123,10 @@ int FZPolygonMesh::Save(FZPart& part, const char* path)
         out.WriteI32(static_cast<int32_t>(s.vertices.size()));
         for (const FZMeshVertex& v : s.vertices) WriteVertex(out, v);
     }
-    int rc = out.WriteBytes(nullptr, 0);
-    if (rc != 0) return rc == -2 ? -2 : -7;
-    if (part.Write(out, kPartVersion) != 0) return -7;
+    if (out.Status() != 0) return out.Status() == -2 ? -2 : -7;
+    // The part's own result counts: a mesh file without its part is not a good file.
+    const int partResult = part.Write(out, kPartVersion);
+    if (partResult != 0) return partResult == -2 ? -2 : -7;
     FAtomicFile file;
     if (file.Open(path) != 0) return -5;
     if (file.Write(bytes.data(), bytes.size()) != 0) return -7;
