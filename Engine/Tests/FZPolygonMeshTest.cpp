@@ -269,7 +269,9 @@ TEST(FZPolygonMeshTest, MeshFilesRoundTripWithAndWithoutSnapshots)
     for (int relaxed = 0; relaxed < 2; ++relaxed) {
         FZPolygonMesh mesh;
         ASSERT_EQ(mesh.Build(part, 8, 1), 0);
-        if (relaxed) ASSERT_EQ(mesh.Relax(part, 3), 0);
+        if (relaxed) {
+            ASSERT_EQ(mesh.Relax(part, 3), 0);
+        }
         const std::vector<uint8_t> bytes = SavedBytes(mesh, part, dir);
         FZPolygonMesh back;
         FZPart backPart;
@@ -369,4 +371,26 @@ TEST(FZPolygonMeshTest, DumpTextListsTheRecords)
               "1: 9 1 9.5 1.5 255 0\n"
               "2: 1 9 1.5 9.5 255 0\n");
     EXPECT_EQ(mesh.DumpText((dir.Path("none") + "/m.txt").c_str()), -5);
+}
+
+TEST(FZPolygonMeshTest, FailedWritesKeepTheOlderFile)
+{
+    TempDir dir;
+    FZPart part;
+    MakeDisc(part, 30);
+    FZPolygonMesh small, large;
+    ASSERT_EQ(small.AddTriangle(part, 10, 10, 20, 10, 15, 20), 0);
+    ASSERT_EQ(large.Build(part, 5, 1), 0);
+    const std::string meshPath = dir.Path("kept.mesh"), textPath = dir.Path("kept.txt");
+    ASSERT_EQ(small.Save(part, meshPath.c_str()), 0);
+    ASSERT_EQ(small.DumpText(textPath.c_str()), 0);
+    const std::vector<uint8_t> mesh = ReadFileBytes(meshPath), text = ReadFileBytes(textPath);
+    {
+        FileSizeLimit limit(mesh.size() + 16);
+        EXPECT_EQ(large.Save(part, meshPath.c_str()), -7);
+        EXPECT_EQ(large.DumpText(textPath.c_str()), -7);
+    }
+    EXPECT_EQ(ReadFileBytes(meshPath), mesh);
+    EXPECT_EQ(ReadFileBytes(textPath), text);
+    EXPECT_EQ(dir.Entries(), 2u);
 }
