@@ -1,0 +1,149 @@
+#include "FZEffectPolygon.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "FRandom.h"
+#include "FStopwatch.h"
+#include "FZPart.h"
+
+namespace {
+
+unsigned int PackRgb(const uchar rgb[3])
+{
+    return static_cast<unsigned int>(rgb[0]) | (static_cast<unsigned int>(rgb[1]) << 8) |
+           (static_cast<unsigned int>(rgb[2]) << 16);
+}
+
+// Bytes a part of w x h pixels holds at most: coverage, height, colour, normal and the derived
+// rasters; counted generously so that the check errs towards refusing.
+constexpr uint64_t kPartBytesPerPixel = 32;
+
+}  // namespace
+
+FZEffectPolygon::FZEffectPolygon() = default;
+FZEffectPolygon::~FZEffectPolygon() = default;
+
+void FZEffectPolygon::SetRefinePasses(int value)
+{
+    refinePasses = value < 0 ? 0 : (value > 10 ? 10 : value);
+}
+
+void FZEffectPolygon::SetEdgeLine(float width, const uchar rgb[3])
+{
+    edgeWidth = width;
+    for (int c = 0; c < 3; ++c) edgeColor[c] = rgb[c];
+}
+
+void FZEffectPolygon::GetStageTimes(float& create, float& transform, float& paint) const
+{
+    create = createSeconds;
+    transform = transformSeconds;
+    paint = paintSeconds;
+}
+
+int FZEffectPolygon::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
+{
+    left = right = top = bottom = 0;
+    // A pitch of 0 or less would lay grid rows forever: refuse before anything changes.
+    if (gridSize < 1) return -4;
+    FRandom random;
+    FStopwatch watch;
+    int left0, top0, w0, h0;
+    part.GetPos(left0, top0);
+    part.GetSize(w0, h0);
+    // The outputs always hold the canvas change made so far.
+    auto report = [&]() {
+        int left1, top1, w1, h1;
+        part.GetPos(left1, top1);
+        part.GetSize(w1, h1);
+        left = left0 - left1;
+        right = (left1 + w1) - (left0 + w0);
+        top = top0 - top1;
+        bottom = (top1 + h1) - (top0 + h0);
+    };
+
+    part.GetImage().ThresholdRate(0.5f);
+    int rc = part.FitCanvas(0);
+    report();
+    if (rc != 0) return rc;
+    rc = part.ResizeCanvas(gridSize, gridSize, gridSize, gridSize);
+    report();
+    if (rc != 0) return rc;
+    if (part.GetColorBind() == 0) part.FillColorFromAttribute();
+    part.SetColorBind(1);
+
+    watch.Start();
+    rc = mesh.Build(part, gridSize, refinePasses);
+    if (rc != 0) return rc;
+    createSeconds = watch.GetSeconds();
+
+    watch.Start();
+    if (deform != 0) {
+        rc = mesh.Relax(part, relaxIterations);
+        if (rc != 0) return rc;
+    }
+    transformSeconds = watch.GetSeconds();
+
+    watch.Start();
+    rc = Render(part);
+    paintSeconds = watch.GetSeconds();
+    if (rc != 0) return rc;
+
+    rc = part.FitCanvas(0);
+    report();
+    if (rc != 0) return rc;
+    rc = part.ResizeCanvas(2, 2, 2, 2);
+    report();
+    return rc;
+}
+
+int FZEffectPolygon::Render(FZPart& part)
+{
+    const int s = superSample;
+    mesh.MarkDrawable(part);
+    int x0, y0, w, h;
+    part.GetPos(x0, y0);
+    part.GetSize(w, h);
+    const uint64_t pixels = static_cast<uint64_t>(w) * s * static_cast<uint64_t>(h) * s;
+    if (pixels * kPartBytesPerPixel > FZPolygonMesh::GetMemoryBudget()) return -2;
+    FZPart work;
+    int rc = work.Create(x0, y0, w * s, h * s, part.GetImage().GetBaseZ());
+    if (rc != 0) return rc;
+
+    for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
+        FZMeshTriangle t;
+        mesh.GetTriangle(t, i);
+        if (!t.alive) continue;
+        uchar rgb[3];
+        FPoint3D v[3];
+        mesh.GetTrianglePoints(i, rgb, v[0], v[1], v[2]);
+        for (FPoint3D& p : v) p.Set(p.x * s, p.y * s, p.z * s);
+        work.DrawTriangle(v, PackRgb(rgb));
+    }
+
+    if (edgeMode == 1) {
+        const unsigned int colour = PackRgb(edgeColor);
+        for (int i = 0; i < mesh.GetEdgeCount(); ++i) {
+            FZMeshEdge e;
+            mesh.GetEdge(e, i);
+            float ex[2], ey[2], ez[2];
+            mesh.GetEdgeEnds(i, ex, ey, ez);
+            const float ax = ex[0] * s, ay = ey[0] * s;
+            const float dx = ex[1] * s - ax, dy = ey[1] * s - ay;
+            const float length = std::sqrt(dx * dx + dy * dy);
+            float radius = edgeWidth * 0.5f * s;
+            if (e.useCount == 1) radius *= 2;
+            if (!(length > 0)) {
+                work.PaintDiscSmooth(ax, ay, radius, colour);
+                continue;
+            }
+            for (float t = 0; t <= length; t += 0.2f)
+                work.PaintDiscSmooth(ax + t * dx / length, ay + t * dy / length, radius, colour);
+        }
+    }
+
+    part.ClearAll();
+    const float inv = 1.0f / s;
+    return part.ResampleScaled(work, 0.0f, 0.0f, inv, inv, 1.0f);
+}

@@ -1,0 +1,46 @@
+// FZEffectPolygon: the modeling effect "polygon". It lays a triangle mesh over a part
+// (FZPolygonMesh), optionally relaxes it over the surface, and repaints the part as flat facets
+// with their heights interpolated between the corners and the triangle edges drawn as lines.
+// A plain record: fill it through the setters, Apply it once, read the stage times. It owns the
+// mesh of its last Apply.
+#pragma once
+
+#include "FZPolygonMesh.h"
+
+class FZPart;
+
+class FZEffectPolygon {
+public:
+    FZEffectPolygon();
+    ~FZEffectPolygon();
+
+    void SetGridSize(int value) { gridSize = value; }
+    // Clamped to 0..10.
+    void SetRefinePasses(int value);
+    void SetDeform(int value) { deform = value; }
+    void SetEdgeMode(int value) { edgeMode = value; }
+    void SetEdgeLine(float width, const uchar rgb[3]);
+
+    // Rebuilds the part as facets; left, right, top, bottom report the pixels added (negative:
+    // removed) at each side of the canvas, also after an error (then the change made so far).
+    // 0; -4 for a grid size below 1 (nothing changed); the canvas operations', the mesh's or the
+    // drawing's error otherwise.
+    int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
+    // Draws the mesh into the part, superSample times larger and reduced back. 0; -2 when the
+    // enlarged work part would pass the work budget; the work part's or the reduction's error.
+    int Render(FZPart& part);
+    void GetStageTimes(float& create, float& transform, float& paint) const;
+
+    int gridSize = 25;
+    int refinePasses = 1;
+    int relaxIterations = 50;
+    FZPolygonMesh mesh;
+    int superSample = 4;
+    int edgeMode = 1;
+    float edgeWidth = 0.5f;
+    uchar edgeColor[3] = {0, 0, 0};
+    int deform = 1;
+    float createSeconds = 0;
+    float transformSeconds = 0;
+    float paintSeconds = 0;
+};

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "FByteWriter.h"
+#include "FMetaballField.h"
+#include "FRandom.h"
+#include "FZEffectPolygon.h"
+#include "FZPart.h"
+
+namespace {
+
+// A white dome-shaped disc of radius r centred in a size x size canvas.
+void MakeDisc(FZPart& part, int size, float r)
+{
+    ASSERT_EQ(part.Create(10, 20, size, size, 0.0f), 0);
+    const float c = size * 0.5f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+            const bool in = dx * dx + dy * dy <= r * r;
+            part.GetRateRows()[y][x] = in ? 255 : 0;
+            part.GetZRows()[y][x] = in ? (r * r - dx * dx - dy * dy) / r : 0.0f;
+            std::memset(part.GetColorRows()[y] + 3 * x, in ? 255 : 0, 3);
+        }
+    }
+    part.SetColorBind(1);
+}
+
+std::vector<uint8_t> Record(const FZPart& part)
+{
+    std::vector<uint8_t> b;
+    FByteWriter out(b);
+    EXPECT_EQ(part.Write(out, 10), 0);
+    return b;
+}
+
+int CountRed(const FZPart& part)
+{
+    int w, h, n = 0;
+    part.GetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uchar* c = part.GetColorRows()[y] + 3 * x;
+            if (part.GetRateRows()[y][x] && c[0] > 200 && c[1] < 150) ++n;
+        }
+    return n;
+}
+
+uint32_t FixedClock() { return 31337u; }
+
+}  // namespace
+
+TEST(FZEffectPolygonTest, DefaultsAndRefineClamp)
+{
+    FZEffectPolygon e;
+    EXPECT_EQ(e.gridSize, 25);
+    EXPECT_EQ(e.relaxIterations, 50);
+    EXPECT_EQ(e.superSample, 4);
+    EXPECT_EQ(e.edgeWidth, 0.5f);
+    const int cases[][2] = {{-3, 0}, {0, 0}, {4, 4}, {10, 10}, {25, 10}};
+    for (const auto& c : cases) {
+        e.SetRefinePasses(c[0]);
+        EXPECT_EQ(e.refinePasses, c[1]);
+    }
+}
+
+TEST(FZEffectPolygonTest, GridSizeBelowOneIsRefusedBeforeAnyChange)
+{
+    FZPart part;
+    MakeDisc(part, 40, 15);
+    const std::vector<uint8_t> before = Record(part);
+    for (int g : {0, -4}) {
+        FZEffectPolygon e;
+        e.SetGridSize(g);
+        int l = 9, r = 9, t = 9, b = 9;
+        EXPECT_EQ(e.Apply(part, l, r, t, b), -4);
+        EXPECT_EQ(l | r | t | b, 0);
+        EXPECT_EQ(Record(part), before);
+    }
+}
+
+TEST(FZEffectPolygonTest, ApplyFacetsTheDiscAndReportsTheCanvasChange)
+{
+    FZPart part;
+    MakeDisc(part, 60, 24);
+    int x0, y0, w0, h0;
+    part.GetPos(x0, y0);
+    part.GetSize(w0, h0);
+    FZEffectPolygon e;
+    e.SetGridSize(10);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    int x1, y1, w1, h1;
+    part.GetPos(x1, y1);
+    part.GetSize(w1, h1);
+    EXPECT_EQ(l, x0 - x1);
+    EXPECT_EQ(r, (x1 + w1) - (x0 + w0));
+    EXPECT_EQ(t, y0 - y1);
+    EXPECT_EQ(b, (y1 + h1) - (y0 + h0));
+    // The disc spans 48 pixels; the result is its facets plus two empty pixels on every side.
+    EXPECT_NEAR(w1, 48 + 4, 3);
+    EXPECT_GT(e.mesh.GetTriangleCount(), 10);
+    EXPECT_EQ(e.mesh.GetSnapshotCount(), 51);
+    EXPECT_EQ(part.GetColorBind(), 1);
+    // The middle stays covered and raised.
+    EXPECT_EQ(part.GetRateRows()[h1 / 2][w1 / 2], 255);
+    EXPECT_GT(part.GetZRows()[h1 / 2][w1 / 2], 10.0f);
+    float c, tr, p;
+    e.GetStageTimes(c, tr, p);
+    EXPECT_GE(c, 0);
+    EXPECT_GE(p, 0);
+}
+
+TEST(FZEffectPolygonTest, FullCanvasGrowsByTwoOnEverySide)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 30, 30, 0.0f), 0);
+    part.FillRateFull();
+    FZEffectPolygon e;
+    e.SetGridSize(10);
+    e.SetDeform(0);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    EXPECT_GT(l, 0);
+    EXPECT_GT(t, 0);
+    EXPECT_EQ(e.mesh.GetSnapshotCount(), 0);
+    EXPECT_LT(e.transformSeconds, 0.05f);
+}
+
+TEST(FZEffectPolygonTest, EdgeLinesOnlyInEdgeModeOne)
+{
+    const uchar red[3] = {255, 0, 0};
+    int counts[2];
+    for (int mode = 0; mode < 2; ++mode) {
+        FZPart part;
+        MakeDisc(part, 50, 20);
+        FZEffectPolygon e;
+        e.SetGridSize(10);
+        e.SetDeform(0);
+        e.SetEdgeMode(mode);
+        e.SetEdgeLine(1.0f, red);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        counts[mode] = CountRed(part);
+    }
+    EXPECT_EQ(counts[0], 0);
+    EXPECT_GT(counts[1], 50);
+}
+
+TEST(FZEffectPolygonTest, PinnedClockGivesEqualBytes)
+{
+    const RandomClockSource previous = SetRandomClockSource(FixedClock);
+    std::vector<uint8_t> results[2];
+    for (auto& result : results) {
+        FZPart part;
+        MakeDisc(part, 40, 16);
+        FZEffectPolygon e;
+        e.SetGridSize(8);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        result = Record(part);
+    }
+    SetRandomClockSource(previous);
+    EXPECT_EQ(results[0], results[1]);
+}
+
+TEST(FZEffectPolygonTest, EmptyPartEndsEmpty)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 20, 20, 0.0f), 0);
+    part.GetRateRows()[5][5] = 100;  // below half coverage: thresholded away
+    FZEffectPolygon e;
+    e.SetGridSize(5);
+    int l, r, t, b;
+    EXPECT_EQ(e.Apply(part, l, r, t, b), 0);
+    EXPECT_EQ(e.mesh.GetTriangleCount(), 0);
+    int w, h;
+    part.GetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(part.GetRateRows()[y][x], 0);
+}
+
+TEST(FZEffectPolygonTest, UnequalGrowthIsReportedPerSide)
+{
+    // A disc near the canvas's left and top edges: those sides must grow, the others shrink.
+    FZPart part;
+    ASSERT_EQ(part.Create(5, 7, 70, 50, 0.0f), 0);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x) {
+            const float dx = x + 0.5f - 12, dy = y + 0.5f - 12;
+            if (dx * dx + dy * dy <= 144) part.GetRateRows()[y][x] = 255;
+        }
+    FZEffectPolygon e;
+    e.SetGridSize(6);
+    e.SetDeform(0);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    int x1, y1, w1, h1;
+    part.GetPos(x1, y1);
+    part.GetSize(w1, h1);
+    EXPECT_EQ(l, 5 - x1);
+    EXPECT_EQ(r, (x1 + w1) - (5 + 70));
+    EXPECT_EQ(t, 7 - y1);
+    EXPECT_EQ(b, (y1 + h1) - (7 + 50));
+    EXPECT_GT(l, 0);
+    EXPECT_GT(t, 0);
+    EXPECT_LT(r, -30);
+    EXPECT_LT(b, -10);
+}
+
+TEST(FZEffectPolygonTest, WorkBeyondTheBudgetIsRefusedWithTheChangeReported)
+{
+    FZPart part;
+    MakeDisc(part, 40, 15);
+    FZEffectPolygon e;
+    e.SetGridSize(5);
+    const uint64_t previous = FMetaballField::SetMemoryBudget(20000);
+    int l, r, t, b;
+    const int rc = e.Apply(part, l, r, t, b);
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(rc, -2);
+    // The canvas was cropped to the disc and grown by the grid size before the mesh was refused.
+    int x1, y1, w1, h1;
+    part.GetPos(x1, y1);
+    part.GetSize(w1, h1);
+    EXPECT_EQ(l, 10 - x1);
+    EXPECT_EQ(r, (x1 + w1) - (10 + 40));
+    EXPECT_EQ(w1, 30 + 10);
+}
