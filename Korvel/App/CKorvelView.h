@@ -12,6 +12,7 @@
 #include "FStopwatch.h"
 
 #include <memory>
+#include <string>
 
 class CKorvelDoc;
 class FPartSelection;
@@ -19,6 +20,10 @@ class FPolyline;
 class FUndoList;
 class FZAttributeEx;
 class FZScene;
+
+// The first initial update of the process does the start-up work; a harness that starts the
+// program again in one process lets the next one do it too.
+void ResetFirstUpdateForTesting();
 
 class CKorvelView : public CScrollView {
     DECLARE_DYNCREATE(CKorvelView)

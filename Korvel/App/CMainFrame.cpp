@@ -15,6 +15,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_STATUS_TEXT, &CMainFrame::OnStatusText)
 END_MESSAGE_MAP()
 
+void (*CMainFrame::statusObserver)(const char*) = nullptr;
+
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
@@ -64,6 +66,7 @@ LRESULT CMainFrame::OnStatusText(WPARAM wParam, LPARAM lParam)
     char buffer[128];
     CopyStatusText(reinterpret_cast<const char*>(lParam), buffer);
     m_wndStatusBar.SetPaneText(0, buffer);
+    if (statusObserver) statusObserver(buffer);
     m_wndStatusBar.UpdateWindow();
     return 0;
 }

@@ -17,6 +17,9 @@ public:
     // The text as the status pane keeps it: at most 127 bytes, cut at a character boundary.
     static void CopyStatusText(const char* text, char out[128]);
 
+    // Sees every status text as the pane shows it; a harness records the sequence with it.
+    static void (*statusObserver)(const char* text);
+
     CToolBar m_wndToolBar;
     CStatusBar m_wndStatusBar;
 

@@ -184,19 +184,17 @@ void CKorvelView::PlaceMainWindow()
     frame->MoveWindow(left, top, right - left, bottom - top, TRUE);
     RECT placed;
     PlaceWindowRect(frame, top, left, &placed);
-    frame->MoveWindow(&placed, TRUE);
+    // Only the corner comes from the screen check: the size stays the stored one, so a window
+    // system that adds a frame around it does not make the window grow at every start.
+    frame->MoveWindow(placed.left, placed.top, right - left, bottom - top, TRUE);
 }
 
 void CKorvelView::WriteSettings()
 {
     CFrameWnd* frame = GetParentFrame();
     if (!frame) return;
-    // The restored rectangle, so that a minimised or maximised window comes back as it was.
     RECT r;
     frame->GetWindowRect(&r);
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (frame->GetWindowPlacement(&placement) && placement.showCmd != 1) r = placement.rcNormalPosition;
     const std::string ini = SettingsPath();
     char value[32];
     auto write = [&](const char* section, const char* key, int v) {

@@ -1,5 +1,6 @@
 // Checks a screenshot of the main program just after start-up: somewhere on the screen there must
-// be the white 720 x 480 sheet, and right beside it the view's grey hatch (140, 140, 140).
+// be the white 720 x 480 sheet, its edge pixels inverted to black by the outline of the selected
+// base sheet, and right beside it the view's grey hatch (140, 140, 140).
 // Usage: KorvelScreenshotCheck SHOT.png. Exit code 0 when found.
 #include <QImage>
 
@@ -10,15 +11,18 @@ namespace {
 constexpr int kSheetW = 720, kSheetH = 480;
 
 bool White(QRgb c) { return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255; }
+bool Black(QRgb c) { return qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 0; }
 bool Hatch(QRgb c) { return qRed(c) == 140 && qGreen(c) == 140 && qBlue(c) == 140; }
 
-// Whether the sheet's whole rectangle at (x, y) is white.
+// Whether the sheet at (x, y) is white inside its black outline.
 bool WholeSheet(const QImage& shot, int x, int y)
 {
     if (x + kSheetW > shot.width() || y + kSheetH > shot.height()) return false;
     for (int j = 0; j < kSheetH; ++j)
-        for (int i = 0; i < kSheetW; ++i)
-            if (!White(shot.pixel(x + i, y + j))) return false;
+        for (int i = 0; i < kSheetW; ++i) {
+            const bool edge = i == 0 || j == 0 || i == kSheetW - 1 || j == kSheetH - 1;
+            if (!(edge ? Black : White)(shot.pixel(x + i, y + j))) return false;
+        }
     return true;
 }
 
@@ -48,13 +52,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read the screenshot %s\n", argv[1]);
         return 1;
     }
-    // The sheet's top left corner: a white pixel whose left and upper neighbours are not white
-    // (the hatch or the window's edge), then the whole rectangle must be white.
+    // The sheet's top left corner: a black pixel with white inside it diagonally.
     for (int y = 0; y + kSheetH <= shot.height(); ++y)
         for (int x = 0; x + kSheetW <= shot.width(); ++x) {
-            if (!White(shot.pixel(x, y))) continue;
-            if (x > 0 && White(shot.pixel(x - 1, y))) continue;
-            if (y > 0 && White(shot.pixel(x, y - 1))) continue;
+            if (!Black(shot.pixel(x, y)) || !White(shot.pixel(x + 1, y + 1))) continue;
             if (!WholeSheet(shot, x, y)) continue;
             const int hatch = HatchBeside(shot, x, y);
             // A hatch line crosses every 8th pixel of a band, so thousands of its pixels show.

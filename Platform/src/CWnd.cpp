@@ -1091,7 +1091,19 @@ BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     QWidget* w = GetWidget();
     if (!w) return FALSE;
-    w->setGeometry(x, y, width, height);
+    if (w->isWindow()) {
+        // A top-level window's rectangle is its frame's, as GetWindowRect reports it: the client
+        // area is what remains inside the frame, and the frame's corner goes to (x, y). The
+        // frame is known once the window system has the window.
+        w->winId();
+        const QRect frame = w->frameGeometry(), inner = w->geometry();
+        width = std::max(0, width - (frame.width() - inner.width()));
+        height = std::max(0, height - (frame.height() - inner.height()));
+        w->resize(width, height);
+        w->move(x, y);
+    } else {
+        w->setGeometry(x, y, width, height);
+    }
     if (!w->isVisible()) SendSize(this, QSize(std::max(0, width), std::max(0, height)));
     if (repaint && GetWidget()) GetWidget()->update();
     return TRUE;
