@@ -1,13 +1,13 @@
 #include "DemoApp.h"
 
+#include <iterator>
+
 #include "CMenu.h"
 #include "StandardIds.h"
 #include "StringTable.h"
 #include "WinAccel.h"
 #include "WinDrop.h"
 #include "WinTimer.h"
-
-#include <iterator>
 
 namespace {
 
@@ -28,12 +28,9 @@ const MENUITEMTEMPLATE kMenu[] = {
 };
 
 const ACCEL kAccelerators[] = {
-    {FVIRTKEY | FCONTROL, 'T', ID_DEMO_TOGGLE},
-    {FVIRTKEY, VK_DELETE, ID_DEMO_COUNT},
-    {FVIRTKEY | FCONTROL, 'G', ID_DEMO_NOBODY},
-    {FVIRTKEY | FCONTROL, 'E', ID_DEMO_ENABLE},
-    {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
-    {FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE},
+    {FVIRTKEY | FCONTROL, 'T', ID_DEMO_TOGGLE}, {FVIRTKEY, VK_DELETE, ID_DEMO_COUNT},
+    {FVIRTKEY | FCONTROL, 'G', ID_DEMO_NOBODY}, {FVIRTKEY | FCONTROL, 'E', ID_DEMO_ENABLE},
+    {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},  {FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE},
 };
 
 const UINT kButtons[] = {ID_DEMO_TOGGLE, ID_DEMO_COUNT, ID_SEPARATOR, ID_DEMO_NOBODY, ID_DEMO_APP};
@@ -41,7 +38,8 @@ const UINT kButtons[] = {ID_DEMO_TOGGLE, ID_DEMO_COUNT, ID_SEPARATOR, ID_DEMO_NO
 // Each picture is a square of its own plain colour, so a screenshot can find the buttons.
 void PaintButton(HDC dc, int image, UINT, int width, int height)
 {
-    static const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(255, 160, 0)};
+    static const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255),
+                                       RGB(255, 160, 0)};
     CDC* c = CDC::FromHandle(dc);
     c->FillSolidRect(4, 4, width - 8, height - 8, colours[image % 4]);
 }
@@ -78,6 +76,7 @@ IMPLEMENT_DYNCREATE(CDemoDoc, CDocument)
 IMPLEMENT_DYNCREATE(CDemoView, CScrollView)
 IMPLEMENT_DYNCREATE(CDemoFrame, CFrameWnd)
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDemoView, CScrollView)
     ON_COMMAND(ID_DEMO_TOGGLE, &CDemoView::OnToggle)
     ON_UPDATE_COMMAND_UI(ID_DEMO_TOGGLE, &CDemoView::OnUpdateToggle)
@@ -86,7 +85,9 @@ BEGIN_MESSAGE_MAP(CDemoView, CScrollView)
     ON_WM_TIMER()
     ON_WM_DROPFILES()
     ON_WM_VSCROLL()
+    ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
+// clang-format on
 
 void CDemoView::OnDraw(CDC* dc)
 {
@@ -141,21 +142,30 @@ void CDemoView::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
     CScrollView::OnVScroll(code, pos, bar);
 }
 
+void CDemoView::OnLButtonDown(UINT flags, CPoint point)
+{
+    m_lastButtonFlags = flags;
+    m_lastButtonPoint = point;
+}
+
+// clang-format off
 BEGIN_MESSAGE_MAP(CDemoFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_MESSAGE(WM_DEMO_STATUS, &CDemoFrame::OnDemoStatus)
 END_MESSAGE_MAP()
+// clang-format on
 
 int CDemoFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
-                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
+                               CBRS_DEFAULT_WINDOW | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
                                    CBRS_FLYBY | CBRS_SIZE_DYNAMIC) ||
         !m_wndToolBar.LoadToolBar(IDR_DEMO))
         return -1;
-    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
+    if (!m_wndStatusBar.Create(this) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
         return -1;
     m_wndStatusBar.SetPaneStyle(0, SBPS_STRETCH);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
@@ -176,17 +186,19 @@ LRESULT CDemoFrame::OnDemoStatus(WPARAM, LPARAM lParam)
     return 0;
 }
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CDemoApp, CWinApp)
     ON_COMMAND(ID_DEMO_APP, &CDemoApp::OnDemoApp)
 END_MESSAGE_MAP()
+// clang-format on
 
 void CDemoApp::OnDemoApp() { ++m_appCommands; }
 
 BOOL CDemoApp::InitInstance()
 {
     RegisterDemoResources();
-    AddDocTemplate(new CSingleDocTemplate(IDR_DEMO, RUNTIME_CLASS(CDemoDoc), RUNTIME_CLASS(CDemoFrame),
-                                          RUNTIME_CLASS(CDemoView)));
+    AddDocTemplate(new CSingleDocTemplate(IDR_DEMO, RUNTIME_CLASS(CDemoDoc),
+                                          RUNTIME_CLASS(CDemoFrame), RUNTIME_CLASS(CDemoView)));
     CCommandLineInfo info;
     ParseCommandLine(info);
     if (!ProcessShellCommand(info)) return FALSE;

@@ -4,6 +4,9 @@
 // one by the application, one handled by nobody.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "CScrollView.h"
@@ -11,16 +14,14 @@
 #include "CToolBar.h"
 #include "CWinApp.h"
 
-#include <string>
-#include <vector>
-
 constexpr UINT IDR_DEMO = 128;
-constexpr UINT ID_DEMO_TOGGLE = 32771;    // view, with an update handler (checked, enabled by m_enabled)
-constexpr UINT ID_DEMO_COUNT = 32772;     // view, no update handler: always enabled
-constexpr UINT ID_DEMO_NOBODY = 32773;    // no handler anywhere: greyed
-constexpr UINT ID_DEMO_APP = 32774;       // the application
-constexpr UINT ID_DEMO_ENABLE = 32775;    // view: switches m_enabled
-constexpr UINT WM_DEMO_STATUS = 0x8100;   // lParam: text for the message pane
+constexpr UINT ID_DEMO_TOGGLE =
+    32771;  // view, with an update handler (checked, enabled by m_enabled)
+constexpr UINT ID_DEMO_COUNT = 32772;    // view, no update handler: always enabled
+constexpr UINT ID_DEMO_NOBODY = 32773;   // no handler anywhere: greyed
+constexpr UINT ID_DEMO_APP = 32774;      // the application
+constexpr UINT ID_DEMO_ENABLE = 32775;   // view: switches m_enabled
+constexpr UINT WM_DEMO_STATUS = 0x8100;  // lParam: text for the message pane
 
 // The sheet the view shows, in pixels, and where its top left corner sits in the view.
 constexpr int kDemoSheetW = 320, kDemoSheetH = 200, kDemoSheetX = 24, kDemoSheetY = 16;
@@ -46,6 +47,8 @@ public:
     int m_timerTicks = 0;
     std::vector<std::string> m_dropped;
     std::vector<UINT> m_scrollCodes;
+    UINT m_lastButtonFlags = 0;
+    CPoint m_lastButtonPoint{0, 0};
 
 protected:
     void OnToggle();
@@ -55,6 +58,7 @@ protected:
     void OnTimer(UINT_PTR id);
     void OnDropFiles(HDROP drop);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnLButtonDown(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 

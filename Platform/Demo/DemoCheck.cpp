@@ -1,7 +1,5 @@
 #include "DemoCheck.h"
 
-#include "DemoApp.h"
-
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
@@ -9,9 +7,10 @@
 #include <QStatusBar>
 #include <QTextStream>
 #include <QToolBar>
-
 #include <cstdio>
 #include <map>
+
+#include "DemoApp.h"
 
 namespace {
 
@@ -53,7 +52,8 @@ bool WriteDemoLayout(CDemoApp& app, const std::string& path)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QTextStream out(&file);
     for (const auto& [name, r] : parts)
-        out << name << ' ' << r.left() << ' ' << r.top() << ' ' << r.right() + 1 << ' ' << r.bottom() + 1 << '\n';
+        out << name << ' ' << r.left() << ' ' << r.top() << ' ' << r.right() + 1 << ' '
+            << r.bottom() + 1 << '\n';
     out.flush();
     file.close();
     QFile::remove(QString::fromStdString(path));
@@ -88,13 +88,16 @@ int CheckDemoScreenshot(const std::string& shotPath, const std::string& layoutPa
         }
     };
     for (const char* name : {"menu", "toolbar", "status", "view"})
-        expect(parts.count(QString::fromUtf8(name)) && !parts[QString::fromUtf8(name)].isEmpty(), name, 0);
+        expect(parts.count(QString::fromUtf8(name)) && !parts[QString::fromUtf8(name)].isEmpty(),
+               name, 0);
     if (failures) return 1;
 
     // Menu bar and status bar: dark text on a light bar.
-    const QRect menu = parts["menu"], status = parts["status"], bar = parts["toolbar"], view = parts["view"];
+    const QRect menu = parts["menu"], status = parts["status"], bar = parts["toolbar"],
+                view = parts["view"];
     const int menuText = Count(shot, menu, &Dark);
-    expect(menuText > 20 && menuText < menu.width() * menu.height() / 3, "menu bar text pixels", menuText);
+    expect(menuText > 20 && menuText < menu.width() * menu.height() / 3, "menu bar text pixels",
+           menuText);
     const QRect messagePane(status.left(), status.top(), status.width() / 3, status.height());
     const int statusText = Count(shot, messagePane, &Dark);
     expect(statusText > 10 && statusText < messagePane.width() * messagePane.height() / 3,
@@ -104,9 +107,11 @@ int CheckDemoScreenshot(const std::string& shotPath, const std::string& layoutPa
     expect(Count(shot, bar, &Red) > 400, "red tool button pixels", Count(shot, bar, &Red));
     expect(Count(shot, bar, &Green) > 400, "green tool button pixels", Count(shot, bar, &Green));
     expect(Count(shot, bar, &Orange) > 400, "orange tool button pixels", Count(shot, bar, &Orange));
-    expect(Count(shot, bar, &Blue) == 0, "blue pixels of the greyed button", Count(shot, bar, &Blue));
+    expect(Count(shot, bar, &Blue) == 0, "blue pixels of the greyed button",
+           Count(shot, bar, &Blue));
     // View: the white sheet, and the grey hatch on the window's own pixel grid around it.
-    const QRect sheet(view.left() + kDemoSheetX, view.top() + kDemoSheetY, kDemoSheetW, kDemoSheetH);
+    const QRect sheet(view.left() + kDemoSheetX, view.top() + kDemoSheetY, kDemoSheetW,
+                      kDemoSheetH);
     const int white = Count(shot, sheet, &White);
     expect(white == kDemoSheetW * kDemoSheetH, "white sheet pixels", white);
     int hatchHits = 0, hatchMisses = 0;
@@ -114,7 +119,8 @@ int CheckDemoScreenshot(const std::string& shotPath, const std::string& layoutPa
         for (int x = 0; x < view.width(); ++x) {
             const QRgb c = shot.pixel(view.left() + x, view.top() + y);
             const bool expected = (x + y) % 8 == 7;
-            (expected ? (Hatch(c) ? hatchHits : hatchMisses) : (White(c) ? hatchHits : hatchMisses))++;
+            (expected ? (Hatch(c) ? hatchHits : hatchMisses)
+                      : (White(c) ? hatchHits : hatchMisses))++;
         }
     expect(hatchMisses == 0 && hatchHits > 0, "hatch pixels off the pattern", hatchMisses);
     if (failures == 0) std::printf("screenshot: menu, tool bar, status bar and view as drawn\n");

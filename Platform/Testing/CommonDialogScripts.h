@@ -3,12 +3,12 @@
 // (popup menus). One script of a kind may be alive at a time.
 #pragma once
 
-#include "CommonDialogHooks.h"
-
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "CommonDialogHooks.h"
 
 class FileDialogScript {
 public:

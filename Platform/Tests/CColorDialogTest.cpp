@@ -1,11 +1,11 @@
-#include "CColorDialog.h"
-#include "CommonDialogScripts.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QTimer>
 
-#include <gtest/gtest.h>
+#include "CColorDialog.h"
+#include "CommonDialogScripts.h"
 
 namespace {
 

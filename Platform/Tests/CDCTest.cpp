@@ -1,8 +1,8 @@
-#include "Gdi.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "Gdi.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ struct Picture {
     }
 };
 
-void Zoom(CDC& dc, int windowW, int windowH, int viewportW, int viewportH, POINT viewportOrg = {0, 0})
+void Zoom(CDC& dc, int windowW, int windowH, int viewportW, int viewportH,
+          POINT viewportOrg = {0, 0})
 {
     dc.SetMapMode(MM_ISOTROPIC);
     dc.SetWindowOrg(0, 0);
@@ -142,7 +143,8 @@ TEST(CDCTest, IsotropicMappingRoundTrips)
     Picture pic(4, 4);
     for (const MappingCase& m : cases) {
         SCOPED_TRACE(m.name);
-        Zoom(pic.dc, m.windowExt.cx, m.windowExt.cy, m.viewportExt.cx, m.viewportExt.cy, m.viewportOrg);
+        Zoom(pic.dc, m.windowExt.cx, m.windowExt.cy, m.viewportExt.cx, m.viewportExt.cy,
+             m.viewportOrg);
         POINT p = m.logical;
         pic.dc.LPtoDP(&p);
         EXPECT_EQ(p.x, m.device.x);

@@ -1,20 +1,19 @@
-#include "CFileDialog.h"
-#include "CommonDialogScripts.h"
-#include "PlatformTesting.h"
-#include "WinFiles.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "CFileDialog.h"
+#include "CommonDialogScripts.h"
+#include "PlatformTesting.h"
+#include "WinFiles.h"
 
 namespace {
 
@@ -211,7 +210,8 @@ TEST_F(CFileDialogTest, RealDialogShowsTheFiltersAndTakesATypedName)
         QTest::keyClicks(edit, QStringLiteral("typed"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    CFileDialog save(FALSE, "png", nullptr, OFN_OVERWRITEPROMPT, "PNGﾌｧｲﾙ (*.png)|*.png|すべてのﾌｧｲﾙ (*.*)|*.*||");
+    CFileDialog save(FALSE, "png", nullptr, OFN_OVERWRITEPROMPT,
+                     "PNGﾌｧｲﾙ (*.png)|*.png|すべてのﾌｧｲﾙ (*.*)|*.*||");
     ASSERT_EQ(save.DoModal(), IDOK);
     EXPECT_EQ(save.GetPathName().Str(), (m_dir / "typed.png").string());
     ASSERT_EQ(filters.size(), 2);

@@ -1,7 +1,4 @@
-#include "CFrameWnd.h"
-#include "DemoFixture.h"
-#include "StandardIds.h"
-#include "WinAccel.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +11,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
+#include "CFrameWnd.h"
+#include "DemoFixture.h"
+#include "StandardIds.h"
+#include "WinAccel.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ TEST_F(CFrameWndTest, CommandsGoThroughTheRouterOnlyWhileEnabled)
         BOOL enabled;
     };
     // View without an update handler, view with one, application, nobody, the frame's own.
-    const Case cases[] = {{ID_DEMO_COUNT, TRUE},   {ID_DEMO_TOGGLE, TRUE},     {ID_DEMO_APP, TRUE},
-                          {ID_DEMO_NOBODY, FALSE}, {ID_VIEW_TOOLBAR, TRUE},    {ID_APP_EXIT, TRUE},
+    const Case cases[] = {{ID_DEMO_COUNT, TRUE},   {ID_DEMO_TOGGLE, TRUE},  {ID_DEMO_APP, TRUE},
+                          {ID_DEMO_NOBODY, FALSE}, {ID_VIEW_TOOLBAR, TRUE}, {ID_APP_EXIT, TRUE},
                           {ID_FILE_PRINT, FALSE},  {ID_EDIT_PASTE, FALSE}};
     for (const Case& c : cases) EXPECT_EQ(frame->IsCommandEnabled(c.id), c.enabled) << c.id;
 
@@ -174,8 +174,10 @@ TEST_F(CFrameWndTest, StatusPaneZeroShowsItsTextAtOnceAndKeepsItUnderHoverTips)
     EXPECT_TRUE(labelShowing("処理中..."));
 
     // A hover tip over a tool button never reaches the status bar.
-    QWidget* button = qobject_cast<QToolBar*>(frame->m_wndToolBar.GetWidget())->widgetForAction(
-        qobject_cast<QToolBar*>(frame->m_wndToolBar.GetWidget())->actions().at(0));
+    QWidget* button =
+        qobject_cast<QToolBar*>(frame->m_wndToolBar.GetWidget())
+            ->widgetForAction(
+                qobject_cast<QToolBar*>(frame->m_wndToolBar.GetWidget())->actions().at(0));
     QStatusTipEvent tip(QStringLiteral("tip over a button"));
     QApplication::sendEvent(button, &tip);
     EXPECT_TRUE(labelShowing("処理中..."));

@@ -1,28 +1,23 @@
-#include "CMenu.h"
-#include "CWnd.h"
-#include "CommonDialogScripts.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include "CMenu.h"
+#include "CWnd.h"
+#include "CommonDialogScripts.h"
 
 namespace {
 
 const MENUITEMTEMPLATE kBar[] = {
-    {MF_POPUP, 0, "ﾌｧｲﾙ(&F)"},
-    {MF_STRING, 57600, "新規作成(&N)...\tCtrl+N"},
-    {MF_SEPARATOR, 0, nullptr},
-    {MF_POPUP, 0, "その他"},
-    {MF_STRING | MF_END, 40001, "奥"},
-    {MF_STRING | MF_END, 57665, "終了(&X)"},
-    {MF_POPUP | MF_END, 0, "ﾍﾙﾌﾟ(&H)"},
-    {MF_STRING | MF_END, 57664, "について(&A)..."},
+    {MF_POPUP, 0, "ﾌｧｲﾙ(&F)"},          {MF_STRING, 57600, "新規作成(&N)...\tCtrl+N"},
+    {MF_SEPARATOR, 0, nullptr},         {MF_POPUP, 0, "その他"},
+    {MF_STRING | MF_END, 40001, "奥"},  {MF_STRING | MF_END, 57665, "終了(&X)"},
+    {MF_POPUP | MF_END, 0, "ﾍﾙﾌﾟ(&H)"}, {MF_STRING | MF_END, 57664, "について(&A)..."},
 };
 
 TEST(CMenuTest, LoadsNestedTablesInOrder)
@@ -36,8 +31,8 @@ TEST(CMenuTest, LoadsNestedTablesInOrder)
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(file->GetMenuItemCount(), 4);
     EXPECT_EQ(file->GetMenuItemID(0), 57600u);
-    EXPECT_EQ(file->GetMenuItemID(1), 0u);            // separator
-    EXPECT_EQ(file->GetMenuItemID(2), 0xFFFFFFFFu);   // submenu
+    EXPECT_EQ(file->GetMenuItemID(1), 0u);           // separator
+    EXPECT_EQ(file->GetMenuItemID(2), 0xFFFFFFFFu);  // submenu
     EXPECT_EQ(file->GetMenuItemID(3), 57665u);
     EXPECT_EQ(file->GetSubMenu(2)->GetMenuItemID(0), 40001u);
     CString text;
@@ -85,8 +80,9 @@ TEST_F(CMenuPopupTest, ScriptPicksACommandAndSeesTheItems)
 {
     PopupMenuScript script;
     script.Answer(42774);
-    EXPECT_EQ(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, 100, 120, nullptr),
-              42774);
+    EXPECT_EQ(
+        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, 100, 120, nullptr),
+        42774);
     const std::vector<std::string> expected = {"削除", "-", "最も手前へ移動", "単一色"};
     EXPECT_EQ(script.LastTexts(), expected);
     EXPECT_EQ(script.LastChecked(), 42774u);

@@ -1,11 +1,11 @@
-#include "CScrollView.h"
-#include "DemoFixture.h"
-#include "Gdi.h"
+#include <gtest/gtest.h>
 
 #include <QScrollBar>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "CScrollView.h"
+#include "DemoFixture.h"
+#include "Gdi.h"
 
 namespace {
 
@@ -24,10 +24,12 @@ TEST_F(CScrollViewTest, PaintsTheHatchAroundTheSheetThroughOnDraw)
     view->UpdateWindow();  // a real paint: WM_PAINT, OnPrepareDC, OnDraw on the backing picture
     CClientDC dc(view);
     EXPECT_EQ(dc.GetPixel(kDemoSheetX + 5, kDemoSheetY + 5), RGB(255, 255, 255));
-    EXPECT_EQ(dc.GetPixel(kDemoSheetX + kDemoSheetW - 1, kDemoSheetY + kDemoSheetH - 1), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(kDemoSheetX + kDemoSheetW - 1, kDemoSheetY + kDemoSheetH - 1),
+              RGB(255, 255, 255));
     for (int x = 0; x < kDemoSheetX; ++x) {
         const int y = 3;
-        EXPECT_EQ(dc.GetPixel(x, y), (x + y) % 8 == 7 ? RGB(140, 140, 140) : RGB(255, 255, 255)) << x;
+        EXPECT_EQ(dc.GetPixel(x, y), (x + y) % 8 == 7 ? RGB(140, 140, 140) : RGB(255, 255, 255))
+            << x;
     }
 }
 
@@ -84,6 +86,26 @@ TEST_F(CScrollViewTest, MouseWheelScrollsThreeLinesPerNotch)
     EXPECT_EQ(view->GetScrollPosition().y, 150);
     view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
     EXPECT_EQ(view->GetScrollPosition().y, 0);
+}
+
+TEST_F(CScrollViewTest, MouseMessagesCarryTheKeyFlags)
+{
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        UINT flags;
+    };
+    const Case cases[] = {
+        {Qt::NoModifier, MK_LBUTTON},
+        {Qt::ShiftModifier, MK_LBUTTON | MK_SHIFT},
+        {Qt::ControlModifier, MK_LBUTTON | MK_CONTROL},
+        {Qt::ShiftModifier | Qt::ControlModifier, MK_LBUTTON | MK_SHIFT | MK_CONTROL}};
+    for (const Case& c : cases) {
+        QTest::mousePress(view->GetWidget(), Qt::LeftButton, c.modifiers, QPoint(30, 40));
+        QTest::mouseRelease(view->GetWidget(), Qt::LeftButton, c.modifiers, QPoint(30, 40));
+        EXPECT_EQ(view->m_lastButtonFlags, c.flags);
+        EXPECT_EQ(view->m_lastButtonPoint.x, 30);
+        EXPECT_EQ(view->m_lastButtonPoint.y, 40);
+    }
 }
 
 }  // namespace

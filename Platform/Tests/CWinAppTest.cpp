@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
 #include "CDocTemplate.h"
 #include "CDocument.h"
 #include "CWinApp.h"
 #include "DemoApp.h"
 #include "StringTable.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(CWinAppTest, OpenOnTheCommandLineCreatesTheWindowsAndNamesTheDocument)
 {
     CDemoApp app;
     RegisterDemoResources();
-    auto* docTemplate = new CSingleDocTemplate(IDR_DEMO, RUNTIME_CLASS(CDemoDoc), RUNTIME_CLASS(CDemoFrame),
-                                               RUNTIME_CLASS(CDemoView));
+    auto* docTemplate = new CSingleDocTemplate(IDR_DEMO, RUNTIME_CLASS(CDemoDoc),
+                                               RUNTIME_CLASS(CDemoFrame), RUNTIME_CLASS(CDemoView));
     app.AddDocTemplate(docTemplate);
     CCommandLineInfo info;
     info.m_nShellCommand = CCommandLineInfo::FileOpen;

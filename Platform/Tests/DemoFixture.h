@@ -2,11 +2,11 @@
 // application tests; the frame is closed through WM_CLOSE at the end.
 #pragma once
 
-#include "DemoApp.h"
+#include <gtest/gtest.h>
 
 #include <QMainWindow>
 
-#include <gtest/gtest.h>
+#include "DemoApp.h"
 
 class DemoFixture : public testing::Test {
 protected:

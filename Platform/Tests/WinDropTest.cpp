@@ -1,15 +1,14 @@
-#include "DemoFixture.h"
-#include "WinDrop.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+
+#include "DemoFixture.h"
+#include "WinDrop.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "WinInput.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
-#include <gtest/gtest.h>
+#include "WinInput.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "DemoFixture.h"
-#include "WinTimer.h"
+#include <gtest/gtest.h>
 
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "DemoFixture.h"
+#include "WinTimer.h"
 
 namespace {
 

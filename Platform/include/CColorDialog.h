@@ -2,9 +2,9 @@
 // custom-colour part is open from the start. The sixteen custom colours are kept for the process.
 #pragma once
 
-#include "WinDef.h"
-
 #include <cstdint>
+
+#include "WinDef.h"
 
 class CWnd;
 

@@ -20,8 +20,10 @@ constexpr DWORD CBRS_TOOLTIPS = 0x0010;
 constexpr DWORD CBRS_FLYBY = 0x0020;
 constexpr DWORD CBRS_SIZE_DYNAMIC = 0x0080;
 constexpr DWORD TBSTYLE_FLAT = 0x0800;
-constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
+// A bar is a visible child window unless its style leaves out the window style's visible bit
+// (WS_VISIBLE, 0x10000000, with the dialog templates' window styles).
+constexpr DWORD CBRS_DEFAULT_WINDOW = 0x50000000;
+constexpr DWORD CBRS_VISIBLE_BIT = 0x10000000;
 
 class CControlBar : public CWnd {
 public:

@@ -21,11 +21,18 @@ struct CCreateContext {
 
 class CDocTemplate : public CCmdTarget {
 public:
-    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId,
-                          regFileTypeName };
+    enum DocStringIndex {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
 
-    CDocTemplate(UINT resourceId, const CRuntimeClass* documentClass, const CRuntimeClass* frameClass,
-                 const CRuntimeClass* viewClass);
+    CDocTemplate(UINT resourceId, const CRuntimeClass* documentClass,
+                 const CRuntimeClass* frameClass, const CRuntimeClass* viewClass);
     ~CDocTemplate() override;
 
     // Field index of the template string (registered under the resource id).

@@ -3,11 +3,11 @@
 // elsewhere may leave it empty.
 #pragma once
 
+#include <new>
+
 #include "CCmdTarget.h"
 #include "CRuntimeClass.h"
 #include "CString.h"
-
-#include <new>
 
 class CArchive;
 class CDocTemplate;

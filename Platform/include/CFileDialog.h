@@ -5,11 +5,11 @@
 // and at most MAX_PATH - 1 bytes, so callers may keep them in MAX_PATH buffers.
 #pragma once
 
-#include "CString.h"
-#include "WinDef.h"
-
 #include <cstdint>
 #include <string>
+
+#include "CString.h"
+#include "WinDef.h"
 
 class CWnd;
 
@@ -36,7 +36,8 @@ struct OPENFILENAMEA {
 
 class CFileDialog {
 public:
-    explicit CFileDialog(BOOL openFileDialog, LPCSTR defaultExt = nullptr, LPCSTR fileName = nullptr,
+    explicit CFileDialog(BOOL openFileDialog, LPCSTR defaultExt = nullptr,
+                         LPCSTR fileName = nullptr,
                          DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          LPCSTR filter = nullptr, CWnd* parent = nullptr);
     virtual ~CFileDialog() = default;

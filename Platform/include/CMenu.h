@@ -5,11 +5,11 @@
 // handle stays valid until the menu, or the menu holding it, is destroyed.
 #pragma once
 
-#include "CString.h"
-#include "WinDef.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "CString.h"
+#include "WinDef.h"
 
 class CWnd;
 
@@ -95,7 +95,10 @@ public:
     static CMenu* FromHandle(HMENU menu);
 
     BOOL AppendMenu(UINT flags, uintptr_t idOrPopup = 0, LPCSTR text = nullptr);
-    UINT CheckMenuItem(UINT item, UINT flags) { return UINT(::CheckMenuItem(m_hMenu, item, flags)); }
+    UINT CheckMenuItem(UINT item, UINT flags)
+    {
+        return UINT(::CheckMenuItem(m_hMenu, item, flags));
+    }
     UINT EnableMenuItem(UINT item, UINT flags) { return ::EnableMenuItem(m_hMenu, item, flags); }
     UINT GetMenuState(UINT item, UINT flags) const { return ::GetMenuState(m_hMenu, item, flags); }
     int GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }

@@ -12,13 +12,13 @@ struct CRuntimeClass {
     CCmdTarget* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
 };
 
-#define DECLARE_DYNCREATE(theClass)               \
-public:                                           \
-    static const CRuntimeClass class##theClass;   \
+#define DECLARE_DYNCREATE(theClass)             \
+public:                                         \
+    static const CRuntimeClass class##theClass; \
     static CCmdTarget* CreateObject();
 
-#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                   \
-    CCmdTarget* theClass::CreateObject() { return new (std::nothrow) theClass; }   \
+#define IMPLEMENT_DYNCREATE(theClass, baseClass)                                 \
+    CCmdTarget* theClass::CreateObject() { return new (std::nothrow) theClass; } \
     const CRuntimeClass theClass::class##theClass = {#theClass, &theClass::CreateObject};
 
 #define RUNTIME_CLASS(theClass) (&theClass::class##theClass)

@@ -17,7 +17,7 @@ public:
     CStatusBar();
     ~CStatusBar() override;
 
-    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = 0xE801);
+    BOOL Create(CWnd* parent, DWORD style = CBRS_DEFAULT_WINDOW | CBRS_BOTTOM, UINT id = 0xE801);
     BOOL SetIndicators(const UINT* ids, int count);
     void SetPaneInfo(int index, UINT id, UINT style, int width);
     void GetPaneInfo(int index, UINT& id, UINT& style, int& width) const;

@@ -4,14 +4,14 @@
 // picture. A button whose command is disabled is greyed and does nothing.
 #pragma once
 
+#include <cstddef>
+
 #include "CControlBar.h"
 #include "Gdi.h"
 
-#include <cstddef>
-
 struct TOOLBARTEMPLATE {
-    int width, height;   // button picture size in pixels
-    const UINT* ids;     // commands from left to right; ID_SEPARATOR for a gap
+    int width, height;  // button picture size in pixels
+    const UINT* ids;    // commands from left to right; ID_SEPARATOR for a gap
     size_t count;
     // Draws picture image (the index counts buttons only, not gaps) on a device context of
     // width x height pixels that starts out in the button face colour.
@@ -27,9 +27,9 @@ public:
     ~CToolBar() override;
 
     BOOL CreateEx(CWnd* parent, DWORD ctrlStyle = TBSTYLE_FLAT,
-                  DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, RECT borders = {0, 0, 0, 0},
+                  DWORD style = CBRS_DEFAULT_WINDOW | CBRS_ALIGN_TOP, RECT borders = {0, 0, 0, 0},
                   UINT id = 0xE800);
-    BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = 0xE800);
+    BOOL Create(CWnd* parent, DWORD style = CBRS_DEFAULT_WINDOW | CBRS_TOP, UINT id = 0xE800);
     BOOL LoadToolBar(UINT id);
 
     int GetCount() const;

@@ -1,14 +1,14 @@
 // CWinApp: the program's one application object, constructed before main runs (it touches no
 // toolkit then). AfxWinMain starts the toolkit, runs InitInstance and then the message loop (Run)
-// with OnIdle whenever the loop runs dry, and ends with ExitInstance. Commands that neither the view
-// nor the frame handle reach the application last.
+// with OnIdle whenever the loop runs dry, and ends with ExitInstance. Commands that neither the
+// view nor the frame handle reach the application last.
 #pragma once
-
-#include "CCmdTarget.h"
-#include "CString.h"
 
 #include <memory>
 #include <vector>
+
+#include "CCmdTarget.h"
+#include "CString.h"
 
 class CDocTemplate;
 class CDocument;

@@ -92,6 +92,22 @@ public:
     BOOL KillTimer(UINT_PTR id);
     // Lets the window accept dropped files (WM_DROPFILES, WinDrop.h).
     void DragAcceptFiles(BOOL accept = TRUE);
+    DWORD GetStyle() const;
+
+    // Dialog items (direct children by id). GetDlgItemInt reads optional leading blanks, a sign when
+    // signedValue and decimal digits up to the first other character; without digits or out of the
+    // int range it gives 0 and *translated FALSE.
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL signedValue = TRUE) const;
+    void SetDlgItemInt(int id, UINT value, BOOL signedValue = TRUE);
+    int GetDlgItemText(int id, CString& text) const;
+    int GetDlgItemText(int id, char* buffer, int size) const;
+    void SetDlgItemText(int id, const char* text);
+    void CheckDlgButton(int id, UINT check);
+    UINT IsDlgButtonChecked(int id) const;
+    // Checks checkId and clears the other buttons from firstId to lastId.
+    void CheckRadioButton(int firstId, int lastId, int checkId);
+    // Takes over the control id of parent, so that this object receives its messages.
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
     // Shows a modal message box owned by this window; returns the id of the button pressed.
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);

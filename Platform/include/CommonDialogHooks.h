@@ -3,21 +3,21 @@
 // shown and gives the user's answer.
 #pragma once
 
-#include "WinDef.h"
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "WinDef.h"
+
 struct FileDialogRecord {
     HWND owner;
-    bool open;                // an open dialog, else a save dialog
-    std::string title;        // as shown ("開く" or "名前を付けて保存" when none was given)
-    std::string filter;       // the "|"-separated filter text as given
-    std::string defaultExt;   // without the dot; empty when none
+    bool open;           // an open dialog, else a save dialog
+    std::string title;   // as shown ("開く" or "名前を付けて保存" when none was given)
+    std::string filter;  // the "|"-separated filter text as given
+    std::string defaultExt;  // without the dot; empty when none
     std::string initialDir;
-    std::string fileName;     // the name the dialog starts with
+    std::string fileName;  // the name the dialog starts with
     DWORD flags;
 };
 

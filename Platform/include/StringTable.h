@@ -2,10 +2,10 @@
 // "status prompt\ntool tip"; either part may be empty.
 #pragma once
 
+#include <cstddef>
+
 #include "CString.h"
 #include "WinDef.h"
-
-#include <cstddef>
 
 struct STRINGTABLEENTRY {
     UINT id;

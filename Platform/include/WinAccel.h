@@ -3,9 +3,9 @@
 // dispatched.
 #pragma once
 
-#include "WinMessages.h"
-
 #include <cstddef>
+
+#include "WinMessages.h"
 
 constexpr BYTE FVIRTKEY = 0x01;
 constexpr BYTE FSHIFT = 0x04;

@@ -7,6 +7,8 @@
 
 typedef uintptr_t UINT_PTR;
 typedef uintptr_t ULONG_PTR;
+typedef uintptr_t DWORD_PTR;
+typedef intptr_t INT_PTR;
 struct HDC__;
 typedef HDC__* HDC;
 struct HDROP__;

@@ -8,7 +8,9 @@
 
 CDocTemplate::CDocTemplate(UINT resourceId, const CRuntimeClass* documentClass,
                            const CRuntimeClass* frameClass, const CRuntimeClass* viewClass)
-    : m_nIDResource(resourceId), m_pDocClass(documentClass), m_pFrameClass(frameClass),
+    : m_nIDResource(resourceId),
+      m_pDocClass(documentClass),
+      m_pFrameClass(frameClass),
       m_pViewClass(viewClass)
 {
 }
@@ -57,7 +59,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible)
         }
         doc->m_pDocTemplate = this;
         CCreateContext context{m_pViewClass, doc};
-        if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
+        if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr,
+                              &context)) {
             // A frame whose window never came is deleted here; one that came deletes itself.
             if (frame->GetSafeHwnd() && IsWindow(frame->GetSafeHwnd()))
                 frame->DestroyWindow();

@@ -10,7 +10,8 @@ BOOL CDocument::OnNewDocument()
 {
     m_strPathName.Empty();
     CString name;
-    if (!m_pDocTemplate || !m_pDocTemplate->GetDocString(name, CDocTemplate::docName) || name.IsEmpty())
+    if (!m_pDocTemplate || !m_pDocTemplate->GetDocString(name, CDocTemplate::docName) ||
+        name.IsEmpty())
         if (!FindResourceString(AFX_IDS_UNTITLED, &name)) name = "Untitled";
     SetTitle(name);
     return TRUE;

@@ -4,6 +4,17 @@
 // widget.
 #include "CFrameWnd.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <algorithm>
+#include <vector>
+
 #include "CControlBar.h"
 #include "CDocument.h"
 #include "CView.h"
@@ -14,18 +25,6 @@
 #include "StringTable.h"
 #include "WindowInternal.h"
 
-#include <QEvent>
-#include <QGuiApplication>
-#include <QLayout>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QScreen>
-#include <QToolBar>
-
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 // The state of one menu item for its update handler, written straight into the item.
@@ -35,7 +34,8 @@ public:
     void Enable(BOOL on) override
     {
         CCmdUI::Enable(on);
-        m_item->flags = on ? (m_item->flags & ~(MF_GRAYED | MF_DISABLED)) : (m_item->flags | MF_GRAYED);
+        m_item->flags =
+            on ? (m_item->flags & ~(MF_GRAYED | MF_DISABLED)) : (m_item->flags | MF_GRAYED);
     }
     void SetCheck(int check) override
     {
@@ -55,7 +55,10 @@ private:
 // Status tips of menus and tool bars must not write into the frame's message pane.
 class StatusTipEater : public QObject {
 protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::StatusTip; }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::StatusTip;
+    }
 };
 
 }  // namespace
@@ -72,6 +75,7 @@ struct FrameAccess {
     static CFrameWnd::Impl* ImplOf(CFrameWnd* f) { return f->m_frame; }
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
@@ -80,6 +84,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
+// clang-format on
 
 CFrameWnd::CFrameWnd() : m_frame(new Impl) {}
 
@@ -148,7 +153,8 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
             if (!top.popup) continue;
             QMenu* menu = window->menuBar()->addMenu(QString::fromUtf8(top.text.c_str()));
             MenuData* data = top.popup;
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, data, refresh] { refresh(menu, data); });
+            QObject::connect(menu, &QMenu::aboutToShow, menu,
+                             [menu, data, refresh] { refresh(menu, data); });
             QObject::connect(menu, &QMenu::triggered, menu, [self](QAction* action) {
                 const UINT id = action->data().toUInt();
                 // As a menu's WM_COMMAND, the command runs once the menu has gone.
@@ -166,7 +172,8 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     m_hAccelTable = LoadAcceleratorsA(nullptr, resourceId);
     // The bars show their commands' states after every input the program handled.
     m_frame->idleHandler = AddIdleHandler([self = GetSafeHwnd()] {
-        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self))) frame->OnIdleUpdateCmdUI();
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self)))
+            frame->OnIdleUpdateCmdUI();
     });
 
     cs.hwndParent = parent ? parent->GetSafeHwnd() : nullptr;
@@ -226,7 +233,10 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
         SetWindowText(m_strTitle);
 }
 
-CMenu* CFrameWnd::GetMenu() const { return m_frame->menu.GetSafeHmenu() ? &m_frame->menu : nullptr; }
+CMenu* CFrameWnd::GetMenu() const
+{
+    return m_frame->menu.GetSafeHmenu() ? &m_frame->menu : nullptr;
+}
 
 void CFrameWnd::RecalcLayout(BOOL)
 {
@@ -250,8 +260,8 @@ void CFrameWnd::DockControlBar(CControlBar* bar)
     toolBar->setAllowedAreas(areas ? areas : Qt::TopToolBarArea);
     toolBar->setMovable(areas != Qt::ToolBarAreas());
     const DWORD side = bar->m_dwStyle & CBRS_ALIGN_ANY;
-    const Qt::ToolBarArea area = side & CBRS_ALIGN_BOTTOM ? Qt::BottomToolBarArea
-                                 : side & CBRS_ALIGN_LEFT ? Qt::LeftToolBarArea
+    const Qt::ToolBarArea area = side & CBRS_ALIGN_BOTTOM  ? Qt::BottomToolBarArea
+                                 : side & CBRS_ALIGN_LEFT  ? Qt::LeftToolBarArea
                                  : side & CBRS_ALIGN_RIGHT ? Qt::RightToolBarArea
                                                            : Qt::TopToolBarArea;
     window->addToolBar(area, toolBar);
@@ -277,10 +287,7 @@ void CFrameWnd::AddControlBar(CControlBar* bar)
     }
 }
 
-void CFrameWnd::RemoveControlBar(CControlBar* bar)
-{
-    std::erase(m_frame->bars, bar);
-}
+void CFrameWnd::RemoveControlBar(CControlBar* bar) { std::erase(m_frame->bars, bar); }
 
 void CFrameWnd::OnBarCheck(UINT id)
 {

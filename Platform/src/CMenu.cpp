@@ -2,21 +2,20 @@
 // check and grey items before every showing and tests can read and answer menus headless.
 #include "CMenu.h"
 
-#include "CWnd.h"
-#include "CommonDialogHooks.h"
-#include "MenuInternal.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "CWnd.h"
+#include "CommonDialogHooks.h"
+#include "MenuInternal.h"
 
 namespace {
 
@@ -107,7 +106,8 @@ bool BuildFromTable(MenuData* m, const MENUITEMTEMPLATE* items, size_t count, si
         if (line.flags & MF_POPUP) {
             MenuData* popup = NewMenu(false);
             if (!popup) return false;
-            if (!Append(m, line.flags, reinterpret_cast<uintptr_t>(HandleOfMenu(popup)), line.text)) {
+            if (!Append(m, line.flags, reinterpret_cast<uintptr_t>(HandleOfMenu(popup)),
+                        line.text)) {
                 FreeMenu(popup);
                 return false;
             }
@@ -124,10 +124,9 @@ bool BuildFromTable(MenuData* m, const MENUITEMTEMPLATE* items, size_t count, si
 void Record(MenuData* m, int depth, std::vector<PopupMenuItemRecord>& out)
 {
     for (const MenuItemData& i : m->items) {
-        out.push_back(PopupMenuItemRecord{depth, i.popup ? 0u : i.id, i.text,
-                                          (i.flags & MF_SEPARATOR) != 0, i.popup != nullptr,
-                                          (i.flags & MF_CHECKED) != 0,
-                                          (i.flags & (MF_GRAYED | MF_DISABLED)) != 0});
+        out.push_back(PopupMenuItemRecord{
+            depth, i.popup ? 0u : i.id, i.text, (i.flags & MF_SEPARATOR) != 0, i.popup != nullptr,
+            (i.flags & MF_CHECKED) != 0, (i.flags & (MF_GRAYED | MF_DISABLED)) != 0});
         if (i.popup) Record(i.popup, depth + 1, out);
     }
 }

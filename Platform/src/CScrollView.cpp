@@ -4,15 +4,14 @@
 // base first sees the new position).
 #include "CScrollView.h"
 
-#include "CFrameWnd.h"
-#include "FrameInternal.h"
-#include "WindowInternal.h"
-
 #include <QGridLayout>
 #include <QScrollBar>
 #include <QWidget>
-
 #include <algorithm>
+
+#include "CFrameWnd.h"
+#include "FrameInternal.h"
+#include "WindowInternal.h"
 
 struct CScrollView::Impl {
     QWidget* host = nullptr;
@@ -21,12 +20,14 @@ struct CScrollView::Impl {
     bool updating = false;
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CScrollView, CView)
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
     ON_WM_SIZE()
     ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
+// clang-format on
 
 CScrollView::CScrollView() : m_scroll(new Impl) {}
 
@@ -37,14 +38,22 @@ namespace {
 UINT CodeOfAction(int action)
 {
     switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
-        case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
-        case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
-        case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
-        case QAbstractSlider::SliderToMinimum: return SB_TOP;
-        case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
-        case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
-        default: return SB_ENDSCROLL;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return SB_LINEDOWN;
+        case QAbstractSlider::SliderSingleStepSub:
+            return SB_LINEUP;
+        case QAbstractSlider::SliderPageStepAdd:
+            return SB_PAGEDOWN;
+        case QAbstractSlider::SliderPageStepSub:
+            return SB_PAGEUP;
+        case QAbstractSlider::SliderToMinimum:
+            return SB_TOP;
+        case QAbstractSlider::SliderToMaximum:
+            return SB_BOTTOM;
+        case QAbstractSlider::SliderMove:
+            return SB_THUMBTRACK;
+        default:
+            return SB_ENDSCROLL;
     }
 }
 
@@ -68,10 +77,12 @@ BOOL CScrollView::Create(CWnd* parent, UINT id, CDocument* doc)
         const UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
         QObject::connect(s, &QAbstractSlider::actionTriggered, s, [self, s, message](int action) {
             if (action == QAbstractSlider::SliderNoAction) return;
-            ::SendMessage(self, message, MAKEWPARAM(CodeOfAction(action), unsigned(s->sliderPosition())), 0);
+            ::SendMessage(self, message,
+                          MAKEWPARAM(CodeOfAction(action), unsigned(s->sliderPosition())), 0);
         });
         QObject::connect(s, &QAbstractSlider::sliderReleased, s, [self, s, message] {
-            ::SendMessage(self, message, MAKEWPARAM(SB_THUMBPOSITION, unsigned(s->sliderPosition())), 0);
+            ::SendMessage(self, message,
+                          MAKEWPARAM(SB_THUMBPOSITION, unsigned(s->sliderPosition())), 0);
         });
         m_scroll->bars[bar] = s;
     }
@@ -103,8 +114,12 @@ void CScrollView::UpdateBars()
     const QSize outer = host->size();
     bool needH = false, needV = false;
     for (int pass = 0; pass < 2; ++pass) {
-        const int w = outer.width() - (needV && m_scroll->bars[SB_VERT] ? m_scroll->bars[SB_VERT]->sizeHint().width() : 0);
-        const int h = outer.height() - (needH && m_scroll->bars[SB_HORZ] ? m_scroll->bars[SB_HORZ]->sizeHint().height() : 0);
+        const int w =
+            outer.width() -
+            (needV && m_scroll->bars[SB_VERT] ? m_scroll->bars[SB_VERT]->sizeHint().width() : 0);
+        const int h =
+            outer.height() -
+            (needH && m_scroll->bars[SB_HORZ] ? m_scroll->bars[SB_HORZ]->sizeHint().height() : 0);
         needH = m_totalLog.cx > w;
         needV = m_totalLog.cy > h;
     }
@@ -115,7 +130,8 @@ void CScrollView::UpdateBars()
         if (QScrollBar* s = m_scroll->bars[bar]) s->setVisible(needs[bar]);
     if (m_scroll->host && m_scroll->host->layout()) m_scroll->host->layout()->activate();
     const int clientW = client->width(), clientH = client->height();
-    const int limits[2] = {std::max(0, int(m_totalLog.cx) - clientW), std::max(0, int(m_totalLog.cy) - clientH)};
+    const int limits[2] = {std::max(0, int(m_totalLog.cx) - clientW),
+                           std::max(0, int(m_totalLog.cy) - clientH)};
     LONG* positions[2] = {&m_scroll->pos.x, &m_scroll->pos.y};
     const int pages[2] = {std::max(1, clientW), std::max(1, clientH)};
     const int lines[2] = {int(m_lineDev.cx), int(m_lineDev.cy)};
@@ -166,15 +182,30 @@ namespace {
 LONG Scrolled(UINT code, UINT thumb, LONG pos, LONG line, LONG page, LONG limit)
 {
     switch (code) {
-        case SB_LINEUP: pos -= line; break;
-        case SB_LINEDOWN: pos += line; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = limit; break;
+        case SB_LINEUP:
+            pos -= line;
+            break;
+        case SB_LINEDOWN:
+            pos += line;
+            break;
+        case SB_PAGEUP:
+            pos -= page;
+            break;
+        case SB_PAGEDOWN:
+            pos += page;
+            break;
+        case SB_TOP:
+            pos = 0;
+            break;
+        case SB_BOTTOM:
+            pos = limit;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = LONG(thumb); break;
-        default: return pos;
+        case SB_THUMBPOSITION:
+            pos = LONG(thumb);
+            break;
+        default:
+            return pos;
     }
     return std::clamp<LONG>(pos, 0, limit);
 }
@@ -184,8 +215,8 @@ LONG Scrolled(UINT code, UINT thumb, LONG pos, LONG line, LONG page, LONG limit)
 void CScrollView::OnHScroll(UINT code, UINT pos, CScrollBar*)
 {
     QScrollBar* s = m_scroll->bars[SB_HORZ];
-    const LONG next = Scrolled(code, pos, m_scroll->pos.x, m_lineDev.cx, s ? s->pageStep() : m_pageDev.cx,
-                               s ? s->maximum() : 0);
+    const LONG next = Scrolled(code, pos, m_scroll->pos.x, m_lineDev.cx,
+                               s ? s->pageStep() : m_pageDev.cx, s ? s->maximum() : 0);
     if (next == m_scroll->pos.x) return;
     m_scroll->pos.x = next;
     if (s) s->setSliderPosition(int(next));
@@ -195,8 +226,8 @@ void CScrollView::OnHScroll(UINT code, UINT pos, CScrollBar*)
 void CScrollView::OnVScroll(UINT code, UINT pos, CScrollBar*)
 {
     QScrollBar* s = m_scroll->bars[SB_VERT];
-    const LONG next = Scrolled(code, pos, m_scroll->pos.y, m_lineDev.cy, s ? s->pageStep() : m_pageDev.cy,
-                               s ? s->maximum() : 0);
+    const LONG next = Scrolled(code, pos, m_scroll->pos.y, m_lineDev.cy,
+                               s ? s->pageStep() : m_pageDev.cy, s ? s->maximum() : 0);
     if (next == m_scroll->pos.y) return;
     m_scroll->pos.y = next;
     if (s) s->setSliderPosition(int(next));

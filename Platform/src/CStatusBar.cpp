@@ -2,19 +2,18 @@
 // toolkit's status bar, so the toolkit's hover tips never write into it.
 #include "CStatusBar.h"
 
-#include "CFrameWnd.h"
-#include "FrameInternal.h"
-#include "StandardIds.h"
-#include "StringTable.h"
-#include "WindowInternal.h"
-
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
-
 #include <vector>
+
+#include "CFrameWnd.h"
+#include "FrameInternal.h"
+#include "StandardIds.h"
+#include "StringTable.h"
+#include "WindowInternal.h"
 
 struct CStatusBar::Impl {
     struct Pane {
@@ -89,7 +88,8 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
         if (ids[i] != ID_SEPARATOR && FindResourceString(ids[i], &text)) {
             // Indicators are as wide as their text; the text shows while their key is on, which
             // this platform cannot read, so they stay empty.
-            pane.width = QFontMetrics(pane.label->font()).horizontalAdvance(QString::fromUtf8(text.GetString()));
+            pane.width = QFontMetrics(pane.label->font())
+                             .horizontalAdvance(QString::fromUtf8(text.GetString()));
         }
         if (i == 0) {
             CString idle;
@@ -125,7 +125,8 @@ void CStatusBar::GetPaneInfo(int index, UINT& id, UINT& style, int& width) const
 
 UINT CStatusBar::GetPaneStyle(int index) const
 {
-    return index >= 0 && size_t(index) < m_impl->panes.size() ? m_impl->panes[size_t(index)].style : 0;
+    return index >= 0 && size_t(index) < m_impl->panes.size() ? m_impl->panes[size_t(index)].style
+                                                              : 0;
 }
 
 void CStatusBar::SetPaneStyle(int index, UINT style)
@@ -149,7 +150,8 @@ BOOL CStatusBar::SetPaneText(int index, LPCSTR text, BOOL update)
 
 CString CStatusBar::GetPaneText(int index) const
 {
-    return index >= 0 && size_t(index) < m_impl->panes.size() ? m_impl->panes[size_t(index)].text : CString();
+    return index >= 0 && size_t(index) < m_impl->panes.size() ? m_impl->panes[size_t(index)].text
+                                                              : CString();
 }
 
 int CStatusBar::GetCount() const { return int(m_impl->panes.size()); }

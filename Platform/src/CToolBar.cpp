@@ -3,12 +3,6 @@
 // may have been disabled since the last idle update.
 #include "CToolBar.h"
 
-#include "CFrameWnd.h"
-#include "FrameInternal.h"
-#include "StandardIds.h"
-#include "StringTable.h"
-#include "WindowInternal.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
@@ -17,9 +11,14 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-
 #include <map>
 #include <vector>
+
+#include "CFrameWnd.h"
+#include "FrameInternal.h"
+#include "StandardIds.h"
+#include "StringTable.h"
+#include "WindowInternal.h"
 
 namespace {
 
@@ -49,8 +48,8 @@ QPixmap ButtonPicture(const TOOLBARTEMPLATE& t, int image, UINT id)
     info.bmiHeader.biBitCount = 24;
     const int stride = ((t.width * 24 + 31) / 32) * 4;
     std::vector<unsigned char> bits(size_t(stride) * size_t(t.height));
-    if (GetDIBits(dc.GetSafeHdc(), HBITMAP(bitmap.GetSafeHandle()), 0, UINT(t.height), bits.data(), &info,
-                  DIB_RGB_COLORS) != t.height)
+    if (GetDIBits(dc.GetSafeHdc(), HBITMAP(bitmap.GetSafeHandle()), 0, UINT(t.height), bits.data(),
+                  &info, DIB_RGB_COLORS) != t.height)
         return QPixmap();
     QImage picture(t.width, t.height, QImage::Format_RGB32);
     for (int y = 0; y < t.height; ++y) {
@@ -88,18 +87,22 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT, UINT i
     bar->setMovable((style & CBRS_GRIPPER) != 0);
     bar->setFloatable(false);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    if (!(ctrlStyle & TBSTYLE_FLAT)) bar->setStyleSheet(QStringLiteral("QToolButton { border: 1px outset gray; }"));
+    if (!(ctrlStyle & TBSTYLE_FLAT))
+        bar->setStyleSheet(QStringLiteral("QToolButton { border: 1px outset gray; }"));
     AttachWidget(bar);
     SetOwnsWidget(this, true);
     SetDlgCtrlID(int(id));
     m_dwStyle = style;
     frame->AddControlBar(this);
     window->addToolBar(style & CBRS_ALIGN_BOTTOM ? Qt::BottomToolBarArea : Qt::TopToolBarArea, bar);
-    bar->setVisible((style & WS_VISIBLE) != 0);
+    bar->setVisible((style & CBRS_VISIBLE_BIT) != 0);
     return TRUE;
 }
 
-BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateEx(parent, 0, style, RECT{}, id); }
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return CreateEx(parent, 0, style, RECT{}, id);
+}
 
 BOOL CToolBar::LoadToolBar(UINT id)
 {

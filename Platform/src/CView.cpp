@@ -1,15 +1,17 @@
 #include "CView.h"
 
+#include <QWidget>
+
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "FrameInternal.h"
 #include "WindowInternal.h"
 
-#include <QWidget>
-
+// clang-format off
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
+// clang-format on
 
 CView::CView() = default;
 
@@ -73,7 +75,8 @@ BOOL CView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
 void CView::PostNcDestroy()
 {
     // The widget is gone by now, so the frame is found by the handle kept at creation.
-    if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(m_hFrame)); frame && frame->GetActiveView() == this)
+    if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(m_hFrame));
+        frame && frame->GetActiveView() == this)
         frame->SetActiveView(nullptr);
     delete this;
 }

@@ -1,14 +1,13 @@
 #include "CWinApp.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <memory>
+
 #include "CDocTemplate.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "StandardIds.h"
-
-#include <QAbstractEventDispatcher>
-#include <QApplication>
-
-#include <memory>
 
 namespace {
 
@@ -16,9 +15,11 @@ CWinApp* g_app = nullptr;
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
 END_MESSAGE_MAP()
+// clang-format on
 
 CWinApp::CWinApp(LPCSTR appName) : m_pszAppName(appName)
 {
@@ -85,7 +86,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
             return m_pMainWnd != nullptr;
         case CCommandLineInfo::FileOpen:
             return m_templates.front()->OpenDocumentFile(info.m_strFileName) != nullptr;
-        default: return TRUE;
+        default:
+            return TRUE;
     }
 }
 
@@ -119,7 +121,8 @@ int AfxWinMain(int argc, char** argv)
     }
     app->m_argc = toolkit ? toolkitArgc : argc;
     app->m_argv = argv;
-    if (app->m_pszAppName.IsEmpty()) app->m_pszAppName = QApplication::applicationName().toUtf8().constData();
+    if (app->m_pszAppName.IsEmpty())
+        app->m_pszAppName = QApplication::applicationName().toUtf8().constData();
     int code;
     if (!app->InitInstance()) {
         // The main window may exist when start-up failed after creating it.

@@ -86,6 +86,7 @@ int ShowBox(QWidget* owner, HWND ownerHandle, const char* text, const char* capt
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 
+
 // ---- callbacks, deferred deletion and the idle pass ----
 
 namespace {
@@ -211,7 +212,10 @@ struct CWnd::Impl {
     int ctrlId = 0;
     int defaultHits = 0;
     QSize lastSize{-1, -1};
+    DWORD style = 0;
     std::function<void()> paintHook;
+    std::function<std::string()> getText;
+    std::function<void(const std::string&)> setText;
 };
 
 // Reaches CWnd's protected members from the translation of toolkit events.
@@ -245,6 +249,8 @@ UINT KeyFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
+UINT g_keyFlags = 0;
+
 LPARAM PointParam(QPoint p)
 {
     return MAKELPARAM(static_cast<unsigned>(p.x()) & 0xFFFFu, static_cast<unsigned>(p.y()) & 0xFFFFu);
@@ -258,7 +264,7 @@ bool IsFirstDelivery(QWidget* widget, QEvent* event)
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             QWidget* focus = QApplication::focusWidget();
-            if (!focus) focus = widget->window()->focusWidget();
+            if (!focus || focus->window() != widget->window()) focus = widget->window()->focusWidget();
             return !(focus && focus != widget && widget->isAncestorOf(focus));
         }
         case QEvent::MouseButtonPress:
@@ -476,6 +482,7 @@ protected:
         if (!object->isWidgetType()) return false;
         QWidget* widget = static_cast<QWidget*>(object);
         if (!IsFirstDelivery(widget, event)) return false;
+        g_keyFlags = KeyFlagsOf(Qt::NoButton, static_cast<QInputEvent*>(event)->modifiers());
         CWnd* target = nullptr;
         QWidget* w = widget;
         for (; w && !target; w = target ? w : w->parentWidget()) target = CWnd::FromWidget(w);
@@ -500,6 +507,8 @@ void InstallPreTranslateFilter()
 }
 
 }  // namespace
+
+UINT CurrentKeyFlags() { return g_keyFlags; }
 
 CWnd::CWnd() : m_impl(new Impl)
 {
@@ -653,6 +662,51 @@ void SetPaintHook(CWnd* window, std::function<void()> hook)
 void SetPaintsFromBacking(CWnd* window, bool on)
 {
     if (window) WindowAccess::ImplOf(window)->paintsFromBacking = on;
+}
+
+void SetWindowStyle(CWnd* window, DWORD style)
+{
+    if (window) WindowAccess::ImplOf(window)->style = style;
+}
+
+void SetTextHooks(CWnd* window, std::function<std::string()> get,
+                  std::function<void(const std::string&)> set)
+{
+    if (!window) return;
+    WindowAccess::ImplOf(window)->getText = std::move(get);
+    WindowAccess::ImplOf(window)->setText = std::move(set);
+}
+
+void NotifyParent(CWnd* control, UINT code)
+{
+    if (!control) return;
+    CWnd* parent = control->GetParent();
+    if (!parent) return;
+    CallbackScope scope;
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(control->GetDlgCtrlID()), code),
+                        reinterpret_cast<LPARAM>(control->GetSafeHwnd()));
+}
+
+DWORD CWnd::GetStyle() const { return m_impl->style; }
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    if (!parent || GetWidget()) return FALSE;
+    CWnd* old = parent->GetDlgItem(static_cast<int>(id));
+    if (!old || old == this) return FALSE;
+    QWidget* widget = old->GetWidget();
+    Impl* from = old->m_impl;
+    m_impl->ctrlId = from->ctrlId;
+    m_impl->style = from->style;
+    m_impl->paintsFromBacking = from->paintsFromBacking;
+    m_impl->paintHook = std::move(from->paintHook);
+    m_impl->getText = std::move(from->getText);
+    m_impl->setText = std::move(from->setText);
+    m_impl->ownsWidget = from->ownsWidget;
+    from->ownsWidget = false;
+    old->AttachWidget(nullptr);
+    AttachWidget(widget);
+    return TRUE;
 }
 
 void SetOwnsWidget(CWnd* window, bool owns)
@@ -1003,9 +1057,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     const HWND self = m_hWnd;
     if (!(flags & SWP_NOMOVE)) w->move(x, y);
     if (!(flags & SWP_NOSIZE)) {
-        w->resize(std::max(0, cx), std::max(0, cy));
+        const QSize frame = w->isWindow() ? w->frameGeometry().size() - w->geometry().size() : QSize(0, 0);
+        w->resize(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
         // A hidden widget hears of its new size only when shown; the window system tells at once.
-        if (!w->isVisible()) SendSize(this, QSize(std::max(0, cx), std::max(0, cy)));
+        if (!w->isVisible()) SendSize(this, w->size());
     }
     if (!FromHandle(self) || !GetWidget()) return TRUE;
     if (!(flags & SWP_NOZORDER) && insertAfter == nullptr) w->raise();
@@ -1092,19 +1147,14 @@ BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     QWidget* w = GetWidget();
     if (!w) return FALSE;
     if (w->isWindow()) {
-        // A top-level window's rectangle is its frame's, as GetWindowRect reports it: the client
-        // area is what remains inside the frame, and the frame's corner goes to (x, y). The
-        // frame is known once the window system has the window.
-        w->winId();
-        const QRect frame = w->frameGeometry(), inner = w->geometry();
-        width = std::max(0, width - (frame.width() - inner.width()));
-        height = std::max(0, height - (frame.height() - inner.height()));
-        w->resize(width, height);
+        // A top-level window's rectangle includes its frame, as GetWindowRect reports it.
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
+        w->resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
         w->move(x, y);
     } else {
         w->setGeometry(x, y, width, height);
     }
-    if (!w->isVisible()) SendSize(this, QSize(std::max(0, width), std::max(0, height)));
+    if (!w->isVisible()) SendSize(this, w->size());
     if (repaint && GetWidget()) GetWidget()->update();
     return TRUE;
 }
@@ -1156,13 +1206,22 @@ BOOL CWnd::IsWindowVisible() const
 
 void CWnd::SetWindowText(const char* text)
 {
-    if (QWidget* w = GetWidget()) w->setWindowTitle(QString::fromUtf8(text ? text : ""));
+    QWidget* w = GetWidget();
+    if (!w) return;
+    if (m_impl->setText) {
+        CallbackScope scope;
+        m_impl->setText(text ? text : "");
+        return;
+    }
+    w->setWindowTitle(QString::fromUtf8(text ? text : ""));
 }
 
 CString CWnd::GetWindowText() const
 {
     QWidget* w = GetWidget();
-    return w ? CString(w->windowTitle().toUtf8().toStdString()) : CString();
+    if (!w) return CString();
+    if (m_impl->getText) return CString(m_impl->getText());
+    return CString(w->windowTitle().toUtf8().toStdString());
 }
 
 void CWnd::Invalidate(BOOL)

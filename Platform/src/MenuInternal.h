@@ -2,11 +2,11 @@
 // built from them when it is shown.
 #pragma once
 
-#include "CMenu.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "CMenu.h"
 
 class QMenu;
 class QWidget;
@@ -31,4 +31,5 @@ HMENU HandleOfMenu(MenuData* menu);
 
 // Fills a toolkit menu with the items of data (cleared first). Each command item's action carries
 // its id as data; submenus are filled the same way and run aboutToShow before they open.
-void FillToolkitMenu(QMenu* menu, MenuData* data, const std::function<void(QMenu*, MenuData*)>& aboutToShow);
+void FillToolkitMenu(QMenu* menu, MenuData* data,
+                     const std::function<void(QMenu*, MenuData*)>& aboutToShow);

@@ -17,7 +17,8 @@ std::map<UINT, std::string>& Strings()
 void RegisterStringTable(const STRINGTABLEENTRY* entries, size_t count)
 {
     if (!entries) return;
-    for (size_t i = 0; i < count; ++i) Strings()[entries[i].id] = entries[i].text ? entries[i].text : "";
+    for (size_t i = 0; i < count; ++i)
+        Strings()[entries[i].id] = entries[i].text ? entries[i].text : "";
 }
 
 bool FindResourceString(UINT id, CString* text)
@@ -36,7 +37,9 @@ int LoadStringA(void*, UINT id, LPSTR buffer, int size)
     if (it == Strings().end()) return 0;
     size_t n = std::min(it->second.size(), size_t(size - 1));
     // Never end inside a UTF-8 sequence.
-    while (n > 0 && n < it->second.size() && (static_cast<unsigned char>(it->second[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && n < it->second.size() &&
+           (static_cast<unsigned char>(it->second[n]) & 0xC0) == 0x80)
+        --n;
     std::memcpy(buffer, it->second.data(), n);
     buffer[n] = 0;
     return int(n);

@@ -1,10 +1,10 @@
 #include "WinAccel.h"
 
-#include "CWnd.h"
-#include "WinInput.h"
-
 #include <map>
 #include <vector>
+
+#include "CWnd.h"
+#include "WinInput.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ UINT FindAcceleratorCommand(HACCEL table, const MSG* msg)
     if (GetKeyState(VK_CONTROL) < 0) held |= FCONTROL;
     if (GetKeyState(VK_MENU) < 0) held |= FALT;
     for (const ACCEL& a : t->entries)
-        if ((a.fVirt & FVIRTKEY) && a.key == msg->wParam && (a.fVirt & (FSHIFT | FCONTROL | FALT)) == held)
+        if ((a.fVirt & FVIRTKEY) && a.key == msg->wParam &&
+            (a.fVirt & (FSHIFT | FCONTROL | FALT)) == held)
             return a.cmd;
     return 0;
 }

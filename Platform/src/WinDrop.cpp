@@ -3,8 +3,6 @@
 // left out; a drop with none is refused.
 #include "WinDrop.h"
 
-#include "CWnd.h"
-
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -12,13 +10,14 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
-
 #include <cstring>
 #include <map>
 #include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "CWnd.h"
 
 namespace {
 
@@ -83,7 +82,8 @@ protected:
                 ::SendMessage(m_window, WM_DROPFILES, reinterpret_cast<WPARAM>(d), 0);
                 return true;
             }
-            default: return false;
+            default:
+                return false;
         }
         (void)object;
     }

@@ -18,10 +18,10 @@ struct CursorShape {
 };
 
 constexpr CursorShape kShapes[] = {
-    {32512, Qt::ArrowCursor},   {32513, Qt::IBeamCursor},   {32514, Qt::WaitCursor},
-    {32515, Qt::CrossCursor},   {32516, Qt::UpArrowCursor}, {32642, Qt::SizeFDiagCursor},
-    {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor}, {32645, Qt::SizeVerCursor},
-    {32646, Qt::SizeAllCursor}, {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+    {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+    {32515, Qt::CrossCursor},     {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},
+    {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},   {32645, Qt::SizeVerCursor},
+    {32646, Qt::SizeAllCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
 };
 
 HCURSOR g_current = nullptr;
@@ -84,13 +84,32 @@ short GetKeyState(int virtualKey)
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     bool down = false;
     switch (virtualKey) {
-        case kShift: case kLShift: case kRShift: down = mods & Qt::ShiftModifier; break;
-        case kControl: case kLControl: case kRControl: down = mods & Qt::ControlModifier; break;
-        case kMenu: case kLMenu: case kRMenu: down = mods & Qt::AltModifier; break;
-        case kLButton: down = buttons & Qt::LeftButton; break;
-        case kRButton: down = buttons & Qt::RightButton; break;
-        case kMButton: down = buttons & Qt::MiddleButton; break;
-        default: break;
+        case kShift:
+        case kLShift:
+        case kRShift:
+            down = mods & Qt::ShiftModifier;
+            break;
+        case kControl:
+        case kLControl:
+        case kRControl:
+            down = mods & Qt::ControlModifier;
+            break;
+        case kMenu:
+        case kLMenu:
+        case kRMenu:
+            down = mods & Qt::AltModifier;
+            break;
+        case kLButton:
+            down = buttons & Qt::LeftButton;
+            break;
+        case kRButton:
+            down = buttons & Qt::RightButton;
+            break;
+        case kMButton:
+            down = buttons & Qt::MiddleButton;
+            break;
+        default:
+            break;
     }
     return down ? static_cast<short>(0x8000) : 0;
 }

@@ -1,13 +1,12 @@
 #include "WinTimer.h"
 
-#include "CWnd.h"
-#include "SysApi.h"
-
 #include <QTimer>
-
 #include <map>
 #include <memory>
 #include <utility>
+
+#include "CWnd.h"
+#include "SysApi.h"
 
 namespace {
 
@@ -73,7 +72,8 @@ BOOL KillTimer(HWND window, UINT_PTR id)
     return TRUE;
 }
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT milliseconds, void (*procedure)(HWND, UINT, UINT_PTR, DWORD))
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT milliseconds,
+                        void (*procedure)(HWND, UINT, UINT_PTR, DWORD))
 {
     return ::SetTimer(GetSafeHwnd(), id, milliseconds, procedure);
 }

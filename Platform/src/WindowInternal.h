@@ -7,6 +7,7 @@
 #include "WinDef.h"
 
 #include <functional>
+#include <string>
 
 class CWnd;
 class QImage;
@@ -47,3 +48,28 @@ void SetOwnsWidget(CWnd* window, bool owns);
 // Runs the idle pass: after each notification that user code handled, the registered idle handlers
 // run once the outermost callback returns.
 void RequestIdlePass();
+
+// The window style the window was created with (template style bits).
+void SetWindowStyle(CWnd* window, DWORD style);
+
+// Where a control keeps its text (edit text, button label...), for Get/SetWindowText.
+void SetTextHooks(CWnd* window, std::function<std::string()> get,
+                  std::function<void(const std::string&)> set);
+
+// Sends the control's parent WM_COMMAND with the control's id and code, as a user's action does.
+void NotifyParent(CWnd* control, UINT code);
+
+class QString;
+// The installed family that stands in for a face named in a template or a font record.
+QString FontFamilyForFace(const QString& face);
+
+// The window system's reading of a dialog item's number: optional leading blanks, a '-' when
+// signedValue, decimal digits up to the first other character. False without digits or when the
+// number leaves the int range (unsigned: the UINT range).
+bool ParseDialogInt(const std::string& text, bool signedValue, long long* value);
+
+// The Shift and Ctrl state of the input event being handled (MK_SHIFT, MK_CONTROL).
+UINT CurrentKeyFlags();
+
+// The pixels of a bitmap handle (CreateCompatibleBitmap), or null.
+const QImage* ImageOfBitmap(void* bitmap);

@@ -1,34 +1,25 @@
-// The common file and colour dialogs over the toolkit's own dialogs, and the hooks that answer
-// them in tests. The rules a person meets in the dialog (default extension, a file that must
-// exist, the overwrite question) are applied here to whatever name came back, so scripted answers
-// go through the same checks as typed ones.
-#include "CColorDialog.h"
+// The common file dialogs over the toolkit's own dialog, and the hook that answers them in tests.
+// The rules a person meets in the dialog (default extension, a file that must exist, the overwrite
+// question) are applied here to whatever name came back, so scripted answers go through the same
+// checks as typed ones.
 #include "CFileDialog.h"
-#include "CWnd.h"
-#include "CommonDialogHooks.h"
 
-#include <QApplication>
-#include <QColorDialog>
 #include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
-
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "CWnd.h"
+#include "CommonDialogHooks.h"
 
 namespace {
 
 FileDialogHook& FileHook()
 {
     static FileDialogHook hook;
-    return hook;
-}
-
-ColorDialogHook& ColorHook()
-{
-    static ColorDialogHook hook;
     return hook;
 }
 
@@ -90,7 +81,6 @@ bool HasExtension(const std::filesystem::path& path)
 }  // namespace
 
 void SetFileDialogHook(FileDialogHook hook) { FileHook() = std::move(hook); }
-void SetColorDialogHook(ColorDialogHook hook) { ColorHook() = std::move(hook); }
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCSTR defaultExt, LPCSTR fileName, DWORD flags,
                          LPCSTR filter, CWnd* parent)
@@ -115,8 +105,9 @@ intptr_t CFileDialog::DoModal()
     namespace fs = std::filesystem;
     const std::string title =
         m_ofn.lpstrTitle ? m_ofn.lpstrTitle : (m_open ? "開く" : "名前を付けて保存");
-    const std::string initialDir =
-        m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : CurrentDirectory();
+    const std::string initialDir = m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir
+                                       ? m_ofn.lpstrInitialDir
+                                       : CurrentDirectory();
     const std::string filter = m_ofn.lpstrFilter ? m_ofn.lpstrFilter : "";
     const std::string defaultExt = m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : "";
     const std::vector<FilterPair> filters = ParseFilter(filter);
@@ -127,20 +118,22 @@ intptr_t CFileDialog::DoModal()
     for (;;) {
         std::string answer;
         if (FileHook()) {
-            const FileDialogRecord record{owner,      m_open,    title,          filter,
+            const FileDialogRecord record{owner,      m_open,     title,     filter,
                                           defaultExt, initialDir, startName, m_ofn.Flags};
             const std::optional<std::string> picked = FileHook()(record);
             if (!picked || picked->empty()) return IDCANCEL;
             answer = *picked;
         } else {
             // On the heap and guarded: the owner may go while the dialog runs its own loop.
-            QPointer<QFileDialog> dialog = new QFileDialog(OwnerWidget(m_parent), QString::fromUtf8(title.c_str()),
-                                                           QString::fromUtf8(initialDir.c_str()));
+            QPointer<QFileDialog> dialog =
+                new QFileDialog(OwnerWidget(m_parent), QString::fromUtf8(title.c_str()),
+                                QString::fromUtf8(initialDir.c_str()));
             dialog->setOption(QFileDialog::DontUseNativeDialog);
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
             dialog->setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-            dialog->setFileMode(m_open && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                           : QFileDialog::AnyFile);
+            dialog->setFileMode(m_open && (m_ofn.Flags & OFN_FILEMUSTEXIST)
+                                    ? QFileDialog::ExistingFile
+                                    : QFileDialog::AnyFile);
             QStringList names;
             for (const FilterPair& f : filters) names << NameFilter(f);
             if (!names.isEmpty()) {
@@ -185,7 +178,8 @@ intptr_t CFileDialog::DoModal()
         }
         if (!m_open && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && exists) {
             const std::string text = full + " は既にあります。\n上書きしますか?";
-            if (MessageBoxA(owner, text.c_str(), title.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES) {
+            if (MessageBoxA(owner, text.c_str(), title.c_str(), MB_YESNO | MB_ICONWARNING) !=
+                IDYES) {
                 startName = answer;
                 continue;
             }
@@ -218,52 +212,4 @@ CString CFileDialog::GetFileTitle() const
     const std::string name = GetFileName().Str();
     const size_t dot = name.rfind('.');
     return CString(dot == std::string::npos ? name : name.substr(0, dot));
-}
-
-CColorDialog::CColorDialog(COLORREF initial, DWORD flags, CWnd* parent) : m_parent(parent)
-{
-    static COLORREF customColours[16] = {
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)};
-    m_cc.lStructSize = sizeof(m_cc);
-    m_cc.hwndOwner = parent ? parent->GetSafeHwnd() : nullptr;
-    m_cc.rgbResult = initial;
-    m_cc.lpCustColors = customColours;
-    m_cc.Flags = flags | CC_RGBINIT;
-}
-
-intptr_t CColorDialog::DoModal()
-{
-    const COLORREF initial = (m_cc.Flags & CC_RGBINIT) ? m_cc.rgbResult : RGB(0, 0, 0);
-    const bool fullOpen = (m_cc.Flags & CC_FULLOPEN) && !(m_cc.Flags & CC_PREVENTFULLOPEN);
-    if (ColorHook()) {
-        const ColorDialogRecord record{m_cc.hwndOwner, initial, m_cc.Flags, fullOpen};
-        const std::optional<COLORREF> picked = ColorHook()(record);
-        if (!picked) return IDCANCEL;
-        m_cc.rgbResult = *picked & 0xFFFFFFu;
-        return IDOK;
-    }
-    // The toolkit's dialog always shows its custom colours and the full colour field.
-    // On the heap and guarded: the owner may go while the dialog runs its own loop.
-    QPointer<QColorDialog> dialog = new QColorDialog(
-        QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)), OwnerWidget(m_parent));
-    dialog->setOption(QColorDialog::DontUseNativeDialog);
-    if (m_cc.lpCustColors)
-        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
-            const COLORREF c = m_cc.lpCustColors[i];
-            QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-        }
-    const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
-    if (m_cc.lpCustColors)
-        for (int i = 0; i < 16 && i < QColorDialog::customCount(); ++i) {
-            const QColor c = QColorDialog::customColor(i);
-            m_cc.lpCustColors[i] = RGB(c.red(), c.green(), c.blue());
-        }
-    const QColor chosen = accepted ? dialog->selectedColor() : QColor();
-    delete dialog.data();
-    if (!accepted) return IDCANCEL;
-    m_cc.rgbResult = RGB(chosen.red(), chosen.green(), chosen.blue());
-    return IDOK;
 }
