@@ -417,7 +417,7 @@ constexpr int IDC_LIST = 9151;
 constexpr int IDC_SURFACE = 9152;
 constexpr DialogItem kSurfaceItems[] = {
     {DialogItemKind::ListBox, IDC_LIST, "", 4, 4, 60, 60, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY},
-    {DialogItemKind::Static, IDC_SURFACE, "", 70, 4, 40, 40, SS_BLACKFRAME},
+    {DialogItemKind::Static, IDC_SURFACE, "", 70, 4, 40, 40, SS_BLACKFRAME | SS_NOTIFY},
 };
 constexpr DialogTemplate kSurfaceTemplates[] = {
     {IDD_SURFACES, "surfaces", 120, 70, WS_POPUP | WS_CAPTION, nullptr, 9, kSurfaceItems, 2},
@@ -428,8 +428,10 @@ class SurfaceDialog : public CDialog {
 public:
     SurfaceDialog() : CDialog(IDD_SURFACES) {}
     std::vector<UINT> drawn;
+    int clicks = 0;
 
 protected:
+    void OnSurfaceClicked() { ++clicks; }
     void OnDrawItem(int, LPDRAWITEMSTRUCT item)
     {
         drawn.push_back(item->itemID);
@@ -441,6 +443,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(SurfaceDialog, CDialog)
     ON_WM_DRAWITEM()
+    ON_STN_CLICKED(IDC_SURFACE, &SurfaceDialog::OnSurfaceClicked)
 END_MESSAGE_MAP()
 
 TEST(CDialogTest, OwnerDrawnListItemsAndStaticSurfacesShowTheirPixels)
@@ -465,6 +468,25 @@ TEST(CDialogTest, OwnerDrawnListItemsAndStaticSurfacesShowTheirPixels)
     }
     const QImage shot = surface->GetWidget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
+    ClickControl(&dialog, IDC_SURFACE);
+    EXPECT_EQ(dialog.clicks, 1);
+}
+
+TEST(CDialogTest, IconButtonsShowTheirRegisteredIcon)
+{
+    static uint32_t pixels[8 * 8];
+    for (uint32_t& p : pixels) p = 0xFF00C000u;
+    static const IconResource icons[] = {{9190, 8, 8, pixels}};
+    const IconRegistration registration(icons, 1);
+    EXPECT_EQ(LoadIconResource(9191), nullptr);
+    Shown s;
+    auto* apply = static_cast<CButton*>(s.dialog.GetDlgItem(IDC_APPLY));
+    apply->SetWindowText("");
+    apply->SetIcon(LoadIconResource(9190));
+    EXPECT_EQ(apply->GetIcon(), LoadIconResource(9190));
+    const QImage shot = apply->GetWidget()->grab().toImage();
+    const QPoint centre = shot.rect().center();
+    EXPECT_EQ(shot.pixelColor(centre), QColor(0, 0xC0, 0));
 }
 
 }  // namespace

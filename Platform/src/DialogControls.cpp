@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -114,6 +115,25 @@ protected:
 };
 
 CWnd* Owner(QWidget* w) { return CWnd::FromWidget(w); }
+
+// A static control with SS_NOTIFY tells its parent of a click (STN_CLICKED) and a double click.
+class StaticClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+        auto* widget = static_cast<QWidget*>(object);
+        if (!widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) return false;
+        NotifyParent(CWnd::FromWidget(widget),
+                     event->type() == QEvent::MouseButtonDblClick ? STN_DBLCLK : STN_CLICKED);
+        return false;
+    }
+};
 
 // Items of owner-drawn lists: each is drawn by the control's parent (WM_DRAWITEM) into an
 // off-screen picture, which is then shown in the item's place.
@@ -365,6 +385,7 @@ std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
             break;
         }
     }
+    if (item.style & SS_NOTIFY) widget->installEventFilter(new StaticClicks(widget));
     control->AttachWidget(widget);
     return control;
 }
