@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "CView.h"
+#include "DialogTemplate.h"
 #include "KorvelIds.h"
 #include "KorvelResources.h"
 
