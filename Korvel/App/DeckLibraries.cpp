@@ -1,80 +1,121 @@
 #include "DeckLibraries.h"
 
-#include <dlfcn.h>
+#include "LibraryLoader.h"
+
+#include <memory>
 
 namespace {
 
-template <typename F>
-void Bind(void* library, const char* name, F& entry)
+// The loaders stay for the life of the process: windows the libraries made may outlive a call.
+std::unique_ptr<LibraryLoader> loaders[7];
+
+template <typename Fn>
+void Ask(LibraryLoader& loader, const char* name, Fn*& slot)
 {
-    if (void* symbol = dlsym(library, name)) entry = reinterpret_cast<F>(symbol);
+    loader.Add(name, slot, static_cast<Fn*>(nullptr));
 }
 
-// The library's file beside the executable; null when it is missing or cannot be loaded. Only the
-// program's own folder is searched, never the loader's search path.
-void* OpenLibrary(const std::string& directory, const char* name)
+// Binds one library's functions into fresh, then copies them into table when all were there.
+template <typename AskAll>
+bool BindLibrary(int index, const char* name, const std::string& directory, AskAll askAll)
 {
-    const std::string path = directory + "/lib" + name + ".so";
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::unique_ptr<LibraryLoader> loader(new LibraryLoader);
+    if (!loader->Load(name, directory.c_str())) return false;
+    askAll(*loader);
+    if (!loader->BindAll()) return false;
+    loaders[index] = std::move(loader);
+    return true;
+}
+
+template <typename Fn>
+void Take(Fn*& into, Fn* from)
+{
+    if (from) into = from;
 }
 
 }  // namespace
 
 int DeckLibraries::Load(const std::string& directory)
 {
+    DeckLibraries fresh;
     int found = 0;
-    if (void* l = OpenLibrary(directory, "StageDeck")) {
-        ++found;
-        Bind(l, "DDScene_Open", DDScene_Open);
-        Bind(l, "DDScene_Close", DDScene_Close);
-        Bind(l, "DDScene_ShowWindow", DDScene_ShowWindow);
-        Bind(l, "DDScene_GetShow", DDScene_GetShow);
-        Bind(l, "DDScene_SetLight", DDScene_SetLight);
-        Bind(l, "DDScene_SetShadow", DDScene_SetShadow);
-        Bind(l, "DDScene_SetPartBaseZ", DDScene_SetPartBaseZ);
-        Bind(l, "DDScene_SetBackground", DDScene_SetBackground);
-        Bind(l, "DDScene_SetGlare", DDScene_SetGlare);
-    }
-    if (void* l = OpenLibrary(directory, "SheenDeck")) {
-        ++found;
-        Bind(l, "DDAttribute_Open", DDAttribute_Open);
-        Bind(l, "DDAttribute_Close", DDAttribute_Close);
-        Bind(l, "DDAttribute_ShowWindow", DDAttribute_ShowWindow);
-        Bind(l, "DDAttribute_GetShow", DDAttribute_GetShow);
-        Bind(l, "DDAttribute_SetAttribute", DDAttribute_SetAttribute);
-        Bind(l, "DDAttribute_SetColorBind", DDAttribute_SetColorBind);
-    }
-    if (void* l = OpenLibrary(directory, "ShapeDeck")) {
-        ++found;
-        Bind(l, "DDEffect_Open", DDEffect_Open);
-        Bind(l, "DDEffect_Close", DDEffect_Close);
-        Bind(l, "DDEffect_ShowWindow", DDEffect_ShowWindow);
-        Bind(l, "DDEffect_GetShow", DDEffect_GetShow);
-    }
-    if (void* l = OpenLibrary(directory, "TintDeck")) {
-        ++found;
-        Bind(l, "DDColor_Open", DDColor_Open);
-        Bind(l, "DDColor_Close", DDColor_Close);
-        Bind(l, "DDColor_ShowWindow", DDColor_ShowWindow);
-        Bind(l, "DDColor_GetShow", DDColor_GetShow);
-    }
-    if (void* l = OpenLibrary(directory, "GlyphDeck")) {
-        ++found;
-        Bind(l, "DDText_Open", DDText_Open);
-        Bind(l, "DDText_Close", DDText_Close);
-    }
-    if (void* l = OpenLibrary(directory, "SheetDeck")) {
-        ++found;
-        Bind(l, "DDNewZImage_Open", DDNewZImage_Open);
-        Bind(l, "DDNewZImage_Close", DDNewZImage_Close);
-        Bind(l, "DDNewZImage_DoModal", DDNewZImage_DoModal);
-        Bind(l, "DDNewZImage_GetSize", DDNewZImage_GetSize);
-    }
-    if (void* l = OpenLibrary(directory, "RimDeck")) {
-        ++found;
-        Bind(l, "DDFrame_Open", DDFrame_Open);
-        Bind(l, "DDFrame_Close", DDFrame_Close);
-    }
+    found += BindLibrary(0, "StageDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDScene_Open", fresh.DDScene_Open);
+        Ask(l, "DDScene_Close", fresh.DDScene_Close);
+        Ask(l, "DDScene_ShowWindow", fresh.DDScene_ShowWindow);
+        Ask(l, "DDScene_GetShow", fresh.DDScene_GetShow);
+        Ask(l, "DDScene_SetLight", fresh.DDScene_SetLight);
+        Ask(l, "DDScene_SetShadow", fresh.DDScene_SetShadow);
+        Ask(l, "DDScene_SetPartBaseZ", fresh.DDScene_SetPartBaseZ);
+        Ask(l, "DDScene_SetBackground", fresh.DDScene_SetBackground);
+        Ask(l, "DDScene_SetGlare", fresh.DDScene_SetGlare);
+    });
+    found += BindLibrary(1, "SheenDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDAttribute_Open", fresh.DDAttribute_Open);
+        Ask(l, "DDAttribute_Close", fresh.DDAttribute_Close);
+        Ask(l, "DDAttribute_ShowWindow", fresh.DDAttribute_ShowWindow);
+        Ask(l, "DDAttribute_GetShow", fresh.DDAttribute_GetShow);
+        Ask(l, "DDAttribute_SetAttribute", fresh.DDAttribute_SetAttribute);
+        Ask(l, "DDAttribute_SetColorBind", fresh.DDAttribute_SetColorBind);
+    });
+    found += BindLibrary(2, "ShapeDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDEffect_Open", fresh.DDEffect_Open);
+        Ask(l, "DDEffect_Close", fresh.DDEffect_Close);
+        Ask(l, "DDEffect_ShowWindow", fresh.DDEffect_ShowWindow);
+        Ask(l, "DDEffect_GetShow", fresh.DDEffect_GetShow);
+    });
+    found += BindLibrary(3, "TintDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDColor_Open", fresh.DDColor_Open);
+        Ask(l, "DDColor_Close", fresh.DDColor_Close);
+        Ask(l, "DDColor_ShowWindow", fresh.DDColor_ShowWindow);
+        Ask(l, "DDColor_GetShow", fresh.DDColor_GetShow);
+    });
+    found += BindLibrary(4, "GlyphDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDText_Open", fresh.DDText_Open);
+        Ask(l, "DDText_Close", fresh.DDText_Close);
+    });
+    found += BindLibrary(5, "SheetDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDNewZImage_Open", fresh.DDNewZImage_Open);
+        Ask(l, "DDNewZImage_Close", fresh.DDNewZImage_Close);
+        Ask(l, "DDNewZImage_DoModal", fresh.DDNewZImage_DoModal);
+        Ask(l, "DDNewZImage_GetSize", fresh.DDNewZImage_GetSize);
+    });
+    found += BindLibrary(6, "RimDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDFrame_Open", fresh.DDFrame_Open);
+        Ask(l, "DDFrame_Close", fresh.DDFrame_Close);
+    });
+
+    Take(DDScene_Open, fresh.DDScene_Open);
+    Take(DDScene_Close, fresh.DDScene_Close);
+    Take(DDScene_ShowWindow, fresh.DDScene_ShowWindow);
+    Take(DDScene_GetShow, fresh.DDScene_GetShow);
+    Take(DDScene_SetLight, fresh.DDScene_SetLight);
+    Take(DDScene_SetShadow, fresh.DDScene_SetShadow);
+    Take(DDScene_SetPartBaseZ, fresh.DDScene_SetPartBaseZ);
+    Take(DDScene_SetBackground, fresh.DDScene_SetBackground);
+    Take(DDScene_SetGlare, fresh.DDScene_SetGlare);
+    Take(DDAttribute_Open, fresh.DDAttribute_Open);
+    Take(DDAttribute_Close, fresh.DDAttribute_Close);
+    Take(DDAttribute_ShowWindow, fresh.DDAttribute_ShowWindow);
+    Take(DDAttribute_GetShow, fresh.DDAttribute_GetShow);
+    Take(DDAttribute_SetAttribute, fresh.DDAttribute_SetAttribute);
+    Take(DDAttribute_SetColorBind, fresh.DDAttribute_SetColorBind);
+    Take(DDEffect_Open, fresh.DDEffect_Open);
+    Take(DDEffect_Close, fresh.DDEffect_Close);
+    Take(DDEffect_ShowWindow, fresh.DDEffect_ShowWindow);
+    Take(DDEffect_GetShow, fresh.DDEffect_GetShow);
+    Take(DDColor_Open, fresh.DDColor_Open);
+    Take(DDColor_Close, fresh.DDColor_Close);
+    Take(DDColor_ShowWindow, fresh.DDColor_ShowWindow);
+    Take(DDColor_GetShow, fresh.DDColor_GetShow);
+    Take(DDText_Open, fresh.DDText_Open);
+    Take(DDText_Close, fresh.DDText_Close);
+    Take(DDNewZImage_Open, fresh.DDNewZImage_Open);
+    Take(DDNewZImage_Close, fresh.DDNewZImage_Close);
+    Take(DDNewZImage_DoModal, fresh.DDNewZImage_DoModal);
+    Take(DDNewZImage_GetSize, fresh.DDNewZImage_GetSize);
+    Take(DDFrame_Open, fresh.DDFrame_Open);
+    Take(DDFrame_Close, fresh.DDFrame_Close);
     return found;
 }
 

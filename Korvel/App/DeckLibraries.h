@@ -1,5 +1,5 @@
 // DeckLibraries: the C functions of the dialog libraries that the main program calls, bound by name
-// from the libraries beside the executable (lib<Name>.so). A library that is missing, or that lacks
+// through the platform's library loader from the libraries beside the executable (lib<Name>.so). A library that is missing, or that lacks
 // a function, leaves that entry null, and the program treats it as a library without a dialog
 // object: the call does nothing, a getter leaves the caller's record alone, GetShow answers -1.
 // One table serves the process; tests may put functions of their own into it.
@@ -47,15 +47,15 @@ struct DeckLibraries {
     // GlyphDeck, SheetDeck, RimDeck
     void (*DDText_Open)() = nullptr;
     void (*DDText_Close)() = nullptr;
-    void (*DDNewZImage_Open)() = nullptr;
+    void* (*DDNewZImage_Open)() = nullptr;
     void (*DDNewZImage_Close)() = nullptr;
     int (*DDNewZImage_DoModal)() = nullptr;
     void (*DDNewZImage_GetSize)(int& width, int& height) = nullptr;
     void (*DDFrame_Open)() = nullptr;
     void (*DDFrame_Close)() = nullptr;
 
-    // Binds every library found in directory; entries of libraries already bound stay. Returns
-    // the number of libraries found.
+    // Binds every library found in directory; entries that it does not bind (a library missing
+    // there, or lacking a function) keep what they held. Returns the number of libraries bound.
     int Load(const std::string& directory);
     // Back to an empty table (the libraries stay loaded: windows they made may still exist).
     void Clear() { *this = DeckLibraries(); }
