@@ -1,27 +1,22 @@
-// CAboutDlg: the about box: the program's version and file format, and a button that opens the
-// product's home page in the desktop's browser (started directly, never through a shell).
+// CAboutDlg: the about box (dialog 100): the program's version and file format, OK, and a button
+// that opens the product's home page in the desktop's browser, started directly, never through a
+// shell; the box stays open.
 #pragma once
 
-#include "WinDef.h"
+#include "CDialog.h"
 
-#include <string>
-
-class CWnd;
-
-class CAboutDlg {
+class CAboutDlg : public CDialog {
 public:
-    explicit CAboutDlg(CWnd* parent = nullptr) : parent(parent) {}
+    explicit CAboutDlg(CWnd* parent = nullptr);
+    BOOL OnInitDialog() override;
 
-    intptr_t DoModal();
-    // The home-page button: hands the address to the desktop's URL opener; the box stays open.
+    // The home-page button: hands the address to the desktop's URL opener.
     void OnHomePage();
 
     static const char kHomePage[];
-    static const char kVersionText[];
-    static const char kFileVersionText[];
     // How the address is opened: the command line of the desktop's URL opener. Tests replace it.
     static HANDLE (*openUrl)(const char* commandLine, int showCmd, HWND owner);
 
-private:
-    CWnd* parent;
+protected:
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,7 @@
 #include "KorvelHarness.h"
 
 #include "CAboutDlg.h"
+#include "DialogDriver.h"
 #include "FDib.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
@@ -162,19 +163,25 @@ HANDLE RecordLaunch(const char* commandLine, int, HWND)
     return reinterpret_cast<HANDLE>(1);
 }
 
-TEST_F(CKorvelAppTest, AboutBoxOpensTheHomePageThroughTheUrlOpener)
+TEST_F(CKorvelAppTest, AboutBoxOpensTheHomePageThroughTheUrlOpenerAndStaysOpen)
 {
-    ASSERT_TRUE(Command(ID_APP_ABOUT));
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_NE(boxes.Shown()[0].text.find("Korvelaine V1.91"), std::string::npos);
-    EXPECT_NE(boxes.Shown()[0].text.find("（ﾌｧｲﾙﾊﾞｰｼﾞｮﾝ 10）"), std::string::npos);
-
     launched.clear();
     auto previous = CAboutDlg::openUrl;
     CAboutDlg::openUrl = &RecordLaunch;
-    CAboutDlg about(frame);
-    about.OnHomePage();
+    ModalScript modal;
+    bool openAfterClick = false;
+    std::string caption;
+    modal.Answer([&](CDialog& about) {
+        caption = static_cast<const char*>(about.GetWindowText());
+        ClickControl(&about, 1005);
+        openAfterClick = about.IsWindowVisible() != FALSE;
+        return IDOK;
+    });
+    ASSERT_TRUE(Command(ID_APP_ABOUT));
     CAboutDlg::openUrl = previous;
+    EXPECT_EQ(modal.Runs(), std::vector<UINT>{IDD_ABOUTBOX});
+    EXPECT_EQ(caption, "Korvelaineについて");
+    EXPECT_TRUE(openAfterClick);
     ASSERT_EQ(launched.size(), 1u);
     // The opener itself is started with the address as its one argument: no shell reads it.
     EXPECT_EQ(launched[0], std::string("xdg-open \"") + CAboutDlg::kHomePage + "\"");
