@@ -40,6 +40,7 @@ TEST(WinInputTest, StandardCursorsLoadAndSet)
     ASSERT_NE(arrow, nullptr);
     EXPECT_NE(move, arrow);
     EXPECT_EQ(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(1)), nullptr);
+    EXPECT_EQ(LoadCursor(nullptr, IDC_SIZEALL), move);
 
     QWidget widget;
     widget.resize(50, 50);

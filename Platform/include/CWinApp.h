@@ -9,6 +9,7 @@
 
 #include "CCmdTarget.h"
 #include "CString.h"
+#include "WinInput.h"
 
 class CDocTemplate;
 class CDocument;
@@ -38,6 +39,9 @@ public:
     void EnableControlContainer() {}
     void SetRegistryKey(LPCSTR key) { m_strRegistryKey = key; }
     void LoadStdProfileSettings(UINT maxRecentFiles = 4) { m_nMaxRecentFiles = maxRecentFiles; }
+
+    // A standard cursor (IDC_ARROW, IDC_SIZEALL, ...).
+    HCURSOR LoadStandardCursor(LPCSTR name) const { return LoadCursorA(nullptr, name); }
 
     // The application takes the template over.
     void AddDocTemplate(CDocTemplate* docTemplate);

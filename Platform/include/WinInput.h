@@ -24,6 +24,7 @@ inline const LPCSTR IDC_HAND = reinterpret_cast<LPCSTR>(32649);
 
 // A standard cursor (instance must be null); null for an unknown name.
 HCURSOR LoadCursorA(void* instance, LPCSTR name);
+inline HCURSOR LoadCursor(void* instance, LPCSTR name) { return LoadCursorA(instance, name); }
 // Shows the cursor over the window that has the mouse (captured, or under the pointer) and returns
 // the previous one. Null hides nothing here and only clears the record.
 HCURSOR SetCursor(HCURSOR cursor);

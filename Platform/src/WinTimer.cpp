@@ -69,7 +69,8 @@ BOOL KillTimer(HWND window, UINT_PTR id)
     it->second.timer->stop();
     it->second.timer.release()->deleteLater();
     Timers().erase(it);
-    return TRUE;
+    // A window that has gone has no timers to kill, as the window system sees it.
+    return !window || IsWindow(window) ? TRUE : FALSE;
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT milliseconds,
