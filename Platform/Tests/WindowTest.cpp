@@ -128,10 +128,13 @@ TEST(WindowTest, WindowRectanglesAndScreen)
     window.MoveWindow(10, 20, 200, 100);
     RECT client;
     window.GetClientRect(&client);
-    EXPECT_EQ(client.right, 200);
-    EXPECT_EQ(client.bottom, 100);
+    // The frame takes its share of the rectangle, also while the window is hidden.
+    EXPECT_LE(client.right, 200);
+    EXPECT_LE(client.bottom, 100);
+    EXPECT_GT(client.right, 150);
     EXPECT_TRUE(GetWindowRect(window.GetSafeHwnd(), &r));
     EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 100);
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
     EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
     EXPECT_FALSE(window.IsWindowVisible());

@@ -1147,7 +1147,9 @@ BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     QWidget* w = GetWidget();
     if (!w) return FALSE;
     if (w->isWindow()) {
-        // A top-level window's rectangle includes its frame, as GetWindowRect reports it.
+        // A top-level window's rectangle includes its frame, as GetWindowRect reports it. The
+        // frame is known only once the window system has the window, also before it shows.
+        w->winId();
         const QSize frame = w->frameGeometry().size() - w->geometry().size();
         w->resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
         w->move(x, y);

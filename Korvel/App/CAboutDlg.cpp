@@ -1,0 +1,45 @@
+#include "CAboutDlg.h"
+
+#include "DialogTemplate.h"
+#include "KorvelIds.h"
+#include "WindowHelpers.h"
+
+#include <string>
+
+namespace {
+
+const DialogItem kAboutItems[] = {
+    {DialogItemKind::Static, -1, "Korvelaine V1.91", 12, 10, 90, 8, SS_LEFT},
+    {DialogItemKind::Static, -1, "（ﾌｧｲﾙﾊﾞｰｼﾞｮﾝ 10）", 12, 22, 90, 8, SS_LEFT},
+    {DialogItemKind::Button, IDOK, "OK", 104, 8, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::Button, static_cast<int>(IDC_HOMEPAGE), "Korvelaineのホームページ", 12, 42, 126, 14,
+     BS_PUSHBUTTON | WS_TABSTOP},
+};
+
+const DialogTemplate kAboutTemplate = {
+    static_cast<int>(IDD_ABOUTBOX), "Korvelaineについて", 150, 65,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "ＭＳ Ｐゴシック", 9,
+    kAboutItems, static_cast<int>(sizeof kAboutItems / sizeof kAboutItems[0])};
+
+const DialogTemplateRegistration g_aboutTemplate(&kAboutTemplate, 1);
+
+}  // namespace
+
+const char CAboutDlg::kHomePage[] = "https://korvelaine.example/";
+
+HANDLE (*CAboutDlg::openUrl)(const char*, int, HWND) = &LaunchProcess;
+
+BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+    ON_BN_CLICKED(IDC_HOMEPAGE, &CAboutDlg::OnHomePage)
+END_MESSAGE_MAP()
+
+CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+
+BOOL CAboutDlg::OnInitDialog() { return CDialog::OnInitDialog(); }
+
+void CAboutDlg::OnHomePage()
+{
+    // The address is a fixed one of ours, quoted as one word for the opener.
+    const std::string command = std::string("xdg-open \"") + kHomePage + "\"";
+    openUrl(command.c_str(), SW_HIDE, GetSafeHwnd());
+}

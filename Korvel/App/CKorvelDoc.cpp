@@ -1,0 +1,7 @@
+#include "CKorvelDoc.h"
+
+IMPLEMENT_DYNCREATE(CKorvelDoc, CDocument)
+
+BOOL CKorvelDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+
+void CKorvelDoc::Serialize(CArchive&) {}

@@ -1,0 +1,292 @@
+#include "CKorvelView.h"
+
+#include "CFrameWnd.h"
+#include "CKorvelDoc.h"
+#include "ErrorMessage.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZAttributeEx.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "Gdi.h"
+#include "KorvelIds.h"
+#include "WinDrop.h"
+
+#include <cstdio>
+#include <cstring>
+
+IMPLEMENT_DYNCREATE(CKorvelView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
+    ON_COMMAND(ID_FILE_NEW, &CKorvelView::OnFileNew)
+    ON_COMMAND(ID_FILE_NEW_FROM_IMAGE, &CKorvelView::OnFileNewFromImage)
+    ON_COMMAND(ID_FILE_NEW_FROM_CLIPBOARD, &CKorvelView::OnFileNewFromClipboard)
+    ON_COMMAND(ID_FILE_OPEN, &CKorvelView::OnFileOpen)
+    ON_COMMAND(ID_FILE_SAVE, &CKorvelView::OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, &CKorvelView::OnFileSaveAs)
+    ON_COMMAND(ID_FILE_SAVE_IMAGE, &CKorvelView::OnFileSaveImage)
+    ON_COMMAND(ID_FILE_SAVE_IMAGE_ALPHA, &CKorvelView::OnFileSaveImageAlpha)
+    ON_COMMAND(ID_FILE_COPY_IMAGE, &CKorvelView::OnFileCopyImage)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_IMAGE, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_IMAGE_ALPHA, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_FILE_COPY_IMAGE, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW_FROM_CLIPBOARD, &CKorvelView::OnUpdateAlways)
+    ON_MESSAGE(WM_OPEN_DOCUMENT, &CKorvelView::OnOpenDocumentMessage)
+    ON_MESSAGE(WM_CAN_CLOSE, &CKorvelView::OnCanClose)
+    ON_WM_DROPFILES()
+    ON_WM_DESTROY()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+CKorvelView::CKorvelView()
+{
+    draggedRect = FRect{65536, 65536, -1, -1};
+}
+
+CKorvelView::~CKorvelView()
+{
+    path.reset();
+    // The selection must never outlive the scene it names.
+    if (selection) selection->DropScene();
+    scene.reset();
+    textureCopy.reset();
+    selection.reset();
+    if (journal) {
+        const int check = journal->Check();
+        if (check < 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Undoリストが正しくない: %d", check);
+            MessageBoxA(GetSafeHwnd(), text, nullptr, MB_OK);
+        }
+    }
+    journal.reset();
+    partCopy.Clear();
+}
+
+BOOL CKorvelView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreateWindow(cs); }
+
+// ---- painting
+
+void CKorvelView::OnDraw(CDC* dc)
+{
+    RECT client;
+    GetClientRect(&client);
+    // The hatch lies on the window's own pixels whatever the scroll position.
+    const POINT origin = dc->SetViewportOrg(0, 0);
+    CBrush hatch(HS_BDIAGONAL, RGB(140, 140, 140));
+    dc->FillRect(&client, &hatch);
+    dc->SetViewportOrg(origin.x, origin.y);
+    if (scene) RepaintAll();
+}
+
+void CKorvelView::RepaintRectWithoutOverlays(const FRect& r)
+{
+    if (!scene || !GetSafeHwnd()) return;
+    CClientDC dc(this);
+    if (!dc.GetSafeHdc()) return;
+    display.Apply(&dc);
+    scene->DrawImageRect(&dc, r);
+}
+
+void CKorvelView::RepaintRect(const FRect& r)
+{
+    if (!scene) return;
+    RepaintRectWithoutOverlays(r);
+    if (mouseMode != 4) {
+        if (showFrame && selection) DrawPartOutline(selection->GetSelectedIndex());
+    } else {
+        if (firstPick >= 0) DrawPartOutline(firstPick);
+        if (secondPick >= 0) DrawPartOutline(secondPick);
+    }
+}
+
+void CKorvelView::RepaintAll()
+{
+    if (!scene) return;
+    RepaintRect(FRect{0, 0, scene->GetWidth() - 1, scene->GetHeight() - 1});
+}
+
+void CKorvelView::RepaintPart(int i)
+{
+    if (!scene) return;
+    const FZPart* part = scene->GetPart(i);
+    if (!part) return;
+    FRect r;
+    part->GetRect(r);
+    RepaintRect(r);
+}
+
+void CKorvelView::DrawPartOutline(int i)
+{
+    if (!scene || i < 0 || !GetSafeHwnd()) return;
+    const FZPart* part = scene->GetPart(i);
+    if (!part) return;
+    FRect r;
+    part->GetRect(r);
+    const int h = scene->GetHeight();
+    // Sheet rows run upwards, window rows downwards.
+    const int topRow = h - 1 - r.bottom;
+    const int bottomRow = h - 1 - r.top;
+    CClientDC dc(this);
+    if (!dc.GetSafeHdc()) return;
+    dc.SetROP2(R2_NOT);
+    display.DrawRectangle(&dc, r.left, topRow, r.right, bottomRow);
+}
+
+void CKorvelView::DrawInvertedLine(const FDisplayMapping& mapping, POINT a, POINT b)
+{
+    if (!GetSafeHwnd()) return;
+    CClientDC dc(this);
+    if (!dc.GetSafeHdc()) return;
+    dc.SetROP2(R2_NOT);
+    mapping.DrawLine(&dc, a.x, a.y, b.x, b.y);
+}
+
+POINT CKorvelView::WindowToSheet(POINT p) const
+{
+    const POINT logical = display.WindowToLogical(p);
+    const int h = scene ? scene->GetHeight() : 0;
+    return POINT{logical.x, h - 1 - logical.y};
+}
+
+// ---- rendering routines
+
+void CKorvelView::ShadeAllParts()
+{
+    if (!scene) return;
+    ShowStatus("全ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
+    const int code = scene->ShadeAllParts();
+    if (code < 0) ShowErrorMessage(this, code);
+    ShowStatus("全ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
+}
+
+void CKorvelView::ShadePart(int i)
+{
+    if (!scene) return;
+    ShowStatus("ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
+    const int code = scene->ShadePart(i);
+    if (code < 0) ShowErrorMessage(this, code);
+    ShowStatus("ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
+}
+
+void CKorvelView::CompositeRect(const FRect& r)
+{
+    if (!scene) return;
+    FZShadowEx shadow;
+    scene->GetShadow(shadow);
+    if (shadow.GetType() != 0) {
+        ShowStatus("影を作成中。");
+        const int code = scene->UpdateShadowMaps();
+        if (code < 0) {
+            ShowErrorMessage(this, code);
+            return;
+        }
+    }
+    ShowStatus("ｼｰﾝをﾚﾝﾀﾞﾘﾝｸﾞ中。");
+    scene->RenderRect(r);
+    ShowStatus("ｼｰﾝのﾚﾝﾀﾞﾘﾝｸﾞ終了。");
+}
+
+void CKorvelView::CompositeAll()
+{
+    if (!scene) return;
+    CompositeRect(FRect{0, 0, scene->GetWidth() - 1, scene->GetHeight() - 1});
+}
+
+void CKorvelView::CompositePart(int i)
+{
+    if (!scene) return;
+    const FZPart* part = scene->GetPart(i);
+    if (!part) return;
+    FRect r;
+    part->GetImage().GetRect(r);
+    CompositeRect(r);
+}
+
+void CKorvelView::PrepareAllParts()
+{
+    if (!scene) return;
+    const int code = scene->PrepareAllParts();
+    if (code < 0) ShowErrorMessage(this, code);
+}
+
+// ---- status texts
+
+void CKorvelView::ShowStatus(const char* text)
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || !text) return;
+    frame->SendMessage(WM_STATUS_TEXT, std::strlen(text) + 1, reinterpret_cast<LPARAM>(text));
+}
+
+void CKorvelView::StartTimedStatus(const char* text)
+{
+    stopwatch.Start();
+    ShowStatus(text);
+}
+
+void CKorvelView::Finish(const char* text)
+{
+    char line[256];
+    const int n = std::snprintf(line, sizeof line, "%s 処理時間%7.2f秒。", text,
+                                static_cast<double>(stopwatch.GetSeconds()));
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || n <= 0) return;
+    frame->SendMessage(WM_STATUS_TEXT, std::strlen(line), reinterpret_cast<LPARAM>(line));
+}
+
+// ---- path and scrolling
+
+void CKorvelView::SetPath(const char* p)
+{
+    path.reset();
+    if (!p) return;
+    // Paths from the file dialogs and drops are whole; a longer one is kept whole rather than
+    // cut into the name of another file.
+    const size_t n = std::strlen(p);
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[n + 1 < 260 ? 260 : n + 1]);
+    if (!copy) return;
+    std::memcpy(copy.get(), p, n + 1);
+    path = std::move(copy);
+    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText(path.get());
+}
+
+void CKorvelView::UpdateScrollSizes()
+{
+    const float f = display.GetZoom();
+    SIZE total;
+    if (scene) {
+        if (scene->GetWidth() != 0 && scene->GetHeight() != 0)
+            total = SIZE{static_cast<int>(static_cast<float>(scene->GetWidth()) * f),
+                         static_cast<int>(static_cast<float>(scene->GetHeight()) * f)};
+        else
+            total = SIZE{4, 4};
+    } else {
+        const int side = static_cast<int>(4.0f * f);
+        total = SIZE{side, side};
+    }
+    SetScrollSizes(MM_TEXT, total);
+}
+
+void CKorvelView::SetZoomExtents(int width, int height)
+{
+    display.SetWindowExt(width, height);
+    display.SetViewportExt(width, height);
+}
+
+void CKorvelView::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    CScrollView::OnHScroll(code, pos, bar);
+    const POINT p = GetScrollPosition();
+    display.SetViewportOrg(-p.x, -p.y);
+}
+
+void CKorvelView::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    CScrollView::OnVScroll(code, pos, bar);
+    const POINT p = GetScrollPosition();
+    display.SetViewportOrg(-p.x, -p.y);
+}

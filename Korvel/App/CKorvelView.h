@@ -1,0 +1,148 @@
+// CKorvelView: the program's working object. It owns the document (the engine scene, its path, the
+// modified flag and the undo journal), the copy buffers, the selection and the mouse state, and
+// shows the rendered picture on a grey hatch with zoom and scrolling. Its sources are split by
+// concern: display and status (CKorvelView.cpp), start-up, reset and closing
+// (KorvelViewStartup.cpp), document and picture files (KorvelViewFile.cpp).
+#pragma once
+
+#include "CScrollView.h"
+#include "FDisplayMapping.h"
+#include "FPartHolder.h"
+#include "FRect.h"
+#include "FStopwatch.h"
+
+#include <memory>
+#include <string>
+
+class CKorvelDoc;
+class FPartSelection;
+class FPolyline;
+class FUndoList;
+class FZAttributeEx;
+class FZScene;
+
+// The first initial update of the process does the start-up work; a harness that starts the
+// program again in one process lets the next one do it too.
+void ResetFirstUpdateForTesting();
+
+class CKorvelView : public CScrollView {
+    DECLARE_DYNCREATE(CKorvelView)
+
+public:
+    CKorvelView();
+    ~CKorvelView() override;
+
+    // ---- display (CKorvelView.cpp)
+    void OnDraw(CDC* dc) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Copies sheet rectangle r of the last rendering to the window, then the outlines.
+    void RepaintRect(const FRect& r);
+    void RepaintAll();
+    void RepaintRectWithoutOverlays(const FRect& r);
+    void RepaintPart(int i);
+    // The outline of part i's Z image, inverted: drawn twice it leaves the window as it was.
+    void DrawPartOutline(int i);
+    void DrawInvertedLine(const FDisplayMapping& mapping, POINT a, POINT b);
+    // Client pixel -> sheet point (y upwards).
+    POINT WindowToSheet(POINT p) const;
+
+    // Rendering routines: each does nothing without a scene and shows a failing engine code.
+    void ShadeAllParts();
+    void ShadePart(int i);
+    void CompositeRect(const FRect& r);
+    void CompositeAll();
+    void CompositePart(int i);
+    void PrepareAllParts();
+
+    // Status texts go to the main frame; Finish adds the stopwatch's seconds.
+    void ShowStatus(const char* text);
+    void StartTimedStatus(const char* text);
+    void Finish(const char* text);
+
+    // The document's path (null: none); setting one also titles the main window.
+    void SetPath(const char* p);
+    const char* GetPath() const { return path.get(); }
+    void UpdateScrollSizes();
+    void SetZoomExtents(int width, int height);
+
+    // ---- start-up, reset, closing (KorvelViewStartup.cpp)
+    void OnInitialUpdate() override;
+    // The size rule of every sheet the view makes: 0, or -4 when a side is outside 1..32768 or
+    // the sheet holds more than 2^26 pixels.
+    static int CheckSheetSize(int width, int height);
+    // Builds a blank sheet beside the current scene and puts it in place only when it was made:
+    // 0, or the engine code (shown) with the document as it was.
+    int MakeBlankSheet(int width, int height, const float rgb[3]);
+    // A new document state around the current scene: selection, path, flag, remotes, zoom 1 and
+    // a fresh journal.
+    void ResetDocument(const char* p);
+    void HandSceneToRemotes();
+    void ReplaceJournal();
+    // Records the document's state as the journal's starting group; a failure is shown once.
+    void RestartJournal();
+    void PlaceMainWindow();
+    void WriteSettings();
+    std::string SettingsPath() const;
+
+    // ---- files (KorvelViewFile.cpp)
+    // Asks whether to save a modified document. true: go on (No, or Yes and saved); false: the
+    // asking command stops (Cancel, or Yes and the save was cancelled or failed).
+    bool QuerySave(bool withCancel);
+    // 0 opened; 1 cancelled; a negative code when nothing was opened.
+    int OpenDocument(const char* p);
+    // 0 saved; 1 cancelled; a negative code (shown) when the save failed.
+    int SaveDocument(const char* p);
+    // Puts a new scene in place of the current one; the selection never refers to a deleted
+    // scene.
+    void ReplaceScene(std::unique_ptr<FZScene> next);
+    static int WriteDxf(const char* fileName, int count, FPolyline* lines);
+
+    // ---- state (initial values as the constructor sets them)
+    std::unique_ptr<FUndoList> journal;
+    int modified = 0;
+    std::unique_ptr<char[]> path;
+    std::unique_ptr<FZScene> scene;
+    int newSheetWidth = 720;
+    int newSheetHeight = 480;
+    float newSheetColor[3] = {1.0f, 1.0f, 1.0f};
+    FPartHolder partCopy;
+    std::unique_ptr<FZAttributeEx> textureCopy;
+    FDisplayMapping display;
+    FDisplayMapping dragMapping;
+    FStopwatch stopwatch;
+    std::unique_ptr<FPartSelection> selection;
+    int showFrame = 1;
+    int mouseMode = 0;
+    int buttonDown = 0;
+    POINT pressPoint{0, 0}, lastPoint{0, 0}, releasePoint{0, 0};
+    RECT dragStartOutline{0, 0, 0, 0}, dragOutline{0, 0, 0, 0};
+    FRect draggedRect;
+    int firstPick = -1;
+    int secondPick = -1;
+    int shiftStep = 10;
+
+protected:
+    // ---- commands of the file menu (KorvelViewFile.cpp)
+    void OnFileNew();
+    void OnFileNewFromImage();
+    void OnFileNewFromClipboard();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileSaveImage();
+    void OnFileSaveImageAlpha();
+    void OnFileCopyImage();
+    void OnUpdateNeedsScene(CCmdUI* cmdUI);
+    void OnUpdateAlways(CCmdUI* cmdUI);
+    void OnDropFiles(HDROP drop);
+    // The picture from a file or the clipboard as a new document.
+    void NewFromPicture(bool fromClipboard);
+
+    LRESULT OnOpenDocumentMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCanClose(WPARAM wParam, LPARAM lParam);
+    void OnDestroy();
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+
+    DECLARE_MESSAGE_MAP()
+};

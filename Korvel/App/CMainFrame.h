@@ -1,0 +1,32 @@
+// CMainFrame: the main window: menu bar, tool bar, five-pane status bar and the view. It shows the
+// view's status texts (WM_STATUS_TEXT) at once and closes only when the view agrees (WM_CAN_CLOSE).
+#pragma once
+
+#include "CFrameWnd.h"
+#include "CStatusBar.h"
+#include "CToolBar.h"
+
+class CMainFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // The text as the status pane keeps it: at most 127 bytes, cut at a character boundary.
+    static void CopyStatusText(const char* text, char out[128]);
+
+    // Sees every status text as the pane shows it; a harness records the sequence with it.
+    static void (*statusObserver)(const char* text);
+
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnClose();
+    void OnDropFiles(HDROP drop);
+    LRESULT OnStatusText(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+};

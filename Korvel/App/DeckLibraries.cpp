@@ -1,0 +1,126 @@
+#include "DeckLibraries.h"
+
+#include "LibraryLoader.h"
+
+#include <memory>
+
+namespace {
+
+// The loaders stay for the life of the process: windows the libraries made may outlive a call.
+std::unique_ptr<LibraryLoader> loaders[7];
+
+template <typename Fn>
+void Ask(LibraryLoader& loader, const char* name, Fn*& slot)
+{
+    loader.Add(name, slot, static_cast<Fn*>(nullptr));
+}
+
+// Binds one library's functions into fresh, then copies them into table when all were there.
+template <typename AskAll>
+bool BindLibrary(int index, const char* name, const std::string& directory, AskAll askAll)
+{
+    std::unique_ptr<LibraryLoader> loader(new LibraryLoader);
+    if (!loader->Load(name, directory.c_str())) return false;
+    askAll(*loader);
+    if (!loader->BindAll()) return false;
+    loaders[index] = std::move(loader);
+    return true;
+}
+
+template <typename Fn>
+void Take(Fn*& into, Fn* from)
+{
+    if (from) into = from;
+}
+
+}  // namespace
+
+int DeckLibraries::Load(const std::string& directory)
+{
+    DeckLibraries fresh;
+    int found = 0;
+    found += BindLibrary(0, "StageDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDScene_Open", fresh.DDScene_Open);
+        Ask(l, "DDScene_Close", fresh.DDScene_Close);
+        Ask(l, "DDScene_ShowWindow", fresh.DDScene_ShowWindow);
+        Ask(l, "DDScene_GetShow", fresh.DDScene_GetShow);
+        Ask(l, "DDScene_SetLight", fresh.DDScene_SetLight);
+        Ask(l, "DDScene_SetShadow", fresh.DDScene_SetShadow);
+        Ask(l, "DDScene_SetPartBaseZ", fresh.DDScene_SetPartBaseZ);
+        Ask(l, "DDScene_SetBackground", fresh.DDScene_SetBackground);
+        Ask(l, "DDScene_SetGlare", fresh.DDScene_SetGlare);
+    });
+    found += BindLibrary(1, "SheenDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDAttribute_Open", fresh.DDAttribute_Open);
+        Ask(l, "DDAttribute_Close", fresh.DDAttribute_Close);
+        Ask(l, "DDAttribute_ShowWindow", fresh.DDAttribute_ShowWindow);
+        Ask(l, "DDAttribute_GetShow", fresh.DDAttribute_GetShow);
+        Ask(l, "DDAttribute_SetAttribute", fresh.DDAttribute_SetAttribute);
+        Ask(l, "DDAttribute_SetColorBind", fresh.DDAttribute_SetColorBind);
+    });
+    found += BindLibrary(2, "ShapeDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDEffect_Open", fresh.DDEffect_Open);
+        Ask(l, "DDEffect_Close", fresh.DDEffect_Close);
+        Ask(l, "DDEffect_ShowWindow", fresh.DDEffect_ShowWindow);
+        Ask(l, "DDEffect_GetShow", fresh.DDEffect_GetShow);
+    });
+    found += BindLibrary(3, "TintDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDColor_Open", fresh.DDColor_Open);
+        Ask(l, "DDColor_Close", fresh.DDColor_Close);
+        Ask(l, "DDColor_ShowWindow", fresh.DDColor_ShowWindow);
+        Ask(l, "DDColor_GetShow", fresh.DDColor_GetShow);
+    });
+    found += BindLibrary(4, "GlyphDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDText_Open", fresh.DDText_Open);
+        Ask(l, "DDText_Close", fresh.DDText_Close);
+    });
+    found += BindLibrary(5, "SheetDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDNewZImage_Open", fresh.DDNewZImage_Open);
+        Ask(l, "DDNewZImage_Close", fresh.DDNewZImage_Close);
+        Ask(l, "DDNewZImage_DoModal", fresh.DDNewZImage_DoModal);
+        Ask(l, "DDNewZImage_GetSize", fresh.DDNewZImage_GetSize);
+    });
+    found += BindLibrary(6, "RimDeck", directory, [&](LibraryLoader& l) {
+        Ask(l, "DDFrame_Open", fresh.DDFrame_Open);
+        Ask(l, "DDFrame_Close", fresh.DDFrame_Close);
+    });
+
+    Take(DDScene_Open, fresh.DDScene_Open);
+    Take(DDScene_Close, fresh.DDScene_Close);
+    Take(DDScene_ShowWindow, fresh.DDScene_ShowWindow);
+    Take(DDScene_GetShow, fresh.DDScene_GetShow);
+    Take(DDScene_SetLight, fresh.DDScene_SetLight);
+    Take(DDScene_SetShadow, fresh.DDScene_SetShadow);
+    Take(DDScene_SetPartBaseZ, fresh.DDScene_SetPartBaseZ);
+    Take(DDScene_SetBackground, fresh.DDScene_SetBackground);
+    Take(DDScene_SetGlare, fresh.DDScene_SetGlare);
+    Take(DDAttribute_Open, fresh.DDAttribute_Open);
+    Take(DDAttribute_Close, fresh.DDAttribute_Close);
+    Take(DDAttribute_ShowWindow, fresh.DDAttribute_ShowWindow);
+    Take(DDAttribute_GetShow, fresh.DDAttribute_GetShow);
+    Take(DDAttribute_SetAttribute, fresh.DDAttribute_SetAttribute);
+    Take(DDAttribute_SetColorBind, fresh.DDAttribute_SetColorBind);
+    Take(DDEffect_Open, fresh.DDEffect_Open);
+    Take(DDEffect_Close, fresh.DDEffect_Close);
+    Take(DDEffect_ShowWindow, fresh.DDEffect_ShowWindow);
+    Take(DDEffect_GetShow, fresh.DDEffect_GetShow);
+    Take(DDColor_Open, fresh.DDColor_Open);
+    Take(DDColor_Close, fresh.DDColor_Close);
+    Take(DDColor_ShowWindow, fresh.DDColor_ShowWindow);
+    Take(DDColor_GetShow, fresh.DDColor_GetShow);
+    Take(DDText_Open, fresh.DDText_Open);
+    Take(DDText_Close, fresh.DDText_Close);
+    Take(DDNewZImage_Open, fresh.DDNewZImage_Open);
+    Take(DDNewZImage_Close, fresh.DDNewZImage_Close);
+    Take(DDNewZImage_DoModal, fresh.DDNewZImage_DoModal);
+    Take(DDNewZImage_GetSize, fresh.DDNewZImage_GetSize);
+    Take(DDFrame_Open, fresh.DDFrame_Open);
+    Take(DDFrame_Close, fresh.DDFrame_Close);
+    return found;
+}
+
+DeckLibraries& Decks()
+{
+    static DeckLibraries table;
+    return table;
+}

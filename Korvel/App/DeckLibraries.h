@@ -1,0 +1,65 @@
+// DeckLibraries: the C functions of the dialog libraries that the main program calls, bound by name
+// through the platform's library loader from the libraries beside the executable (lib<Name>.so). A library that is missing, or that lacks
+// a function, leaves that entry null, and the program treats it as a library without a dialog
+// object: the call does nothing, a getter leaves the caller's record alone, GetShow answers -1.
+// One table serves the process; tests may put functions of their own into it.
+#pragma once
+
+#include "WinDef.h"
+
+#include <string>
+
+class CWnd;
+class FZAttributeEx;
+class FZBackgroundEx;
+class FZGlare;
+class FZLight;
+class FZShadowEx;
+
+struct DeckLibraries {
+    // StageDeck
+    BOOL (*DDScene_Open)(CWnd* host, UINT message) = nullptr;
+    void (*DDScene_Close)() = nullptr;
+    void (*DDScene_ShowWindow)(int show) = nullptr;
+    int (*DDScene_GetShow)() = nullptr;
+    void (*DDScene_SetLight)(int index, FZLight& light) = nullptr;
+    void (*DDScene_SetShadow)(FZShadowEx& shadow) = nullptr;
+    void (*DDScene_SetPartBaseZ)(float z) = nullptr;
+    void (*DDScene_SetBackground)(FZBackgroundEx& background) = nullptr;
+    void (*DDScene_SetGlare)(FZGlare& glare) = nullptr;
+    // SheenDeck
+    BOOL (*DDAttribute_Open)(CWnd* host, UINT message) = nullptr;
+    void (*DDAttribute_Close)() = nullptr;
+    void (*DDAttribute_ShowWindow)(int show) = nullptr;
+    int (*DDAttribute_GetShow)() = nullptr;
+    void (*DDAttribute_SetAttribute)(FZAttributeEx& attribute) = nullptr;
+    void (*DDAttribute_SetColorBind)(int bind) = nullptr;
+    // ShapeDeck
+    BOOL (*DDEffect_Open)(CWnd* host, UINT message) = nullptr;
+    void (*DDEffect_Close)() = nullptr;
+    void (*DDEffect_ShowWindow)(int show) = nullptr;
+    int (*DDEffect_GetShow)() = nullptr;
+    // TintDeck
+    BOOL (*DDColor_Open)(CWnd* host, UINT message) = nullptr;
+    void (*DDColor_Close)() = nullptr;
+    void (*DDColor_ShowWindow)(int show) = nullptr;
+    int (*DDColor_GetShow)() = nullptr;
+    // GlyphDeck, SheetDeck, RimDeck
+    void (*DDText_Open)() = nullptr;
+    void (*DDText_Close)() = nullptr;
+    void* (*DDNewZImage_Open)() = nullptr;
+    void (*DDNewZImage_Close)() = nullptr;
+    int (*DDNewZImage_DoModal)() = nullptr;
+    void (*DDNewZImage_GetSize)(int& width, int& height) = nullptr;
+    void (*DDFrame_Open)() = nullptr;
+    void (*DDFrame_Close)() = nullptr;
+
+    // Binds every library found in directory; entries that it does not bind (a library missing
+    // there, or lacking a function) keep what they held. Returns the number of libraries bound.
+    int Load(const std::string& directory);
+    // Back to an empty table (the libraries stay loaded: windows they made may still exist).
+    void Clear() { *this = DeckLibraries(); }
+};
+
+// The process's table.
+DeckLibraries& Decks();

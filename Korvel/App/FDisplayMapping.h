@@ -1,0 +1,44 @@
+// FDisplayMapping: how the view maps window (logical) coordinates to client pixels: eight ints in
+// the platform's isotropic mapping mode, viewport origin and extent, window origin and extent. The
+// zoom is the viewport extent over the window extent; scrolling moves the viewport origin. All
+// conversions are single precision and truncate toward zero, as the view's picking relies on.
+#pragma once
+
+#include "WinDef.h"
+
+class CDC;
+
+class FDisplayMapping {
+public:
+    // Sets the isotropic mode, then window origin, viewport origin, window extent, viewport extent.
+    void Apply(CDC* dc) const;
+    // As Apply with both origins 0 and the viewport extent as both extents.
+    void ApplyOneToOne(CDC* dc) const;
+
+    float GetZoom() const;
+    // Client pixel -> logical point, and back.
+    POINT WindowToLogical(POINT p) const;
+    POINT LogicalToWindow(POINT p) const;
+    // Viewport extent times s, each side at least 1.
+    void MultiplyZoom(float s);
+    // Viewport extent = window extent times s, rounded.
+    void SetZoom(float s);
+
+    void SetViewportOrg(int x, int y) { viewportOrgX = x; viewportOrgY = y; }
+    void SetViewportExt(int x, int y) { viewportExtX = x; viewportExtY = y; }
+    void SetWindowOrg(int x, int y) { windowOrgX = x; windowOrgY = y; }
+    void SetWindowExt(int x, int y) { windowExtX = x; windowExtY = y; }
+    POINT GetViewportOrg() const { return {viewportOrgX, viewportOrgY}; }
+    SIZE GetViewportExt() const { return {viewportExtX, viewportExtY}; }
+    POINT GetWindowOrg() const { return {windowOrgX, windowOrgY}; }
+    SIZE GetWindowExt() const { return {windowExtX, windowExtY}; }
+
+    // Apply, then an inverted-or-plain line or rectangle outline in the context's current mode.
+    void DrawLine(CDC* dc, int x0, int y0, int x1, int y1) const;
+    void DrawRectangle(CDC* dc, int left, int top, int right, int bottom) const;
+
+    int viewportOrgX = 0, viewportOrgY = 0;
+    int viewportExtX = 1, viewportExtY = 1;
+    int windowOrgX = 0, windowOrgY = 0;
+    int windowExtX = 1, windowExtY = 1;
+};

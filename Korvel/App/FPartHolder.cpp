@@ -1,0 +1,35 @@
+#include "FPartHolder.h"
+
+#include "FZPart.h"
+#include "FZScene.h"
+
+#include <new>
+
+FPartHolder::FPartHolder() = default;
+FPartHolder::~FPartHolder() = default;
+
+int FPartHolder::Set(const FZPart& part)
+{
+    held.reset();
+    std::unique_ptr<FZPart> copy(new (std::nothrow) FZPart);
+    if (!copy) return -2;
+    *copy = part;
+    held = std::move(copy);
+    return 0;
+}
+
+int FPartHolder::PasteTo(FZScene* scene) const
+{
+    if (!held) return -11;
+    if (!scene) return -11;
+    const int added = scene->AddSheetSizedPart();
+    if (added < 0) return added;
+    FZPart* part = scene->GetPart(scene->GetPartCount() - 1);
+    if (!part) return -11;
+    const int id = part->GetId();
+    *part = *held;
+    part->SetId(id);
+    return 0;
+}
+
+void FPartHolder::Clear() { held.reset(); }

@@ -1,0 +1,28 @@
+// FPartHolder: the view's part copy buffer. It keeps a deep copy of one part, which survives a
+// change of document, and pastes it as a new part appended to a scene.
+#pragma once
+
+#include <memory>
+
+class FZPart;
+class FZScene;
+
+class FPartHolder {
+public:
+    FPartHolder();
+    ~FPartHolder();
+    FPartHolder(const FPartHolder&) = delete;
+    FPartHolder& operator=(const FPartHolder&) = delete;
+
+    // Deletes the held part and keeps a copy of part: 0, or -2 (then empty).
+    int Set(const FZPart& part);
+    // Appends a sheet-sized part to scene and gives it the held part, keeping the new part's id:
+    // 0; -11 when the holder is empty; the scene's code when the part cannot be added.
+    int PasteTo(FZScene* scene) const;
+    void Clear();
+    const FZPart* Get() const { return held.get(); }
+    bool IsEmpty() const { return !held; }
+
+private:
+    std::unique_ptr<FZPart> held;
+};

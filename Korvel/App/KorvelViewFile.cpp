@@ -1,0 +1,383 @@
+// The file menu's commands: new documents (blank, from a picture file, from the clipboard), opening
+// and saving documents, exporting the rendering, and dropped files.
+#include "CKorvelView.h"
+
+#include "CFileDialog.h"
+#include "DeckLibraries.h"
+#include "ErrorMessage.h"
+#include "FDib.h"
+#include "FPolyline.h"
+#include "FZAttribute.h"
+#include "FZAttributeEx.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "PngFile.h"
+#include "WinDrop.h"
+#include "WinFiles.h"
+#include "WinInput.h"
+
+#include <cctype>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kDocumentFilter[] = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙ (*.kv)|*.kv|すべてのﾌｧｲﾙ (*.*)|*.*||";
+const char kBitmapFilter[] = "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|すべてのﾌｧｲﾙ (*.*)|*.*||";
+const char kPictureFilter[] =
+    "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|PNGﾌｧｲﾙ (*.png)|*.png|すべてのﾌｧｲﾙ (*.*)|*.*||";
+const char kPngFilter[] = "PNGﾌｧｲﾙ (*.png)|*.png|すべてのﾌｧｲﾙ (*.*)|*.*||";
+const char kSaveQuestion[] = "変更内容をｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙに保存しますか？";
+const char kImageNotSaved[] = "画像を保存できませんでした。";
+
+std::string CurrentDirectory()
+{
+    char buffer[256];
+    const DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
+    if (n > 0 && n < sizeof buffer) return buffer;
+    // A deeper directory than the buffer: ask again with room for it.
+    if (n >= sizeof buffer) {
+        std::string longer(n, '\0');
+        const DWORD m = GetCurrentDirectoryA(n, longer.data());
+        if (m > 0 && m < n) {
+            longer.resize(m);
+            return longer;
+        }
+    }
+    return std::string();
+}
+
+// Runs a file dialog in the current directory: the chosen path, or empty for Cancel.
+std::string AskFile(CWnd* owner, bool open, const char* ext, DWORD flags, const char* filter)
+{
+    CFileDialog dialog(open ? TRUE : FALSE, ext, nullptr, flags, filter, owner);
+    const std::string directory = CurrentDirectory();
+    dialog.m_ofn.lpstrInitialDir = directory.c_str();
+    if (dialog.DoModal() != IDOK) return std::string();
+    return std::string(static_cast<const char*>(dialog.GetPathName()));
+}
+
+std::string LowerExtension(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// Rows of bytes for the PNG writer, top row first, in one block.
+struct PngRows {
+    std::unique_ptr<uchar[]> data;
+    std::unique_ptr<uchar*[]> rows;
+    int Allocate(int width, int height, int channels)
+    {
+        const size_t stride = static_cast<size_t>(width) * channels;
+        data.reset(new (std::nothrow) uchar[stride * static_cast<size_t>(height)]);
+        rows.reset(new (std::nothrow) uchar*[static_cast<size_t>(height)]);
+        if (!data || !rows) return -2;
+        for (int i = 0; i < height; ++i) rows[i] = data.get() + stride * static_cast<size_t>(i);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// ---- the save question
+
+bool CKorvelView::QuerySave(bool withCancel)
+{
+    if (!modified) return true;
+    const int answer = MessageBox(kSaveQuestion, nullptr, withCancel ? MB_YESNOCANCEL : MB_YESNO);
+    if (answer == IDCANCEL) return false;
+    if (answer != IDYES) return true;
+    // Replacing or closing the document after a save that did not happen would lose the work.
+    return SaveDocument(nullptr) == 0;
+}
+
+// ---- open and save
+
+int CKorvelView::OpenDocument(const char* p)
+{
+    if (!scene) return -11;
+    if (!QuerySave(false)) return 1;
+    std::string name;
+    if (p) {
+        name = p;
+    } else {
+        name = AskFile(this, true, "kv", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kDocumentFilter);
+        if (name.empty()) return 1;
+    }
+    CWaitCursor wait;
+    // Loaded beside the open document, which stays as it is when the file cannot be read.
+    std::unique_ptr<FZScene> next(new (std::nothrow) FZScene);
+    const int code = next ? next->Load(name.c_str()) : -2;
+    if (code != 0) {
+        const char* text = code == -8   ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"
+                           : code == -9 ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
+                                        : "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
+        MessageBox(text, nullptr, MB_OK);
+        return code;
+    }
+    stopwatch.Start();
+    ShowStatus("処理中...");
+    ReplaceScene(std::move(next));
+    ResetDocument(name.c_str());
+    PrepareAllParts();
+    ShadeAllParts();
+    CompositeAll();
+    Finish("処理終了。");
+    Invalidate(FALSE);
+    return 0;
+}
+
+int CKorvelView::SaveDocument(const char* p)
+{
+    if (!scene) return -11;
+    std::string name;
+    if (p) {
+        name = p;
+    } else {
+        name = AskFile(this, false, "kv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kDocumentFilter);
+        if (name.empty()) return 1;
+    }
+    const int code = scene->Save(name.c_str());
+    if (code != 0) {
+        ShowErrorMessage(this, code);
+        return code;
+    }
+    modified = 0;
+    SetPath(name.c_str());
+    return 0;
+}
+
+void CKorvelView::OnFileOpen()
+{
+    if (scene) OpenDocument(nullptr);
+}
+
+void CKorvelView::OnFileSave() { SaveDocument(path ? path.get() : nullptr); }
+
+void CKorvelView::OnFileSaveAs() { SaveDocument(nullptr); }
+
+// ---- new documents
+
+void CKorvelView::OnFileNew()
+{
+    if (!QuerySave(false)) return;
+    DeckLibraries& decks = Decks();
+    int width = newSheetWidth, height = newSheetHeight;
+    // Without the sheet library there is nobody to ask: the last size is used.
+    if (decks.DDNewZImage_DoModal) {
+        if (decks.DDNewZImage_DoModal() != IDOK) return;
+        if (decks.DDNewZImage_GetSize) decks.DDNewZImage_GetSize(width, height);
+    }
+    if (MakeBlankSheet(width, height, newSheetColor) != 0) return;
+    newSheetWidth = width;
+    newSheetHeight = height;
+    ResetDocument(nullptr);
+    PrepareAllParts();
+    ShadeAllParts();
+    CompositeAll();
+    Invalidate(FALSE);
+}
+
+void CKorvelView::OnFileNewFromImage() { NewFromPicture(false); }
+
+void CKorvelView::OnFileNewFromClipboard() { NewFromPicture(true); }
+
+void CKorvelView::NewFromPicture(bool fromClipboard)
+{
+    if (!QuerySave(false)) return;
+    FDib picture;
+    int code;
+    if (fromClipboard) {
+        code = picture.PasteFromClipboard(this);
+    } else {
+        const std::string name =
+            AskFile(this, true, "bmp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kBitmapFilter);
+        if (name.empty()) return;
+        code = picture.LoadBmp(name.c_str());
+    }
+    if (code != 0) {
+        ShowErrorMessage(this, code);
+        return;
+    }
+    std::unique_ptr<FZScene> next;
+    code = CheckSheetSize(picture.GetWidth(), picture.GetHeight());
+    if (code == 0) {
+        next.reset(new (std::nothrow) FZScene);
+        code = next ? next->CreateFromImage(picture) : -2;
+    }
+    if (code != 0) {
+        MessageBox("ｺﾙｳﾞｪﾚｰﾝﾃﾞｰﾀを作成できません。", nullptr, MB_OK);
+        return;
+    }
+    CWaitCursor wait;
+    stopwatch.Start();
+    ShowStatus("処理中...");
+    FZPart* sheet = next->GetPart(0);
+    sheet->SetColorBind(1);
+    FZAttributeEx attribute;
+    sheet->GetAttribute(attribute);
+    attribute.SetUnlit();
+    sheet->SetAttribute(attribute);
+    ReplaceScene(std::move(next));
+    ResetDocument(nullptr);
+    PrepareAllParts();
+    ShadeAllParts();
+    CompositeAll();
+    Finish("処理終了。");
+    Invalidate(FALSE);
+}
+
+// ---- pictures out
+
+void CKorvelView::OnFileSaveImage()
+{
+    if (!scene) return;
+    const std::string name =
+        AskFile(this, false, "bmp", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPictureFilter);
+    if (name.empty()) return;
+    const std::string ext = LowerExtension(name);
+    CWaitCursor wait;
+    CompositeAll();
+    RepaintAll();
+    const FDib* rendering = scene->GetRenderedImage();
+    if (ext == "bmp") {
+        if (scene->SaveImage(name.c_str()) != 0) MessageBox(kImageNotSaved, nullptr, MB_OK);
+    } else if (ext == "png" && rendering) {
+        const int w = rendering->GetWidth(), h = rendering->GetHeight();
+        PngRows png;
+        if (png.Allocate(w, h, 3) != 0) {
+            ShowErrorMessage(this, -2);
+            return;
+        }
+        for (int i = 0; i < h; ++i) {
+            const uchar* src = rendering->GetData() + static_cast<size_t>(h - 1 - i) * rendering->GetStride();
+            uchar* dst = png.rows[i];
+            for (int x = 0; x < w; ++x, src += 3, dst += 3) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+        }
+        if (WritePngFile(name.c_str(), 2, png.rows.get(), w, h) != 0)
+            MessageBox(kImageNotSaved, nullptr, MB_OK);
+    } else {
+        // Nothing was written, so saying that the work is done would be wrong.
+        MessageBox(kImageNotSaved, nullptr, MB_OK);
+    }
+    ShowStatus("処理終了。");
+}
+
+void CKorvelView::OnFileSaveImageAlpha()
+{
+    if (!scene) return;
+    const std::string name =
+        AskFile(this, false, "png", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPngFilter);
+    if (name.empty()) return;
+    const std::string ext = LowerExtension(name);
+    ShowStatus("処理中...");
+    CWaitCursor wait;
+    if (ext != "png") {
+        MessageBox(kImageNotSaved, nullptr, MB_OK);
+        ShowStatus("処理終了。");
+        return;
+    }
+    const int w = scene->GetWidth(), h = scene->GetHeight();
+    std::unique_ptr<float[]> coverage(new (std::nothrow) float[static_cast<size_t>(w) * static_cast<size_t>(h)]);
+    std::unique_ptr<float*[]> coverageRows(new (std::nothrow) float*[static_cast<size_t>(h)]);
+    if (!coverage || !coverageRows) {
+        ShowErrorMessage(this, -2);
+        return;
+    }
+    for (int y = 0; y < h; ++y) coverageRows[y] = coverage.get() + static_cast<size_t>(y) * w;
+    FDib picture;
+    const int code = scene->RenderWithAlpha(picture, coverageRows.get());
+    if (code != 0) {
+        ShowErrorMessage(this, code);
+        return;
+    }
+    PngRows png;
+    if (png.Allocate(w, h, 4) != 0) {
+        ShowErrorMessage(this, -2);
+        return;
+    }
+    for (int i = 0; i < h; ++i) {
+        const uchar* src = picture.GetData() + static_cast<size_t>(h - 1 - i) * picture.GetStride();
+        const float* a = coverageRows[h - 1 - i];
+        uchar* dst = png.rows[i];
+        for (int x = 0; x < w; ++x, src += 3, dst += 4) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            dst[3] = static_cast<uchar>(static_cast<int>(a[x] * 255.0f));
+        }
+    }
+    if (WritePngFile(name.c_str(), 6, png.rows.get(), w, h) != 0)
+        MessageBox(kImageNotSaved, nullptr, MB_OK);
+    ShowStatus("処理終了。");
+}
+
+void CKorvelView::OnFileCopyImage()
+{
+    if (!scene || !scene->GetRenderedImage()) return;
+    CWaitCursor wait;
+    CompositeAll();
+    RepaintAll();
+    if (scene->GetRenderedImage()->CopyToClipboard(this) != 0)
+        MessageBox("クリップボードにコピーできません。", nullptr, MB_OK);
+    ShowStatus("処理終了。");
+}
+
+void CKorvelView::OnUpdateNeedsScene(CCmdUI* cmdUI) { cmdUI->Enable(scene ? TRUE : FALSE); }
+
+void CKorvelView::OnUpdateAlways(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
+
+// ---- dropped files
+
+void CKorvelView::OnDropFiles(HDROP drop)
+{
+    if (DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) > 0) {
+        // The whole path, however long: a cut one could name another file.
+        const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+        if (length > 0) {
+            std::string name(length, '\0');
+            if (DragQueryFileA(drop, 0, name.data(), length + 1) == length) OpenDocument(name.c_str());
+        }
+    }
+    DragFinish(drop);
+}
+
+// ---- DXF
+
+int CKorvelView::WriteDxf(const char* fileName, int count, FPolyline* lines)
+{
+    FILE* file = std::fopen(fileName, "w");
+    if (!file) return -5;
+    std::fputs("0\nSECTION\n2\nENTITIES\n", file);
+    for (int k = 1; k <= count; ++k) {
+        const FPolyline& line = lines[k - 1];
+        const int n = line.GetCount();
+        const int edges = line.IsClosed() ? n : n - 1;
+        for (int e = 0; e < edges; ++e) {
+            const int a = e, b = (e + 1) % n;
+            float ax = 0, ay = 0, bx = 0, by = 0;
+            line.GetPoint(a, ax, ay);
+            line.GetPoint(b, bx, by);
+            const float xs[4] = {ax, bx, bx, ax};
+            const float ys[4] = {ay, by, by, ay};
+            std::fprintf(file, "0\n3DFACE\n8\nlayer%d\n", k);
+            for (int c = 0; c < 4; ++c)
+                std::fprintf(file, "%d\n%f\n%d\n%f\n%d\n%f\n", 10 + c, static_cast<double>(xs[c]),
+                             20 + c, static_cast<double>(ys[c]), 30 + c, 0.0);
+        }
+    }
+    std::fputs("0\nENDSEC\n0\nEOF\n", file);
+    std::fclose(file);
+    return 0;
+}

@@ -1,0 +1,233 @@
+// The view's start-up, document reset, settings file and close query.
+#include "CKorvelView.h"
+
+#include "CFrameWnd.h"
+#include "DeckLibraries.h"
+#include "ErrorMessage.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZAttribute.h"
+#include "FZAttributeEx.h"
+#include "FZLight.h"
+#include "FZLightList.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "KorvelIds.h"
+#include "ProgramDirectory.h"
+#include "SysApi.h"
+#include "WindowHelpers.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// Only the first initial update of the process opens the libraries and makes the first sheet.
+int firstUpdate = 1;
+
+constexpr int kMaxSheetSide = 32768;
+constexpr long long kMaxSheetPixels = 1LL << 26;
+
+}  // namespace
+
+void ResetFirstUpdateForTesting() { firstUpdate = 1; }
+
+int CKorvelView::CheckSheetSize(int width, int height)
+{
+    if (width < 1 || height < 1 || width > kMaxSheetSide || height > kMaxSheetSide) return -4;
+    if (static_cast<long long>(width) * height > kMaxSheetPixels) return -4;
+    return 0;
+}
+
+void CKorvelView::OnInitialUpdate()
+{
+    CScrollView::OnInitialUpdate();
+    if (firstUpdate == 0) return;
+    firstUpdate = 0;
+
+    DeckLibraries& decks = Decks();
+    decks.Load(ProgramDirectory());
+    if (decks.DDScene_Open) decks.DDScene_Open(this, WM_REMOTE_SCENE);
+    if (decks.DDAttribute_Open) decks.DDAttribute_Open(this, WM_REMOTE_ATTRIBUTE);
+    if (decks.DDEffect_Open) decks.DDEffect_Open(this, WM_REMOTE_EFFECT);
+    if (decks.DDColor_Open) decks.DDColor_Open(this, WM_REMOTE_COLOR);
+    if (decks.DDText_Open) decks.DDText_Open();
+    if (decks.DDNewZImage_Open) decks.DDNewZImage_Open();
+    if (decks.DDFrame_Open) decks.DDFrame_Open();
+
+    if (MakeBlankSheet(newSheetWidth, newSheetHeight, newSheetColor) != 0) return;
+    ResetDocument(nullptr);
+    PrepareAllParts();
+    ShadeAllParts();
+    CompositeAll();
+    PlaceMainWindow();
+}
+
+void CKorvelView::ReplaceScene(std::unique_ptr<FZScene> next)
+{
+    if (selection) selection->DropScene();
+    scene = std::move(next);
+}
+
+int CKorvelView::MakeBlankSheet(int width, int height, const float rgb[3])
+{
+    int code = CheckSheetSize(width, height);
+    std::unique_ptr<FZScene> next;
+    if (code == 0) {
+        next.reset(new (std::nothrow) FZScene);
+        if (!next) code = -2;
+    }
+    if (code == 0) code = next->CreateWithSheet(width, height, rgb);
+    if (code != 0) {
+        ShowErrorMessage(this, code);
+        return code;
+    }
+    FZPart* sheet = next->GetPart(0);
+    sheet->SetColorBind(0);
+    FZAttributeEx attribute;
+    sheet->GetAttribute(attribute);
+    attribute.SetUnlit();
+    sheet->SetAttribute(attribute);
+    ReplaceScene(std::move(next));
+    return 0;
+}
+
+void CKorvelView::ResetDocument(const char* p)
+{
+    selection.reset(new (std::nothrow) FPartSelection(scene.get(), this));
+    if (selection) selection->SelectPart(0);
+    SetPath(p);
+    modified = 0;
+    HandSceneToRemotes();
+    if (scene) SetZoomExtents(scene->GetWidth(), scene->GetHeight());
+    UpdateScrollSizes();
+    ScrollToPosition(POINT{0, 0});
+    display.SetViewportOrg(0, 0);
+    display.SetWindowOrg(0, 0);
+    ReplaceJournal();
+}
+
+void CKorvelView::HandSceneToRemotes()
+{
+    if (!scene) return;
+    DeckLibraries& decks = Decks();
+    FZLightList* lights = scene->GetLightList();
+    FZLight* first = lights ? lights->GetAt(0) : nullptr;
+    // A document may come without lights; the remote then shows the light a new sheet gets.
+    FZScene fallback;
+    if (!first) {
+        const float white[3] = {1.0f, 1.0f, 1.0f};
+        if (fallback.CreateWithSheet(1, 1, white) == 0 && fallback.GetLightList())
+            first = fallback.GetLightList()->GetAt(0);
+    }
+    if (decks.DDScene_SetLight && first) {
+        FZLight light = *first;
+        decks.DDScene_SetLight(0, light);
+    }
+    if (decks.DDScene_SetShadow) {
+        FZShadowEx shadow;
+        scene->GetShadow(shadow);
+        decks.DDScene_SetShadow(shadow);
+    }
+    if (decks.DDScene_SetPartBaseZ) decks.DDScene_SetPartBaseZ(scene->GetPartBaseZ());
+    if (decks.DDScene_SetBackground) decks.DDScene_SetBackground(*scene->GetBackground());
+    if (decks.DDScene_SetGlare) decks.DDScene_SetGlare(*scene->GetGlare());
+}
+
+void CKorvelView::ReplaceJournal()
+{
+    journal.reset();
+    char directory[1024];
+    std::snprintf(directory, sizeof directory, "%s/Temp", ProgramDirectory().c_str());
+    journal.reset(new (std::nothrow) FUndoList(directory));
+    if (!journal) {
+        ShowErrorMessage(this, -2);
+        return;
+    }
+    RestartJournal();
+}
+
+void CKorvelView::RestartJournal()
+{
+    if (!journal) return;
+    const int selected = selection ? selection->GetSelectedIndex() : -1;
+    const int code = journal->Restart(scene.get(), selected);
+    if (code < 0) ShowErrorMessage(this, code);
+}
+
+std::string CKorvelView::SettingsPath() const
+{
+    return ProgramDirectory() + "/Korvel.ini";
+}
+
+void CKorvelView::PlaceMainWindow()
+{
+    const std::string ini = SettingsPath();
+    const char* file = ini.c_str();
+    const int top = static_cast<int>(GetPrivateProfileIntA("Window", "Top", 0, file));
+    const int left = static_cast<int>(GetPrivateProfileIntA("Window", "Left", 0, file));
+    const int defaultBottom = newSheetHeight + top + 240;
+    const int defaultRight = newSheetWidth + left + 240;
+    int bottom = static_cast<int>(GetPrivateProfileIntA("Window", "Bottom", defaultBottom, file));
+    int right = static_cast<int>(GetPrivateProfileIntA("Window", "Right", defaultRight, file));
+    // A stored rectangle without width or height would leave no window to see.
+    if (right - left <= 0 || bottom - top <= 0) {
+        bottom = defaultBottom;
+        right = defaultRight;
+    }
+    int shift = static_cast<int>(GetPrivateProfileIntA("Movement", "Shift", 10, file));
+    if (shift <= 0) shift = 10;
+    shiftStep = shift;
+
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) return;
+    frame->MoveWindow(left, top, right - left, bottom - top, TRUE);
+    RECT placed;
+    PlaceWindowRect(frame, top, left, &placed);
+    // Only the corner comes from the screen check: the size stays the stored one, so a window
+    // system that adds a frame around it does not make the window grow at every start.
+    frame->MoveWindow(placed.left, placed.top, right - left, bottom - top, TRUE);
+}
+
+void CKorvelView::WriteSettings()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) return;
+    RECT r;
+    frame->GetWindowRect(&r);
+    const std::string ini = SettingsPath();
+    char value[32];
+    auto write = [&](const char* section, const char* key, int v) {
+        std::snprintf(value, sizeof value, "%d", v);
+        WritePrivateProfileStringA(section, key, value, ini.c_str());
+    };
+    write("Window", "Top", r.top);
+    write("Window", "Left", r.left);
+    write("Window", "Bottom", r.bottom);
+    write("Window", "Right", r.right);
+    write("Movement", "Shift", shiftStep);
+}
+
+LRESULT CKorvelView::OnOpenDocumentMessage(WPARAM, LPARAM lParam)
+{
+    const CString* name = reinterpret_cast<const CString*>(lParam);
+    if (name) OpenDocument(static_cast<const char*>(*name));
+    return 1;
+}
+
+LRESULT CKorvelView::OnCanClose(WPARAM, LPARAM)
+{
+    if (!QuerySave(true)) return 0;
+    DeckLibraries& decks = Decks();
+    if (decks.DDScene_Close) decks.DDScene_Close();
+    if (decks.DDAttribute_Close) decks.DDAttribute_Close();
+    if (decks.DDEffect_Close) decks.DDEffect_Close();
+    if (decks.DDColor_Close) decks.DDColor_Close();
+    if (decks.DDText_Close) decks.DDText_Close();
+    if (decks.DDNewZImage_Close) decks.DDNewZImage_Close();
+    if (decks.DDFrame_Close) decks.DDFrame_Close();
+    WriteSettings();
+    return 1;
+}
+
+void CKorvelView::OnDestroy() { CScrollView::OnDestroy(); }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts the main program under a virtual X server from a temporary copy of its folder (it writes
+# its settings and undo folder there), takes a screenshot of the whole screen and checks that the
+# white 720 x 480 sheet shows beside the grey hatch.
+# Usage: screenshot-test.sh PROGRAM CHECKER [WORKDIR]. Exits 77 (skipped) without xvfb-run or import.
+set -u
+program="$1"
+checker="$2"
+work="${3:-$(mktemp -d)}"
+command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 77; }
+command -v import >/dev/null 2>&1 || { echo "import missing: skipped"; exit 77; }
+rm -rf "$work"
+mkdir -p "$work/program"
+# The executable and the libraries beside it, but no settings of an earlier run.
+cp -p "$(dirname "$program")"/Korvel "$work/program/"
+cp -p "$(dirname "$program")"/*.so "$work/program/" 2>/dev/null || true
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    work="$1"
+    cd "$work"
+    QT_QPA_PLATFORM=xcb "$work/program/Korvel" >"$work/program.log" 2>&1 &
+    pid=$!
+    # The first sheet is rendered before the window shows; give it time under the sanitizers.
+    for i in $(seq 1 60); do
+        sleep 0.25
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    import -window root "$work/shot.png"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    exit 0
+' _ "$work"
+
+if [ ! -s "$work/shot.png" ]; then
+    echo "no screenshot; program output:"
+    cat "$work/program.log" 2>/dev/null
+    exit 1
+fi
+QT_QPA_PLATFORM=offscreen "$checker" "$work/shot.png"

@@ -1,0 +1,191 @@
+#include "KorvelHarness.h"
+
+#include "CAboutDlg.h"
+#include "DialogDriver.h"
+#include "FDib.h"
+#include "FZScene.h"
+#include "KorvelIds.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using CKorvelAppTest = KorvelHarness;
+
+bool IsWhite(COLORREF c) { return c == RGB(255, 255, 255); }
+
+TEST_F(CKorvelAppTest, StartUpRendersAWhiteSheetAfterSelectingTheBaseSheet)
+{
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 720);
+    EXPECT_EQ(view->scene->GetHeight(), 480);
+    EXPECT_EQ(view->scene->GetSelectedIndex(), 0);
+    EXPECT_EQ(view->modified, 0);
+    EXPECT_EQ(view->GetPath(), nullptr);
+
+    // The selection is reported before the sheet is rendered.
+    const auto selected = std::find(statuses.begin(), statuses.end(), "ﾊﾟｰﾂ 0 が選択されました。");
+    const auto rendered = std::find(statuses.begin(), statuses.end(), "ｼｰﾝのﾚﾝﾀﾞﾘﾝｸﾞ終了。");
+    ASSERT_NE(selected, statuses.end());
+    ASSERT_NE(rendered, statuses.end());
+    EXPECT_LT(selected - statuses.begin(), rendered - statuses.begin());
+
+    // Every pixel of the rendering is white.
+    const FDib* picture = view->scene->GetRenderedImage();
+    ASSERT_NE(picture, nullptr);
+    int notWhite = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 720; ++x) {
+            unsigned char r, g, b;
+            picture->GetPixel(x, y, &r, &g, &b);
+            notWhite += (r != 255 || g != 255 || b != 255) ? 1 : 0;
+        }
+    EXPECT_EQ(notWhite, 0);
+
+    // On the window: white inside the base sheet's inverted outline, the hatch beyond it.
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    EXPECT_TRUE(IsWhite(ViewPixel(1, 1)));
+    EXPECT_TRUE(IsWhite(ViewPixel(718, 478)));
+    EXPECT_EQ(ViewPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(ViewPixel(719, 479), RGB(0, 0, 0));
+    int hatch = 0;
+    for (int x = 721; x < 737; ++x) hatch += ViewPixel(x, 100) == RGB(140, 140, 140) ? 1 : 0;
+    EXPECT_GE(hatch, 1);
+}
+
+TEST_F(CKorvelAppTest, ClosingWritesTheWindowRectangleAndShiftStepInOrder)
+{
+    if (GetSystemMetrics(SM_CXSCREEN) < 960 || GetSystemMetrics(SM_CYSCREEN) < 720)
+        GTEST_SKIP() << "the screen is smaller than the default window";
+    ASSERT_TRUE(Close());
+    const std::string ini = ReadFile("Korvel.ini");
+    const char* keys[] = {"Top=0", "Left=0", "Bottom=720", "Right=960", "Shift=10"};
+    size_t at = 0;
+    for (const char* key : keys) {
+        const size_t found = ini.find(key, at);
+        ASSERT_NE(found, std::string::npos) << key << " in\n" << ini;
+        at = found + std::strlen(key);
+    }
+    EXPECT_LT(ini.find("[Window]"), ini.find("[Movement]"));
+}
+
+class KorvelSettingsTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+};
+
+struct SettingsCase {
+    const char* ini;
+    int shift;
+    int top, left, width, height;  // -1: not checked
+};
+
+TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
+{
+    const SettingsCase cases[] = {
+        // A step of 0 or below is replaced by 10.
+        {"[Movement]\nShift=0\n", 10, 0, 0, 960, 720},
+        {"[Movement]\nShift=-3\n", 10, -1, -1, -1, -1},
+        {"[Movement]\nShift=25\n", 25, -1, -1, -1, -1},
+        // A window above the screen comes down to its top edge.
+        {"[Window]\nTop=-50\nLeft=20\nBottom=400\nRight=520\n", 10, 0, 20, 500, 450},
+        // A rectangle without width or height reads as the default size.
+        {"[Window]\nTop=10\nLeft=10\nBottom=10\nRight=5\n", 10, 10, 10, 960, 720},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteFile("Korvel.ini", c.ini);
+        ResetFirstUpdateForTesting();
+        CKorvelApp local;
+        ASSERT_TRUE(local.InitInstance());
+        auto* f = dynamic_cast<CMainFrame*>(local.m_pMainWnd);
+        ASSERT_NE(f, nullptr);
+        auto* v = dynamic_cast<CKorvelView*>(f->GetActiveView());
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->shiftStep, c.shift);
+        RECT r;
+        f->GetWindowRect(&r);
+        const bool fits = GetSystemMetrics(SM_CXSCREEN) >= 960 && GetSystemMetrics(SM_CYSCREEN) >= 720;
+        if (c.top >= 0) { EXPECT_EQ(r.top, c.top); }
+        if (c.left >= 0) { EXPECT_EQ(r.left, c.left); }
+        if (c.width >= 0 && fits) { EXPECT_EQ(r.right - r.left, c.width); }
+        if (c.height >= 0 && fits) { EXPECT_EQ(r.bottom - r.top, c.height); }
+        local.m_pMainWnd->SendMessage(WM_CLOSE);
+    }
+}
+
+TEST_F(KorvelSettingsTest, AFileNamedOnTheCommandLineOpensAfterTheBlankSheet)
+{
+    // A document saved by an earlier run of the program.
+    {
+        FZScene scene;
+        const float grey[3] = {0.5f, 0.5f, 0.5f};
+        ASSERT_EQ(scene.CreateWithSheet(64, 32, grey), 0);
+        ASSERT_EQ(scene.Save(PathOf("given.kv").c_str()), 0);
+    }
+    std::string program = PathOf("Korvel"), file = PathOf("given.kv");
+    char* argv[] = {program.data(), file.data(), nullptr};
+    Start(2, argv);
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 64);
+    EXPECT_EQ(view->scene->GetHeight(), 32);
+    ASSERT_NE(view->GetPath(), nullptr);
+    EXPECT_EQ(std::string(view->GetPath()), file);
+    EXPECT_EQ(frame->GetWindowText(), CString(file.c_str()));
+    EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+TEST_F(CKorvelAppTest, CommandsOfLaterWorkAreGreyedAndFileCommandsFollowTheScene)
+{
+    for (UINT id : {ID_PART_COPY, ID_EDIT_UNDO, ID_PART_NEW_TEXT, ID_VIEW_ZOOM_IN, ID_SCENE_REDRAW})
+        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+    // Nothing handles the platform's clipboard ids that only the accelerators name.
+    for (UINT id : {ID_EDIT_COPY_ACCEL, ID_EDIT_PASTE_ACCEL, ID_EDIT_CUT_ACCEL})
+        EXPECT_FALSE(Command(id)) << id;
+    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_SAVE_IMAGE,
+                    ID_FILE_SAVE_IMAGE_ALPHA, ID_FILE_COPY_IMAGE, ID_FILE_NEW_FROM_IMAGE,
+                    ID_FILE_NEW_FROM_CLIPBOARD, ID_APP_ABOUT, ID_APP_EXIT})
+        EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
+    view->scene.reset();
+    view->selection.reset();
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_SAVE_IMAGE, ID_FILE_SAVE_IMAGE_ALPHA,
+                    ID_FILE_COPY_IMAGE})
+        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_NEW_FROM_CLIPBOARD));
+}
+
+std::vector<std::string> launched;
+HANDLE RecordLaunch(const char* commandLine, int, HWND)
+{
+    launched.emplace_back(commandLine);
+    return reinterpret_cast<HANDLE>(1);
+}
+
+TEST_F(CKorvelAppTest, AboutBoxOpensTheHomePageThroughTheUrlOpenerAndStaysOpen)
+{
+    launched.clear();
+    auto previous = CAboutDlg::openUrl;
+    CAboutDlg::openUrl = &RecordLaunch;
+    ModalScript modal;
+    bool openAfterClick = false;
+    std::string caption;
+    modal.Answer([&](CDialog& about) {
+        caption = static_cast<const char*>(about.GetWindowText());
+        ClickControl(&about, 1005);
+        openAfterClick = about.IsWindowVisible() != FALSE;
+        return IDOK;
+    });
+    ASSERT_TRUE(Command(ID_APP_ABOUT));
+    CAboutDlg::openUrl = previous;
+    EXPECT_EQ(modal.Runs(), std::vector<UINT>{IDD_ABOUTBOX});
+    EXPECT_EQ(caption, "Korvelaineについて");
+    EXPECT_TRUE(openAfterClick);
+    ASSERT_EQ(launched.size(), 1u);
+    // The opener itself is started with the address as its one argument: no shell reads it.
+    EXPECT_EQ(launched[0], std::string("xdg-open \"") + CAboutDlg::kHomePage + "\"");
+    EXPECT_EQ(launched[0].find_first_of(";|&`$<>"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+#include "KorvelHarness.h"
+
+#include "FDib.h"
+#include "FUndoList.h"
+#include "FZScene.h"
+#include "KorvelIds.h"
+#include "WinDrop.h"
+#include "WinInput.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using KorvelViewFileTest = KorvelHarness;
+
+int32_t Int32At(const std::string& bytes, size_t at)
+{
+    int32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+uint32_t BigEndianAt(const std::string& bytes, size_t at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// What must not change when a command fails.
+struct DocumentState {
+    FZScene* scene;
+    FUndoList* journal;
+    std::string path;
+    int modified;
+    int width, height;
+    explicit DocumentState(const CKorvelView* v)
+        : scene(v->scene.get()), journal(v->journal.get()), path(v->GetPath() ? v->GetPath() : ""),
+          modified(v->modified), width(v->scene ? v->scene->GetWidth() : 0),
+          height(v->scene ? v->scene->GetHeight() : 0)
+    {
+    }
+    bool operator==(const DocumentState&) const = default;
+};
+
+TEST_F(KorvelViewFileTest, SaveAsWritesADocumentOfVersionTen)
+{
+    view->modified = 1;
+    files.Answer("doc");  // the dialog adds "kv"
+    ASSERT_TRUE(Command(ID_FILE_SAVE_AS));
+    ASSERT_EQ(files.Shown().size(), 1u);
+    EXPECT_EQ(files.Shown()[0].defaultExt, "kv");
+    EXPECT_EQ(files.Shown()[0].initialDir, dir);
+    EXPECT_EQ(files.Shown()[0].filter, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙ (*.kv)|*.kv|すべてのﾌｧｲﾙ (*.*)|*.*||");
+    const std::string bytes = ReadFile("doc.kv");
+    ASSERT_GE(bytes.size(), 76u);
+    EXPECT_EQ(bytes.substr(0, 12), "<Korvelaine>");
+    EXPECT_EQ(bytes.substr(12, 4), "0010");
+    EXPECT_EQ(bytes.substr(16, 48), std::string(48, '\0'));
+    EXPECT_EQ(Int32At(bytes, 64), 720);
+    EXPECT_EQ(Int32At(bytes, 68), 480);
+    EXPECT_EQ(Int32At(bytes, 72), 1);
+    EXPECT_EQ(view->modified, 0);
+    ASSERT_NE(view->GetPath(), nullptr);
+    EXPECT_EQ(std::string(view->GetPath()), PathOf("doc.kv"));
+    EXPECT_EQ(frame->GetWindowText(), CString(PathOf("doc.kv").c_str()));
+
+    // Saving again goes to the path without asking.
+    view->modified = 1;
+    ASSERT_TRUE(Command(ID_FILE_SAVE));
+    EXPECT_EQ(files.Shown().size(), 1u);
+    EXPECT_EQ(view->modified, 0);
+}
+
+TEST_F(KorvelViewFileTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
+{
+    const std::string old = "an older file that must survive";
+    WriteFile("keep.kv", old);
+    view->SetPath(PathOf("keep.kv").c_str());
+    view->modified = 1;
+    // The file-size limit stops the writer part way through.
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    ASSERT_TRUE(Command(ID_FILE_SAVE));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(ReadFile("keep.kv"), old);
+    EXPECT_EQ(view->modified, 1);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], "ﾌｧｲﾙにﾃﾞｰﾀを書き込めませんでした。");
+}
+
+TEST_F(KorvelViewFileTest, FilesThatAreNoDocumentsAreRefusedAndTheDocumentIsKept)
+{
+    FDib bmp;
+    ASSERT_EQ(bmp.Create(4, 4, 3, 0), 0);
+    ASSERT_EQ(bmp.SaveBmp(PathOf("picture.bmp").c_str()), 0);
+    const std::string bmpBytes = ReadFile("picture.bmp");
+    std::string newer = "<Korvelaine>0011" + std::string(48, '\0');
+    for (int v : {720, 480, 1}) newer.append(reinterpret_cast<const char*>(&v), 4);
+    newer += std::string(64, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"picture.kv", bmpBytes, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"},
+        {"newer.kv", newer, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"},
+        {"short.kv", "<Korv", "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。"},
+    };
+    view->SetPath(PathOf("current.kv").c_str());
+    view->modified = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.name, c.bytes);
+        const DocumentState before(view);
+        const size_t shown = boxes.Shown().size();
+        files.Answer(c.name);
+        ASSERT_TRUE(Command(ID_FILE_OPEN));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, c.message);
+        EXPECT_TRUE(DocumentState(view) == before);
+        EXPECT_EQ(GetWaitCursorDepth(), 0);
+    }
+    EXPECT_EQ(frame->GetWindowText(), CString(PathOf("current.kv").c_str()));
+}
+
+TEST_F(KorvelViewFileTest, OpeningADocumentReplacesTheSceneAndStartsAFreshJournal)
+{
+    {
+        FZScene scene;
+        const float red[3] = {1.0f, 0.0f, 0.0f};
+        ASSERT_EQ(scene.CreateWithSheet(40, 30, red), 0);
+        ASSERT_EQ(scene.Save(PathOf("small.kv").c_str()), 0);
+    }
+    view->modified = 1;
+    boxes.Answer(IDNO);
+    files.Answer("small.kv");
+    statuses.clear();
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 40);
+    EXPECT_EQ(view->modified, 0);
+    EXPECT_EQ(std::string(view->GetPath()), PathOf("small.kv"));
+    ASSERT_NE(view->journal, nullptr);
+    EXPECT_EQ(view->journal->GetGroup(), 0);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+// PNG chunk names present in a file.
+bool HasChunk(const std::string& png, const char* name)
+{
+    for (size_t at = 8; at + 8 <= png.size();) {
+        const uint32_t length = BigEndianAt(png, at);
+        if (png.compare(at + 4, 4, name) == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+TEST_F(KorvelViewFileTest, PicturesAreExportedAsPngBmpOrTransparentPng)
+{
+    files.Answer("shot.png");
+    ASSERT_TRUE(Command(ID_FILE_SAVE_IMAGE));
+    const std::string png = ReadFile("shot.png");
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(BigEndianAt(png, 16), 720u);
+    EXPECT_EQ(BigEndianAt(png, 20), 480u);
+    EXPECT_EQ(png[24], 8);  // bit depth
+    EXPECT_EQ(png[25], 2);  // RGB
+    EXPECT_TRUE(HasChunk(png, "gAMA"));
+    EXPECT_TRUE(HasChunk(png, "tIME"));
+    QImage picture(QString::fromStdString(PathOf("shot.png")));
+    ASSERT_FALSE(picture.isNull());
+    for (QPoint p : {QPoint(0, 0), QPoint(719, 0), QPoint(0, 479), QPoint(360, 240)})
+        EXPECT_EQ(picture.pixel(p), qRgb(255, 255, 255));
+    EXPECT_EQ(statuses.back(), "処理終了。");
+
+    // A name without extension gets the dialog's default, bmp.
+    files.Answer("p");
+    ASSERT_TRUE(Command(ID_FILE_SAVE_IMAGE));
+    EXPECT_TRUE(Exists("p.bmp"));
+    FDib bmp;
+    ASSERT_EQ(bmp.LoadBmp(PathOf("p.bmp").c_str()), 0);
+    EXPECT_EQ(bmp.GetWidth(), 720);
+
+    // The transparent sheet: every pixel's alpha is 0.
+    files.Answer("clear");
+    ASSERT_TRUE(Command(ID_FILE_SAVE_IMAGE_ALPHA));
+    ASSERT_TRUE(Exists("clear.png"));
+    const std::string rgba = ReadFile("clear.png");
+    EXPECT_EQ(rgba[25], 6);
+    QImage clear(QString::fromStdString(PathOf("clear.png")));
+    ASSERT_FALSE(clear.isNull());
+    int opaque = 0;
+    for (int y = 0; y < clear.height(); ++y)
+        for (int x = 0; x < clear.width(); ++x) opaque += qAlpha(clear.pixel(x, y)) != 0 ? 1 : 0;
+    EXPECT_EQ(opaque, 0);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+TEST_F(KorvelViewFileTest, OtherExtensionsWriteNothingAndSaySo)
+{
+    files.Answer("shot.jpg");
+    ASSERT_TRUE(Command(ID_FILE_SAVE_IMAGE));
+    files.Answer("clear.bmp");
+    ASSERT_TRUE(Command(ID_FILE_SAVE_IMAGE_ALPHA));
+    EXPECT_FALSE(Exists("shot.jpg"));
+    EXPECT_FALSE(Exists("clear.bmp"));
+    const std::vector<std::string> expected(2, "画像を保存できませんでした。");
+    EXPECT_EQ(BoxTexts(), expected);
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+TEST_F(KorvelViewFileTest, NewMakesTheChosenSheetAndRefusesBadSizes)
+{
+    sheetRuns.push_back({IDOK, 640, 240});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 640);
+    EXPECT_EQ(view->scene->GetHeight(), 240);
+    EXPECT_EQ(view->newSheetWidth, 640);
+    EXPECT_EQ(view->modified, 0);
+
+    const struct {
+        SheetDeckRun run;
+        const char* message;  // null: none
+    } refused[] = {
+        {{IDCANCEL, 100, 100}, nullptr},
+        {{IDOK, 0, 240}, "不適当なﾊﾟﾗﾒｰﾀｰです。"},
+        {{IDOK, 99999, 99999}, "不適当なﾊﾟﾗﾒｰﾀｰです。"},
+        {{IDOK, 32768, 32768}, "不適当なﾊﾟﾗﾒｰﾀｰです。"},  // 2^30 pixels
+        {{IDOK, -5, 10}, "不適当なﾊﾟﾗﾒｰﾀｰです。"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.run.width);
+        const DocumentState before(view);
+        const size_t shown = boxes.Shown().size();
+        sheetRuns.push_back(c.run);
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        EXPECT_TRUE(DocumentState(view) == before);
+        EXPECT_EQ(view->newSheetWidth, 640);
+        if (c.message) {
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().text, c.message);
+        } else {
+            EXPECT_EQ(boxes.Shown().size(), shown);
+        }
+    }
+}
+
+TEST_F(KorvelViewFileTest, ASaveThatDoesNotHappenStopsTheCommandThatAsked)
+{
+    view->modified = 1;
+    const DocumentState before(view);
+    // Yes, then Cancel in the save dialog: New does not go on.
+    boxes.Answer(IDYES);
+    files.Cancel();
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    EXPECT_TRUE(DocumentState(view) == before);
+    EXPECT_EQ(sheetDeckRuns, 0);
+    // The same when closing: the program keeps running with its changes.
+    boxes.Answer(IDYES);
+    files.Cancel();
+    EXPECT_FALSE(Close());
+    EXPECT_TRUE(DocumentState(view) == before);
+}
+
+TEST_F(KorvelViewFileTest, YesWhenClosingShowsTheSaveDialogAlsoWithAPath)
+{
+    view->SetPath(PathOf("named.kv").c_str());
+    view->modified = 1;
+    boxes.Answer(IDYES);
+    files.Answer("other.kv");
+    EXPECT_TRUE(Close());
+    ASSERT_EQ(files.Shown().size(), 1u);
+    EXPECT_FALSE(files.Shown()[0].open);
+    EXPECT_TRUE(Exists("other.kv"));
+    EXPECT_FALSE(Exists("named.kv"));
+}
+
+TEST_F(KorvelViewFileTest, NewFromAPictureFileShowsThePictureAndRefusesOtherFormats)
+{
+    FDib picture;
+    ASSERT_EQ(picture.Create(30, 20, 3, 0), 0);
+    picture.Fill(10, 200, 30);
+    ASSERT_EQ(picture.SaveBmp(PathOf("logo.bmp").c_str()), 0);
+    WriteFile("logo.dib", ReadFile("logo.bmp"));
+
+    const DocumentState before(view);
+    files.Answer("logo.dib");
+    ASSERT_TRUE(Command(ID_FILE_NEW_FROM_IMAGE));
+    EXPECT_TRUE(DocumentState(view) == before);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(files.Shown()[0].defaultExt, "bmp");
+
+    files.Answer("logo.bmp");
+    ASSERT_TRUE(Command(ID_FILE_NEW_FROM_IMAGE));
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 30);
+    EXPECT_EQ(view->scene->GetHeight(), 20);
+    unsigned char r, g, b;
+    view->scene->GetRenderedImage()->GetPixel(5, 5, &r, &g, &b);
+    EXPECT_EQ(r, 10);
+    EXPECT_EQ(g, 200);
+    EXPECT_EQ(b, 30);
+    EXPECT_EQ(view->GetPath(), nullptr);
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+bool Drop(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(5, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(KorvelViewFileTest, ADropOpensOnlyTheFirstFileByItsWholePath)
+{
+    // A folder path longer than the old 259-character limit.
+    const std::string deep = PathOf(std::string(150, 'd') + "/" + std::string(150, 'e'));
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
+    const std::string first = deep + "/first.kv";
+    {
+        FZScene scene;
+        const float white[3] = {1, 1, 1};
+        ASSERT_EQ(scene.CreateWithSheet(50, 60, white), 0);
+        ASSERT_EQ(scene.Save(first.c_str()), 0);
+        ASSERT_EQ(scene.CreateWithSheet(70, 80, white), 0);
+        ASSERT_EQ(scene.Save(PathOf("second.kv").c_str()), 0);
+    }
+    ASSERT_TRUE(Drop(view->GetWidget(), {QUrl::fromLocalFile(QString::fromStdString(first)),
+                                         QUrl::fromLocalFile(QString::fromStdString(PathOf("second.kv"))),
+                                         QUrl::fromLocalFile(QString::fromStdString(PathOf("third.kv")))}));
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 50);
+    ASSERT_NE(view->GetPath(), nullptr);
+    EXPECT_EQ(std::string(view->GetPath()), first);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+}  // namespace
