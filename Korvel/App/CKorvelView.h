@@ -138,6 +138,16 @@ protected:
     // The picture from a file or the clipboard as a new document.
     void NewFromPicture(bool fromClipboard);
 
+    // ---- the window menu's remote-control toggles (KorvelViewWindow.cpp)
+    void OnViewSceneRemote();
+    void OnViewAttributeRemote();
+    void OnViewEffectRemote();
+    void OnViewColorRemote();
+    void OnUpdateViewSceneRemote(CCmdUI* cmdUI);
+    void OnUpdateViewAttributeRemote(CCmdUI* cmdUI);
+    void OnUpdateViewEffectRemote(CCmdUI* cmdUI);
+    void OnUpdateViewColorRemote(CCmdUI* cmdUI);
+
     LRESULT OnOpenDocumentMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnCanClose(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
