@@ -1,9 +1,93 @@
 #include "CWnd.h"
 #include "PlatformTesting.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+constexpr UINT WM_PING = WM_APP + 1;
+
+// Records what its message map receives.
+class LoggingWindow : public CWnd {
+public:
+    std::vector<std::string> log;
+    bool consumeSpaceInPreTranslate = false;
+
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (consumeSpaceInPreTranslate && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) {
+            log.push_back("pre space");
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+protected:
+    void OnLButtonDown(UINT flags, CPoint p)
+    {
+        log.push_back("ldown " + std::to_string(flags) + " " + std::to_string(p.x) + "," +
+                      std::to_string(p.y));
+    }
+    void OnRButtonUp(UINT flags, CPoint p)
+    {
+        log.push_back("rup " + std::to_string(flags) + " " + std::to_string(p.x) + "," +
+                      std::to_string(p.y));
+    }
+    LRESULT OnPing(WPARAM w, LPARAM l)
+    {
+        log.push_back("ping");
+        return static_cast<LRESULT>(w) + l;
+    }
+    void OnShowWindow(BOOL show, UINT) { log.push_back(show ? "show" : "hide"); }
+    void OnSize(UINT, int cx, int cy)
+    {
+        log.push_back("size " + std::to_string(cx) + "x" + std::to_string(cy));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(LoggingWindow, CWnd)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_SHOWWINDOW()
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_PING, &LoggingWindow::OnPing)
+END_MESSAGE_MAP()
+
+// Adds keys, close and destroy; mouse and messages come from the base map.
+class KeyWindow : public LoggingWindow {
+public:
+    std::vector<std::string>* destroyLog = nullptr;
+    CWnd* childSeenAtDestroy = nullptr;
+
+protected:
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags)
+    {
+        log.push_back("key " + std::to_string(ch) + " " + std::to_string(repeat));
+    }
+    void OnChar(UINT ch, UINT, UINT) { log.push_back("char " + std::to_string(ch)); }
+    void OnClose() { log.push_back("close"); }
+    void OnDestroy()
+    {
+        if (destroyLog) destroyLog->push_back("destroy " + std::to_string(GetDlgCtrlID()));
+        childSeenAtDestroy = GetDlgItem(7);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(KeyWindow, LoggingWindow)
+    ON_WM_KEYDOWN()
+    ON_WM_CHAR()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
 
 TEST(WindowTest, HandlesMapBackToLiveWindowsOnly)
 {
@@ -55,6 +139,160 @@ TEST(WindowTest, WindowRectanglesAndScreen)
     EXPECT_TRUE(window.IsWindowVisible());
     EXPECT_TRUE(window.DestroyWindow());
     EXPECT_EQ(window.GetWidget(), nullptr);
+}
+
+TEST(WindowTest, RealMouseInputReachesTheBaseMapWithClientPointAndKeyFlags)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.CreatePlainWindow(nullptr, RECT{0, 0, 120, 80}, "mouse"));
+    window.ShowWindow(SW_SHOW);
+    window.log.clear();
+    QTest::mousePress(window.GetWidget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 34));
+    QTest::mouseRelease(window.GetWidget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(12, 34));
+    QTest::mousePress(window.GetWidget(), Qt::RightButton, Qt::ControlModifier, QPoint(5, 6));
+    QTest::mouseRelease(window.GetWidget(), Qt::RightButton, Qt::ControlModifier, QPoint(5, 6));
+    EXPECT_EQ(window.log, (std::vector<std::string>{
+                              "ldown " + std::to_string(MK_LBUTTON | MK_SHIFT) + " 12,34",
+                              "rup " + std::to_string(MK_CONTROL) + " 5,6"}));
+}
+
+TEST(WindowTest, RealKeysArriveAsVirtualKeysAndCharacters)
+{
+    KeyWindow window;
+    ASSERT_TRUE(window.CreatePlainWindow(nullptr, RECT{0, 0, 50, 50}, "keys"));
+    window.ShowWindow(SW_SHOW);
+    window.log.clear();
+    QTest::keyClick(window.GetWidget(), Qt::Key_A);
+    QTest::keyClick(window.GetWidget(), Qt::Key_Left);
+    EXPECT_EQ(window.log, (std::vector<std::string>{"key 65 1", "char 97", "key 37 1"}));
+}
+
+TEST(WindowTest, PreTranslateMessageOfAParentSeesAChildsKeysFirst)
+{
+    LoggingWindow parent;
+    ASSERT_TRUE(parent.CreatePlainWindow(nullptr, RECT{0, 0, 100, 100}, "parent"));
+    parent.consumeSpaceInPreTranslate = true;
+    KeyWindow child;
+    ASSERT_TRUE(child.CreatePlainWindow(&parent, RECT{10, 10, 50, 50}, ""));
+    parent.ShowWindow(SW_SHOW);
+    child.ShowWindow(SW_SHOW);
+    child.SetFocus();
+    child.log.clear();
+    QTest::keyClick(child.GetWidget(), Qt::Key_Space);
+    QTest::keyClick(child.GetWidget(), Qt::Key_B);
+    EXPECT_EQ(parent.log.back(), "pre space");
+    // The consumed Space never reached the child; B did.
+    EXPECT_EQ(child.log, (std::vector<std::string>{"key 66 1", "char 98"}));
+}
+
+TEST(WindowTest, SendMessageIsSynchronousAndPostMessageSkipsGoneWindows)
+{
+    auto* window = new LoggingWindow;
+    ASSERT_TRUE(window->CreatePlainWindow(nullptr, RECT{0, 0, 10, 10}, ""));
+    EXPECT_EQ(window->SendMessage(WM_PING, 2, 3), 5);
+    EXPECT_EQ(SendMessage(window->GetSafeHwnd(), WM_PING, 1, 1), 2);
+    EXPECT_TRUE(window->PostMessage(WM_PING, 0, 0));
+    EXPECT_EQ(window->log.size(), 2u);  // not yet
+    QApplication::processEvents();
+    EXPECT_EQ(window->log.size(), 3u);
+    const HWND gone = window->GetSafeHwnd();
+    EXPECT_TRUE(window->PostMessage(WM_PING, 0, 0));
+    delete window;
+    QApplication::processEvents();  // must not reach the freed window
+    EXPECT_FALSE(PostMessage(gone, WM_PING, 0, 0));
+    EXPECT_EQ(SendMessage(gone, WM_PING, 1, 1), 0);
+}
+
+TEST(WindowTest, ShowWindowMessagesFollowTheOwnVisibleFlagAlsoUnderAHiddenParent)
+{
+    LoggingWindow parent;
+    ASSERT_TRUE(parent.CreatePlainWindow(nullptr, RECT{0, 0, 100, 100}, ""));
+    LoggingWindow child;
+    ASSERT_TRUE(child.CreatePlainWindow(&parent, RECT{0, 0, 10, 10}, ""));
+    child.log.clear();
+    child.ShowWindow(SW_SHOW);  // parent still hidden
+    EXPECT_FALSE(child.IsWindowVisible());
+    child.ShowWindow(SW_SHOW);  // no change, no message
+    child.ShowWindow(SW_HIDE);
+    EXPECT_EQ(child.log, (std::vector<std::string>{"show", "hide"}));
+}
+
+TEST(WindowTest, SizeMessagesOncePerChangeAlsoWhileHidden)
+{
+    // A child window: its rectangle is its client area, with no frame to take off.
+    CWnd parent;
+    ASSERT_TRUE(parent.CreatePlainWindow(nullptr, RECT{0, 0, 200, 200}, ""));
+    parent.ShowWindow(SW_SHOW);
+    LoggingWindow window;
+    ASSERT_TRUE(window.CreatePlainWindow(&parent, RECT{0, 0, 100, 100}, ""));
+    window.log.clear();
+    window.MoveWindow(0, 0, 40, 30);
+    window.ShowWindow(SW_SHOW);
+    window.SetWindowPos(nullptr, 0, 0, 50, 20, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(window.log, (std::vector<std::string>{"size 40x30", "show", "size 50x20"}));
+}
+
+TEST(WindowTest, ParentDestroyRunsBeforeItsChildrenGo)
+{
+    std::vector<std::string> order;
+    KeyWindow parent;
+    parent.destroyLog = &order;
+    parent.SetDlgCtrlID(1);
+    ASSERT_TRUE(parent.CreatePlainWindow(nullptr, RECT{0, 0, 100, 100}, ""));
+    KeyWindow child;
+    child.destroyLog = &order;
+    child.SetDlgCtrlID(7);
+    ASSERT_TRUE(child.CreatePlainWindow(&parent, RECT{0, 0, 10, 10}, ""));
+    KeyWindow grandchild;
+    grandchild.SetDlgCtrlID(9);
+    grandchild.destroyLog = &order;
+    ASSERT_TRUE(grandchild.CreatePlainWindow(&child, RECT{0, 0, 5, 5}, ""));
+    EXPECT_EQ(parent.GetDlgItem(7), &child);
+    EXPECT_EQ(parent.GetDlgItem(9), nullptr);  // direct children only
+    EXPECT_EQ(grandchild.GetParent(), &child);
+
+    EXPECT_TRUE(parent.DestroyWindow());
+    EXPECT_EQ(order, (std::vector<std::string>{"destroy 1", "destroy 7", "destroy 9"}));
+    EXPECT_EQ(parent.childSeenAtDestroy, &child);
+    EXPECT_EQ(child.GetWidget(), nullptr);
+    EXPECT_EQ(grandchild.GetWidget(), nullptr);
+    EXPECT_FALSE(IsWindow(child.GetSafeHwnd()));
+    EXPECT_FALSE(child.DestroyWindow());
+}
+
+TEST(WindowTest, CloseBoxSendsWmCloseAndTheHandlerDecides)
+{
+    KeyWindow stays;
+    ASSERT_TRUE(stays.CreatePlainWindow(nullptr, RECT{0, 0, 20, 20}, ""));
+    stays.ShowWindow(SW_SHOW);
+    stays.GetWidget()->close();
+    EXPECT_EQ(stays.log.back(), "close");
+    EXPECT_TRUE(IsWindow(stays.GetSafeHwnd()));
+
+    LoggingWindow plain;  // no handler: the default destroys the window
+    ASSERT_TRUE(plain.CreatePlainWindow(nullptr, RECT{0, 0, 20, 20}, ""));
+    plain.ShowWindow(SW_SHOW);
+    plain.GetWidget()->close();
+    EXPECT_FALSE(IsWindow(plain.GetSafeHwnd()));
+}
+
+TEST(WindowTest, MinimiseThenHideKeepsTheMinimisedPlacement)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreatePlainWindow(nullptr, RECT{0, 0, 20, 20}, ""));
+    WINDOWPLACEMENT placement{};
+    window.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(window.GetWindowPlacement(&placement));
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    window.ShowWindow(SW_MINIMIZE);
+    window.ShowWindow(SW_HIDE);
+    window.GetWindowPlacement(&placement);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    EXPECT_TRUE(window.IsIconic());
+    window.ShowWindow(SW_SHOWNORMAL);
+    window.GetWindowPlacement(&placement);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    EXPECT_TRUE(window.IsWindowVisible());
 }
 
 }  // namespace

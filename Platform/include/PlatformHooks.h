@@ -18,3 +18,15 @@ struct MessageBoxRecord {
 // While a hook is set, message boxes call it and return its answer instead of showing a box.
 using MessageBoxHook = std::function<int(const MessageBoxRecord&)>;
 void SetMessageBoxHook(MessageBoxHook hook);
+
+class CDialog;
+// While a hook is set, each modal run (DoModal) shows its dialog and calls the hook, which may drive
+// the dialog; unless the dialog has ended meanwhile, the returned id is then pressed as a button
+// (IDOK runs OnOK, IDCANCEL OnCancel) and the run ends with it.
+using ModalDialogHook = std::function<int(CDialog&)>;
+void SetModalDialogHook(ModalDialogHook hook);
+
+// Makes the executable's path (GetModuleFileNameA with no module, GetExecutableDirectory) read as
+// path, so that tests can point the settings files and libraries at a folder of their own; empty or
+// null: the real path.
+void SetExecutablePathOverride(const char* path);

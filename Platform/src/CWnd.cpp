@@ -4,33 +4,50 @@
 #include "PlatformHooks.h"
 #include "WindowInternal.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
-#include <unordered_set>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
-// Live windows, so that a stale handle maps to nothing instead of a freed object.
-std::unordered_set<const CWnd*>& LiveWindows()
+// Handles are serial numbers, never reused, so a stale handle maps to nothing instead of to a freed
+// object or to a new window at the same address.
+std::unordered_map<HWND, CWnd*>& LiveWindows()
 {
-    static std::unordered_set<const CWnd*> windows;
+    static std::unordered_map<HWND, CWnd*> windows;
     return windows;
 }
+
+HWND NextHandle()
+{
+    static uintptr_t serial = 0x10000;
+    serial += 4;
+    return reinterpret_cast<HWND>(serial);
+}
+
+constexpr const char* kHandleProperty = "korvelHwnd";
 
 MessageBoxHook& Hook()
 {
     static MessageBoxHook hook;
     return hook;
 }
-
 int ShowBox(QWidget* owner, HWND ownerHandle, const char* text, const char* caption, UINT type)
 {
     MessageBoxRecord record{ownerHandle, text ? text : "", caption ? caption : "", caption == nullptr,
@@ -69,57 +86,468 @@ int ShowBox(QWidget* owner, HWND ownerHandle, const char* text, const char* capt
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 
+
+// ---- callbacks, deferred deletion and the idle pass ----
+
 namespace {
 
-// Paints the backing picture into the widget on every paint event, so drawing through a device
-// context works outside a paint cycle and shows on the next one.
-class BackingPainter : public QObject {
-public:
-    explicit BackingPainter(QImage* backing) : m_backing(backing) {}
+int g_callbackDepth = 0;
+bool g_idleRequested = false;
 
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_backing->isNull()) {
-            QWidget* widget = static_cast<QWidget*>(object);
-            QPainter painter(widget);
-            painter.drawImage(0, 0, *m_backing);
-            return true;
-        }
-        return false;
+std::map<int, std::function<void()>>& IdleHandlers()
+{
+    static std::map<int, std::function<void()>> handlers;
+    return handlers;
+}
+
+}  // namespace
+
+CallbackScope::CallbackScope() { ++g_callbackDepth; }
+
+CallbackScope::~CallbackScope()
+{
+    if (--g_callbackDepth == 0 && g_idleRequested) {
+        g_idleRequested = false;
+        RunIdlePass();
     }
+}
 
-private:
-    QImage* m_backing;
+bool InCallback() { return g_callbackDepth > 0; }
+
+void DisposeWidget(QWidget* widget)
+{
+    if (!widget) return;
+    if (InCallback()) {
+        // The toolkit may still be inside an event of this widget or of one of its children.
+        widget->hide();
+        widget->deleteLater();
+    } else {
+        delete widget;
+    }
+}
+
+void RequestIdlePass() { g_idleRequested = true; }
+
+int AddIdleHandler(std::function<void()> handler)
+{
+    static int nextId = 0;
+    IdleHandlers()[++nextId] = std::move(handler);
+    return nextId;
+}
+
+void RemoveIdleHandler(int id) { IdleHandlers().erase(id); }
+
+void RunIdlePass()
+{
+    // A handler may add or remove handlers: walk a copy of the ids.
+    std::vector<int> ids;
+    for (const auto& entry : IdleHandlers()) ids.push_back(entry.first);
+    for (int id : ids) {
+        auto it = IdleHandlers().find(id);
+        if (it == IdleHandlers().end()) continue;
+        std::function<void()> handler = it->second;
+        handler();
+    }
+}
+
+// ---- keys ----
+
+namespace {
+
+struct KeyPair {
+    int qt;
+    UINT vk;
 };
+
+constexpr KeyPair kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},  {Qt::Key_Alt, VK_MENU},        {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_Escape, VK_ESCAPE},    {Qt::Key_Space, VK_SPACE},     {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},    {Qt::Key_End, VK_END},         {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},        {Qt::Key_Up, VK_UP},           {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},        {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},       {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Slash, VK_DIVIDE},
+};
+
+}  // namespace
+
+UINT VirtualKeyFromQt(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+    for (const KeyPair& k : kKeys)
+        if (k.qt == key) return k.vk;
+    return 0;
+}
+
+int QtKeyFromVirtualKey(UINT vk)
+{
+    if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
+    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
+    if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+    for (const KeyPair& k : kKeys)
+        if (k.vk == vk) return k.qt;
+    return 0;
+}
+
+// ---- the window ----
+
+namespace {
+
+class WindowEvents;
 
 }  // namespace
 
 struct CWnd::Impl {
     QPointer<QWidget> widget;
     QImage backing;
-    BackingPainter painter{&backing};
+    WindowEvents* events = nullptr;
     bool ownsWidget = false;
+    bool paintsFromBacking = false;
+    bool inPaint = false;
+    bool minimized = false;
+    int ctrlId = 0;
+    int defaultHits = 0;
+    QSize lastSize{-1, -1};
+    DWORD style = 0;
+    std::function<void()> paintHook;
+    std::function<std::string()> getText;
+    std::function<void(const std::string&)> setText;
 };
+
+// Reaches CWnd's protected members from the translation of toolkit events.
+struct WindowAccess {
+    static CWnd::Impl* ImplOf(CWnd* wnd) { return wnd->m_impl; }
+};
+
+namespace {
+
+// The current message of each nested WindowProc, for Default().
+struct CurrentMessage {
+    CWnd* wnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<CurrentMessage>& MessageStack()
+{
+    static std::vector<CurrentMessage> stack;
+    return stack;
+}
+
+UINT KeyFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
+    return flags;
+}
+
+UINT g_keyFlags = 0;
+
+LPARAM PointParam(QPoint p)
+{
+    return MAKELPARAM(static_cast<unsigned>(p.x()) & 0xFFFFu, static_cast<unsigned>(p.y()) & 0xFFFFu);
+}
+
+// A toolkit event is offered to each parent of its receiver when the receiver ignores it; the window
+// system gives input to one window only. True for the delivery to the window that gets it.
+bool IsFirstDelivery(QWidget* widget, QEvent* event)
+{
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) focus = widget->window()->focusWidget();
+            return !(focus && focus != widget && widget->isAncestorOf(focus));
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (QWidget::mouseGrabber() && QWidget::mouseGrabber() != widget &&
+                widget->isAncestorOf(QWidget::mouseGrabber()))
+                return false;
+            return widget->childAt(mouse->position().toPoint()) == nullptr;
+        }
+        case QEvent::Wheel: {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            return widget->childAt(wheel->position().toPoint()) == nullptr;
+        }
+        default: return true;
+    }
+}
+
+// The messages a toolkit input event stands for, in the order the window system sends them.
+struct InputMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<InputMessage> MessagesOf(QWidget* widget, QEvent* event, QWidget* target)
+{
+    std::vector<InputMessage> out;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint p = widget == target ? mouse->position().toPoint()
+                                              : widget->mapTo(target, mouse->position().toPoint());
+            const WPARAM flags = KeyFlagsOf(mouse->buttons(), mouse->modifiers());
+            UINT message = WM_MOUSEMOVE;
+            const Qt::MouseButton b = mouse->button();
+            if (event->type() == QEvent::MouseButtonPress)
+                message = b == Qt::LeftButton    ? WM_LBUTTONDOWN
+                          : b == Qt::RightButton ? WM_RBUTTONDOWN
+                                                 : WM_MBUTTONDOWN;
+            else if (event->type() == QEvent::MouseButtonRelease)
+                message = b == Qt::LeftButton    ? WM_LBUTTONUP
+                          : b == Qt::RightButton ? WM_RBUTTONUP
+                                                 : WM_MBUTTONUP;
+            else if (event->type() == QEvent::MouseButtonDblClick)
+                message = b == Qt::LeftButton    ? WM_LBUTTONDBLCLK
+                          : b == Qt::RightButton ? WM_RBUTTONDBLCLK
+                                                 : WM_MBUTTONDOWN;
+            out.push_back({message, flags, PointParam(p)});
+            break;
+        }
+        case QEvent::Wheel: {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const int delta = wheel->angleDelta().y();
+            const UINT flags = KeyFlagsOf(wheel->buttons(), wheel->modifiers());
+            out.push_back({WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<unsigned>(delta)),
+                           PointParam(wheel->globalPosition().toPoint())});
+            break;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const UINT vk = VirtualKeyFromQt(key->key());
+            const bool down = event->type() == QEvent::KeyPress;
+            DWORD flags = 1;  // repeat count
+            if (key->isAutoRepeat() || !down) flags |= 1u << 30;
+            if (!down) flags |= 1u << 31;
+            if (vk) out.push_back({down ? WM_KEYDOWN : WM_KEYUP, vk, static_cast<LPARAM>(flags)});
+            if (down) {
+                const QList<uint> codes = key->text().toUcs4();
+                for (uint code : codes) out.push_back({WM_CHAR, code, static_cast<LPARAM>(flags)});
+            }
+            break;
+        }
+        default: break;
+    }
+    return out;
+}
+
+// Sends a message that came from the toolkit; true when a handler took it (so the toolkit's own
+// behaviour must not run as well).
+bool DispatchInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    if (!wnd) return false;
+    CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+    const int before = impl->defaultHits;
+    impl->defaultHits = 0;
+    wnd->SendMessage(message, wParam, lParam);
+    wnd = CWnd::FromHandle(hwnd);
+    if (!wnd) return true;  // the window went away: the event has nobody left to reach
+    impl = WindowAccess::ImplOf(wnd);
+    const bool handled = impl->defaultHits == 0;
+    impl->defaultHits = before;
+    return handled;
+}
+
+void SendSize(CWnd* wnd, QSize size)
+{
+    CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+    if (impl->lastSize == size) return;
+    impl->lastSize = size;
+    const UINT type = impl->minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
+    wnd->SendMessage(WM_SIZE, type,
+                     MAKELPARAM(static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height())));
+}
+
+// Translates the toolkit's events of one window into its messages.
+class WindowEvents : public QObject {
+public:
+    explicit WindowEvents(CWnd* wnd) : m_hwnd(wnd->GetSafeHwnd()) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        CWnd* wnd = CWnd::FromHandle(m_hwnd);
+        if (!wnd || wnd->GetWidget() != object) return false;
+        QWidget* widget = static_cast<QWidget*>(object);
+        CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+        switch (event->type()) {
+            case QEvent::Paint: return Paint(wnd, widget);
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                if (!IsFirstDelivery(widget, event)) return false;
+                CallbackScope scope;
+                bool handled = false;
+                for (const InputMessage& m : MessagesOf(widget, event, widget))
+                    handled = DispatchInput(m_hwnd, m.message, m.wParam, m.lParam) || handled;
+                return handled;
+            }
+            case QEvent::Resize: {
+                CallbackScope scope;
+                SendSize(wnd, static_cast<QResizeEvent*>(event)->size());
+                return false;
+            }
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent: {
+                CallbackScope scope;
+                wnd->SendMessage(WM_SHOWWINDOW, event->type() == QEvent::ShowToParent ? TRUE : FALSE,
+                                 0);
+                return false;
+            }
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: {
+                CallbackScope scope;
+                wnd->SendMessage(event->type() == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+                return false;
+            }
+            case QEvent::Close: {
+                // The window decides: WM_CLOSE's default destroys it, a dialog cancels, a remote
+                // hides itself.
+                event->ignore();
+                CallbackScope scope;
+                wnd->SendMessage(WM_CLOSE, 0, 0);
+                return true;
+            }
+            case QEvent::WindowStateChange:
+                impl->minimized = widget->isMinimized();
+                return false;
+            default: return false;
+        }
+    }
+
+private:
+    bool Paint(CWnd* wnd, QWidget* widget)
+    {
+        CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+        if (impl->paintHook) {
+            CallbackScope scope;
+            impl->inPaint = true;
+            impl->paintHook();
+            if (!CWnd::FromHandle(m_hwnd)) return true;
+            impl->inPaint = false;
+        } else if (impl->paintsFromBacking || wnd->FindMessageEntry(WM_PAINT, 0, 0)) {
+            CallbackScope scope;
+            impl->inPaint = true;
+            wnd->SendMessage(WM_PAINT, 0, 0);
+            if (!CWnd::FromHandle(m_hwnd)) return true;
+            impl->inPaint = false;
+        }
+        if (impl->backing.isNull()) return false;
+        QPainter painter(widget);
+        painter.drawImage(0, 0, impl->backing);
+        return true;
+    }
+
+    HWND m_hwnd;
+};
+
+// Offers key and mouse input to PreTranslateMessage of the window that gets it and of its parents.
+class PreTranslateFilter : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: break;
+            default: return false;
+        }
+        if (!object->isWidgetType()) return false;
+        QWidget* widget = static_cast<QWidget*>(object);
+        if (!IsFirstDelivery(widget, event)) return false;
+        g_keyFlags = KeyFlagsOf(Qt::NoButton, static_cast<QInputEvent*>(event)->modifiers());
+        CWnd* target = nullptr;
+        QWidget* w = widget;
+        for (; w && !target; w = target ? w : w->parentWidget()) target = CWnd::FromWidget(w);
+        if (!target) return false;
+        CallbackScope scope;
+        const HWND hwnd = target->GetSafeHwnd();
+        for (const InputMessage& m : MessagesOf(widget, event, target->GetWidget())) {
+            MSG msg{hwnd, m.message, m.wParam, m.lParam, 0, POINT{0, 0}};
+            if (CWnd::WalkPreTranslateTree(&msg)) return true;
+        }
+        return false;
+    }
+};
+
+void InstallPreTranslateFilter()
+{
+    static QPointer<QObject> filter;
+    if (filter || !qApp) return;
+    filter = new PreTranslateFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+}  // namespace
+
+UINT CurrentKeyFlags() { return g_keyFlags; }
 
 CWnd::CWnd() : m_impl(new Impl)
 {
-    LiveWindows().insert(this);
-    m_hWnd = reinterpret_cast<HWND>(this);
+    m_hWnd = NextHandle();
+    LiveWindows()[m_hWnd] = this;
 }
 
 CWnd::~CWnd()
 {
-    LiveWindows().erase(this);
-    if (m_impl->ownsWidget && m_impl->widget) delete m_impl->widget.data();
+    LiveWindows().erase(m_hWnd);
+    QWidget* widget = m_impl->widget.data();
+    if (widget) {
+        widget->removeEventFilter(m_impl->events);
+        widget->setProperty(kHandleProperty, QVariant());
+    }
+    if (m_impl->ownsWidget && widget) DisposeWidget(widget);
+    if (m_impl->events) {
+        if (InCallback())
+            m_impl->events->deleteLater();
+        else
+            delete m_impl->events;
+    }
     delete m_impl;
 }
 
 void CWnd::AttachWidget(QWidget* widget)
 {
-    if (m_impl->widget) m_impl->widget->removeEventFilter(&m_impl->painter);
+    if (QWidget* old = m_impl->widget.data()) {
+        old->removeEventFilter(m_impl->events);
+        old->setProperty(kHandleProperty, QVariant());
+    }
     m_impl->widget = widget;
-    if (widget) widget->installEventFilter(&m_impl->painter);
+    m_impl->lastSize = QSize(-1, -1);
+    m_impl->minimized = false;
+    if (!widget) return;
+    InstallPreTranslateFilter();
+    if (!m_impl->events) m_impl->events = new WindowEvents(this);
+    widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(m_hWnd)));
+    widget->installEventFilter(m_impl->events);
 }
 
 BOOL CWnd::CreatePlainWindow(CWnd* parent, const RECT& rect, const char* title)
@@ -130,20 +558,76 @@ BOOL CWnd::CreatePlainWindow(CWnd* parent, const RECT& rect, const char* title)
     widget->setWindowTitle(QString::fromUtf8(title ? title : ""));
     widget->setAttribute(Qt::WA_OpaquePaintEvent);
     m_impl->ownsWidget = true;
+    m_impl->paintsFromBacking = true;
     AttachWidget(widget);
+    CREATESTRUCT create{nullptr, parent ? parent->GetSafeHwnd() : nullptr,
+                        static_cast<int>(rect.bottom - rect.top),
+                        static_cast<int>(rect.right - rect.left),
+                        static_cast<int>(rect.top), static_cast<int>(rect.left), 0, title};
+    const HWND self = m_hWnd;
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        if (FromHandle(self)) DestroyWindow();
+        return FALSE;
+    }
     return TRUE;
 }
 
+namespace {
+
+// The windows of widget's subtree below widget, parents before their children.
+void CollectDescendants(QWidget* widget, std::vector<HWND>& out)
+{
+    for (QObject* child : widget->children()) {
+        if (!child->isWidgetType()) continue;
+        QWidget* w = static_cast<QWidget*>(child);
+        if (CWnd* wnd = CWnd::FromWidget(w)) out.push_back(wnd->GetSafeHwnd());
+        CollectDescendants(w, out);
+    }
+}
+
+}  // namespace
+
 BOOL CWnd::DestroyWindow()
 {
-    if (!m_impl->widget) return FALSE;
     QWidget* widget = m_impl->widget.data();
+    if (!widget) return FALSE;
+    const HWND self = m_hWnd;
+    CallbackScope scope;
+    // The window system's order: the window gets WM_DESTROY while its children still exist, then
+    // each child in turn; the widgets go last.
+    SendMessage(WM_DESTROY, 0, 0);
+    std::vector<HWND> children;
+    if (FromHandle(self) && m_impl->widget) CollectDescendants(m_impl->widget.data(), children);
+    for (HWND child : children)
+        if (CWnd* wnd = FromHandle(child); wnd && wnd->GetWidget()) wnd->SendMessage(WM_DESTROY, 0, 0);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        CWnd* wnd = FromHandle(*it);
+        if (!wnd || !wnd->GetWidget()) continue;
+        wnd->SendMessage(WM_NCDESTROY, 0, 0);
+        if (!(wnd = FromHandle(*it))) continue;
+        QWidget* own = wnd->m_impl->ownsWidget ? wnd->GetWidget() : nullptr;
+        wnd->AttachWidget(nullptr);
+        wnd->m_impl->ownsWidget = false;
+        wnd->m_impl->backing = QImage();
+        // A child whose widget is not inside ours (reparented elsewhere) still goes.
+        if (own && !(FromHandle(self) && m_impl->widget && m_impl->widget->isAncestorOf(own)))
+            DisposeWidget(own);
+        wnd->PostNcDestroy();
+    }
+    if (!FromHandle(self)) return TRUE;
+    if (m_impl->widget) SendMessage(WM_NCDESTROY, 0, 0);
+    if (!FromHandle(self)) return TRUE;
+    widget = m_impl->widget.data();
+    const bool owns = m_impl->ownsWidget;
     AttachWidget(nullptr);
-    if (m_impl->ownsWidget) delete widget;
     m_impl->ownsWidget = false;
     m_impl->backing = QImage();
+    if (owns) DisposeWidget(widget);
+    PostNcDestroy();
     return TRUE;
 }
+
+void CWnd::PostNcDestroy() {}
 
 QImage* BackingImageOf(CWnd* window)
 {
@@ -166,7 +650,68 @@ QImage* BackingImageOf(CWnd* window)
 
 void RepaintFromBacking(CWnd* window)
 {
-    if (window && window->m_impl->widget) window->m_impl->widget->update();
+    // Drawing inside a paint cycle shows in that cycle; asking for another would never end.
+    if (window && window->m_impl->widget && !window->m_impl->inPaint) window->m_impl->widget->update();
+}
+
+void SetPaintHook(CWnd* window, std::function<void()> hook)
+{
+    if (window) WindowAccess::ImplOf(window)->paintHook = std::move(hook);
+}
+
+void SetPaintsFromBacking(CWnd* window, bool on)
+{
+    if (window) WindowAccess::ImplOf(window)->paintsFromBacking = on;
+}
+
+void SetWindowStyle(CWnd* window, DWORD style)
+{
+    if (window) WindowAccess::ImplOf(window)->style = style;
+}
+
+void SetTextHooks(CWnd* window, std::function<std::string()> get,
+                  std::function<void(const std::string&)> set)
+{
+    if (!window) return;
+    WindowAccess::ImplOf(window)->getText = std::move(get);
+    WindowAccess::ImplOf(window)->setText = std::move(set);
+}
+
+void NotifyParent(CWnd* control, UINT code)
+{
+    if (!control) return;
+    CWnd* parent = control->GetParent();
+    if (!parent) return;
+    CallbackScope scope;
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(control->GetDlgCtrlID()), code),
+                        reinterpret_cast<LPARAM>(control->GetSafeHwnd()));
+}
+
+DWORD CWnd::GetStyle() const { return m_impl->style; }
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    if (!parent || GetWidget()) return FALSE;
+    CWnd* old = parent->GetDlgItem(static_cast<int>(id));
+    if (!old || old == this) return FALSE;
+    QWidget* widget = old->GetWidget();
+    Impl* from = old->m_impl;
+    m_impl->ctrlId = from->ctrlId;
+    m_impl->style = from->style;
+    m_impl->paintsFromBacking = from->paintsFromBacking;
+    m_impl->paintHook = std::move(from->paintHook);
+    m_impl->getText = std::move(from->getText);
+    m_impl->setText = std::move(from->setText);
+    m_impl->ownsWidget = from->ownsWidget;
+    from->ownsWidget = false;
+    old->AttachWidget(nullptr);
+    AttachWidget(widget);
+    return TRUE;
+}
+
+void SetOwnsWidget(CWnd* window, bool owns)
+{
+    if (window) WindowAccess::ImplOf(window)->ownsWidget = owns;
 }
 
 QWidget* CWnd::GetWidget() const { return m_impl->widget.data(); }
@@ -175,12 +720,405 @@ HWND CWnd::GetSafeHwnd() const { return m_hWnd; }
 
 CWnd* CWnd::FromHandle(HWND hwnd)
 {
-    CWnd* wnd = reinterpret_cast<CWnd*>(hwnd);
-    return LiveWindows().count(wnd) ? wnd : nullptr;
+    if (!hwnd) return nullptr;
+    auto it = LiveWindows().find(hwnd);
+    return it == LiveWindows().end() ? nullptr : it->second;
+}
+
+CWnd* CWnd::FromWidget(const QWidget* widget)
+{
+    if (!widget) return nullptr;
+    const QVariant v = widget->property(kHandleProperty);
+    if (!v.isValid()) return nullptr;
+    CWnd* wnd = FromHandle(reinterpret_cast<HWND>(v.value<quintptr>()));
+    return wnd && wnd->GetWidget() == widget ? wnd : nullptr;
+}
+
+CWnd* WindowFromHandle(HWND hwnd) { return CWnd::FromHandle(hwnd); }
+
+BOOL IsWindow(HWND hwnd)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    return wnd && wnd->GetWidget() ? TRUE : FALSE;
+}
+
+// ---- messages ----
+
+const AFX_MSGMAP* CWnd::GetThisMessageMap()
+{
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr}};
+    static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MessageStack().push_back({this, message, wParam, lParam});
+    const LRESULT result = WindowProc(message, wParam, lParam);
+    MessageStack().pop_back();
+    return result;
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    return wnd ? wnd->SendMessage(message, wParam, lParam) : 0;
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!CWnd::FromHandle(hwnd) || !qApp) return FALSE;
+    QTimer::singleShot(0, qApp, [hwnd, message, wParam, lParam]() {
+        if (CWnd* wnd = CWnd::FromHandle(hwnd)) {
+            CallbackScope scope;
+            wnd->SendMessage(message, wParam, lParam);
+        }
+    });
+    return TRUE;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    LRESULT dummy = 0;
+    if (!result) result = &dummy;
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam)) return FALSE;
+        *result = 1;
+        return TRUE;
+    }
+    if (message == WM_NOTIFY) {
+        *result = 0;
+        return OnNotify(wParam, lParam, result);
+    }
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(message, 0, 0);
+    if (!entry) return FALSE;
+    *result = entry->pfn(this, wParam, lParam);
+    return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    const BOOL handled = OnCmdMsg(id, code, nullptr);
+    // A control's notification that user code handled is followed by an idle pass.
+    if (handled && lParam) RequestIdlePass();
+    return handled;
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header) return FALSE;
+    const AFX_MSGMAP_ENTRY* entry =
+        FindMessageEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));
+    if (!entry) return FALSE;
+    entry->pfn(this, reinterpret_cast<WPARAM>(header), reinterpret_cast<LPARAM>(result));
+    RequestIdlePass();
+    return TRUE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++m_impl->defaultHits;
+    switch (message) {
+        case WM_CLOSE: DestroyWindow(); return 0;
+        case WM_DRAWITEM: {
+            auto* item = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+            CWnd* control = item ? FromHandle(item->hwndItem) : nullptr;
+            LRESULT result = 0;
+            return control && control->OnChildNotify(message, wParam, lParam, &result) ? TRUE
+                                                                                       : FALSE;
+        }
+        default: return 0;
+    }
+}
+
+LRESULT CWnd::Default()
+{
+    auto& stack = MessageStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (it->wnd == this) return DefWindowProc(it->message, it->wParam, it->lParam);
+    return 0;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+BOOL CWnd::WalkPreTranslateTree(MSG* msg)
+{
+    if (!msg) return FALSE;
+    HWND hwnd = msg->hwnd;
+    while (CWnd* wnd = FromHandle(hwnd)) {
+        QWidget* widget = wnd->GetWidget();
+        if (!widget) return FALSE;
+        const bool topLevel = widget->isWindow();
+        CWnd* parent = topLevel ? nullptr : wnd->GetParent();
+        const HWND next = parent ? parent->GetSafeHwnd() : nullptr;
+        if (wnd->PreTranslateMessage(msg)) return TRUE;
+        if (topLevel) break;
+        hwnd = next;
+    }
+    return FALSE;
+}
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnDropFiles(HDROP) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+
+// ---- relations, focus and geometry ----
+
+CWnd* CWnd::GetParent() const
+{
+    QWidget* w = GetWidget();
+    if (!w || w->isWindow()) {
+        // A top-level window's parent is its owner.
+        QWidget* owner = w ? w->parentWidget() : nullptr;
+        for (; owner; owner = owner->parentWidget())
+            if (CWnd* wnd = FromWidget(owner)) return wnd;
+        return nullptr;
+    }
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (CWnd* wnd = FromWidget(p)) return wnd;
+    return nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    QWidget* w = GetWidget();
+    if (!w) return nullptr;
+    for (QWidget* top = w->window(); top; top = top->parentWidget())
+        if (CWnd* wnd = FromWidget(top)) return wnd;
+    return nullptr;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    QWidget* w = GetWidget();
+    if (!w) return nullptr;
+    for (QObject* child : w->children()) {
+        if (!child->isWidgetType()) continue;
+        CWnd* wnd = FromWidget(static_cast<QWidget*>(child));
+        if (wnd && wnd->m_impl->ctrlId == id && !static_cast<QWidget*>(child)->isWindow())
+            return wnd;
+    }
+    return nullptr;
+}
+
+int CWnd::GetDlgCtrlID() const { return m_impl->ctrlId; }
+
+int CWnd::SetDlgCtrlID(int id)
+{
+    const int old = m_impl->ctrlId;
+    m_impl->ctrlId = id;
+    return old;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    QWidget* w = GetWidget();
+    if (!w) return FALSE;
+    const BOOL wasDisabled = w->isEnabledTo(nullptr) ? FALSE : TRUE;
+    w->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    QWidget* w = GetWidget();
+    return w && w->isEnabled() ? TRUE : FALSE;
+}
+
+namespace {
+
+CWnd* NearestWindow(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (CWnd* wnd = CWnd::FromWidget(w)) return wnd;
+    return nullptr;
+}
+
+}  // namespace
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* old = GetFocus();
+    if (QWidget* w = GetWidget()) w->setFocus(Qt::OtherFocusReason);
+    return old;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+        if (QWidget* active = QApplication::activeWindow()) focus = active->focusWidget();
+    }
+    return NearestWindow(focus);
+}
+
+CWnd* CWnd::SetCapture()
+{
+    CWnd* old = GetCapture();
+    if (QWidget* w = GetWidget()) w->grabMouse();
+    return old;
+}
+
+CWnd* CWnd::GetCapture() { return NearestWindow(QWidget::mouseGrabber()); }
+
+BOOL ReleaseCapture()
+{
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    return TRUE;
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return GetWidget() && m_impl->minimized ? TRUE : FALSE;
+}
+
+void CWnd::ClientToScreen(POINT* point) const
+{
+    QWidget* w = GetWidget();
+    if (!w || !point) return;
+    const QPoint p = w->mapToGlobal(QPoint(point->x, point->y));
+    *point = POINT{p.x(), p.y()};
+}
+
+void CWnd::ClientToScreen(RECT* rect) const
+{
+    if (!rect) return;
+    POINT a{rect->left, rect->top};
+    POINT b{rect->right, rect->bottom};
+    ClientToScreen(&a);
+    ClientToScreen(&b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+void CWnd::ScreenToClient(POINT* point) const
+{
+    QWidget* w = GetWidget();
+    if (!w || !point) return;
+    const QPoint p = w->mapFromGlobal(QPoint(point->x, point->y));
+    *point = POINT{p.x(), p.y()};
+}
+
+void CWnd::ScreenToClient(RECT* rect) const
+{
+    if (!rect) return;
+    POINT a{rect->left, rect->top};
+    POINT b{rect->right, rect->bottom};
+    ScreenToClient(&a);
+    ScreenToClient(&b);
+    *rect = RECT{a.x, a.y, b.x, b.y};
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    QWidget* w = GetWidget();
+    if (!w) return FALSE;
+    const HWND self = m_hWnd;
+    if (!(flags & SWP_NOMOVE)) w->move(x, y);
+    if (!(flags & SWP_NOSIZE)) {
+        const QSize frame = w->isWindow() ? w->frameGeometry().size() - w->geometry().size() : QSize(0, 0);
+        w->resize(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
+        // A hidden widget hears of its new size only when shown; the window system tells at once.
+        if (!w->isVisible()) SendSize(this, w->size());
+    }
+    if (!FromHandle(self) || !GetWidget()) return TRUE;
+    if (!(flags & SWP_NOZORDER) && insertAfter == nullptr) w->raise();
+    if (flags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+void CWnd::InvalidateRect(const RECT* rect, BOOL)
+{
+    QWidget* w = GetWidget();
+    if (!w) return;
+    if (rect)
+        w->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+    else
+        w->update();
+}
+
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
+{
+    QWidget* w = GetWidget();
+    if (!w || !placement) return FALSE;
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->flags = 0;
+    placement->showCmd = m_impl->minimized ? SW_SHOWMINIMIZED
+                         : w->isMaximized() ? SW_SHOWMAXIMIZED
+                                            : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    RECT r;
+    GetWindowRect(&r);
+    placement->rcNormalPosition = r;
+    return TRUE;
+}
+
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* placement)
+{
+    if (!GetWidget() || !placement) return FALSE;
+    MoveWindow(&placement->rcNormalPosition, TRUE);
+    ShowWindow(static_cast<int>(placement->showCmd));
+    return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    return wnd ? wnd->GetWindowPlacement(placement) : FALSE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    return wnd ? wnd->SetWindowPlacement(placement) : FALSE;
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type)
 {
+    CallbackScope scope;
     return ShowBox(GetWidget(), m_hWnd, text, caption, type);
 }
 
@@ -208,8 +1146,16 @@ BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
     QWidget* w = GetWidget();
     if (!w) return FALSE;
-    w->setGeometry(x, y, width, height);
-    if (repaint) w->update();
+    if (w->isWindow()) {
+        // A top-level window's rectangle includes its frame, as GetWindowRect reports it.
+        const QSize frame = w->frameGeometry().size() - w->geometry().size();
+        w->resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
+        w->move(x, y);
+    } else {
+        w->setGeometry(x, y, width, height);
+    }
+    if (!w->isVisible()) SendSize(this, w->size());
+    if (repaint && GetWidget()) GetWidget()->update();
     return TRUE;
 }
 
@@ -224,11 +1170,31 @@ BOOL CWnd::ShowWindow(int showCommand)
 {
     QWidget* w = GetWidget();
     if (!w) return FALSE;
-    const BOOL wasVisible = w->isVisible() ? TRUE : FALSE;
-    if (showCommand == SW_HIDE)
-        w->hide();
-    else
-        w->show();
+    const HWND self = m_hWnd;
+    const BOOL wasVisible = w->isHidden() ? FALSE : TRUE;
+    const bool topLevel = w->isWindow();
+    switch (showCommand) {
+        case SW_HIDE: w->hide(); break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            if (topLevel) w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            if (FromHandle(self)) m_impl->minimized = true;
+            if (FromHandle(self) && GetWidget()) w->show();
+            break;
+        case SW_SHOWMAXIMIZED:
+            if (topLevel) w->setWindowState(Qt::WindowMaximized);
+            if (FromHandle(self)) m_impl->minimized = false;
+            if (FromHandle(self) && GetWidget()) w->show();
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            if (topLevel) w->setWindowState(Qt::WindowNoState);
+            if (FromHandle(self)) m_impl->minimized = false;
+            if (FromHandle(self) && GetWidget()) w->show();
+            break;
+        default: w->show(); break;
+    }
     return wasVisible;
 }
 
@@ -240,13 +1206,22 @@ BOOL CWnd::IsWindowVisible() const
 
 void CWnd::SetWindowText(const char* text)
 {
-    if (QWidget* w = GetWidget()) w->setWindowTitle(QString::fromUtf8(text ? text : ""));
+    QWidget* w = GetWidget();
+    if (!w) return;
+    if (m_impl->setText) {
+        CallbackScope scope;
+        m_impl->setText(text ? text : "");
+        return;
+    }
+    w->setWindowTitle(QString::fromUtf8(text ? text : ""));
 }
 
 CString CWnd::GetWindowText() const
 {
     QWidget* w = GetWidget();
-    return w ? CString(w->windowTitle().toUtf8().toStdString()) : CString();
+    if (!w) return CString();
+    if (m_impl->getText) return CString(m_impl->getText());
+    return CString(w->windowTitle().toUtf8().toStdString());
 }
 
 void CWnd::Invalidate(BOOL)
@@ -279,17 +1254,23 @@ int CWnd::ReleaseDC(CDC* dc)
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     CWnd* wnd = CWnd::FromHandle(owner);
+    CallbackScope scope;
     return ShowBox(wnd ? wnd->GetWidget() : nullptr, owner, text, caption, type);
 }
 
 int GetSystemMetrics(int index)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return index == SM_CXSCREEN ? 1920 : index == SM_CYSCREEN ? 1080 : 0;
+    if (!screen) {
+        if (index == SM_CYCAPTION) return 19;
+        return index == SM_CXSCREEN ? 1920 : index == SM_CYSCREEN ? 1080 : 0;
+    }
     const QRect g = screen->geometry();
     switch (index) {
         case SM_CXSCREEN: return g.width();
         case SM_CYSCREEN: return g.height();
+        // Fixed, so that pages placed by caption height land alike on every machine.
+        case SM_CYCAPTION: return 19;
         default: return 0;
     }
 }

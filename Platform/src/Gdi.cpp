@@ -379,6 +379,8 @@ SIZE Extent(const DeviceContext* c, const QString& text)
 
 }  // namespace
 
+QString FontFamilyForFace(const QString& face) { return AliasFace(face); }
+
 HDC GetDC(HWND hwnd)
 {
     CWnd* window = CWnd::FromHandle(hwnd);

@@ -1,6 +1,8 @@
 // Clocks, the executable's path and the private-profile functions.
 #include "SysApi.h"
 
+#include "PlatformHooks.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -131,11 +133,30 @@ DWORD timeGetTime() { return MillisecondsSinceStart(); }
 
 DWORD GetTickCount() { return MillisecondsSinceStart(); }
 
+namespace {
+
+std::string& ExecutablePathOverride()
+{
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void SetExecutablePathOverride(const char* path) { ExecutablePathOverride() = path ? path : ""; }
+
 DWORD GetModuleFileNameA(void* module, char* buffer, DWORD size)
 {
     if (module != nullptr || !buffer || size == 0) return 0;
     char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    ssize_t n = 0;
+    const std::string& forced = ExecutablePathOverride();
+    if (!forced.empty() && forced.size() < sizeof(path)) {
+        std::memcpy(path, forced.data(), forced.size());
+        n = static_cast<ssize_t>(forced.size());
+    } else {
+        n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    }
     if (n <= 0) return 0;
     const DWORD copy = static_cast<DWORD>(n) < size - 1 ? static_cast<DWORD>(n) : size - 1;
     std::memcpy(buffer, path, copy);

@@ -1,11 +1,72 @@
 // What the platform's own sources know of a window beyond its public interface: its backing
-// picture, on which every device context of the window draws, and the repaint after drawing.
+// picture, on which every device context of the window draws, the repaint after drawing, the
+// translation between toolkit keys and virtual keys, and the hooks controls use to draw themselves
+// and to receive the messages sent to them.
 #pragma once
+
+#include "WinDef.h"
+
+#include <functional>
+#include <string>
 
 class CWnd;
 class QImage;
+class QObject;
+class QWidget;
 
 // The window's backing picture, sized to its widget (content kept where it still fits); null when
 // the window has no widget.
 QImage* BackingImageOf(CWnd* window);
 void RepaintFromBacking(CWnd* window);
+
+// Virtual key of a toolkit key code (0 for keys without one) and back.
+UINT VirtualKeyFromQt(int key);
+int QtKeyFromVirtualKey(UINT vk);
+
+// Runs before the backing picture is shown on each paint of the window (owner-drawn controls draw
+// into it there); set on a window whose toolkit widget must not paint itself.
+void SetPaintHook(CWnd* window, std::function<void()> hook);
+// A window that wants WM_PAINT on every paint even without a map entry (plain windows).
+void SetPaintsFromBacking(CWnd* window, bool on);
+
+// Counts user-code callbacks in progress, so that a widget destroyed from inside one is deleted once
+// the toolkit is done with it.
+struct CallbackScope {
+    CallbackScope();
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+};
+bool InCallback();
+
+// Deletes a widget now, or after the current event when a callback is running.
+void DisposeWidget(QWidget* widget);
+
+// Marks an owned widget for deletion with the window (windows the platform creates itself).
+void SetOwnsWidget(CWnd* window, bool owns);
+
+// Runs the idle pass: after each notification that user code handled, the registered idle handlers
+// run once the outermost callback returns.
+void RequestIdlePass();
+
+// The window style the window was created with (template style bits).
+void SetWindowStyle(CWnd* window, DWORD style);
+
+// Where a control keeps its text (edit text, button label...), for Get/SetWindowText.
+void SetTextHooks(CWnd* window, std::function<std::string()> get,
+                  std::function<void(const std::string&)> set);
+
+// Sends the control's parent WM_COMMAND with the control's id and code, as a user's action does.
+void NotifyParent(CWnd* control, UINT code);
+
+class QString;
+// The installed family that stands in for a face named in a template or a font record.
+QString FontFamilyForFace(const QString& face);
+
+// The window system's reading of a dialog item's number: optional leading blanks, a '-' when
+// signedValue, decimal digits up to the first other character. False without digits or when the
+// number leaves the int range (unsigned: the UINT range).
+bool ParseDialogInt(const std::string& text, bool signedValue, long long* value);
+
+// The Shift and Ctrl state of the input event being handled (MK_SHIFT, MK_CONTROL).
+UINT CurrentKeyFlags();

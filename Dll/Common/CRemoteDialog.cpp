@@ -1,0 +1,133 @@
+#include "CRemoteDialog.h"
+
+#include "DllMessages.h"
+#include "FPathName.h"
+#include "SysApi.h"
+#include "WindowHelpers.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+BEGIN_MESSAGE_MAP(CRemoteDialog, CDialog)
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_MESSAGE(WM_SUBDIALOG_KEYDOWN, &CRemoteDialog::OnSubdialogKeyDown)
+END_MESSAGE_MAP()
+
+CRemoteDialog::CRemoteDialog(UINT templateId, CWnd* host, UINT hostMessage, const char* settingsFile)
+    : CDialog(templateId, nullptr), m_pHost(host), m_nHostMessage(hostMessage), m_settingsFile(settingsFile)
+{
+}
+
+CRemoteDialog::CRemoteDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
+
+BOOL CRemoteDialog::CreateRemote() { return Create(m_nIDHelp, nullptr); }
+
+int CRemoteDialog::GetShow() const
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (!GetWindowPlacement(&placement)) return -1;
+    return static_cast<int>(placement.showCmd);
+}
+
+void CRemoteDialog::RunUpdate() { SendRequest(""); }
+
+void CRemoteDialog::SendRequest(const char* key)
+{
+    if (!m_pHost || !::IsWindow(m_pHost->GetSafeHwnd())) {
+        MessageBox("送信相手がいない。", nullptr, MB_OK);
+        return;
+    }
+    if (!key) {
+        m_pHost->SendMessage(m_nHostMessage, 0, 0);
+        return;
+    }
+    // The host reads the key during the call only; a copy of our own keeps it valid that long.
+    const std::string text(key);
+    m_pHost->SendMessage(m_nHostMessage, text.size() + 1, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+CString CRemoteDialog::SettingsPath() const
+{
+    char exe[4096] = {};
+    if (GetModuleFileNameA(nullptr, exe, sizeof(exe)) == 0) return CString(m_settingsFile ? m_settingsFile : "");
+    FPathName path(exe);
+    std::vector<char> dir(std::strlen(exe) + 1, '\0');
+    if (!path.GetDirectory(dir.data())) dir[0] = '\0';
+    CString full;
+    full.Format("%s/%s", dir.data(), m_settingsFile ? m_settingsFile : "");
+    return full;
+}
+
+void CRemoteDialog::LoadParameter()
+{
+    if (!GetWidget() || !m_settingsFile) return;
+    const CString file = SettingsPath();
+    const int top = static_cast<int>(GetPrivateProfileIntA("Window", "Top", 0, file));
+    const int left = static_cast<int>(GetPrivateProfileIntA("Window", "Left", 0, file));
+    const int display = static_cast<int>(GetPrivateProfileIntA("Window", "Display", 0, file));
+    RECT placed;
+    PlaceWindowRect(this, top, left, &placed);
+    MoveWindow(&placed, TRUE);
+    if (display != 0)
+        ShowWindow(SW_SHOW);
+    else
+        MinimiseAndHide();
+}
+
+void CRemoteDialog::SaveParameter()
+{
+    if (!GetWidget() || !m_settingsFile) return;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (!GetWindowPlacement(&placement)) return;
+    const CString file = SettingsPath();
+    const std::string top = std::to_string(placement.rcNormalPosition.top);
+    const std::string left = std::to_string(placement.rcNormalPosition.left);
+    WritePrivateProfileStringA("Window", "Top", top.c_str(), file);
+    WritePrivateProfileStringA("Window", "Left", left.c_str(), file);
+    WritePrivateProfileStringA("Window", "Display", placement.showCmd != SW_SHOWMINIMIZED ? "1" : "0", file);
+}
+
+void CRemoteDialog::MinimiseAndHide()
+{
+    ShowWindow(SW_MINIMIZE);
+    ShowWindow(SW_HIDE);
+}
+
+BOOL CRemoteDialog::PreTranslateMessage(MSG* msg)
+{
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) {
+        RunUpdate();
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CRemoteDialog::OnOK() { MinimiseAndHide(); }
+
+// Esc acts as the close box.
+void CRemoteDialog::OnCancel() { MinimiseAndHide(); }
+
+void CRemoteDialog::OnClose() { MinimiseAndHide(); }
+
+void CRemoteDialog::OnDestroy() { SaveParameter(); }
+
+LRESULT CRemoteDialog::OnSubdialogKeyDown(WPARAM, LPARAM lParam)
+{
+    if (lParam == VK_SPACE) RunUpdate();
+    return 0;
+}
+
+BOOL CRemotePage::PreTranslateMessage(MSG* msg)
+{
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) {
+        CWnd* frame = GetParent();
+        CWnd* container = frame ? frame->GetParent() : nullptr;
+        if (container) container->SendMessage(WM_SUBDIALOG_KEYDOWN, 0, VK_SPACE);
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}

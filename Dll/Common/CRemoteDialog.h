@@ -1,0 +1,61 @@
+// CRemoteDialog: the frame of a modeless remote control. It keeps the host window and message
+// given at Open and sends the host its requests synchronously (a key text, or nothing); without a
+// host it shows "送信相手がいない。" instead. Space anywhere in the remote runs the update action
+// (its own PreTranslateMessage, or a page's WM_SUBDIALOG_KEYDOWN). The close box, OK and Esc
+// minimise and then hide the window; it is never destroyed by the user. LoadParameter and
+// SaveParameter keep the window's top-left corner and whether it was shown in the settings file
+// beside the executable.
+#pragma once
+
+#include "CDialog.h"
+
+class CRemoteDialog : public CDialog {
+public:
+    CRemoteDialog(UINT templateId, CWnd* host, UINT hostMessage, const char* settingsFile);
+    // The constructor taking only a parent window: no host, message 0.
+    CRemoteDialog(UINT templateId, CWnd* parent);
+
+    // Creates the window from the main template, top-level without an owner and hidden.
+    BOOL CreateRemote();
+    // The placement's show state: 1 shown normally, 2 minimised or hidden by the close box.
+    int GetShow() const;
+    // The update action of the "更新" button and of Space; the default sends the empty key.
+    virtual void RunUpdate();
+    // Sends key (wParam its length + 1, lParam its address) to the host, or, with key null,
+    // wParam 0 and lParam 0. The result is ignored.
+    void SendRequest(const char* key);
+
+    void LoadParameter();
+    void SaveParameter();
+    // The settings file's full path: the executable's directory, "/", the file name.
+    CString SettingsPath() const;
+
+    CWnd* m_pHost = nullptr;
+    UINT m_nHostMessage = 0;
+
+protected:
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnClose();
+    // Writes the settings file; a derived destroy handler calls it.
+    void OnDestroy();
+    LRESULT OnSubdialogKeyDown(WPARAM wParam, LPARAM lParam);
+    // Minimised, then hidden: the state GetShow reports as 2.
+    void MinimiseAndHide();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    const char* m_settingsFile = nullptr;
+};
+
+// CRemotePage: a page of a remote control. Its Space key goes to the container as
+// WM_SUBDIALOG_KEYDOWN (wParam 0, lParam 32) and never reaches the page's controls.
+class CRemotePage : public CDialog {
+public:
+    CRemotePage() = default;
+    explicit CRemotePage(UINT templateId, CWnd* parent = nullptr) : CDialog(templateId, parent) {}
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+};

@@ -1,0 +1,42 @@
+// DialogModule: the one dialog object of a library behind its module pointer. The C functions ask
+// it for the object: Live() gives it only while its window exists, so that calls after a failed
+// window creation, before Open or after Close do nothing.
+#pragma once
+
+#include "CWnd.h"
+
+template <class T>
+class DialogModule {
+public:
+    DialogModule() = default;
+    DialogModule(const DialogModule&) = delete;
+    DialogModule& operator=(const DialogModule&) = delete;
+    // A library unloaded with its dialog still open leaves the object alone: the toolkit may
+    // already be gone.
+    ~DialogModule()
+    {
+        if (m_object && !m_object->GetWidget()) delete m_object;
+    }
+
+    T* Object() const { return m_object; }
+    T* Live() const { return m_object && ::IsWindow(m_object->GetSafeHwnd()) ? m_object : nullptr; }
+    // Deletes an earlier object (its window goes with it) and keeps fresh.
+    void Replace(T* fresh)
+    {
+        T* old = m_object;
+        m_object = fresh;
+        delete old;
+    }
+    // Destroys the window if there is one, deletes the object and clears the pointer.
+    void Close()
+    {
+        T* old = m_object;
+        m_object = nullptr;
+        if (!old) return;
+        if (old->GetWidget()) old->DestroyWindow();
+        delete old;
+    }
+
+private:
+    T* m_object = nullptr;
+};

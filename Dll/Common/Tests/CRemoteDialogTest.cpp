@@ -1,0 +1,256 @@
+// A small remote control built on the shared frame: a container with a "更新" button and one page
+// in a group box, opened and closed through a module like a library's C functions.
+#include "CRemoteDialog.h"
+#include "DialogDriver.h"
+#include "DialogModule.h"
+#include "DialogTemplate.h"
+#include "DllMessages.h"
+#include "PlatformTesting.h"
+#include "SysApi.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr UINT WM_TEST_REQUEST = 0x81F9;
+constexpr int IDD_REMOTE = 9300;
+constexpr int IDC_FRAME = 9301;
+constexpr int IDC_UPDATE = 9302;
+constexpr int IDC_NAME = 9303;
+constexpr int IDD_PAGE = 9310;
+constexpr int IDC_SLIDER = 9311;
+constexpr int IDC_VALUE = 9312;
+constexpr int IDD_UNREGISTERED = 9399;
+
+constexpr DialogItem kRemoteItems[] = {
+    {DialogItemKind::Button, IDC_FRAME, "", 4, 4, 120, 60, BS_GROUPBOX},
+    {DialogItemKind::Edit, IDC_NAME, "", 4, 70, 60, 12, WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::Button, IDC_UPDATE, "更新", 70, 70, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogItem kPageItems[] = {
+    {DialogItemKind::ScrollBar, IDC_SLIDER, "", 4, 4, 80, 10, SBS_HORZ | WS_TABSTOP},
+    {DialogItemKind::Edit, IDC_VALUE, "", 4, 20, 30, 12, WS_TABSTOP},
+};
+constexpr DialogTemplate kTemplates[] = {
+    {IDD_REMOTE, "ﾃｽﾄ ﾘﾓｺﾝ", 130, 90, WS_POPUP | WS_CAPTION | WS_SYSMENU, "ＭＳ Ｐゴシック", 9, kRemoteItems, 3},
+    {IDD_PAGE, nullptr, 100, 40, WS_CHILD, "ＭＳ Ｐゴシック", 9, kPageItems, 2},
+};
+const DialogTemplateRegistration kRegistration(kTemplates, 2);
+
+class TestPage : public CRemotePage {
+public:
+    TestPage() : CRemotePage(IDD_PAGE) {}
+};
+
+class TestRemote : public CRemoteDialog {
+public:
+    TestRemote(UINT templateId, CWnd* host, UINT message)
+        : CRemoteDialog(templateId, host, message, "DDTest.ini")
+    {
+    }
+    TestPage page;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CRemoteDialog::OnInitDialog();
+        CWnd* frame = GetDlgItem(IDC_FRAME);
+        page.Create(IDD_PAGE, frame);
+        RECT box;
+        RECT inner;
+        frame->GetClientRect(&box);
+        page.GetClientRect(&inner);
+        page.MoveWindow((box.right - inner.right) / 2, 12, inner.right, inner.bottom);
+        page.ShowWindow(SW_SHOW);
+        LoadParameter();
+        return TRUE;
+    }
+    void RunUpdate() override { SendRequest("test_key"); }
+    void OnUpdate() { RunUpdate(); }
+    void OnDestroy()
+    {
+        CRemoteDialog::OnDestroy();
+        page.DestroyWindow();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TestRemote, CRemoteDialog)
+    ON_BN_CLICKED(IDC_UPDATE, &TestRemote::OnUpdate)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+// The C interface of the test library, with the live-window checks every library makes.
+DialogModule<TestRemote> g_module;
+UINT g_templateId = IDD_REMOTE;
+
+BOOL TestRemote_Open(CWnd* host, UINT message)
+{
+    g_module.Replace(new TestRemote(g_templateId, host, message));
+    return g_module.Object()->CreateRemote();
+}
+void TestRemote_Close() { g_module.Close(); }
+void TestRemote_ShowWindow(int code)
+{
+    if (TestRemote* remote = g_module.Live()) remote->ShowWindow(code);
+}
+int TestRemote_GetShow()
+{
+    TestRemote* remote = g_module.Live();
+    return remote ? remote->GetShow() : -1;
+}
+void TestRemote_SetTitle(const char* text)
+{
+    if (TestRemote* remote = g_module.Live()) remote->SetWindowText(text);
+}
+
+class CRemoteDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("korvel-remote-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(m_dir);
+        m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
+        g_templateId = IDD_REMOTE;
+    }
+    void TearDown() override
+    {
+        TestRemote_Close();
+        m_exe.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+    void WriteSettings(const char* text)
+    {
+        std::ofstream(m_dir / "DDTest.ini") << text;
+    }
+    int Setting(const char* key)
+    {
+        return static_cast<int>(
+            GetPrivateProfileIntA("Window", key, -999, (m_dir / "DDTest.ini").string().c_str()));
+    }
+    TestRemote* Remote() { return g_module.Object(); }
+
+    std::filesystem::path m_dir;
+    std::unique_ptr<ExecutablePathScope> m_exe;
+};
+
+TEST_F(CRemoteDialogTest, StoredPositionOffTheScreenIsPulledBack)
+{
+    WriteSettings("[Window]\nTop=-50\nLeft=99999\nDisplay=1\n");
+    RecordingHost host;
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    RECT r;
+    Remote()->GetWindowRect(&r);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_TRUE(Remote()->IsWindowVisible());
+    EXPECT_EQ(TestRemote_GetShow(), 1);
+}
+
+TEST_F(CRemoteDialogTest, ClosedByItsBoxTheRemoteRestartsHiddenAtItsPlace)
+{
+    WriteSettings("[Window]\nTop=30\nLeft=40\nDisplay=1\n");
+    RecordingHost host;
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    Remote()->GetWidget()->close();  // the close box
+    EXPECT_FALSE(Remote()->IsWindowVisible());
+    EXPECT_EQ(TestRemote_GetShow(), 2);
+    TestRemote_Close();
+    EXPECT_EQ(Setting("Top"), 30);
+    EXPECT_EQ(Setting("Left"), 40);
+    EXPECT_EQ(Setting("Display"), 0);
+
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    EXPECT_FALSE(Remote()->IsWindowVisible());
+    EXPECT_EQ(TestRemote_GetShow(), 2);
+    TestRemote_ShowWindow(SW_SHOWNORMAL);  // the host's toggle
+    EXPECT_EQ(TestRemote_GetShow(), 1);
+    RECT r;
+    Remote()->GetWindowRect(&r);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.left, 40);
+    PressKey(Remote(), VK_ESCAPE);  // Esc acts as the close box
+    EXPECT_EQ(TestRemote_GetShow(), 2);
+    TestRemote_Close();
+    EXPECT_EQ(Setting("Display"), 0);
+}
+
+TEST_F(CRemoteDialogTest, MissingSettingsStartAtTheCornerMinimisedAndHidden)
+{
+    RecordingHost host;
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    RECT r;
+    Remote()->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_FALSE(Remote()->IsWindowVisible());
+    EXPECT_EQ(TestRemote_GetShow(), 2);
+}
+
+TEST_F(CRemoteDialogTest, SpaceOnAPagesFocusedSliderSendsTheUpdateRequest)
+{
+    WriteSettings("[Window]\nDisplay=1\n");
+    RecordingHost host;
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    ClickControl(Remote(), IDC_UPDATE);
+    FocusControl(&Remote()->page, IDC_SLIDER);
+    PressKey(Remote(), VK_SPACE);
+    FocusControl(&Remote()->page, IDC_VALUE);
+    PressKey(Remote(), VK_SPACE);  // never typed into the page's edit
+    FocusControl(Remote(), IDC_NAME);
+    PressKey(Remote(), VK_SPACE);  // nor into the container's
+    const auto requests = host.Of(WM_TEST_REQUEST);
+    ASSERT_EQ(requests.size(), 4u);
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.text, "test_key");
+        EXPECT_EQ(r.wParam, 9u);
+    }
+    CString typed;
+    Remote()->page.GetDlgItemText(IDC_VALUE, typed);
+    EXPECT_EQ(typed, "");
+    Remote()->GetDlgItemText(IDC_NAME, typed);
+    EXPECT_EQ(typed, "");
+}
+
+TEST_F(CRemoteDialogTest, WithoutAHostNothingIsSentAndABoxSaysSo)
+{
+    WriteSettings("[Window]\nDisplay=1\n");
+    MessageBoxScript boxes;
+    ASSERT_TRUE(TestRemote_Open(nullptr, WM_TEST_REQUEST));
+    ClickControl(Remote(), IDC_UPDATE);
+    FocusControl(&Remote()->page, IDC_SLIDER);
+    PressKey(Remote(), VK_SPACE);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    for (const auto& box : boxes.Shown()) {
+        EXPECT_EQ(box.text, "送信相手がいない。");
+        EXPECT_TRUE(box.defaultCaption);
+        EXPECT_EQ(box.type, MB_OK);
+        EXPECT_EQ(box.owner, Remote()->GetSafeHwnd());
+    }
+}
+
+TEST_F(CRemoteDialogTest, CallsWithoutALiveWindowDoNothing)
+{
+    EXPECT_EQ(TestRemote_GetShow(), -1);  // never opened
+    TestRemote_ShowWindow(SW_SHOW);
+    TestRemote_SetTitle("x");
+    g_templateId = IDD_UNREGISTERED;  // the window cannot be created
+    EXPECT_FALSE(TestRemote_Open(nullptr, 0));
+    ASSERT_NE(Remote(), nullptr);  // the object stays stored
+    EXPECT_EQ(TestRemote_GetShow(), -1);
+    TestRemote_ShowWindow(SW_SHOW);
+    TestRemote_SetTitle("x");
+    TestRemote_Close();
+    EXPECT_EQ(Remote(), nullptr);
+    EXPECT_EQ(TestRemote_GetShow(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+#include "CButton.h"
+#include "CComboBox.h"
+#include "CDialog.h"
+#include "CEdit.h"
+#include "CScrollBar.h"
+#include "CSpinButtonCtrl.h"
+#include "DialogDriver.h"
+#include "DialogTemplate.h"
+#include "Gdi.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    IDD_TEST = 9100,
+    IDC_RADIO1 = 9101,
+    IDC_RADIO2,
+    IDC_RADIO3,
+    IDC_CHECK,
+    IDC_EDIT,
+    IDC_SPIN,
+    IDC_SCROLL,
+    IDC_COMBO,
+    IDC_SORTED,
+    IDC_OWNER,
+    IDC_APPLY,
+    IDC_DISABLED,
+};
+
+constexpr DialogItem kItems[] = {
+    {DialogItemKind::Button, -1, "group", 4, 4, 60, 50, BS_GROUPBOX},
+    {DialogItemKind::Button, IDC_RADIO1, "one", 8, 12, 40, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_RADIO2, "two", 8, 24, 40, 10, BS_AUTORADIOBUTTON},
+    {DialogItemKind::Button, IDC_RADIO3, "three", 8, 36, 40, 10, BS_AUTORADIOBUTTON},
+    {DialogItemKind::Button, IDC_CHECK, "check", 70, 12, 40, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+    {DialogItemKind::Edit, IDC_EDIT, "", 21, 60, 34, 12, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::UpDown, IDC_SPIN, "", 55, 60, 10, 12,
+     UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS},
+    {DialogItemKind::ScrollBar, IDC_SCROLL, "", 8, 80, 100, 10, SBS_HORZ | WS_TABSTOP},
+    {DialogItemKind::ComboBox, IDC_COMBO, "", 8, 96, 60, 80, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+    {DialogItemKind::ComboBox, IDC_SORTED, "", 70, 96, 60, 80, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_OWNER, "", 8, 114, 20, 14, BS_OWNERDRAW | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_APPLY, "apply", 30, 114, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_DISABLED, "off", 62, 114, 30, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
+    {DialogItemKind::Button, IDOK, "OK", 70, 134, 30, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {DialogItemKind::Button, IDCANCEL, "Cancel", 104, 134, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogTemplate kTemplates[] = {
+    {IDD_TEST, "test", 140, 152, WS_POPUP | WS_CAPTION | WS_SYSMENU, "ＭＳ Ｐゴシック", 9, kItems,
+     static_cast<int>(std::size(kItems))},
+};
+const DialogTemplateRegistration kRegistration(kTemplates, 1);
+
+class TestDialog : public CDialog {
+public:
+    TestDialog() : CDialog(IDD_TEST) {}
+    std::vector<std::string> log;
+    bool refuseSteps = false;
+    int lastScrollCode = -1;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        CheckDlgButton(IDC_RADIO2, BST_CHECKED);
+        auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SPIN));
+        spin->SetRange(0, 10);
+        spin->SetPos(9);
+        auto* bar = static_cast<CScrollBar*>(GetDlgItem(IDC_SCROLL));
+        bar->SetScrollRange(0, 20);
+        bar->SetScrollPos(5);
+        auto* sorted = static_cast<CComboBox*>(GetDlgItem(IDC_SORTED));
+        for (const char* s : {"pear", "Apple", "fig", "apricot"}) sorted->AddString(s);
+        return TRUE;
+    }
+    void OnRadio(UINT id) { log.push_back("radio " + std::to_string(id)); }
+    void OnApply() { log.push_back("apply"); }
+    void OnEditChange() { log.push_back("change " + std::string(GetWindowTextOf(IDC_EDIT))); }
+    void OnSortedChange() { log.push_back("sorted " + std::to_string(static_cast<CComboBox*>(GetDlgItem(IDC_SORTED))->GetCurSel())); }
+    void OnOK() override
+    {
+        log.push_back("ok");
+        CDialog::OnOK();
+    }
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar)
+    {
+        log.push_back("hscroll " + std::to_string(code) + " " + std::to_string(pos));
+        if (bar && code == SB_LINEDOWN) bar->SetScrollPos(bar->GetScrollPos() + 1);
+    }
+    void OnVScroll(UINT code, UINT pos, CScrollBar*)
+    {
+        log.push_back("vscroll " + std::to_string(code) + " " + std::to_string(pos));
+    }
+    void OnDeltaPos(NMHDR* header, LRESULT* result)
+    {
+        log.push_back("delta " + std::to_string(reinterpret_cast<NMUPDOWN*>(header)->iDelta));
+        *result = refuseSteps ? 1 : 0;
+    }
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item)
+    {
+        CDC* dc = CDC::FromHandle(item->hDC);
+        dc->FillSolidRect(&item->rcItem, RGB(255, 0, 0));
+        dc->FillSolidRect(2, 2, 4, 4, RGB(0, 0, 255));
+    }
+    CString GetWindowTextOf(int id)
+    {
+        CString s;
+        GetDlgItemText(id, s);
+        return s;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TestDialog, CDialog)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_RADIO1, IDC_RADIO3, &TestDialog::OnRadio)
+    ON_BN_CLICKED(IDC_APPLY, &TestDialog::OnApply)
+    ON_EN_CHANGE(IDC_EDIT, &TestDialog::OnEditChange)
+    ON_CBN_SELCHANGE(IDC_SORTED, &TestDialog::OnSortedChange)
+    ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, &TestDialog::OnDeltaPos)
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
+    ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+// A shown modeless instance of the test dialog.
+struct Shown {
+    TestDialog dialog;
+    Shown()
+    {
+        EXPECT_TRUE(dialog.Create(IDD_TEST));
+        dialog.ShowWindow(SW_SHOW);
+        dialog.GetWidget()->activateWindow();
+        dialog.log.clear();
+    }
+    CWnd* Focus() const { return CWnd::FromWidget(dialog.GetWidget()->focusWidget()); }
+    int FocusId() const { return Focus() ? Focus()->GetDlgCtrlID() : 0; }
+};
+
+TEST(CDialogTest, ControlsGetThePixelRectanglesOfTheFixedUnits)
+{
+    Shown s;
+    RECT client;
+    s.dialog.GetClientRect(&client);
+    EXPECT_EQ(client.right, 210);  // 140 units * 6 / 4
+    EXPECT_EQ(client.bottom, 228);  // 152 units * 12 / 8
+    // Each edge is mapped on its own: 21 -> 31.5 -> 32, 55 -> 82.5 -> 83; 60 -> 90, 72 -> 108.
+    const QRect apply = s.dialog.GetDlgItem(IDC_APPLY)->GetWidget()->geometry();
+    EXPECT_EQ(apply, QRect(QPoint(45, 171), QPoint(89, 191)));  // 30,114 .. 60,128
+    // The up-down control takes its width from the edit beside it.
+    const QRect edit = s.dialog.GetDlgItem(IDC_EDIT)->GetWidget()->geometry();
+    const QRect spin = s.dialog.GetDlgItem(IDC_SPIN)->GetWidget()->geometry();
+    EXPECT_EQ(edit.left(), 32);
+    EXPECT_EQ(edit.top(), 90);
+    EXPECT_EQ(spin.left(), edit.right() + 1);
+    EXPECT_EQ(edit.width() + spin.width(), 83 - 32);
+}
+
+TEST(CDialogTest, TabAndShiftTabFollowTemplateOrderAndEnterRadioGroupsAtTheCheckedButton)
+{
+    Shown s;
+    s.dialog.GetDlgItem(IDC_CHECK)->SetFocus();
+    const int forward[] = {IDC_EDIT, IDC_SCROLL, IDC_COMBO, IDC_SORTED, IDC_OWNER, IDC_APPLY, IDOK,
+                           IDCANCEL, IDC_RADIO2, IDC_CHECK};  // the disabled button is skipped
+    for (int id : forward) {
+        PressKey(&s.dialog, VK_TAB);
+        EXPECT_EQ(s.FocusId(), id);
+    }
+    PressKey(&s.dialog, VK_TAB, MK_SHIFT);
+    EXPECT_EQ(s.FocusId(), IDC_RADIO2);
+    PressKey(&s.dialog, VK_TAB, MK_SHIFT);
+    EXPECT_EQ(s.FocusId(), IDCANCEL);
+    EXPECT_TRUE(s.dialog.log.empty());
+}
+
+TEST(CDialogTest, ArrowsStayInTheRadioGroupAndChooseAsTheyGo)
+{
+    Shown s;
+    s.dialog.GetDlgItem(IDC_RADIO2)->SetFocus();
+    PressKey(&s.dialog, VK_DOWN);
+    EXPECT_EQ(s.FocusId(), IDC_RADIO3);
+    PressKey(&s.dialog, VK_DOWN);  // wraps inside the group, never to the check box
+    EXPECT_EQ(s.FocusId(), IDC_RADIO1);
+    PressKey(&s.dialog, VK_UP);
+    EXPECT_EQ(s.FocusId(), IDC_RADIO3);
+    EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO3), 1u);
+    EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO1), 0u);
+    EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO2), 0u);
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"radio 9103", "radio 9101", "radio 9103"}));
+}
+
+TEST(CDialogTest, RadioClickClearsTheGroupButProgrammaticChecksDoNot)
+{
+    Shown s;
+    ClickControl(&s.dialog, IDC_RADIO1);
+    EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO1), 1u);
+    EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO2), 0u);
+    ClickControl(&s.dialog, IDC_RADIO1);  // clicking the checked button keeps it checked
+    EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO1), 1u);
+    s.dialog.CheckDlgButton(IDC_RADIO3, BST_CHECKED);
+    EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO1), 1u);
+    s.dialog.CheckDlgButton(IDC_RADIO1, BST_UNCHECKED);
+    s.dialog.CheckDlgButton(IDC_RADIO3, BST_UNCHECKED);  // none checked is allowed
+    for (int id : {IDC_RADIO1, IDC_RADIO2, IDC_RADIO3}) EXPECT_EQ(s.dialog.IsDlgButtonChecked(id), 0u);
+    s.dialog.CheckRadioButton(IDC_RADIO1, IDC_RADIO3, IDC_RADIO2);
+    EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO2), 1u);
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"radio 9101", "radio 9101"}));
+}
+
+TEST(CDialogTest, EnterPressesTheDefaultButtonOrTheFocusedPushButton)
+{
+    Shown s;
+    s.dialog.GetDlgItem(IDC_APPLY)->SetFocus();
+    PressKey(&s.dialog, VK_RETURN);
+    s.dialog.GetDlgItem(IDC_EDIT)->SetFocus();
+    PressKey(&s.dialog, VK_RETURN);
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"apply", "ok"}));
+}
+
+TEST(CDialogTest, ModalRunsEndWithEnterAsOkAndEscAsCancel)
+{
+    ModalScript script;
+    script.Answer([](CDialog& d) {
+        TypeInto(&d, IDC_EDIT, "7");
+        PressKey(&d, VK_RETURN);
+        return 0;
+    });
+    script.Answer([](CDialog& d) {
+        PressKey(&d, VK_ESCAPE);
+        return IDOK;  // ignored: the dialog has already ended
+    });
+    script.Answer(IDOK);  // pressed as the OK button: runs OnOK
+    TestDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetWidget(), nullptr);  // the run destroys its window
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(script.Runs(), (std::vector<UINT>{IDD_TEST, IDD_TEST, IDD_TEST}));
+    // Each opening writes the spin control's position into its buddy.
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"change 9", "change 7", "ok", "change 9", "change 9",
+                                                    "ok"}));
+}
+
+TEST(CDialogTest, EditsNotifyRealChangesOnly)
+{
+    Shown s;
+    TypeInto(&s.dialog, IDC_EDIT, "12");
+    s.dialog.SetDlgItemText(IDC_EDIT, "12");  // the same text: nothing changes
+    s.dialog.SetDlgItemInt(IDC_EDIT, static_cast<UINT>(-3));
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"change 1", "change 12", "change -3"}));
+}
+
+TEST(CDialogTest, DialogItemNumbersReadAsTheWindowSystemReadsThem)
+{
+    Shown s;
+    struct Case {
+        const char* text;
+        int value;
+        BOOL translated;
+    };
+    const Case cases[] = {{"abc", 0, FALSE},        {"-5", -5, TRUE},   {"  42x", 42, TRUE},
+                          {"", 0, FALSE},           {"- 5", 0, FALSE}, {"2147483647", 2147483647, TRUE},
+                          {"2147483648", 0, FALSE}, {"+3", 0, FALSE}};
+    for (const Case& c : cases) {
+        s.dialog.SetDlgItemText(IDC_EDIT, c.text);
+        BOOL translated = 2;
+        EXPECT_EQ(static_cast<int>(s.dialog.GetDlgItemInt(IDC_EDIT, &translated, TRUE)), c.value) << c.text;
+        EXPECT_EQ(translated, c.translated) << c.text;
+    }
+}
+
+TEST(CDialogTest, SpinStepsAskFirstClampOnlyTheirOwnStepsAndReport)
+{
+    Shown s;
+    auto* spin = static_cast<CSpinButtonCtrl*>(s.dialog.GetDlgItem(IDC_SPIN));
+    CString text;
+    s.dialog.GetDlgItemText(IDC_EDIT, text);
+    EXPECT_EQ(text, "9");
+    FocusControl(&s.dialog, IDC_EDIT);
+    PressKey(&s.dialog, VK_UP);  // the buddy's arrow keys step the control
+    spin->Step(1);
+    s.dialog.GetDlgItemText(IDC_EDIT, text);
+    EXPECT_EQ(text, "10");
+    s.dialog.SetDlgItemText(IDC_EDIT, "50");  // typed past the range: kept as typed
+    s.dialog.GetDlgItemText(IDC_EDIT, text);
+    EXPECT_EQ(text, "50");
+    s.dialog.refuseSteps = true;
+    spin->Step(-1);
+    s.dialog.GetDlgItemText(IDC_EDIT, text);
+    EXPECT_EQ(text, "50");
+    s.dialog.refuseSteps = false;
+    spin->Step(-1);
+    s.dialog.GetDlgItemText(IDC_EDIT, text);
+    EXPECT_EQ(text, "9");
+    const std::string pos = std::to_string(SB_THUMBPOSITION);
+    const std::string end = std::to_string(SB_ENDSCROLL);
+    ASSERT_GE(s.dialog.log.size(), 4u);
+    EXPECT_EQ(s.dialog.log[0], "delta 1");
+    EXPECT_EQ(s.dialog.log[1], "change 10");
+    EXPECT_EQ(s.dialog.log[2], "vscroll " + pos + " 10");
+    EXPECT_EQ(s.dialog.log[3], "vscroll " + end + " 10");
+    EXPECT_EQ(s.dialog.log.back(), "vscroll " + end + " 9");
+}
+
+TEST(CDialogTest, ScrollBarsReportEachActionThenEndScrollAndMoveOnlyWhereTheParentPutsThem)
+{
+    Shown s;
+    auto* bar = static_cast<CScrollBar*>(s.dialog.GetDlgItem(IDC_SCROLL));
+    ScrollControl(&s.dialog, IDC_SCROLL, SB_LINEDOWN);  // the handler moves it by one
+    EXPECT_EQ(bar->GetScrollPos(), 6);
+    ScrollControl(&s.dialog, IDC_SCROLL, SB_PAGEDOWN);  // nobody moves it
+    EXPECT_EQ(bar->GetScrollPos(), 6);
+    const std::string end = " " + std::to_string(SB_ENDSCROLL) + " 0";
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"hscroll 1 0", "hscroll" + end, "hscroll 3 0",
+                                                      "hscroll" + end}));
+}
+
+TEST(CDialogTest, ComboBoxesSortSearchFromAfterTheStartAndNotifyOnlyUserChoices)
+{
+    Shown s;
+    auto* sorted = static_cast<CComboBox*>(s.dialog.GetDlgItem(IDC_SORTED));
+    ASSERT_EQ(sorted->GetCount(), 4);
+    CString text;
+    sorted->GetLBText(0, text);
+    EXPECT_EQ(text, "Apple");
+    sorted->GetLBText(1, text);
+    EXPECT_EQ(text, "apricot");
+    EXPECT_EQ(sorted->GetCurSel(), CB_ERR);  // adding selects nothing
+    struct Case {
+        int start;
+        const char* prefix;
+        int found;
+    };
+    const Case cases[] = {{-1, "ap", 0}, {0, "ap", 1}, {1, "AP", 0}, {3, "f", 2},
+                          {2, "f", 2},   {-1, "x", CB_ERR}, {99, "pe", 3}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(sorted->FindString(c.start, c.prefix), c.found) << c.start << c.prefix;
+        EXPECT_EQ(sorted->SendMessage(CB_FINDSTRING, static_cast<WPARAM>(c.start),
+                                      reinterpret_cast<LPARAM>(c.prefix)),
+                  c.found);
+    }
+    sorted->SetCurSel(2);
+    EXPECT_TRUE(s.dialog.log.empty());
+    SelectItem(&s.dialog, IDC_SORTED, 3);
+    EXPECT_EQ(sorted->GetCurSel(), 3);
+    ASSERT_FALSE(s.dialog.log.empty());
+    EXPECT_EQ(s.dialog.log.back(), "sorted 3");
+}
+
+TEST(CDialogTest, OwnerDrawnButtonsShowWhatTheParentDraws)
+{
+    Shown s;
+    QWidget* button = s.dialog.GetDlgItem(IDC_OWNER)->GetWidget();
+    const QImage shot = button->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.pixelColor(shot.width() - 2, shot.height() - 2), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(3, 3), QColor(0, 0, 255));
+}
+
+TEST(CDialogTest, AnIdlePassFollowsEachHandledNotification)
+{
+    Shown s;
+    int passes = 0;
+    const int id = AddIdleHandler([&passes]() { ++passes; });
+    ClickControl(&s.dialog, IDC_APPLY);
+    EXPECT_EQ(passes, 1);
+    ClickControl(&s.dialog, IDC_CHECK);  // nobody handles the check box
+    EXPECT_EQ(passes, 1);
+    RemoveIdleHandler(id);
+    ClickControl(&s.dialog, IDC_APPLY);
+    EXPECT_EQ(passes, 1);
+}
+
+}  // namespace

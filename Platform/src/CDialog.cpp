@@ -1,0 +1,418 @@
+#include "CDialog.h"
+
+#include "CButton.h"
+#include "CEdit.h"
+#include "DialogControls.h"
+#include "DialogTemplate.h"
+#include "PlatformHooks.h"
+#include "WindowInternal.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace {
+
+ModalDialogHook& ModalHook()
+{
+    static ModalDialogHook hook;
+    return hook;
+}
+
+constexpr const char* kDefaultDialogFace = "ＭＳ Ｐゴシック";
+
+bool IsDialog(const CWnd* wnd) { return dynamic_cast<const CDialog*>(wnd) != nullptr; }
+
+void CollectTabStops(QWidget* widget, QWidget* root, std::vector<CWnd*>& out)
+{
+    for (QObject* child : widget->children()) {
+        if (!child->isWidgetType()) continue;
+        QWidget* w = static_cast<QWidget*>(child);
+        if (w->isWindow() || !w->isVisibleTo(root)) continue;
+        CWnd* wnd = CWnd::FromWidget(w);
+        if (wnd && !IsDialog(wnd) && (wnd->GetStyle() & WS_TABSTOP) && w->isEnabled())
+            out.push_back(wnd);
+        CollectTabStops(w, root, out);
+    }
+}
+
+// The window of the dialog's subtree that holds widget (the control a key went to).
+CWnd* ControlOf(CWnd* target, CWnd* dialog)
+{
+    for (CWnd* w = target; w && w != dialog; w = w->GetParent())
+        if (!IsDialog(w)) return w;
+    return nullptr;
+}
+
+CWnd* FindInSubtree(QWidget* widget, int id)
+{
+    for (QObject* child : widget->children()) {
+        if (!child->isWidgetType()) continue;
+        QWidget* w = static_cast<QWidget*>(child);
+        if (w->isWindow()) continue;
+        CWnd* wnd = CWnd::FromWidget(w);
+        if (wnd && !IsDialog(wnd) && wnd->GetDlgCtrlID() == id) return wnd;
+        if (CWnd* found = FindInSubtree(w, id)) return found;
+    }
+    return nullptr;
+}
+
+CWnd* FindDefPushButton(QWidget* widget)
+{
+    for (QObject* child : widget->children()) {
+        if (!child->isWidgetType()) continue;
+        QWidget* w = static_cast<QWidget*>(child);
+        if (w->isWindow()) continue;
+        CWnd* wnd = CWnd::FromWidget(w);
+        if (wnd && IsButtonControl(wnd) && (wnd->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return wnd;
+        if (CWnd* found = FindDefPushButton(w)) return found;
+    }
+    return nullptr;
+}
+
+// Sends a button's command as its click would, to the window the button notifies.
+void PressButtonId(CWnd* dialog, CWnd* button, int id)
+{
+    CWnd* target = button ? button->GetParent() : dialog;
+    if (!target) target = dialog;
+    CallbackScope scope;
+    target->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED),
+                        reinterpret_cast<LPARAM>(button ? button->GetSafeHwnd() : nullptr));
+}
+
+}  // namespace
+
+void SetModalDialogHook(ModalDialogHook hook) { ModalHook() = std::move(hook); }
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_COMMAND(IDOK, &CDialog::OnOK)
+    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+    ON_MESSAGE(WM_INITDIALOG, &CDialog::HandleInitDialog)
+END_MESSAGE_MAP()
+
+CDialog::CDialog() = default;
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+
+CDialog::~CDialog()
+{
+    if (GetWidget()) DestroyWindow();
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    if (GetWidget()) return FALSE;
+    const DialogTemplate* tmpl = FindDialogTemplate(static_cast<int>(templateId));
+    if (!tmpl) return FALSE;
+    m_nIDHelp = templateId;
+    if (parent) m_pParentWnd = parent;
+    if (!CreateFromTemplate(tmpl, parent, false)) return FALSE;
+    const HWND self = GetSafeHwnd();
+    SendMessage(WM_INITDIALOG, 0, 0);
+    if (FromHandle(self) != this || !GetWidget()) return FALSE;
+    if (tmpl->style & WS_VISIBLE) ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool modal)
+{
+    if (!qApp) return FALSE;
+    const bool child = (tmpl->style & WS_CHILD) != 0;
+    QWidget* parentWidget = parent ? parent->GetWidget() : nullptr;
+    if (child && !parentWidget) return FALSE;
+    QWidget* widget = nullptr;
+    if (child) {
+        widget = new QWidget(parentWidget);
+    } else {
+        QWidget* owner = parentWidget ? parentWidget->window() : nullptr;
+        widget = new QWidget(owner, modal ? Qt::Dialog : Qt::Window);
+    }
+    widget->hide();
+    QFont font(FontFamilyForFace(QString::fromUtf8(tmpl->fontFace ? tmpl->fontFace : kDefaultDialogFace)));
+    const int points = tmpl->fontPoints > 0 ? tmpl->fontPoints : 9;
+    font.setPixelSize(std::max(1, (points * 96 + 36) / 72));
+    widget->setFont(font);
+    const RECT size = DialogUnitsToPixels(RECT{0, 0, tmpl->cx, tmpl->cy});
+    widget->resize(size.right, size.bottom);
+    if (!child) {
+        widget->setFixedSize(size.right, size.bottom);
+        widget->setWindowTitle(QString::fromUtf8(tmpl->caption ? tmpl->caption : ""));
+        // The window system's window exists, frame included, before it is first shown, so that
+        // its rectangle is right for placing it while it is still hidden.
+        widget->winId();
+    }
+    m_controls.clear();
+    m_ended = false;
+    m_result = -1;
+    SetOwnsWidget(this, true);
+    SetWindowStyle(this, tmpl->style);
+    AttachWidget(widget);
+    CWnd* previous = nullptr;
+    for (int i = 0; i < tmpl->itemCount; ++i) {
+        const DialogItem& item = tmpl->items[i];
+        const RECT rect = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
+        std::unique_ptr<CWnd> control = CreateTemplateControl(item, widget, rect, previous);
+        if (!control) continue;
+        previous = control.get();
+        m_controls.push_back(std::move(control));
+    }
+    return TRUE;
+}
+
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
+{
+    const HWND self = GetSafeHwnd();
+    const BOOL focusFirst = OnInitDialog();
+    if (focusFirst && FromHandle(self) == this && GetWidget()) {
+        const std::vector<CWnd*> stops = TabStops();
+        if (!stops.empty()) stops.front()->SetFocus();
+    }
+    return focusFirst;
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (GetWidget() || m_modalRunning) return -1;
+    const DialogTemplate* tmpl = FindDialogTemplate(static_cast<int>(m_nIDHelp));
+    if (!tmpl) return -1;
+    if (!CreateFromTemplate(tmpl, m_pParentWnd, true)) return -1;
+    const HWND self = GetSafeHwnd();
+    m_modalRunning = true;
+    GetWidget()->setWindowModality(Qt::ApplicationModal);
+    SendMessage(WM_INITDIALOG, 0, 0);
+    if (FromHandle(self) != this) return IDCANCEL;
+    if (!m_ended && GetWidget()) {
+        ShowWindow(SW_SHOW);
+        GetWidget()->activateWindow();
+        if (QWidget* focus = GetWidget()->focusWidget()) focus->setFocus(Qt::OtherFocusReason);
+    }
+    if (!m_ended && ModalHook()) {
+        ModalDialogHook hook = ModalHook();
+        const int id = hook(*this);
+        if (FromHandle(self) != this) return IDCANCEL;
+        if (!m_ended) {
+            CWnd* button = GetWidget() ? FindInSubtree(GetWidget(), id) : nullptr;
+            PressButtonId(this, button, id);
+            if (FromHandle(self) != this) return IDCANCEL;
+            if (!m_ended) EndDialog(id);
+        }
+    }
+    if (!m_ended && GetWidget()) {
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        if (FromHandle(self) != this) return IDCANCEL;
+        m_loop = nullptr;
+    }
+    m_modalRunning = false;
+    const int result = m_result;
+    if (GetWidget()) DestroyWindow();
+    return result;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_result = result;
+    m_ended = true;
+    if (m_loop) {
+        static_cast<QEventLoop*>(m_loop)->exit(result);
+    } else if (!m_modalRunning) {
+        ShowWindow(SW_HIDE);
+    }
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+        case WM_CLOSE: {
+            // The close box of a dialog acts as its Cancel button.
+            CWnd* cancel = GetWidget() ? FindInSubtree(GetWidget(), IDCANCEL) : nullptr;
+            if (cancel && !cancel->IsWindowEnabled()) return 0;
+            PressButtonId(this, cancel, IDCANCEL);
+            return 0;
+        }
+        case DM_GETDEFID: {
+            const DWORD id = GetDefID();
+            return id ? static_cast<LRESULT>(MAKELONG(id, DC_HASDEFID)) : 0;
+        }
+        case DM_SETDEFID: SetDefID(static_cast<UINT>(wParam)); return TRUE;
+        default: return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+DWORD CDialog::GetDefID() const
+{
+    if (m_defId) return m_defId;
+    CWnd* def = GetWidget() ? FindDefPushButton(GetWidget()) : nullptr;
+    return def ? static_cast<DWORD>(def->GetDlgCtrlID()) : 0;
+}
+
+void CDialog::SetDefID(UINT id) { m_defId = id; }
+
+CWnd* CDialog::DefaultButton() const
+{
+    if (!GetWidget()) return nullptr;
+    if (m_defId) return FindInSubtree(GetWidget(), static_cast<int>(m_defId));
+    return FindDefPushButton(GetWidget());
+}
+
+void CDialog::MapDialogRect(RECT* rect) const
+{
+    if (rect) *rect = DialogUnitsToPixels(*rect);
+}
+
+std::vector<CWnd*> CDialog::TabStops() const
+{
+    std::vector<CWnd*> stops;
+    if (GetWidget()) CollectTabStops(GetWidget(), GetWidget(), stops);
+    return stops;
+}
+
+void CDialog::GotoDlgCtrl(CWnd* control)
+{
+    if (!control || !control->GetWidget()) return;
+    control->SetFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(control->GetWidget())) line->selectAll();
+}
+
+namespace {
+
+// A radio group is entered at its checked button.
+CWnd* EntryOf(CWnd* stop)
+{
+    if (!IsRadioButton(stop)) return stop;
+    for (CWnd* member : GroupOf(stop))
+        if (IsRadioButton(member) && member->GetWidget() && member->GetWidget()->isVisible() &&
+            member->IsWindowEnabled() && static_cast<CButton*>(member)->GetCheck() == BST_CHECKED)
+            return member;
+    return stop;
+}
+
+int IndexOfFocus(const std::vector<CWnd*>& stops, CWnd* focus)
+{
+    for (size_t i = 0; i < stops.size(); ++i)
+        if (stops[i] == focus) return static_cast<int>(i);
+    // Focus inside a radio group whose tab stop is another member.
+    if (focus) {
+        const std::vector<CWnd*> group = GroupOf(focus);
+        for (size_t i = 0; i < stops.size(); ++i)
+            for (CWnd* member : group)
+                if (stops[i] == member) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void MoveTab(CDialog* dialog, CWnd* focus, bool backward)
+{
+    const std::vector<CWnd*> stops = dialog->TabStops();
+    if (stops.empty()) return;
+    const int n = static_cast<int>(stops.size());
+    const int at = IndexOfFocus(stops, focus);
+    int next;
+    if (at < 0)
+        next = backward ? n - 1 : 0;
+    else
+        next = ((at + (backward ? -1 : 1)) % n + n) % n;
+    dialog->GotoDlgCtrl(EntryOf(stops[static_cast<size_t>(next)]));
+}
+
+}  // namespace
+
+void CDialog::NextDlgCtrl() { MoveTab(this, GetFocus(), false); }
+
+void CDialog::PrevDlgCtrl() { MoveTab(this, GetFocus(), true); }
+
+bool CDialog::MoveInGroup(CWnd* focus, int direction)
+{
+    std::vector<CWnd*> members;
+    for (CWnd* member : GroupOf(focus)) {
+        QWidget* w = member->GetWidget();
+        if (!w || !w->isVisible() || !w->isEnabled() || !IsButtonControl(member)) continue;
+        if ((member->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX) continue;
+        members.push_back(member);
+    }
+    const int n = static_cast<int>(members.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (members[static_cast<size_t>(i)] == focus) at = i;
+    if (at < 0 || n < 2) return at >= 0;
+    CWnd* next = members[static_cast<size_t>(((at + direction) % n + n) % n)];
+    next->SetFocus();
+    // Arrowing onto an auto radio button chooses it, as a click does.
+    if (IsAutoRadioButton(next)) static_cast<CButton*>(next)->Click();
+    return true;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg)
+{
+    // Pages leave the dialog keys to the window they sit in.
+    if (!msg || (GetStyle() & WS_CHILD) || msg->message != WM_KEYDOWN) return FALSE;
+    QWidget* widget = GetWidget();
+    if (!widget) return FALSE;
+    CWnd* target = FromHandle(msg->hwnd);
+    CWnd* focus = target ? ControlOf(target, this) : nullptr;
+    const bool shift = (CurrentKeyFlags() & MK_SHIFT) != 0;
+    const bool control = (CurrentKeyFlags() & MK_CONTROL) != 0;
+    switch (msg->wParam) {
+        case VK_RETURN: {
+            if (focus && qobject_cast<QPlainTextEdit*>(focus->GetWidget()) &&
+                (focus->GetStyle() & ES_WANTRETURN))
+                return FALSE;
+            if (focus && IsPushButton(focus)) {
+                static_cast<CButton*>(focus)->Click();
+                return TRUE;
+            }
+            CWnd* def = DefaultButton();
+            if (def) {
+                if (def->IsWindowEnabled() && def->GetWidget()->isVisible())
+                    PressButtonId(this, def, def->GetDlgCtrlID());
+            } else {
+                PressButtonId(this, FindInSubtree(widget, IDOK), IDOK);
+            }
+            return TRUE;
+        }
+        case VK_ESCAPE: {
+            CWnd* cancel = FindInSubtree(widget, IDCANCEL);
+            if (cancel && !cancel->IsWindowEnabled()) return TRUE;
+            PressButtonId(this, cancel, IDCANCEL);
+            return TRUE;
+        }
+        case VK_TAB:
+            if (control) return FALSE;
+            MoveTab(this, focus, shift);
+            return TRUE;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+            if (!focus || !IsButtonControl(focus)) return FALSE;
+            return MoveInGroup(focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP ? -1 : 1) ? TRUE
+                                                                                                 : FALSE;
+        default: return FALSE;
+    }
+}

@@ -1,0 +1,113 @@
+#include "CSpinButtonCtrl.h"
+
+#include "DialogControls.h"
+#include "DialogTemplate.h"
+#include "WindowInternal.h"
+
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+
+void CSpinButtonCtrl::SetRange(short lower, short upper) { SetRange32(lower, upper); }
+
+void CSpinButtonCtrl::SetRange32(int lower, int upper)
+{
+    m_lower = lower;
+    m_upper = upper;
+}
+
+void CSpinButtonCtrl::GetRange(int& lower, int& upper) const
+{
+    lower = m_lower;
+    upper = m_upper;
+}
+
+namespace {
+
+int Clamp(int value, int a, int b) { return std::clamp(value, std::min(a, b), std::max(a, b)); }
+
+}  // namespace
+
+int CSpinButtonCtrl::GetPos32(BOOL* error) const
+{
+    if (error) *error = FALSE;
+    CWnd* buddy = GetBuddy();
+    if (buddy && (GetStyle() & UDS_SETBUDDYINT)) {
+        long long value = 0;
+        if (ParseDialogInt(buddy->GetWindowText().Str(), true, &value))
+            return Clamp(static_cast<int>(value), m_lower, m_upper);
+        if (error) *error = TRUE;
+    }
+    return Clamp(m_pos, m_lower, m_upper);
+}
+
+int CSpinButtonCtrl::GetPos() const { return GetPos32(nullptr); }
+
+int CSpinButtonCtrl::SetPos32(int pos)
+{
+    const int old = m_pos;
+    m_pos = Clamp(pos, m_lower, m_upper);
+    CWnd* buddy = GetBuddy();
+    if (buddy && (GetStyle() & UDS_SETBUDDYINT))
+        buddy->SetWindowText(std::to_string(m_pos).c_str());
+    return old;
+}
+
+int CSpinButtonCtrl::SetPos(int pos) { return SetPos32(pos); }
+
+CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy)
+{
+    CWnd* old = GetBuddy();
+    m_buddy = buddy ? buddy->GetSafeHwnd() : nullptr;
+    QWidget* spin = GetWidget();
+    QWidget* b = buddy ? buddy->GetWidget() : nullptr;
+    if (b) InstallBuddyArrows(b, GetSafeHwnd());
+    if (spin && b && (GetStyle() & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) {
+        // The control sits at the buddy's edge and the buddy gives up that width.
+        const int width = spin->width();
+        QRect g = b->geometry();
+        g.setWidth(std::max(0, g.width() - width));
+        if (GetStyle() & UDS_ALIGNLEFT) g.moveLeft(g.left() + width);
+        b->setGeometry(g);
+        const int x = (GetStyle() & UDS_ALIGNLEFT) ? g.left() - width : g.right() + 1;
+        spin->setGeometry(x, g.top(), width, g.height());
+    }
+    return old;
+}
+
+CWnd* CSpinButtonCtrl::GetBuddy() const { return CWnd::FromHandle(m_buddy); }
+
+void CSpinButtonCtrl::Step(int direction)
+{
+    if (!GetWidget() || !IsWindowEnabled()) return;
+    const HWND self = GetSafeHwnd();
+    const int current = GetPos32(nullptr);
+    // The up arrow moves toward the upper end of the range, wherever that lies.
+    const int delta = (m_upper >= m_lower ? 1 : -1) * (direction >= 0 ? 1 : -1);
+    CallbackScope scope;
+    CWnd* parent = GetParent();
+    NMUPDOWN change{{self, static_cast<uintptr_t>(GetDlgCtrlID()), UDN_DELTAPOS}, current, delta};
+    if (parent && parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()),
+                                      reinterpret_cast<LPARAM>(&change)) != 0)
+        return;
+    if (CWnd::FromHandle(self) != this) return;
+    const int lo = std::min(m_lower, m_upper);
+    const int hi = std::max(m_lower, m_upper);
+    long long next = static_cast<long long>(current) + change.iDelta;
+    if (next < lo || next > hi) {
+        if (GetStyle() & UDS_WRAP)
+            next = next < lo ? hi : lo;
+        else
+            next = std::clamp<long long>(next, lo, hi);
+    }
+    SetPos32(static_cast<int>(next));
+    parent = GetParent();
+    if (!parent) return;
+    const UINT message = (GetStyle() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+    parent->SendMessage(message, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(m_pos)),
+                        reinterpret_cast<LPARAM>(self));
+    if (CWnd::FromHandle(self) != this || !(parent = GetParent())) return;
+    parent->SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, static_cast<unsigned>(m_pos)),
+                        reinterpret_cast<LPARAM>(self));
+}

@@ -1,0 +1,540 @@
+#include "DialogControls.h"
+
+#include "CButton.h"
+#include "CComboBox.h"
+#include "CEdit.h"
+#include "CListBox.h"
+#include "CScrollBar.h"
+#include "CSpinButtonCtrl.h"
+#include "CStatic.h"
+#include "Gdi.h"
+#include "WindowInternal.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+
+// Sends EN_/CBN_ focus notifications of a control to its parent.
+class FocusNotifier : public QObject {
+public:
+    FocusNotifier(QObject* parent, UINT setCode, UINT killCode)
+        : QObject(parent), m_set(setCode), m_kill(killCode)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+        QWidget* w = static_cast<QWidget*>(object);
+        for (; w; w = w->parentWidget()) {
+            if (CWnd* wnd = CWnd::FromWidget(w)) {
+                NotifyParent(wnd, event->type() == QEvent::FocusIn ? m_set : m_kill);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    UINT m_set;
+    UINT m_kill;
+};
+
+// The arrow keys of a spin control's buddy step the spin control.
+class BuddyArrows : public QObject {
+public:
+    BuddyArrows(QObject* parent, HWND spin) : QObject(parent), m_spin(spin) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+        auto* spin = dynamic_cast<CSpinButtonCtrl*>(CWnd::FromHandle(m_spin));
+        if (!spin || !spin->GetWidget()) return false;
+        if (!(spin->GetStyle() & UDS_ARROWKEYS)) return false;
+        spin->Step(key == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+
+private:
+    HWND m_spin;
+};
+
+// A focused scroll-bar control's keys as the window system gives them: left and up step back,
+// right and down forward, page keys by pages, Home and End to the ends.
+class ScrollKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* bar = static_cast<QScrollBar*>(object);
+        QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+            case Qt::Key_Right:
+            case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+            case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+            case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+            case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+            case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+            default: return false;
+        }
+        bar->triggerAction(action);
+        return true;
+    }
+};
+
+CWnd* Owner(QWidget* w) { return CWnd::FromWidget(w); }
+
+void SetupButton(CButton* button, QAbstractButton* widget, DWORD style)
+{
+    const DWORD type = style & BS_TYPEMASK;
+    QObject::connect(widget, &QAbstractButton::clicked, widget, [widget, type](bool checked) {
+        CWnd* wnd = Owner(widget);
+        if (!wnd) return;
+        CallbackScope scope;
+        switch (type) {
+            case BS_CHECKBOX:
+            case BS_RADIOBUTTON: {
+                // Plain check and radio buttons leave their state to the parent.
+                const QSignalBlocker quiet(widget);
+                widget->setChecked(!checked);
+                break;
+            }
+            case BS_AUTORADIOBUTTON: {
+                const QSignalBlocker quiet(widget);
+                widget->setChecked(true);
+                for (CWnd* other : GroupOf(wnd)) {
+                    if (other == wnd || !IsAutoRadioButton(other)) continue;
+                    if (auto* b = qobject_cast<QAbstractButton*>(other->GetWidget())) {
+                        const QSignalBlocker quietOther(b);
+                        b->setChecked(false);
+                    }
+                }
+                break;
+            }
+            default: break;
+        }
+        NotifyParent(wnd, BN_CLICKED);
+    });
+    SetTextHooks(
+        button, [widget]() { return widget->text().toStdString(); },
+        [widget](const std::string& text) { widget->setText(QString::fromStdString(text)); });
+}
+
+std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
+{
+    const DWORD type = item.style & BS_TYPEMASK;
+    const QString text = QString::fromUtf8(item.text ? item.text : "");
+    if (type == BS_GROUPBOX) {
+        auto button = std::make_unique<CButton>();
+        auto* box = new QGroupBox(text, parent);
+        button->AttachWidget(box);
+        SetTextHooks(
+            button.get(), [box]() { return box->title().toStdString(); },
+            [box](const std::string& t) { box->setTitle(QString::fromStdString(t)); });
+        return button;
+    }
+    QAbstractButton* widget = nullptr;
+    const bool pushLike = (item.style & BS_PUSHLIKE) != 0;
+    switch (type) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+            if (pushLike) {
+                auto* push = new QPushButton(text, parent);
+                push->setCheckable(true);
+                widget = push;
+            } else {
+                widget = new QCheckBox(text, parent);
+            }
+            break;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            if (pushLike) {
+                auto* push = new QPushButton(text, parent);
+                push->setCheckable(true);
+                widget = push;
+            } else {
+                auto* radio = new QRadioButton(text, parent);
+                radio->setAutoExclusive(false);  // groups follow the template, none checked allowed
+                widget = radio;
+            }
+            break;
+        default: {
+            auto* push = new QPushButton(text, parent);
+            push->setAutoDefault(false);
+            push->setDefault(type == BS_DEFPUSHBUTTON);
+            widget = push;
+            break;
+        }
+    }
+    widget->setFocusPolicy(Qt::StrongFocus);
+    auto button = std::make_unique<CButton>();
+    button->AttachWidget(widget);
+    SetupButton(button.get(), widget, item.style);
+    if (type == BS_OWNERDRAW) {
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+        const HWND hwnd = button->GetSafeHwnd();
+        SetPaintHook(button.get(), [hwnd]() {
+            CWnd* wnd = CWnd::FromHandle(hwnd);
+            if (!wnd || !wnd->GetWidget()) return;
+            auto* b = qobject_cast<QAbstractButton*>(wnd->GetWidget());
+            CWnd* parentWnd = wnd->GetParent();
+            HDC dc = ::GetDC(hwnd);
+            if (!dc) return;
+            UINT state = 0;
+            if (b && b->isDown()) state |= ODS_SELECTED;
+            if (b && b->hasFocus()) state |= ODS_FOCUS;
+            if (!wnd->IsWindowEnabled()) state |= ODS_DISABLED;
+            RECT rc;
+            wnd->GetClientRect(&rc);
+            DRAWITEMSTRUCT item{ODT_BUTTON,
+                                static_cast<UINT>(wnd->GetDlgCtrlID()),
+                                0,
+                                ODA_DRAWENTIRE,
+                                state,
+                                hwnd,
+                                dc,
+                                rc,
+                                0};
+            if (parentWnd)
+                parentWnd->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(wnd->GetDlgCtrlID()),
+                                       reinterpret_cast<LPARAM>(&item));
+            ::ReleaseDC(hwnd, dc);
+        });
+    }
+    return button;
+}
+
+std::unique_ptr<CWnd> CreateEdit(const DialogItem& item, QWidget* parent)
+{
+    auto edit = std::make_unique<CEdit>();
+    const QString text = QString::fromUtf8(item.text ? item.text : "");
+    QWidget* widget = nullptr;
+    auto last = std::make_shared<QString>(text);
+    if (item.style & ES_MULTILINE) {
+        auto* box = new QPlainTextEdit(text, parent);
+        box->setReadOnly((item.style & ES_READONLY) != 0);
+        box->setTabChangesFocus(true);
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, last]() {
+            const QString now = box->toPlainText();
+            if (now == *last) return;
+            *last = now;
+            NotifyParent(Owner(box), EN_CHANGE);
+        });
+        SetTextHooks(
+            edit.get(), [box]() { return box->toPlainText().toStdString(); },
+            [box](const std::string& t) {
+                const QString now = QString::fromStdString(t);
+                if (now != box->toPlainText()) box->setPlainText(now);
+            });
+        widget = box;
+    } else {
+        auto* line = new QLineEdit(text, parent);
+        line->setReadOnly((item.style & ES_READONLY) != 0);
+        if (item.style & ES_RIGHT)
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        else if (item.style & ES_CENTER)
+            line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        QObject::connect(line, &QLineEdit::textChanged, line, [line, last](const QString& now) {
+            if (now == *last) return;
+            *last = now;
+            NotifyParent(Owner(line), EN_CHANGE);
+        });
+        SetTextHooks(
+            edit.get(), [line]() { return line->text().toStdString(); },
+            [line](const std::string& t) {
+                const QString now = QString::fromStdString(t);
+                if (now != line->text()) line->setText(now);
+            });
+        widget = line;
+    }
+    widget->installEventFilter(new FocusNotifier(widget, EN_SETFOCUS, EN_KILLFOCUS));
+    edit->AttachWidget(widget);
+    return edit;
+}
+
+std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
+{
+    auto control = std::make_unique<CStatic>();
+    const DWORD type = item.style & SS_TYPEMASK;
+    const QString text = QString::fromUtf8(item.text ? item.text : "");
+    QWidget* widget = nullptr;
+    switch (type) {
+        case SS_BLACKFRAME:
+        case SS_GRAYFRAME:
+        case SS_WHITEFRAME:
+        case SS_ETCHEDFRAME:
+        case SS_BLACKRECT: {
+            auto* frame = new QFrame(parent);
+            frame->setFrameShape(QFrame::Box);
+            frame->setFrameShadow(type == SS_ETCHEDFRAME ? QFrame::Sunken : QFrame::Plain);
+            widget = frame;
+            break;
+        }
+        default: {
+            auto* label = new QLabel(text, parent);
+            label->setWordWrap(type == SS_LEFT);
+            label->setAlignment((type == SS_CENTER  ? Qt::AlignHCenter
+                                 : type == SS_RIGHT ? Qt::AlignRight
+                                                    : Qt::AlignLeft) |
+                                Qt::AlignTop);
+            if (item.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            SetTextHooks(
+                control.get(), [label]() { return label->text().toStdString(); },
+                [label](const std::string& t) { label->setText(QString::fromStdString(t)); });
+            widget = label;
+            break;
+        }
+    }
+    control->AttachWidget(widget);
+    return control;
+}
+
+std::unique_ptr<CWnd> CreateCombo(const DialogItem& item, QWidget* parent)
+{
+    auto combo = std::make_unique<CComboBox>();
+    auto* box = new QComboBox(parent);
+    const DWORD kind = item.style & 0x3;
+    box->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(30);
+    if (box->isEditable()) {
+        box->setCompleter(nullptr);
+        QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box,
+                         [box](const QString&) { NotifyParent(Owner(box), CBN_EDITCHANGE); });
+    }
+    QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                     [box](int) { NotifyParent(Owner(box), CBN_SELCHANGE); });
+    SetTextHooks(
+        combo.get(), [box]() { return box->currentText().toStdString(); },
+        [box](const std::string& t) {
+            if (box->isEditable()) box->setEditText(QString::fromStdString(t));
+        });
+    box->installEventFilter(new FocusNotifier(box, CBN_SETFOCUS, CBN_KILLFOCUS));
+    box->setFocusPolicy(Qt::StrongFocus);
+    combo->AttachWidget(box);
+    return combo;
+}
+
+std::unique_ptr<CWnd> CreateList(const DialogItem& item, QWidget* parent)
+{
+    auto list = std::make_unique<CListBox>();
+    auto* widget = new QListWidget(parent);
+    widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    const bool notify = (item.style & LBS_NOTIFY) != 0;
+    QObject::connect(widget, &QListWidget::currentRowChanged, widget, [widget, notify](int) {
+        if (notify) NotifyParent(Owner(widget), LBN_SELCHANGE);
+    });
+    QObject::connect(widget, &QListWidget::itemDoubleClicked, widget, [widget, notify](QListWidgetItem*) {
+        if (notify) NotifyParent(Owner(widget), LBN_DBLCLK);
+    });
+    list->AttachWidget(widget);
+    return list;
+}
+
+UINT ScrollCodeOf(int action, bool pressed)
+{
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+        case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+        case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+        case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+        case QAbstractSlider::SliderToMinimum: return SB_TOP;
+        case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+        default: return pressed ? SB_THUMBTRACK : SB_THUMBPOSITION;
+    }
+}
+
+void SendScroll(QScrollBar* bar, UINT code, int pos)
+{
+    CWnd* wnd = Owner(bar);
+    CWnd* parent = wnd ? wnd->GetParent() : nullptr;
+    if (!parent) return;
+    CallbackScope scope;
+    const UINT message = bar->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
+    const bool thumb = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
+    parent->SendMessage(message, MAKEWPARAM(code, thumb ? static_cast<unsigned>(pos) : 0u),
+                        reinterpret_cast<LPARAM>(wnd->GetSafeHwnd()));
+}
+
+std::unique_ptr<CWnd> CreateScrollBar(const DialogItem& item, QWidget* parent)
+{
+    auto scroll = std::make_unique<CScrollBar>();
+    auto* bar = new QScrollBar((item.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+    bar->setRange(0, 100);
+    bar->setSingleStep(1);
+    bar->setPageStep(2);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->installEventFilter(new ScrollKeys(bar));
+    auto lastTrack = std::make_shared<int>(0);
+    // The bar moves only where the parent puts it (SetScrollPos), as the window system's bars do.
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, lastTrack](int action) {
+        if (action == QAbstractSlider::SliderNoAction) return;
+        const QPointer<QScrollBar> guard(bar);
+        const bool pressed = bar->isSliderDown();
+        const int track = bar->sliderPosition();
+        const UINT code = ScrollCodeOf(action, pressed);
+        if (code == SB_THUMBTRACK) *lastTrack = track;
+        SendScroll(bar, code, track);
+        if (!guard) return;
+        bar->setSliderPosition(bar->value());
+        if (code != SB_THUMBTRACK) SendScroll(bar, SB_ENDSCROLL, 0);
+    });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [bar, lastTrack]() {
+        const QPointer<QScrollBar> guard(bar);
+        SendScroll(bar, SB_THUMBPOSITION, *lastTrack);
+        if (guard) SendScroll(bar, SB_ENDSCROLL, 0);
+    });
+    scroll->AttachWidget(bar);
+    return scroll;
+}
+
+std::unique_ptr<CWnd> CreateUpDown(const DialogItem& item, QWidget* parent)
+{
+    auto spin = std::make_unique<CSpinButtonCtrl>();
+    auto* widget = new QWidget(parent);
+    const bool horizontal = (item.style & UDS_HORZ) != 0;
+    auto* layout = new QBoxLayout(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+                                  widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* first = new QToolButton(widget);
+    auto* second = new QToolButton(widget);
+    first->setArrowType(horizontal ? Qt::LeftArrow : Qt::UpArrow);
+    second->setArrowType(horizontal ? Qt::RightArrow : Qt::DownArrow);
+    for (QToolButton* b : {first, second}) {
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(b);
+    }
+    // Up (or right) steps forward; a horizontal control's left arrow steps back.
+    const HWND hwnd = spin->GetSafeHwnd();
+    auto step = [hwnd](int direction) {
+        if (auto* s = dynamic_cast<CSpinButtonCtrl*>(CWnd::FromHandle(hwnd))) s->Step(direction);
+    };
+    QObject::connect(first, &QToolButton::clicked, widget, [step, horizontal]() { step(horizontal ? -1 : 1); });
+    QObject::connect(second, &QToolButton::clicked, widget, [step, horizontal]() { step(horizontal ? 1 : -1); });
+    spin->AttachWidget(widget);
+    return spin;
+}
+
+}  // namespace
+
+std::unique_ptr<CWnd> CreateTemplateControl(const DialogItem& item, QWidget* parent, const RECT& rect,
+                                            CWnd* previous)
+{
+    std::unique_ptr<CWnd> control;
+    switch (item.kind) {
+        case DialogItemKind::Button: control = CreateButton(item, parent); break;
+        case DialogItemKind::Edit: control = CreateEdit(item, parent); break;
+        case DialogItemKind::Static: control = CreateStatic(item, parent); break;
+        case DialogItemKind::ComboBox: control = CreateCombo(item, parent); break;
+        case DialogItemKind::ListBox: control = CreateList(item, parent); break;
+        case DialogItemKind::ScrollBar: control = CreateScrollBar(item, parent); break;
+        case DialogItemKind::UpDown: control = CreateUpDown(item, parent); break;
+    }
+    if (!control) return control;
+    QWidget* widget = control->GetWidget();
+    control->SetDlgCtrlID(item.id);
+    SetWindowStyle(control.get(), item.style);
+    int height = rect.bottom - rect.top;
+    if (item.kind == DialogItemKind::ComboBox) {
+        // A combo box's template height includes its drop-down list; the box itself is one line.
+        height = std::min(height, widget->sizeHint().height());
+    }
+    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, height);
+    if (item.style & WS_DISABLED) widget->setEnabled(false);
+    if (item.kind == DialogItemKind::UpDown) {
+        auto* spin = static_cast<CSpinButtonCtrl*>(control.get());
+        if ((item.style & UDS_AUTOBUDDY) && previous) spin->SetBuddy(previous);
+    }
+    widget->setVisible(!(item.style & WS_NOTVISIBLE));
+    return control;
+}
+
+namespace {
+
+bool IsGroupStart(const CWnd* wnd) { return (wnd->GetStyle() & WS_GROUP) != 0; }
+
+}  // namespace
+
+std::vector<CWnd*> GroupOf(CWnd* control)
+{
+    std::vector<CWnd*> group;
+    QWidget* widget = control ? control->GetWidget() : nullptr;
+    QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    if (!parent) return group;
+    std::vector<CWnd*> siblings;
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType()) continue;
+        if (CWnd* wnd = CWnd::FromWidget(static_cast<QWidget*>(child))) siblings.push_back(wnd);
+    }
+    size_t at = 0;
+    while (at < siblings.size() && siblings[at] != control) ++at;
+    if (at == siblings.size()) return group;
+    size_t first = at;
+    while (first > 0 && !IsGroupStart(siblings[first])) --first;
+    size_t last = at + 1;
+    while (last < siblings.size() && !IsGroupStart(siblings[last])) ++last;
+    group.assign(siblings.begin() + static_cast<std::ptrdiff_t>(first),
+                 siblings.begin() + static_cast<std::ptrdiff_t>(last));
+    return group;
+}
+
+bool IsButtonControl(const CWnd* control) { return dynamic_cast<const CButton*>(control) != nullptr; }
+
+bool IsRadioButton(const CWnd* control)
+{
+    if (!IsButtonControl(control)) return false;
+    const DWORD type = control->GetStyle() & BS_TYPEMASK;
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+bool IsAutoRadioButton(const CWnd* control)
+{
+    return IsButtonControl(control) && (control->GetStyle() & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
+
+bool IsPushButton(const CWnd* control)
+{
+    if (!IsButtonControl(control)) return false;
+    const DWORD type = control->GetStyle() & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+}
+
+// Installs the buddy's arrow keys; the spin control calls it from SetBuddy.
+void InstallBuddyArrows(QWidget* buddy, HWND spin)
+{
+    if (buddy) buddy->installEventFilter(new BuddyArrows(buddy, spin));
+}

@@ -1,0 +1,56 @@
+#include "DialogTemplate.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<const DialogTemplate*>& Registered()
+{
+    static std::vector<const DialogTemplate*> templates;
+    return templates;
+}
+
+int MulDivRound(int value, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : -((-product + half) / denominator));
+}
+
+}  // namespace
+
+DialogTemplateRegistration::DialogTemplateRegistration(const DialogTemplate* templates, int count)
+    : m_templates(templates), m_count(templates ? count : 0)
+{
+    for (int i = 0; i < m_count; ++i) Registered().push_back(&m_templates[i]);
+}
+
+DialogTemplateRegistration::~DialogTemplateRegistration()
+{
+    auto& all = Registered();
+    for (int i = 0; i < m_count; ++i) {
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            if (*it == &m_templates[i]) {
+                all.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+const DialogTemplate* FindDialogTemplate(int id)
+{
+    const auto& all = Registered();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->id == id) return *it;
+    return nullptr;
+}
+
+RECT DialogUnitsToPixels(const RECT& units)
+{
+    return RECT{MulDivRound(units.left, kDialogBaseUnitX, 4),
+                MulDivRound(units.top, kDialogBaseUnitY, 8),
+                MulDivRound(units.right, kDialogBaseUnitX, 4),
+                MulDivRound(units.bottom, kDialogBaseUnitY, 8)};
+}
