@@ -102,6 +102,12 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkId);
     // Takes over the control id of parent, so that this object receives its messages.
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    // Window timers (WinTimer.h): WM_TIMER with the id after each period until killed.
+    UINT_PTR SetTimer(UINT_PTR id, UINT milliseconds,
+                      void (*procedure)(HWND, UINT, UINT_PTR, DWORD) = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+    // Lets the window accept dropped files (WM_DROPFILES, WinDrop.h).
+    void DragAcceptFiles(BOOL accept = TRUE);
 
     // Shows a modal message box owned by this window; returns the id of the button pressed.
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);

@@ -113,6 +113,35 @@ constexpr int DEFAULT_PITCH = 0;
 constexpr int NULL_BRUSH = 5;
 constexpr int NULL_PEN = 8;
 
+// Hatch styles: eight-pixel patterns laid on the device's pixel grid, drawn in the brush colour over
+// the background colour (OPAQUE) or over what is there (TRANSPARENT).
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;
+constexpr int HS_BDIAGONAL = 3;
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+
+// Mixing of pen and destination for lines (SetROP2). Lines drawn with anything but R2_COPYPEN
+// touch each pixel of a thin line once, end point excluded, so R2_NOT and R2_XORPEN drawn twice
+// restore the picture.
+constexpr int R2_BLACK = 1;
+constexpr int R2_NOTMERGEPEN = 2;
+constexpr int R2_MASKNOTPEN = 3;
+constexpr int R2_NOTCOPYPEN = 4;
+constexpr int R2_MASKPENNOT = 5;
+constexpr int R2_NOT = 6;
+constexpr int R2_XORPEN = 7;
+constexpr int R2_NOTMASKPEN = 8;
+constexpr int R2_MASKPEN = 9;
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_NOP = 11;
+constexpr int R2_MERGENOTPEN = 12;
+constexpr int R2_COPYPEN = 13;
+constexpr int R2_MERGEPENNOT = 14;
+constexpr int R2_MERGEPEN = 15;
+constexpr int R2_WHITE = 16;
+
 // Device contexts and objects.
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
@@ -144,8 +173,11 @@ int SetStretchBltMode(HDC dc, int mode);
 COLORREF GetPixel(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 
-// Mapping from logical to device coordinates.
+// Mapping from logical to device coordinates. In MM_ISOTROPIC one logical unit has the same size
+// on both axes: the axis whose viewport-to-window ratio is larger in size takes the smaller ratio
+// (keeping its sign). Device points are rounded to the nearest pixel both ways.
 int SetMapMode(HDC dc, int mode);
+int GetMapMode(HDC dc);
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old);
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old);
 BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old);
@@ -153,9 +185,12 @@ BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old);
 int SetGraphicsMode(HDC dc, int mode);
 BOOL SetWorldTransform(HDC dc, const XFORM* transform);
 BOOL ModifyWorldTransformIdentity(HDC dc);
+BOOL LPtoDP(HDC dc, POINT* points, int count);
+BOOL DPtoLP(HDC dc, POINT* points, int count);
 
 // Brushes, pens and shapes.
 HBRUSH CreateSolidBrush(COLORREF colour);
+HBRUSH CreateHatchBrush(int style, COLORREF colour);
 HPEN CreatePen(int style, int width, COLORREF colour);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
@@ -163,6 +198,15 @@ BOOL LineTo(HDC dc, int x, int y);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Polygon(HDC dc, const POINT* points, int count);
+// Connected lines through the points with the current pen; the current position is not used or
+// moved, and the last point is not drawn.
+BOOL Polyline(HDC dc, const POINT* points, int count);
+// The part of the ellipse in the bounding box that runs counterclockwise from the ray towards the
+// start point to the ray towards the end point; equal rays give the whole ellipse.
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+         int yEnd);
+int SetROP2(HDC dc, int mode);
+int GetROP2(HDC dc);
 
 // Text. Faces are looked up through an alias table that maps the usual Japanese faces to the CJK
 // fonts installed here; a face starting with '@' writes vertically with upright CJK glyphs.
@@ -226,7 +270,9 @@ class CBrush : public CGdiObject {
 public:
     CBrush() = default;
     explicit CBrush(COLORREF colour) { CreateSolidBrush(colour); }
+    CBrush(int hatchStyle, COLORREF colour) { CreateHatchBrush(hatchStyle, colour); }
     BOOL CreateSolidBrush(COLORREF colour);
+    BOOL CreateHatchBrush(int hatchStyle, COLORREF colour);
 };
 
 class CPen : public CGdiObject {
@@ -279,7 +325,16 @@ public:
     {
         return ::Ellipse(m_hDC, left, top, right, bottom);
     }
+    BOOL Ellipse(const RECT* rect);
     BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
+    BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
+    BOOL Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+    {
+        return ::Arc(m_hDC, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+    }
+    BOOL Arc(const RECT* rect, POINT start, POINT end);
+    int SetROP2(int mode) { return ::SetROP2(m_hDC, mode); }
+    int GetROP2() const { return ::GetROP2(m_hDC); }
 
     BOOL TextOut(int x, int y, const char* text, int length);
     BOOL TextOut(int x, int y, const CString& text);
@@ -291,6 +346,11 @@ public:
     int SetTextCharacterExtra(int extra) { return ::SetTextCharacterExtra(m_hDC, extra); }
 
     int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
+    int GetMapMode() const { return ::GetMapMode(m_hDC); }
+    void LPtoDP(POINT* points, int count = 1) const { ::LPtoDP(m_hDC, points, count); }
+    void LPtoDP(RECT* rect) const { ::LPtoDP(m_hDC, reinterpret_cast<POINT*>(rect), 2); }
+    void DPtoLP(POINT* points, int count = 1) const { ::DPtoLP(m_hDC, points, count); }
+    void DPtoLP(RECT* rect) const { ::DPtoLP(m_hDC, reinterpret_cast<POINT*>(rect), 2); }
     POINT SetViewportOrg(int x, int y);
     POINT SetWindowOrg(int x, int y);
     SIZE SetViewportExt(int x, int y);

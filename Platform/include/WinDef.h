@@ -62,6 +62,9 @@ struct SIZE {
     LONG cy;
 };
 
+// The longest path with its terminator that the platform's file functions and dialogs hand out.
+constexpr int MAX_PATH = 260;
+
 constexpr int LF_FACESIZE = 32;
 
 // The logical font record, 60 bytes.

@@ -40,3 +40,10 @@ int _findclose(intptr_t handle);
 
 // Deletes a file (not a folder); TRUE on success.
 BOOL DeleteFileA(LPCSTR path);
+
+// The process's current directory. With room for it and its terminator, copies it and returns its
+// length; otherwise returns the size needed (terminator included) and leaves the buffer alone.
+// 0 on failure.
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+// Changes the process's current directory; TRUE on success.
+BOOL SetCurrentDirectoryA(LPCSTR path);

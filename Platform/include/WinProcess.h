@@ -75,3 +75,6 @@ BOOL CloseHandle(HANDLE handle);
 // acts, 2n + 1 give n backslashes and a literal quote; other backslashes are literal. The first
 // word (the program) takes quotes only as grouping and backslashes always literally.
 std::vector<std::string> SplitCommandLineA(const char* commandLine);
+
+// Suspends the calling thread for at least the given milliseconds; 0 only yields.
+void Sleep(DWORD milliseconds);

@@ -46,6 +46,7 @@ struct GdiObject {
     int penStyle = PS_SOLID;
     int penWidth = 1;
     bool null = false;
+    int hatch = -1;  // brushes: a hatch style, or -1 for a solid brush
 };
 
 struct DeviceContext {
@@ -65,6 +66,7 @@ struct DeviceContext {
     QSize windowExt{1, 1}, viewportExt{1, 1};
     int graphicsMode = GM_COMPATIBLE;
     QTransform world;
+    int rop2 = R2_COPYPEN;
 };
 
 std::unordered_set<GdiObject*>& Objects()
@@ -191,9 +193,14 @@ QTransform MappingOf(const DeviceContext* c)
         page = QTransform::fromTranslate(c->viewportOrg.x() - c->windowOrg.x(),
                                          c->viewportOrg.y() - c->windowOrg.y());
     } else {
-        const double sx = c->windowExt.width() ? double(c->viewportExt.width()) / c->windowExt.width() : 1.0;
-        const double sy =
+        double sx = c->windowExt.width() ? double(c->viewportExt.width()) / c->windowExt.width() : 1.0;
+        double sy =
             c->windowExt.height() ? double(c->viewportExt.height()) / c->windowExt.height() : 1.0;
+        if (c->mapMode == MM_ISOTROPIC) {
+            const double size = std::min(std::fabs(sx), std::fabs(sy));
+            sx = std::copysign(size, sx);
+            sy = std::copysign(size, sy);
+        }
         page = QTransform::fromTranslate(-c->windowOrg.x(), -c->windowOrg.y()) *
                QTransform::fromScale(sx, sy) *
                QTransform::fromTranslate(c->viewportOrg.x(), c->viewportOrg.y());
@@ -250,11 +257,60 @@ QPen PenOf(const DeviceContext* c)
     return pen;
 }
 
+// The eight-by-eight pattern of a hatch style: true where the hatch colour goes.
+bool HatchBit(int style, int x, int y)
+{
+    switch (style) {
+        case HS_HORIZONTAL: return y == 0;
+        case HS_VERTICAL: return x == 0;
+        case HS_FDIAGONAL: return x == y;
+        case HS_BDIAGONAL: return x + y == 7;
+        case HS_CROSS: return x == 0 || y == 0;
+        case HS_DIAGCROSS: return x == y || x + y == 7;
+        default: return false;
+    }
+}
+
+// The context's brush for a painter set to the context's mapping. A hatch lies on the device's
+// pixel grid whatever the mapping, so its pattern is undone from the painter's transform.
 QBrush BrushOf(const DeviceContext* c)
 {
     const GdiObject* b = c->brush ? c->brush : DefaultBrush();
     if (b->null) return QBrush(Qt::NoBrush);
-    return QBrush(ToQColor(b->colour));
+    if (b->hatch < 0) return QBrush(ToQColor(b->colour));
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    const QRgb ink = ToQColor(b->colour).rgba();
+    const QRgb paper = c->bkMode == OPAQUE ? ToQColor(c->bkColour).rgba() : qRgba(0, 0, 0, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) tile.setPixel(x, y, HatchBit(b->hatch, x, y) ? ink : paper);
+    QBrush brush(tile);
+    brush.setTransform(MappingOf(c).inverted());
+    return brush;
+}
+
+QRgb MixRop2(int rop, QRgb pen, QRgb dst)
+{
+    const uint32_t p = pen & 0xFFFFFFu, d = dst & 0xFFFFFFu;
+    uint32_t r = d;
+    switch (rop) {
+        case R2_BLACK: r = 0; break;
+        case R2_NOTMERGEPEN: r = ~(p | d); break;
+        case R2_MASKNOTPEN: r = ~p & d; break;
+        case R2_NOTCOPYPEN: r = ~p; break;
+        case R2_MASKPENNOT: r = p & ~d; break;
+        case R2_NOT: r = ~d; break;
+        case R2_XORPEN: r = p ^ d; break;
+        case R2_NOTMASKPEN: r = ~(p & d); break;
+        case R2_MASKPEN: r = p & d; break;
+        case R2_NOTXORPEN: r = ~(p ^ d); break;
+        case R2_NOP: r = d; break;
+        case R2_MERGENOTPEN: r = ~p | d; break;
+        case R2_COPYPEN: r = p; break;
+        case R2_MERGEPENNOT: r = p | ~d; break;
+        case R2_MERGEPEN: r = p | d; break;
+        case R2_WHITE: r = 0xFFFFFFu; break;
+    }
+    return 0xFF000000u | (r & 0xFFFFFFu);
 }
 
 // Decodes a DIB (1, 4, 8, 24 or 32 bits, uncompressed) into a picture, top row first.
@@ -647,6 +703,38 @@ int SetMapMode(HDC dc, int mode)
     return old;
 }
 
+int GetMapMode(HDC dc)
+{
+    DeviceContext* c = ContextOf(dc);
+    return c ? c->mapMode : 0;
+}
+
+BOOL LPtoDP(HDC dc, POINT* points, int count)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !points || count < 0) return FALSE;
+    for (int i = 0; i < count; ++i) {
+        const QPoint d = ToDevice(c, points[i].x, points[i].y);
+        points[i] = POINT{d.x(), d.y()};
+    }
+    return TRUE;
+}
+
+BOOL DPtoLP(HDC dc, POINT* points, int count)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !points || count < 0) return FALSE;
+    bool invertible = false;
+    const QTransform back = MappingOf(c).inverted(&invertible);
+    if (!invertible) return FALSE;
+    for (int i = 0; i < count; ++i) {
+        const QPointF l = back.map(QPointF(points[i].x, points[i].y));
+        points[i] = POINT{static_cast<LONG>(std::floor(l.x() + 0.5)),
+                          static_cast<LONG>(std::floor(l.y() + 0.5))};
+    }
+    return TRUE;
+}
+
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old)
 {
     DeviceContext* c = ContextOf(dc);
@@ -716,6 +804,16 @@ HBRUSH CreateSolidBrush(COLORREF colour)
     return HandleOf(o);
 }
 
+HBRUSH CreateHatchBrush(int style, COLORREF colour)
+{
+    if (style < HS_HORIZONTAL || style > HS_DIAGCROSS) return nullptr;
+    GdiObject* o = NewObject(Kind::Brush);
+    if (!o) return nullptr;
+    o->colour = colour;
+    o->hatch = style;
+    return HandleOf(o);
+}
+
 HPEN CreatePen(int style, int width, COLORREF colour)
 {
     GdiObject* o = NewObject(Kind::Pen);
@@ -734,8 +832,11 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     if (b->null) return 1;
     ContextPainter p(c);
     if (!p.Ok()) return 0;
-    p->fillRect(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)),
-                ToQColor(b->colour));
+    GdiObject* const selected = c->brush;
+    c->brush = b;
+    const QBrush paint = BrushOf(c);
+    c->brush = selected;
+    p->fillRect(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)), paint);
     return 1;
 }
 
@@ -748,26 +849,109 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* old)
     return TRUE;
 }
 
-BOOL LineTo(HDC dc, int x, int y)
+namespace {
+
+// One thin line from one logical point to another, the end point excluded. With a mixing mode other
+// than copying, every pixel of the line is visited exactly once on the device grid, so that
+// inverting lines cancel out when drawn again.
+bool DrawSegment(DeviceContext* c, QPoint from, QPoint to)
 {
-    DeviceContext* c = ContextOf(dc);
-    if (!c) return FALSE;
-    {
+    if (c->rop2 == R2_COPYPEN) {
         ContextPainter p(c);
-        if (!p.Ok()) return FALSE;
+        if (!p.Ok()) return false;
         p->setPen(PenOf(c));
-        // The end point itself is not drawn.
-        const QPoint from = c->position;
-        const QPoint to(x, y);
         if (from != to) {
             const QPointF d = QPointF(to - from);
             const double len = std::hypot(d.x(), d.y());
             const QPointF end = QPointF(to) - d / len * 0.5;
             p->drawLine(QPointF(from) + QPointF(0.5, 0.5), end + QPointF(0.5, 0.5));
         }
+        return true;
     }
+    QImage* target = TargetOf(c);
+    if (!target || target->isNull()) return false;
+    const GdiObject* pen = c->pen ? c->pen : DefaultPen();
+    if (pen->null || pen->penStyle == PS_NULL || c->rop2 == R2_NOP) return true;
+    const QRgb ink = ToQColor(pen->colour).rgb();
+    const QPoint a = ToDevice(c, from.x(), from.y());
+    const QPoint b = ToDevice(c, to.x(), to.y());
+    int x = a.x(), y = a.y();
+    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+    int err = dx + dy;
+    while (x != b.x() || y != b.y()) {
+        if (target->valid(x, y)) {
+            QRgb* row = reinterpret_cast<QRgb*>(target->scanLine(y));
+            row[x] = MixRop2(c->rop2, ink, row[x]);
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    Done(c);
+    return true;
+}
+
+}  // namespace
+
+BOOL LineTo(HDC dc, int x, int y)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    if (!DrawSegment(c, c->position, QPoint(x, y))) return FALSE;
     c->position = QPoint(x, y);
     return TRUE;
+}
+
+BOOL Polyline(HDC dc, const POINT* points, int count)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !points || count < 2) return FALSE;
+    for (int i = 1; i < count; ++i)
+        if (!DrawSegment(c, QPoint(points[i - 1].x, points[i - 1].y), QPoint(points[i].x, points[i].y)))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c) return FALSE;
+    ContextPainter p(c);
+    if (!p.Ok()) return FALSE;
+    const QRectF box(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+    const QPointF centre = box.center();
+    // Angles counterclockwise as seen on the screen (rows grow downwards).
+    const double start = std::atan2(-(yStart - centre.y()), xStart - centre.x()) * 180.0 / M_PI;
+    const double end = std::atan2(-(yEnd - centre.y()), xEnd - centre.x()) * 180.0 / M_PI;
+    double span = end - start;
+    while (span <= 0) span += 360.0;
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(PenOf(c));
+    p->setBrush(Qt::NoBrush);
+    p->drawArc(box, int(std::lround(start * 16)), int(std::lround(span * 16)));
+    return TRUE;
+}
+
+int SetROP2(HDC dc, int mode)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || mode < R2_BLACK || mode > R2_WHITE) return 0;
+    const int old = c->rop2;
+    c->rop2 = mode;
+    return old;
+}
+
+int GetROP2(HDC dc)
+{
+    DeviceContext* c = ContextOf(dc);
+    return c ? c->rop2 : 0;
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
@@ -1185,6 +1369,11 @@ CFont* CFont::FromHandle(HFONT font) { return TemporaryWrapper<CFont>(font); }
 
 BOOL CBrush::CreateSolidBrush(COLORREF colour) { return Attach(::CreateSolidBrush(colour)); }
 
+BOOL CBrush::CreateHatchBrush(int hatchStyle, COLORREF colour)
+{
+    return Attach(::CreateHatchBrush(hatchStyle, colour));
+}
+
 BOOL CPen::CreatePen(int style, int width, COLORREF colour)
 {
     return Attach(::CreatePen(style, width, colour));
@@ -1325,6 +1514,18 @@ POINT CDC::MoveTo(int x, int y)
 BOOL CDC::Rectangle(const RECT* rect)
 {
     return rect ? ::Rectangle(m_hDC, rect->left, rect->top, rect->right, rect->bottom) : FALSE;
+}
+
+BOOL CDC::Ellipse(const RECT* rect)
+{
+    return rect ? ::Ellipse(m_hDC, rect->left, rect->top, rect->right, rect->bottom) : FALSE;
+}
+
+BOOL CDC::Arc(const RECT* rect, POINT start, POINT end)
+{
+    return rect ? ::Arc(m_hDC, rect->left, rect->top, rect->right, rect->bottom, start.x, start.y,
+                        end.x, end.y)
+                : FALSE;
 }
 
 BOOL CDC::TextOut(int x, int y, const char* text, int length)

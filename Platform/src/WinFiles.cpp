@@ -172,3 +172,22 @@ BOOL DeleteFileA(LPCSTR path)
     if (lstat(path, &info) != 0 || S_ISDIR(info.st_mode)) return FALSE;
     return unlink(path) == 0 ? TRUE : FALSE;
 }
+
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
+{
+    std::vector<char> path(4096);
+    while (!getcwd(path.data(), path.size())) {
+        if (errno != ERANGE || path.size() > (1u << 20)) return 0;
+        path.resize(path.size() * 2);
+    }
+    const size_t length = std::strlen(path.data());
+    if (!buffer || size_t(size) <= length) return DWORD(length + 1);
+    std::memcpy(buffer, path.data(), length + 1);
+    return DWORD(length);
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR path)
+{
+    if (!path || !*path) return FALSE;
+    return chdir(path) == 0 ? TRUE : FALSE;
+}

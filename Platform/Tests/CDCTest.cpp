@@ -1,0 +1,191 @@
+#include "Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A memory context on a w x h bitmap whose pixels are all different, so that an inversion that
+// misses or doubles a pixel shows.
+struct Picture {
+    CDC dc;
+    CBitmap bitmap;
+    CBitmap* previous = nullptr;
+    int w, h;
+    Picture(int width, int height) : w(width), h(height)
+    {
+        EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
+        EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&dc, w, h));
+        previous = dc.SelectObject(&bitmap);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) dc.SetPixel(x, y, RGB(x * 7, y * 11, (x + y) * 3));
+    }
+    ~Picture() { dc.SelectObject(previous); }
+
+    // Pixels read with the identity mapping, whatever mapping the test has set.
+    std::vector<COLORREF> Pixels()
+    {
+        const int mode = dc.SetMapMode(MM_TEXT);
+        const POINT vo = dc.SetViewportOrg(0, 0);
+        const POINT wo = dc.SetWindowOrg(0, 0);
+        std::vector<COLORREF> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(dc.GetPixel(x, y));
+        dc.SetMapMode(mode);
+        dc.SetViewportOrg(vo.x, vo.y);
+        dc.SetWindowOrg(wo.x, wo.y);
+        return out;
+    }
+};
+
+void Zoom(CDC& dc, int windowW, int windowH, int viewportW, int viewportH, POINT viewportOrg = {0, 0})
+{
+    dc.SetMapMode(MM_ISOTROPIC);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(viewportOrg.x, viewportOrg.y);
+    dc.SetWindowExt(windowW, windowH);
+    dc.SetViewportExt(viewportW, viewportH);
+}
+
+TEST(CDCTest, InvertedOutlineDrawnTwiceLeavesThePixels)
+{
+    Picture pic(40, 30);
+    const std::vector<COLORREF> before = pic.Pixels();
+    Zoom(pic.dc, 20, 15, 40, 30, POINT{-3, -2});
+    pic.dc.SetROP2(R2_NOT);
+    const POINT outline[5] = {{2, 3}, {15, 3}, {15, 12}, {2, 12}, {2, 3}};
+    ASSERT_TRUE(pic.dc.Polyline(outline, 5));
+    const std::vector<COLORREF> drawn = pic.Pixels();
+    EXPECT_NE(drawn, before);
+    // Corner (2, 3) lies at device (1, 4) after the zoom and the scroll; it is inverted once.
+    EXPECT_EQ(drawn[4 * 40 + 1], before[4 * 40 + 1] ^ 0xFFFFFFu);
+    ASSERT_TRUE(pic.dc.Polyline(outline, 5));
+    EXPECT_EQ(pic.Pixels(), before);
+
+    // Straight inverted lines through the current position behave alike, diagonals included.
+    pic.dc.MoveTo(1, 1);
+    pic.dc.LineTo(18, 13);
+    EXPECT_NE(pic.Pixels(), before);
+    pic.dc.MoveTo(1, 1);
+    pic.dc.LineTo(18, 13);
+    EXPECT_EQ(pic.Pixels(), before);
+}
+
+TEST(CDCTest, InvertedLineSkipsItsEndPoint)
+{
+    Picture pic(10, 4);
+    const std::vector<COLORREF> before = pic.Pixels();
+    pic.dc.SetROP2(R2_NOT);
+    pic.dc.MoveTo(2, 1);
+    pic.dc.LineTo(6, 1);
+    const std::vector<COLORREF> after = pic.Pixels();
+    for (int x = 0; x < 10; ++x) {
+        const size_t i = size_t(10 + x);
+        EXPECT_EQ(after[i], (x >= 2 && x < 6) ? before[i] ^ 0xFFFFFFu : before[i]) << "x " << x;
+    }
+    EXPECT_EQ(pic.dc.GetROP2(), R2_NOT);
+    EXPECT_EQ(pic.dc.SetROP2(99), 0);  // an unknown mode is refused and changes nothing
+    EXPECT_EQ(pic.dc.GetROP2(), R2_NOT);
+}
+
+TEST(CDCTest, HatchBrushLiesOnTheDevicePixelGrid)
+{
+    Picture pic(24, 16);
+    CBrush hatch(HS_BDIAGONAL, RGB(140, 140, 140));
+    // A scrolled mapping must not shift the pattern.
+    Zoom(pic.dc, 12, 8, 24, 16, POINT{-5, -3});
+    const RECT all{0, 0, 20, 20};
+    pic.dc.FillRect(&all, &hatch);
+    const std::vector<COLORREF> px = pic.Pixels();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            EXPECT_EQ(px[size_t(y * 24 + x)],
+                      (x + y) % 8 == 7 ? RGB(140, 140, 140) : RGB(255, 255, 255))
+                << x << ", " << y;
+}
+
+TEST(CDCTest, TransparentHatchKeepsWhatIsBehind)
+{
+    Picture pic(8, 8);
+    const std::vector<COLORREF> before = pic.Pixels();
+    CBrush cross(HS_DIAGCROSS, RGB(1, 2, 3));
+    pic.dc.SetBkMode(TRANSPARENT);
+    const RECT all{0, 0, 8, 8};
+    pic.dc.FillRect(&all, &cross);
+    const std::vector<COLORREF> px = pic.Pixels();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const size_t i = size_t(y * 8 + x);
+            EXPECT_EQ(px[i], (x == y || x + y == 7) ? RGB(1, 2, 3) : before[i]) << x << ", " << y;
+        }
+    EXPECT_EQ(CreateHatchBrush(6, 0), nullptr);
+}
+
+struct MappingCase {
+    const char* name;
+    SIZE windowExt, viewportExt;
+    POINT viewportOrg, logical, device;
+};
+
+TEST(CDCTest, IsotropicMappingRoundTrips)
+{
+    const MappingCase cases[] = {
+        {"zoom 1", {720, 480}, {720, 480}, {0, 0}, {10, 10}, {10, 10}},
+        {"zoom 2", {720, 480}, {1440, 960}, {0, 0}, {5, 5}, {10, 10}},
+        {"zoom 2 scrolled", {720, 480}, {1440, 960}, {-100, -40}, {55, 25}, {10, 10}},
+        {"zoom 1/2", {720, 480}, {360, 240}, {0, 0}, {20, 40}, {10, 20}},
+        // Unequal ratios: both axes take the smaller one (2, not 5).
+        {"isotropic", {100, 100}, {200, 500}, {0, 0}, {7, 9}, {14, 18}},
+        {"flipped y", {100, -100}, {100, 100}, {0, 50}, {3, 10}, {3, 40}},
+    };
+    Picture pic(4, 4);
+    for (const MappingCase& m : cases) {
+        SCOPED_TRACE(m.name);
+        Zoom(pic.dc, m.windowExt.cx, m.windowExt.cy, m.viewportExt.cx, m.viewportExt.cy, m.viewportOrg);
+        POINT p = m.logical;
+        pic.dc.LPtoDP(&p);
+        EXPECT_EQ(p.x, m.device.x);
+        EXPECT_EQ(p.y, m.device.y);
+        pic.dc.DPtoLP(&p);
+        EXPECT_EQ(p.x, m.logical.x);
+        EXPECT_EQ(p.y, m.logical.y);
+    }
+    // The view's rule at zoom 2 on a 720 x 480 sheet: window point (10, 10) is logical (5, 5),
+    // which is sheet (5, H - 1 - 5).
+    Zoom(pic.dc, 720, 480, 1440, 960);
+    RECT r{10, 10, 20, 30};
+    pic.dc.DPtoLP(&r);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(480 - 1 - r.top, 480 - 6);
+    EXPECT_EQ(r.right, 10);
+    EXPECT_EQ(r.bottom, 15);
+}
+
+TEST(CDCTest, ArcRunsCounterclockwiseFromStartToEnd)
+{
+    Picture pic(21, 21);
+    pic.dc.FillSolidRect(0, 0, 21, 21, RGB(255, 255, 255));
+    // From the ray to the right to the ray upwards: the upper right quarter only.
+    ASSERT_TRUE(pic.dc.Arc(0, 0, 21, 21, 20, 10, 10, 0));
+    auto inkIn = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pic.dc.GetPixel(x, y) != RGB(255, 255, 255);
+        return n;
+    };
+    EXPECT_GT(inkIn(12, 0, 21, 9), 5);
+    EXPECT_EQ(inkIn(0, 12, 9, 21), 0);
+    EXPECT_EQ(inkIn(0, 0, 9, 9), 0);
+    EXPECT_EQ(inkIn(12, 12, 21, 21), 0);
+
+    // The same rays swapped give the other three quarters.
+    pic.dc.FillSolidRect(0, 0, 21, 21, RGB(255, 255, 255));
+    const RECT box{0, 0, 21, 21};
+    ASSERT_TRUE(pic.dc.Arc(&box, POINT{10, 0}, POINT{20, 10}));
+    EXPECT_GT(inkIn(0, 12, 9, 21), 5);
+    EXPECT_GT(inkIn(0, 0, 9, 9), 5);
+    EXPECT_EQ(inkIn(13, 0, 21, 8), 0);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "CFileDialog.h"
+#include "CommonDialogScripts.h"
+#include "PlatformTesting.h"
+#include "WinFiles.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kDocFilter = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙ (*.kv)|*.kv|すべてのﾌｧｲﾙ (*.*)|*.*||";
+const char* const kPictureFilter =
+    "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|PNGﾌｧｲﾙ (*.png)|*.png|すべてのﾌｧｲﾙ (*.*)|*.*||";
+
+// A fresh folder, made the current directory for the test's length.
+class CFileDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/korvel-filedialog-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        m_dir = name;
+        m_previous = fs::current_path();
+        fs::current_path(m_dir);
+    }
+    void TearDown() override
+    {
+        fs::current_path(m_previous);
+        fs::remove_all(m_dir);
+    }
+    void Touch(const std::string& name) { std::ofstream(m_dir / name) << "x"; }
+
+    fs::path m_dir, m_previous;
+};
+
+struct NameCase {
+    BOOL open;
+    const char* defaultExt;
+    DWORD flags;
+    const char* typed;
+    const char* expected;  // relative to the folder
+};
+
+TEST_F(CFileDialogTest, TypedNamesGetTheDefaultExtensionAndAWholePath)
+{
+    Touch("doc.kv");
+    fs::create_directory(m_dir / "sub");
+    const NameCase cases[] = {
+        {FALSE, "bmp", OFN_OVERWRITEPROMPT, "p", "p.bmp"},
+        {FALSE, "png", OFN_OVERWRITEPROMPT, "q", "q.png"},
+        {FALSE, "bmp", OFN_OVERWRITEPROMPT, "a.jpg", "a.jpg"},
+        {FALSE, "kv", OFN_OVERWRITEPROMPT, "sub/../sub/new", "sub/new.kv"},
+        {FALSE, nullptr, OFN_OVERWRITEPROMPT, "plain", "plain"},
+        {TRUE, "kv", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "doc", "doc.kv"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FileDialogScript files;
+        files.Answer(c.typed);
+        CFileDialog dialog(c.open, c.defaultExt, nullptr, c.flags, kPictureFilter);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetPathName().Str(), (m_dir / c.expected).string());
+        EXPECT_STREQ(dialog.m_ofn.lpstrFile, (m_dir / c.expected).string().c_str());
+    }
+}
+
+TEST_F(CFileDialogTest, RecordsWhatTheDialogShows)
+{
+    FileDialogScript files;
+    files.Cancel();
+    CFileDialog save(FALSE, "kv", "start", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kDocFilter);
+    EXPECT_EQ(save.DoModal(), IDCANCEL);
+    EXPECT_TRUE(save.GetPathName().IsEmpty());
+
+    CFileDialog open(TRUE, "bmp", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPictureFilter);
+    open.m_ofn.lpstrInitialDir = "/tmp";
+    open.m_ofn.lpstrTitle = "画像";
+    EXPECT_EQ(open.DoModal(), IDCANCEL);  // nothing left in the script
+
+    ASSERT_EQ(files.Shown().size(), 2u);
+    const FileDialogRecord& s = files.Shown()[0];
+    EXPECT_FALSE(s.open);
+    EXPECT_EQ(s.title, "名前を付けて保存");
+    EXPECT_EQ(s.filter, kDocFilter);
+    EXPECT_EQ(s.defaultExt, "kv");
+    EXPECT_EQ(s.initialDir, m_dir.string());  // the current directory when none is given
+    EXPECT_EQ(s.fileName, "start");
+    EXPECT_TRUE(s.flags & OFN_OVERWRITEPROMPT);
+    const FileDialogRecord& o = files.Shown()[1];
+    EXPECT_TRUE(o.open);
+    EXPECT_EQ(o.title, "画像");
+    EXPECT_EQ(o.initialDir, "/tmp");
+    EXPECT_TRUE(o.flags & OFN_FILEMUSTEXIST);
+}
+
+TEST_F(CFileDialogTest, MissingFileIsRefusedAndAskedAgain)
+{
+    Touch("there.kv");
+    FileDialogScript files;
+    MessageBoxScript boxes;
+    files.Answer("missing.kv");
+    files.Answer("there.kv");
+    CFileDialog open(TRUE, "kv", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kDocFilter);
+    ASSERT_EQ(open.DoModal(), IDOK);
+    EXPECT_EQ(open.GetPathName().Str(), (m_dir / "there.kv").string());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find((m_dir / "missing.kv").string()), std::string::npos);
+    EXPECT_EQ(files.Shown().size(), 2u);
+
+    // A folder is not a file either; with nothing more to answer the dialog ends as cancelled.
+    fs::create_directory(m_dir / "folder.kv");
+    files.Answer("folder.kv");
+    CFileDialog again(TRUE, "kv", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kDocFilter);
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+TEST_F(CFileDialogTest, OverwriteIsAskedOnlyWhenTheFlagSaysSo)
+{
+    Touch("old.kv");
+    FileDialogScript files;
+    MessageBoxScript boxes;
+    // No: the dialog asks for another name; Yes: the name is taken.
+    files.Answer("old");
+    boxes.Answer(IDNO);
+    files.Answer("old");
+    boxes.Answer(IDYES);
+    CFileDialog save(FALSE, "kv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kDocFilter);
+    ASSERT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName().Str(), (m_dir / "old.kv").string());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].type & 0x0Fu, MB_YESNO);
+
+    // No then Cancel: nothing chosen.
+    files.Answer("old.kv");
+    boxes.Answer(IDNO);
+    files.Cancel();
+    CFileDialog refused(FALSE, "kv", nullptr, OFN_OVERWRITEPROMPT, kDocFilter);
+    EXPECT_EQ(refused.DoModal(), IDCANCEL);
+
+    // Without the flag an existing file is taken silently; a new name never asks.
+    const size_t asked = boxes.Shown().size();
+    files.Answer("old.kv");
+    CFileDialog silent(FALSE, "kv", nullptr, OFN_HIDEREADONLY, kDocFilter);
+    EXPECT_EQ(silent.DoModal(), IDOK);
+    files.Answer("brand-new.kv");
+    CFileDialog fresh(FALSE, "kv", nullptr, OFN_OVERWRITEPROMPT, kDocFilter);
+    EXPECT_EQ(fresh.DoModal(), IDOK);
+    EXPECT_EQ(boxes.Shown().size(), asked);
+}
+
+TEST_F(CFileDialogTest, PathLongerThanThePlatformLimitIsRefused)
+{
+    FileDialogScript files;
+    MessageBoxScript boxes;
+    files.Answer(std::string(300, 'n'));
+    CFileDialog save(FALSE, "kv", nullptr, OFN_OVERWRITEPROMPT, kDocFilter);
+    EXPECT_EQ(save.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(save.GetPathName().IsEmpty());
+}
+
+TEST_F(CFileDialogTest, NamePartsOfTheChosenPath)
+{
+    struct Parts {
+        const char* typed;
+        const char* name;
+        const char* ext;
+        const char* title;
+    };
+    const Parts cases[] = {
+        {"pic.PNG", "pic.PNG", "PNG", "pic"},
+        {"my.doc.kv", "my.doc.kv", "kv", "my.doc"},
+        {"noext", "noext", "", "noext"},
+    };
+    for (const Parts& c : cases) {
+        FileDialogScript files;
+        files.Answer(c.typed);
+        CFileDialog dialog(FALSE, nullptr, nullptr, 0, kPictureFilter);
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetFileName().Str(), c.name);
+        EXPECT_EQ(dialog.GetFileExt().Str(), c.ext);
+        EXPECT_EQ(dialog.GetFileTitle().Str(), c.title);
+    }
+}
+
+// The toolkit's dialog itself: its filters are the given ones and a typed name gets the default
+// extension just as a scripted one.
+TEST_F(CFileDialogTest, RealDialogShowsTheFiltersAndTakesATypedName)
+{
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("typed"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    CFileDialog save(FALSE, "png", nullptr, OFN_OVERWRITEPROMPT, "PNGﾌｧｲﾙ (*.png)|*.png|すべてのﾌｧｲﾙ (*.*)|*.*||");
+    ASSERT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName().Str(), (m_dir / "typed.png").string());
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0].toUtf8().toStdString(), "PNGﾌｧｲﾙ (*.png)");
+    EXPECT_EQ(filters[1].toUtf8().toStdString(), "すべてのﾌｧｲﾙ (*.*)");
+}
+
+TEST(CurrentDirectoryTest, ReadsAndChangesTheProcessDirectory)
+{
+    const fs::path previous = fs::current_path();
+    char small[2] = {'?', 0};
+    const DWORD needed = GetCurrentDirectoryA(sizeof small, small);
+    EXPECT_EQ(needed, previous.string().size() + 1);
+    EXPECT_EQ(small[0], '?');  // left alone when too small
+    ASSERT_TRUE(SetCurrentDirectoryA("/tmp"));
+    char buffer[MAX_PATH];
+    EXPECT_EQ(GetCurrentDirectoryA(MAX_PATH, buffer), 4u);
+    EXPECT_STREQ(buffer, "/tmp");
+    EXPECT_FALSE(SetCurrentDirectoryA("/no/such/folder/here"));
+    EXPECT_FALSE(SetCurrentDirectoryA(""));
+    fs::current_path(previous);
+}
+
+}  // namespace
