@@ -316,6 +316,8 @@ std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
             break;
         }
     }
+    // A static without SS_NOTIFY is transparent to the mouse: clicks on it reach the dialog.
+    if (!(item.style & SS_NOTIFY)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     control->AttachWidget(widget);
     return control;
 }
