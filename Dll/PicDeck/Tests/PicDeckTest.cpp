@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 struct PicDeck {
@@ -68,7 +70,7 @@ protected:
         m_loader.Add("DDImagePanel_SetTitle", m_deck.SetTitle, &NoSetTitle);
         ASSERT_TRUE(m_loader.BindAll());
         m_dir = std::filesystem::temp_directory_path() /
-                ("korvel-picdeck-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                ("korvel-picdeck-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
     }

@@ -5,6 +5,7 @@
 #include "CScrollBar.h"
 #include "CommonDialogScripts.h"
 #include "DialogDriver.h"
+#include "FDib.h"
 #include "FZBackgroundEx.h"
 #include "FZGlare.h"
 #include "FZLight.h"
@@ -27,6 +28,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -109,7 +112,7 @@ protected:
             ASSERT_TRUE(m_loader.BindAll());
         }
         m_dir = std::filesystem::temp_directory_path() /
-                ("korvel-stage-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                ("korvel-stage-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_dir);
         m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
         std::ofstream(m_dir / "DDScene.ini") << "[Window]\nTop=10\nLeft=10\nDisplay=1\n";
@@ -400,6 +403,49 @@ TEST_F(StageDeckTest, GlareReadsClampTypedNumbersAndAlwaysTheFreshRotation)
     EXPECT_EQ(read.GetType(), FZGlare::kTypeCircle);
     EXPECT_EQ(read.GetColorMode(), FZGlare::kColorSingle);
     EXPECT_FALSE(page->GetDlgItem(IDC_GLARE_CORNERS)->IsWindowEnabled());
+}
+
+TEST_F(StageDeckTest, PicturesComeFromThePickerOrAFileAndAFailedLoadKeepsThePrevious)
+{
+    std::filesystem::create_directories(m_dir / "Image");
+    FDib red;
+    ASSERT_EQ(red.Create(8, 4, 3, 0), 0);
+    red.Fill(255, 0, 0);
+    ASSERT_EQ(red.SaveBmp((m_dir / "Image" / "red.bmp").string().c_str()), 0);
+    std::ofstream(m_dir / "broken.bmp") << "BM but not really";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
+
+    RecordingHost host;
+    Open(&host);
+    ClickControl(SceneWindow(), IDC_RADIO_BACKGROUND);
+    CDialog* page = Page(IDD_SCENE_BACKGROUND);
+    ModalScript script;
+    script.Answer([](CDialog& picker) {
+        ProcessEvents();
+        QWidget* cell = FindControl(&picker, 8010)->GetWidget();
+        QTest::mouseClick(picker.GetWidget(), Qt::LeftButton, Qt::NoModifier,
+                          cell->mapTo(picker.GetWidget(), QPoint(10, 10)));
+        return IDOK;
+    });
+    ClickControl(page, IDC_BG_PICKER);
+    EXPECT_EQ(script.Runs(), (std::vector<UINT>{2000}));
+    FZBackgroundEx read;
+    m_deck.GetBackground(read);
+    ASSERT_NE(read.GetImage(), nullptr);
+    EXPECT_EQ(read.GetImage()->GetWidth(), 8);
+    EXPECT_EQ(std::filesystem::current_path(), m_dir);
+
+    MessageBoxScript boxes;
+    FileDialogScript files;
+    files.Answer("broken.bmp");
+    ClickControl(page, IDC_BG_FILE);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。");
+    m_deck.GetBackground(read);
+    ASSERT_NE(read.GetImage(), nullptr);
+    EXPECT_EQ(read.GetImage()->GetWidth(), 8);
+    std::filesystem::current_path(before);
 }
 
 TEST_F(StageDeckTest, WithoutAWindowGettersLeaveRecordsAndTheShowStateIsMinusOne)
