@@ -1,5 +1,8 @@
 #include "CDlgImagePanel.h"
 
+#include <cstring>
+#include <new>
+
 #include "CButton.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
@@ -7,15 +10,12 @@
 #include "Gdi.h"
 #include "WinFiles.h"
 
-#include <cstring>
-#include <new>
-
 BEGIN_MESSAGE_MAP(CDlgImagePanel, CDialog)
-    ON_WM_PAINT()
-    ON_WM_LBUTTONUP()
-    ON_BN_CLICKED(IDC_PAGE_PREV, &CDlgImagePanel::OnPrevPage)
-    ON_BN_CLICKED(IDC_PAGE_NEXT, &CDlgImagePanel::OnNextPage)
-    ON_BN_CLICKED(IDC_WHOLE_PICTURE, &CDlgImagePanel::OnWholePicture)
+ON_WM_PAINT()
+ON_WM_LBUTTONUP()
+ON_BN_CLICKED(IDC_PAGE_PREV, &CDlgImagePanel::OnPrevPage)
+ON_BN_CLICKED(IDC_PAGE_NEXT, &CDlgImagePanel::OnNextPage)
+ON_BN_CLICKED(IDC_WHOLE_PICTURE, &CDlgImagePanel::OnWholePicture)
 END_MESSAGE_MAP()
 
 namespace {
@@ -73,7 +73,8 @@ int CDlgImagePanel::MakeImageList()
     FDirectory directory(m_folder.c_str());
     char name[4096];
     _finddata64i32_t data{};
-    for (int found = directory.FindFirst(name, &data, "bmp"); found; found = directory.FindNext(name, &data)) {
+    for (int found = directory.FindFirst(name, &data, "bmp"); found;
+         found = directory.FindNext(name, &data)) {
         // Out of memory keeps the names gathered so far.
         try {
             m_list.push_back(ImageListEntry{name});
@@ -97,7 +98,8 @@ BOOL CDlgImagePanel::OnInitDialog()
 CWnd* CDlgImagePanel::Cell(int row, int column) const
 {
     if (row < 0 || row > 3 || column < 0 || column > 3) return nullptr;
-    return GetDlgItem(m_cellIds[row * 4 + column] ? m_cellIds[row * 4 + column] : kCellIds[row * 4 + column]);
+    return GetDlgItem(m_cellIds[row * 4 + column] ? m_cellIds[row * 4 + column]
+                                                  : kCellIds[row * 4 + column]);
 }
 
 void CDlgImagePanel::OnPaint() { Draw(); }
@@ -213,8 +215,8 @@ void CDlgImagePanel::OnLButtonUp(UINT, CPoint point)
             cell->GetWindowRect(&r);
             ScreenToClient(&r);
             const long long index = 16LL * m_nPage + 4 * row + column;
-            if (r.left < point.x && point.x < r.right && r.top < point.y && point.y < r.bottom && index >= 0 &&
-                index < count) {
+            if (r.left < point.x && point.x < r.right && r.top < point.y && point.y < r.bottom &&
+                index >= 0 && index < count) {
                 m_nSelect = static_cast<int>(index);
                 hitRow = row;
                 hitColumn = column;

@@ -3,10 +3,10 @@
 // object and outlast each run; the list is read afresh whenever the dialog opens.
 #pragma once
 
-#include "CDialog.h"
-
 #include <string>
 #include <vector>
+
+#include "CDialog.h"
 
 constexpr UINT IDD_IMAGE_PANEL = 2000;
 constexpr int IDC_PANEL_FRAME = 8009;

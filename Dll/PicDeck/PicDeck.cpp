@@ -34,14 +34,16 @@ constexpr DialogItem kPanelItems[] = {
     // The page buttons carry triangles pointing up (previous) and down (next).
     {DialogItemKind::Button, IDC_PAGE_PREV, "▲", 6, 240, 18, 18, kButton},
     {DialogItemKind::Button, IDC_PAGE_NEXT, "▼", 27, 240, 18, 18, kButton},
-    {DialogItemKind::Button, IDC_WHOLE_PICTURE, "全体表示", 52, 244, 48, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_WHOLE_PICTURE, "全体表示", 52, 244, 48, 10,
+     BS_AUTOCHECKBOX | WS_TABSTOP},
     {DialogItemKind::Button, IDOK, "OK", 104, 241, 44, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {DialogItemKind::Button, IDCANCEL, "ｷｬﾝｾﾙ", 152, 241, 44, 16, kButton},
 };
 
 constexpr DialogTemplate kTemplates[] = {
-    {static_cast<int>(IDD_IMAGE_PANEL), "画像ﾘｽﾄ", 201, 266, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-     "ＭＳ Ｐゴシック", 9, kPanelItems, static_cast<int>(sizeof(kPanelItems) / sizeof(kPanelItems[0]))},
+    {static_cast<int>(IDD_IMAGE_PANEL), "画像ﾘｽﾄ", 201, 266,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "ＭＳ Ｐゴシック", 9, kPanelItems,
+     static_cast<int>(sizeof(kPanelItems) / sizeof(kPanelItems[0]))},
 };
 
 const DialogTemplateRegistration g_templates(kTemplates, 1);

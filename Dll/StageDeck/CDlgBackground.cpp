@@ -1,5 +1,10 @@
 #include "CDlgBackground.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "CButton.h"
 #include "CFileDialog.h"
 #include "CScrollBar.h"
@@ -14,11 +19,6 @@
 #include "SysApi.h"
 #include "WinFiles.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
-#include <vector>
-
 namespace {
 
 constexpr double kPi = 3.141759;
@@ -27,20 +27,20 @@ constexpr int kBars[] = {IDC_BG_DISTANCE, IDC_BG_BOUNDARY, IDC_BG_BLEND, IDC_BG_
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgBackground, CRemotePage)
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
-    ON_WM_HSCROLL()
-    ON_WM_DRAWITEM()
-    ON_BN_CLICKED(IDC_BG_GRADATION, &CDlgBackground::OnRadioGradation)
-    ON_BN_CLICKED(IDC_BG_IMAGE, &CDlgBackground::OnRadioImage)
-    ON_BN_CLICKED(IDC_BG_AXIS_X, &CDlgBackground::OnRadioAxisX)
-    ON_BN_CLICKED(IDC_BG_AXIS_Y, &CDlgBackground::OnRadioAxisY)
-    ON_BN_CLICKED(IDC_BG_AXIS_Z, &CDlgBackground::OnRadioAxisZ)
-    ON_BN_CLICKED(IDC_BG_COLOR1, &CDlgBackground::OnButtonColor1)
-    ON_BN_CLICKED(IDC_BG_COLOR2, &CDlgBackground::OnButtonColor2)
-    ON_BN_CLICKED(IDC_BG_FILE, &CDlgBackground::OnButtonFile)
-    ON_BN_CLICKED(IDC_BG_CLIPBOARD, &CDlgBackground::OnButtonClipboard)
-    ON_BN_CLICKED(IDC_BG_PICKER, &CDlgBackground::OnButtonPicker)
+ON_WM_PAINT()
+ON_WM_DESTROY()
+ON_WM_HSCROLL()
+ON_WM_DRAWITEM()
+ON_BN_CLICKED(IDC_BG_GRADATION, &CDlgBackground::OnRadioGradation)
+ON_BN_CLICKED(IDC_BG_IMAGE, &CDlgBackground::OnRadioImage)
+ON_BN_CLICKED(IDC_BG_AXIS_X, &CDlgBackground::OnRadioAxisX)
+ON_BN_CLICKED(IDC_BG_AXIS_Y, &CDlgBackground::OnRadioAxisY)
+ON_BN_CLICKED(IDC_BG_AXIS_Z, &CDlgBackground::OnRadioAxisZ)
+ON_BN_CLICKED(IDC_BG_COLOR1, &CDlgBackground::OnButtonColor1)
+ON_BN_CLICKED(IDC_BG_COLOR2, &CDlgBackground::OnButtonColor2)
+ON_BN_CLICKED(IDC_BG_FILE, &CDlgBackground::OnButtonFile)
+ON_BN_CLICKED(IDC_BG_CLIPBOARD, &CDlgBackground::OnButtonClipboard)
+ON_BN_CLICKED(IDC_BG_PICKER, &CDlgBackground::OnButtonPicker)
 END_MESSAGE_MAP()
 
 CDlgBackground::CDlgBackground() : CRemotePage(IDD_SCENE_BACKGROUND) {}
@@ -65,7 +65,8 @@ BOOL CDlgBackground::OnInitDialog()
     }
     CheckDlgButton(IDC_BG_GRADATION, BST_CHECKED);
     for (int id : kBars)
-        if (auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(id))) bar->SetScrollRange(0, 32, FALSE);
+        if (auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(id)))
+            bar->SetScrollRange(0, 32, FALSE);
     SetBackground(FZBackgroundEx());
     PicDeck().Open();
     return TRUE;
@@ -93,7 +94,8 @@ void CDlgBackground::SetBackground(const FZBackgroundEx& background)
 void CDlgBackground::SetControls()
 {
     const int type = m_background.GetType();
-    CheckDlgButton(IDC_BG_GRADATION, type == FZBackgroundEx::kTypeGradation ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_BG_GRADATION,
+                   type == FZBackgroundEx::kTypeGradation ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_BG_IMAGE, type == FZBackgroundEx::kTypeImage ? BST_CHECKED : BST_UNCHECKED);
 
     int axis = 0;
@@ -105,13 +107,15 @@ void CDlgBackground::SetControls()
     CheckDlgButton(IDC_BG_AXIS_X, axis == 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_BG_AXIS_Y, axis == 1 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_BG_AXIS_Z, axis == 2 ? BST_CHECKED : BST_UNCHECKED);
-    SetSliderPosition(this, IDC_BG_BOUNDARY, SaturatingInt((static_cast<double>(boundary) + 1) * 16));
+    SetSliderPosition(this, IDC_BG_BOUNDARY,
+                      SaturatingInt((static_cast<double>(boundary) + 1) * 16));
     SetSliderPosition(this, IDC_BG_BLEND, SaturatingInt(static_cast<double>(blend) * 32));
 
     float scale = 0.0f;
     int blur = 0;
     m_background.GetImageParams(scale, blur);
-    SetSliderPosition(this, IDC_BG_SCALE, SaturatingInt(-(static_cast<double>(scale) - 0.9) * 32 / 1.8));
+    SetSliderPosition(this, IDC_BG_SCALE,
+                      SaturatingInt(-(static_cast<double>(scale) - 0.9) * 32 / 1.8));
     SetSliderPosition(this, IDC_BG_BLUR, SaturatingInt(blur * 1.6));
 
     const double distance = m_background.GetDistance();
@@ -136,12 +140,23 @@ void CDlgBackground::ApplyBar(int id, int p)
     m_background.GetImageParams(scale, blur);
     const float fp = static_cast<float>(p);
     switch (id) {
-        case IDC_BG_DISTANCE: m_background.SetDistance(p == 32 ? 0.0f : 1.0f + fp * 9.0f * 0.03125f); break;
-        case IDC_BG_BOUNDARY: m_background.SetGradation(axis, 2.0f * fp * 0.03125f - 1.0f, blend, c1, c2); break;
-        case IDC_BG_BLEND: m_background.SetGradation(axis, boundary, fp * 0.03125f, c1, c2); break;
-        case IDC_BG_SCALE: m_background.SetImageParams(0.9f - fp * 1.8f * 0.03125f, blur); break;
-        case IDC_BG_BLUR: m_background.SetImageParams(scale, static_cast<int>(fp * 20.0f * 0.03125f)); break;
-        default: return;
+        case IDC_BG_DISTANCE:
+            m_background.SetDistance(p == 32 ? 0.0f : 1.0f + fp * 9.0f * 0.03125f);
+            break;
+        case IDC_BG_BOUNDARY:
+            m_background.SetGradation(axis, 2.0f * fp * 0.03125f - 1.0f, blend, c1, c2);
+            break;
+        case IDC_BG_BLEND:
+            m_background.SetGradation(axis, boundary, fp * 0.03125f, c1, c2);
+            break;
+        case IDC_BG_SCALE:
+            m_background.SetImageParams(0.9f - fp * 1.8f * 0.03125f, blur);
+            break;
+        case IDC_BG_BLUR:
+            m_background.SetImageParams(scale, static_cast<int>(fp * 20.0f * 0.03125f));
+            break;
+        default:
+            return;
     }
     DrawDomePreview();
 }
@@ -321,7 +336,9 @@ void CDlgBackground::DrawDomePreview()
             if (type == FZBackgroundEx::kTypeGradation) {
                 float rgb[3] = {0.0f, 0.0f, 0.0f};
                 m_background.ColorForRay(ray, rgb);
-                auto byte = [](float c) { return std::clamp(SaturatingInt(static_cast<double>(c) * 255), 0, 255); };
+                auto byte = [](float c) {
+                    return std::clamp(SaturatingInt(static_cast<double>(c) * 255), 0, 255);
+                };
                 colour = RGB(byte(rgb[0]), byte(rgb[1]), byte(rgb[2]));
             } else if (type == FZBackgroundEx::kTypeImage && image && image->GetData()) {
                 const float e = ray.direction.GetElevation();

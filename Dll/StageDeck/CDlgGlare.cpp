@@ -1,5 +1,7 @@
 #include "CDlgGlare.h"
 
+#include <algorithm>
+
 #include "CButton.h"
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
@@ -7,16 +9,14 @@
 #include "StageColor.h"
 #include "StageIds.h"
 
-#include <algorithm>
-
 BEGIN_MESSAGE_MAP(CDlgGlare, CRemotePage)
-    ON_WM_HSCROLL()
-    ON_WM_DRAWITEM()
-    ON_BN_CLICKED(IDC_GLARE_COLOR, &CDlgGlare::OnButtonColor)
-    ON_BN_CLICKED(IDC_GLARE_NONE, &CDlgGlare::EnableStarControls)
-    ON_BN_CLICKED(IDC_GLARE_CIRCLE, &CDlgGlare::EnableStarControls)
-    ON_BN_CLICKED(IDC_GLARE_STAR, &CDlgGlare::EnableStarControls)
-    ON_BN_CLICKED(IDC_GLARE_BLOW, &CDlgGlare::EnableStarControls)
+ON_WM_HSCROLL()
+ON_WM_DRAWITEM()
+ON_BN_CLICKED(IDC_GLARE_COLOR, &CDlgGlare::OnButtonColor)
+ON_BN_CLICKED(IDC_GLARE_NONE, &CDlgGlare::EnableStarControls)
+ON_BN_CLICKED(IDC_GLARE_CIRCLE, &CDlgGlare::EnableStarControls)
+ON_BN_CLICKED(IDC_GLARE_STAR, &CDlgGlare::EnableStarControls)
+ON_BN_CLICKED(IDC_GLARE_BLOW, &CDlgGlare::EnableStarControls)
 END_MESSAGE_MAP()
 
 namespace {
@@ -39,9 +39,12 @@ BOOL CDlgGlare::OnInitDialog()
 {
     CDialog::OnInitDialog();
     for (int id : {IDC_GLARE_SENSITIVITY, IDC_GLARE_BRIGHTNESS})
-        if (auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(id))) bar->SetScrollRange(0, 10, FALSE);
-    if (auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(IDC_GLARE_CORNER_WIDTH))) bar->SetScrollRange(0, 20, FALSE);
-    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_GLARE_SIZE_SPIN))) spin->SetRange32(kSizeMin, kSizeMax);
+        if (auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(id)))
+            bar->SetScrollRange(0, 10, FALSE);
+    if (auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(IDC_GLARE_CORNER_WIDTH)))
+        bar->SetScrollRange(0, 20, FALSE);
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_GLARE_SIZE_SPIN)))
+        spin->SetRange32(kSizeMin, kSizeMax);
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_GLARE_INTERVAL_SPIN)))
         spin->SetRange32(kIntervalMin, kIntervalMax);
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_GLARE_CORNERS_SPIN)))
@@ -62,8 +65,8 @@ void CDlgGlare::SetSpin(int spinId, int value)
 
 void CDlgGlare::SetGlare(const FZGlare& glare)
 {
-    for (int id : {IDC_GLARE_NONE, IDC_GLARE_CIRCLE, IDC_GLARE_STAR, IDC_GLARE_BLOW, IDC_GLARE_AUTO, IDC_GLARE_SINGLE,
-                   IDC_GLARE_RAINBOW})
+    for (int id : {IDC_GLARE_NONE, IDC_GLARE_CIRCLE, IDC_GLARE_STAR, IDC_GLARE_BLOW, IDC_GLARE_AUTO,
+                   IDC_GLARE_SINGLE, IDC_GLARE_RAINBOW})
         CheckDlgButton(id, BST_UNCHECKED);
     int type = 0;
     int size = 0;
@@ -78,10 +81,17 @@ void CDlgGlare::SetGlare(const FZGlare& glare)
     SetSliderPosition(this, IDC_GLARE_SENSITIVITY, SaturatingInt(10.0 * glare.GetSensitivity()));
     SetSliderPosition(this, IDC_GLARE_BRIGHTNESS, SaturatingInt(10.0 * glare.GetBrightness()));
     switch (glare.GetColorMode()) {
-        case FZGlare::kColorAuto: CheckDlgButton(IDC_GLARE_AUTO, BST_CHECKED); break;
-        case FZGlare::kColorSingle: CheckDlgButton(IDC_GLARE_SINGLE, BST_CHECKED); break;
-        case FZGlare::kColorRainbow: CheckDlgButton(IDC_GLARE_RAINBOW, BST_CHECKED); break;
-        default: break;
+        case FZGlare::kColorAuto:
+            CheckDlgButton(IDC_GLARE_AUTO, BST_CHECKED);
+            break;
+        case FZGlare::kColorSingle:
+            CheckDlgButton(IDC_GLARE_SINGLE, BST_CHECKED);
+            break;
+        case FZGlare::kColorRainbow:
+            CheckDlgButton(IDC_GLARE_RAINBOW, BST_CHECKED);
+            break;
+        default:
+            break;
     }
     SetSpin(IDC_GLARE_CORNERS_SPIN, corners);
     SetSliderPosition(this, IDC_GLARE_CORNER_WIDTH, SaturatingInt(20.0 * cornerWidth));
@@ -97,7 +107,8 @@ void CDlgGlare::GetGlare(FZGlare& glare) const
     };
     glare.SetInterval(typed(IDC_GLARE_INTERVAL, kIntervalMin, kIntervalMax));
     glare.SetBrightness(static_cast<float>(GetSliderPosition(this, IDC_GLARE_BRIGHTNESS)) / 10.0f);
-    glare.SetSensitivity(static_cast<float>(GetSliderPosition(this, IDC_GLARE_SENSITIVITY)) / 10.0f);
+    glare.SetSensitivity(static_cast<float>(GetSliderPosition(this, IDC_GLARE_SENSITIVITY)) /
+                         10.0f);
     // With no mode button checked (a pushed mode outside the table) the caller's mode stays.
     if (IsDlgButtonChecked(IDC_GLARE_RAINBOW))
         glare.SetColorMode(FZGlare::kColorRainbow);
@@ -125,8 +136,8 @@ void CDlgGlare::GetGlare(FZGlare& glare) const
 void CDlgGlare::EnableStarControls()
 {
     const BOOL star = IsDlgButtonChecked(IDC_GLARE_STAR) ? TRUE : FALSE;
-    for (int id : {IDC_GLARE_CORNERS_LABEL, IDC_GLARE_CORNERS, IDC_GLARE_CORNERS_SPIN, IDC_GLARE_CORNER_WIDTH,
-                   IDC_GLARE_CORNER_WIDTH_LABEL})
+    for (int id : {IDC_GLARE_CORNERS_LABEL, IDC_GLARE_CORNERS, IDC_GLARE_CORNERS_SPIN,
+                   IDC_GLARE_CORNER_WIDTH, IDC_GLARE_CORNER_WIDTH_LABEL})
         if (CWnd* control = GetDlgItem(id)) control->EnableWindow(star);
 }
 

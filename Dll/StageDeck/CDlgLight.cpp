@@ -1,12 +1,12 @@
 #include "CDlgLight.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "CScrollBar.h"
 #include "Gdi.h"
 #include "SliderPosition.h"
 #include "StageIds.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -22,12 +22,12 @@ constexpr int kRayLength = 12;
 FZLight& SceneLight() { return g_light; }
 
 BEGIN_MESSAGE_MAP(CDlgLight, CRemotePage)
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
-    ON_WM_HSCROLL()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
-    ON_WM_LBUTTONUP()
+ON_WM_PAINT()
+ON_WM_DESTROY()
+ON_WM_HSCROLL()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 CDlgLight::CDlgLight() : CRemotePage(IDD_SCENE_LIGHT) {}
@@ -74,7 +74,8 @@ void CDlgLight::GetLight(FZLight& out) const { out = g_light; }
 void CDlgLight::SetLight(const FZLight& light)
 {
     g_light = light;
-    SetSliderPosition(this, IDC_LIGHT_BRIGHTNESS, SaturatingInt(static_cast<double>(light.GetIntensity()) * 32 * 0.5));
+    SetSliderPosition(this, IDC_LIGHT_BRIGHTNESS,
+                      SaturatingInt(static_cast<double>(light.GetIntensity()) * 32 * 0.5));
     Invalidate(TRUE);
     DrawPreview();
 }
@@ -98,8 +99,10 @@ POINT CDlgLight::KnobPosition() const
     const int r = m_preview->radius;
     if (d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f) return POINT{cx + r, cy};
     if (d[0] == 0.0f && d[1] == 0.0f) return POINT{cx, cy};
-    const double length = std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
-    return POINT{static_cast<int>(cx - r * d[0] / length), static_cast<int>(cy + r * d[1] / length)};
+    const double length =
+        std::sqrt(double(d[0]) * d[0] + double(d[1]) * d[1] + double(d[2]) * d[2]);
+    return POINT{static_cast<int>(cx - r * d[0] / length),
+                 static_cast<int>(cy + r * d[1] / length)};
 }
 
 void CDlgLight::DrawPreview()
@@ -143,7 +146,8 @@ void CDlgLight::DrawPreview()
     const int v = std::min(255, SaturatingInt(static_cast<double>(g_light.GetIntensity()) * 255.0));
     CBrush glow(RGB(std::max(v, 0), std::max(v, 0), 0));
     dc.SelectObject(&glow);
-    dc.Ellipse(knob.x - kKnobRadius, knob.y - kKnobRadius, knob.x + kKnobRadius, knob.y + kKnobRadius);
+    dc.Ellipse(knob.x - kKnobRadius, knob.y - kKnobRadius, knob.x + kKnobRadius,
+               knob.y + kKnobRadius);
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
 

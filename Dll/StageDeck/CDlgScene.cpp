@@ -1,5 +1,8 @@
 #include "CDlgScene.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "CButton.h"
 #include "CDlgBackground.h"
 #include "CDlgGlare.h"
@@ -7,17 +10,14 @@
 #include "CDlgShadow.h"
 #include "StageIds.h"
 
-#include <algorithm>
-#include <cstring>
-
 BEGIN_MESSAGE_MAP(CDlgScene, CRemoteDialog)
-    ON_BN_CLICKED(IDC_BUTTON_UPDATE, &CDlgScene::OnButtonUpdate)
-    ON_BN_CLICKED(IDC_RADIO_LIGHT, &CDlgScene::OnRadioLight)
-    ON_BN_CLICKED(IDC_RADIO_SHADOW, &CDlgScene::OnRadioShadow)
-    ON_BN_CLICKED(IDC_RADIO_BACKGROUND, &CDlgScene::OnRadioBackground)
-    ON_BN_CLICKED(IDC_RADIO_GLARE, &CDlgScene::OnRadioGlare)
-    ON_WM_PAINT()
-    ON_WM_DESTROY()
+ON_BN_CLICKED(IDC_BUTTON_UPDATE, &CDlgScene::OnButtonUpdate)
+ON_BN_CLICKED(IDC_RADIO_LIGHT, &CDlgScene::OnRadioLight)
+ON_BN_CLICKED(IDC_RADIO_SHADOW, &CDlgScene::OnRadioShadow)
+ON_BN_CLICKED(IDC_RADIO_BACKGROUND, &CDlgScene::OnRadioBackground)
+ON_BN_CLICKED(IDC_RADIO_GLARE, &CDlgScene::OnRadioGlare)
+ON_WM_PAINT()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -36,7 +36,10 @@ CDlgGlare& SceneGlarePage() { return g_glarePage; }
 
 CDlgScene::CDlgScene(CWnd* parent) : CRemoteDialog(IDD_SCENE, parent) {}
 
-CDlgScene::CDlgScene(CWnd* host, UINT message) : CRemoteDialog(IDD_SCENE, host, message, "DDScene.ini") {}
+CDlgScene::CDlgScene(CWnd* host, UINT message)
+    : CRemoteDialog(IDD_SCENE, host, message, "DDScene.ini")
+{
+}
 
 CDlgScene::~CDlgScene() = default;
 
@@ -75,8 +78,9 @@ BOOL CDlgScene::OnInitDialog()
 
 void CDlgScene::ShowPage(CDialog* page, const char* title)
 {
-    for (CDialog* each : {static_cast<CDialog*>(&g_lightPage), static_cast<CDialog*>(&g_shadowPage),
-                          static_cast<CDialog*>(&g_backgroundPage), static_cast<CDialog*>(&g_glarePage)})
+    for (CDialog* each :
+         {static_cast<CDialog*>(&g_lightPage), static_cast<CDialog*>(&g_shadowPage),
+          static_cast<CDialog*>(&g_backgroundPage), static_cast<CDialog*>(&g_glarePage)})
         if (each->GetWidget()) each->ShowWindow(SW_HIDE);
     if (page && page->GetWidget()) page->ShowWindow(SW_SHOW);
     SetDlgItemText(IDC_PAGE_FRAME, title);
@@ -86,11 +90,21 @@ void CDlgScene::ShowPage(CDialog* page, const char* title)
 void CDlgScene::ChangeSubDlg(UINT pageId)
 {
     switch (pageId) {
-        case IDD_SCENE_LIGHT: ShowPage(&g_lightPage, "光源"); break;
-        case IDD_SCENE_SHADOW: ShowPage(&g_shadowPage, "影"); break;
-        case IDD_SCENE_BACKGROUND: ShowPage(&g_backgroundPage, "ﾄﾞｰﾑ"); break;
-        case IDD_SCENE_GLARE: ShowPage(&g_glarePage, "きらめき"); break;
-        default: Invalidate(TRUE); break;
+        case IDD_SCENE_LIGHT:
+            ShowPage(&g_lightPage, "光源");
+            break;
+        case IDD_SCENE_SHADOW:
+            ShowPage(&g_shadowPage, "影");
+            break;
+        case IDD_SCENE_BACKGROUND:
+            ShowPage(&g_backgroundPage, "ﾄﾞｰﾑ");
+            break;
+        case IDD_SCENE_GLARE:
+            ShowPage(&g_glarePage, "きらめき");
+            break;
+        default:
+            Invalidate(TRUE);
+            break;
     }
 }
 
@@ -133,7 +147,13 @@ void CDlgScene::GetShadow(FZShadowEx& shadow) { g_shadowPage.GetShadow(shadow); 
 void CDlgScene::SetShadow(FZShadowEx& shadow) { g_shadowPage.SetShadow(shadow); }
 void CDlgScene::GetPartBaseZ(float& z) { g_shadowPage.GetPartBaseZ(z); }
 void CDlgScene::SetPartBaseZ(float z) { g_shadowPage.SetPartBaseZ(z); }
-void CDlgScene::GetBackground(FZBackgroundEx& background) { g_backgroundPage.GetBackground(background); }
-void CDlgScene::SetBackground(FZBackgroundEx& background) { g_backgroundPage.SetBackground(background); }
+void CDlgScene::GetBackground(FZBackgroundEx& background)
+{
+    g_backgroundPage.GetBackground(background);
+}
+void CDlgScene::SetBackground(FZBackgroundEx& background)
+{
+    g_backgroundPage.SetBackground(background);
+}
 void CDlgScene::GetGlare(FZGlare& glare) { g_glarePage.GetGlare(glare); }
 void CDlgScene::SetGlare(FZGlare& glare) { g_glarePage.SetGlare(glare); }

@@ -15,7 +15,8 @@ class CDlgShadow;
 class CDlgBackground;
 class CDlgGlare;
 
-// The four pages, built when the library is loaded; each window of the remote creates their windows.
+// The four pages, built when the library is loaded; each window of the remote creates their
+// windows.
 CDlgLight& SceneLightPage();
 CDlgShadow& SceneShadowPage();
 CDlgBackground& SceneBackgroundPage();

@@ -4,13 +4,13 @@
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
 #include "SliderPosition.h"
-#include "StageIds.h"
 #include "StageColor.h"
+#include "StageIds.h"
 
 BEGIN_MESSAGE_MAP(CDlgShadow, CRemotePage)
-    ON_WM_HSCROLL()
-    ON_WM_DRAWITEM()
-    ON_BN_CLICKED(IDC_SHADOW_COLOR, &CDlgShadow::OnButtonColor)
+ON_WM_HSCROLL()
+ON_WM_DRAWITEM()
+ON_BN_CLICKED(IDC_SHADOW_COLOR, &CDlgShadow::OnButtonColor)
 END_MESSAGE_MAP()
 
 CDlgShadow::CDlgShadow() : CRemotePage(IDD_SCENE_SHADOW) {}
@@ -23,7 +23,8 @@ BOOL CDlgShadow::OnInitDialog()
 {
     CDialog::OnInitDialog();
     for (int id : {IDC_SHADOW_DENSITY, IDC_SHADOW_SOFTNESS})
-        if (auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(id))) bar->SetScrollRange(0, 20, FALSE);
+        if (auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(id)))
+            bar->SetScrollRange(0, 20, FALSE);
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SHADOW_DISTANCE_SPIN))) {
         spin->SetRange32(1, 999);
         spin->SetPos32(10);
@@ -41,8 +42,10 @@ void CDlgShadow::GetShadow(FZShadowEx& shadow) const
 
 void CDlgShadow::SetShadow(const FZShadowEx& shadow)
 {
-    SetSliderPosition(this, IDC_SHADOW_DENSITY, SaturatingInt(static_cast<double>(shadow.GetDensity()) * 20));
-    SetSliderPosition(this, IDC_SHADOW_SOFTNESS, SaturatingInt(static_cast<double>(shadow.GetSoftness()) * 20));
+    SetSliderPosition(this, IDC_SHADOW_DENSITY,
+                      SaturatingInt(static_cast<double>(shadow.GetDensity()) * 20));
+    SetSliderPosition(this, IDC_SHADOW_SOFTNESS,
+                      SaturatingInt(static_cast<double>(shadow.GetSoftness()) * 20));
     shadow.GetColor(m_color);
     PaintColorButton();
 }
@@ -74,7 +77,10 @@ void CDlgShadow::OnDrawItem(int id, LPDRAWITEMSTRUCT)
     if (id == IDC_SHADOW_COLOR) PaintColorButton();
 }
 
-void CDlgShadow::PaintColorButton() { PaintColorSwatch(GetDlgItem(IDC_SHADOW_COLOR), m_color, "色"); }
+void CDlgShadow::PaintColorButton()
+{
+    PaintColorSwatch(GetDlgItem(IDC_SHADOW_COLOR), m_color, "色");
+}
 
 void CDlgShadow::OnButtonColor()
 {

@@ -18,7 +18,8 @@ struct PicDeckBinding {
         loader.Add("DDImagePanel_Close", functions.Close, &NoClose);
         loader.Add("DDImagePanel_SetDirectory", functions.SetDirectory, &NoSetDirectory);
         loader.Add("DDImagePanel_DoModal", functions.DoModal, &NoDoModal);
-        loader.Add("DDImagePanel_GetSelectedImage", functions.GetSelectedImage, &NoGetSelectedImage);
+        loader.Add("DDImagePanel_GetSelectedImage", functions.GetSelectedImage,
+                   &NoGetSelectedImage);
         loader.BindAll();
     }
     LibraryLoader loader;

@@ -1,9 +1,9 @@
 #include "SliderPosition.h"
 
+#include <algorithm>
+
 #include "CScrollBar.h"
 #include "WinMessages.h"
-
-#include <algorithm>
 
 void SetSliderPosition(CWnd* dialog, int id, int position)
 {
@@ -29,13 +29,24 @@ int ScrolledPosition(const CScrollBar* bar, unsigned code, unsigned pos)
     bar->GetScrollRange(&low, &high);
     int position = bar->GetScrollPos();
     switch (code) {
-        case SB_LINEUP: position -= 1; break;
-        case SB_LINEDOWN: position += 1; break;
-        case SB_PAGEUP: position -= 2; break;
-        case SB_PAGEDOWN: position += 2; break;
+        case SB_LINEUP:
+            position -= 1;
+            break;
+        case SB_LINEDOWN:
+            position += 1;
+            break;
+        case SB_PAGEUP:
+            position -= 2;
+            break;
+        case SB_PAGEDOWN:
+            position += 2;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: position = static_cast<int>(pos); break;
-        default: break;
+        case SB_THUMBPOSITION:
+            position = static_cast<int>(pos);
+            break;
+        default:
+            break;
     }
     return std::clamp(position, low, high);
 }

@@ -1,10 +1,10 @@
 #include "StageColor.h"
 
+#include <algorithm>
+
 #include "CColorDialog.h"
 #include "FColorSwatch.h"
 #include "SliderPosition.h"
-
-#include <algorithm>
 
 void PaintColorSwatch(CWnd* button, const float rgb[3], const char* caption)
 {
@@ -20,7 +20,9 @@ void PaintColorSwatch(CWnd* button, const float rgb[3], const char* caption)
 
 bool ChooseColor(CWnd* owner, float rgb[3])
 {
-    auto byte = [](float c) { return std::clamp(SaturatingInt(static_cast<double>(c) * 255), 0, 255); };
+    auto byte = [](float c) {
+        return std::clamp(SaturatingInt(static_cast<double>(c) * 255), 0, 255);
+    };
     CColorDialog dialog(RGB(byte(rgb[0]), byte(rgb[1]), byte(rgb[2])), CC_FULLOPEN, owner);
     if (dialog.DoModal() != IDOK) return false;
     const COLORREF chosen = dialog.GetColor();

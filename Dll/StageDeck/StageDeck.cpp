@@ -1,4 +1,5 @@
-// StageDeck's C interface over its one remote object, and the templates of the remote and its pages.
+// StageDeck's C interface over its one remote object, and the templates of the remote and its
+// pages.
 #include "StageDeck.h"
 
 #include "CDlgScene.h"
@@ -24,7 +25,8 @@ constexpr DialogItem kSceneItems[] = {
     {DialogItemKind::Button, IDC_RADIO_BACKGROUND, "ﾄﾞｰﾑ", 80, 4, 36, 10, kRadio},
     {DialogItemKind::Button, IDC_RADIO_GLARE, "きらめき", 120, 4, 46, 10, kRadio},
     {DialogItemKind::Button, IDC_PAGE_FRAME, "", 4, 16, 192, 196, BS_GROUPBOX},
-    {DialogItemKind::Button, IDC_BUTTON_UPDATE, "更新", 110, 216, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_BUTTON_UPDATE, "更新", 110, 216, 40, 14,
+     BS_DEFPUSHBUTTON | WS_TABSTOP},
     {DialogItemKind::Button, IDOK, "閉じる", 154, 216, 40, 14, kButton},
 };
 
@@ -48,25 +50,25 @@ constexpr DialogItem kShadowItems[] = {
 constexpr DialogItem kBackgroundItems[] = {
     {DialogItemKind::Button, IDC_BG_GRADATION, "ｸﾞﾗﾃﾞｰｼｮﾝ", 4, 2, 52, 10, kRadio | WS_GROUP},
     {DialogItemKind::Button, IDC_BG_IMAGE, "画像", 96, 2, 40, 10, kRadio},
-    {DialogItemKind::Button, -1, "方向", 2, 13, 88, 36, BS_GROUPBOX},
-    {DialogItemKind::Button, IDC_BG_AXIS_X, "X (左右)", 6, 21, 42, 8, kRadio | WS_GROUP},
-    {DialogItemKind::Button, IDC_BG_AXIS_Y, "Y (上下)", 6, 29, 42, 8, kRadio},
-    {DialogItemKind::Button, IDC_BG_AXIS_Z, "Z (前後)", 6, 37, 42, 8, kRadio},
-    {DialogItemKind::Static, -1, "境界", 4, 52, 40, 8, SS_LEFT},
-    {DialogItemKind::ScrollBar, IDC_BG_BOUNDARY, "", 4, 60, 84, 10, kBar | WS_GROUP},
-    {DialogItemKind::Static, -1, "混ざり具合", 4, 72, 50, 8, SS_LEFT},
-    {DialogItemKind::ScrollBar, IDC_BG_BLEND, "", 4, 80, 84, 10, kBar},
-    {DialogItemKind::Button, IDC_BG_COLOR1, "色1", 4, 94, 40, 14, kSwatch},
-    {DialogItemKind::Button, IDC_BG_COLOR2, "色2", 48, 94, 40, 14, kSwatch},
-    {DialogItemKind::Static, -1, "ｽｹｰﾙ", 96, 16, 40, 8, SS_LEFT},
-    {DialogItemKind::ScrollBar, IDC_BG_SCALE, "", 96, 24, 82, 10, kBar},
-    {DialogItemKind::Static, -1, "ﾎﾞｶｼ具合", 96, 36, 50, 8, SS_LEFT},
-    {DialogItemKind::ScrollBar, IDC_BG_BLUR, "", 96, 44, 82, 10, kBar},
-    {DialogItemKind::Button, IDC_BG_FILE, "画像ﾌｧｲﾙ", 96, 58, 82, 13, kButton},
-    {DialogItemKind::Button, IDC_BG_CLIPBOARD, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ", 96, 73, 82, 13, kButton},
-    {DialogItemKind::Button, IDC_BG_PICKER, "画像ﾘｽﾄ", 96, 88, 82, 13, kButton},
-    {DialogItemKind::Static, -1, "距離", 4, 116, 24, 8, SS_LEFT},
-    {DialogItemKind::ScrollBar, IDC_BG_DISTANCE, "", 4, 126, 84, 10, kBar},
+    {DialogItemKind::Button, -1, "方向", 2, 12, 88, 40, BS_GROUPBOX},
+    {DialogItemKind::Button, IDC_BG_AXIS_X, "X (左右)", 6, 22, 42, 8, kRadio | WS_GROUP},
+    {DialogItemKind::Button, IDC_BG_AXIS_Y, "Y (上下)", 6, 31, 42, 8, kRadio},
+    {DialogItemKind::Button, IDC_BG_AXIS_Z, "Z (前後)", 6, 40, 42, 8, kRadio},
+    {DialogItemKind::Static, -1, "境界", 4, 54, 40, 8, SS_LEFT},
+    {DialogItemKind::ScrollBar, IDC_BG_BOUNDARY, "", 4, 63, 84, 10, kBar | WS_GROUP},
+    {DialogItemKind::Static, -1, "混ざり具合", 4, 75, 50, 8, SS_LEFT},
+    {DialogItemKind::ScrollBar, IDC_BG_BLEND, "", 4, 84, 84, 10, kBar},
+    {DialogItemKind::Button, IDC_BG_COLOR1, "色1", 4, 98, 40, 14, kSwatch},
+    {DialogItemKind::Button, IDC_BG_COLOR2, "色2", 48, 98, 40, 14, kSwatch},
+    {DialogItemKind::Static, -1, "ｽｹｰﾙ", 96, 14, 40, 8, SS_LEFT},
+    {DialogItemKind::ScrollBar, IDC_BG_SCALE, "", 96, 23, 82, 10, kBar},
+    {DialogItemKind::Static, -1, "ﾎﾞｶｼ具合", 96, 37, 50, 8, SS_LEFT},
+    {DialogItemKind::ScrollBar, IDC_BG_BLUR, "", 96, 46, 82, 10, kBar},
+    {DialogItemKind::Button, IDC_BG_FILE, "画像ﾌｧｲﾙ", 96, 60, 82, 13, kButton},
+    {DialogItemKind::Button, IDC_BG_CLIPBOARD, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ", 96, 75, 82, 13, kButton},
+    {DialogItemKind::Button, IDC_BG_PICKER, "画像ﾘｽﾄ", 96, 90, 82, 13, kButton},
+    {DialogItemKind::Static, -1, "距離", 4, 118, 24, 8, SS_LEFT},
+    {DialogItemKind::ScrollBar, IDC_BG_DISTANCE, "", 4, 128, 84, 10, kBar},
     {DialogItemKind::Static, IDC_BG_PREVIEW, "", 100, 106, 74, 64, SS_BLACKFRAME},
 };
 
@@ -105,16 +107,21 @@ constexpr int Count(const DialogItem (&)[N])
 }
 
 constexpr DialogTemplate kTemplates[] = {
-    {static_cast<int>(IDD_SCENE), "ｼｰﾝ ﾘﾓｺﾝ", 200, 234, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kFont, 9,
-     kSceneItems, Count(kSceneItems)},
-    {static_cast<int>(IDD_SCENE_LIGHT), nullptr, 180, 124, WS_CHILD, kFont, 9, kLightItems, Count(kLightItems)},
-    {static_cast<int>(IDD_SCENE_SHADOW), nullptr, 180, 80, WS_CHILD, kFont, 9, kShadowItems, Count(kShadowItems)},
-    {static_cast<int>(IDD_SCENE_BACKGROUND), nullptr, 182, 172, WS_CHILD, kFont, 9, kBackgroundItems,
-     Count(kBackgroundItems)},
-    {static_cast<int>(IDD_SCENE_GLARE), nullptr, 160, 152, WS_CHILD, kFont, 9, kGlareItems, Count(kGlareItems)},
+    {static_cast<int>(IDD_SCENE), "ｼｰﾝ ﾘﾓｺﾝ", 200, 234,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kFont, 9, kSceneItems,
+     Count(kSceneItems)},
+    {static_cast<int>(IDD_SCENE_LIGHT), nullptr, 180, 124, WS_CHILD, kFont, 9, kLightItems,
+     Count(kLightItems)},
+    {static_cast<int>(IDD_SCENE_SHADOW), nullptr, 180, 80, WS_CHILD, kFont, 9, kShadowItems,
+     Count(kShadowItems)},
+    {static_cast<int>(IDD_SCENE_BACKGROUND), nullptr, 182, 172, WS_CHILD, kFont, 9,
+     kBackgroundItems, Count(kBackgroundItems)},
+    {static_cast<int>(IDD_SCENE_GLARE), nullptr, 160, 152, WS_CHILD, kFont, 9, kGlareItems,
+     Count(kGlareItems)},
 };
 
-const DialogTemplateRegistration g_templates(kTemplates, static_cast<int>(sizeof(kTemplates) / sizeof(kTemplates[0])));
+const DialogTemplateRegistration g_templates(kTemplates, static_cast<int>(sizeof(kTemplates) /
+                                                                          sizeof(kTemplates[0])));
 
 }  // namespace
 

@@ -1,23 +1,21 @@
 // PicDeck loaded as its callers load it, driven through its dialog by control id with small BMP
 // files written into a fresh folder per test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <QWidget>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "CButton.h"
 #include "CDialog.h"
 #include "DialogDriver.h"
 #include "FDib.h"
 #include "Gdi.h"
 #include "LibraryLoader.h"
-
-#include <QTest>
-#include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -70,7 +68,8 @@ protected:
         m_loader.Add("DDImagePanel_SetTitle", m_deck.SetTitle, &NoSetTitle);
         ASSERT_TRUE(m_loader.BindAll());
         m_dir = std::filesystem::temp_directory_path() /
-                ("korvel-picdeck-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                ("korvel-picdeck-" + std::to_string(getpid()) + "-" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
     }
@@ -249,8 +248,9 @@ TEST_F(PicDeckTest, AnUnreadablePictureIsAGreyCellAndAWholeOneIsCutToItsCorner)
         grey = PixelOf(d.GetDlgItem(brokenCell), 30, 40);
         RECT r;
         d.GetDlgItem(bigCell)->GetClientRect(&r);
-        fitted = PixelOf(d.GetDlgItem(bigCell), r.right - 10, r.bottom / 2 + 5);  // whole: blue part
-        ClickControl(&d, 8032);  // "全体表示" off
+        fitted =
+            PixelOf(d.GetDlgItem(bigCell), r.right - 10, r.bottom / 2 + 5);  // whole: blue part
+        ClickControl(&d, 8032);                                              // "全体表示" off
         ProcessEvents();
         corner = PixelOf(d.GetDlgItem(bigCell), r.right - 10, r.bottom / 2 + 5);  // 1:1: still red
         ClickInCell(d, brokenCell, 10, 10);  // a grey cell can still be chosen

@@ -1,5 +1,19 @@
 // StageDeck loaded as the program loads it and driven by control id on real widgets, with a host
 // window that records the requests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+
 #include "CButton.h"
 #include "CDialog.h"
 #include "CScrollBar.h"
@@ -14,22 +28,6 @@
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
 #include "StageIds.h"
-
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <memory>
-#include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -83,7 +81,10 @@ CDialog* Page(UINT id)
     return nullptr;
 }
 
-int Position(CWnd* page, int id) { return static_cast<CScrollBar*>(page->GetDlgItem(id))->GetScrollPos(); }
+int Position(CWnd* page, int id)
+{
+    return static_cast<CScrollBar*>(page->GetDlgItem(id))->GetScrollPos();
+}
 bool Checked(CWnd* page, int id) { return page->IsDlgButtonChecked(id) == BST_CHECKED; }
 
 class StageDeckTest : public testing::Test {
@@ -112,7 +113,8 @@ protected:
             ASSERT_TRUE(m_loader.BindAll());
         }
         m_dir = std::filesystem::temp_directory_path() /
-                ("korvel-stage-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                ("korvel-stage-" + std::to_string(getpid()) + "-" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_dir);
         m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
         std::ofstream(m_dir / "DDScene.ini") << "[Window]\nTop=10\nLeft=10\nDisplay=1\n";
@@ -229,7 +231,8 @@ TEST_F(StageDeckTest, PushedValuesOutsideTheControlsLeaveThemEmptyAndReadBackUnc
     m_deck.SetBackground(pushed);
     EXPECT_FALSE(Checked(page, IDC_BG_GRADATION));
     EXPECT_FALSE(Checked(page, IDC_BG_IMAGE));
-    EXPECT_FALSE(Checked(page, IDC_BG_AXIS_X) || Checked(page, IDC_BG_AXIS_Y) || Checked(page, IDC_BG_AXIS_Z));
+    EXPECT_FALSE(Checked(page, IDC_BG_AXIS_X) || Checked(page, IDC_BG_AXIS_Y) ||
+                 Checked(page, IDC_BG_AXIS_Z));
     EXPECT_EQ(Position(page, IDC_BG_DISTANCE), 0);  // NaN saturates to 0
     pushed.SetDistance(1e30f);
     m_deck.SetBackground(pushed);
@@ -280,7 +283,8 @@ TEST_F(StageDeckTest, APressOnTheLightPreviewSetsTheDirection)
     m_deck.GetLight(0, light);
     float d[3];
     light.GetDirection(d);
-    ASSERT_EQ(d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f, true) << "the light starts with no direction";
+    ASSERT_EQ(d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f, true)
+        << "the light starts with no direction";
     EXPECT_EQ(light.GetIntensity(), 2.0f);
     CDC* dc = preview->GetDC();
     EXPECT_EQ(dc->GetPixel(cx + radius, cy), RGB(255, 255, 0));  // the knob, at full glow
@@ -377,7 +381,8 @@ TEST_F(StageDeckTest, GlareReadsClampTypedNumbersAndAlwaysTheFreshRotation)
     pushed.SetColorMode(7);
     m_deck.SetGlare(pushed);
     EXPECT_TRUE(Checked(page, IDC_GLARE_STAR));
-    EXPECT_FALSE(Checked(page, IDC_GLARE_AUTO) || Checked(page, IDC_GLARE_SINGLE) || Checked(page, IDC_GLARE_RAINBOW));
+    EXPECT_FALSE(Checked(page, IDC_GLARE_AUTO) || Checked(page, IDC_GLARE_SINGLE) ||
+                 Checked(page, IDC_GLARE_RAINBOW));
     EXPECT_TRUE(page->GetDlgItem(IDC_GLARE_CORNERS)->IsWindowEnabled());
 
     TypeInto(page, IDC_GLARE_CORNERS, "1");
