@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr UINT WM_TEST_REQUEST = 0x81F9;
@@ -116,7 +118,7 @@ protected:
     void SetUp() override
     {
         m_dir = std::filesystem::temp_directory_path() /
-                ("korvel-remote-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                ("korvel-remote-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(m_dir);
         m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
         g_templateId = IDD_REMOTE;
