@@ -20,11 +20,13 @@ public:
 
     T* Object() const { return m_object; }
     T* Live() const { return m_object && ::IsWindow(m_object->GetSafeHwnd()) ? m_object : nullptr; }
-    // Deletes an earlier object (its window goes with it) and keeps fresh.
+    // Deletes an earlier object and keeps fresh. The earlier window is destroyed while its object
+    // is still whole, so that its own destroy handler runs (a remote writes its settings there).
     void Replace(T* fresh)
     {
         T* old = m_object;
         m_object = fresh;
+        if (old && old->GetWidget()) old->DestroyWindow();
         delete old;
     }
     // Destroys the window if there is one, deletes the object and clears the pointer.

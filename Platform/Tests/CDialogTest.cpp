@@ -2,6 +2,7 @@
 #include "CComboBox.h"
 #include "CDialog.h"
 #include "CEdit.h"
+#include "CListBox.h"
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
 #include "DialogDriver.h"
@@ -9,6 +10,11 @@
 #include "Gdi.h"
 
 #include <QImage>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QListWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -321,6 +327,35 @@ TEST(CDialogTest, ScrollBarsReportEachActionThenEndScrollAndMoveOnlyWhereThePare
                                                       "hscroll" + end}));
 }
 
+TEST(CDialogTest, DraggingTheThumbTracksThenReportsItsPositionAndEnds)
+{
+    Shown s;
+    auto* bar = static_cast<QScrollBar*>(s.dialog.GetDlgItem(IDC_SCROLL)->GetWidget());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect thumb =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    ASSERT_FALSE(thumb.isEmpty());
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, thumb.center());
+    QTest::mouseMove(bar, thumb.center() + QPoint(30, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, thumb.center() + QPoint(30, 0));
+    ASSERT_GE(s.dialog.log.size(), 3u);
+    const auto codeOf = [](const std::string& entry) { return std::stoi(entry.substr(8)); };
+    EXPECT_EQ(codeOf(s.dialog.log[0]), static_cast<int>(SB_THUMBTRACK));
+    EXPECT_EQ(codeOf(s.dialog.log[s.dialog.log.size() - 2]), static_cast<int>(SB_THUMBPOSITION));
+    EXPECT_EQ(codeOf(s.dialog.log.back()), static_cast<int>(SB_ENDSCROLL));
+    // Tracked past the start, but nobody moved the bar.
+    EXPECT_GT(std::stoi(s.dialog.log[0].substr(s.dialog.log[0].rfind(' ') + 1)), 5);
+    EXPECT_EQ(static_cast<CScrollBar*>(s.dialog.GetDlgItem(IDC_SCROLL))->GetScrollPos(), 5);
+}
+
 TEST(CDialogTest, ComboBoxesSortSearchFromAfterTheStartAndNotifyOnlyUserChoices)
 {
     Shown s;
@@ -375,6 +410,83 @@ TEST(CDialogTest, AnIdlePassFollowsEachHandledNotification)
     RemoveIdleHandler(id);
     ClickControl(&s.dialog, IDC_APPLY);
     EXPECT_EQ(passes, 1);
+}
+
+constexpr int IDD_SURFACES = 9150;
+constexpr int IDC_LIST = 9151;
+constexpr int IDC_SURFACE = 9152;
+constexpr DialogItem kSurfaceItems[] = {
+    {DialogItemKind::ListBox, IDC_LIST, "", 4, 4, 60, 60, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY},
+    {DialogItemKind::Static, IDC_SURFACE, "", 70, 4, 40, 40, SS_BLACKFRAME | SS_NOTIFY},
+};
+constexpr DialogTemplate kSurfaceTemplates[] = {
+    {IDD_SURFACES, "surfaces", 120, 70, WS_POPUP | WS_CAPTION, nullptr, 9, kSurfaceItems, 2},
+};
+const DialogTemplateRegistration kSurfaceRegistration(kSurfaceTemplates, 1);
+
+class SurfaceDialog : public CDialog {
+public:
+    SurfaceDialog() : CDialog(IDD_SURFACES) {}
+    std::vector<UINT> drawn;
+    int clicks = 0;
+
+protected:
+    void OnSurfaceClicked() { ++clicks; }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT item)
+    {
+        drawn.push_back(item->itemID);
+        CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem,
+                                                 item->itemID == 1 ? RGB(0, 255, 0) : RGB(255, 255, 0));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SurfaceDialog, CDialog)
+    ON_WM_DRAWITEM()
+    ON_STN_CLICKED(IDC_SURFACE, &SurfaceDialog::OnSurfaceClicked)
+END_MESSAGE_MAP()
+
+TEST(CDialogTest, OwnerDrawnListItemsAndStaticSurfacesShowTheirPixels)
+{
+    SurfaceDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SURFACES));
+    auto* list = static_cast<CListBox*>(dialog.GetDlgItem(IDC_LIST));
+    for (const char* s : {"a", "b", "c"}) list->AddString(s);
+    dialog.ShowWindow(SW_SHOW);
+
+    auto* widget = static_cast<QListWidget*>(list->GetWidget());
+    const QRect second = widget->visualItemRect(widget->item(1));
+    const QImage items = widget->viewport()->grab().toImage();
+    EXPECT_EQ(items.pixelColor(second.center()), QColor(0, 255, 0));
+    EXPECT_EQ(items.pixelColor(widget->visualItemRect(widget->item(0)).center()), QColor(255, 255, 0));
+    EXPECT_NE(std::find(dialog.drawn.begin(), dialog.drawn.end(), 2u), dialog.drawn.end());
+
+    CWnd* surface = dialog.GetDlgItem(IDC_SURFACE);
+    {
+        CClientDC dc(surface);
+        dc.FillSolidRect(0, 0, 10, 10, RGB(0, 0, 255));
+    }
+    const QImage shot = surface->GetWidget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 255));
+    ClickControl(&dialog, IDC_SURFACE);
+    EXPECT_EQ(dialog.clicks, 1);
+}
+
+TEST(CDialogTest, IconButtonsShowTheirRegisteredIcon)
+{
+    static uint32_t pixels[8 * 8];
+    for (uint32_t& p : pixels) p = 0xFF00C000u;
+    static const IconResource icons[] = {{9190, 8, 8, pixels}};
+    const IconRegistration registration(icons, 1);
+    EXPECT_EQ(LoadIconResource(9191), nullptr);
+    Shown s;
+    auto* apply = static_cast<CButton*>(s.dialog.GetDlgItem(IDC_APPLY));
+    apply->SetWindowText("");
+    apply->SetIcon(LoadIconResource(9190));
+    EXPECT_EQ(apply->GetIcon(), LoadIconResource(9190));
+    const QImage shot = apply->GetWidget()->grab().toImage();
+    const QPoint centre = shot.rect().center();
+    EXPECT_EQ(shot.pixelColor(centre), QColor(0, 0xC0, 0));
 }
 
 }  // namespace

@@ -6,9 +6,7 @@
 #pragma once
 
 #include "CWnd.h"
-
-struct HICON__;
-typedef HICON__* HICON;
+#include "DialogTemplate.h"
 
 constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
@@ -26,6 +24,7 @@ public:
     int GetCheck() const;
     void SetCheck(int check);
     UINT GetButtonStyle() const;
+    // Shows a registered icon (LoadIconResource) on the button; null clears it.
     HICON SetIcon(HICON icon);
     HICON GetIcon() const;
     // Acts as a user's click: checks (auto kinds) and notifies the parent.

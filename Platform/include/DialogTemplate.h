@@ -7,6 +7,8 @@
 
 #include "WinDef.h"
 
+#include <cstdint>
+
 // Window styles.
 constexpr DWORD WS_POPUP = 0x80000000u;
 constexpr DWORD WS_CHILD = 0x40000000u;
@@ -140,3 +142,30 @@ constexpr int kDialogBaseUnitX = 6;
 constexpr int kDialogBaseUnitY = 12;
 // The pixel rectangle of a rectangle in dialog units (each edge rounded on its own).
 RECT DialogUnitsToPixels(const RECT& units);
+
+// Icons a library draws for its buttons, registered like its templates: ARGB pixels (0xAARRGGBB),
+// rows top-down, owned by the library.
+struct IconResource {
+    int id;
+    int width;
+    int height;
+    const uint32_t* argb;
+};
+
+class IconRegistration {
+public:
+    IconRegistration(const IconResource* icons, int count);
+    ~IconRegistration();
+    IconRegistration(const IconRegistration&) = delete;
+    IconRegistration& operator=(const IconRegistration&) = delete;
+
+private:
+    const IconResource* m_icons;
+    int m_count;
+};
+
+struct HICON__;
+typedef HICON__* HICON;
+// The registered icon with id (null when there is none), for CButton::SetIcon.
+HICON LoadIconResource(int id);
+const IconResource* IconResourceOf(HICON icon);

@@ -91,6 +91,7 @@ constexpr UINT CBN_SELENDCANCEL = 10;
 constexpr UINT LBN_SELCHANGE = 1;
 constexpr UINT LBN_DBLCLK = 2;
 constexpr UINT STN_CLICKED = 0;
+constexpr UINT STN_DBLCLK = 1;
 
 // Common-control notifications (NMHDR::code of WM_NOTIFY).
 constexpr UINT NM_FIRST = 0u;

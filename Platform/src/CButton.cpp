@@ -1,6 +1,9 @@
 #include "CButton.h"
 
 #include <QAbstractButton>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSignalBlocker>
 
 namespace {
@@ -29,7 +32,17 @@ HICON CButton::SetIcon(HICON icon)
 {
     HICON old = m_icon;
     m_icon = icon;
-    Invalidate();
+    QAbstractButton* b = ButtonOf(this);
+    if (!b) return old;
+    const IconResource* r = IconResourceOf(icon);
+    if (!r || !r->argb || r->width <= 0 || r->height <= 0) {
+        b->setIcon(QIcon());
+        return old;
+    }
+    const QImage image(reinterpret_cast<const uchar*>(r->argb), r->width, r->height,
+                       r->width * 4, QImage::Format_ARGB32);
+    b->setIcon(QIcon(QPixmap::fromImage(image.copy())));
+    b->setIconSize(QSize(r->width, r->height));
     return old;
 }
 

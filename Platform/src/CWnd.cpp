@@ -264,7 +264,7 @@ bool IsFirstDelivery(QWidget* widget, QEvent* event)
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             QWidget* focus = QApplication::focusWidget();
-            if (!focus) focus = widget->window()->focusWidget();
+            if (!focus || focus->window() != widget->window()) focus = widget->window()->focusWidget();
             return !(focus && focus != widget && widget->isAncestorOf(focus));
         }
         case QEvent::MouseButtonPress:

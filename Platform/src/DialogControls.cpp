@@ -22,12 +22,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace {
@@ -112,6 +115,72 @@ protected:
 };
 
 CWnd* Owner(QWidget* w) { return CWnd::FromWidget(w); }
+
+// A static control with SS_NOTIFY tells its parent of a click (STN_CLICKED) and a double click.
+class StaticClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+        auto* widget = static_cast<QWidget*>(object);
+        if (!widget->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) return false;
+        NotifyParent(CWnd::FromWidget(widget),
+                     event->type() == QEvent::MouseButtonDblClick ? STN_DBLCLK : STN_CLICKED);
+        return false;
+    }
+};
+
+// Items of owner-drawn lists: each is drawn by the control's parent (WM_DRAWITEM) into an
+// off-screen picture, which is then shown in the item's place.
+class OwnerDrawnItems : public QStyledItemDelegate {
+public:
+    OwnerDrawnItems(QWidget* control, UINT controlType)
+        : QStyledItemDelegate(control), m_control(control), m_type(controlType)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        CWnd* wnd = Owner(m_control);
+        CWnd* parent = wnd ? wnd->GetParent() : nullptr;
+        const QSize size = option.rect.size();
+        if (!parent || size.isEmpty()) return;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, size.width(), size.height());
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        UINT state = 0;
+        if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+        if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+        if (!(option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
+        DRAWITEMSTRUCT item{m_type,
+                            static_cast<UINT>(wnd->GetDlgCtrlID()),
+                            static_cast<UINT>(index.row()),
+                            ODA_DRAWENTIRE,
+                            state,
+                            wnd->GetSafeHwnd(),
+                            dc,
+                            RECT{0, 0, size.width(), size.height()},
+                            static_cast<ULONG_PTR>(index.data(Qt::UserRole).toULongLong())};
+        {
+            CallbackScope scope;
+            parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(wnd->GetDlgCtrlID()),
+                                reinterpret_cast<LPARAM>(&item));
+        }
+        if (const QImage* image = ImageOfBitmap(bitmap)) painter->drawImage(option.rect.topLeft(), *image);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+
+private:
+    QWidget* m_control;
+    UINT m_type;
+};
 
 void SetupButton(CButton* button, QAbstractButton* widget, DWORD style)
 {
@@ -317,7 +386,10 @@ std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
         }
     }
     // A static without SS_NOTIFY is transparent to the mouse: clicks on it reach the dialog.
-    if (!(item.style & SS_NOTIFY)) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (item.style & SS_NOTIFY)
+        widget->installEventFilter(new StaticClicks(widget));
+    else
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     control->AttachWidget(widget);
     return control;
 }
@@ -343,6 +415,7 @@ std::unique_ptr<CWnd> CreateCombo(const DialogItem& item, QWidget* parent)
             if (box->isEditable()) box->setEditText(QString::fromStdString(t));
         });
     box->installEventFilter(new FocusNotifier(box, CBN_SETFOCUS, CBN_KILLFOCUS));
+    if (item.style & CBS_OWNERDRAWFIXED) box->setItemDelegate(new OwnerDrawnItems(box, ODT_COMBOBOX));
     box->setFocusPolicy(Qt::StrongFocus);
     combo->AttachWidget(box);
     return combo;
@@ -354,6 +427,7 @@ std::unique_ptr<CWnd> CreateList(const DialogItem& item, QWidget* parent)
     auto* widget = new QListWidget(parent);
     widget->setSelectionMode(QAbstractItemView::SingleSelection);
     const bool notify = (item.style & LBS_NOTIFY) != 0;
+    if (item.style & LBS_OWNERDRAWFIXED) widget->setItemDelegate(new OwnerDrawnItems(widget, ODT_LISTBOX));
     QObject::connect(widget, &QListWidget::currentRowChanged, widget, [widget, notify](int) {
         if (notify) NotifyParent(Owner(widget), LBN_SELCHANGE);
     });

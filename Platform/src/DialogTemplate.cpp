@@ -54,3 +54,48 @@ RECT DialogUnitsToPixels(const RECT& units)
                 MulDivRound(units.right, kDialogBaseUnitX, 4),
                 MulDivRound(units.bottom, kDialogBaseUnitY, 8)};
 }
+
+namespace {
+
+std::vector<const IconResource*>& Icons()
+{
+    static std::vector<const IconResource*> icons;
+    return icons;
+}
+
+}  // namespace
+
+IconRegistration::IconRegistration(const IconResource* icons, int count)
+    : m_icons(icons), m_count(icons ? count : 0)
+{
+    for (int i = 0; i < m_count; ++i) Icons().push_back(&m_icons[i]);
+}
+
+IconRegistration::~IconRegistration()
+{
+    auto& all = Icons();
+    for (int i = 0; i < m_count; ++i) {
+        for (auto it = all.begin(); it != all.end(); ++it) {
+            if (*it == &m_icons[i]) {
+                all.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+HICON LoadIconResource(int id)
+{
+    const auto& all = Icons();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->id == id) return reinterpret_cast<HICON>(const_cast<IconResource*>(*it));
+    return nullptr;
+}
+
+const IconResource* IconResourceOf(HICON icon)
+{
+    // Only handles of icons still registered are read.
+    for (const IconResource* r : Icons())
+        if (reinterpret_cast<HICON>(const_cast<IconResource*>(r)) == icon) return r;
+    return nullptr;
+}

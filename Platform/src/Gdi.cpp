@@ -440,6 +440,12 @@ SIZE Extent(const DeviceContext* c, const QString& text)
 
 QString FontFamilyForFace(const QString& face) { return AliasFace(face); }
 
+const QImage* ImageOfBitmap(void* bitmap)
+{
+    GdiObject* o = ObjectOf(reinterpret_cast<HGDIOBJ>(bitmap));
+    return o && o->kind == Kind::Bitmap ? &o->image : nullptr;
+}
+
 HDC GetDC(HWND hwnd)
 {
     CWnd* window = CWnd::FromHandle(hwnd);

@@ -70,3 +70,6 @@ bool ParseDialogInt(const std::string& text, bool signedValue, long long* value)
 
 // The Shift and Ctrl state of the input event being handled (MK_SHIFT, MK_CONTROL).
 UINT CurrentKeyFlags();
+
+// The pixels of a bitmap handle (CreateCompatibleBitmap), or null.
+const QImage* ImageOfBitmap(void* bitmap);

@@ -13,11 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -117,9 +116,10 @@ class CRemoteDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("korvel-remote-" + std::to_string(getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(m_dir);
+        // A folder of this run's own: tests may run side by side in several processes.
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-remote-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
         m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
         g_templateId = IDD_REMOTE;
     }
@@ -183,6 +183,22 @@ TEST_F(CRemoteDialogTest, ClosedByItsBoxTheRemoteRestartsHiddenAtItsPlace)
     EXPECT_EQ(TestRemote_GetShow(), 2);
     TestRemote_Close();
     EXPECT_EQ(Setting("Display"), 0);
+}
+
+TEST_F(CRemoteDialogTest, OpeningAgainClosesTheEarlierWindowWithItsSettings)
+{
+    WriteSettings("[Window]\nTop=10\nLeft=20\nDisplay=1\n");
+    RecordingHost host;
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    Remote()->MoveWindow(60, 70, 200, 150);
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    EXPECT_EQ(Setting("Top"), 70);
+    EXPECT_EQ(Setting("Left"), 60);
+    EXPECT_EQ(Setting("Display"), 1);
+    RECT r;
+    Remote()->GetWindowRect(&r);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_TRUE(Remote()->IsWindowVisible());
 }
 
 TEST_F(CRemoteDialogTest, MissingSettingsStartAtTheCornerMinimisedAndHidden)
