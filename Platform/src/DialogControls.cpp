@@ -385,7 +385,11 @@ std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
             break;
         }
     }
-    if (item.style & SS_NOTIFY) widget->installEventFilter(new StaticClicks(widget));
+    // A static without SS_NOTIFY is transparent to the mouse: clicks on it reach the dialog.
+    if (item.style & SS_NOTIFY)
+        widget->installEventFilter(new StaticClicks(widget));
+    else
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     control->AttachWidget(widget);
     return control;
 }

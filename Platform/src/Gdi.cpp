@@ -114,7 +114,10 @@ void FreeObject(GdiObject* o)
 
 GdiObject* Stock(int index)
 {
-    static std::map<int, GdiObject*> stock;
+    // Stock objects live as long as the process: the table is never destroyed, so they stay
+    // reachable after static destructors have run.
+    static auto* const stockTable = new std::map<int, GdiObject*>;
+    std::map<int, GdiObject*>& stock = *stockTable;
     auto it = stock.find(index);
     if (it != stock.end()) return it->second;
     GdiObject* o = nullptr;

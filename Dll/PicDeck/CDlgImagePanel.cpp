@@ -1,0 +1,246 @@
+#include "CDlgImagePanel.h"
+
+#include <cstring>
+#include <new>
+
+#include "CButton.h"
+#include "ErrorMessage.h"
+#include "FDib.h"
+#include "FDirectory.h"
+#include "Gdi.h"
+#include "WinFiles.h"
+
+BEGIN_MESSAGE_MAP(CDlgImagePanel, CDialog)
+ON_WM_PAINT()
+ON_WM_LBUTTONUP()
+ON_BN_CLICKED(IDC_PAGE_PREV, &CDlgImagePanel::OnPrevPage)
+ON_BN_CLICKED(IDC_PAGE_NEXT, &CDlgImagePanel::OnNextPage)
+ON_BN_CLICKED(IDC_WHOLE_PICTURE, &CDlgImagePanel::OnWholePicture)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr int kCellIds[CDlgImagePanel::kCells] = {8010, 8011, 8012, 8013, 8014, 8015, 8016, 8017,
+                                                  8018, 8019, 8020, 8021, 8022, 8023, 8026, 8027};
+
+constexpr COLORREF kDialogFace = RGB(240, 240, 240);
+
+// A one-pixel frame inset pixels inside rect.
+void FrameOnePixel(CDC* dc, const RECT& rect, int inset, COLORREF colour)
+{
+    const int left = rect.left + inset;
+    const int top = rect.top + inset;
+    const int width = rect.right - rect.left - 2 * inset;
+    const int height = rect.bottom - rect.top - 2 * inset;
+    if (width <= 0 || height <= 0) return;
+    dc->FillSolidRect(left, top, width, 1, colour);
+    dc->FillSolidRect(left, top + height - 1, width, 1, colour);
+    dc->FillSolidRect(left, top, 1, height, colour);
+    dc->FillSolidRect(left + width - 1, top, 1, height, colour);
+}
+
+}  // namespace
+
+CDlgImagePanel::CDlgImagePanel(CWnd* parent) : CDialog(IDD_IMAGE_PANEL, parent)
+{
+    char current[4096] = {};
+    if (GetCurrentDirectoryA(sizeof(current), current) > 0) m_folder = current;
+}
+
+CDlgImagePanel::~CDlgImagePanel() = default;
+
+void CDlgImagePanel::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }
+
+void CDlgImagePanel::SetDirectory(const char* folder) { m_folder = folder ? folder : ""; }
+
+int CDlgImagePanel::GetSelectedImage(char* buffer) const
+{
+    if (!buffer || m_nSelect < 0 || m_nSelect >= GetImageCount()) return 0;
+    const std::string& name = m_list[static_cast<size_t>(m_nSelect)].name;
+    const size_t length = m_folder.size() + 1 + name.size();
+    // A path the caller's buffer cannot hold whole would name another file: refuse it.
+    if (length + 1 > static_cast<size_t>(kPathBytes)) return 0;
+    std::memcpy(buffer, m_folder.data(), m_folder.size());
+    buffer[m_folder.size()] = '/';
+    std::memcpy(buffer + m_folder.size() + 1, name.data(), name.size());
+    buffer[length] = '\0';
+    return 1;
+}
+
+int CDlgImagePanel::MakeImageList()
+{
+    m_list.clear();
+    FDirectory directory(m_folder.c_str());
+    char name[4096];
+    _finddata64i32_t data{};
+    for (int found = directory.FindFirst(name, &data, "bmp"); found;
+         found = directory.FindNext(name, &data)) {
+        // Out of memory keeps the names gathered so far.
+        try {
+            m_list.push_back(ImageListEntry{name});
+        } catch (const std::bad_alloc&) {
+            ShowErrorMessage(this, -2);
+            return -2;
+        }
+    }
+    return 0;
+}
+
+BOOL CDlgImagePanel::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CheckDlgButton(IDC_WHOLE_PICTURE, BST_CHECKED);
+    for (int i = 0; i < kCells; ++i) m_cellIds[i] = kCellIds[i];
+    MakeImageList();
+    return TRUE;
+}
+
+CWnd* CDlgImagePanel::Cell(int row, int column) const
+{
+    if (row < 0 || row > 3 || column < 0 || column > 3) return nullptr;
+    return GetDlgItem(m_cellIds[row * 4 + column] ? m_cellIds[row * 4 + column]
+                                                  : kCellIds[row * 4 + column]);
+}
+
+void CDlgImagePanel::OnPaint() { Draw(); }
+
+void CDlgImagePanel::Draw()
+{
+    const int count = GetImageCount();
+    CWnd* prev = GetDlgItem(IDC_PAGE_PREV);
+    CWnd* next = GetDlgItem(IDC_PAGE_NEXT);
+    CWnd* whole = GetDlgItem(IDC_WHOLE_PICTURE);
+    // Painting runs to its end on the one user-interface thread, so no click can reach the page
+    // buttons meanwhile; they only take their final state. (Disabling them for the paint would
+    // also break a click whose own button repaint makes the dialog paint.)
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const long long index = 16LL * m_nPage + 4 * row + column;
+            if (index >= 0 && index < count)
+                DrawImage(static_cast<int>(index), row, column);
+            else
+                ClearCell(row, column);
+        }
+    }
+    if (prev) prev->EnableWindow(m_nPage > 0);
+    if (next) next->EnableWindow(16LL * (m_nPage + 1) < count);
+    if (whole) whole->EnableWindow(TRUE);
+}
+
+// The cell's surface keeps what was drawn on it, so a cell without a picture on this page is wiped
+// to the dialog's face, as erasing the dialog would leave it.
+void CDlgImagePanel::ClearCell(int row, int column)
+{
+    CWnd* cell = Cell(row, column);
+    if (!cell) return;
+    CDC* dc = cell->GetDC();
+    if (!dc) return;
+    RECT client;
+    cell->GetClientRect(&client);
+    dc->FillSolidRect(&client, kDialogFace);
+    FrameOnePixel(dc, client, 0, RGB(0, 0, 0));
+    cell->ReleaseDC(dc);
+}
+
+void CDlgImagePanel::DrawImage(int index, int row, int column)
+{
+    CWnd* cell = Cell(row, column);
+    if (!cell || index < 0 || index >= GetImageCount()) return;
+    CDC* dc = cell->GetDC();
+    if (!dc) return;
+    RECT client;
+    cell->GetClientRect(&client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    dc->FillSolidRect(&client, RGB(128, 128, 128));
+
+    const std::string path = m_folder + "/" + m_list[static_cast<size_t>(index)].name;
+    FDib picture;
+    if (picture.LoadBmp(path.c_str()) == 0 && picture.ConvertTo24Bit() == 0) {
+        if (IsDlgButtonChecked(IDC_WHOLE_PICTURE)) {
+            picture.DrawFit(dc, width, height);
+        } else {
+            const int h = picture.GetHeight();
+            picture.DrawRect(dc, 0, h - height, width - 1, h - 1);
+        }
+    }
+
+    if (index == m_nSelect) {
+        for (int inset = 0; inset < 3; ++inset) FrameOnePixel(dc, client, inset, RGB(255, 0, 0));
+    } else {
+        FrameOnePixel(dc, client, 0, RGB(0, 0, 0));
+    }
+    cell->ReleaseDC(dc);
+}
+
+void CDlgImagePanel::DrawImage(int index)
+{
+    if (index < 0 || index >= GetImageCount()) return;
+    DrawImage(index, (index / 4) % 4, index % 4);
+}
+
+void CDlgImagePanel::DrawImage(int row, int column)
+{
+    int index = 0;
+    if (GetImageNoFromCellNo(row, column, index)) DrawImage(index, row, column);
+}
+
+BOOL CDlgImagePanel::GetCellNoFromImageNo(int index, int& row, int& column) const
+{
+    if (index < 0 || index >= GetImageCount()) return FALSE;
+    row = (index / 4) % 4;
+    column = index % 4;
+    return TRUE;
+}
+
+BOOL CDlgImagePanel::GetImageNoFromCellNo(int row, int column, int& index) const
+{
+    const long long n = 16LL * m_nPage + 4 * row + column;
+    if (n < 0 || n >= GetImageCount()) return FALSE;
+    index = static_cast<int>(n);
+    return TRUE;
+}
+
+void CDlgImagePanel::OnLButtonUp(UINT, CPoint point)
+{
+    const int count = GetImageCount();
+    const int old = m_nSelect;
+    int hitRow = -1;
+    int hitColumn = -1;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            CWnd* cell = Cell(row, column);
+            if (!cell) continue;
+            RECT r;
+            cell->GetWindowRect(&r);
+            ScreenToClient(&r);
+            const long long index = 16LL * m_nPage + 4 * row + column;
+            if (r.left < point.x && point.x < r.right && r.top < point.y && point.y < r.bottom &&
+                index >= 0 && index < count) {
+                m_nSelect = static_cast<int>(index);
+                hitRow = row;
+                hitColumn = column;
+            }
+        }
+    }
+    int oldRow = 0;
+    int oldColumn = 0;
+    if (GetCellNoFromImageNo(old, oldRow, oldColumn)) DrawImage(old, oldRow, oldColumn);
+    if (hitRow >= 0) DrawImage(m_nSelect, hitRow, hitColumn);
+}
+
+void CDlgImagePanel::OnPrevPage()
+{
+    --m_nPage;
+    m_nSelect = -1;
+    Invalidate(TRUE);
+}
+
+void CDlgImagePanel::OnNextPage()
+{
+    ++m_nPage;
+    m_nSelect = -1;
+    Invalidate(TRUE);
+}
+
+void CDlgImagePanel::OnWholePicture() { Invalidate(TRUE); }

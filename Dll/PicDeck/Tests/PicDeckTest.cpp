@@ -1,0 +1,309 @@
+// PicDeck loaded as its callers load it, driven through its dialog by control id with small BMP
+// files written into a fresh folder per test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <QWidget>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CButton.h"
+#include "CDialog.h"
+#include "DialogDriver.h"
+#include "FDib.h"
+#include "Gdi.h"
+#include "LibraryLoader.h"
+
+namespace {
+
+struct PicDeck {
+    void* (*Open)() = nullptr;
+    void (*Close)() = nullptr;
+    void (*SetDirectory)(char*) = nullptr;
+    int (*DoModal)() = nullptr;
+    int (*GetSelectedImage)(char*) = nullptr;
+    void (*SetTitle)(const char*) = nullptr;
+};
+
+void* NoOpen() { return nullptr; }
+void NoClose() {}
+void NoSetDirectory(char*) {}
+int NoDoModal() { return IDCANCEL; }
+int NoGetSelectedImage(char*) { return 0; }
+void NoSetTitle(const char*) {}
+
+constexpr int kFirstCell = 8010;
+constexpr int kLastRowFirstCell = 8022;
+
+// Writes a width x height 24-bit BMP filled with one colour.
+void WriteBmp(const std::filesystem::path& path, int width, int height, uchar r, uchar g, uchar b)
+{
+    FDib dib;
+    ASSERT_EQ(dib.Create(width, height, 3, 0), 0);
+    dib.Fill(r, g, b);
+    ASSERT_EQ(dib.SaveBmp(path.string().c_str()), 0);
+}
+
+COLORREF PixelOf(CWnd* control, int x, int y)
+{
+    CDC* dc = control->GetDC();
+    const COLORREF c = dc->GetPixel(x, y);
+    control->ReleaseDC(dc);
+    return c;
+}
+
+class PicDeckTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_loader.Load("PicDeck", KORVEL_PICDECK_DIR);
+        m_loader.Add("DDImagePanel_Open", m_deck.Open, &NoOpen);
+        m_loader.Add("DDImagePanel_Close", m_deck.Close, &NoClose);
+        m_loader.Add("DDImagePanel_SetDirectory", m_deck.SetDirectory, &NoSetDirectory);
+        m_loader.Add("DDImagePanel_DoModal", m_deck.DoModal, &NoDoModal);
+        m_loader.Add("DDImagePanel_GetSelectedImage", m_deck.GetSelectedImage, &NoGetSelectedImage);
+        m_loader.Add("DDImagePanel_SetTitle", m_deck.SetTitle, &NoSetTitle);
+        ASSERT_TRUE(m_loader.BindAll());
+        m_dir = std::filesystem::temp_directory_path() /
+                ("korvel-picdeck-" + std::to_string(getpid()) + "-" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        m_deck.Close();
+        std::filesystem::remove_all(m_dir);
+    }
+    void OpenOn(const std::filesystem::path& folder)
+    {
+        m_deck.Open();
+        std::string text = folder.string();
+        m_deck.SetDirectory(text.data());
+    }
+    // Pictures 00.bmp .. (count-1).bmp, each a different grey.
+    void WritePictures(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "%02d.bmp", i);
+            WriteBmp(m_dir / name, 8, 8, static_cast<uchar>(10 * i), 0, 0);
+        }
+    }
+    std::string Selected()
+    {
+        char buffer[260];
+        std::memset(buffer, 'x', sizeof(buffer));
+        if (!m_deck.GetSelectedImage(buffer)) return "";
+        return buffer;
+    }
+    // A click at (x, y) of cell id's client area: the cells let the mouse through to the dialog.
+    static void ClickInCell(CDialog& d, int id, int x, int y)
+    {
+        QWidget* cell = FindControl(&d, id)->GetWidget();
+        QWidget* dialog = d.GetWidget();
+        const QPoint at = cell->mapTo(dialog, QPoint(x, y));
+        ASSERT_EQ(dialog->childAt(at), nullptr);  // nothing above the dialog there
+        QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    static bool Enabled(CDialog& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+
+    LibraryLoader m_loader;
+    PicDeck m_deck;
+    std::filesystem::path m_dir;
+};
+
+TEST_F(PicDeckTest, SeventeenPicturesFillOnePageAndOneCellOfTheNext)
+{
+    WritePictures(17);
+    OpenOn(m_dir);
+    ModalScript script;
+    bool prev0 = true, next0 = false, prev1 = false, next1 = true;
+    COLORREF firstCell = 0, secondCellOnPage1 = 0, lastCellOnPage0 = 0;
+    std::string caption;
+    script.Answer([&](CDialog& d) {
+        caption = d.GetWindowText().Str();
+        d.UpdateWindow();
+        ProcessEvents();
+        prev0 = Enabled(d, 8024);
+        next0 = Enabled(d, 8025);
+        lastCellOnPage0 = PixelOf(d.GetDlgItem(8027), 20, 20);
+        ClickControl(&d, 8025);
+        ProcessEvents();
+        prev1 = Enabled(d, 8024);
+        next1 = Enabled(d, 8025);
+        firstCell = PixelOf(d.GetDlgItem(kFirstCell), 20, 20);
+        secondCellOnPage1 = PixelOf(d.GetDlgItem(8011), 20, 20);
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    EXPECT_EQ(caption, "画像ﾘｽﾄ");
+    EXPECT_FALSE(prev0);
+    EXPECT_TRUE(next0);
+    EXPECT_TRUE(prev1);
+    EXPECT_FALSE(next1);
+    // The directory's order decides which picture is last; any of them is red-only and not grey.
+    EXPECT_EQ(GetGValue(lastCellOnPage0), 0);
+    EXPECT_EQ(GetGValue(firstCell), 0);
+    EXPECT_NE(secondCellOnPage1, RGB(128, 128, 128));
+    EXPECT_NE(GetGValue(secondCellOnPage1), 0);  // never painted: no picture there
+    EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(PicDeckTest, AClickInsideACellChoosesItAndOnItsEdgeNothing)
+{
+    WritePictures(2);
+    OpenOn(m_dir);
+    ModalScript script;
+    COLORREF frame = 0;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        RECT r;
+        d.GetDlgItem(kFirstCell)->GetClientRect(&r);
+        ClickInCell(d, kFirstCell, 0, r.bottom / 2);  // the left edge: not strictly inside
+        return IDOK;
+    });
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        ClickInCell(d, kFirstCell + 2, 10, 10);  // a cell with no picture changes nothing
+        return IDOK;
+    });
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        ClickInCell(d, kFirstCell + 1, 1, 1);
+        frame = PixelOf(d.GetDlgItem(kFirstCell + 1), 2, 10);
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    EXPECT_EQ(Selected(), "");
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    EXPECT_EQ(Selected(), "");
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    const std::string chosen = Selected();
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(chosen.rfind(m_dir.string() + "/", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_EQ(frame, RGB(255, 0, 0));  // the third ring of the red frame
+}
+
+TEST_F(PicDeckTest, TheNextRunShowsTheLastPageAndChoiceAndCancelKeepsIt)
+{
+    WritePictures(18);
+    OpenOn(m_dir);
+    ModalScript script;
+    script.Answer([&](CDialog& d) {
+        ClickControl(&d, 8025);
+        ProcessEvents();
+        ClickInCell(d, kFirstCell + 1, 10, 10);
+        return IDOK;
+    });
+    bool nextEnabled = true;
+    bool prevEnabled = false;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        prevEnabled = Enabled(d, 8024);
+        nextEnabled = Enabled(d, 8025);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    const std::string chosen = Selected();
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_EQ(m_deck.DoModal(), IDCANCEL);
+    EXPECT_TRUE(prevEnabled);
+    EXPECT_FALSE(nextEnabled);
+    EXPECT_EQ(Selected(), chosen);  // cancel leaves the earlier choice
+    script.Answer([&](CDialog& d) {
+        ClickControl(&d, 8024);  // turning the page clears the choice
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(PicDeckTest, AnUnreadablePictureIsAGreyCellAndAWholeOneIsCutToItsCorner)
+{
+    std::ofstream(m_dir / "a_broken.bmp") << "not a picture";
+    // 400 x 400: red top-left quarter, the rest blue.
+    FDib big;
+    ASSERT_EQ(big.Create(400, 400, 3, 0), 0);
+    big.Fill(0, 0, 255);
+    for (int y = 200; y < 400; ++y) big.FillSpan(y, 0, 199, 255, 0, 0);  // rows count upward
+    ASSERT_EQ(big.SaveBmp((m_dir / "b_big.bmp").string().c_str()), 0);
+    OpenOn(m_dir);
+    ModalScript script;
+    COLORREF grey = 0;
+    COLORREF fitted = 0;
+    COLORREF corner = 0;
+    int brokenCell = 0;
+    int bigCell = 0;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        // The directory's order decides the cells; the red-free one is the broken file.
+        const COLORREF a = PixelOf(d.GetDlgItem(kFirstCell), 30, 40);
+        brokenCell = a == RGB(128, 128, 128) ? kFirstCell : kFirstCell + 1;
+        bigCell = brokenCell == kFirstCell ? kFirstCell + 1 : kFirstCell;
+        grey = PixelOf(d.GetDlgItem(brokenCell), 30, 40);
+        RECT r;
+        d.GetDlgItem(bigCell)->GetClientRect(&r);
+        fitted =
+            PixelOf(d.GetDlgItem(bigCell), r.right - 10, r.bottom / 2 + 5);  // whole: blue part
+        ClickControl(&d, 8032);                                              // "全体表示" off
+        ProcessEvents();
+        corner = PixelOf(d.GetDlgItem(bigCell), r.right - 10, r.bottom / 2 + 5);  // 1:1: still red
+        ClickInCell(d, brokenCell, 10, 10);  // a grey cell can still be chosen
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    EXPECT_EQ(grey, RGB(128, 128, 128));
+    EXPECT_EQ(fitted, RGB(0, 0, 255));
+    EXPECT_EQ(corner, RGB(255, 0, 0));
+    EXPECT_EQ(Selected(), (m_dir / "a_broken.bmp").string());
+}
+
+TEST_F(PicDeckTest, APathTheCallersBufferCannotHoldIsNotWritten)
+{
+    // A folder name long enough that folder, "/" and name pass 259 bytes.
+    std::filesystem::path deep = m_dir / std::string(120, 'd') / std::string(120, 'e');
+    std::filesystem::create_directories(deep);
+    WriteBmp(deep / "long_enough_name.bmp", 4, 4, 1, 2, 3);
+    OpenOn(deep);
+    ModalScript script;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        ClickInCell(d, kFirstCell, 10, 10);
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    char buffer[300];
+    std::memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(m_deck.GetSelectedImage(buffer), 0);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(buffer[259], 'x');
+}
+
+TEST_F(PicDeckTest, WithoutAPickerOrPicturesNothingIsChosen)
+{
+    char buffer[260] = "untouched";
+    EXPECT_EQ(m_deck.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_deck.GetSelectedImage(buffer), 0);
+    m_deck.SetDirectory(buffer);
+    m_deck.SetTitle("x");
+    EXPECT_STREQ(buffer, "untouched");
+    OpenOn(m_dir / "missing");
+    ModalScript script;
+    bool next = true;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        next = Enabled(d, 8025);
+        ClickInCell(d, kFirstCell, 10, 10);
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    EXPECT_FALSE(next);
+    EXPECT_EQ(m_deck.GetSelectedImage(buffer), 0);
+}
+
+}  // namespace
