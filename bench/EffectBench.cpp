@@ -7,35 +7,14 @@
 
 #include "FZEffectBaloon.h"
 #include "FZEffectMetaball.h"
+#include "BenchShapes.h"
 #include "FZPart.h"
 
 namespace {
 
-enum Shape { kDisc = 0, kBar = 1 };
-
 // A flat opaque white shape with a margin of 20 pixels for the metaball's reach; returns the
 // number of covered pixels.
-int MakeShape(FZPart& part, Shape shape)
-{
-    const int w = shape == kDisc ? 512 : 2048, h = 512;
-    part.Create(0, 0, w, h, 0.0f);
-    const float r = h * 0.5f - 20.0f, cy = h * 0.5f;
-    const float left = shape == kDisc ? w * 0.5f : 20.0f + r;
-    const float right = shape == kDisc ? w * 0.5f : w - 20.0f - r;
-    int covered = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float nx = px < left ? left : (px > right ? right : px);
-            const float dx = px - nx, dy = py - cy;
-            if (dx * dx + dy * dy > r * r) continue;
-            part.GetRateRows()[y][x] = 255;
-            std::memset(part.GetColorRows()[y] + 3 * x, 255, 3);
-            ++covered;
-        }
-    }
-    return covered;
-}
+int MakeShape(FZPart& part, Shape shape) { return MakeBenchShape(part, shape, {0.0f, false, 0}); }
 
 template <class Effect>
 void RunEffect(benchmark::State& state)

@@ -11,39 +11,13 @@
 #include "FZEffectNet.h"
 #include "FZEffectOutline3D.h"
 #include "FZEffectSphereBlock.h"
+#include "BenchShapes.h"
 #include "FZPart.h"
 
 namespace {
 
-enum Shape { kDisc = 0, kBar = 1 };
-
 // A domed shape with a margin of 20 pixels; returns the number of covered pixels.
-int MakeShape(FZPart& part, Shape shape)
-{
-    const int w = shape == kDisc ? 512 : 2048, h = 512;
-    part.Create(0, 0, w, h, 0.0f);
-    const float r = h * 0.5f - 20.0f, cy = h * 0.5f;
-    const float left = shape == kDisc ? w * 0.5f : 20.0f + r;
-    const float right = shape == kDisc ? w * 0.5f : w - 20.0f - r;
-    int covered = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float nx = px < left ? left : (px > right ? right : px);
-            const float dx = px - nx, dy = py - cy;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 > r * r) continue;
-            part.GetRateRows()[y][x] = 255;
-            part.GetZRows()[y][x] = std::sqrt(r * r - d2) * 0.25f;
-            uchar* c = part.GetColorRows()[y] + 3 * x;
-            c[0] = static_cast<uchar>(x * 255 / w);
-            c[1] = static_cast<uchar>(y * 255 / h);
-            c[2] = 128;
-            ++covered;
-        }
-    }
-    return covered;
-}
+int MakeShape(FZPart& part, Shape shape) { return MakeBenchShape(part, shape, {59.0f, true, 128}); }
 
 void Run(benchmark::State& state, const std::function<int(FZPart&)>& apply)
 {

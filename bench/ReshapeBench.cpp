@@ -16,40 +16,14 @@
 #include "FZEffectPerspective.h"
 #include "FZEffectProjection.h"
 #include "FZEffectTwist.h"
+#include "BenchShapes.h"
 #include "FZPart.h"
 
 namespace {
 
-enum Shape { kDisc = 0, kBar = 1 };
-
 // A shape with a margin of 20 pixels, heights rising to 40 in a dome across its short side and
 // colours varying along both axes; returns the number of covered pixels.
-int MakeShape(FZPart& part, Shape shape)
-{
-    const int w = shape == kDisc ? 512 : 2048, h = 512;
-    part.Create(0, 0, w, h, 0.0f);
-    const float r = h * 0.5f - 20.0f, cy = h * 0.5f;
-    const float left = shape == kDisc ? w * 0.5f : 20.0f + r;
-    const float right = shape == kDisc ? w * 0.5f : w - 20.0f - r;
-    int covered = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float nx = std::clamp(px, left, right);
-            const float dx = px - nx, dy = py - cy;
-            const float d2 = (dx * dx + dy * dy) / (r * r);
-            if (d2 > 1.0f) continue;
-            part.GetRateRows()[y][x] = 255;
-            part.GetZRows()[y][x] = 40.0f * std::sqrt(1.0f - d2);
-            unsigned char* c = part.GetColorRows()[y] + 3 * x;
-            c[0] = static_cast<unsigned char>(x * 255 / w);
-            c[1] = static_cast<unsigned char>(y * 255 / h);
-            c[2] = 160;
-            ++covered;
-        }
-    }
-    return covered;
-}
+int MakeShape(FZPart& part, Shape shape) { return MakeBenchShape(part, shape, {40.0f, true, 160}); }
 
 // Grows the canvas so that it holds rect (local, inclusive), as the application does.
 void GrowTo(FZPart& part, const FRect& rect)

@@ -14,39 +14,14 @@
 #include "FZEffectNamerakaAndDekoboko.h"
 #include "FZEffectSandSlide.h"
 #include "FZEffectSuji.h"
+#include "BenchShapes.h"
 #include "FZPart.h"
 
 namespace {
 
-enum Shape { kDisc = 0, kBar = 1 };
-
 // The shape with a 20-pixel margin; heights rise as a dome toward the middle line. Returns the
 // number of covered pixels.
-int MakeShape(FZPart& part, Shape shape)
-{
-    const int w = shape == kDisc ? 512 : 2048, h = 512;
-    part.Create(0, 0, w, h, 0.0f);
-    const float r = h * 0.5f - 20.0f, cy = h * 0.5f;
-    const float left = shape == kDisc ? w * 0.5f : 20.0f + r;
-    const float right = shape == kDisc ? w * 0.5f : w - 20.0f - r;
-    int covered = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float nx = std::clamp(px, left, right);
-            const float dx = px - nx, dy = py - cy;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 > r * r) continue;
-            part.GetRateRows()[y][x] = 255;
-            part.GetZRows()[y][x] = std::sqrt(r * r - d2) * 0.5f;
-            const unsigned char rgb[3] = {static_cast<unsigned char>(x & 255),
-                                          static_cast<unsigned char>(y & 255), 160};
-            std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
-            ++covered;
-        }
-    }
-    return covered;
-}
+int MakeShape(FZPart& part, Shape shape) { return MakeBenchShape(part, shape, {118.0f, true, 160}); }
 
 // grow: a motion-blur record whose affected rectangle the source canvas is grown to first.
 template <class Apply>

@@ -11,37 +11,15 @@
 #include "FDelaunay.h"
 #include "FZEffectCellPattern.h"
 #include "FZEffectPolygon.h"
+#include "BenchShapes.h"
 #include "FZPart.h"
 
 namespace {
 
-enum Shape { kDisc = 0, kBar = 1 };
-
 int MakeShape(FZPart& part, Shape shape)
 {
-    const int w = shape == kDisc ? 512 : 2048, h = 512;
-    part.Create(0, 0, w, h, 0.0f);
+    const int covered = MakeBenchShape(part, shape, {118.0f, true, 160});
     part.SetColorBind(1);
-    const float r = h * 0.5f - 20.0f, cy = h * 0.5f;
-    const float left = shape == kDisc ? w * 0.5f : 20.0f + r;
-    const float right = shape == kDisc ? w * 0.5f : w - 20.0f - r;
-    int covered = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float nx = px < left ? left : (px > right ? right : px);
-            const float dx = px - nx, dy = py - cy;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 > r * r) continue;
-            part.GetRateRows()[y][x] = 255;
-            part.GetZRows()[y][x] = std::sqrt(r * r - d2) * 0.5f;
-            unsigned char* c = part.GetColorRows()[y] + 3 * x;
-            c[0] = static_cast<unsigned char>(255 * x / w);
-            c[1] = static_cast<unsigned char>(255 * y / h);
-            c[2] = 160;
-            ++covered;
-        }
-    }
     return covered;
 }
 
