@@ -299,7 +299,7 @@ TEST(FZCreateFrameTest, GoldenPictures)
         FDib picture;
         ASSERT_EQ(picture.Create(160, 120, 3, 0), 0);
         framekit::DrawShaded(part, picture, 0);
-        framekit::ExpectGolden(picture, c.name);
+        ExpectGolden(picture, c.name);
     }
 }
 

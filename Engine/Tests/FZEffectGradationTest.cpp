@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GoldenPicture.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -803,35 +805,7 @@ TEST(FZEffectGradationTest, GoldenContactSheet)
         }
     }
 
-    const std::string golden = std::string(KORVEL_TEST_DATA) + "/golden/gradation_types.bmp";
-    const char* update = std::getenv("KORVEL_UPDATE_GOLDEN");
-    if (update && std::strcmp(update, "1") == 0) {
-        ASSERT_EQ(sheet.SaveBmp(golden.c_str()), 0);
-        GTEST_SKIP() << "golden picture written to " << golden;
-    }
-    FDib expected;
-    ASSERT_EQ(expected.LoadBmp(golden.c_str()), 0) << golden;
-    ASSERT_EQ(expected.GetWidth(), sheet.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), sheet.GetHeight());
-    constexpr int kTolerance = 2;
-    const int budget = sheet.GetWidth() * sheet.GetHeight() / 200;
-    int failing = 0, worst = 0;
-    for (int y = 0; y < sheet.GetHeight(); ++y)
-        for (int x = 0; x < sheet.GetWidth(); ++x) {
-            uchar a[3], e[3];
-            sheet.GetPixel(x, y, &a[0], &a[1], &a[2]);
-            expected.GetPixel(x, y, &e[0], &e[1], &e[2]);
-            int d = 0;
-            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[c]) - int(e[c])));
-            worst = std::max(worst, d);
-            if (d > kTolerance) ++failing;
-        }
-    if (failing > budget) {
-        sheet.SaveBmp("gradation_types.actual.bmp");
-        expected.SaveBmp("gradation_types.expected.bmp");
-    }
-    EXPECT_LE(failing, budget) << "largest difference " << worst
-                               << "; the picture was written to gradation_types.actual.bmp";
+    ExpectGolden(sheet, "gradation_types");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GoldenPicture.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -193,33 +195,5 @@ TEST(FZSceneIncrementalTest, GoldenPicture)
     BuildRichScene(scene, 160, 120, {true, true});
     ASSERT_EQ(scene.Render(), 0);
     const FDib& actual = *scene.GetRenderedImage();
-    const std::string golden = std::string(KORVEL_TEST_DATA) + "/golden/scene_rich.bmp";
-    const char* update = std::getenv("KORVEL_UPDATE_GOLDEN");
-    if (update && std::strcmp(update, "1") == 0) {
-        ASSERT_EQ(actual.SaveBmp(golden.c_str()), 0);
-        GTEST_SKIP() << "golden picture written to " << golden;
-    }
-    FDib expected;
-    ASSERT_EQ(expected.LoadBmp(golden.c_str()), 0) << golden;
-    ASSERT_EQ(expected.GetWidth(), actual.GetWidth());
-    ASSERT_EQ(expected.GetHeight(), actual.GetHeight());
-    constexpr int kTolerance = 2;
-    const int budget = actual.GetWidth() * actual.GetHeight() / 200;
-    int failing = 0, worst = 0;
-    for (int y = 0; y < actual.GetHeight(); ++y)
-        for (int x = 0; x < actual.GetWidth(); ++x) {
-            uchar a[3], e[3];
-            actual.GetPixel(x, y, &a[0], &a[1], &a[2]);
-            expected.GetPixel(x, y, &e[0], &e[1], &e[2]);
-            int d = 0;
-            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[c]) - int(e[c])));
-            worst = std::max(worst, d);
-            if (d > kTolerance) ++failing;
-        }
-    if (failing > budget) {
-        actual.SaveBmp("scene_rich.actual.bmp");
-        expected.SaveBmp("scene_rich.expected.bmp");
-    }
-    EXPECT_LE(failing, budget) << "largest difference " << worst
-                               << "; the picture was written to scene_rich.actual.bmp";
+    ExpectGolden(actual, "scene_rich");
 }
