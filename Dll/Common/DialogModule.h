@@ -39,6 +39,21 @@ public:
         delete old;
     }
 
+    // The remote controls' window calls; without a live window they do nothing (GetShow: -1).
+    void ShowWindow(int command) const
+    {
+        if (T* object = Live()) object->ShowWindow(command);
+    }
+    int GetShow() const
+    {
+        T* object = Live();
+        return object ? object->GetShow() : -1;
+    }
+    void SetTitle(const char* text) const
+    {
+        if (T* object = Live()) object->SetWindowText(text);
+    }
+
 private:
     T* m_object = nullptr;
 };

@@ -182,21 +182,11 @@ BOOL DDAttribute_Open(CWnd* host, UINT message)
 
 void DDAttribute_Close() { g_module.Close(); }
 
-void DDAttribute_ShowWindow(int command)
-{
-    if (CDlgAttribute* dialog = g_module.Live()) dialog->ShowWindow(command);
-}
+void DDAttribute_ShowWindow(int command) { g_module.ShowWindow(command); }
 
-int DDAttribute_GetShow()
-{
-    CDlgAttribute* dialog = g_module.Live();
-    return dialog ? dialog->GetShow() : -1;
-}
+int DDAttribute_GetShow() { return g_module.GetShow(); }
 
-void DDAttribute_SetTitle(const char* text)
-{
-    if (CDlgAttribute* dialog = g_module.Live()) dialog->SetWindowText(text);
-}
+void DDAttribute_SetTitle(const char* text) { g_module.SetTitle(text); }
 
 void DDAttribute_GetAttribute(FZAttributeEx& attribute)
 {

@@ -133,21 +133,11 @@ BOOL DDScene_Open(CWnd* host, UINT message)
 
 void DDScene_Close() { g_module.Close(); }
 
-void DDScene_ShowWindow(int command)
-{
-    if (CDlgScene* scene = g_module.Live()) scene->ShowWindow(command);
-}
+void DDScene_ShowWindow(int command) { g_module.ShowWindow(command); }
 
-int DDScene_GetShow()
-{
-    CDlgScene* scene = g_module.Live();
-    return scene ? scene->GetShow() : -1;
-}
+int DDScene_GetShow() { return g_module.GetShow(); }
 
-void DDScene_SetTitle(const char* text)
-{
-    if (CDlgScene* scene = g_module.Live()) scene->SetWindowText(text);
-}
+void DDScene_SetTitle(const char* text) { g_module.SetTitle(text); }
 
 void DDScene_GetLight(int index, FZLight& light)
 {
