@@ -1,5 +1,6 @@
 #include "CKorvelView.h"
 
+#include "CDlgCombineParts.h"
 #include "CFrameWnd.h"
 #include "CKorvelDoc.h"
 #include "ErrorMessage.h"
@@ -41,6 +42,16 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ATTRIBUTE_REMOTE, &CKorvelView::OnUpdateViewAttributeRemote)
     ON_UPDATE_COMMAND_UI(ID_VIEW_EFFECT_REMOTE, &CKorvelView::OnUpdateViewEffectRemote)
     ON_UPDATE_COMMAND_UI(ID_VIEW_COLOR_REMOTE, &CKorvelView::OnUpdateViewColorRemote)
+    // remote requests and combining parts
+    ON_MESSAGE(WM_REMOTE_EFFECT, &CKorvelView::OnModelingRequest)
+    ON_MESSAGE(WM_REMOTE_COLOR, &CKorvelView::OnColoringRequest)
+    ON_MESSAGE(WM_REMOTE_ATTRIBUTE, &CKorvelView::OnTextureChanged)
+    ON_MESSAGE(WM_REMOTE_SCENE, &CKorvelView::OnSceneRequest)
+    ON_MESSAGE(WM_COMBINE_PARTS, &CKorvelView::OnCombinePartsMessage)
+    ON_COMMAND(ID_COMBINE_PARTS, &CKorvelView::OnCombineParts)
+    ON_UPDATE_COMMAND_UI(ID_COMBINE_PARTS, &CKorvelView::OnUpdateNeedsScene)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
     ON_MESSAGE(WM_OPEN_DOCUMENT, &CKorvelView::OnOpenDocumentMessage)
     ON_MESSAGE(WM_CAN_CLOSE, &CKorvelView::OnCanClose)
     ON_WM_DROPFILES()
