@@ -60,6 +60,13 @@ TEST_F(KorvelViewCombineTest, TheWindowIsMadeHiddenAtStartUpAndShownByTheCommand
     EXPECT_TRUE(Dialog()->IsWindowVisible());
     ClickControl(Dialog(), IDC_COMBINE_CLOSE);
     EXPECT_FALSE(Dialog()->IsWindowVisible());
+    // The close box hides it too; the window and its settings stay.
+    EXPECT_TRUE(Command(ID_COMBINE_PARTS));
+    ClickControl(Dialog(), IDC_COMBINE_STACK);
+    Dialog()->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Dialog()->IsWindowVisible());
+    ASSERT_NE(Dialog()->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(Settings()[0], 3);
 }
 
 TEST_F(KorvelViewCombineTest, SettingsFollowTheSplitRadioGroupsAndTheTypedPasses)
