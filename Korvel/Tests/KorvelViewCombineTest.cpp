@@ -236,4 +236,17 @@ TEST_F(KorvelViewCombineTest, AFailedCombineRecordsNothingAndLeavesTheDocument)
     EXPECT_EQ(view->mouseMode, 0);
 }
 
+TEST_F(KorvelViewCombineTest, WithoutADocumentTheCommandIsGreyedAndRequestsAreIgnored)
+{
+    view->ReplaceScene(nullptr);
+    EXPECT_FALSE(Command(ID_COMBINE_PARTS));
+    EXPECT_EQ(view->SendMessage(WM_COMBINE_PARTS, 1, 0), 0);
+    EXPECT_EQ(view->mouseMode, 0);
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_SCENE, 6, reinterpret_cast<LPARAM>("light")), 0);
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 0);
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_EFFECT, 5, reinterpret_cast<LPARAM>("flat")), 0);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(view->modified, 0);
+}
+
 }  // namespace
