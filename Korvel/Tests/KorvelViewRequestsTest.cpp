@@ -5,6 +5,7 @@
 #include "../Core/Tests/CoreTestHelpers.h"
 
 #include "DeckLibraries.h"
+#include "DialogDriver.h"
 #include "ErrorMessage.h"
 #include "FPartRequest.h"
 #include "FZAttributeEx.h"
@@ -13,6 +14,9 @@
 #include "FZShadow.h"
 #include "KorvelIds.h"
 #include "WinInput.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <climits>
 #include <cstring>
@@ -32,6 +36,16 @@ protected:
     LRESULT Send(UINT message, const char* key)
     {
         return view->SendMessage(message, std::strlen(key) + 1, reinterpret_cast<LPARAM>(key));
+    }
+
+    // A remote control's window, shown, found by its title as a user finds it on the screen.
+    CWnd* Remote(const char* title, UINT toggle)
+    {
+        CWnd* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QString::fromUtf8(title)) found = CWnd::FromWidget(w);
+        if (found && !found->IsWindowVisible()) Command(toggle);
+        return found && found->IsWindowVisible() ? found : nullptr;
     }
 
     int block = -1;
@@ -272,6 +286,25 @@ TEST_F(KorvelViewRequestsTest, UnknownSceneKeyStillRepaintsAndMarksTheDocument)
     EXPECT_EQ(view->journal->GetGroup(), group);
     EXPECT_EQ(view->modified, 1);
     EXPECT_TRUE(LastStatusIsTheEnd());
+}
+
+TEST_F(KorvelViewRequestsTest, TheRemotesUpdateButtonsReachTheDocument)
+{
+    CWnd* texture = Remote("質感 ﾘﾓｺﾝ", ID_VIEW_ATTRIBUTE_REMOTE);
+    ASSERT_NE(texture, nullptr);
+    ClickControl(texture, 1017);  // 更新
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{104, 105}));
+    EXPECT_TRUE(LastStatusIsTheEnd());
+
+    CWnd* stage = Remote("ｼｰﾝ ﾘﾓｺﾝ", ID_VIEW_SCENE_REMOTE);
+    ASSERT_NE(stage, nullptr);
+    ClickControl(stage, 6001);  // 影
+    ClickControl(stage, 6003);  // 更新
+    EXPECT_EQ(LastGroupOps(), std::vector<int>{202});
+    FZShadowEx shadow;
+    view->scene->GetShadow(shadow);
+    EXPECT_EQ(shadow.GetType(), 1);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 }  // namespace
