@@ -157,6 +157,33 @@ TEST_F(KorvelViewRequestsTest, AFrameWithACanvasStepRecordsTheMarginsFirst)
     EXPECT_EQ(GetWaitCursorDepth(), 0);
 }
 
+TEST_F(KorvelViewRequestsTest, AnAffectedRectInsideTheContentCropsTheRoomySidesAndIsRecorded)
+{
+    FZPart& part = *view->scene->GetPart(block);
+    // Free pixels left 8, right 2, top 10, bottom 3 around the 40 x 30 block.
+    ASSERT_EQ(part.ResizeCanvas(8, 2, 10, 3), 0);
+    {
+        FPartRequest request(*view);
+        ASSERT_TRUE(request.Begin(FPartRequest::kUnion));
+        ASSERT_EQ(request.GrowToRect(FRect{20, 20, 30, 30}), 0);
+        request.Show(FPartRequest::kPrepare);
+        request.Record([&](FUndoList& journal, FZScene* s, int i) {
+            if (!request.RecordMarginOps(journal)) journal.RecordShape(s, i);
+        });
+    }
+    EXPECT_EQ(part.GetWidth(), 1 + 40 + 2);
+    EXPECT_EQ(part.GetHeight(), 1 + 30 + 3);
+    ASSERT_EQ(LastGroupOps(), (std::vector<int>{108, 102, 103, 106}));
+    int first = 0, last = 0;
+    ASSERT_TRUE(view->journal->FindGroup(view->journal->GetGroup(), first, last));
+    const FUndoEntry* margins = view->journal->EntryAt(first);
+    // index, left, right, top, bottom, fill
+    EXPECT_EQ(margins->GetIntArg(1), -7);
+    EXPECT_EQ(margins->GetIntArg(2), 0);
+    EXPECT_EQ(margins->GetIntArg(3), -9);
+    EXPECT_EQ(margins->GetIntArg(4), 0);
+}
+
 TEST_F(KorvelViewRequestsTest, TextureRequestPutsTheRemotesTextureOnThePart)
 {
     auto setAttribute = Bound<void(FZAttributeEx&)>("libSheenDeck.so", "DDAttribute_SetAttribute");
