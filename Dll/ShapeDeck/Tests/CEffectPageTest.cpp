@@ -150,8 +150,12 @@ TEST_F(EffectPageTest, Outline3DRemembersTheDottedAndTheDashGapApart)
     EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
     SelectItem(page, IDC_OUTLINE3D_TYPE, 3);  // 一点鎖線 shares the dash gap
     EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "44");
-    SelectItem(page, IDC_OUTLINE3D_TYPE, 0);  // 実線 leaves the field
-    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "44");
+    // The list's keys walk up through 破線 and 点線 to 実線, which leaves the field as it is.
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 0);
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
+    TypeInto(page, IDC_OUTLINE3D_GAP, "23");
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 1);  // from 実線 nothing is stored
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
 
     SelectItem(page, IDC_OUTLINE3D_TYPE, 3);
     SelectItem(page, IDC_OUTLINE3D_DOT_SHAPE, 4);  // 四角錐
@@ -233,12 +237,12 @@ TEST_F(EffectPageTest, SmallerPagesFillTheirRecords)
     const struct {
         const char* typed;
         float scale;
-    } scales[] = {{"nan", 1.0f}, {"inf", 1.0f}, {"x", 1.0f}, {"-2", 0.0f}, {"0.5", 0.5f}};
+    } scales[] = {{"nan", 1.0f}, {"inf", 1.0f}, {"x", 1.0f}, {"-2", 0.001f}, {"0.5", 0.5f}};
     for (const auto& s : scales) {
         TypeInto(projection, IDC_PROJECTION_SCALE, s.typed);
         FZEffectProjection record;
         m_deck.GetEffectProjection(record);
-        EXPECT_EQ(record.endScale, s.scale) << s.typed;
+        EXPECT_EQ(record.endScale, s.scale) << s.typed;  // the record keeps at least 0.001
         EXPECT_EQ(record.dz, 10.0f);
     }
 
