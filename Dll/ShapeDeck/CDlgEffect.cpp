@@ -295,6 +295,7 @@ LRESULT CDlgEffect::OnSubDialogKeyDown(WPARAM, LPARAM key)
 
 void CDlgEffect::OnPaint()
 {
+    Default();
     if (g_sample && g_sample->redraw) g_sample->redraw(*this);
 }
 

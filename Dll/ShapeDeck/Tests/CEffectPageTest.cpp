@@ -192,6 +192,12 @@ TEST_F(EffectPageTest, AffinScalesStayLinkedWhileTheBoxIsChecked)
     EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "1000");
     ClickControl(page, IDC_AFFIN_SAME_SCALE);  // on again: X is copied into Y
     EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "80");
+    // The scale arrows step by 5, and the step is copied like typing.
+    QTest::keyClick(page->GetDlgItem(IDC_AFFIN_X)->GetWidget(), Qt::Key_Up);
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_X)->GetWindowText(), "85");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "85");
+    QTest::keyClick(page->GetDlgItem(IDC_AFFIN_Y)->GetWidget(), Qt::Key_Down);
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_X)->GetWindowText(), "80");
     TypeInto(page, IDC_AFFIN_ANGLE, "30");
     ClickControl(page, IDC_AFFIN_CLOCKWISE);
     FZEffectAffin record;
@@ -223,7 +229,11 @@ TEST_F(EffectPageTest, SmallerPagesFillTheirRecords)
     m_deck.GetEffectTwist(turned);
     EXPECT_EQ(turned.leftAngle, -45.0f);
     EXPECT_EQ(turned.rightAngle, 45.0f);
+    // The arrows of the twist angles step by 5.
     QTest::keyClick(twist->GetDlgItem(IDC_TWIST_CENTRE)->GetWidget(), Qt::Key_Up);
+    QTest::keyClick(twist->GetDlgItem(IDC_TWIST_CENTRE)->GetWidget(), Qt::Key_Up);
+    m_deck.GetEffectTwist(turned);
+    EXPECT_EQ(turned.centreAngle, 10.0f);
     ClickControl(twist, IDC_TWIST_RESET);
     m_deck.GetEffectTwist(turned);
     EXPECT_EQ(turned.leftAngle, 0.0f);
