@@ -309,9 +309,9 @@ void CDlgEffect::OnDestroy()
 }
 
 // The fill routines forward to the owning page, shown or not.
-#define KORVEL_FORWARD(Record, pageId)                                  \
-    void CDlgEffect::GetEffect(Record& record)                          \
-    {                                                                   \
+#define KORVEL_FORWARD(Record, pageId)                                 \
+    void CDlgEffect::GetEffect(Record& record)                         \
+    {                                                                  \
         if (CEffectPage* page = Page(pageId)) page->GetEffect(record); \
     }
 KORVEL_FORWARD(FZEffectAffin, IDD_EFFECT_AFFIN)

@@ -62,8 +62,7 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, IDC_CONVEX_COLOR_MASK, "色でﾏｽｸする", 60, 82, 40, 10,
      kCheck | WS_NOTVISIBLE},
     {DialogItemKind::Button, IDC_CONVEX_INVERT, "反転", 60, 82, 36, 10, kCheck | WS_NOTVISIBLE},
-    {DialogItemKind::Edit, IDC_CONVEX_HIDDEN_FIELD, "", 60, 82, 30, 11,
-     kSpinEdit | WS_NOTVISIBLE},
+    {DialogItemKind::Edit, IDC_CONVEX_HIDDEN_FIELD, "", 60, 82, 30, 11, kSpinEdit | WS_NOTVISIBLE},
     {DialogItemKind::UpDown, IDC_CONVEX_HIDDEN_FIELD_SPIN, "", 90, 82, 10, 11,
      kSpin | WS_NOTVISIBLE},
 };

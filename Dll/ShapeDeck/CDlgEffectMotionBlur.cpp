@@ -17,8 +17,11 @@ using namespace page_template;
 
 constexpr DWORD kArrow = kPushRadio | BS_ICON;
 
-#define KORVEL_DIRECTION(id, column, row, style) \
-    {DialogItemKind::Button, id, "", 112 + 22 * (column), 12 + 18 * (row), 20, 17, kArrow | (style)}
+#define KORVEL_DIRECTION(id, column, row, style)                                      \
+    {                                                                                 \
+        DialogItemKind::Button, id, "", 112 + 22 * (column), 12 + 18 * (row), 20, 17, \
+            kArrow | (style)                                                          \
+    }
 
 constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, -1, "ﾀｲﾌﾟ", 4, 0, 98, 24, kGroup},

@@ -89,8 +89,8 @@ TEST_F(EffectPageTest, CutDepthIsADecimalAndLevelMeansNoTilt)
     const struct {
         const char* typed;
         float depth;
-    } depths[] = {{"abc", 0.0f}, {"inf", 0.0f}, {"nan", 0.0f}, {"1e99", 0.0f},
-                  {"1.25", 1.25f}, {"3mm", 3.0f}};
+    } depths[] = {{"abc", 0.0f},  {"inf", 0.0f},   {"nan", 0.0f},
+                  {"1e99", 0.0f}, {"1.25", 1.25f}, {"3mm", 3.0f}};
     for (const auto& d : depths) {
         TypeInto(page, IDC_CUT_DEPTH, d.typed);
         float depth = -1.0f, direction = -1.0f, tilt = -1.0f;
@@ -338,20 +338,22 @@ TEST_F(EffectPageTest, EnableAndShowRulesFollowTheControls)
          false},
         {"outline3d dotted: shape", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 1),
          IDC_OUTLINE3D_DOT_SHAPE, true, false},
-        {"outline3d dotted: size", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SIZE, false, false},
+        {"outline3d dotted: size", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SIZE, false,
+         false},
         {"outline3d dotted: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP_LABEL, true, false},
         {"outline3d dotted: ratio", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_RATIO, false, false},
         {"outline3d dashed: ratio", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 2),
          IDC_OUTLINE3D_RATIO_LABEL, true, false},
         {"outline3d dashed: straight", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_STRAIGHT, true,
          false},
-        {"outline3d dashed: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE_LABEL, false,
-         false},
+        {"outline3d dashed: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE_LABEL,
+         false, false},
         {"outline3d dash-dot: size", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 3),
          IDC_OUTLINE3D_DOT_SIZE_LABEL, true, false},
         {"outline3d dash-dot: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE, true,
          false},
-        {"outline3d dash-dot: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP_SPIN, true, false},
+        {"outline3d dash-dot: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP_SPIN, true,
+         false},
         {"motion straight: length", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_LENGTH, true, true},
         {"motion straight: arrow", IDD_EFFECT_MOTION_BLUR, none, 7029, true, true},
         {"motion straight: angle", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_ANGLE, false, true},

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QWidget>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
