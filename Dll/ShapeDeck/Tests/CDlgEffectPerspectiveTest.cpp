@@ -94,7 +94,9 @@ TEST_F(PerspectivePageTest, AtStartTheBlackOutlineLiesOnTheReferenceRectangle)
 
 TEST_F(PerspectivePageTest, AnEyeLevelWithACornerDrawsOnlyWhatProjects)
 {
-    // Eye closest, largest scale, steepest turns: corners come level with or behind the eye.
+    // Eye closest, largest scale, steepest turns: in each of these one corner of the rectangle
+    // lies behind the eye and has no image; its two edges are left out instead of running off
+    // to a point that is not a number or far outside the int range.
     ScrollTo(m_page, IDC_PERSPECTIVE_STRENGTH, 100);
     ScrollTo(m_page, IDC_PERSPECTIVE_SCALE, 200);
     for (int x : {-60, 60})
