@@ -2,6 +2,7 @@
 
 #include "CFrameWnd.h"
 #include "CKorvelDoc.h"
+#include "DlgPartSaveImage2.h"
 #include "ErrorMessage.h"
 #include "FPartSelection.h"
 #include "FUndoList.h"
@@ -41,6 +42,25 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ATTRIBUTE_REMOTE, &CKorvelView::OnUpdateViewAttributeRemote)
     ON_UPDATE_COMMAND_UI(ID_VIEW_EFFECT_REMOTE, &CKorvelView::OnUpdateViewEffectRemote)
     ON_UPDATE_COMMAND_UI(ID_VIEW_COLOR_REMOTE, &CKorvelView::OnUpdateViewColorRemote)
+    ON_COMMAND(ID_VIEW_ACTUAL, &CKorvelView::OnViewActual)
+    ON_COMMAND(ID_VIEW_ZOOM_IN, &CKorvelView::OnViewZoomIn)
+    ON_COMMAND(ID_VIEW_ZOOM_OUT, &CKorvelView::OnViewZoomOut)
+    ON_COMMAND(ID_VIEW_FIT, &CKorvelView::OnViewFit)
+    ON_COMMAND(ID_VIEW_PART_FRAME, &CKorvelView::OnViewPartFrame)
+    ON_COMMAND(ID_SCENE_REDRAW, &CKorvelView::OnSceneRedraw)
+    ON_COMMAND(ID_SCENE_SHADOW, &CKorvelView::OnSceneShadow)
+    ON_COMMAND(ID_HELP_MANUAL, &CKorvelView::OnHelpManual)
+    ON_COMMAND(ID_RESIZE_SHEET, &CKorvelView::OnResizeSheet)
+    ON_COMMAND(ID_PART_SAVE_IMAGE, &CKorvelView::OnPartSaveImage)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ACTUAL, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FIT, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_PART_FRAME, &CKorvelView::OnUpdateViewPartFrame)
+    ON_UPDATE_COMMAND_UI(ID_SCENE_REDRAW, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_SCENE_SHADOW, &CKorvelView::OnUpdateSceneShadow)
+    ON_UPDATE_COMMAND_UI(ID_RESIZE_SHEET, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_PART_SAVE_IMAGE, &CKorvelView::OnUpdateNeedsSelection)
     ON_MESSAGE(WM_OPEN_DOCUMENT, &CKorvelView::OnOpenDocumentMessage)
     ON_MESSAGE(WM_CAN_CLOSE, &CKorvelView::OnCanClose)
     ON_WM_DROPFILES()
