@@ -58,10 +58,14 @@ void ResetState()
 char* RememberedFace(int charSet)
 {
     switch (charSet) {
-        case ANSI_CHARSET: return g_state.ansiFace;
-        case SHIFTJIS_CHARSET: return g_state.japaneseFace;
-        case SYMBOL_CHARSET: return g_state.symbolFace;
-        default: return nullptr;
+        case ANSI_CHARSET:
+            return g_state.ansiFace;
+        case SHIFTJIS_CHARSET:
+            return g_state.japaneseFace;
+        case SYMBOL_CHARSET:
+            return g_state.symbolFace;
+        default:
+            return nullptr;
     }
 }
 
@@ -125,7 +129,10 @@ CComboBox* CDlgText::FaceList() const
     return dynamic_cast<CComboBox*>(GetDlgItem(IDC_COMBO_FONT_FAMILIES));
 }
 
-CComboBox* CDlgText::SizeList() const { return dynamic_cast<CComboBox*>(GetDlgItem(IDC_COMBO_FONT_SIZE)); }
+CComboBox* CDlgText::SizeList() const
+{
+    return dynamic_cast<CComboBox*>(GetDlgItem(IDC_COMBO_FONT_SIZE));
+}
 
 BOOL CDlgText::OnInitDialog()
 {
@@ -159,10 +166,17 @@ BOOL CDlgText::OnInitDialog()
     if (f.lfUnderline) CheckDlgButton(IDC_CHECK_UNDERLINE, BST_CHECKED);
     if (g_state.vertical) CheckDlgButton(IDC_CHECK_TATE, BST_CHECKED);
     switch (f.lfCharSet) {
-        case SHIFTJIS_CHARSET: CheckDlgButton(IDC_RADIO_CHARSET_SHIFTJIS, BST_CHECKED); break;
-        case ANSI_CHARSET: CheckDlgButton(IDC_RADIO_CHARSET_ANSI, BST_CHECKED); break;
-        case SYMBOL_CHARSET: CheckDlgButton(IDC_RADIO_CHARSET_SYMBOL, BST_CHECKED); break;
-        default: break;
+        case SHIFTJIS_CHARSET:
+            CheckDlgButton(IDC_RADIO_CHARSET_SHIFTJIS, BST_CHECKED);
+            break;
+        case ANSI_CHARSET:
+            CheckDlgButton(IDC_RADIO_CHARSET_ANSI, BST_CHECKED);
+            break;
+        case SYMBOL_CHARSET:
+            CheckDlgButton(IDC_RADIO_CHARSET_SYMBOL, BST_CHECKED);
+            break;
+        default:
+            break;
     }
     CreateFontFamilyList();
     if (!g_state.text.IsEmpty()) SetDlgItemText(IDC_EDIT_TEXT, g_state.text.GetString());
@@ -243,7 +257,10 @@ void CDlgText::OnCheckTate()
     Repaint();
 }
 
-void CDlgText::OnCheckFontList() { g_state.ownFaceList = static_cast<int>(IsDlgButtonChecked(IDC_CHECK_FONT_LIST)); }
+void CDlgText::OnCheckFontList()
+{
+    g_state.ownFaceList = static_cast<int>(IsDlgButtonChecked(IDC_CHECK_FONT_LIST));
+}
 
 void CDlgText::OnCheckAntialias()
 {
@@ -314,7 +331,8 @@ void CDlgText::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
         CRect area(item->rcItem);
         CString caption("色");
         CFont font;
-        font.Attach(CreateFontA(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック"));
+        font.Attach(CreateFontA(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                                "ＭＳ ゴシック"));
         const COLORREF c = g_state.textColour;
         const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
         dc->FillSolidRect(&area, c);
@@ -322,7 +340,8 @@ void CDlgText::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
         const SIZE extent = dc->GetTextExtent(caption);
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(sum <= 300 ? RGB(255, 255, 255) : RGB(0, 0, 0));
-        dc->TextOut((area.left + area.right - extent.cx) / 2, (area.top + area.bottom - extent.cy) / 2, caption);
+        dc->TextOut((area.left + area.right - extent.cx) / 2,
+                    (area.top + area.bottom - extent.cy) / 2, caption);
         dc->SelectObject(old);
         return;
     }
@@ -334,10 +353,11 @@ void CDlgText::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
     const LOGFONTA& f = g_state.font;
     CFont font;
     if (g_state.ownFaceList)
-        font.Attach(CreateFontA(h, 0, 0, 0, f.lfWeight, f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, 0,
-                                0, 2, 0, face.GetString()));
+        font.Attach(CreateFontA(h, 0, 0, 0, f.lfWeight, f.lfItalic, f.lfUnderline, f.lfStrikeOut,
+                                f.lfCharSet, 0, 0, 2, 0, face.GetString()));
     else
-        font.Attach(CreateFontA(h, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ Ｐゴシック"));
+        font.Attach(CreateFontA(h, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                                "ＭＳ Ｐゴシック"));
     const bool focus = (item->itemAction & ODA_FOCUS) && (item->itemState & ODS_FOCUS);
     DrawTextA(dc, &area, h / 6, face, &font, 0, focus ? RGB(255, 255, 255) : RGB(0, 0, 0),
               focus ? RGB(0, 0, 0) : RGB(255, 255, 255));
@@ -349,8 +369,15 @@ void CDlgText::DrawColorButton()
     if (!button || !button->GetWidget()) return;
     CDC* dc = button->GetDC();
     if (!dc) return;
-    DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(IDC_TEXT_COLOR), 0, ODA_DRAWENTIRE, 0,
-                        button->GetSafeHwnd(), dc->GetSafeHdc(), RECT{0, 0, 0, 0}, 0};
+    DRAWITEMSTRUCT item{ODT_BUTTON,
+                        static_cast<UINT>(IDC_TEXT_COLOR),
+                        0,
+                        ODA_DRAWENTIRE,
+                        0,
+                        button->GetSafeHwnd(),
+                        dc->GetSafeHdc(),
+                        RECT{0, 0, 0, 0},
+                        0};
     button->GetClientRect(&item.rcItem);
     OnDrawItem(IDC_TEXT_COLOR, &item);
     button->ReleaseDC(dc);
@@ -383,10 +410,11 @@ void CDlgText::DrawTextA()
         escapement = -900;
     }
     CFont font;
-    font.Attach(CreateFontA(f.lfHeight, f.lfWidth, escapement, 0, f.lfWeight, f.lfItalic, f.lfUnderline,
-                            f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision, f.lfClipPrecision, f.lfQuality,
-                            f.lfPitchAndFamily, used));
-    DrawTextA(&memory, &area, 0, g_state.text, &font, g_state.spacing, g_state.textColour, g_state.background);
+    font.Attach(CreateFontA(f.lfHeight, f.lfWidth, escapement, 0, f.lfWeight, f.lfItalic,
+                            f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
+                            f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily, used));
+    DrawTextA(&memory, &area, 0, g_state.text, &font, g_state.spacing, g_state.textColour,
+              g_state.background);
     target->BitBlt(0, 0, area.right, area.bottom, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(oldBitmap);
     preview->ReleaseDC(target);
@@ -412,7 +440,8 @@ void CDlgText::DrawTextA(CDC* dc, CRect* rect, int offset, CString& text, CFont*
     const int length = text.GetLength();
     const long long room = lf.lfEscapement == -900 ? rect->bottom - rect->top
                                                    : static_cast<long long>(rect->right) - x;
-    const long long slack = 4LL * (lf.lfHeight < 0 ? -static_cast<long long>(lf.lfHeight) : lf.lfHeight) + 64;
+    const long long slack =
+        4LL * (lf.lfHeight < 0 ? -static_cast<long long>(lf.lfHeight) : lf.lfHeight) + 64;
     long long position = 0;
     int shown = 0;
     for (int at = 0; at < length;) {

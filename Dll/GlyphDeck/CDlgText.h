@@ -26,7 +26,8 @@ public:
     // selects the remembered face of that set.
     void CreateFontFamilyList();
     // The enumeration's callback: adds a face (not its "@" variant) once to the list.
-    static int EnumFontFamExProc(const LOGFONTA* font, const void* textMetric, DWORD fontType, LPARAM lParam);
+    static int EnumFontFamExProc(const LOGFONTA* font, const void* textMetric, DWORD fontType,
+                                 LPARAM lParam);
     // The preview: the text in the current font into the preview area.
     void DrawTextA();
     // Fills rect with background and draws text on one line from its left edge + offset (and, for

@@ -27,27 +27,34 @@ constexpr DialogItem kTextItems[] = {
      CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP | WS_GROUP},
     {DialogItemKind::Static, -1, "書体", 290, 10, 15, 8, kLabel},
     {DialogItemKind::ComboBox, IDC_COMBO_FONT_FAMILIES, "", 307, 7, 207, 160,
-     CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_SORT | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP | WS_GROUP},
-    {DialogItemKind::Button, IDC_RADIO_CHARSET_SHIFTJIS, "日本語", 308, 28, 39, 10, kRadio | WS_GROUP},
+     CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_SORT | CBS_HASSTRINGS | WS_VSCROLL |
+         WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::Button, IDC_RADIO_CHARSET_SHIFTJIS, "日本語", 308, 28, 39, 10,
+     kRadio | WS_GROUP},
     {DialogItemKind::Button, IDC_RADIO_CHARSET_ANSI, "欧文", 344, 28, 31, 10, kRadio},
     {DialogItemKind::Button, IDC_RADIO_CHARSET_SYMBOL, "ｼﾝﾎﾞﾙ", 377, 28, 37, 10, kRadio},
     {DialogItemKind::Button, IDC_CHECK_FONT_LIST, "指定書体で", 519, 7, 52, 8, kCheck},
     {DialogItemKind::Static, -1, "ﾘｽﾄ表示", 529, 17, 40, 8, kLabel},
-    {DialogItemKind::Static, IDC_PREVIEW, "", 7, 42, 560, 257, SS_WHITEFRAME | SS_SUNKEN | WS_GROUP},
+    {DialogItemKind::Static, IDC_PREVIEW, "", 7, 42, 560, 257,
+     SS_WHITEFRAME | SS_SUNKEN | WS_GROUP},
     {DialogItemKind::Static, -1, "文字間隔の補正", 7, 306, 56, 8, kLabel},
     {DialogItemKind::Edit, IDC_EDIT_SPACE, "", 69, 303, 25, 14, kEdit},
     {DialogItemKind::UpDown, IDC_SPIN_SPACE, "", 63, 302, 10, 14,
      UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | WS_GROUP},
     {DialogItemKind::Button, IDC_TEXT_COLOR, "色", 153, 78, 48, 18,
      BS_OWNERDRAW | WS_TABSTOP | WS_GROUP | WS_NOTVISIBLE},
-    {DialogItemKind::Button, IDC_CHECK_ANTIALIAS, "輪郭のｷﾞｻﾞｷﾞｻﾞを取る", 45, 84, 80, 10, kCheck | WS_NOTVISIBLE},
-    {DialogItemKind::Button, IDOK, "OK", 464, 303, 48, 18, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-    {DialogItemKind::Button, IDCANCEL, "ｷｬﾝｾﾙ", 519, 303, 48, 18, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::Button, IDC_CHECK_ANTIALIAS, "輪郭のｷﾞｻﾞｷﾞｻﾞを取る", 45, 84, 80, 10,
+     kCheck | WS_NOTVISIBLE},
+    {DialogItemKind::Button, IDOK, "OK", 464, 303, 48, 18,
+     BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::Button, IDCANCEL, "ｷｬﾝｾﾙ", 519, 303, 48, 18,
+     BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
 };
 
 constexpr DialogTemplate kTemplates[] = {
-    {static_cast<int>(IDD_TEXT), "ﾃｷｽﾄの作成", 574, 328, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-     "ＭＳ Ｐゴシック", 9, kTextItems, static_cast<int>(sizeof(kTextItems) / sizeof(kTextItems[0]))},
+    {static_cast<int>(IDD_TEXT), "ﾃｷｽﾄの作成", 574, 328,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "ＭＳ Ｐゴシック", 9, kTextItems,
+     static_cast<int>(sizeof(kTextItems) / sizeof(kTextItems[0]))},
 };
 
 // Registered while the library is loaded.

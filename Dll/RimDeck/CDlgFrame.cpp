@@ -15,24 +15,36 @@ namespace {
 int PageOfType(int type)
 {
     switch (type) {
-        case FZCreateFrame::kPicture: return IDD_TYPE_FRAME;
-        case FZCreateFrame::kTube: return IDD_TYPE_TUBE;
-        case FZCreateFrame::kBar: return IDD_TYPE_BAR;
-        case FZCreateFrame::kTwist: return IDD_TYPE_TWIST;
-        case FZCreateFrame::kTest: return IDD_TYPE_TEST;
-        default: return 0;
+        case FZCreateFrame::kPicture:
+            return IDD_TYPE_FRAME;
+        case FZCreateFrame::kTube:
+            return IDD_TYPE_TUBE;
+        case FZCreateFrame::kBar:
+            return IDD_TYPE_BAR;
+        case FZCreateFrame::kTwist:
+            return IDD_TYPE_TWIST;
+        case FZCreateFrame::kTest:
+            return IDD_TYPE_TEST;
+        default:
+            return 0;
     }
 }
 
 int ButtonOfType(int type)
 {
     switch (type) {
-        case FZCreateFrame::kTube: return IDC_RADIO_TYPE_TUBE;
-        case FZCreateFrame::kTwist: return IDC_RADIO_TYPE_TWIST;
-        case FZCreateFrame::kBar: return IDC_RADIO_TYPE_BAR;
-        case FZCreateFrame::kPicture: return IDC_RADIO_TYPE_FRAME;
-        case FZCreateFrame::kTest: return IDC_RADIO_TYPE_TEST;
-        default: return 0;
+        case FZCreateFrame::kTube:
+            return IDC_RADIO_TYPE_TUBE;
+        case FZCreateFrame::kTwist:
+            return IDC_RADIO_TYPE_TWIST;
+        case FZCreateFrame::kBar:
+            return IDC_RADIO_TYPE_BAR;
+        case FZCreateFrame::kPicture:
+            return IDC_RADIO_TYPE_FRAME;
+        case FZCreateFrame::kTest:
+            return IDC_RADIO_TYPE_TEST;
+        default:
+            return 0;
     }
 }
 
@@ -78,7 +90,8 @@ void CDlgFrame::SetControlsByFrame(FZCreateFrame frame)
                ButtonOfType(frame.GetType()));
     SetSpinner(this, IDC_SPIN_WIDTH, 1, 999, frame.GetFrameWidth());
     SetSpinner(this, IDC_SPIN_SUBPIXELS, 1, 4, frame.GetSubPixels());
-    CheckDlgButton(IDC_CHECK_MOUNT_IN_FRAME, frame.GetClipBaseSheet() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_CHECK_MOUNT_IN_FRAME,
+                   frame.GetClipBaseSheet() ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_CHECK_REALTIME, m_realtime ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -121,7 +134,8 @@ void CDlgFrame::GetFrameByControls(FZCreateFrame& out)
             out.GetBar() = bar;
             break;
         }
-        default: break;
+        default:
+            break;
     }
     m_realtime = Realtime() ? 1 : 0;
 }

@@ -64,7 +64,8 @@ private:
     void PlacePage(CDialog& page, UINT pageTemplate);
     void ShowTypePage(int pageTemplate);
     bool Realtime() const;
-    // The enabled states PreTranslateMessage keeps: ｻﾝﾌﾟﾙ表示 without 即時表示, the width without 棒.
+    // The enabled states PreTranslateMessage keeps: ｻﾝﾌﾟﾙ表示 without 即時表示, the width without
+    // 棒.
     void UpdateControlStates();
 
     CDlgTypeFrame m_framePage;

@@ -114,15 +114,18 @@ void CDlgTypeBar::ReadSet(BarSet& set)
                    : IsDlgButtonChecked(IDC_BAR_HORIZONTAL_FRONT) ? 1
                                                                   : -1;
     set.type = CheckedValue(this,
-                            {{IDC_BAR_TYPE_CYLINDER, 0}, {IDC_BAR_TYPE_SQUARE, 1},
-                             {IDC_BAR_TYPE_STRIPE, 2}, {IDC_BAR_TYPE_BELLOWS, 3},
+                            {{IDC_BAR_TYPE_CYLINDER, 0},
+                             {IDC_BAR_TYPE_SQUARE, 1},
+                             {IDC_BAR_TYPE_STRIPE, 2},
+                             {IDC_BAR_TYPE_BELLOWS, 3},
                              {IDC_BAR_TYPE_WAISTED, 4}},
                             set.type);
     set.width = static_cast<int>(GetDlgItemInt(IDC_BAR_WIDTH, nullptr, TRUE));
     set.count = static_cast<int>(GetDlgItemInt(IDC_BAR_COUNT, nullptr, TRUE));
     set.waistDepth = static_cast<float>(BarPosition(this, IDC_BAR_WAIST_DEPTH)) / 10.0f;
     set.tipKind = CheckedValue(
-        this, {{IDC_BAR_TIP_SLOPE, 2}, {IDC_BAR_TIP_ELLIPSE, 0}, {IDC_BAR_TIP_CONE, 1}}, set.tipKind);
+        this, {{IDC_BAR_TIP_SLOPE, 2}, {IDC_BAR_TIP_ELLIPSE, 0}, {IDC_BAR_TIP_CONE, 1}},
+        set.tipKind);
     set.tipLength = static_cast<float>(BarPosition(this, IDC_BAR_TIP_LENGTH)) / 10.0f;
     set.margin = static_cast<int>(GetDlgItemInt(IDC_BAR_MARGIN, nullptr, TRUE));
 }

@@ -25,7 +25,8 @@ public:
 
     // Fills bar from the stored sets and front order through the block's setters.
     void GetFrameBar(FZFrameBar& bar) const;
-    // Loads both sets and the front order from bar, then shows them; nothing in the program calls it.
+    // Loads both sets and the front order from bar, then shows them; nothing in the program calls
+    // it.
     void SetFrameBar(const FZFrameBar& bar);
     // Shows the set being edited; nothing in the program calls it.
     void ShowStoredSets();

@@ -6,35 +6,47 @@
 
 namespace {
 
-constexpr std::initializer_list<int> kShapeButtons = {IDC_TUBE_FLAT,      IDC_TUBE_CIRCLE,
-                                                      IDC_TUBE_TRIANGLE,  IDC_TUBE_TRAPEZOID,
-                                                      IDC_TUBE_WAVE,      IDC_TUBE_WAVY_CIRCLE};
-constexpr std::initializer_list<int> kInnerButtons = {IDC_TUBE_INNER_NORMAL, IDC_TUBE_INNER_REVERSED,
-                                                      IDC_TUBE_INNER_FLAT, IDC_TUBE_INNER_EMPTY};
+constexpr std::initializer_list<int> kShapeButtons = {IDC_TUBE_FLAT,     IDC_TUBE_CIRCLE,
+                                                      IDC_TUBE_TRIANGLE, IDC_TUBE_TRAPEZOID,
+                                                      IDC_TUBE_WAVE,     IDC_TUBE_WAVY_CIRCLE};
+constexpr std::initializer_list<int> kInnerButtons = {
+    IDC_TUBE_INNER_NORMAL, IDC_TUBE_INNER_REVERSED, IDC_TUBE_INNER_FLAT, IDC_TUBE_INNER_EMPTY};
 constexpr std::initializer_list<int> kOutlineButtons = {IDC_TUBE_STRAIGHT, IDC_TUBE_ZIGZAG,
                                                         IDC_TUBE_WAVY, IDC_TUBE_ARC};
 
 int ShapeButton(int shape)
 {
     switch (shape) {
-        case 0: return IDC_TUBE_FLAT;
-        case 3: return IDC_TUBE_CIRCLE;
-        case 6: return IDC_TUBE_TRIANGLE;
-        case 7: return IDC_TUBE_TRAPEZOID;
-        case 8: return IDC_TUBE_WAVE;
-        case 9: return IDC_TUBE_WAVY_CIRCLE;
-        default: return 0;
+        case 0:
+            return IDC_TUBE_FLAT;
+        case 3:
+            return IDC_TUBE_CIRCLE;
+        case 6:
+            return IDC_TUBE_TRIANGLE;
+        case 7:
+            return IDC_TUBE_TRAPEZOID;
+        case 8:
+            return IDC_TUBE_WAVE;
+        case 9:
+            return IDC_TUBE_WAVY_CIRCLE;
+        default:
+            return 0;
     }
 }
 
 int InnerButton(int type)
 {
     switch (type) {
-        case 0: return IDC_TUBE_INNER_NORMAL;
-        case 1: return IDC_TUBE_INNER_REVERSED;
-        case 2: return IDC_TUBE_INNER_FLAT;
-        case 3: return IDC_TUBE_INNER_EMPTY;
-        default: return 0;
+        case 0:
+            return IDC_TUBE_INNER_NORMAL;
+        case 1:
+            return IDC_TUBE_INNER_REVERSED;
+        case 2:
+            return IDC_TUBE_INNER_FLAT;
+        case 3:
+            return IDC_TUBE_INNER_EMPTY;
+        default:
+            return 0;
     }
 }
 
@@ -94,21 +106,28 @@ void CDlgTypeTube::GetFrameTube(FZFrameTube& tube) const
         tube = m_tube;
         return;
     }
-    tube.GetSection().SetShape(CheckedValue(
-        this, {{IDC_TUBE_FLAT, 0}, {IDC_TUBE_CIRCLE, 3}, {IDC_TUBE_TRIANGLE, 6},
-               {IDC_TUBE_TRAPEZOID, 7}, {IDC_TUBE_WAVE, 8}, {IDC_TUBE_WAVY_CIRCLE, 9}},
-        tube.GetSection().GetShape()));
+    tube.GetSection().SetShape(CheckedValue(this,
+                                            {{IDC_TUBE_FLAT, 0},
+                                             {IDC_TUBE_CIRCLE, 3},
+                                             {IDC_TUBE_TRIANGLE, 6},
+                                             {IDC_TUBE_TRAPEZOID, 7},
+                                             {IDC_TUBE_WAVE, 8},
+                                             {IDC_TUBE_WAVY_CIRCLE, 9}},
+                                            tube.GetSection().GetShape()));
     int rows = 0;
     int inner = 0;
     tube.GetRows(rows, inner);
-    inner = CheckedValue(this, {{IDC_TUBE_INNER_NORMAL, 0}, {IDC_TUBE_INNER_REVERSED, 1},
-                                {IDC_TUBE_INNER_FLAT, 2}, {IDC_TUBE_INNER_EMPTY, 3}},
+    inner = CheckedValue(this,
+                         {{IDC_TUBE_INNER_NORMAL, 0},
+                          {IDC_TUBE_INNER_REVERSED, 1},
+                          {IDC_TUBE_INNER_FLAT, 2},
+                          {IDC_TUBE_INNER_EMPTY, 3}},
                          inner);
     tube.SetRows(static_cast<int>(GetDlgItemInt(IDC_TUBE_ROWS, nullptr, TRUE)), inner);
     tube.SetCornerRound(static_cast<float>(BarPosition(this, IDC_TUBE_CORNER_ROUND) * 0.1));
-    tube.SetOutline(CheckedValue(this, {{IDC_TUBE_STRAIGHT, 0}, {IDC_TUBE_ZIGZAG, 1},
-                                        {IDC_TUBE_WAVY, 2}, {IDC_TUBE_ARC, 3}},
-                                 tube.GetOutline()));
+    tube.SetOutline(CheckedValue(
+        this, {{IDC_TUBE_STRAIGHT, 0}, {IDC_TUBE_ZIGZAG, 1}, {IDC_TUBE_WAVY, 2}, {IDC_TUBE_ARC, 3}},
+        tube.GetOutline()));
     tube.SetWave(static_cast<float>(BarPosition(this, IDC_TUBE_WAVELENGTH) * 0.5),
                  static_cast<float>(BarPosition(this, IDC_TUBE_AMPLITUDE) * 0.1));
 }

@@ -23,7 +23,8 @@ FZScene* FZFrameSample::MakeScene(CWnd* window)
     window->GetClientRect(&client);
     auto* scene = new (std::nothrow) FZScene();
     if (!scene) return nullptr;
-    if (scene->CreateWithSheet(client.right - client.left, client.bottom - client.top, kSheetColour) < 0 ||
+    if (scene->CreateWithSheet(client.right - client.left, client.bottom - client.top,
+                               kSheetColour) < 0 ||
         scene->PrepareAllParts() < 0 || scene->ShadeAllParts() < 0 || scene->Render() < 0) {
         delete scene;
         return nullptr;

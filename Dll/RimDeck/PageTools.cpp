@@ -24,13 +24,24 @@ bool StepPageBar(CScrollBar* bar, UINT code, UINT pos)
     const int previous = bar->GetScrollPos();
     long long requested = previous;
     switch (code) {
-        case SB_LINELEFT: requested -= 1; break;
-        case SB_LINERIGHT: requested += 1; break;
-        case SB_PAGELEFT: requested -= 2; break;
-        case SB_PAGERIGHT: requested += 2; break;
+        case SB_LINELEFT:
+            requested -= 1;
+            break;
+        case SB_LINERIGHT:
+            requested += 1;
+            break;
+        case SB_PAGELEFT:
+            requested -= 2;
+            break;
+        case SB_PAGERIGHT:
+            requested += 2;
+            break;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: requested = static_cast<int>(pos); break;
-        default: break;
+        case SB_THUMBTRACK:
+            requested = static_cast<int>(pos);
+            break;
+        default:
+            break;
     }
     int low = 0;
     int high = 0;
@@ -78,7 +89,8 @@ int BarPosition(const CWnd* dialog, int id)
 void EnableItem(CWnd* dialog, int id, bool enable)
 {
     CWnd* item = dialog ? dialog->GetDlgItem(id) : nullptr;
-    if (item && (item->IsWindowEnabled() != FALSE) != enable) item->EnableWindow(enable ? TRUE : FALSE);
+    if (item && (item->IsWindowEnabled() != FALSE) != enable)
+        item->EnableWindow(enable ? TRUE : FALSE);
 }
 
 int SaturatedInt(double value)

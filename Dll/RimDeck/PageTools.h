@@ -19,7 +19,8 @@ bool StepPageBar(CScrollBar* bar, UINT code, UINT pos);
 // Checks button id of dialog and clears the other buttons of ids; an id of 0 clears them all.
 void CheckOneOf(CWnd* dialog, std::initializer_list<int> ids, int id);
 // The first of the pairs (button, value) whose button is checked gives the value; none: fallback.
-int CheckedValue(const CWnd* dialog, std::initializer_list<std::pair<int, int>> pairs, int fallback);
+int CheckedValue(const CWnd* dialog, std::initializer_list<std::pair<int, int>> pairs,
+                 int fallback);
 // Spinner id of dialog: range low..high, then the position (written into its buddy).
 void SetSpinner(CWnd* dialog, int id, int low, int high, int position);
 // Scroll bar id of dialog: range low..high, then the position (kept in the range).

@@ -29,17 +29,20 @@ constexpr DialogItem kFrameItems[] = {
     {DialogItemKind::Static, IDC_LABEL_WIDTH, "枠幅", 122, 11, 15, 8, kLabel},
     {DialogItemKind::Edit, IDC_EDIT_WIDTH, "", 139, 9, 27, 12, kEdit},
     {DialogItemKind::UpDown, IDC_SPIN_WIDTH, "", 163, 10, 10, 12, kSpin},
-    {DialogItemKind::Button, IDC_CHECK_MOUNT_IN_FRAME, "台紙ﾊﾟｰﾂを枠でｸﾘｯﾋﾟﾝｸﾞ", 180, 10, 86, 10, kCheck},
+    {DialogItemKind::Button, IDC_CHECK_MOUNT_IN_FRAME, "台紙ﾊﾟｰﾂを枠でｸﾘｯﾋﾟﾝｸﾞ", 180, 10, 86, 10,
+     kCheck},
     {DialogItemKind::Static, IDC_SAMPLE, "", 6, 47, 105, 87, SS_ETCHEDFRAME | WS_GROUP},
     {DialogItemKind::Button, IDC_BUTTON_DRAW_SAMPLE, "ｻﾝﾌﾟﾙ表示", 54, 140, 57, 18,
      BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {DialogItemKind::Button, IDC_CHECK_REALTIME, "即時表示", 6, 144, 43, 9, kCheck},
     {DialogItemKind::Static, IDC_PAGE_CONTAINER, "", 121, 30, 144, 190, SS_ETCHEDFRAME | WS_GROUP},
-    {DialogItemKind::Static, IDC_LABEL_SUBPIXELS, "ｻﾌﾞﾋﾟｸｾﾙ数", 45, 82, 36, 8, kLabel | WS_NOTVISIBLE},
+    {DialogItemKind::Static, IDC_LABEL_SUBPIXELS, "ｻﾌﾞﾋﾟｸｾﾙ数", 45, 82, 36, 8,
+     kLabel | WS_NOTVISIBLE},
     {DialogItemKind::Edit, IDC_EDIT_SUBPIXELS, "", 49, 93, 27, 12, kEdit | WS_NOTVISIBLE},
     {DialogItemKind::UpDown, IDC_SPIN_SUBPIXELS, "", 69, 91, 10, 12, kSpin | WS_NOTVISIBLE},
     {DialogItemKind::Button, IDOK, "OK", 6, 201, 51, 18, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-    {DialogItemKind::Button, IDCANCEL, "ｷｬﾝｾﾙ", 60, 201, 51, 18, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::Button, IDCANCEL, "ｷｬﾝｾﾙ", 60, 201, 51, 18,
+     BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
 };
 
 constexpr DialogItem kTubeItems[] = {
@@ -73,7 +76,8 @@ constexpr DialogItem kTubeItems[] = {
 
 constexpr DialogItem kTwistItems[] = {
     {DialogItemKind::Button, -1, "断面形状", 6, 0, 60, 54, kGroupBox},
-    {DialogItemKind::Button, IDC_TWIST_ROUNDED_SQUARE, "角丸正方形", 13, 13, 50, 8, kRadio | WS_GROUP},
+    {DialogItemKind::Button, IDC_TWIST_ROUNDED_SQUARE, "角丸正方形", 13, 13, 50, 8,
+     kRadio | WS_GROUP},
     {DialogItemKind::Button, IDC_TWIST_ELLIPSE, "楕円", 13, 23, 27, 8, kRadio},
     {DialogItemKind::Button, IDC_TWIST_TWO_CIRCLES, "円２個", 13, 32, 46, 8, kRadio},
     {DialogItemKind::Button, IDC_TWIST_WAVY_CIRCLE, "波円", 13, 41, 29, 8, kRadio},
@@ -110,9 +114,11 @@ constexpr DialogItem kBarItems[] = {
     {DialogItemKind::Static, -1, "余白", 73, 117, 15, 8, kLabel},
     {DialogItemKind::Edit, IDC_BAR_MARGIN, "", 88, 115, 23, 12, kEdit},
     {DialogItemKind::UpDown, IDC_BAR_MARGIN_SPIN, "", 108, 115, 10, 12, kSpin},
-    {DialogItemKind::Static, IDC_BAR_WAIST_LABEL, "くびれ具合", 39, 129, 35, 8, kLabel | WS_NOTVISIBLE},
+    {DialogItemKind::Static, IDC_BAR_WAIST_LABEL, "くびれ具合", 39, 129, 35, 8,
+     kLabel | WS_NOTVISIBLE},
     {DialogItemKind::ScrollBar, IDC_BAR_WAIST_DEPTH, "", 72, 129, 38, 8, kBar | WS_NOTVISIBLE},
-    {DialogItemKind::Button, IDC_BAR_VERTICAL_FRONT, "縦棒が手前", 0, 141, 54, 10, kRadio | WS_GROUP},
+    {DialogItemKind::Button, IDC_BAR_VERTICAL_FRONT, "縦棒が手前", 0, 141, 54, 10,
+     kRadio | WS_GROUP},
     {DialogItemKind::Button, IDC_BAR_HORIZONTAL_FRONT, "横棒が手前", 52, 141, 54, 10, kRadio},
     {DialogItemKind::Button, IDC_BAR_SAME_LEVEL, "同じ位置", 0, 151, 44, 10, kRadio},
 };
@@ -136,14 +142,18 @@ constexpr int Count(const T (&)[N])
 }
 
 constexpr DialogTemplate kTemplates[] = {
-    {static_cast<int>(IDD_FRAME), "枠の作成", 270, 227, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-     kFont, 9, kFrameItems, Count(kFrameItems)},
-    {static_cast<int>(IDD_TYPE_TUBE), nullptr, 126, 156, WS_CHILD, kFont, 9, kTubeItems, Count(kTubeItems)},
+    {static_cast<int>(IDD_FRAME), "枠の作成", 270, 227,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kFont, 9, kFrameItems, Count(kFrameItems)},
+    {static_cast<int>(IDD_TYPE_TUBE), nullptr, 126, 156, WS_CHILD, kFont, 9, kTubeItems,
+     Count(kTubeItems)},
     {static_cast<int>(IDD_TYPE_FRAME), nullptr, 108, 32, WS_CHILD, kFont, 9, kPictureItems,
      Count(kPictureItems)},
-    {static_cast<int>(IDD_TYPE_BAR), nullptr, 121, 160, WS_CHILD, kFont, 9, kBarItems, Count(kBarItems)},
-    {static_cast<int>(IDD_TYPE_TWIST), nullptr, 73, 86, WS_CHILD, kFont, 9, kTwistItems, Count(kTwistItems)},
-    {static_cast<int>(IDD_TYPE_TEST), nullptr, 127, 90, WS_CHILD, kFont, 9, kTestItems, Count(kTestItems)},
+    {static_cast<int>(IDD_TYPE_BAR), nullptr, 121, 160, WS_CHILD, kFont, 9, kBarItems,
+     Count(kBarItems)},
+    {static_cast<int>(IDD_TYPE_TWIST), nullptr, 73, 86, WS_CHILD, kFont, 9, kTwistItems,
+     Count(kTwistItems)},
+    {static_cast<int>(IDD_TYPE_TEST), nullptr, 127, 90, WS_CHILD, kFont, 9, kTestItems,
+     Count(kTestItems)},
 };
 
 // Registered while the library is loaded.

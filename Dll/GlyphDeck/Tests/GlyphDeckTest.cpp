@@ -135,12 +135,14 @@ TEST_F(GlyphDeckTest, FreshDialogShowsAndReturnsTheDefaults)
     const int result = Run([&](CDialog& d) {
         caption = d.GetWindowText().Str();
         if (Text(&d, IDC_EDIT_TEXT) != "") faults.push_back("text");
-        if (Text(&d, IDC_COMBO_FONT_SIZE) != "72") faults.push_back("size " + Text(&d, IDC_COMBO_FONT_SIZE));
+        if (Text(&d, IDC_COMBO_FONT_SIZE) != "72")
+            faults.push_back("size " + Text(&d, IDC_COMBO_FONT_SIZE));
         if (Combo(d, IDC_COMBO_FONT_SIZE)->GetCount() != 113) faults.push_back("size list length");
         if (!Checked(&d, IDC_RADIO_CHARSET_SHIFTJIS)) faults.push_back("日本語 not checked");
         if (SelectedFace(d) != "ＭＳ ゴシック") faults.push_back("face " + SelectedFace(d));
         if (!Checked(&d, IDC_CHECK_FONT_LIST)) faults.push_back("指定書体で");
-        if (Text(&d, IDC_EDIT_SPACE) != "0") faults.push_back("spacing " + Text(&d, IDC_EDIT_SPACE));
+        if (Text(&d, IDC_EDIT_SPACE) != "0")
+            faults.push_back("spacing " + Text(&d, IDC_EDIT_SPACE));
         // The list holds the installed Japanese families too, but never their "@" variants.
         CComboBox* faces = Combo(d, IDC_COMBO_FONT_FAMILIES);
         bool installed = false;
@@ -185,7 +187,8 @@ TEST_F(GlyphDeckTest, TypedSizesAreTakenOnlyAsNumbersAnIntHolds)
         const char* typed;
         int expected;
     };
-    const Case cases[] = {{"abc", 72}, {"0", 0}, {"120", 120}, {"2147483648", 214748364}, {"2147483647", 2147483647}};
+    const Case cases[] = {
+        {"abc", 72}, {"0", 0}, {"120", 120}, {"2147483648", 214748364}, {"2147483647", 2147483647}};
     // Every key is a change: typing 2147483648 takes its prefix 214748364, and the last key, which
     // would overflow the height, is refused.
     int before = 72;
@@ -254,7 +257,8 @@ TEST_F(GlyphDeckTest, EditsThenCancelComeBackFromTheGettersAndAtTheNextOpening)
         if (Text(&d, IDC_EDIT_TEXT) != "Logo ロゴ") faults.push_back("text");
         for (int id : {IDC_CHECK_BOLD, IDC_CHECK_ITALIC, IDC_CHECK_UNDERLINE})
             if (!Checked(&d, id)) faults.push_back("unchecked " + std::to_string(id));
-        if (Text(&d, IDC_EDIT_SPACE) != "-7") faults.push_back("spacing " + Text(&d, IDC_EDIT_SPACE));
+        if (Text(&d, IDC_EDIT_SPACE) != "-7")
+            faults.push_back("spacing " + Text(&d, IDC_EDIT_SPACE));
         ClickControl(&d, IDC_CHECK_BOLD);
         return IDCANCEL;
     });
@@ -269,7 +273,8 @@ TEST_F(GlyphDeckTest, CharacterSetsKeepTheirOwnFaceAndLatinHidesVerticalWriting)
     Run([&](CDialog& d) {
         ClickControl(&d, IDC_CHECK_TATE);
         ClickControl(&d, IDC_RADIO_CHARSET_ANSI);
-        if (d.GetDlgItem(IDC_CHECK_TATE)->GetWidget()->isVisible()) faults.push_back("縦書き shown with 欧文");
+        if (d.GetDlgItem(IDC_CHECK_TATE)->GetWidget()->isVisible())
+            faults.push_back("縦書き shown with 欧文");
         if (SelectedFace(d) != "Century") faults.push_back("latin face " + SelectedFace(d));
         CComboBox* faces = Combo(d, IDC_COMBO_FONT_FAMILIES);
         int dejavu = -1;
@@ -284,8 +289,10 @@ TEST_F(GlyphDeckTest, CharacterSetsKeepTheirOwnFaceAndLatinHidesVerticalWriting)
         }
         SelectItem(&d, IDC_COMBO_FONT_FAMILIES, dejavu);
         ClickControl(&d, IDC_RADIO_CHARSET_SHIFTJIS);
-        if (!d.GetDlgItem(IDC_CHECK_TATE)->GetWidget()->isVisible()) faults.push_back("縦書き hidden");
-        if (SelectedFace(d) != "ＭＳ ゴシック") faults.push_back("japanese face " + SelectedFace(d));
+        if (!d.GetDlgItem(IDC_CHECK_TATE)->GetWidget()->isVisible())
+            faults.push_back("縦書き hidden");
+        if (SelectedFace(d) != "ＭＳ ゴシック")
+            faults.push_back("japanese face " + SelectedFace(d));
         ClickControl(&d, IDC_RADIO_CHARSET_ANSI);
         if (SelectedFace(d) != "DejaVu Serif") faults.push_back("latin face not remembered");
         return IDOK;
@@ -410,10 +417,11 @@ TEST(FaceTextTest, FontHeightsAreUnsignedNumbersAnIntHolds)
         bool ok;
         int value;
     };
-    const Case cases[] = {{"72", true, 72},          {"  8", true, 8},       {"0", true, 0},
-                          {"12pt", true, 12},        {"abc", false, 0},      {"", false, 0},
-                          {"-5", false, 0},          {"2147483647", true, 2147483647},
-                          {"2147483648", false, 0},  {"99999999999999999999", false, 0}};
+    const Case cases[] = {{"72", true, 72},         {"  8", true, 8},
+                          {"0", true, 0},           {"12pt", true, 12},
+                          {"abc", false, 0},        {"", false, 0},
+                          {"-5", false, 0},         {"2147483647", true, 2147483647},
+                          {"2147483648", false, 0}, {"99999999999999999999", false, 0}};
     for (const Case& c : cases) {
         int value = -1;
         EXPECT_EQ(ParseFontHeight(c.text, value), c.ok) << c.text;

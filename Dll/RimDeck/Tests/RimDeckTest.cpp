@@ -52,8 +52,14 @@ CDialog* Page(CDialog& d, UINT id)
 
 bool Checked(CWnd* w, int id) { return w->IsDlgButtonChecked(id) == BST_CHECKED; }
 bool Enabled(CWnd* w, int id) { return w->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-bool Visible(CWnd* w) { return w && w->GetWidget() && w->GetWidget()->isVisibleTo(w->GetWidget()->window()); }
-int Position(CWnd* page, int id) { return static_cast<CScrollBar*>(page->GetDlgItem(id))->GetScrollPos(); }
+bool Visible(CWnd* w)
+{
+    return w && w->GetWidget() && w->GetWidget()->isVisibleTo(w->GetWidget()->window());
+}
+int Position(CWnd* page, int id)
+{
+    return static_cast<CScrollBar*>(page->GetDlgItem(id))->GetScrollPos();
+}
 std::string Text(CWnd* w, int id)
 {
     CString s;
@@ -145,7 +151,8 @@ TEST_F(RimDeckTest, FirstOpeningShowsTheTubeAndAPreviewOfTheClippedSheet)
         for (UINT other : {IDD_TYPE_FRAME, IDD_TYPE_BAR, IDD_TYPE_TWIST, IDD_TYPE_TEST})
             if (Visible(Page(d, other))) faults.push_back("page shown " + std::to_string(other));
         Nudge(&d, IDC_CHECK_REALTIME);
-        if (Enabled(&d, IDC_BUTTON_DRAW_SAMPLE)) faults.push_back("ｻﾝﾌﾟﾙ表示 enabled with 即時表示");
+        if (Enabled(&d, IDC_BUTTON_DRAW_SAMPLE))
+            faults.push_back("ｻﾝﾌﾟﾙ表示 enabled with 即時表示");
         first = Preview(d);
         // The straight tube's outer outline is the sheet's edge: a zigzag one cuts into it.
         ClickControl(Page(d, IDD_TYPE_TUBE), IDC_TUBE_ZIGZAG);
@@ -153,7 +160,8 @@ TEST_F(RimDeckTest, FirstOpeningShowsTheTubeAndAPreviewOfTheClippedSheet)
         ClickControl(&d, IDC_CHECK_MOUNT_IN_FRAME);
         unclipped = Preview(d);
         ClickControl(&d, IDC_CHECK_MOUNT_IN_FRAME);
-        if (Preview(d) != clipped) faults.push_back("clip again differs: the sheet was not restored");
+        if (Preview(d) != clipped)
+            faults.push_back("clip again differs: the sheet was not restored");
         return IDOK;
     });
     EXPECT_EQ(result, IDOK);
@@ -189,7 +197,8 @@ TEST_F(RimDeckTest, RealtimeAndBarStatesAndCancelKeepsTheEdits)
         ClickControl(&d, IDC_RADIO_TYPE_BAR);
         Nudge(&d, IDC_CHECK_REALTIME);
         for (int id : {IDC_LABEL_WIDTH, IDC_SPIN_WIDTH, IDC_EDIT_WIDTH})
-            if (Enabled(&d, id)) faults.push_back("width control enabled with 棒: " + std::to_string(id));
+            if (Enabled(&d, id))
+                faults.push_back("width control enabled with 棒: " + std::to_string(id));
         if (!Visible(Page(d, IDD_TYPE_BAR)) || Visible(Page(d, IDD_TYPE_TUBE)))
             faults.push_back("bar page not the one shown");
         CDialog* bar = Page(d, IDD_TYPE_BAR);
@@ -209,7 +218,8 @@ TEST_F(RimDeckTest, RealtimeAndBarStatesAndCancelKeepsTheEdits)
     std::vector<std::string> reopened;
     Run([&](CDialog& d) {
         if (!Checked(&d, IDC_RADIO_TYPE_BAR)) reopened.push_back("bar not checked");
-        if (Text(&d, IDC_EDIT_WIDTH) != "35") reopened.push_back("width " + Text(&d, IDC_EDIT_WIDTH));
+        if (Text(&d, IDC_EDIT_WIDTH) != "35")
+            reopened.push_back("width " + Text(&d, IDC_EDIT_WIDTH));
         if (Checked(&d, IDC_CHECK_REALTIME)) reopened.push_back("即時表示 back on");
         if (!Visible(Page(d, IDD_TYPE_BAR))) reopened.push_back("bar page hidden");
         if (Text(Page(d, IDD_TYPE_BAR), IDC_BAR_WIDTH) != "30") reopened.push_back("bar width");
@@ -234,7 +244,8 @@ TEST_F(RimDeckTest, TubePageKeepsItsWavelengthAndEnablesInnerRowsAtOnce)
             faults.push_back("inner rows or wavelength enabled at first");
         TypeInto(tube, IDC_TUBE_ROWS, "3");
         for (int id : {IDC_TUBE_INNER_GROUP, IDC_TUBE_INNER_NORMAL, IDC_TUBE_INNER_EMPTY})
-            if (!Enabled(tube, id)) faults.push_back("inner-row control disabled: " + std::to_string(id));
+            if (!Enabled(tube, id))
+                faults.push_back("inner-row control disabled: " + std::to_string(id));
         ClickControl(tube, IDC_TUBE_WAVY);
         Nudge(tube, IDC_TUBE_CIRCLE);
         if (!Enabled(tube, IDC_TUBE_WAVELENGTH)) faults.push_back("wavelength disabled with 波型");
