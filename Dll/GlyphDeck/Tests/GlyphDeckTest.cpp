@@ -12,6 +12,7 @@
 #include "CButton.h"
 #include "CComboBox.h"
 #include "CDialog.h"
+#include "CSpinButtonCtrl.h"
 #include "DialogDriver.h"
 #include "FaceText.h"
 #include "Gdi.h"
@@ -264,6 +265,30 @@ TEST_F(GlyphDeckTest, EditsThenCancelComeBackFromTheGettersAndAtTheNextOpening)
     });
     EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_EQ(Font().lfWeight, 400);
+}
+
+TEST_F(GlyphDeckTest, SpacingSpinnerStopsAtItsEndsWhileTypedSpacingIsTakenAsTyped)
+{
+    m_deck.Open();
+    struct Case {
+        const char* typed;
+        int steps;  // arrow steps after typing, + up, - down
+        int expected;
+    };
+    const Case cases[] = {
+        {"98", 3, 99}, {"-98", -3, -99}, {"150", 0, 150}, {"x", 0, 0}, {"-5", 2, -3}};
+    for (const Case& c : cases) {
+        Run([&](CDialog& d) {
+            TypeInto(&d, IDC_EDIT_SPACE, c.typed);
+            auto* spin = dynamic_cast<CSpinButtonCtrl*>(d.GetDlgItem(IDC_SPIN_SPACE));
+            for (int i = 0; i < (c.steps < 0 ? -c.steps : c.steps); ++i)
+                spin->Step(c.steps < 0 ? -1 : 1);
+            return IDOK;
+        });
+        int spacing = 1234;
+        Font(nullptr, &spacing);
+        EXPECT_EQ(spacing, c.expected) << c.typed << " " << c.steps;
+    }
 }
 
 TEST_F(GlyphDeckTest, CharacterSetsKeepTheirOwnFaceAndLatinHidesVerticalWriting)
