@@ -323,3 +323,16 @@ TEST(GdiTest, FontEnumerationListsTheFamiliesAndAliasFacesOfACharacterSet)
     EXPECT_EQ(EnumFontFamiliesExA(nullptr, &lf, &StopAtOnce, reinterpret_cast<LPARAM>(&calls), 0), 0);
     EXPECT_EQ(calls, 1);
 }
+
+TEST(GdiTest, CreateFontCutsALongFaceAtAWholeCharacter)
+{
+    // "@a" and eleven 3-byte kana: 31 bytes hold "@a", nine whole kana and two bytes of the tenth.
+    const std::string kana = "ゴシック体ゴシック体ゴ";
+    const std::string face = "@a" + kana;
+    HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, face.c_str());
+    ASSERT_NE(font, nullptr);
+    LOGFONTA lf{};
+    ASSERT_GT(GetObjectA(font, sizeof lf, &lf), 0);
+    DeleteObject(font);
+    EXPECT_EQ(std::string(lf.lfFaceName), "@a" + kana.substr(0, 27));
+}

@@ -1068,7 +1068,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     lf.lfClipPrecision = BYTE(clipPrecision);
     lf.lfQuality = BYTE(quality);
     lf.lfPitchAndFamily = BYTE(pitchAndFamily);
-    if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    // A face cut inside a character would name nothing: cut at a whole one.
+    if (face) CopyWholeCharacters(lf.lfFaceName, LF_FACESIZE, QByteArray(face));
     return CreateFontIndirectA(&lf);
 }
 
