@@ -10,11 +10,11 @@ using namespace page_template;
 
 constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, -1, "方向", 4, 2, 74, 68, kGroup},
-    {DialogItemKind::Button, IDC_BAR_HORIZONTAL, "横", 10, 12, 50, 10, kRadio | WS_GROUP},
-    {DialogItemKind::Button, IDC_BAR_VERTICAL, "縦", 10, 23, 50, 10, kRadio},
-    {DialogItemKind::Button, IDC_BAR_BOTH, "横+縦", 10, 34, 50, 10, kRadio},
-    {DialogItemKind::Button, IDC_BAR_RANDOM, "ﾗﾝﾀﾞﾑ", 10, 45, 50, 10, kRadio},
-    {DialogItemKind::Button, IDC_BAR_CONCENTRIC, "同心円", 10, 56, 50, 10, kRadio},
+    {DialogItemKind::Button, IDC_BAR_HORIZONTAL, "横", 10, 12, 24, 10, kRadio | WS_GROUP},
+    {DialogItemKind::Button, IDC_BAR_VERTICAL, "縦", 10, 23, 24, 10, kRadio},
+    {DialogItemKind::Button, IDC_BAR_BOTH, "横+縦", 10, 34, 40, 10, kRadio},
+    {DialogItemKind::Button, IDC_BAR_RANDOM, "ﾗﾝﾀﾞﾑ", 10, 45, 40, 10, kRadio},
+    {DialogItemKind::Button, IDC_BAR_CONCENTRIC, "同心円", 10, 56, 40, 10, kRadio},
     {DialogItemKind::Static, -1, "幅", 86, 6, 24, 8, kLabel | WS_GROUP},
     {DialogItemKind::Edit, IDC_BAR_WIDTH, "", 112, 4, 28, 12, kSpinEdit | WS_GROUP},
     {DialogItemKind::UpDown, IDC_BAR_WIDTH_SPIN, "", 140, 4, 10, 12, kSpin},

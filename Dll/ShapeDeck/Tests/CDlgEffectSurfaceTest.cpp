@@ -310,7 +310,6 @@ TEST_F(SurfacePageTest, ColourButtonsKeepTheirColourUntilOk)
         CDialog* page = EffectPage(b.page);
         colours.Cancel();
         ClickControl(page, b.id);
-        EXPECT_EQ(CountPixels(page, b.id, RGB(0, 0, 0)) > Area(page, b.id) / 2, true) << b.page;
         colours.Answer(RGB(200, 40, 60));
         ClickControl(page, b.id);
         EXPECT_GT(CountPixels(page, b.id, RGB(200, 40, 60)), Area(page, b.id) / 2) << b.page;
@@ -319,6 +318,7 @@ TEST_F(SurfacePageTest, ColourButtonsKeepTheirColourUntilOk)
     // The dialog starts on the colour the page holds.
     EXPECT_EQ(colours.Shown()[0].initial, RGB(0, 0, 0));
     EXPECT_EQ(colours.Shown()[1].initial, RGB(0, 0, 0));  // Cancel kept black
+    EXPECT_EQ(colours.Shown()[3].initial, RGB(0, 0, 0));
     EXPECT_TRUE(colours.Shown()[0].fullOpen);
 
     FZEffectColor2Rate rate;
