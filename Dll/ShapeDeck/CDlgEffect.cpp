@@ -295,6 +295,7 @@ LRESULT CDlgEffect::OnSubDialogKeyDown(WPARAM, LPARAM key)
 
 void CDlgEffect::OnPaint()
 {
+    Default();
     if (g_sample && g_sample->redraw) g_sample->redraw(*this);
 }
 
@@ -308,9 +309,9 @@ void CDlgEffect::OnDestroy()
 }
 
 // The fill routines forward to the owning page, shown or not.
-#define KORVEL_FORWARD(Record, pageId)                                  \
-    void CDlgEffect::GetEffect(Record& record)                          \
-    {                                                                   \
+#define KORVEL_FORWARD(Record, pageId)                                 \
+    void CDlgEffect::GetEffect(Record& record)                         \
+    {                                                                  \
         if (CEffectPage* page = Page(pageId)) page->GetEffect(record); \
     }
 KORVEL_FORWARD(FZEffectAffin, IDD_EFFECT_AFFIN)

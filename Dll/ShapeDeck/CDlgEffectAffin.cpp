@@ -31,13 +31,13 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Edit, IDC_AFFIN_ANGLE, "", 40, 62, 32, 12, kSpinEdit},
     {DialogItemKind::UpDown, IDC_AFFIN_ANGLE_SPIN, "", 72, 62, 10, 12, kSpin},
     {DialogItemKind::Static, -1, "度", 84, 64, 12, 8, kLabel},
-    {DialogItemKind::Button, IDC_AFFIN_COUNTER_CLOCKWISE, "反時計回り", 100, 60, 20, 17,
+    {DialogItemKind::Button, IDC_AFFIN_COUNTER_CLOCKWISE, "反時計回り", 100, 60, 50, 17,
      kPushRadio | BS_ICON | WS_GROUP},
-    {DialogItemKind::Button, IDC_AFFIN_CLOCKWISE, "時計回り", 122, 60, 20, 17,
+    {DialogItemKind::Button, IDC_AFFIN_CLOCKWISE, "時計回り", 152, 60, 44, 17,
      kPushRadio | BS_ICON},
     {DialogItemKind::Button, IDC_AFFIN_RESET, "ﾘｾｯﾄ", 150, 4, 40, 14, kButton | WS_GROUP},
-    {DialogItemKind::Button, IDC_AFFIN_45, "45度", 150, 62, 20, 14, kButton | WS_NOTVISIBLE},
-    {DialogItemKind::Button, IDC_AFFIN_90, "90度", 172, 62, 20, 14, kButton | WS_NOTVISIBLE},
+    {DialogItemKind::Button, IDC_AFFIN_45, "45度", 150, 24, 20, 14, kButton | WS_NOTVISIBLE},
+    {DialogItemKind::Button, IDC_AFFIN_90, "90度", 172, 24, 20, 14, kButton | WS_NOTVISIBLE},
 };
 KORVEL_PAGE_TEMPLATE(IDD_EFFECT_AFFIN, 196, 82, kItems);
 

@@ -17,8 +17,11 @@ using namespace page_template;
 
 constexpr DWORD kArrow = kPushRadio | BS_ICON;
 
-#define KORVEL_DIRECTION(id, column, row, style) \
-    {DialogItemKind::Button, id, "", 112 + 22 * (column), 12 + 18 * (row), 20, 17, kArrow | (style)}
+#define KORVEL_DIRECTION(id, column, row, style)                                      \
+    {                                                                                 \
+        DialogItemKind::Button, id, "", 112 + 22 * (column), 12 + 18 * (row), 20, 17, \
+            kArrow | (style)                                                          \
+    }
 
 constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, -1, "ﾀｲﾌﾟ", 4, 0, 98, 24, kGroup},
@@ -30,9 +33,9 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Edit, IDC_MOTION_ANGLE, "", 36, 28, 30, 12, kSpinEdit},
     {DialogItemKind::UpDown, IDC_MOTION_ANGLE_SPIN, "", 66, 28, 10, 12, kSpin},
     {DialogItemKind::Static, IDC_MOTION_ANGLE_UNIT, "度", 78, 30, 12, 8, kLabel},
-    {DialogItemKind::Button, IDC_MOTION_COUNTER_CLOCKWISE, "反時計回り", 112, 12, 20, 17,
+    {DialogItemKind::Button, IDC_MOTION_COUNTER_CLOCKWISE, "反時計回り", 112, 12, 60, 17,
      kArrow | WS_GROUP},
-    {DialogItemKind::Button, IDC_MOTION_CLOCKWISE, "時計回り", 134, 12, 20, 17, kArrow},
+    {DialogItemKind::Button, IDC_MOTION_CLOCKWISE, "時計回り", 112, 32, 60, 17, kArrow},
     {DialogItemKind::Button, IDC_MOTION_DIRECTION_GROUP, "方向", 106, 0, 76, 68, kGroup},
     KORVEL_DIRECTION(7027, 0, 0, WS_GROUP),
     KORVEL_DIRECTION(7028, 1, 0, 0),

@@ -66,5 +66,6 @@ void CDlgEffectOutline::GetEffect(FZEffectOutlineBokashi& record)
     const float w2 = (L || U) ? 0.0f : 1.0f;
     const float w3 = (R || D) ? 0.0f : 1.0f;
     const float w4 = (L || D) ? 0.0f : 1.0f;
-    record.Set(Val(IDC_BOKASHI_WIDTH), On(IDC_BOKASHI_INNER), On(IDC_BOKASHI_OUTER), w1, w2, w3, w4);
+    record.Set(Val(IDC_BOKASHI_WIDTH), On(IDC_BOKASHI_INNER), On(IDC_BOKASHI_OUTER), w1, w2, w3,
+               w4);
 }

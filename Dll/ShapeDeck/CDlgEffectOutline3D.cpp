@@ -149,11 +149,16 @@ void CDlgEffectOutline3D::GetEffect(FZEffectOutline3D& record)
     CString shape;
     if (shapeBox && shapeBox->GetCurSel() >= 0) shapeBox->GetLBText(shapeBox->GetCurSel(), shape);
     int kind = 2;
-    if (shape == "星") kind = 22;
-    else if (shape == "輪") kind = 5;
-    else if (shape == "四角錐") kind = 13;
-    else if (shape == "円錐台") kind = 4;
-    else if (shape == "円錐") kind = 3;
+    if (shape == "星")
+        kind = 22;
+    else if (shape == "輪")
+        kind = 5;
+    else if (shape == "四角錐")
+        kind = 13;
+    else if (shape == "円錐台")
+        kind = 4;
+    else if (shape == "円錐")
+        kind = 3;
     const int sides = shape == "四角錐" ? 4 : 5;
     const float aspect = shape == "楕円球" ? 0.4f : 1.0f;
     record.SetDotShape(kind, sides, aspect, 0.0f);

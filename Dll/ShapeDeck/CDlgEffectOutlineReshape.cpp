@@ -65,7 +65,10 @@ void CDlgEffectOutlineReshape::GetEffectOutlineFatten(int& width)
     width = Val(IDC_RESHAPE_FATTEN_WIDTH);
 }
 
-void CDlgEffectOutlineReshape::GetEffectOutlineThin(int& width) { width = Val(IDC_RESHAPE_THIN_WIDTH); }
+void CDlgEffectOutlineReshape::GetEffectOutlineThin(int& width)
+{
+    width = Val(IDC_RESHAPE_THIN_WIDTH);
+}
 
 void CDlgEffectOutlineReshape::GetEffectOutlineJag(int& size, float& strength)
 {

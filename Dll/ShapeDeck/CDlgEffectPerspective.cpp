@@ -116,7 +116,8 @@ void CDlgEffectPerspective::DrawPreview()
     const float hw = static_cast<float>(w / 4);
     const float hh = static_cast<float>(w / 16);
     const FPoint3D corners[4] = {FPoint3D(cx - hw, cy - hh, 0.0f), FPoint3D(cx + hw, cy - hh, 0.0f),
-                                 FPoint3D(cx + hw, cy + hh, 0.0f), FPoint3D(cx - hw, cy + hh, 0.0f)};
+                                 FPoint3D(cx + hw, cy + hh, 0.0f),
+                                 FPoint3D(cx - hw, cy + hh, 0.0f)};
     CPen dotted(PS_DOT, 1, RGB(128, 128, 128));
     dc.SelectObject(&dotted);
     for (int i = 0; i < 4; ++i) {

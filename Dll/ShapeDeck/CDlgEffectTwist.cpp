@@ -55,6 +55,6 @@ void CDlgEffectTwist::OnButtonReset()
 
 void CDlgEffectTwist::GetEffect(FZEffectTwist& record)
 {
-    record.Set(0, static_cast<float>(Val(IDC_TWIST_LEFT)), static_cast<float>(Val(IDC_TWIST_CENTRE)),
-               static_cast<float>(Val(IDC_TWIST_RIGHT)));
+    record.Set(0, static_cast<float>(Val(IDC_TWIST_LEFT)),
+               static_cast<float>(Val(IDC_TWIST_CENTRE)), static_cast<float>(Val(IDC_TWIST_RIGHT)));
 }

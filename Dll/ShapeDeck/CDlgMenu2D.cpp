@@ -8,7 +8,8 @@ namespace {
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
 
 constexpr DialogItem kItems[] = {
-    {DialogItemKind::Button, IDC_MENU2D_OUTLINE_RESHAPE, "輪郭加工", 2, 2, 52, 11, kRadio | WS_GROUP},
+    {DialogItemKind::Button, IDC_MENU2D_OUTLINE_RESHAPE, "輪郭加工", 2, 2, 52, 11,
+     kRadio | WS_GROUP},
     {DialogItemKind::Button, IDC_MENU2D_OUTLINE_EXTRACT, "縁取り", 56, 2, 52, 11, kRadio},
     {DialogItemKind::Button, IDC_MENU2D_OUTLINE, "輪郭ﾎﾞｶｼ", 2, 14, 52, 11, kRadio},
     {DialogItemKind::Button, IDC_MENU2D_AFFIN, "拡大/回転", 56, 14, 52, 11, kRadio},

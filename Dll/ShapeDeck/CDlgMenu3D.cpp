@@ -19,7 +19,8 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, IDC_MENU3D_PUT_ON, "載せる", 2, 22, 45, 10, kRadio},
     {DialogItemKind::Button, IDC_MENU3D_CUT, "平面でｶｯﾄ", 49, 22, 45, 10, kRadio},
     {DialogItemKind::Button, IDC_MENU3D_BEADS, "芋虫", 96, 22, 45, 10, kRadio | WS_NOTVISIBLE},
-    {DialogItemKind::Button, IDC_MENU3D_PROJECTION, "ﾎﾟｯﾌﾟｱｯﾌﾟ", 96, 22, 45, 10, kRadio | WS_NOTVISIBLE},
+    {DialogItemKind::Button, IDC_MENU3D_PROJECTION, "ﾎﾟｯﾌﾟｱｯﾌﾟ", 96, 22, 45, 10,
+     kRadio | WS_NOTVISIBLE},
 };
 
 constexpr DialogTemplate kTemplate[] = {
@@ -30,16 +31,11 @@ constexpr DialogTemplate kTemplate[] = {
 const DialogTemplateRegistration g_template(kTemplate, 1);
 
 constexpr MenuEntry kEntries[] = {
-    {IDC_MENU3D_BALOON, IDD_EFFECT_BALOON},
-    {IDC_MENU3D_CONVEX, IDD_EFFECT_CONVEX},
-    {IDC_MENU3D_METABALL, IDD_EFFECT_METABALL},
-    {IDC_MENU3D_FIT_CURVE, IDD_EFFECT_FIT_CURVE},
-    {IDC_MENU3D_TWIST, IDD_EFFECT_TWIST},
-    {IDC_MENU3D_OUTLINE3D, IDD_EFFECT_OUTLINE3D},
-    {IDC_MENU3D_PUT_ON, IDD_EFFECT_PUT_ON},
-    {IDC_MENU3D_CUT, IDD_EFFECT_CUT},
-    {IDC_MENU3D_BEADS, IDD_EFFECT_BEADS},
-    {IDC_MENU3D_PROJECTION, IDD_EFFECT_PROJECTION},
+    {IDC_MENU3D_BALOON, IDD_EFFECT_BALOON},     {IDC_MENU3D_CONVEX, IDD_EFFECT_CONVEX},
+    {IDC_MENU3D_METABALL, IDD_EFFECT_METABALL}, {IDC_MENU3D_FIT_CURVE, IDD_EFFECT_FIT_CURVE},
+    {IDC_MENU3D_TWIST, IDD_EFFECT_TWIST},       {IDC_MENU3D_OUTLINE3D, IDD_EFFECT_OUTLINE3D},
+    {IDC_MENU3D_PUT_ON, IDD_EFFECT_PUT_ON},     {IDC_MENU3D_CUT, IDD_EFFECT_CUT},
+    {IDC_MENU3D_BEADS, IDD_EFFECT_BEADS},       {IDC_MENU3D_PROJECTION, IDD_EFFECT_PROJECTION},
 };
 
 }  // namespace

@@ -35,7 +35,8 @@ constexpr MenuEntry kEntries[] = {
 }  // namespace
 
 CDlgMenuSpecial::CDlgMenuSpecial()
-    : CMenuPage(IDD_MENU_SPECIAL, kEntries, static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0])),
+    : CMenuPage(IDD_MENU_SPECIAL, kEntries,
+                static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0])),
                 IDC_MENUSPECIAL_SAND_SLIDE)
 {
 }

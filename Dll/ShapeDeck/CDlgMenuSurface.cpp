@@ -33,8 +33,8 @@ constexpr MenuEntry kEntries[] = {
 }  // namespace
 
 CDlgMenuSurface::CDlgMenuSurface()
-    : CMenuPage(IDD_MENU_SURFACE, kEntries, static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0])),
-                IDC_MENUSURFACE_COLOR2Z)
+    : CMenuPage(IDD_MENU_SURFACE, kEntries,
+                static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0])), IDC_MENUSURFACE_COLOR2Z)
 {
 }
 

@@ -8,10 +8,10 @@
 // it owns.
 #pragma once
 
-#include "CRemoteDialog.h"
-
 #include <utility>
 #include <vector>
+
+#include "CRemoteDialog.h"
 
 class CScrollBar;
 class FZEffectAffin;

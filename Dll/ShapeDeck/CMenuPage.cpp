@@ -28,7 +28,8 @@ BOOL CMenuPage::OnInitDialog()
 UINT CMenuPage::CheckedEffectPage() const
 {
     for (int i = 0; i < m_count; ++i)
-        if (IsDlgButtonChecked(m_entries[i].buttonId) == BST_CHECKED) return m_entries[i].effectPageId;
+        if (IsDlgButtonChecked(m_entries[i].buttonId) == BST_CHECKED)
+            return m_entries[i].effectPageId;
     return 0;
 }
 

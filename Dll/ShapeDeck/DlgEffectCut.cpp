@@ -9,14 +9,17 @@ namespace {
 
 using namespace page_template;
 
-#define KORVEL_GRID_BUTTON(id, column, row, style)                                            \
-    {DialogItemKind::Button, id, "", 128 + 22 * (column), 10 + 18 * (row), 20, 17, \
-     kPushRadio | BS_ICON | (style)}
+#define KORVEL_GRID_BUTTON(id, column, row, style)                                    \
+    {                                                                                 \
+        DialogItemKind::Button, id, "", 128 + 22 * (column), 10 + 18 * (row), 20, 17, \
+            kPushRadio | BS_ICON | (style)                                            \
+    }
 
 constexpr DialogItem kItems[] = {
     {DialogItemKind::Static, -1, "ｶｯﾄの深さ", 4, 8, 54, 8, kLabel},
     {DialogItemKind::Edit, IDC_CUT_DEPTH, "", 60, 6, 34, 12, kSpinEdit | WS_GROUP},
-    {DialogItemKind::UpDown, IDC_CUT_DEPTH_SPIN, "", 94, 6, 10, 12, UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS},
+    {DialogItemKind::UpDown, IDC_CUT_DEPTH_SPIN, "", 94, 6, 10, 12,
+     UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS},
     {DialogItemKind::Static, -1, "傾斜角", 4, 26, 54, 8, kLabel},
     {DialogItemKind::Edit, IDC_CUT_ANGLE, "", 60, 24, 34, 12, kSpinEdit},
     {DialogItemKind::UpDown, IDC_CUT_ANGLE_SPIN, "", 94, 24, 10, 12, kSpin},

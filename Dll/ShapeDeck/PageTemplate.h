@@ -30,8 +30,8 @@ constexpr int Count(const DialogItem (&)[N])
 }  // namespace page_template
 
 // A page template: child dialog without caption or border.
-#define KORVEL_PAGE_TEMPLATE(pageId, cx, cy, items)                                          \
-    constexpr DialogTemplate kPageTemplate[] = {                                             \
-        {static_cast<int>(pageId), nullptr, cx, cy, WS_CHILD, page_template::kFont, 9, items, \
-         page_template::Count(items)}};                                                      \
+#define KORVEL_PAGE_TEMPLATE(pageId, cx, cy, items)                                         \
+    constexpr DialogTemplate kPageTemplate[] = {{static_cast<int>(pageId), nullptr, cx, cy, \
+                                                 WS_CHILD, page_template::kFont, 9, items,  \
+                                                 page_template::Count(items)}};             \
     const DialogTemplateRegistration g_pageTemplate(kPageTemplate, 1)

@@ -1,6 +1,6 @@
-/* ShapeDeck's C interface: the modeling remote "ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ". The host opens it once with its window
-   and request message; on each request key it pulls the requested function's parameters into a
-   record of its own with the matching getter, which reads the page's controls at that moment
+/* ShapeDeck's C interface: the modeling remote "ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ". The host opens it once with its
+   window and request message; on each request key it pulls the requested function's parameters into
+   a record of its own with the matching getter, which reads the page's controls at that moment
    (shown or not) and only calls the record's setters. Every function but Open does nothing while
    no window exists: a getter leaves the record as it was, GetShow answers -1. */
 #pragma once

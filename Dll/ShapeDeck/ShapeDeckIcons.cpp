@@ -28,8 +28,7 @@ void Dot(Pixels& p, double x, double y)
 void Line(Pixels& p, double x0, double y0, double x1, double y1)
 {
     const int steps = 32;
-    for (int i = 0; i <= steps; ++i)
-        Dot(p, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    for (int i = 0; i <= steps; ++i) Dot(p, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
 }
 
 // An arrow through the centre pointing at degrees (counter-clockwise from the right).

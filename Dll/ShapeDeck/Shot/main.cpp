@@ -58,8 +58,8 @@ void WriteLayout(const std::string& file)
     window->GetWindowRect(&outer);
     plot->GetWindowRect(&inner);
     std::ofstream out(file + ".tmp");
-    out << "window " << outer.left << ' ' << outer.top << ' ' << outer.right << ' '
-        << outer.bottom << '\n';
+    out << "window " << outer.left << ' ' << outer.top << ' ' << outer.right << ' ' << outer.bottom
+        << '\n';
     out << "plot " << inner.left << ' ' << inner.top << ' ' << inner.right << ' ' << inner.bottom
         << '\n';
     out.close();
@@ -68,7 +68,8 @@ void WriteLayout(const std::string& file)
 
 bool Near(const QColor& c, int r, int g, int b)
 {
-    return std::abs(c.red() - r) <= 3 && std::abs(c.green() - g) <= 3 && std::abs(c.blue() - b) <= 3;
+    return std::abs(c.red() - r) <= 3 && std::abs(c.green() - g) <= 3 &&
+           std::abs(c.blue() - b) <= 3;
 }
 
 int Check(const std::string& shot, const std::string& layout)

@@ -106,9 +106,11 @@ TEST_F(ConvexPageTest, AHugeTypedWidthBuildsNoProfileAndTheRecordRefusesIt)
         m_deck.GetEffectConvex(record);
         EXPECT_EQ(record.width, 0);
         EXPECT_EQ(record.table, nullptr);
-        TypeInto(m_page, IDC_CONVEX_WIDTH, "-2000000000");
-        m_deck.GetEffectConvex(record);
-        EXPECT_EQ(record.table, nullptr);
+        for (const char* width : {"-2000000000", "-5"}) {
+            TypeInto(m_page, IDC_CONVEX_WIDTH, width);
+            m_deck.GetEffectConvex(record);
+            EXPECT_EQ(record.table, nullptr) << width;
+        }
     }
     // A sane width afterwards builds again.
     TypeInto(m_page, IDC_CONVEX_WIDTH, "6");

@@ -29,7 +29,7 @@ TEST_F(ShapeDeckTest, StartsOnBaloonWithThePageDefaultsInTheGetters)
     EXPECT_FALSE(EffectPage(IDD_EFFECT_METABALL)->IsWindowVisible());
     metaball.Set(9.0f, 9.0f, 1, 0.9f, 0.9f);
     metaball.SetSmoothOutline(0);
-    ClickControl(EffectWindow(), IDC_EFFECT_UPDATE);
+    ClickOwn(EffectWindow(), IDC_EFFECT_UPDATE);
     const auto requests = host.Of(WM_REMOTE_EFFECT);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].text, "baloon");
@@ -82,7 +82,7 @@ TEST_F(ShapeDeckTest, EachFunctionNamesItselfAndSendsItsKey)
         host.Clear();
         ChooseFunction(c.group, c.menu, c.button);
         EXPECT_EQ(Caption(), c.caption);
-        ClickControl(EffectWindow(), IDC_EFFECT_UPDATE);
+        ClickOwn(EffectWindow(), IDC_EFFECT_UPDATE);
         const auto requests = host.Of(WM_REMOTE_EFFECT);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].text, c.key);
@@ -101,12 +101,12 @@ TEST_F(ShapeDeckTest, OutlineReshapeSendsTheKeyOfItsMode)
                  {IDC_RESHAPE_FATTEN, "outline_reshape_fatten"}};
     RecordingHost host;
     Open(&host);
-    ClickControl(EffectWindow(), IDC_EFFECT_RADIO_2D);
+    ClickOwn(EffectWindow(), IDC_EFFECT_RADIO_2D);
     EXPECT_EQ(Caption(), "輪郭加工");
     for (const auto& mode : modes) {
         host.Clear();
         ClickControl(EffectPage(IDD_EFFECT_OUTLINE_RESHAPE), mode.radio);
-        ClickControl(EffectWindow(), IDC_EFFECT_UPDATE);
+        ClickOwn(EffectWindow(), IDC_EFFECT_UPDATE);
         const auto requests = host.Of(WM_REMOTE_EFFECT);
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].text, mode.key);
@@ -115,7 +115,7 @@ TEST_F(ShapeDeckTest, OutlineReshapeSendsTheKeyOfItsMode)
     // With none checked the key is empty (wParam 1), which the host ignores.
     host.Clear();
     EffectPage(IDD_EFFECT_OUTLINE_RESHAPE)->CheckDlgButton(IDC_RESHAPE_FATTEN, BST_UNCHECKED);
-    ClickControl(EffectWindow(), IDC_EFFECT_UPDATE);
+    ClickOwn(EffectWindow(), IDC_EFFECT_UPDATE);
     ASSERT_EQ(host.Of(WM_REMOTE_EFFECT).size(), 1u);
     EXPECT_EQ(host.Of(WM_REMOTE_EFFECT)[0].text, "");
     EXPECT_EQ(host.Of(WM_REMOTE_EFFECT)[0].wParam, 1u);
@@ -125,14 +125,14 @@ TEST_F(ShapeDeckTest, AGroupComesBackOnTheFunctionLastChosenInIt)
 {
     RecordingHost host;
     Open(&host);
-    ClickControl(EffectWindow(), IDC_EFFECT_RADIO_2D);
+    ClickOwn(EffectWindow(), IDC_EFFECT_RADIO_2D);
     EXPECT_EQ(Caption(), "輪郭加工");
     EXPECT_TRUE(MenuPage(IDD_MENU_2D)->IsWindowVisible());
     EXPECT_FALSE(MenuPage(IDD_MENU_3D)->IsWindowVisible());
     ClickControl(MenuPage(IDD_MENU_2D), IDC_MENU2D_PERSPECTIVE);
-    ClickControl(EffectWindow(), IDC_EFFECT_RADIO_3D);
+    ClickOwn(EffectWindow(), IDC_EFFECT_RADIO_3D);
     EXPECT_EQ(Caption(), "膨張");
-    ClickControl(EffectWindow(), IDC_EFFECT_RADIO_2D);
+    ClickOwn(EffectWindow(), IDC_EFFECT_RADIO_2D);
     EXPECT_EQ(Caption(), "ﾊﾟｰｽ");
     EXPECT_TRUE(EffectPage(IDD_EFFECT_PERSPECTIVE)->IsWindowVisible());
     EXPECT_FALSE(EffectPage(IDD_EFFECT_BALOON)->IsWindowVisible());
@@ -155,10 +155,11 @@ TEST_F(ShapeDeckTest, DirectButtonsSendTheirFixedKeysOnAnyPage)
     RecordingHost host;
     Open(&host);
     for (int group : {IDC_EFFECT_RADIO_3D, IDC_EFFECT_RADIO_2D}) {
-        ClickControl(EffectWindow(), group);
+        ClickOwn(EffectWindow(), group);
         for (const auto& b : buttons) {
+            SCOPED_TRACE(b.key);
             host.Clear();
-            ClickControl(EffectWindow(), b.button);
+            ClickOwn(EffectWindow(), b.button);
             const auto requests = host.Of(WM_REMOTE_EFFECT);
             ASSERT_EQ(requests.size(), 1u);
             EXPECT_EQ(requests[0].text, b.key);
@@ -179,7 +180,7 @@ TEST_F(ShapeDeckTest, SpaceOnAPageSliderSendsWhatUpdateSends)
     FocusControl(page, IDC_METABALL_SIZE);
     PressKey(EffectWindow(), VK_SPACE);
     EXPECT_EQ(page->GetDlgItem(IDC_METABALL_SIZE)->GetWindowText(), "4");  // nothing typed
-    ClickControl(EffectWindow(), IDC_EFFECT_UPDATE);
+    ClickOwn(EffectWindow(), IDC_EFFECT_UPDATE);
     const auto requests = host.Of(WM_REMOTE_EFFECT);
     ASSERT_EQ(requests.size(), 3u);
     for (const auto& r : requests) {
@@ -201,7 +202,7 @@ TEST_F(ShapeDeckTest, PutOnLeavesSpaceToItsControlAndHasNoSample)
     PressKey(EffectWindow(), VK_SPACE);
     EXPECT_TRUE(host.Of(WM_REMOTE_EFFECT).empty());
     // Space on the window itself still updates.
-    FocusControl(EffectWindow(), IDC_EFFECT_FLAT);
+    FocusOwn(EffectWindow(), IDC_EFFECT_FLAT);
     PressKey(EffectWindow(), VK_SPACE);
     ASSERT_EQ(host.Of(WM_REMOTE_EFFECT).size(), 1u);
     EXPECT_EQ(host.Of(WM_REMOTE_EFFECT)[0].text, "puton");
@@ -213,8 +214,8 @@ TEST_F(ShapeDeckTest, WithoutAHostUpdateAndSpaceShowABoxAndSendNothing)
 {
     MessageBoxScript boxes;
     Open(nullptr);
-    ClickControl(EffectWindow(), IDC_EFFECT_UPDATE);
-    ClickControl(EffectWindow(), IDC_EFFECT_FLAT);
+    ClickOwn(EffectWindow(), IDC_EFFECT_UPDATE);
+    ClickOwn(EffectWindow(), IDC_EFFECT_FLAT);
     FocusControl(EffectPage(IDD_EFFECT_BALOON), IDC_BALOON_PRESSURE);
     PressKey(EffectWindow(), VK_SPACE);
     ASSERT_EQ(boxes.Shown().size(), 3u);

@@ -89,8 +89,8 @@ TEST_F(EffectPageTest, CutDepthIsADecimalAndLevelMeansNoTilt)
     const struct {
         const char* typed;
         float depth;
-    } depths[] = {{"abc", 0.0f}, {"inf", 0.0f}, {"nan", 0.0f}, {"1e99", 0.0f},
-                  {"1.25", 1.25f}, {"3mm", 3.0f}};
+    } depths[] = {{"abc", 0.0f},  {"inf", 0.0f},   {"nan", 0.0f},
+                  {"1e99", 0.0f}, {"1.25", 1.25f}, {"3mm", 3.0f}};
     for (const auto& d : depths) {
         TypeInto(page, IDC_CUT_DEPTH, d.typed);
         float depth = -1.0f, direction = -1.0f, tilt = -1.0f;
@@ -150,8 +150,12 @@ TEST_F(EffectPageTest, Outline3DRemembersTheDottedAndTheDashGapApart)
     EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
     SelectItem(page, IDC_OUTLINE3D_TYPE, 3);  // 一点鎖線 shares the dash gap
     EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "44");
-    SelectItem(page, IDC_OUTLINE3D_TYPE, 0);  // 実線 leaves the field
-    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "44");
+    // The list's keys walk up through 破線 and 点線 to 実線, which leaves the field as it is.
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 0);
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
+    TypeInto(page, IDC_OUTLINE3D_GAP, "23");
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 1);  // from 実線 nothing is stored
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
 
     SelectItem(page, IDC_OUTLINE3D_TYPE, 3);
     SelectItem(page, IDC_OUTLINE3D_DOT_SHAPE, 4);  // 四角錐
@@ -188,6 +192,12 @@ TEST_F(EffectPageTest, AffinScalesStayLinkedWhileTheBoxIsChecked)
     EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "1000");
     ClickControl(page, IDC_AFFIN_SAME_SCALE);  // on again: X is copied into Y
     EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "80");
+    // The scale arrows step by 5, and the step is copied like typing.
+    QTest::keyClick(page->GetDlgItem(IDC_AFFIN_X)->GetWidget(), Qt::Key_Up);
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_X)->GetWindowText(), "85");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "85");
+    QTest::keyClick(page->GetDlgItem(IDC_AFFIN_Y)->GetWidget(), Qt::Key_Down);
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_X)->GetWindowText(), "80");
     TypeInto(page, IDC_AFFIN_ANGLE, "30");
     ClickControl(page, IDC_AFFIN_CLOCKWISE);
     FZEffectAffin record;
@@ -219,7 +229,11 @@ TEST_F(EffectPageTest, SmallerPagesFillTheirRecords)
     m_deck.GetEffectTwist(turned);
     EXPECT_EQ(turned.leftAngle, -45.0f);
     EXPECT_EQ(turned.rightAngle, 45.0f);
+    // The arrows of the twist angles step by 5.
     QTest::keyClick(twist->GetDlgItem(IDC_TWIST_CENTRE)->GetWidget(), Qt::Key_Up);
+    QTest::keyClick(twist->GetDlgItem(IDC_TWIST_CENTRE)->GetWidget(), Qt::Key_Up);
+    m_deck.GetEffectTwist(turned);
+    EXPECT_EQ(turned.centreAngle, 10.0f);
     ClickControl(twist, IDC_TWIST_RESET);
     m_deck.GetEffectTwist(turned);
     EXPECT_EQ(turned.leftAngle, 0.0f);
@@ -233,12 +247,12 @@ TEST_F(EffectPageTest, SmallerPagesFillTheirRecords)
     const struct {
         const char* typed;
         float scale;
-    } scales[] = {{"nan", 1.0f}, {"inf", 1.0f}, {"x", 1.0f}, {"-2", 0.0f}, {"0.5", 0.5f}};
+    } scales[] = {{"nan", 1.0f}, {"inf", 1.0f}, {"x", 1.0f}, {"-2", 0.001f}, {"0.5", 0.5f}};
     for (const auto& s : scales) {
         TypeInto(projection, IDC_PROJECTION_SCALE, s.typed);
         FZEffectProjection record;
         m_deck.GetEffectProjection(record);
-        EXPECT_EQ(record.endScale, s.scale) << s.typed;
+        EXPECT_EQ(record.endScale, s.scale) << s.typed;  // the record keeps at least 0.001
         EXPECT_EQ(record.dz, 10.0f);
     }
 
@@ -324,20 +338,22 @@ TEST_F(EffectPageTest, EnableAndShowRulesFollowTheControls)
          false},
         {"outline3d dotted: shape", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 1),
          IDC_OUTLINE3D_DOT_SHAPE, true, false},
-        {"outline3d dotted: size", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SIZE, false, false},
+        {"outline3d dotted: size", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SIZE, false,
+         false},
         {"outline3d dotted: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP_LABEL, true, false},
         {"outline3d dotted: ratio", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_RATIO, false, false},
         {"outline3d dashed: ratio", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 2),
          IDC_OUTLINE3D_RATIO_LABEL, true, false},
         {"outline3d dashed: straight", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_STRAIGHT, true,
          false},
-        {"outline3d dashed: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE_LABEL, false,
-         false},
+        {"outline3d dashed: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE_LABEL,
+         false, false},
         {"outline3d dash-dot: size", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 3),
          IDC_OUTLINE3D_DOT_SIZE_LABEL, true, false},
         {"outline3d dash-dot: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE, true,
          false},
-        {"outline3d dash-dot: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP_SPIN, true, false},
+        {"outline3d dash-dot: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP_SPIN, true,
+         false},
         {"motion straight: length", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_LENGTH, true, true},
         {"motion straight: arrow", IDD_EFFECT_MOTION_BLUR, none, 7029, true, true},
         {"motion straight: angle", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_ANGLE, false, true},

@@ -1,5 +1,7 @@
 #include "ShapeDeckFixture.h"
 
+#include <QTest>
+
 namespace {
 
 template <typename Fn>
@@ -10,9 +12,25 @@ void Bind(LibraryLoader& loader, const char* name, Fn*& slot)
 
 }  // namespace
 
+void ClickOwn(CWnd* window, int id)
+{
+    CWnd* control = window->GetDlgItem(id);
+    ASSERT_NE(control, nullptr);
+    QWidget* w = control->GetWidget();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+void FocusOwn(CWnd* window, int id)
+{
+    CWnd* control = window->GetDlgItem(id);
+    ASSERT_NE(control, nullptr);
+    control->GetWidget()->window()->activateWindow();
+    control->GetWidget()->setFocus(Qt::TabFocusReason);
+}
+
 void ChooseFunction(int groupButton, UINT menuPage, int menuButton)
 {
-    ClickControl(EffectWindow(), groupButton);
+    ClickOwn(EffectWindow(), groupButton);
     ClickControl(MenuPage(menuPage), menuButton);
 }
 

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QWidget>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -159,6 +159,11 @@ protected:
 private:
     std::function<void(const std::string&)> m_pull;
 };
+
+// The window's own controls share ids with controls of its pages (7003 is "ﾌﾗｯﾄ" and a slider of
+// 膨張): these reach the window's direct child, as the window system's id lookup does.
+void ClickOwn(CWnd* window, int id);
+void FocusOwn(CWnd* window, int id);
 
 // Picks a function the way a user does: its menu group, then its button on the menu page.
 void ChooseFunction(int groupButton, UINT menuPage, int menuButton);
