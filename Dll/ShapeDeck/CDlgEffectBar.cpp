@@ -1,8 +1,8 @@
 #include "CDlgEffectBar.h"
 
 #include "FZEffectBar.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ void CDlgEffectBar::GetEffect(FZEffectBar& effect)
     const int width = Val(IDC_BAR_WIDTH);
     const int spacing = Val(IDC_BAR_SPACING);
     effect.Set(GetDirection(), static_cast<float>(width < 1 ? 1 : width),
-               static_cast<float>(spacing < 1 ? 1 : spacing), On(IDC_BAR_KEEP_SOURCE), On(IDC_BAR_CLIP));
+               static_cast<float>(spacing < 1 ? 1 : spacing), On(IDC_BAR_KEEP_SOURCE),
+               On(IDC_BAR_CLIP));
     effect.SetRoundTips(On(IDC_BAR_ROUND_TIPS));
     effect.SetSplit(On(IDC_BAR_SPLIT), static_cast<float>(Val(IDC_BAR_LENGTH)),
                     On(IDC_BAR_ROUND_TIPS) ? 0.5f : 0.25f);

@@ -1,8 +1,8 @@
 #include "CDlgEffectBeads.h"
 
 #include "FZEffectBeads.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "CComboBox.h"
 #include "FColor.h"
 #include "FZEffectCellPattern.h"
-#include "ShapeDeckIds.h"
 #include "PageColor.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, IDC_CELL_JOINT_SHOW, "表示", 124, 53, 40, 10, kCheck | WS_GROUP},
     {DialogItemKind::Static, -1, "幅", 124, 68, 12, 8, kLabel},
     {DialogItemKind::ScrollBar, IDC_CELL_JOINT_WIDTH, "", 138, 66, 52, 10, kBar | WS_GROUP},
-    {DialogItemKind::Button, IDC_CELL_JOINT_COLOR, "色", 124, 80, 40, 14, (BS_OWNERDRAW | WS_TABSTOP) | WS_GROUP},
+    {DialogItemKind::Button, IDC_CELL_JOINT_COLOR, "色", 124, 80, 40, 14,
+     (BS_OWNERDRAW | WS_TABSTOP) | WS_GROUP},
 };
 
 KORVEL_PAGE_TEMPLATE(IDD_EFFECT_CELL_PATTERN, 196, 100, kItems);
@@ -73,7 +74,7 @@ BOOL CDlgEffectCellPattern::OnInitDialog()
     InitSlider(IDC_CELL_POSITION_JITTER, 0, 10, 2);
     CheckDlgButton(IDC_CELL_SMOOTH, BST_CHECKED);
     FillList(*this, IDC_CELL_SHAPE,
-              {"球", "円錐", "円錐台", "輪(輪郭)", "輪(同心円)", "球(窪み)", "球(穴あき)"});
+             {"球", "円錐", "円錐台", "輪(輪郭)", "輪(同心円)", "球(窪み)", "球(穴あき)"});
     InitSlider(IDC_CELL_THICKNESS, 0, 10, 2);
     InitSlider(IDC_CELL_COLOR_JITTER, 0, 10, 3);
     CheckDlgButton(IDC_CELL_JOINT_SHOW, BST_CHECKED);
@@ -90,7 +91,8 @@ void CDlgEffectCellPattern::GetEffect(FZEffectCellPattern& effect)
     const int layoutIndex = selected(IDC_CELL_LAYOUT);
     const int layout = layoutIndex >= 0 && layoutIndex < 4 ? layoutIndex + 1 : 1;
     const int spacing = Val(IDC_CELL_SPACING);
-    effect.Set(layout, static_cast<float>(spacing < 2 ? 2 : spacing), Fraction(IDC_CELL_POSITION_JITTER));
+    effect.Set(layout, static_cast<float>(spacing < 2 ? 2 : spacing),
+               Fraction(IDC_CELL_POSITION_JITTER));
     effect.SetSmooth(On(IDC_CELL_SMOOTH));
     effect.SetShowPerPattern(On(IDC_CELL_SHOW_PER_PATTERN));
     const int shapeIndex = selected(IDC_CELL_SHAPE);
@@ -106,10 +108,12 @@ void CDlgEffectCellPattern::GetEffect(FZEffectCellPattern& effect)
 
 void CDlgEffectCellPattern::OnDrawItem(int id, LPDRAWITEMSTRUCT)
 {
-    if (id == IDC_CELL_JOINT_COLOR) PaintColorSwatch(GetDlgItem(IDC_CELL_JOINT_COLOR), m_color, "色");
+    if (id == IDC_CELL_JOINT_COLOR)
+        PaintColorSwatch(GetDlgItem(IDC_CELL_JOINT_COLOR), m_color, "色");
 }
 
 void CDlgEffectCellPattern::OnButtonColor()
 {
-    if (ChoosePageColor(this, m_color)) PaintColorSwatch(GetDlgItem(IDC_CELL_JOINT_COLOR), m_color, "色");
+    if (ChoosePageColor(this, m_color))
+        PaintColorSwatch(GetDlgItem(IDC_CELL_JOINT_COLOR), m_color, "色");
 }

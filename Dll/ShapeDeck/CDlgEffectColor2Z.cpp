@@ -4,9 +4,9 @@
 #include "FRgb.h"
 #include "FZEffectColor2Rate.h"
 #include "FZEffectColor2Z.h"
-#include "ShapeDeckIds.h"
 #include "PageColor.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 
@@ -17,13 +17,17 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, IDC_COLOR2Z_TO_RATE, "透過率ﾏｯﾋﾟﾝｸﾞ", 4, 38, 80, 10, kRadio},
     {DialogItemKind::Static, -1, "ｽｹｰﾙ", 14, 16, 30, 8, kLabel | WS_GROUP},
     {DialogItemKind::ScrollBar, IDC_COLOR2Z_SCALE, "", 46, 14, 120, 10, kBar},
-    {DialogItemKind::Button, IDC_COLOR2Z_COLOR_DIFFERENCE, "色差", 14, 26, 40, 10, kCheck | WS_NOTVISIBLE},
+    {DialogItemKind::Button, IDC_COLOR2Z_COLOR_DIFFERENCE, "色差", 14, 26, 40, 10,
+     kCheck | WS_NOTVISIBLE},
     {DialogItemKind::Button, IDC_COLOR2Z_BRIGHT_LESS, "透過率： 明色 < 暗色", 14, 50, 88, 10,
      kRadio | WS_GROUP},
-    {DialogItemKind::Button, IDC_COLOR2Z_BRIGHT_MORE, "透過率： 明色 > 暗色", 14, 61, 88, 10, kRadio},
+    {DialogItemKind::Button, IDC_COLOR2Z_BRIGHT_MORE, "透過率： 明色 > 暗色", 14, 61, 88, 10,
+     kRadio},
     {DialogItemKind::Button, IDC_COLOR2Z_KEY_COLOR, "指定色を透過", 104, 50, 62, 10, kRadio},
-    {DialogItemKind::Button, IDC_COLOR2Z_NOT_KEY_COLOR, "指定色以外を透過", 104, 61, 76, 10, kRadio},
-    {DialogItemKind::Static, IDC_COLOR2Z_MAX_RATE_LABEL, "最大透過率", 14, 77, 48, 8, kLabel | WS_GROUP},
+    {DialogItemKind::Button, IDC_COLOR2Z_NOT_KEY_COLOR, "指定色以外を透過", 104, 61, 76, 10,
+     kRadio},
+    {DialogItemKind::Static, IDC_COLOR2Z_MAX_RATE_LABEL, "最大透過率", 14, 77, 48, 8,
+     kLabel | WS_GROUP},
     {DialogItemKind::ScrollBar, IDC_COLOR2Z_MAX_RATE, "", 64, 75, 100, 10, kBar},
     {DialogItemKind::Button, IDC_COLOR2Z_COLOR, "色", 14, 87, 40, 12, (BS_OWNERDRAW | WS_TABSTOP)},
 };
@@ -88,7 +92,10 @@ void CDlgEffectColor2Z::OnDrawItem(int id, LPDRAWITEMSTRUCT)
     if (id == IDC_COLOR2Z_COLOR) PaintSolidColor(GetDlgItem(IDC_COLOR2Z_COLOR), m_color);
 }
 
-void CDlgEffectColor2Z::OnStrongestLabel() { SetDlgItemText(IDC_COLOR2Z_MAX_RATE_LABEL, "最大透過率"); }
+void CDlgEffectColor2Z::OnStrongestLabel()
+{
+    SetDlgItemText(IDC_COLOR2Z_MAX_RATE_LABEL, "最大透過率");
+}
 
 void CDlgEffectColor2Z::OnStrengthLabel() { SetDlgItemText(IDC_COLOR2Z_MAX_RATE_LABEL, "透過率"); }
 

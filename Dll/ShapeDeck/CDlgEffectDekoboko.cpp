@@ -1,8 +1,8 @@
 #include "CDlgEffectDekoboko.h"
 
 #include "FZEffectNamerakaAndDekoboko.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 
@@ -17,9 +17,11 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::UpDown, IDC_DEKOBOKO_SIZE_SPIN, "", 66, 4, 10, 12, kSpin},
     {DialogItemKind::Static, -1, "凸凹度", 4, 24, 30, 8, kLabel},
     {DialogItemKind::ScrollBar, IDC_DEKOBOKO_BUMPINESS, "", 36, 22, 130, 10, kBar | WS_GROUP},
-    {DialogItemKind::Static, IDC_DEKOBOKO_AREA_LABEL, "面積比", 4, 40, 30, 8, kLabel | WS_NOTVISIBLE},
+    {DialogItemKind::Static, IDC_DEKOBOKO_AREA_LABEL, "面積比", 4, 40, 30, 8,
+     kLabel | WS_NOTVISIBLE},
     {DialogItemKind::ScrollBar, IDC_DEKOBOKO_AREA_RATIO, "", 36, 38, 130, 10, kBar | WS_NOTVISIBLE},
-    {DialogItemKind::Button, IDC_DEKOBOKO_SMOOTH_SOURCE, "元のﾊﾟｰﾂを滑らかに", 4, 56, 100, 10, kCheck | WS_GROUP},
+    {DialogItemKind::Button, IDC_DEKOBOKO_SMOOTH_SOURCE, "元のﾊﾟｰﾂを滑らかに", 4, 56, 100, 10,
+     kCheck | WS_GROUP},
 };
 
 KORVEL_PAGE_TEMPLATE(IDD_EFFECT_DEKOBOKO, 196, 70, kItems);

@@ -1,8 +1,8 @@
 #include "CDlgEffectHole.h"
 
 #include "FZEffectHole.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 

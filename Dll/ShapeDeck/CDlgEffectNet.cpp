@@ -5,8 +5,8 @@
 #include "CString.h"
 #include "FZEffectNet.h"
 #include "Gdi.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 #include "WinMessages.h"
 
 namespace {
@@ -148,8 +148,8 @@ void CDlgEffectNet::PaintPatternButton(int id)
     dc->SelectObject(old);
 
     // The frame: black around the chosen pattern, light grey around the others.
-    const COLORREF frame = kPatterns[id - IDC_NET_PATTERN_FIRST] == m_pattern ? RGB(0, 0, 0)
-                                                                               : RGB(220, 220, 220);
+    const COLORREF frame =
+        kPatterns[id - IDC_NET_PATTERN_FIRST] == m_pattern ? RGB(0, 0, 0) : RGB(220, 220, 220);
     dc->FillSolidRect(0, 0, w, 2, frame);
     dc->FillSolidRect(0, h - 2, w, 2, frame);
     dc->FillSolidRect(0, 0, 2, h, frame);

@@ -4,9 +4,9 @@
 
 #include "CString.h"
 #include "FZEffectPolygon.h"
-#include "ShapeDeckIds.h"
 #include "PageColor.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 
@@ -24,8 +24,10 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, IDC_POLYGON_EDGE_LINE, "線", 10, 54, 24, 10, kRadio},
     {DialogItemKind::Static, -1, "幅", 40, 56, 12, 8, kLabel | WS_GROUP},
     {DialogItemKind::Edit, IDC_POLYGON_EDGE_WIDTH, "", 54, 54, 30, 12, kText | WS_GROUP},
-    {DialogItemKind::Button, IDC_POLYGON_COLOR, "色", 92, 52, 40, 14, (BS_OWNERDRAW | WS_TABSTOP) | WS_GROUP},
-    {DialogItemKind::Button, IDC_POLYGON_HIDDEN_HOLLOW, "くぼみ", 10, 76, 40, 10, kCheck | WS_NOTVISIBLE},
+    {DialogItemKind::Button, IDC_POLYGON_COLOR, "色", 92, 52, 40, 14,
+     (BS_OWNERDRAW | WS_TABSTOP) | WS_GROUP},
+    {DialogItemKind::Button, IDC_POLYGON_HIDDEN_HOLLOW, "くぼみ", 10, 76, 40, 10,
+     kCheck | WS_NOTVISIBLE},
     {DialogItemKind::Edit, IDC_POLYGON_HIDDEN_WIDTH, "", 54, 74, 30, 12, kText | WS_NOTVISIBLE},
     {DialogItemKind::Edit, IDC_POLYGON_HIDDEN_DEPTH, "", 92, 74, 30, 12, kText | WS_NOTVISIBLE},
     {DialogItemKind::Button, IDC_POLYGON_HIDDEN_DEFORM, "ポリゴンを\n変形する", 130, 74, 60, 20,
@@ -84,5 +86,6 @@ void CDlgEffectPolygon::OnDrawItem(int id, LPDRAWITEMSTRUCT)
 
 void CDlgEffectPolygon::OnButtonColor()
 {
-    if (ChoosePageColor(this, m_color)) PaintColorSwatch(GetDlgItem(IDC_POLYGON_COLOR), m_color, "色");
+    if (ChoosePageColor(this, m_color))
+        PaintColorSwatch(GetDlgItem(IDC_POLYGON_COLOR), m_color, "色");
 }

@@ -6,8 +6,8 @@
 
 #include "CButton.h"
 #include "FZEffectSandSlide.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ struct Toggle {
     int row;
 };
 constexpr Toggle kToggles[8] = {
-    {IDC_SAND_TOP_LEFT, 0, 2},    {IDC_SAND_TOP, 1, 2},    {IDC_SAND_TOP_RIGHT, 2, 2},
-    {IDC_SAND_LEFT, 0, 1},        {IDC_SAND_RIGHT, 2, 1},  {IDC_SAND_BOTTOM_LEFT, 0, 0},
-    {IDC_SAND_BOTTOM, 1, 0},      {IDC_SAND_BOTTOM_RIGHT, 2, 0},
+    {IDC_SAND_TOP_LEFT, 0, 2}, {IDC_SAND_TOP, 1, 2},          {IDC_SAND_TOP_RIGHT, 2, 2},
+    {IDC_SAND_LEFT, 0, 1},     {IDC_SAND_RIGHT, 2, 1},        {IDC_SAND_BOTTOM_LEFT, 0, 0},
+    {IDC_SAND_BOTTOM, 1, 0},   {IDC_SAND_BOTTOM_RIGHT, 2, 0},
 };
 
 constexpr int kCell = 20;

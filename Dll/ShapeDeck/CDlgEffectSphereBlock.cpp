@@ -4,8 +4,8 @@
 
 #include "CComboBox.h"
 #include "FZEffectSphereBlock.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 
@@ -83,8 +83,9 @@ int CDlgEffectSphereBlock::GetKind() const
 {
     auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(IDC_SPHERE_SHAPE));
     const int index = combo ? combo->GetCurSel() : 0;
-    return index >= 0 && index < static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0])) ? kKinds[index]
-                                                                                        : kKinds[0];
+    return index >= 0 && index < static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]))
+               ? kKinds[index]
+               : kKinds[0];
 }
 
 void CDlgEffectSphereBlock::GetEffect(FZEffectSphereBlock& effect)
@@ -102,7 +103,8 @@ void CDlgEffectSphereBlock::GetEffect(FZEffectSphereBlock& effect)
 
 void CDlgEffectSphereBlock::UpdateControlStates()
 {
-    if (CWnd* autoSize = GetDlgItem(IDC_SPHERE_AUTO_SIZE)) autoSize->EnableWindow(!On(IDC_SPHERE_OUTLINE));
+    if (CWnd* autoSize = GetDlgItem(IDC_SPHERE_AUTO_SIZE))
+        autoSize->EnableWindow(!On(IDC_SPHERE_OUTLINE));
     auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(IDC_SPHERE_SHAPE));
     const bool height = !combo || combo->GetCurSel() != kSquare;
     for (int id : {IDC_SPHERE_HEIGHT_LABEL, IDC_SPHERE_HEIGHT})

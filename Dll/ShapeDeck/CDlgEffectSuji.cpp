@@ -7,8 +7,8 @@
 
 #include "CString.h"
 #include "FZEffectSuji.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "CDlgEffectZarazara.h"
 
 #include "FZEffectZarazara.h"
-#include "ShapeDeckIds.h"
 #include "PageTemplate.h"
+#include "ShapeDeckIds.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, IDC_ZARAZARA_NORMAL, "ﾉｰﾏﾙ", 10, 51, 34, 10, kRadio | WS_GROUP},
     {DialogItemKind::Button, IDC_ZARAZARA_HORIZONTAL, "横方向", 46, 51, 36, 10, kRadio},
     {DialogItemKind::Button, IDC_ZARAZARA_VERTICAL, "縦方向", 84, 51, 36, 10, kRadio},
-    {DialogItemKind::Button, IDC_ZARAZARA_COLOR_MASK, "色でﾏｽｸする", 4, 72, 70, 10, kCheck | WS_GROUP},
+    {DialogItemKind::Button, IDC_ZARAZARA_COLOR_MASK, "色でﾏｽｸする", 4, 72, 70, 10,
+     kCheck | WS_GROUP},
 };
 
 KORVEL_PAGE_TEMPLATE(IDD_EFFECT_ZARAZARA, 196, 86, kItems);

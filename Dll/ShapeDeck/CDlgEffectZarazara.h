@@ -1,5 +1,5 @@
-// CDlgEffectZarazara: the ざらざら page (dialog 7003): roughness, grain size, direction of the grain
-// and whether the colours mask the effect.
+// CDlgEffectZarazara: the ざらざら page (dialog 7003): roughness, grain size, direction of the
+// grain and whether the colours mask the effect.
 #pragma once
 
 #include "CEffectPage.h"

@@ -71,7 +71,8 @@ void RunOutlinePasses(FZImage& image, int passes, bool grow)
     constexpr int kChunk = 8;
     std::vector<uchar> before(static_cast<size_t>(w) * h);
     while (passes > 0) {
-        for (int y = 0; y < h; ++y) image.CopyRateRow(y, before.data() + static_cast<size_t>(y) * w);
+        for (int y = 0; y < h; ++y)
+            image.CopyRateRow(y, before.data() + static_cast<size_t>(y) * w);
         const int n = std::min(passes, kChunk);
         if ((grow ? image.Grow(n) : image.Shrink(n)) != 0) return;
         passes -= n;
@@ -122,35 +123,53 @@ void ApplyOutlineReshape(CDlgEffect& window, FZPart& part)
 void ApplyFunction(CDlgEffect& window, const char* name, FZScene& scene, FZPart& part)
 {
     auto is = [name](const char* other) { return std::strcmp(name, other) == 0; };
-    if (is("膨張")) Apply<FZEffectBaloon>(window, part);
-    else if (is("ｽﾛｰﾌﾟ")) Apply<FZEffectConvex>(window, part);
-    else if (is("ﾒﾀﾎﾞｰﾙ")) Apply<FZEffectMetaball>(window, part);
-    else if (is("ねじる")) Apply<FZEffectTwist>(window, part);
-    else if (is("ﾎﾟｯﾌﾟｱｯﾌﾟ")) Apply<FZEffectProjection>(window, part);
-    else if (is("曲げる")) Apply<FZEffectBend>(window, part);
-    else if (is("輪郭ﾎﾞｶｼ")) Apply<FZEffectOutlineBokashi>(window, part);
+    if (is("膨張"))
+        Apply<FZEffectBaloon>(window, part);
+    else if (is("ｽﾛｰﾌﾟ"))
+        Apply<FZEffectConvex>(window, part);
+    else if (is("ﾒﾀﾎﾞｰﾙ"))
+        Apply<FZEffectMetaball>(window, part);
+    else if (is("ねじる"))
+        Apply<FZEffectTwist>(window, part);
+    else if (is("ﾎﾟｯﾌﾟｱｯﾌﾟ"))
+        Apply<FZEffectProjection>(window, part);
+    else if (is("曲げる"))
+        Apply<FZEffectBend>(window, part);
+    else if (is("輪郭ﾎﾞｶｼ"))
+        Apply<FZEffectOutlineBokashi>(window, part);
     else if (is("ﾊﾟｰｽ")) {
         FZEffectPerspective record;
         window.GetEffect(record);
         shapesample::ApplyPerspective(record, part);
-    } else if (is("拡大/回転")) Apply<FZEffectAffin>(window, part);
-    else if (is("ﾓｰｼｮﾝﾌﾞﾛｰ")) Apply<FZEffectMotionBlur>(window, part);
-    else if (is("縁取り")) Apply<FZEffectOutlineExtract>(window, part);
-    else if (is("穴")) Apply<FZEffectHole>(window, part);
+    } else if (is("拡大/回転"))
+        Apply<FZEffectAffin>(window, part);
+    else if (is("ﾓｰｼｮﾝﾌﾞﾛｰ"))
+        Apply<FZEffectMotionBlur>(window, part);
+    else if (is("縁取り"))
+        Apply<FZEffectOutlineExtract>(window, part);
+    else if (is("穴"))
+        Apply<FZEffectHole>(window, part);
     else if (is("ﾍｱﾗｲﾝ")) {
         FZEffectSuji record;
         window.GetEffectSuji(record);
         record.Apply(part);
-    } else if (is("砂山")) Apply<FZEffectSandSlide>(window, part);
-    else if (is("棒")) Apply<FZEffectBar>(window, part);
-    else if (is("凸凹")) Apply<FZEffectNamerakaAndDekoboko>(window, part);
-    else if (is("芋虫")) Apply<FZEffectBeads>(window, part);
-    else if (is("立体縁取り")) ApplyWithMargins<FZEffectOutline3D>(window, part);
+    } else if (is("砂山"))
+        Apply<FZEffectSandSlide>(window, part);
+    else if (is("棒"))
+        Apply<FZEffectBar>(window, part);
+    else if (is("凸凹"))
+        Apply<FZEffectNamerakaAndDekoboko>(window, part);
+    else if (is("芋虫"))
+        Apply<FZEffectBeads>(window, part);
+    else if (is("立体縁取り"))
+        ApplyWithMargins<FZEffectOutline3D>(window, part);
     else if (is("敷石模様")) {
         ApplyWithMargins<FZEffectCellPattern>(window, part);
         part.SetColorBind(1);
-    } else if (is("金網")) ApplyWithMargins<FZEffectNet>(window, part);
-    else if (is("ﾎﾟﾘｺﾞﾝ化")) ApplyWithMargins<FZEffectPolygon>(window, part);
+    } else if (is("金網"))
+        ApplyWithMargins<FZEffectNet>(window, part);
+    else if (is("ﾎﾟﾘｺﾞﾝ化"))
+        ApplyWithMargins<FZEffectPolygon>(window, part);
     else if (is("ﾄﾞｯﾄﾊﾟﾀｰﾝ")) {
         FZEffectSphereBlock record;
         window.GetEffect(record);

@@ -1,5 +1,5 @@
-// The colour that the ﾏｯﾋﾟﾝｸﾞ, 敷石模様 and ﾎﾟﾘｺﾞﾝ化 pages keep (three bytes, black at start): chosen
-// with the platform's colour dialog fully expanded, shown on the page's owner-drawn button.
+// The colour that the ﾏｯﾋﾟﾝｸﾞ, 敷石模様 and ﾎﾟﾘｺﾞﾝ化 pages keep (three bytes, black at start):
+// chosen with the platform's colour dialog fully expanded, shown on the page's owner-drawn button.
 #pragma once
 
 class CWnd;

@@ -11,9 +11,9 @@ class FZScene;
 
 using ShapeDeckSeedSource = uint32_t (*)();
 
-extern "C" __attribute__((visibility("default"))) void
-DDEffect_SetSeedSourcesForTesting(ShapeDeckSeedSource clock, ShapeDeckSeedSource tick);
+extern "C" __attribute__((visibility("default"))) void DDEffect_SetSeedSourcesForTesting(
+    ShapeDeckSeedSource clock, ShapeDeckSeedSource tick);
 
 // The sample scene of window (the remote's window), or null.
-extern "C" __attribute__((visibility("default"))) FZScene*
-DDEffect_SampleSceneForTesting(CWnd* window);
+extern "C" __attribute__((visibility("default"))) FZScene* DDEffect_SampleSceneForTesting(
+    CWnd* window);

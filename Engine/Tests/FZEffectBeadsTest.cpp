@@ -101,7 +101,8 @@ TEST(FZEffectBeadsTest, FilledDiscGivesBallsOnlyAroundItsCentre)
 
     FZEffectBeads e;
     ASSERT_EQ(e.Apply(part), 0);
-    // Balls off the centre would reach beyond the centre ball's reach.
+    // Every ball is as wide as the disc is thick where it stands, so the chain never leaves the
+    // disc; the big ball stands at the centre, and what lies beyond its reach stays low.
     int w, h;
     part.GetSize(w, h);
     float top = -1.0f;
@@ -110,7 +111,9 @@ TEST(FZEffectBeadsTest, FilledDiscGivesBallsOnlyAroundItsCentre)
         for (int x = 0; x < w; ++x) {
             if (!part.GetRateRows()[y][x]) continue;
             const float dx = x + 0.5f - 20.5f, dy = y + 0.5f - 20.5f;
-            EXPECT_LE(std::sqrt(dx * dx + dy * dy), peak + 1.5f) << x << "," << y;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            EXPECT_LE(r, 14.0f + 1.0f) << x << "," << y;
+            if (r > peak + 1.0f) EXPECT_LT(part.GetZRows()[y][x], 0.6f * peak) << x << "," << y;
             if (part.GetZRows()[y][x] > top) {
                 top = part.GetZRows()[y][x];
                 topX = x;

@@ -80,7 +80,10 @@ TEST_F(SurfacePageTest, MappingModeChoosesTheKeyAndItsRecord)
     EXPECT_EQ(rate.rangeMin, 0.0f);
     EXPECT_EQ(rate.rangeMax, 1.0f);
 
-    auto label = [page] { return std::string(page->GetDlgItem(IDC_COLOR2Z_MAX_RATE_LABEL)->GetWindowText().GetString()); };
+    auto label = [page] {
+        return std::string(
+            page->GetDlgItem(IDC_COLOR2Z_MAX_RATE_LABEL)->GetWindowText().GetString());
+    };
     EXPECT_EQ(label(), "最大透過率");
     const struct {
         int button;
@@ -160,7 +163,7 @@ TEST_F(SurfacePageTest, TypedTextsBecomeTheirValues)
         const char* factor;
         const char* line;
         float width;
-    } nets[] = {{"0.2", "2", 1.0f}, {"1.5", "4", 6.0f}, {"inf", "3", 1.0f}, {"nan", "3", 1.0f},
+    } nets[] = {{"0.2", "2", 1.0f}, {"1.5", "4", 6.0f},  {"inf", "3", 1.0f}, {"nan", "3", 1.0f},
                 {"abc", "3", 1.0f}, {"1e40", "3", 1.0f}, {"2", "0", 2.0f}};
     for (const auto& n : nets) {
         TypeInto(net, IDC_NET_OUTLINE_WIDTH, n.factor);
@@ -228,8 +231,11 @@ TEST_F(SurfacePageTest, ShapeKindsAndBarDirections)
     const struct {
         int button;
         int direction;
-    } directions[] = {{IDC_BAR_VERTICAL, 1}, {IDC_BAR_BOTH, 2}, {IDC_BAR_RANDOM, 3},
-                      {IDC_BAR_CONCENTRIC, 4}, {IDC_BAR_HORIZONTAL, 0}};
+    } directions[] = {{IDC_BAR_VERTICAL, 1},
+                      {IDC_BAR_BOTH, 2},
+                      {IDC_BAR_RANDOM, 3},
+                      {IDC_BAR_CONCENTRIC, 4},
+                      {IDC_BAR_HORIZONTAL, 0}};
     for (const auto& d : directions) {
         ClickControl(bar, d.button);
         FZEffectBar record;

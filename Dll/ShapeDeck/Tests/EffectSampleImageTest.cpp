@@ -68,7 +68,8 @@ TEST_F(SampleTest, StartsAsOneGreySheet)
     EXPECT_EQ(GetRValue(first), GetGValue(first));
     EXPECT_EQ(GetGValue(first), GetBValue(first));
     EXPECT_GT(GetRValue(first), 100);
-    EXPECT_TRUE(std::all_of(start.begin(), start.end(), [first](COLORREF c) { return c == first; }));
+    EXPECT_TRUE(
+        std::all_of(start.begin(), start.end(), [first](COLORREF c) { return c == first; }));
     // The sheet has the frame's size; the sample part is still empty.
     ASSERT_NE(Scene(), nullptr);
     RECT r;
