@@ -45,7 +45,7 @@ FZScene* CreateScene(int width, int height)
         const float none = 0.0f;
         SetSurface(*base, 0.0f, &none, nullptr, 1.0f, 204, 204, 204);
     }
-    if (scene->AddSheetSizedPart() != 0) return scene;
+    if (scene->AddSheetSizedPart() < 0) return scene;
     if (FZPart* sample = scene->GetPart(kSamplePart)) {
         sample->SetColorBind(0);
         const float spread = 0.8f;

@@ -67,7 +67,7 @@ TEST_F(SampleTest, StartsAsOneGreySheet)
     const COLORREF first = start.front();
     EXPECT_EQ(GetRValue(first), GetGValue(first));
     EXPECT_EQ(GetGValue(first), GetBValue(first));
-    EXPECT_GT(GetRValue(first), 100);
+    EXPECT_NEAR(GetRValue(first), 204, 2);  // the sheet's own grey, lit by ambient light only
     EXPECT_TRUE(
         std::all_of(start.begin(), start.end(), [first](COLORREF c) { return c == first; }));
     // The sheet has the frame's size; the sample part is still empty.
@@ -86,6 +86,11 @@ TEST_F(SampleTest, MetaballSamplesRepeatAndDotPatternsFollowTheTickSource)
     PressSample();
     const std::vector<COLORREF> first = Picture();
     EXPECT_NE(first, grey);
+    // The dome shows the sample part's violet; the sheet around it stays grey.
+    const COLORREF centre = first[first.size() / 2 + 31];
+    EXPECT_GT(GetBValue(centre), GetRValue(centre) + 40);
+    EXPECT_GT(GetRValue(centre), GetGValue(centre));
+    EXPECT_EQ(std::count(first.begin(), first.end(), grey.front()) > 0, true);
     PressSample();
     EXPECT_EQ(Picture(), first);  // no accumulation, the record's fixed seed
 
