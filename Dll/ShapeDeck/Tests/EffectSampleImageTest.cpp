@@ -152,6 +152,36 @@ TEST_F(SampleTest, EveryFunctionDrawsItsSample)
     }
 }
 
+TEST_F(SampleTest, APerspectiveBeyondTheAreaLimitLeavesTheFreshDome)
+{
+    // The fresh low dome's canvas, as a function that changes only heights leaves it.
+    ChooseFunction(IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_CUT);
+    PressSample();
+    int w0, h0;
+    Scene()->GetPart(1)->GetSize(w0, h0);
+
+    ChooseFunction(IDC_EFFECT_RADIO_2D, IDD_MENU_2D, IDC_MENU2D_PERSPECTIVE);
+    CDialog* page = EffectPage(IDD_EFFECT_PERSPECTIVE);
+    // A gentle perspective is applied and keeps the part within the limit.
+    ScrollTo(page, IDC_PERSPECTIVE_ANGLE_X, 20);
+    PressSample();
+    int w, h;
+    Scene()->GetPart(1)->GetSize(w, h);
+    EXPECT_LE(int64_t(w) * h, 16 * int64_t(w0) * h0);
+    EXPECT_NE(Picture(), std::vector<COLORREF>());
+    // Eye closest, largest scale, steepest turn: the projected box exceeds 16 times the canvas,
+    // so the dome stays as it was stamped.
+    ScrollTo(page, IDC_PERSPECTIVE_STRENGTH, 100);
+    ScrollTo(page, IDC_PERSPECTIVE_SCALE, 200);
+    ScrollTo(page, IDC_PERSPECTIVE_ANGLE_X, 60);
+    ScrollTo(page, IDC_PERSPECTIVE_ANGLE_Y, 60);
+    PressSample();
+    Scene()->GetPart(1)->GetSize(w, h);
+    EXPECT_EQ(w, w0);
+    EXPECT_EQ(h, h0);
+    EXPECT_LE(Scene()->GetPart(1)->GetImage().GetMaxZ(), 0.11f);
+}
+
 TEST_F(SampleTest, HugeTypedCountsDoNotStallTheSample)
 {
     CDialog* reshape = EffectPage(IDD_EFFECT_OUTLINE_RESHAPE);
