@@ -79,6 +79,7 @@
 #include "Modeling/FZEffectAffin.h"
 #include "Modeling/FZEffectBaloon.h"
 #include "Modeling/FZEffectBar.h"
+#include "Modeling/FZEffectBeads.h"
 #include "Modeling/FZEffectBend.h"
 #include "Modeling/FZEffectCellPattern.h"
 #include "Modeling/FZEffectColor2Rate.h"
