@@ -1,5 +1,6 @@
 #include "CKorvelView.h"
 
+#include "CDlgCombineParts.h"
 #include "CFrameWnd.h"
 #include "CKorvelDoc.h"
 #include "ErrorMessage.h"
@@ -45,6 +46,16 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_COMMAND(ID_EDIT_REDO, &CKorvelView::OnEditRedo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, &CKorvelView::OnUpdateEditUndo)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CKorvelView::OnUpdateEditRedo)
+    // remote requests and combining parts
+    ON_MESSAGE(WM_REMOTE_EFFECT, &CKorvelView::OnModelingRequest)
+    ON_MESSAGE(WM_REMOTE_COLOR, &CKorvelView::OnColoringRequest)
+    ON_MESSAGE(WM_REMOTE_ATTRIBUTE, &CKorvelView::OnTextureChanged)
+    ON_MESSAGE(WM_REMOTE_SCENE, &CKorvelView::OnSceneRequest)
+    ON_MESSAGE(WM_COMBINE_PARTS, &CKorvelView::OnCombinePartsMessage)
+    ON_COMMAND(ID_COMBINE_PARTS, &CKorvelView::OnCombineParts)
+    ON_UPDATE_COMMAND_UI(ID_COMBINE_PARTS, &CKorvelView::OnUpdateNeedsScene)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
     ON_MESSAGE(WM_OPEN_DOCUMENT, &CKorvelView::OnOpenDocumentMessage)
     ON_MESSAGE(WM_CAN_CLOSE, &CKorvelView::OnCanClose)
     ON_WM_DROPFILES()

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+class CDlgCombineParts;
 class CKorvelDoc;
 class FPartSelection;
 class FPolyline;
@@ -105,6 +106,38 @@ public:
     void RedoDocument();
     // The selected part's texture and colour bind handed to the texture remote.
     void HandSelectedTextureToRemote();
+
+    // ---- remote requests (KorvelViewRequests.cpp) and combining parts (KorvelViewCombine.cpp)
+    // The remotes' requests; each answers 0 when refused at entry, else 1.
+    LRESULT OnModelingRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnColoringRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTextureChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSceneRequest(WPARAM wParam, LPARAM lParam);
+    // A request handler of the modeling or colouring remote, named by its key.
+    using RequestHandler = void (CKorvelView::*)();
+    struct RequestKey {
+        const char* key;
+        RequestHandler handler;
+    };
+    // Closes the journal's open group; a recording that failed is shown once and the journal
+    // starts again from the document as it is, so no undo crosses an incomplete group.
+    void EndRecording();
+    // The combine window's start (1) and cancel (0) requests; always 0.
+    LRESULT OnCombinePartsMessage(WPARAM wParam, LPARAM lParam);
+    void OnCombineParts();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    // A press while picking parts to combine: Ctrl picks the part just below the topmost.
+    void PickCombinePart(POINT client, bool below);
+    // Combines the two picked parts into a new part above all others.
+    void CombinePickedParts(int method, int passes, int removeSources);
+    // Ends picking without combining (the document's parts changed under the picks).
+    void StopCombinePicking();
+    void CreateCombineDialog();
+    std::unique_ptr<CDlgCombineParts> combineDialog;
+    // The ids of the picked parts, which tell whether the picks still name the parts picked.
+    int firstPickId = -1;
+    int secondPickId = -1;
 
     // ---- state (initial values as the constructor sets them)
     std::unique_ptr<FUndoList> journal;

@@ -3,8 +3,15 @@
 #include "LibraryLoader.h"
 
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace {
+
+// A loader writes its fallbacks back into the slots it bound when it is destroyed, so the tables it
+// bound into must outlive it: each Load binds into a table of its own that is kept for the life of
+// the process (declared before the loaders, so destroyed after them).
+std::vector<std::unique_ptr<DeckLibraries>> boundTables;
 
 // The loaders stay for the life of the process: windows the libraries made may outlive a call.
 std::unique_ptr<LibraryLoader> loaders[7];
@@ -37,7 +44,10 @@ void Take(Fn*& into, Fn* from)
 
 int DeckLibraries::Load(const std::string& directory)
 {
-    DeckLibraries fresh;
+    std::unique_ptr<DeckLibraries> table(new (std::nothrow) DeckLibraries);
+    if (!table) return 0;
+    DeckLibraries& fresh = *table;
+    boundTables.push_back(std::move(table));
     int found = 0;
     found += BindLibrary(0, "StageDeck", directory, [&](LibraryLoader& l) {
         Ask(l, "DDScene_Open", fresh.DDScene_Open);
@@ -49,6 +59,11 @@ int DeckLibraries::Load(const std::string& directory)
         Ask(l, "DDScene_SetPartBaseZ", fresh.DDScene_SetPartBaseZ);
         Ask(l, "DDScene_SetBackground", fresh.DDScene_SetBackground);
         Ask(l, "DDScene_SetGlare", fresh.DDScene_SetGlare);
+        Ask(l, "DDScene_GetLight", fresh.DDScene_GetLight);
+        Ask(l, "DDScene_GetShadow", fresh.DDScene_GetShadow);
+        Ask(l, "DDScene_GetPartBaseZ", fresh.DDScene_GetPartBaseZ);
+        Ask(l, "DDScene_GetBackground", fresh.DDScene_GetBackground);
+        Ask(l, "DDScene_GetGlare", fresh.DDScene_GetGlare);
     });
     found += BindLibrary(1, "SheenDeck", directory, [&](LibraryLoader& l) {
         Ask(l, "DDAttribute_Open", fresh.DDAttribute_Open);
@@ -57,6 +72,8 @@ int DeckLibraries::Load(const std::string& directory)
         Ask(l, "DDAttribute_GetShow", fresh.DDAttribute_GetShow);
         Ask(l, "DDAttribute_SetAttribute", fresh.DDAttribute_SetAttribute);
         Ask(l, "DDAttribute_SetColorBind", fresh.DDAttribute_SetColorBind);
+        Ask(l, "DDAttribute_GetAttribute", fresh.DDAttribute_GetAttribute);
+        Ask(l, "DDAttribute_GetColorBind", fresh.DDAttribute_GetColorBind);
     });
     found += BindLibrary(2, "ShapeDeck", directory, [&](LibraryLoader& l) {
         Ask(l, "DDEffect_Open", fresh.DDEffect_Open);
@@ -94,12 +111,19 @@ int DeckLibraries::Load(const std::string& directory)
     Take(DDScene_SetPartBaseZ, fresh.DDScene_SetPartBaseZ);
     Take(DDScene_SetBackground, fresh.DDScene_SetBackground);
     Take(DDScene_SetGlare, fresh.DDScene_SetGlare);
+    Take(DDScene_GetLight, fresh.DDScene_GetLight);
+    Take(DDScene_GetShadow, fresh.DDScene_GetShadow);
+    Take(DDScene_GetPartBaseZ, fresh.DDScene_GetPartBaseZ);
+    Take(DDScene_GetBackground, fresh.DDScene_GetBackground);
+    Take(DDScene_GetGlare, fresh.DDScene_GetGlare);
     Take(DDAttribute_Open, fresh.DDAttribute_Open);
     Take(DDAttribute_Close, fresh.DDAttribute_Close);
     Take(DDAttribute_ShowWindow, fresh.DDAttribute_ShowWindow);
     Take(DDAttribute_GetShow, fresh.DDAttribute_GetShow);
     Take(DDAttribute_SetAttribute, fresh.DDAttribute_SetAttribute);
     Take(DDAttribute_SetColorBind, fresh.DDAttribute_SetColorBind);
+    Take(DDAttribute_GetAttribute, fresh.DDAttribute_GetAttribute);
+    Take(DDAttribute_GetColorBind, fresh.DDAttribute_GetColorBind);
     Take(DDEffect_Open, fresh.DDEffect_Open);
     Take(DDEffect_Close, fresh.DDEffect_Close);
     Take(DDEffect_ShowWindow, fresh.DDEffect_ShowWindow);

@@ -27,6 +27,11 @@ struct DeckLibraries {
     void (*DDScene_SetPartBaseZ)(float z) = nullptr;
     void (*DDScene_SetBackground)(FZBackgroundEx& background) = nullptr;
     void (*DDScene_SetGlare)(FZGlare& glare) = nullptr;
+    void (*DDScene_GetLight)(int index, FZLight& light) = nullptr;
+    void (*DDScene_GetShadow)(FZShadowEx& shadow) = nullptr;
+    void (*DDScene_GetPartBaseZ)(float& z) = nullptr;
+    void (*DDScene_GetBackground)(FZBackgroundEx& background) = nullptr;
+    void (*DDScene_GetGlare)(FZGlare& glare) = nullptr;
     // SheenDeck
     BOOL (*DDAttribute_Open)(CWnd* host, UINT message) = nullptr;
     void (*DDAttribute_Close)() = nullptr;
@@ -34,6 +39,8 @@ struct DeckLibraries {
     int (*DDAttribute_GetShow)() = nullptr;
     void (*DDAttribute_SetAttribute)(FZAttributeEx& attribute) = nullptr;
     void (*DDAttribute_SetColorBind)(int bind) = nullptr;
+    void (*DDAttribute_GetAttribute)(FZAttributeEx& attribute) = nullptr;
+    int (*DDAttribute_GetColorBind)() = nullptr;
     // ShapeDeck
     BOOL (*DDEffect_Open)(CWnd* host, UINT message) = nullptr;
     void (*DDEffect_Close)() = nullptr;

@@ -11,6 +11,21 @@ constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDC_HOMEPAGE = 1005;
 
+// The combine window "合成" and its controls.
+constexpr UINT IDD_COMBINE_PARTS = 137;
+constexpr UINT IDC_COMBINE_START = 1065;
+constexpr UINT IDC_COMBINE_CLOSE = 1066;
+constexpr UINT IDC_COMBINE_JOIN = 1067;
+constexpr UINT IDC_COMBINE_INSERT = 1068;
+constexpr UINT IDC_COMBINE_PASSES = 1069;
+constexpr UINT IDC_COMBINE_PASSES_SPIN = 1070;
+constexpr UINT IDC_COMBINE_CUT_OUT = 1071;
+constexpr UINT IDC_COMBINE_STACK = 1072;
+constexpr UINT IDC_COMBINE_ENGRAVE = 1073;
+constexpr UINT IDC_COMBINE_PASSES_LABEL = 1074;
+constexpr UINT IDC_COMBINE_KEEP = 1075;
+constexpr UINT IDC_COMBINE_SMOOTH = 1076;
+
 // Private window messages.
 constexpr UINT WM_STATUS_TEXT = 0x81F5;
 constexpr UINT WM_OPEN_DOCUMENT = 0x81F6;

@@ -1,6 +1,7 @@
 // The view's start-up, document reset, settings file and close query.
 #include "CKorvelView.h"
 
+#include "CDlgCombineParts.h"
 #include "CFrameWnd.h"
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
@@ -54,6 +55,7 @@ void CKorvelView::OnInitialUpdate()
     if (decks.DDText_Open) decks.DDText_Open();
     if (decks.DDNewZImage_Open) decks.DDNewZImage_Open();
     if (decks.DDFrame_Open) decks.DDFrame_Open();
+    CreateCombineDialog();
 
     if (MakeBlankSheet(newSheetWidth, newSheetHeight, newSheetColor) != 0) return;
     ResetDocument(nullptr);
@@ -66,6 +68,7 @@ void CKorvelView::OnInitialUpdate()
 void CKorvelView::ReplaceScene(std::unique_ptr<FZScene> next)
 {
     if (selection) selection->DropScene();
+    StopCombinePicking();
     scene = std::move(next);
 }
 
@@ -230,4 +233,8 @@ LRESULT CKorvelView::OnCanClose(WPARAM, LPARAM)
     return 1;
 }
 
-void CKorvelView::OnDestroy() { CScrollView::OnDestroy(); }
+void CKorvelView::OnDestroy()
+{
+    CScrollView::OnDestroy();
+    if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->DestroyWindow();
+}

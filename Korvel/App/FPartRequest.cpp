@@ -1,0 +1,135 @@
+#include "FPartRequest.h"
+
+#include "CKorvelView.h"
+#include "ErrorMessage.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "WinInput.h"
+
+#include <new>
+
+FPartRequest::FPartRequest(CKorvelView& view) : view(view) {}
+
+FPartRequest::~FPartRequest() { EndWait(); }
+
+bool FPartRequest::Begin(RectMode mode)
+{
+    if (!view.selection || !view.selection->GetScene() || !view.scene) return false;
+    index = view.selection->GetSelectedIndex(1);
+    if (index < 0) return false;
+    scene = view.scene.get();
+    part = scene->GetPart(index);
+    if (!part) return false;
+    rectMode = mode;
+
+    view.stopwatch.Start();
+    view.ShowStatus("処理中...");
+    BeginWaitCursor();
+    waiting = true;
+    if (mode == kUnion) area.NoteOldRect(*scene, index);
+    return true;
+}
+
+int FPartRequest::KeepCopy()
+{
+    if (before || ended) return ended ? -1 : 0;
+    std::unique_ptr<FZPart> copy(new (std::nothrow) FZPart);
+    int code = copy ? copy->Copy(*part) : -2;
+    if (code != 0) {
+        Fail(code);
+        return code;
+    }
+    before = std::move(copy);
+    return 0;
+}
+
+int FPartRequest::GrowToRect(const FRect& target)
+{
+    const int kept = KeepCopy();
+    if (kept != 0) return kept;
+    return Check(area.GrowToRect(*part, target));
+}
+
+int FPartRequest::GrowBy(int left, int right, int top, int bottom)
+{
+    const int kept = KeepCopy();
+    if (kept != 0) return kept;
+    return Check(area.GrowBy(*part, left, right, top, bottom));
+}
+
+int FPartRequest::Check(int code)
+{
+    if (code != 0) Fail(code);
+    return code;
+}
+
+void FPartRequest::Fit()
+{
+    if (!ended) area.FitToContent(*part);
+}
+
+void FPartRequest::Show(PrepareMode prepare)
+{
+    if (ended) return;
+    if (prepare == kPrepare && view.scene) {
+        const int code = scene->PreparePart(index);
+        if (code != 0) ShowErrorMessage(&view, code);
+    }
+    view.ShadePart(index);
+    FRect update = FEditArea::kEmptyRect;
+    scene->GetPartUpdateRect(index, update);
+    if (rectMode == kUnion) update.Union(area.GetOldRect());
+    view.CompositeRect(update);
+    view.RepaintRect(update);
+}
+
+void FPartRequest::Record(const Recorders& recorders)
+{
+    if (ended) return;
+    view.modified = 1;
+    if (view.journal) {
+        view.journal->NewGroup();
+        if (recorders) recorders(*view.journal, scene, index);
+        view.EndRecording();
+    }
+    view.Finish("処理終了。");
+    EndWait();
+}
+
+bool FPartRequest::RecordMarginOps(FUndoList& journal) const
+{
+    int left, right, top, bottom;
+    area.GetMargins(left, right, top, bottom);
+    if (!area.HasMargins()) return false;
+    journal.RecordMargins(scene, index, left, right, top, bottom);
+    journal.RecordShape(scene, index);
+    journal.RecordColors(scene, index);
+    journal.RecordPosition(scene, index);
+    return true;
+}
+
+void FPartRequest::Fail(int code)
+{
+    if (ended) return;
+    ended = true;
+    ShowErrorMessage(&view, code);
+    if (before && part) {
+        // The journal's later steps rely on the recorded canvas of the part: an edit that is not
+        // recorded must not leave its canvas change behind. The copy holds no shading, so the
+        // part is made ready to render again (the window itself is not repainted).
+        part->Swap(*before);
+        before.reset();
+        scene->PreparePart(index);
+        scene->ShadePart(index);
+    }
+    EndWait();
+}
+
+void FPartRequest::EndWait()
+{
+    if (!waiting) return;
+    waiting = false;
+    EndWaitCursor();
+}

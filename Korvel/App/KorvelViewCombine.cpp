@@ -1,0 +1,200 @@
+// Combining two parts: the combine window's start and cancel requests, picking the two parts with
+// the left mouse button (mouse mode 4), and the combine itself with its undo group. The mouse
+// handlers here serve the picking; the selecting and dragging of the other mouse modes join them.
+#include "CKorvelView.h"
+
+#include "CDlgCombineParts.h"
+#include "ErrorMessage.h"
+#include "FEditArea.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "KorvelIds.h"
+#include "WinInput.h"
+
+#include <algorithm>
+#include <new>
+
+void CKorvelView::CreateCombineDialog()
+{
+    combineDialog.reset(new (std::nothrow) CDlgCombineParts(this));
+    if (!combineDialog) return;
+    if (!combineDialog->Create()) {
+        combineDialog.reset();
+        return;
+    }
+    combineDialog->ShowWindow(SW_HIDE);
+}
+
+void CKorvelView::OnCombineParts()
+{
+    if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->ShowWindow(SW_SHOW);
+}
+
+LRESULT CKorvelView::OnCombinePartsMessage(WPARAM wParam, LPARAM)
+{
+    if (!scene) return 0;
+    if (wParam == 1) {
+        if (scene->GetPartCount() > 2) {
+            mouseMode = 4;
+            firstPick = secondPick = -1;
+            firstPickId = secondPickId = -1;
+            ShowStatus("ﾏｳｽ左ﾎﾞﾀﾝで1番目のﾊﾟｰﾂを選択してください。");
+            if (showFrame && selection) DrawPartOutline(selection->GetSelectedIndex());
+        } else {
+            MessageBox("合成するには台紙以外に2個以上のﾊﾟｰﾂが必要です。", nullptr, MB_OK);
+        }
+    } else if (wParam == 0) {
+        mouseMode = 0;
+        const int count = scene->GetPartCount();
+        if (firstPick >= 0 && firstPick < count) DrawPartOutline(firstPick);
+        if (secondPick >= 0 && secondPick < count) DrawPartOutline(secondPick);
+        if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->ResetCombineButton();
+        ShowStatus("合成を取り消しました。");
+        RepaintAll();
+    }
+    return 0;
+}
+
+void CKorvelView::StopCombinePicking()
+{
+    if (mouseMode != 4) return;
+    mouseMode = 0;
+    firstPick = secondPick = -1;
+    firstPickId = secondPickId = -1;
+    if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->ResetCombineButton();
+}
+
+void CKorvelView::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (!scene) return;
+    pressPoint = point;
+    lastPoint = point;
+    RECT client;
+    GetClientRect(&client);
+    dragMapping.SetWindowExt(client.right - client.left, client.bottom - client.top);
+    dragMapping.SetZoom(1.0f);
+    if (mouseMode == 4) PickCombinePart(point, (flags & MK_CONTROL) != 0);
+    buttonDown = 1;
+}
+
+void CKorvelView::OnLButtonUp(UINT, CPoint point)
+{
+    if (!scene || mouseMode == 0) return;
+    releasePoint = point;
+    if (mouseMode == 4 && firstPick >= 0 && secondPick >= 0) {
+        int method = 1, passes = 0, removeSources = 1;
+        if (combineDialog && combineDialog->GetSafeHwnd())
+            combineDialog->GetCombineSettings(method, passes, removeSources);
+        CombinePickedParts(method, passes, removeSources);
+        mouseMode = 0;
+        DrawPartOutline(firstPick);
+        DrawPartOutline(secondPick);
+        if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->ResetCombineButton();
+    }
+    buttonDown = 0;
+    Invalidate(FALSE);
+}
+
+void CKorvelView::PickCombinePart(POINT client, bool below)
+{
+    if (!scene) return;
+    const POINT at = WindowToSheet(client);
+    int hits[2] = {-1, -1};
+    const int count = scene->HitTest(at.x, at.y, 2, hits);
+    int index = -1;
+    if (!below && count >= 1)
+        index = hits[0];
+    else if (below && count >= 2)
+        index = hits[1];
+    if (index == 0) {
+        MessageBox("台紙は合成できません。", nullptr, MB_OK);
+    } else if (index > 0) {
+        const int id = scene->GetPart(index)->GetId();
+        if (firstPick == -1) {
+            firstPick = index;
+            firstPickId = id;
+        } else if (index != firstPick) {
+            secondPick = index;
+            secondPickId = id;
+        }
+    }
+    if (firstPick >= 0 && secondPick < 0)
+        ShowStatus("ﾏｳｽ左ﾎﾞﾀﾝで2番目のﾊﾟｰﾂを選択してください。");
+}
+
+void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
+{
+    if (!scene) return;
+    const int count = scene->GetPartCount();
+    if (firstPick < 0 || secondPick < 0 || firstPick >= count || secondPick >= count) return;
+    // Picks are indices: when the parts under them are no longer the ones picked, combining
+    // would join other parts.
+    if (scene->GetPart(firstPick)->GetId() != firstPickId ||
+        scene->GetPart(secondPick)->GetId() != secondPickId) {
+        StopCombinePicking();
+        return;
+    }
+
+    stopwatch.Start();
+    ShowStatus("処理中...");
+    BeginWaitCursor();
+    FRect firstRect = FEditArea::kEmptyRect;
+    FRect secondRect = FEditArea::kEmptyRect;
+    scene->GetPartUpdateRect(firstPick, firstRect);
+    scene->GetPartUpdateRect(secondPick, secondRect);
+
+    // The new part's index, or an engine code.
+    const int made = scene->AddSheetSizedPart();
+    FZPart* result = made >= 0 ? scene->GetPart(made) : nullptr;
+    if (!result) {
+        ShowErrorMessage(this, made < 0 ? made : -2);
+        EndWaitCursor();
+        return;
+    }
+    const int ownId = result->GetId();
+    int code = result->Copy(*scene->GetPart(firstPick));
+    result->SetId(ownId);
+    if (code == 0) code = result->Combine(method, *scene->GetPart(secondPick), passes, 0);
+    if (code != 0) {
+        // Nothing was combined: the document stays as it was, unrecorded and unmarked.
+        scene->DeletePart(made);
+        ShowErrorMessage(this, code);
+        EndWaitCursor();
+        return;
+    }
+
+    int resultIndex = made;
+    const int low = std::min(firstPick, secondPick);
+    const int high = std::max(firstPick, secondPick);
+    if (removeSources) resultIndex -= 2;
+    if (journal) {
+        journal->NewGroup();
+        journal->RecordPartSnapshot(scene.get(), made);
+        if (removeSources) {
+            journal->RecordPartDeleted(scene.get(), low);
+            journal->RecordPartDeleted(scene.get(), high);
+        }
+        journal->RecordSelection(scene.get(), resultIndex);
+    }
+    if (removeSources) {
+        scene->DeletePart(high);
+        scene->DeletePart(low);
+    }
+    if (selection) selection->SelectPart(resultIndex);
+    // The group closes once the document is in its recorded state: a journal that must start
+    // again then starts from the combined document.
+    EndRecording();
+
+    code = scene->PreparePart(resultIndex);
+    if (code != 0) ShowErrorMessage(this, code);
+    ShadePart(resultIndex);
+    FRect update = firstRect;
+    update.Union(secondRect);
+    CompositeRect(update);
+    RepaintRect(update);
+    modified = 1;
+    Finish("処理終了。");
+    EndWaitCursor();
+}

@@ -1,0 +1,185 @@
+// The remote controls' requests: the entry checks and key dispatch of the modeling and colouring
+// requests, the texture request of the texture remote and the scene requests of the scene remote.
+// Every request runs inside the remote's SendMessage: when it returns, the document has been
+// changed, shown and recorded.
+#include "CKorvelView.h"
+
+#include "DeckLibraries.h"
+#include "ErrorMessage.h"
+#include "FPartRequest.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZAttributeEx.h"
+#include "FZBackgroundEx.h"
+#include "FZGlare.h"
+#include "FZLight.h"
+#include "FZLightList.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "FZShadow.h"
+#include "WinInput.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+// The keys of each remote, in the order they are compared; a null key ends a list.
+const CKorvelView::RequestKey kModelingKeys[] = {
+    {nullptr, nullptr},
+};
+
+const CKorvelView::RequestKey kColoringKeys[] = {
+    {nullptr, nullptr},
+};
+
+// The light a new sheet gets, for a document that came without one.
+bool NewSheetLight(FZLight& light)
+{
+    FZScene sample;
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    if (sample.CreateWithSheet(1, 1, white) != 0 || !sample.GetLightList()) return false;
+    const FZLight* first = sample.GetLightList()->GetAt(0);
+    if (!first) return false;
+    light = *first;
+    return true;
+}
+
+// The entry of both part requests: refusals answer 0, every key that got past them 1, whether a
+// handler knew it or not.
+LRESULT DispatchPartRequest(CKorvelView& view, const CKorvelView::RequestKey* keys,
+                                   WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == 0) return 0;
+    if (!view.selection || !view.selection->GetScene()) return 0;
+    if (view.selection->GetSelectedIndex(1) < 0) return 0;
+    const char* key = reinterpret_cast<const char*>(lParam);
+    if (!key) return 1;
+    for (const CKorvelView::RequestKey* k = keys; k->key; ++k) {
+        if (std::strcmp(k->key, key) == 0) {
+            (view.*(k->handler))();
+            break;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+LRESULT CKorvelView::OnModelingRequest(WPARAM wParam, LPARAM lParam)
+{
+    return DispatchPartRequest(*this, kModelingKeys, wParam, lParam);
+}
+
+LRESULT CKorvelView::OnColoringRequest(WPARAM wParam, LPARAM lParam)
+{
+    return DispatchPartRequest(*this, kColoringKeys, wParam, lParam);
+}
+
+void CKorvelView::EndRecording()
+{
+    if (!journal) return;
+    const int code = journal->EndGroup();
+    if (code >= 0) return;
+    ShowErrorMessage(this, code);
+    const int selected = selection ? selection->GetSelectedIndex() : -1;
+    // A restart that fails as well has nothing new to say: the message was shown.
+    journal->Restart(scene.get(), selected);
+}
+
+LRESULT CKorvelView::OnTextureChanged(WPARAM, LPARAM)
+{
+    FPartRequest request(*this);
+    if (!request.Begin(FPartRequest::kUnion)) return 0;
+    FZPart& part = request.Part();
+    DeckLibraries& decks = Decks();
+    FZAttributeEx texture;
+    if (decks.DDAttribute_GetAttribute) decks.DDAttribute_GetAttribute(texture);
+    part.SetAttribute(texture);
+    if (decks.DDAttribute_GetColorBind)
+        part.SetColorBind(static_cast<int16_t>(decks.DDAttribute_GetColorBind()));
+    request.Show(FPartRequest::kNoPrepare);
+    request.Record([](FUndoList& journal, FZScene* scene, int index) {
+        journal.RecordAttribute(scene, index);
+        journal.RecordColorBind(scene, index);
+    });
+    return 1;
+}
+
+LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
+{
+    if (!scene || wParam == 0) return 0;
+    stopwatch.Start();
+    ShowStatus("処理中...");
+    BeginWaitCursor();
+
+    DeckLibraries& decks = Decks();
+    const char* key = reinterpret_cast<const char*>(lParam);
+    if (!key) key = "";
+    if (std::strcmp(key, "light") == 0) {
+        FZLightList* lights = scene->GetLightList();
+        FZLight* first = lights ? lights->GetAt(0) : nullptr;
+        // The record starts from a defined light, so that a remote without a window (whose
+        // getter leaves it alone) changes nothing.
+        FZLight light;
+        const bool known = first ? (light = *first, true) : NewSheetLight(light);
+        if (known && decks.DDScene_GetLight) decks.DDScene_GetLight(0, light);
+        if (first) {
+            *first = light;
+        } else if (known && lights) {
+            // A document without lights has no first light to replace: the remote's light
+            // becomes its first.
+            FZLight* added = new (std::nothrow) FZLight(light);
+            const int code = added ? lights->Add(added) : -2;
+            if (code != 0) ShowErrorMessage(this, code);
+        }
+        ShadeAllParts();
+        CompositeAll();
+        if (journal) {
+            journal->NewGroup();
+            journal->RecordLights(scene.get());
+            EndRecording();
+        }
+    } else if (std::strcmp(key, "shadow") == 0) {
+        FZShadowEx shadow;
+        if (decks.DDScene_GetShadow) decks.DDScene_GetShadow(shadow);
+        float baseZ = scene->GetPartBaseZ();
+        if (decks.DDScene_GetPartBaseZ) decks.DDScene_GetPartBaseZ(baseZ);
+        shadow.SetType(1);
+        scene->SetShadow(shadow);
+        scene->SetPartBaseZ(baseZ);
+        CompositeAll();
+        if (journal) {
+            journal->NewGroup();
+            journal->RecordShadow(scene.get());
+            EndRecording();
+        }
+    } else if (std::strcmp(key, "background") == 0) {
+        FZBackgroundEx background;
+        if (decks.DDScene_GetBackground) decks.DDScene_GetBackground(background);
+        // Moved rather than copied: taking the picture over cannot run out of memory.
+        *scene->GetBackground() = std::move(background);
+        CompositeAll();
+        if (journal) {
+            journal->NewGroup();
+            journal->RecordBackground(scene.get());
+            EndRecording();
+        }
+    } else if (std::strcmp(key, "glare") == 0) {
+        FZGlare glare;
+        if (decks.DDScene_GetGlare) decks.DDScene_GetGlare(glare);
+        *scene->GetGlare() = glare;
+        CompositeAll();
+        if (journal) {
+            journal->NewGroup();
+            journal->RecordGlare(scene.get());
+            EndRecording();
+        }
+    }
+    RepaintAll();
+    modified = 1;
+    Finish("処理終了。");
+    EndWaitCursor();
+    return 1;
+}

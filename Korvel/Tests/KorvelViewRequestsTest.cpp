@@ -1,0 +1,277 @@
+// The remote controls' requests reaching the program headless, with the real texture and scene
+// remotes loaded: the entry checks, the request frame, the texture request and the scene requests.
+#include "RealDecksHarness.h"
+
+#include "../Core/Tests/CoreTestHelpers.h"
+
+#include "DeckLibraries.h"
+#include "ErrorMessage.h"
+#include "FPartRequest.h"
+#include "FZAttributeEx.h"
+#include "FZLight.h"
+#include "FZLightList.h"
+#include "FZShadow.h"
+#include "KorvelIds.h"
+#include "WinInput.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+class KorvelViewRequestsTest : public RealDecksHarness {
+protected:
+    void SetUp() override
+    {
+        RealDecksHarness::SetUp();
+        block = AddBlock(100, 100, 40, 30);
+        view->selection->SelectPart(block);
+        statuses.clear();
+    }
+
+    LRESULT Send(UINT message, const char* key)
+    {
+        return view->SendMessage(message, std::strlen(key) + 1, reinterpret_cast<LPARAM>(key));
+    }
+
+    int block = -1;
+};
+
+TEST_F(KorvelViewRequestsTest, RefusalsAtEntryAnswerZeroAndChangeNothing)
+{
+    const int entries = view->journal->GetCount();
+    // wParam 0: nothing at all, also with a key.
+    for (UINT message : {WM_REMOTE_EFFECT, WM_REMOTE_COLOR, WM_REMOTE_SCENE}) {
+        EXPECT_EQ(view->SendMessage(message, 0, reinterpret_cast<LPARAM>("light")), 0);
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_TRUE(statuses.empty());
+
+    // No part selected: the box once per request, without owner; the bar unchanged.
+    view->scene->SetSelectedIndex(-1);
+    EXPECT_EQ(Send(WM_REMOTE_EFFECT, "flat"), 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "ﾊﾟｰﾂは選択されていません。");
+    EXPECT_EQ(boxes.Shown()[0].owner, nullptr);
+    EXPECT_EQ(Send(WM_REMOTE_COLOR, "gradation"), 0);
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 0);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(3, "ﾊﾟｰﾂは選択されていません。"));
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_EQ(view->journal->GetCount(), entries);
+    EXPECT_EQ(view->modified, 0);
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+TEST_F(KorvelViewRequestsTest, KeysWithoutAHandlerAnswerOneAndDoNothing)
+{
+    const int entries = view->journal->GetCount();
+    for (UINT message : {WM_REMOTE_EFFECT, WM_REMOTE_COLOR}) {
+        for (const char* key : {"no_such_key", "", "beads", "FLAT"}) {
+            EXPECT_EQ(Send(message, key), 1) << key;
+        }
+    }
+    EXPECT_TRUE(statuses.empty());
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(view->journal->GetCount(), entries);
+    EXPECT_EQ(view->modified, 0);
+}
+
+TEST_F(KorvelViewRequestsTest, AFailingCanvasStepShowsItsMessageAndLeavesThePartAndJournal)
+{
+    FZPart& part = *view->scene->GetPart(block);
+    const int width = part.GetWidth(), height = part.GetHeight();
+    const int entries = view->journal->GetCount();
+    {
+        FPartRequest request(*view);
+        ASSERT_TRUE(request.Begin(FPartRequest::kUnion));
+        EXPECT_EQ(GetWaitCursorDepth(), 1);
+        // Growth beyond any canvas: the resize refuses it.
+        EXPECT_EQ(request.GrowBy(INT_MAX, INT_MAX, 0, 0), -2);
+        EXPECT_TRUE(request.Ended());
+        EXPECT_EQ(GetWaitCursorDepth(), 0);
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetErrorMessageText(-2)});
+    EXPECT_EQ(boxes.Shown()[0].owner, view->GetSafeHwnd());
+    EXPECT_EQ(statuses.back(), "処理中...");
+    EXPECT_EQ(view->journal->GetCount(), entries);
+    EXPECT_EQ(view->modified, 0);
+    EXPECT_EQ(part.GetWidth(), width);
+    EXPECT_EQ(part.GetHeight(), height);
+}
+
+TEST_F(KorvelViewRequestsTest, AFailingApplyAfterTheCanvasStepPutsTheCanvasBack)
+{
+    FZPart& part = *view->scene->GetPart(block);
+    int x0, y0;
+    part.GetPos(x0, y0);
+    const int width = part.GetWidth();
+    const int entries = view->journal->GetCount();
+    {
+        FPartRequest request(*view);
+        ASSERT_TRUE(request.Begin(FPartRequest::kUnion));
+        ASSERT_EQ(request.GrowBy(10, 10, 10, 10), 0);
+        EXPECT_EQ(part.GetWidth(), width + 30);  // the block touches its canvas edges
+        EXPECT_EQ(request.Check(-4), -4);
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetErrorMessageText(-4)});
+    EXPECT_EQ(part.GetWidth(), width);
+    int x1, y1;
+    part.GetPos(x1, y1);
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
+    // Ready to render again, as before the request.
+    EXPECT_NE(part.GetShadedImage(), nullptr);
+    EXPECT_EQ(view->journal->GetCount(), entries);
+    EXPECT_EQ(view->modified, 0);
+    EXPECT_EQ(statuses.back(), "処理中...");
+}
+
+TEST_F(KorvelViewRequestsTest, AFrameWithACanvasStepRecordsTheMarginsFirst)
+{
+    {
+        FPartRequest request(*view);
+        ASSERT_TRUE(request.Begin(FPartRequest::kNewOnly));
+        ASSERT_EQ(request.GrowBy(2, 0, 0, 0), 0);
+        request.Show(FPartRequest::kPrepare);
+        request.Record([&](FUndoList& journal, FZScene* s, int i) {
+            if (!request.RecordMarginOps(journal)) journal.RecordShape(s, i);
+        });
+    }
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{108, 102, 103, 106}));
+    EXPECT_EQ(view->modified, 1);
+    EXPECT_TRUE(LastStatusIsTheEnd());
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+TEST_F(KorvelViewRequestsTest, TextureRequestPutsTheRemotesTextureOnThePart)
+{
+    auto setAttribute = Bound<void(FZAttributeEx&)>("libSheenDeck.so", "DDAttribute_SetAttribute");
+    auto setColorBind = Bound<void(int)>("libSheenDeck.so", "DDAttribute_SetColorBind");
+    ASSERT_TRUE(setAttribute && setColorBind);
+    FZAttributeEx texture;
+    texture.diffuse = 0.25f;
+    setAttribute(texture);
+    setColorBind(0);
+
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+    const FZPart& part = *view->scene->GetPart(block);
+    EXPECT_FLOAT_EQ(part.GetAttributePtr()->diffuse, 0.25f);
+    EXPECT_EQ(part.GetColorBind(), 0);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{104, 105}));
+    EXPECT_EQ(view->modified, 1);
+    EXPECT_EQ(statuses.front(), "処理中...");
+    EXPECT_TRUE(LastStatusIsTheEnd());
+
+    // Unchanged, it is still one whole group.
+    const int group = view->journal->GetGroup();
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+    EXPECT_EQ(view->journal->GetGroup(), group + 1);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{104, 105}));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+TEST_F(KorvelViewRequestsTest, AJournalFailureIsShownOnceAndTheJournalStartsAgain)
+{
+    {
+        // A full disk: the texture's state file cannot be written.
+        coretest::FileSizeLimit full(0);
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetErrorMessageText(-7)});
+    EXPECT_EQ(view->journal->GetGroup(), 0);
+    EXPECT_TRUE(LastStatusIsTheEnd());
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+    EXPECT_EQ(view->journal->GetGroup(), 1);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{104, 105}));
+    EXPECT_EQ(BoxTexts().size(), 1u);
+}
+
+TEST_F(KorvelViewRequestsTest, EachSceneRequestIsOneEntryInItsOwnGroup)
+{
+    struct Case {
+        const char* key;
+        int op;
+        bool reshades;
+    };
+    const Case cases[] = {
+        {"light", 201, true},
+        {"shadow", 202, false},
+        {"background", 203, false},
+        {"glare", 204, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        statuses.clear();
+        view->scene->GetPart(block)->DropShading();
+        const int group = view->journal->GetGroup();
+        EXPECT_EQ(Send(WM_REMOTE_SCENE, c.key), 1);
+        EXPECT_EQ(view->journal->GetGroup(), group + 1);
+        EXPECT_EQ(LastGroupOps(), std::vector<int>{c.op});
+        EXPECT_EQ(view->scene->GetPart(block)->GetShadedImage() != nullptr, c.reshades);
+        bool allParts = false;
+        for (const std::string& s : statuses) allParts |= s == "全ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...";
+        EXPECT_EQ(allParts, c.reshades);
+        EXPECT_EQ(statuses.front(), "処理中...");
+        EXPECT_TRUE(LastStatusIsTheEnd());
+        EXPECT_EQ(view->modified, 1);
+        view->scene->ShadeAllParts();
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+TEST_F(KorvelViewRequestsTest, ShadowRequestTurnsShadowsOnAndTakesTheRemotesSettings)
+{
+    auto setShadow = Bound<void(FZShadowEx&)>("libStageDeck.so", "DDScene_SetShadow");
+    auto setBaseZ = Bound<void(float)>("libStageDeck.so", "DDScene_SetPartBaseZ");
+    ASSERT_TRUE(setShadow && setBaseZ);
+    FZShadowEx off;
+    view->scene->GetShadow(off);
+    off.SetType(0);
+    view->scene->SetShadow(off);
+    setShadow(off);
+    setBaseZ(25.0f);
+
+    EXPECT_EQ(Send(WM_REMOTE_SCENE, "shadow"), 1);
+    FZShadowEx now;
+    view->scene->GetShadow(now);
+    EXPECT_EQ(now.GetType(), 1);
+    EXPECT_EQ(view->scene->GetPartBaseZ(), 25.0f);
+    EXPECT_EQ(LastGroupOps(), std::vector<int>{202});
+}
+
+TEST_F(KorvelViewRequestsTest, LightRequestReplacesTheFirstLightOrGivesALightlessDocumentOne)
+{
+    auto setLight = Bound<void(int, FZLight&)>("libStageDeck.so", "DDScene_SetLight");
+    ASSERT_TRUE(setLight);
+    FZLight light = *view->scene->GetLightList()->GetAt(0);
+    light.SetIntensity(0.5f);
+    setLight(0, light);
+
+    EXPECT_EQ(Send(WM_REMOTE_SCENE, "light"), 1);
+    ASSERT_EQ(view->scene->GetLightList()->GetCount(), 1);
+    EXPECT_EQ(view->scene->GetLightList()->GetAt(0)->GetIntensity(), 0.5f);
+
+    // An opened document may come without lights.
+    view->scene->GetLightList()->Free();
+    light.SetIntensity(0.75f);
+    setLight(0, light);
+    EXPECT_EQ(Send(WM_REMOTE_SCENE, "light"), 1);
+    ASSERT_EQ(view->scene->GetLightList()->GetCount(), 1);
+    EXPECT_EQ(view->scene->GetLightList()->GetAt(0)->GetIntensity(), 0.75f);
+    EXPECT_NE(view->scene->GetPart(block)->GetShadedImage(), nullptr);
+    EXPECT_EQ(LastGroupOps(), std::vector<int>{201});
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(KorvelViewRequestsTest, UnknownSceneKeyStillRepaintsAndMarksTheDocument)
+{
+    const int group = view->journal->GetGroup();
+    EXPECT_EQ(Send(WM_REMOTE_SCENE, "sky"), 1);
+    EXPECT_EQ(view->journal->GetGroup(), group);
+    EXPECT_EQ(view->modified, 1);
+    EXPECT_TRUE(LastStatusIsTheEnd());
+}
+
+}  // namespace
