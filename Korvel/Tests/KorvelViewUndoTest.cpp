@@ -1,19 +1,24 @@
 // The edit menu's undo and redo on the program's view, with its real journal in the program's
-// temporary folder and the real texture remote beside it: mixed sequences walked back to the
-// start and forward again byte for byte, menu states, the selection restore and the hand-over to
-// the remote, and damaged journals.
+// temporary folder and the real texture and scene remotes beside it: mixed sequences of edits and
+// remote requests walked back to the start and forward again byte for byte, menu states, the
+// selection restore and the hand-over to the texture remote, and damaged journals.
 #include "KorvelHarness.h"
 
 #include "../Core/Tests/UndoSteps.h"
 #include "DeckLibraries.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
+#include "FZBackgroundEx.h"
+#include "FZGlare.h"
+#include "FZLight.h"
+#include "FZLightList.h"
 #include "FZScene.h"
+#include "FZShadow.h"
 #include "KorvelIds.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -29,8 +34,9 @@ protected:
     void SetUp() override
     {
         KorvelHarness::SetUp();
-        std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/libSheenDeck.so",
-                                   dir + "/libSheenDeck.so");
+        for (const char* name : {"libSheenDeck.so", "libStageDeck.so"})
+            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                                       dir + "/" + name);
         Start();
         // A small sheet keeps every rendering quick.
         sheetRuns.push_back({IDOK, 64, 48});
@@ -67,26 +73,92 @@ protected:
                 view->scene->GetSelectedIndex()};
     }
 
-    // What the texture remote holds, asked of the very library instance the program bound.
+    // What the texture remote holds, asked through the program's own table of its functions.
     FZAttributeEx RemoteTexture()
     {
         FZAttributeEx texture;
-        Dl_info info{};
-        const bool bound = Decks().DDAttribute_SetAttribute &&
-                           dladdr(reinterpret_cast<void*>(Decks().DDAttribute_SetAttribute), &info);
-        EXPECT_TRUE(bound && info.dli_fname);
-        if (!bound || !info.dli_fname) return texture;
-        void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_NE(handle, nullptr);
-        if (!handle) return texture;
-        auto get = reinterpret_cast<void (*)(FZAttributeEx&)>(
-            dlsym(handle, "DDAttribute_GetAttribute"));
-        auto bind = reinterpret_cast<int (*)()>(dlsym(handle, "DDAttribute_GetColorBind"));
-        dlclose(handle);
-        EXPECT_TRUE(get && bind);
-        if (get) get(texture);
-        remoteBind = bind ? bind() : -1;
+        DeckLibraries& decks = Decks();
+        EXPECT_TRUE(decks.DDAttribute_GetAttribute && decks.DDAttribute_GetColorBind);
+        if (decks.DDAttribute_GetAttribute) decks.DDAttribute_GetAttribute(texture);
+        remoteBind = decks.DDAttribute_GetColorBind ? decks.DDAttribute_GetColorBind() : -1;
         return texture;
+    }
+
+    // A request from a remote whose values were set first, as the user sets them; the look is
+    // then taken from the whole sheet composited.
+    void Request(UINT message, const char* key)
+    {
+        ASSERT_EQ(view->SendMessage(message, key ? std::strlen(key) + 1 : 0,
+                                    reinterpret_cast<LPARAM>(key)),
+                  1);
+        view->CompositeAll();
+    }
+
+    // The journal tests' actions with the remote requests among them.
+    struct ViewStep {
+        std::string name;
+        std::function<void()> run;
+    };
+    std::vector<ViewStep> MixedSequence()
+    {
+        std::vector<ViewStep> steps;
+        for (const undosteps::Step& s : undosteps::MixedSequence()) {
+            steps.push_back({s.name, [this, &s] { Run(s); }});
+            const std::string name = s.name;
+            if (name == "create part") {
+                steps.push_back({"texture request", [this] {
+                                     DeckLibraries& decks = Decks();
+                                     ASSERT_TRUE(decks.DDAttribute_SetAttribute);
+                                     FZAttributeEx texture;
+                                     texture.diffuse = 0.55f;
+                                     texture.specular = 0.7f;
+                                     texture.color[2] = 30;
+                                     decks.DDAttribute_SetAttribute(texture);
+                                     decks.DDAttribute_SetColorBind(0);
+                                     Request(WM_REMOTE_ATTRIBUTE, nullptr);
+                                 }});
+            } else if (name == "light") {
+                steps.push_back({"light request", [this] {
+                                     ASSERT_TRUE(Decks().DDScene_SetLight);
+                                     FZLight light = *view->scene->GetLightList()->GetAt(0);
+                                     float dir[3] = {-0.6f, 0.2f, -1.0f};
+                                     const float rgb[3] = {0.9f, 1.0f, 0.8f};
+                                     light.SetParallel(0.9f, dir, rgb);
+                                     Decks().DDScene_SetLight(0, light);
+                                     Request(WM_REMOTE_SCENE, "light");
+                                 }});
+            } else if (name == "shadow") {
+                steps.push_back({"shadow request", [this] {
+                                     ASSERT_TRUE(Decks().DDScene_SetShadow);
+                                     FZShadowEx shadow;
+                                     view->scene->GetShadow(shadow);
+                                     shadow.SetDensity(0.45f);
+                                     shadow.SetSoftness(0.3f);
+                                     Decks().DDScene_SetShadow(shadow);
+                                     Decks().DDScene_SetPartBaseZ(12.0f);
+                                     Request(WM_REMOTE_SCENE, "shadow");
+                                 }});
+            } else if (name == "background") {
+                steps.push_back({"background request", [this] {
+                                     ASSERT_TRUE(Decks().DDScene_SetBackground);
+                                     FZBackgroundEx background;
+                                     const float c1[3] = {0.2f, 0.8f, 0.3f},
+                                                 c2[3] = {0.9f, 0.9f, 0.1f};
+                                     background.SetGradation(0, 0.5f, 0.2f, c1, c2);
+                                     Decks().DDScene_SetBackground(background);
+                                     Request(WM_REMOTE_SCENE, "background");
+                                 }});
+            } else if (name == "glare") {
+                steps.push_back({"glare request", [this] {
+                                     ASSERT_TRUE(Decks().DDScene_SetGlare);
+                                     FZGlare glare = *view->scene->GetGlare();
+                                     glare.SetShape(2, 10, 0.2f, 5, 0.3f);
+                                     Decks().DDScene_SetGlare(glare);
+                                     Request(WM_REMOTE_SCENE, "glare");
+                                 }});
+            }
+        }
+        return steps;
     }
 
     int LastOf(int opcode) const
@@ -107,15 +179,21 @@ protected:
 
 TEST_F(KorvelViewUndoTest, MixedSequenceUndoesToTheStartAndRedoesToTheEnd)
 {
-    const auto& steps = undosteps::MixedSequence();
+    const std::vector<ViewStep> steps = MixedSequence();
     std::vector<Look> looks{Now()};
-    for (const undosteps::Step& s : steps) {
-        Run(s);
+    for (const ViewStep& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.run();
         looks.push_back(Now());
+        ASSERT_FALSE(looks.back().document == looks[looks.size() - 2].document &&
+                     looks.back().picture == looks[looks.size() - 2].picture &&
+                     looks.back().selected == looks[looks.size() - 2].selected)
+            << "the step changed nothing";
     }
+    EXPECT_TRUE(BoxTexts().empty());
     const size_t n = steps.size();
     for (size_t k = n; k > 0; --k) {
-        SCOPED_TRACE(std::string("undo of ") + steps[k - 1].name);
+        SCOPED_TRACE("undo of " + steps[k - 1].name);
         ASSERT_TRUE(frame->IsCommandEnabled(ID_EDIT_UNDO));
         ASSERT_TRUE(Command(ID_EDIT_UNDO));
         EXPECT_TRUE(BoxTexts().empty());
@@ -128,7 +206,7 @@ TEST_F(KorvelViewUndoTest, MixedSequenceUndoesToTheStartAndRedoesToTheEnd)
     EXPECT_FALSE(frame->IsCommandEnabled(ID_EDIT_UNDO));
     EXPECT_EQ(Now().selected, looks[0].selected);
     for (size_t k = 1; k <= n; ++k) {
-        SCOPED_TRACE(std::string("redo of ") + steps[k - 1].name);
+        SCOPED_TRACE("redo of " + steps[k - 1].name);
         ASSERT_TRUE(Command(ID_EDIT_REDO));
         const Look now = Now();
         EXPECT_TRUE(now.document == looks[k].document);
