@@ -148,4 +148,22 @@ void BM_UndoRedoGrownCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_UndoRedoGrownCanvas)->Unit(benchmark::kMillisecond);
 
+// The share of the above that is not the journal's: preparing and shading the part at both sizes.
+void BM_PrepareAndShadeBothCanvases(benchmark::State& state)
+{
+    auto scene = BuildScene(256, 256);
+    const int small = AddDome(*scene, 2040);
+    const int large = AddDome(*scene, 2048);
+    for (auto _ : state) {
+        for (int i : {small, large}) {
+            scene->PreparePart(i);
+            scene->ShadePart(i);
+        }
+    }
+    state.counters["per_pixel"] = benchmark::Counter(
+        2040.0 * 2040.0 + 2048.0 * 2048.0,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PrepareAndShadeBothCanvases)->Unit(benchmark::kMillisecond);
+
 }  // namespace
