@@ -42,14 +42,31 @@ const std::string& Folder()
 void Record(FUndoList& list, FZScene& scene, int op)
 {
     switch (op) {
-    case 102: list.RecordShape(&scene, 1); break;
-    case 103: list.RecordColors(&scene, 1); break;
-    case 104: list.RecordAttribute(&scene, 1); break;
-    case 112: list.RecordPartDeleted(&scene, 1); scene.DeletePart(1); break;
-    case 201: list.RecordLights(&scene); break;
-    case 202: list.RecordShadow(&scene); break;
-    case 203: list.RecordBackground(&scene); break;
-    default: list.RecordGlare(&scene); break;
+        case 102:
+            list.RecordShape(&scene, 1);
+            break;
+        case 103:
+            list.RecordColors(&scene, 1);
+            break;
+        case 104:
+            list.RecordAttribute(&scene, 1);
+            break;
+        case 112:
+            list.RecordPartDeleted(&scene, 1);
+            scene.DeletePart(1);
+            break;
+        case 201:
+            list.RecordLights(&scene);
+            break;
+        case 202:
+            list.RecordShadow(&scene);
+            break;
+        case 203:
+            list.RecordBackground(&scene);
+            break;
+        default:
+            list.RecordGlare(&scene);
+            break;
     }
 }
 

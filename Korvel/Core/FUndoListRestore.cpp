@@ -4,8 +4,6 @@
 // so that a missing earlier state, a missing or damaged file or a part that would come back at
 // another index is found before anything changes. Only a group that passed is applied, from the
 // bytes already read; each engine reader also builds its layer beside the old one and swaps it in.
-#include "FUndoList.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "FByteReader.h"
+#include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZFileHeader.h"
 #include "FZPart.h"
@@ -82,8 +81,6 @@ struct ModelPart {
     int width;
     int height;
 };
-
-}  // namespace
 
 // The two passes over one group (or one entry). The Plan operations check an action against the
 // model and record it; Apply carries the recorded actions out on the scene.
@@ -210,51 +207,51 @@ public:
         s.flags = flags;
         int rc = 0;
         switch (op) {
-        case FUndoList::kShape:
-        case FUndoList::kColors: {
-            rc = LoadStateFile(list, *e, s.bytes);
-            if (rc != 0) return rc;
-            FByteReader in(s.bytes);
-            if (op == FUndoList::kShape) {
-                rc = CheckSpanSection(in, part->width, part->height, 4);
-                if (rc == 0) rc = CheckSpanSection(in, part->width, part->height, 1);
-            } else {
-                rc = CheckSpanSection(in, part->width, part->height, 3);
+            case FUndoList::kShape:
+            case FUndoList::kColors: {
+                rc = LoadStateFile(list, *e, s.bytes);
+                if (rc != 0) return rc;
+                FByteReader in(s.bytes);
+                if (op == FUndoList::kShape) {
+                    rc = CheckSpanSection(in, part->width, part->height, 4);
+                    if (rc == 0) rc = CheckSpanSection(in, part->width, part->height, 1);
+                } else {
+                    rc = CheckSpanSection(in, part->width, part->height, 3);
+                }
+                if (rc == 0) rc = CheckNothingLeft(in);
+                if (rc != 0) return rc;
+                s.kind = op == FUndoList::kShape ? kReadShape : kReadColors;
+                break;
             }
-            if (rc == 0) rc = CheckNothingLeft(in);
-            if (rc != 0) return rc;
-            s.kind = op == FUndoList::kShape ? kReadShape : kReadColors;
-            break;
-        }
-        case FUndoList::kAttribute: {
-            rc = LoadStateFile(list, *e, s.bytes);
-            if (rc != 0) return rc;
-            FByteReader in(s.bytes);
-            rc = s.attribute.ReadImage(in);
-            if (rc == 0) rc = CheckNothingLeft(in);
-            if (rc != 0) return rc;
-            s.bytes.clear();
-            s.kind = kSetAttribute;
-            break;
-        }
-        case FUndoList::kColorBind:
-            s.kind = kSetColorBind;
-            s.a[0] = e->GetIntArg(1);
-            break;
-        case FUndoList::kPosition:
-            s.kind = kSetPos;
-            s.a[0] = e->GetIntArg(1);
-            s.a[1] = e->GetIntArg(2);
-            break;
-        case FUndoList::kCastShadow:
-            s.kind = kSetCastShadow;
-            s.a[0] = e->GetIntArg(1);
-            break;
-        case FUndoList::kMargins:
-            return PlanResize(index, e->GetIntArg(1), e->GetIntArg(2), e->GetIntArg(3),
-                              e->GetIntArg(4), e->GetIntArg(5), flags);
-        default:
-            return 0;
+            case FUndoList::kAttribute: {
+                rc = LoadStateFile(list, *e, s.bytes);
+                if (rc != 0) return rc;
+                FByteReader in(s.bytes);
+                rc = s.attribute.ReadImage(in);
+                if (rc == 0) rc = CheckNothingLeft(in);
+                if (rc != 0) return rc;
+                s.bytes.clear();
+                s.kind = kSetAttribute;
+                break;
+            }
+            case FUndoList::kColorBind:
+                s.kind = kSetColorBind;
+                s.a[0] = e->GetIntArg(1);
+                break;
+            case FUndoList::kPosition:
+                s.kind = kSetPos;
+                s.a[0] = e->GetIntArg(1);
+                s.a[1] = e->GetIntArg(2);
+                break;
+            case FUndoList::kCastShadow:
+                s.kind = kSetCastShadow;
+                s.a[0] = e->GetIntArg(1);
+                break;
+            case FUndoList::kMargins:
+                return PlanResize(index, e->GetIntArg(1), e->GetIntArg(2), e->GetIntArg(3),
+                                  e->GetIntArg(4), e->GetIntArg(5), flags);
+            default:
+                return 0;
         }
         return Add(std::move(s));
     }
@@ -386,29 +383,29 @@ private:
     static int ReadSceneRecord(FZScene& target, int op, FByteReader& in)
     {
         switch (op) {
-        case FUndoList::kLights:
-            return target.ReadLights(in);
-        case FUndoList::kShadow: {
-            // The shadow and the part base height belong together: both or neither.
-            FZShadowEx before;
-            target.GetShadow(before);
-            int rc = target.ReadShadow(in, RecordVersion());
-            if (rc != 0) return rc;
-            float baseZ = 0.0f;
-            rc = in.ReadFloat(baseZ);
-            if (rc != 0) {
-                target.SetShadow(before);
-                return rc;
+            case FUndoList::kLights:
+                return target.ReadLights(in);
+            case FUndoList::kShadow: {
+                // The shadow and the part base height belong together: both or neither.
+                FZShadowEx before;
+                target.GetShadow(before);
+                int rc = target.ReadShadow(in, RecordVersion());
+                if (rc != 0) return rc;
+                float baseZ = 0.0f;
+                rc = in.ReadFloat(baseZ);
+                if (rc != 0) {
+                    target.SetShadow(before);
+                    return rc;
+                }
+                target.SetPartBaseZ(baseZ);
+                return 0;
             }
-            target.SetPartBaseZ(baseZ);
-            return 0;
-        }
-        case FUndoList::kBackground:
-            return target.ReadBackground(in, RecordVersion());
-        case FUndoList::kGlare:
-            return target.ReadGlare(in, RecordVersion());
-        default:
-            return 0;
+            case FUndoList::kBackground:
+                return target.ReadBackground(in, RecordVersion());
+            case FUndoList::kGlare:
+                return target.ReadGlare(in, RecordVersion());
+            default:
+                return 0;
         }
     }
 
@@ -417,78 +414,78 @@ private:
         FZPart* part = s.index >= 0 ? scene.GetPart(s.index) : nullptr;
         int rc = 0;
         switch (s.kind) {
-        case kNone:
-            return 0;
-        case kSetSize:
-            return scene.SetSize(s.a[0], s.a[1]);
-        case kDeleteById:
-            scene.DeletePartById(s.id);
-            return 0;
-        case kMove:
-            scene.MovePart(s.a[0], s.a[1]);
-            return 0;
-        case kAddPart: {
-            const int i = scene.AddEmptyPart(s.a[0], s.a[1], s.a[2], s.a[3]);
-            if (i < 0) return i;
-            if (i != s.index) {
-                scene.DeletePart(i);
-                return -1;
+            case kNone:
+                return 0;
+            case kSetSize:
+                return scene.SetSize(s.a[0], s.a[1]);
+            case kDeleteById:
+                scene.DeletePartById(s.id);
+                return 0;
+            case kMove:
+                scene.MovePart(s.a[0], s.a[1]);
+                return 0;
+            case kAddPart: {
+                const int i = scene.AddEmptyPart(s.a[0], s.a[1], s.a[2], s.a[3]);
+                if (i < 0) return i;
+                if (i != s.index) {
+                    scene.DeletePart(i);
+                    return -1;
+                }
+                part = scene.GetPart(i);
+                part->SetId(s.id);
+                // The scene's part base height may have changed since: the part gets its own back.
+                part->GetImage().SetBaseZ(s.baseZ);
+                break;
             }
-            part = scene.GetPart(i);
-            part->SetId(s.id);
-            // The scene's part base height may have changed since: the part gets its own back.
-            part->GetImage().SetBaseZ(s.baseZ);
-            break;
-        }
-        case kInsertPart: {
-            // An empty stand-in takes the place, then the part read beforehand is swapped in.
-            const int i = scene.InsertEmptyPart(0, 0, 10, 10, s.index - 1);
-            if (i < 0) return i;
-            part = scene.GetPart(i);
-            part->Swap(*s.part);
-            part->SetId(s.id);
-            s.part.reset();
-            break;
-        }
-        case kResize:
-            if (!part) return -3;
-            rc = part->ResizeCanvasFill(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4]);
-            break;
-        case kReadShape: {
-            if (!part) return -3;
-            FByteReader in(s.bytes);
-            rc = part->ReadZSpans(in);
-            if (rc == 0) rc = part->ReadRateSpans(in);
-            break;
-        }
-        case kReadColors: {
-            if (!part) return -3;
-            FByteReader in(s.bytes);
-            rc = part->ReadColorSpans(in);
-            break;
-        }
-        case kSetAttribute:
-            if (!part) return -3;
-            part->SetAttribute(s.attribute);
-            break;
-        case kSetColorBind:
-            if (!part) return -3;
-            part->SetColorBind(static_cast<int16_t>(s.a[0]));
-            break;
-        case kSetPos:
-            if (!part) return -3;
-            part->SetPos(s.a[0], s.a[1]);
-            break;
-        case kSetCastShadow:
-            if (!part) return -3;
-            part->SetCastShadow(static_cast<int16_t>(s.a[0]));
-            break;
-        case kReadScene: {
-            FByteReader in(s.bytes);
-            rc = ReadSceneRecord(scene, s.a[0], in);
-            if (rc == 0 && s.a[0] == FUndoList::kLights) shadeAll = true;
-            return rc;
-        }
+            case kInsertPart: {
+                // An empty stand-in takes the place, then the part read beforehand is swapped in.
+                const int i = scene.InsertEmptyPart(0, 0, 10, 10, s.index - 1);
+                if (i < 0) return i;
+                part = scene.GetPart(i);
+                part->Swap(*s.part);
+                part->SetId(s.id);
+                s.part.reset();
+                break;
+            }
+            case kResize:
+                if (!part) return -3;
+                rc = part->ResizeCanvasFill(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4]);
+                break;
+            case kReadShape: {
+                if (!part) return -3;
+                FByteReader in(s.bytes);
+                rc = part->ReadZSpans(in);
+                if (rc == 0) rc = part->ReadRateSpans(in);
+                break;
+            }
+            case kReadColors: {
+                if (!part) return -3;
+                FByteReader in(s.bytes);
+                rc = part->ReadColorSpans(in);
+                break;
+            }
+            case kSetAttribute:
+                if (!part) return -3;
+                part->SetAttribute(s.attribute);
+                break;
+            case kSetColorBind:
+                if (!part) return -3;
+                part->SetColorBind(static_cast<int16_t>(s.a[0]));
+                break;
+            case kSetPos:
+                if (!part) return -3;
+                part->SetPos(s.a[0], s.a[1]);
+                break;
+            case kSetCastShadow:
+                if (!part) return -3;
+                part->SetCastShadow(static_cast<int16_t>(s.a[0]));
+                break;
+            case kReadScene: {
+                FByteReader in(s.bytes);
+                rc = ReadSceneRecord(scene, s.a[0], in);
+                if (rc == 0 && s.a[0] == FUndoList::kLights) shadeAll = true;
+                return rc;
+            }
         }
         if (rc == 0 && part && s.flags) rc = Flag(part->GetId(), s.flags);
         return rc;
@@ -526,6 +523,8 @@ private:
     std::vector<std::pair<int, int>> flags;
     bool shadeAll = false;
 };
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // FUndoList: enabling, the two directions and single entries
@@ -579,50 +578,48 @@ int FUndoList::Undo(FZScene* scene)
         const int index = e.GetIntArg(0);
         int j = -1;
         switch (op) {
-        case kSheetSize:
-            rc = restorer.PlanSetSize(e.GetIntArg(0), e.GetIntArg(1));
-            break;
-        case kPartSnapshot:
-            rc = restorer.PlanDeleteById(e.GetPartId());
-            skipLater(k, e.GetPartId(), false);
-            break;
-        case kShape:
-        case kColors:
-        case kAttribute:
-        case kColorBind:
-        case kPosition:
-        case kCastShadow: {
-            if (!FindPrevious(before, e.GetPartId(), op, j)) return -11;
-            const int flags = op == kShape ? kPrepare | kShade
-                              : op <= kColorBind ? kShade
-                                                 : 0;
-            rc = restorer.PlanPartState(index, j, flags);
-            break;
-        }
-        case kMargins: {
-            int shape = -1, colors = -1;
-            if (!FindPrevious(before, e.GetPartId(), kShape, shape)) return -11;
-            if (!FindPrevious(before, e.GetPartId(), kColors, colors)) return -11;
-            rc = restorer.PlanResize(index, -e.GetIntArg(1), -e.GetIntArg(2), -e.GetIntArg(3),
-                                     -e.GetIntArg(4), e.GetIntArg(5), kPrepare | kShade);
-            if (rc == 0) rc = restorer.PlanPartState(index, shape, kPrepare | kShade);
-            if (rc == 0) rc = restorer.PlanPartState(index, colors, kPrepare | kShade);
-            skipLater(k, e.GetPartId(), true);
-            break;
-        }
-        case kOrder:
-            rc = restorer.PlanMove(e.GetIntArg(1), e.GetIntArg(0));
-            break;
-        case kSelection:
-            if (FindOpToward(before, 0, kSelection, j)) selection = entries[j].GetIntArg(0);
-            break;
-        case kPartDeleted:
-            rc = restorer.PlanPartState(index, k, kPrepare | kShade);
-            break;
-        default:
-            if (!FindOpToward(before, 0, op, j)) return -11;
-            rc = restorer.PlanSceneState(j);
-            break;
+            case kSheetSize:
+                rc = restorer.PlanSetSize(e.GetIntArg(0), e.GetIntArg(1));
+                break;
+            case kPartSnapshot:
+                rc = restorer.PlanDeleteById(e.GetPartId());
+                skipLater(k, e.GetPartId(), false);
+                break;
+            case kShape:
+            case kColors:
+            case kAttribute:
+            case kColorBind:
+            case kPosition:
+            case kCastShadow: {
+                if (!FindPrevious(before, e.GetPartId(), op, j)) return -11;
+                const int flags = op == kShape ? kPrepare | kShade : op <= kColorBind ? kShade : 0;
+                rc = restorer.PlanPartState(index, j, flags);
+                break;
+            }
+            case kMargins: {
+                int shape = -1, colors = -1;
+                if (!FindPrevious(before, e.GetPartId(), kShape, shape)) return -11;
+                if (!FindPrevious(before, e.GetPartId(), kColors, colors)) return -11;
+                rc = restorer.PlanResize(index, -e.GetIntArg(1), -e.GetIntArg(2), -e.GetIntArg(3),
+                                         -e.GetIntArg(4), e.GetIntArg(5), kPrepare | kShade);
+                if (rc == 0) rc = restorer.PlanPartState(index, shape, kPrepare | kShade);
+                if (rc == 0) rc = restorer.PlanPartState(index, colors, kPrepare | kShade);
+                skipLater(k, e.GetPartId(), true);
+                break;
+            }
+            case kOrder:
+                rc = restorer.PlanMove(e.GetIntArg(1), e.GetIntArg(0));
+                break;
+            case kSelection:
+                if (FindOpToward(before, 0, kSelection, j)) selection = entries[j].GetIntArg(0);
+                break;
+            case kPartDeleted:
+                rc = restorer.PlanPartState(index, k, kPrepare | kShade);
+                break;
+            default:
+                if (!FindOpToward(before, 0, op, j)) return -11;
+                rc = restorer.PlanSceneState(j);
+                break;
         }
     }
     if (rc != 0) return rc;
@@ -654,38 +651,38 @@ int FUndoList::Redo(FZScene* scene)
         const int op = e.GetOpcode();
         const int index = e.GetIntArg(0);
         switch (op) {
-        case kSheetSize:
-            rc = restorer.PlanSetSize(e.GetIntArg(2), e.GetIntArg(3));
-            break;
-        case kPartSnapshot:
-            rc = restorer.PlanAddPart(index, e.GetPartId(), e.GetIntArg(1), e.GetIntArg(2),
-                                      e.GetIntArg(3), e.GetIntArg(4), e.GetArg(5));
-            break;
-        case kShape:
-        case kMargins:
-            rc = restorer.PlanPartState(index, k, kPrepare | kShade);
-            break;
-        case kColors:
-        case kAttribute:
-        case kColorBind:
-            rc = restorer.PlanPartState(index, k, kShade);
-            break;
-        case kPosition:
-        case kCastShadow:
-            rc = restorer.PlanPartState(index, k, 0);
-            break;
-        case kOrder:
-            rc = restorer.PlanMove(e.GetIntArg(0), e.GetIntArg(1));
-            break;
-        case kSelection:
-            selection = e.GetIntArg(0);
-            break;
-        case kPartDeleted:
-            rc = restorer.PlanDeleteById(e.GetPartId());
-            break;
-        default:
-            rc = restorer.PlanSceneState(k);
-            break;
+            case kSheetSize:
+                rc = restorer.PlanSetSize(e.GetIntArg(2), e.GetIntArg(3));
+                break;
+            case kPartSnapshot:
+                rc = restorer.PlanAddPart(index, e.GetPartId(), e.GetIntArg(1), e.GetIntArg(2),
+                                          e.GetIntArg(3), e.GetIntArg(4), e.GetArg(5));
+                break;
+            case kShape:
+            case kMargins:
+                rc = restorer.PlanPartState(index, k, kPrepare | kShade);
+                break;
+            case kColors:
+            case kAttribute:
+            case kColorBind:
+                rc = restorer.PlanPartState(index, k, kShade);
+                break;
+            case kPosition:
+            case kCastShadow:
+                rc = restorer.PlanPartState(index, k, 0);
+                break;
+            case kOrder:
+                rc = restorer.PlanMove(e.GetIntArg(0), e.GetIntArg(1));
+                break;
+            case kSelection:
+                selection = e.GetIntArg(0);
+                break;
+            case kPartDeleted:
+                rc = restorer.PlanDeleteById(e.GetPartId());
+                break;
+            default:
+                rc = restorer.PlanSceneState(k);
+                break;
         }
     }
     if (rc != 0) return rc;

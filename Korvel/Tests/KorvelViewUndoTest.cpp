@@ -2,7 +2,13 @@
 // temporary folder and the real texture and scene remotes beside it: mixed sequences of edits and
 // remote requests walked back to the start and forward again byte for byte, menu states, the
 // selection restore and the hand-over to the texture remote, and damaged journals.
-#include "KorvelHarness.h"
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "../Core/Tests/UndoSteps.h"
 #include "DeckLibraries.h"
@@ -14,16 +20,8 @@
 #include "FZLightList.h"
 #include "FZScene.h"
 #include "FZShadow.h"
+#include "KorvelHarness.h"
 #include "KorvelIds.h"
-
-#include <algorithm>
-#include <cstring>
-#include <functional>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -139,15 +137,15 @@ protected:
                                      Request(WM_REMOTE_SCENE, "shadow");
                                  }});
             } else if (name == "background") {
-                steps.push_back({"background request", [this] {
-                                     ASSERT_TRUE(Decks().DDScene_SetBackground);
-                                     FZBackgroundEx background;
-                                     const float c1[3] = {0.2f, 0.8f, 0.3f},
-                                                 c2[3] = {0.9f, 0.9f, 0.1f};
-                                     background.SetGradation(0, 0.5f, 0.2f, c1, c2);
-                                     Decks().DDScene_SetBackground(background);
-                                     Request(WM_REMOTE_SCENE, "background");
-                                 }});
+                steps.push_back(
+                    {"background request", [this] {
+                         ASSERT_TRUE(Decks().DDScene_SetBackground);
+                         FZBackgroundEx background;
+                         const float c1[3] = {0.2f, 0.8f, 0.3f}, c2[3] = {0.9f, 0.9f, 0.1f};
+                         background.SetGradation(0, 0.5f, 0.2f, c1, c2);
+                         Decks().DDScene_SetBackground(background);
+                         Request(WM_REMOTE_SCENE, "background");
+                     }});
             } else if (name == "glare") {
                 steps.push_back({"glare request", [this] {
                                      ASSERT_TRUE(Decks().DDScene_SetGlare);
@@ -335,13 +333,12 @@ TEST_P(KorvelViewUndoDamageTest, ShowsTheCodeAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Journals, KorvelViewUndoDamageTest,
-    testing::Values(
-        ViewDamage{"TruncatedShape", "grow canvas", FUndoList::kShape, 100,
-                   "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
-        ViewDamage{"MissingColors", "grow canvas", FUndoList::kColors, -1,
-                   "ﾌｧｲﾙを開けませんでした。"},
-        ViewDamage{"ShortTexture", "texture", FUndoList::kAttribute, 100,
-                   "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"}),
+    testing::Values(ViewDamage{"TruncatedShape", "grow canvas", FUndoList::kShape, 100,
+                               "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
+                    ViewDamage{"MissingColors", "grow canvas", FUndoList::kColors, -1,
+                               "ﾌｧｲﾙを開けませんでした。"},
+                    ViewDamage{"ShortTexture", "texture", FUndoList::kAttribute, 100,
+                               "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"}),
     [](const testing::TestParamInfo<ViewDamage>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,8 +39,8 @@ protected:
         scene.SetSelectedIndex(0);
         journal = std::make_unique<FUndoList>(dir.Path("Temp").c_str());
         ASSERT_EQ(journal->Restart(&scene, 0), 0);
-        context = undosteps::Context{&scene, journal.get(),
-                                     [this](int i) { scene.SetSelectedIndex(i); }};
+        context =
+            undosteps::Context{&scene, journal.get(), [this](int i) { scene.SetSelectedIndex(i); }};
         Render();
     }
 
@@ -322,9 +322,9 @@ TEST_P(FUndoListDamageTest, ShowsTheCodeAndChangesNothing)
         const FUndoEntry* e = journal->EntryAt(target);
         int first, last;
         journal->FindGroup(e->GetGroup(), first, last);
-        ASSERT_TRUE(d.opcode >= 201 ? journal->FindOpToward(first - 1, 0, d.opcode, target)
-                                    : journal->FindPrevious(first - 1, e->GetPartId(),
-                                                            d.opcode, target));
+        ASSERT_TRUE(d.opcode >= 201
+                        ? journal->FindOpToward(first - 1, 0, d.opcode, target)
+                        : journal->FindPrevious(first - 1, e->GetPartId(), d.opcode, target));
     }
     const std::string path = StatePath(target);
     if (d.keep == -1) {
