@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../Core/Tests/UndoSteps.h"
+#include "CDlgCombineParts.h"
 #include "DeckLibraries.h"
+#include "DialogDriver.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZBackgroundEx.h"
@@ -20,28 +22,51 @@
 #include "FZLightList.h"
 #include "FZScene.h"
 #include "FZShadow.h"
-#include "KorvelHarness.h"
 #include "KorvelIds.h"
+#include "RealDecksHarness.h"
 
 namespace {
 
-class KorvelViewUndoTest : public KorvelHarness {
+class KorvelViewUndoTest : public RealDecksHarness {
 protected:
-    bool StartsAtOnce() const override { return false; }
-
     void SetUp() override
     {
-        KorvelHarness::SetUp();
-        for (const char* name : {"libSheenDeck.so", "libStageDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
-                                       dir + "/" + name);
-        Start();
+        RealDecksHarness::SetUp();
         // A small sheet keeps every rendering quick.
         sheetRuns.push_back({IDOK, 64, 48});
         ASSERT_TRUE(Command(ID_FILE_NEW));
         ASSERT_EQ(view->scene->GetWidth(), 64);
         context = undosteps::Context{view->scene.get(), view->journal.get(),
                                      [this](int i) { view->selection->SelectPart(i); }};
+    }
+
+    // A sheet point inside part i's covered pixels, near its middle.
+    POINT CoveredPointOf(int i) const
+    {
+        const FZPart& part = *view->scene->GetPart(i);
+        int left, top, w, h;
+        part.GetPos(left, top);
+        part.GetSize(w, h);
+        for (int d = 0; d < w / 2; ++d)
+            for (int x : {w / 2 + d, w / 2 - d})
+                if (x >= 0 && x < w && part.GetRateRows()[h / 2][x] != 0)
+                    return POINT{left + x, top + h / 2};
+        ADD_FAILURE() << "part " << i << " covers nothing on its middle row";
+        return POINT{left, top};
+    }
+
+    // The combine window's start button, then the two parts picked with the mouse.
+    void CombineWithTheMouse(int a, int b)
+    {
+        ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+        ClickControl(view->combineDialog.get(), IDC_COMBINE_START);
+        const POINT pa = CoveredPointOf(a), pb = CoveredPointOf(b);
+        ClickSheet(pa.x, pa.y);
+        ClickSheet(pb.x, pb.y);
+        ASSERT_EQ(view->mouseMode, 0);
+        ASSERT_EQ(LastGroupOps(),
+                  (std::vector<int>{101, 102, 103, 104, 105, 106, 107, 112, 112, 111}));
+        view->CompositeAll();
     }
 
     // What a command does after its change: everything prepared, shaded and composited.
@@ -114,6 +139,16 @@ protected:
                                      decks.DDAttribute_SetAttribute(texture);
                                      decks.DDAttribute_SetColorBind(0);
                                      Request(WM_REMOTE_ATTRIBUTE, nullptr);
+                                 }});
+            } else if (name == "order") {
+                // The two parts become one above the others, the sources removed: one group
+                // that adds a part and deletes two. A third part keeps the later rows working.
+                steps.push_back({"combine", [this] { CombineWithTheMouse(1, 2); }});
+                steps.push_back({"third part", [this] {
+                                     undosteps::CreatePart(context, 30, 20, 12, 10, 6);
+                                     view->PrepareAllParts();
+                                     view->ShadeAllParts();
+                                     view->CompositeAll();
                                  }});
             } else if (name == "light") {
                 steps.push_back({"light request", [this] {
