@@ -161,7 +161,8 @@ public:
     // Takes the scene back to the state before current's group. 0; -11 nothing to undo or an
     // earlier state missing; -5 a missing state file; -6 / -8 a short or damaged one; -3 a part
     // index the scene does not have; -4 a canvas that would vanish or a part that cannot come
-    // back at its index; -2.
+    // back at its index; -10 a state file larger than any state; -2. Running out of memory while
+    // the checked group is applied is the one failure that can leave it applied in part.
     int Undo(FZScene* scene);
     // Applies the next group's own states. 0; -11 nothing to redo; -1 a re-added part would land
     // at another index; otherwise as Undo.

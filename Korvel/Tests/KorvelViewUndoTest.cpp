@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,8 @@ struct ViewDamage {
     int keep;  // bytes kept, -1 removes the file
     const char* text;
 };
+
+void PrintTo(const ViewDamage& d, std::ostream* os) { *os << d.name; }
 
 class KorvelViewUndoDamageTest : public KorvelViewUndoTest,
                                  public testing::WithParamInterface<ViewDamage> {};

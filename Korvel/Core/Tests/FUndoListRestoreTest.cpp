@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,8 @@ struct Damage {
     int keep;           // bytes to keep (-1 removes the file, -2 appends bytes)
     int code;
 };
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 class FUndoListDamageTest : public UndoFixture, public testing::WithParamInterface<Damage> {};
 
