@@ -5,6 +5,7 @@
 #include "../Core/Tests/CoreTestHelpers.h"
 
 #include "DeckLibraries.h"
+#include "DialogDriver.h"
 #include "ErrorMessage.h"
 #include "FPartRequest.h"
 #include "FZAttributeEx.h"
@@ -13,6 +14,9 @@
 #include "FZShadow.h"
 #include "KorvelIds.h"
 #include "WinInput.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <climits>
 #include <cstring>
@@ -32,6 +36,16 @@ protected:
     LRESULT Send(UINT message, const char* key)
     {
         return view->SendMessage(message, std::strlen(key) + 1, reinterpret_cast<LPARAM>(key));
+    }
+
+    // A remote control's window, shown, found by its title as a user finds it on the screen.
+    CWnd* Remote(const char* title, UINT toggle)
+    {
+        CWnd* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QString::fromUtf8(title)) found = CWnd::FromWidget(w);
+        if (found && !found->IsWindowVisible()) Command(toggle);
+        return found && found->IsWindowVisible() ? found : nullptr;
     }
 
     int block = -1;
@@ -141,6 +155,33 @@ TEST_F(KorvelViewRequestsTest, AFrameWithACanvasStepRecordsTheMarginsFirst)
     EXPECT_EQ(view->modified, 1);
     EXPECT_TRUE(LastStatusIsTheEnd());
     EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+TEST_F(KorvelViewRequestsTest, AnAffectedRectInsideTheContentCropsTheRoomySidesAndIsRecorded)
+{
+    FZPart& part = *view->scene->GetPart(block);
+    // Free pixels left 8, right 2, top 10, bottom 3 around the 40 x 30 block.
+    ASSERT_EQ(part.ResizeCanvas(8, 2, 10, 3), 0);
+    {
+        FPartRequest request(*view);
+        ASSERT_TRUE(request.Begin(FPartRequest::kUnion));
+        ASSERT_EQ(request.GrowToRect(FRect{20, 20, 30, 30}), 0);
+        request.Show(FPartRequest::kPrepare);
+        request.Record([&](FUndoList& journal, FZScene* s, int i) {
+            if (!request.RecordMarginOps(journal)) journal.RecordShape(s, i);
+        });
+    }
+    EXPECT_EQ(part.GetWidth(), 1 + 40 + 2);
+    EXPECT_EQ(part.GetHeight(), 1 + 30 + 3);
+    ASSERT_EQ(LastGroupOps(), (std::vector<int>{108, 102, 103, 106}));
+    int first = 0, last = 0;
+    ASSERT_TRUE(view->journal->FindGroup(view->journal->GetGroup(), first, last));
+    const FUndoEntry* margins = view->journal->EntryAt(first);
+    // index, left, right, top, bottom, fill
+    EXPECT_EQ(margins->GetIntArg(1), -7);
+    EXPECT_EQ(margins->GetIntArg(2), 0);
+    EXPECT_EQ(margins->GetIntArg(3), -9);
+    EXPECT_EQ(margins->GetIntArg(4), 0);
 }
 
 TEST_F(KorvelViewRequestsTest, TextureRequestPutsTheRemotesTextureOnThePart)
@@ -272,6 +313,25 @@ TEST_F(KorvelViewRequestsTest, UnknownSceneKeyStillRepaintsAndMarksTheDocument)
     EXPECT_EQ(view->journal->GetGroup(), group);
     EXPECT_EQ(view->modified, 1);
     EXPECT_TRUE(LastStatusIsTheEnd());
+}
+
+TEST_F(KorvelViewRequestsTest, TheRemotesUpdateButtonsReachTheDocument)
+{
+    CWnd* texture = Remote("質感 ﾘﾓｺﾝ", ID_VIEW_ATTRIBUTE_REMOTE);
+    ASSERT_NE(texture, nullptr);
+    ClickControl(texture, 1017);  // 更新
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{104, 105}));
+    EXPECT_TRUE(LastStatusIsTheEnd());
+
+    CWnd* stage = Remote("ｼｰﾝ ﾘﾓｺﾝ", ID_VIEW_SCENE_REMOTE);
+    ASSERT_NE(stage, nullptr);
+    ClickControl(stage, 6001);  // 影
+    ClickControl(stage, 6003);  // 更新
+    EXPECT_EQ(LastGroupOps(), std::vector<int>{202});
+    FZShadowEx shadow;
+    view->scene->GetShadow(shadow);
+    EXPECT_EQ(shadow.GetType(), 1);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 }  // namespace
