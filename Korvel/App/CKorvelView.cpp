@@ -3,6 +3,7 @@
 #include "CDlgCombineParts.h"
 #include "CFrameWnd.h"
 #include "CKorvelDoc.h"
+#include "DlgPartSaveImage2.h"
 #include "ErrorMessage.h"
 #include "FPartSelection.h"
 #include "FUndoList.h"
@@ -56,6 +57,25 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_COMBINE_PARTS, &CKorvelView::OnUpdateNeedsScene)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
+    ON_COMMAND(ID_VIEW_ACTUAL, &CKorvelView::OnViewActual)
+    ON_COMMAND(ID_VIEW_ZOOM_IN, &CKorvelView::OnViewZoomIn)
+    ON_COMMAND(ID_VIEW_ZOOM_OUT, &CKorvelView::OnViewZoomOut)
+    ON_COMMAND(ID_VIEW_FIT, &CKorvelView::OnViewFit)
+    ON_COMMAND(ID_VIEW_PART_FRAME, &CKorvelView::OnViewPartFrame)
+    ON_COMMAND(ID_SCENE_REDRAW, &CKorvelView::OnSceneRedraw)
+    ON_COMMAND(ID_SCENE_SHADOW, &CKorvelView::OnSceneShadow)
+    ON_COMMAND(ID_HELP_MANUAL, &CKorvelView::OnHelpManual)
+    ON_COMMAND(ID_RESIZE_SHEET, &CKorvelView::OnResizeSheet)
+    ON_COMMAND(ID_PART_SAVE_IMAGE, &CKorvelView::OnPartSaveImage)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ACTUAL, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FIT, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_PART_FRAME, &CKorvelView::OnUpdateViewPartFrame)
+    ON_UPDATE_COMMAND_UI(ID_SCENE_REDRAW, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_SCENE_SHADOW, &CKorvelView::OnUpdateSceneShadow)
+    ON_UPDATE_COMMAND_UI(ID_RESIZE_SHEET, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_PART_SAVE_IMAGE, &CKorvelView::OnUpdateNeedsSelection)
     ON_MESSAGE(WM_OPEN_DOCUMENT, &CKorvelView::OnOpenDocumentMessage)
     ON_MESSAGE(WM_CAN_CLOSE, &CKorvelView::OnCanClose)
     ON_WM_DROPFILES()

@@ -17,6 +17,7 @@
 
 class CDlgCombineParts;
 class CKorvelDoc;
+class DlgPartSaveImage2;
 class FPartSelection;
 class FPolyline;
 class FUndoList;
@@ -138,6 +139,18 @@ public:
     // The ids of the picked parts, which tell whether the picks still name the parts picked.
     int firstPickId = -1;
     int secondPickId = -1;
+    // ---- view and scene commands, sheet size and part pictures (KorvelViewCommands.cpp,
+    // KorvelViewSheet.cpp)
+    bool HasSelectedPart() const;
+    // Makes the sheet w x h with its lower-left corner at sheet point (l, b): every part moves by
+    // (-l, -b) and the base sheet covers the new sheet exactly. Nothing changes when w or h is 0 or
+    // less; a refused size or base-sheet canvas is shown and changes nothing (its code returned).
+    int ResizeSheet(int l, int b, int w, int h);
+    static unsigned int GetResizeMargin();
+    static void SetResizeMargin(unsigned int m);
+    // How the manual is opened (tests replace it).
+    static HANDLE (*launchProcess)(const char* commandLine, int showCmd, HWND owner);
+    std::unique_ptr<DlgPartSaveImage2> partImageDialog;
 
     // ---- state (initial values as the constructor sets them)
     std::unique_ptr<FUndoList> journal;
@@ -196,6 +209,21 @@ protected:
     void OnUpdateEditUndo(CCmdUI* cmdUI);
     void OnUpdateEditRedo(CCmdUI* cmdUI);
     void StepJournal(bool forward);
+
+    // ---- view and scene commands (KorvelViewCommands.cpp, KorvelViewSheet.cpp)
+    void OnViewActual();
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+    void OnViewFit();
+    void OnViewPartFrame();
+    void OnSceneRedraw();
+    void OnSceneShadow();
+    void OnHelpManual();
+    void OnResizeSheet();
+    void OnPartSaveImage();
+    void OnUpdateNeedsSelection(CCmdUI* cmdUI);
+    void OnUpdateViewPartFrame(CCmdUI* cmdUI);
+    void OnUpdateSceneShadow(CCmdUI* cmdUI);
 
     LRESULT OnOpenDocumentMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnCanClose(WPARAM wParam, LPARAM lParam);

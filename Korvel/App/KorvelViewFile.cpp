@@ -15,6 +15,7 @@
 #include "WinDrop.h"
 #include "WinFiles.h"
 #include "WinInput.h"
+#include "AskFile.h"
 
 #include <cctype>
 #include <cstdio>
@@ -31,33 +32,6 @@ const char kPictureFilter[] =
 const char kPngFilter[] = "PNGﾌｧｲﾙ (*.png)|*.png|すべてのﾌｧｲﾙ (*.*)|*.*||";
 const char kSaveQuestion[] = "変更内容をｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙに保存しますか？";
 const char kImageNotSaved[] = "画像を保存できませんでした。";
-
-std::string CurrentDirectory()
-{
-    char buffer[256];
-    const DWORD n = GetCurrentDirectoryA(sizeof buffer, buffer);
-    if (n > 0 && n < sizeof buffer) return buffer;
-    // A deeper directory than the buffer: ask again with room for it.
-    if (n >= sizeof buffer) {
-        std::string longer(n, '\0');
-        const DWORD m = GetCurrentDirectoryA(n, longer.data());
-        if (m > 0 && m < n) {
-            longer.resize(m);
-            return longer;
-        }
-    }
-    return std::string();
-}
-
-// Runs a file dialog in the current directory: the chosen path, or empty for Cancel.
-std::string AskFile(CWnd* owner, bool open, const char* ext, DWORD flags, const char* filter)
-{
-    CFileDialog dialog(open ? TRUE : FALSE, ext, nullptr, flags, filter, owner);
-    const std::string directory = CurrentDirectory();
-    dialog.m_ofn.lpstrInitialDir = directory.c_str();
-    if (dialog.DoModal() != IDOK) return std::string();
-    return std::string(static_cast<const char*>(dialog.GetPathName()));
-}
 
 std::string LowerExtension(const std::string& path)
 {

@@ -7,6 +7,7 @@
 #include "CSpinButtonCtrl.h"
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
+#include "PlatformTesting.h"
 #include "Gdi.h"
 
 #include <QImage>
@@ -487,6 +488,74 @@ TEST(CDialogTest, IconButtonsShowTheirRegisteredIcon)
     const QImage shot = apply->GetWidget()->grab().toImage();
     const QPoint centre = shot.rect().center();
     EXPECT_EQ(shot.pixelColor(centre), QColor(0, 0xC0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The test template's edit exchanged with a member, held to 0..100.
+class ExchangeDialog : public CDialog {
+public:
+    ExchangeDialog() : CDialog(IDD_TEST) {}
+    unsigned int value = 7;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, IDC_EDIT, value);
+        DDV_MinMaxUInt(dx, value, 0, 100);
+    }
+};
+
+TEST(CDialogDataExchangeTest, SavingAcceptsWholeNumbersInRangeAndRefusesTheRestWithAMessage)
+{
+    MessageBoxScript boxes;
+    ExchangeDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_TEST));
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(dialog.UpdateData(FALSE));
+    EXPECT_EQ(dialog.GetDlgItemInt(IDC_EDIT), 7u);
+    struct Case {
+        const char* text;
+        BOOL accepted;
+        unsigned int value;
+    };
+    const Case cases[] = {{" 42 ", TRUE, 42}, {"100", TRUE, 100}, {"0", TRUE, 0}, {"abc", FALSE, 0},
+                          {"42x", FALSE, 0},  {"-1", FALSE, 0},   {"", FALSE, 0}, {"101", FALSE, 0}};
+    for (const Case& c : cases) {
+        dialog.value = 55;
+        dialog.SetDlgItemText(IDC_EDIT, c.text);
+        const size_t shown = boxes.Shown().size();
+        EXPECT_EQ(dialog.UpdateData(TRUE), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(dialog.value, c.value) << c.text;
+            EXPECT_EQ(boxes.Shown().size(), shown) << c.text;
+        } else {
+            EXPECT_EQ(boxes.Shown().size(), shown + 1) << c.text;
+        }
+    }
+    EXPECT_EQ(boxes.Shown().back().text, "0 から 100 までの整数を入力してください。");
+}
+
+TEST(CDialogDataExchangeTest, OkWithARefusedValueKeepsTheModalDialogOpen)
+{
+    MessageBoxScript boxes;
+    ModalScript script;
+    bool stayedOpen = false;
+    script.Answer([&](CDialog& d) {
+        TypeInto(&d, IDC_EDIT, "500");
+        ClickControl(&d, IDOK);
+        stayedOpen = d.IsWindowVisible() != FALSE;
+        TypeInto(&d, IDC_EDIT, "50");
+        ClickControl(&d, IDOK);
+        return IDCANCEL;  // ignored: OK has ended the run
+    });
+    ExchangeDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(dialog.value, 50u);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
 }  // namespace

@@ -17,9 +17,24 @@ struct DialogTemplate;
 class CDataExchange {
 public:
     CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    // Remembers the control the next check refers to.
+    void PrepareEditCtrl(int id) { m_idLastControl = id; }
+    // Ends the exchange as refused: the control last prepared gets the focus with its text
+    // selected, and UpdateData answers FALSE. Later exchanges of the same pass do nothing.
+    void Fail();
     CWnd* m_pDlgWnd;
     BOOL m_bSaveAndValidate;
+    int m_idLastControl = 0;
+    bool m_bFailed = false;
 };
+
+// Data exchange between a member and an edit control. Saving reads a whole number (blanks
+// around it allowed); anything else is refused with a message and the dialog stays open.
+void DDX_Text(CDataExchange* dx, int id, int& value);
+void DDX_Text(CDataExchange* dx, int id, unsigned int& value);
+// Range checks after a DDX_Text of the same control; they only act while saving.
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
+void DDV_MinMaxUInt(CDataExchange* dx, unsigned int value, unsigned int minValue, unsigned int maxValue);
 
 // Messages of the dialog manager.
 constexpr UINT DM_GETDEFID = WM_USER + 0;

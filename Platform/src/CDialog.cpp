@@ -184,7 +184,7 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
 {
     CDataExchange dx(this, saveAndValidate);
     DoDataExchange(&dx);
-    return TRUE;
+    return dx.m_bFailed ? FALSE : TRUE;
 }
 
 INT_PTR CDialog::DoModal()

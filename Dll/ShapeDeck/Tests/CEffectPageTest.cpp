@@ -1,0 +1,396 @@
+// The 立体 and 平面 pages on real widgets: what a user types, clicks and scrolls on a page is what
+// the host's record receives, and the pages' enable and show rules follow their controls.
+#include <QTest>
+#include <functional>
+
+#include "CComboBox.h"
+#include "FZEffectAffin.h"
+#include "FZEffectBaloon.h"
+#include "FZEffectBend.h"
+#include "FZEffectMetaball.h"
+#include "FZEffectMotionBlur.h"
+#include "FZEffectOutline3D.h"
+#include "FZEffectOutlineBokashi.h"
+#include "FZEffectOutlineExtract.h"
+#include "FZEffectOutlineRound.h"
+#include "FZEffectProjection.h"
+#include "FZEffectPutOn.h"
+#include "FZEffectTwist.h"
+#include "ShapeDeckFixture.h"
+
+namespace {
+
+class EffectPageTest : public ShapeDeckTest {
+protected:
+    void SetUp() override
+    {
+        ShapeDeckTest::SetUp();
+        Open(&m_host);
+    }
+    RecordingHost m_host;
+};
+
+TEST_F(EffectPageTest, BaloonRangeChoosesThePassCount)
+{
+    CDialog* page = EffectPage(IDD_EFFECT_BALOON);
+    const int passes[] = {1, 5, 0};  // 0: the effect's automatic count
+    for (int position : {2, 0, 1}) {
+        ScrollTo(page, IDC_BALOON_PASSES, position);
+        FZEffectBaloon record;
+        record.Set(0.1f, 0.35f, 9);
+        m_deck.GetEffectBaloon(record);
+        float pressure = 0.0f, tension = 0.0f;
+        int count = -1;
+        record.Get(pressure, tension, count);
+        EXPECT_EQ(count, passes[position]) << "position " << position;
+        EXPECT_EQ(pressure, 0.5f);
+        EXPECT_EQ(tension, 0.35f);  // read back and kept
+    }
+    ClickControl(page, IDC_BALOON_COLOR_MASK);
+    ScrollTo(page, IDC_BALOON_PRESSURE, 10);
+    FZEffectBaloon record;
+    m_deck.GetEffectBaloon(record);
+    EXPECT_EQ(record.colorMask, 1);
+    float pressure = 0.0f, tension = 0.0f;
+    int count = 0;
+    record.Get(pressure, tension, count);
+    EXPECT_EQ(pressure, 1.0f);
+}
+
+TEST_F(EffectPageTest, MetaballSizeAndSpacingAreAtLeastOne)
+{
+    CDialog* page = EffectPage(IDD_EFFECT_METABALL);
+    const struct {
+        const char* typed;
+        float size;
+    } cases[] = {{"0", 1.0f}, {"abc", 1.0f}, {"-7", 1.0f}, {"12", 12.0f}};
+    for (const auto& c : cases) {
+        TypeInto(page, IDC_METABALL_SIZE, c.typed);
+        TypeInto(page, IDC_METABALL_SPACING, c.typed);
+        FZEffectMetaball record;
+        m_deck.GetEffectMetaball(record);
+        EXPECT_EQ(record.size, c.size) << c.typed;
+        EXPECT_EQ(record.spacing, c.size) << c.typed;
+    }
+    ScrollTo(page, IDC_METABALL_SIZE_JITTER, 3);
+    ScrollControl(page, IDC_METABALL_POSITION_JITTER, SB_PAGEDOWN);
+    ClickControl(page, IDC_METABALL_SMOOTH_OUTLINE);
+    FZEffectMetaball record;
+    m_deck.GetEffectMetaball(record);
+    EXPECT_FLOAT_EQ(record.sizeJitter, 0.3f);
+    EXPECT_FLOAT_EQ(record.positionJitter, 0.2f);
+    EXPECT_EQ(record.smoothOutline, 0);
+}
+
+TEST_F(EffectPageTest, CutDepthIsADecimalAndLevelMeansNoTilt)
+{
+    CDialog* page = EffectPage(IDD_EFFECT_CUT);
+    TypeInto(page, IDC_CUT_ANGLE, "30");
+    const struct {
+        const char* typed;
+        float depth;
+    } depths[] = {{"abc", 0.0f},  {"inf", 0.0f},   {"nan", 0.0f},
+                  {"1e99", 0.0f}, {"1.25", 1.25f}, {"3mm", 3.0f}};
+    for (const auto& d : depths) {
+        TypeInto(page, IDC_CUT_DEPTH, d.typed);
+        float depth = -1.0f, direction = -1.0f, tilt = -1.0f;
+        m_deck.GetEffectCut(depth, direction, tilt);
+        EXPECT_EQ(depth, d.depth) << d.typed;
+        EXPECT_EQ(direction, 0.0f);
+        EXPECT_EQ(tilt, 0.0f);  // 水平, whatever 傾斜角 says
+    }
+    const float directions[] = {135, 90, 45, 180, -1, 0, 225, 270, 315};
+    for (int id = IDC_CUT_GRID_FIRST; id <= IDC_CUT_GRID_LAST; ++id) {
+        if (id == IDC_CUT_LEVEL) continue;
+        ClickControl(page, id);
+        float depth = 0.0f, direction = -1.0f, tilt = 0.0f;
+        m_deck.GetEffectCut(depth, direction, tilt);
+        EXPECT_EQ(direction, directions[id - IDC_CUT_GRID_FIRST]) << id;
+        EXPECT_EQ(tilt, -30.0f);
+    }
+}
+
+TEST_F(EffectPageTest, MotionBlurArrowsGiveTheirDirections)
+{
+    CDialog* page = EffectPage(IDD_EFFECT_MOTION_BLUR);
+    FZEffectMotionBlur start;
+    m_deck.GetEffectMotionBlur(start);
+    EXPECT_EQ(start.direction, 315.0f);  // bottom right
+    EXPECT_EQ(start.length, 0.5f);
+    EXPECT_EQ(start.step, 5.0f);
+    EXPECT_EQ(start.smoothing, 1);
+    const int order[] = {7027, 7028, 7029, 7030, 7032, 7033, 7034, 7035};
+    const float expected[] = {135, 90, 45, 180, 0, 225, 270, 315};
+    for (int i = 0; i < 8; ++i) {
+        ClickControl(page, order[i]);
+        FZEffectMotionBlur record;
+        m_deck.GetEffectMotionBlur(record);
+        EXPECT_EQ(record.direction, expected[i]) << order[i];
+    }
+    ClickControl(page, IDC_MOTION_ROTATE);
+    ClickControl(page, IDC_MOTION_CLOCKWISE);
+    ClickControl(page, IDC_MOTION_CONSTANT_HEIGHT);
+    FZEffectMotionBlur turning;
+    m_deck.GetEffectMotionBlur(turning);
+    EXPECT_EQ(turning.angle, -30.0f);
+    EXPECT_EQ(turning.endHeight, 1.0f);
+}
+
+TEST_F(EffectPageTest, Outline3DRemembersTheDottedAndTheDashGapApart)
+{
+    CDialog* page = EffectPage(IDD_EFFECT_OUTLINE3D);
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "30");
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 1);  // 点線
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "10");
+    TypeInto(page, IDC_OUTLINE3D_GAP, "17");
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 2);  // 破線
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "30");
+    TypeInto(page, IDC_OUTLINE3D_GAP, "44");
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 1);  // 点線 again
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 3);  // 一点鎖線 shares the dash gap
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "44");
+    // The list's keys walk up through 破線 and 点線 to 実線, which leaves the field as it is.
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 0);
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
+    TypeInto(page, IDC_OUTLINE3D_GAP, "23");
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 1);  // from 実線 nothing is stored
+    EXPECT_EQ(page->GetDlgItem(IDC_OUTLINE3D_GAP)->GetWindowText(), "17");
+
+    SelectItem(page, IDC_OUTLINE3D_TYPE, 3);
+    SelectItem(page, IDC_OUTLINE3D_DOT_SHAPE, 4);  // 四角錐
+    SelectItem(page, IDC_OUTLINE3D_DOT_SIZE, 2);   // 1.5倍
+    TypeInto(page, IDC_OUTLINE3D_OFFSET, "3");
+    ClickControl(page, IDC_OUTLINE3D_OUTER_ONLY);
+    FZEffectOutline3D record;
+    m_deck.GetEffectOutline3D(record);
+    EXPECT_EQ(record.lineType, 4);
+    EXPECT_EQ(record.width, 5.0f);
+    EXPECT_EQ(record.offset, -3.0f);  // 内側
+    EXPECT_EQ(record.thickness, 1.0f);
+    EXPECT_EQ(record.outerContours, 1);
+    EXPECT_EQ(record.innerContours, 0);
+    EXPECT_EQ(record.dashDotGap, 44.0f);
+    EXPECT_FLOAT_EQ(record.dashDotRatio, 0.4f);
+    EXPECT_EQ(record.dotSize, 1.5f);
+    EXPECT_EQ(record.dotKind, 13);
+    EXPECT_EQ(record.points, 4);
+    EXPECT_EQ(record.aspect, 1.0f);
+}
+
+TEST_F(EffectPageTest, AffinScalesStayLinkedWhileTheBoxIsChecked)
+{
+    CDialog* page = EffectPage(IDD_EFFECT_AFFIN);
+    TypeInto(page, IDC_AFFIN_X, "150");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "150");
+    // The copy goes through the other field's up-down, held to 20..500, and is not copied back.
+    TypeInto(page, IDC_AFFIN_Y, "1000");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_X)->GetWindowText(), "500");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "1000");
+    ClickControl(page, IDC_AFFIN_SAME_SCALE);  // off
+    TypeInto(page, IDC_AFFIN_X, "80");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "1000");
+    ClickControl(page, IDC_AFFIN_SAME_SCALE);  // on again: X is copied into Y
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "80");
+    // The scale arrows step by 5, and the step is copied like typing.
+    QTest::keyClick(page->GetDlgItem(IDC_AFFIN_X)->GetWidget(), Qt::Key_Up);
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_X)->GetWindowText(), "85");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "85");
+    QTest::keyClick(page->GetDlgItem(IDC_AFFIN_Y)->GetWidget(), Qt::Key_Down);
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_X)->GetWindowText(), "80");
+    TypeInto(page, IDC_AFFIN_ANGLE, "30");
+    ClickControl(page, IDC_AFFIN_CLOCKWISE);
+    FZEffectAffin record;
+    m_deck.GetEffectAffin(record);
+    EXPECT_EQ(record.angle, -30.0f);
+    EXPECT_FLOAT_EQ(record.scaleX, 0.8f);
+    EXPECT_FLOAT_EQ(record.scaleY, 0.8f);
+    EXPECT_EQ(record.scaleZ, 1.0f);
+    ClickControl(page, IDC_AFFIN_RESET);
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_X)->GetWindowText(), "100");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_Y)->GetWindowText(), "100");
+    EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_ANGLE)->GetWindowText(), "0");
+}
+
+TEST_F(EffectPageTest, SmallerPagesFillTheirRecords)
+{
+    CDialog* fit = EffectPage(IDD_EFFECT_FIT_CURVE);
+    ClickControl(fit, IDC_FITCURVE_HORIZONTAL);
+    ClickControl(fit, IDC_FITCURVE_CREASE);
+    FZEffectBend bend;
+    m_deck.GetEffectFitCurve(bend);
+    EXPECT_EQ(bend.axisAngle, 90.0f);
+    EXPECT_EQ(bend.tilt, 45.0f);
+    EXPECT_EQ(bend.strength, 0.5f);
+    EXPECT_EQ(bend.keepArcLength, 0);
+
+    CDialog* twist = EffectPage(IDD_EFFECT_TWIST);
+    FZEffectTwist turned;
+    m_deck.GetEffectTwist(turned);
+    EXPECT_EQ(turned.leftAngle, -45.0f);
+    EXPECT_EQ(turned.rightAngle, 45.0f);
+    // The arrows of the twist angles step by 5.
+    QTest::keyClick(twist->GetDlgItem(IDC_TWIST_CENTRE)->GetWidget(), Qt::Key_Up);
+    QTest::keyClick(twist->GetDlgItem(IDC_TWIST_CENTRE)->GetWidget(), Qt::Key_Up);
+    m_deck.GetEffectTwist(turned);
+    EXPECT_EQ(turned.centreAngle, 10.0f);
+    ClickControl(twist, IDC_TWIST_RESET);
+    m_deck.GetEffectTwist(turned);
+    EXPECT_EQ(turned.leftAngle, 0.0f);
+    EXPECT_EQ(turned.centreAngle, 0.0f);
+
+    FZEffectPutOn putOn;
+    m_deck.GetEffectPutOn(putOn);
+    EXPECT_FLOAT_EQ(putOn.smoothness, 0.1f);
+
+    CDialog* projection = EffectPage(IDD_EFFECT_PROJECTION);
+    const struct {
+        const char* typed;
+        float scale;
+    } scales[] = {{"nan", 1.0f}, {"inf", 1.0f}, {"x", 1.0f}, {"-2", 0.001f}, {"0.5", 0.5f}};
+    for (const auto& s : scales) {
+        TypeInto(projection, IDC_PROJECTION_SCALE, s.typed);
+        FZEffectProjection record;
+        m_deck.GetEffectProjection(record);
+        EXPECT_EQ(record.endScale, s.scale) << s.typed;  // the record keeps at least 0.001
+        EXPECT_EQ(record.dz, 10.0f);
+    }
+
+    CDialog* reshape = EffectPage(IDD_EFFECT_OUTLINE_RESHAPE);
+    TypeInto(reshape, IDC_RESHAPE_JAG_SIZE, "7");
+    ScrollTo(reshape, IDC_RESHAPE_JAG_STRENGTH, 8);
+    int size = 0;
+    float strength = 0.0f;
+    m_deck.GetEffectOutlineJag(size, strength);
+    EXPECT_EQ(size, 7);
+    EXPECT_EQ(strength, 1.0f);
+    int width = 0;
+    m_deck.GetEffectOutlineThin(width);
+    EXPECT_EQ(width, 1);
+    FZEffectOutlineRound round;
+    m_deck.GetEffectOutlineRound(round);
+    int count = 0;
+    round.GetCount(count);
+    EXPECT_EQ(count, 5);
+
+    CDialog* extract = EffectPage(IDD_EFFECT_OUTLINE_EXTRACT);
+    TypeInto(extract, IDC_EXTRACT_OUTER, "4");
+    FZEffectOutlineExtract extracted;
+    m_deck.GetEffectOutlineExtract(extracted);
+    int inner = 0, outer = 0;
+    extracted.Get(inner, outer);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(outer, 4);
+}
+
+TEST_F(EffectPageTest, BokashiWeightsFollowTheDistribution)
+{
+    CDialog* page = EffectPage(IDD_EFFECT_OUTLINE);
+    const struct {
+        int button;
+        float w[4];
+    } cases[] = {{IDC_BOKASHI_EVEN, {1, 1, 1, 1}},
+                 {IDC_BOKASHI_RIGHT, {0, 1, 0, 1}},
+                 {IDC_BOKASHI_LEFT, {1, 0, 1, 0}},
+                 {IDC_BOKASHI_UP, {0, 0, 1, 1}},
+                 {IDC_BOKASHI_DOWN, {1, 1, 0, 0}}};
+    for (const auto& c : cases) {
+        ClickControl(page, c.button);
+        FZEffectOutlineBokashi record;
+        m_deck.GetEffectOutlineBokasi(record);
+        EXPECT_EQ(record.weightFirstLeft, c.w[0]) << c.button;
+        EXPECT_EQ(record.weightFirstRight, c.w[1]) << c.button;
+        EXPECT_EQ(record.weightLastLeft, c.w[2]) << c.button;
+        EXPECT_EQ(record.weightLastRight, c.w[3]) << c.button;
+        EXPECT_EQ(record.inner, 1);
+        EXPECT_EQ(record.outer, 1);
+    }
+}
+
+// One step of a rule table: an action on a page, then a control's expected state.
+struct RuleCase {
+    const char* what;
+    UINT page;
+    std::function<void(CDialog*)> act;
+    int control;
+    bool enabled;  // or shown, for the show rules
+    bool showRule;
+};
+
+TEST_F(EffectPageTest, EnableAndShowRulesFollowTheControls)
+{
+    auto click = [](int id) { return [id](CDialog* p) { ClickControl(p, id); }; };
+    auto select = [](int id, int i) { return [id, i](CDialog* p) { SelectItem(p, id, i); }; };
+    auto none = [](CDialog*) {};
+    const RuleCase cases[] = {
+        {"slope start: hollow on", IDD_EFFECT_CONVEX, none, IDC_CONVEX_HOLLOW, true, false},
+        {"slope start: top width off", IDD_EFFECT_CONVEX, none, IDC_CONVEX_TOP_WIDTH, false, false},
+        {"slope hollow checked", IDD_EFFECT_CONVEX, click(IDC_CONVEX_HOLLOW), IDC_CONVEX_TOP_WIDTH,
+         true, false},
+        {"slope top label", IDD_EFFECT_CONVEX, none, IDC_CONVEX_TOP_WIDTH_LABEL, true, false},
+        {"slope outside", IDD_EFFECT_CONVEX, click(IDC_CONVEX_OUTSIDE), IDC_CONVEX_HOLLOW, false,
+         false},
+        {"slope outside top", IDD_EFFECT_CONVEX, none, IDC_CONVEX_TOP_WIDTH, false, false},
+        {"slope inside again", IDD_EFFECT_CONVEX, click(IDC_CONVEX_INSIDE), IDC_CONVEX_TOP_WIDTH,
+         true, false},
+        {"outline3d solid: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP, false, false},
+        {"outline3d solid: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE, false,
+         false},
+        {"outline3d dotted: shape", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 1),
+         IDC_OUTLINE3D_DOT_SHAPE, true, false},
+        {"outline3d dotted: size", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SIZE, false,
+         false},
+        {"outline3d dotted: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP_LABEL, true, false},
+        {"outline3d dotted: ratio", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_RATIO, false, false},
+        {"outline3d dashed: ratio", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 2),
+         IDC_OUTLINE3D_RATIO_LABEL, true, false},
+        {"outline3d dashed: straight", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_STRAIGHT, true,
+         false},
+        {"outline3d dashed: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE_LABEL,
+         false, false},
+        {"outline3d dash-dot: size", IDD_EFFECT_OUTLINE3D, select(IDC_OUTLINE3D_TYPE, 3),
+         IDC_OUTLINE3D_DOT_SIZE_LABEL, true, false},
+        {"outline3d dash-dot: shape", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_DOT_SHAPE, true,
+         false},
+        {"outline3d dash-dot: gap", IDD_EFFECT_OUTLINE3D, none, IDC_OUTLINE3D_GAP_SPIN, true,
+         false},
+        {"motion straight: length", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_LENGTH, true, true},
+        {"motion straight: arrow", IDD_EFFECT_MOTION_BLUR, none, 7029, true, true},
+        {"motion straight: angle", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_ANGLE, false, true},
+        {"motion straight: turn", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_CLOCKWISE, false, true},
+        {"motion turning: angle", IDD_EFFECT_MOTION_BLUR, click(IDC_MOTION_ROTATE),
+         IDC_MOTION_ANGLE_LABEL, true, true},
+        {"motion turning: unit", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_ANGLE_UNIT, true, true},
+        {"motion turning: way", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_COUNTER_CLOCKWISE, true,
+         true},
+        {"motion turning: group", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_DIRECTION_GROUP, false,
+         true},
+        {"motion turning: length", IDD_EFFECT_MOTION_BLUR, none, IDC_MOTION_LENGTH_LABEL, false,
+         true},
+        {"motion straight again", IDD_EFFECT_MOTION_BLUR, click(IDC_MOTION_STRAIGHT), 7035, true,
+         true},
+    };
+    // Visibility needs the page on screen.
+    ChooseFunction(IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_CONVEX);
+    UINT shown = IDD_EFFECT_CONVEX;
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.page != shown) {
+            if (c.page == IDD_EFFECT_OUTLINE3D)
+                ChooseFunction(IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_OUTLINE3D);
+            if (c.page == IDD_EFFECT_MOTION_BLUR)
+                ChooseFunction(IDC_EFFECT_RADIO_2D, IDD_MENU_2D, IDC_MENU2D_MOTION_BLUR);
+            shown = c.page;
+        }
+        CDialog* page = EffectPage(c.page);
+        c.act(page);
+        CWnd* control = page->GetDlgItem(c.control);
+        ASSERT_NE(control, nullptr);
+        if (c.showRule)
+            EXPECT_EQ(control->IsWindowVisible() != FALSE, c.enabled);
+        else
+            EXPECT_EQ(control->IsWindowEnabled() != FALSE, c.enabled);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// DlgPartSaveImage2: saves a picture of one part as it looks on the sheet, to a BMP file or the
+// clipboard. The scene is rendered with only the base sheet and that part visible and without the
+// part's cast shadow; the part's covered box, widened by the margin and cut to the sheet, is copied
+// out of that rendering. The view keeps one instance for the whole run, so the margin stays.
+#pragma once
+
+#include "CDialog.h"
+
+class FDib;
+class FZScene;
+
+constexpr UINT IDD_PART_SAVE_IMAGE2 = 135;
+constexpr int IDC_PART_IMAGE_FILE = 1064;
+constexpr int IDC_PART_IMAGE_CLIPBOARD = 1059;
+constexpr int IDC_PART_IMAGE_MARGIN = 1061;
+constexpr int IDC_PART_IMAGE_SPIN = 1062;
+
+class DlgPartSaveImage2 : public CDialog {
+public:
+    explicit DlgPartSaveImage2(CWnd* parent = nullptr);
+
+    void SetScenePart(FZScene* s, int index);
+    // Builds the picture into out (which is emptied first): true when it is ready. The messages of
+    // a refusal are shown over the dialog; visibility and cast-shadow flags are always restored.
+    bool BuildPartImage(FDib& out);
+
+    FZScene* scene = nullptr;
+    int partIndex = -1;
+    int margin = 1;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnDestroy();
+    void OnSaveFile();
+    void OnCopyClipboard();
+
+    DECLARE_MESSAGE_MAP()
+};

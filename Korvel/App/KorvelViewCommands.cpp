@@ -1,0 +1,154 @@
+// The view and scene menus' commands: zoom, fit and actual size, the selection outline, redrawing
+// the scene, switching cast shadows, and opening the manual; with the menu states of the commands
+// that only need a document or a selected part.
+#include "CKorvelView.h"
+
+#include "ErrorMessage.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZScene.h"
+#include "FZShadow.h"
+#include "ProgramDirectory.h"
+#include "WinInput.h"
+#include "WindowHelpers.h"
+
+#include <cstdio>
+#include <string>
+
+HANDLE (*CKorvelView::launchProcess)(const char*, int, HWND) = &LaunchProcess;
+
+namespace {
+
+// A file address for a local path: bytes outside the unreserved set are written as %XX, so the
+// address stays one word of the command line whatever the folder's name holds.
+std::string FileAddress(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool CKorvelView::HasSelectedPart() const
+{
+    return selection && selection->GetScene() && selection->GetSelectedIndex() >= 0;
+}
+
+void CKorvelView::OnViewActual()
+{
+    display.SetZoom(1.0f);
+    UpdateScrollSizes();
+    ScrollToPosition(POINT{0, 0});
+    display.SetViewportOrg(0, 0);
+    display.SetWindowOrg(0, 0);
+    Invalidate(FALSE);
+}
+
+void CKorvelView::OnViewZoomIn()
+{
+    display.MultiplyZoom(1.2f);
+    UpdateScrollSizes();
+    Invalidate(FALSE);
+}
+
+void CKorvelView::OnViewZoomOut()
+{
+    display.MultiplyZoom(0.8333333f);
+    UpdateScrollSizes();
+    Invalidate(FALSE);
+}
+
+void CKorvelView::OnViewFit()
+{
+    if (!scene || scene->GetWidth() == 0 || scene->GetHeight() == 0) return;
+    RECT client;
+    GetClientRect(&client);
+    const float cw = static_cast<float>(client.right - client.left);
+    const float ch = static_cast<float>(client.bottom - client.top);
+    const float zx = cw / static_cast<float>(scene->GetWidth());
+    const float zy = ch / static_cast<float>(scene->GetHeight());
+    display.SetZoom(zy < zx ? zy : zx);
+    UpdateScrollSizes();
+    ScrollToPosition(POINT{0, 0});
+    display.SetViewportOrg(0, 0);
+    display.SetWindowOrg(0, 0);
+    Invalidate(FALSE);
+}
+
+void CKorvelView::OnViewPartFrame()
+{
+    showFrame = showFrame ? 0 : 1;
+    Invalidate(FALSE);
+}
+
+void CKorvelView::OnSceneRedraw()
+{
+    StartTimedStatus("処理中...");
+    CWaitCursor wait;
+    if (scene) {
+        CompositeAll();
+        RepaintAll();
+    }
+    Finish("処理終了。");
+}
+
+void CKorvelView::OnSceneShadow()
+{
+    if (!scene) return;
+    FZShadowEx shadow;
+    scene->GetShadow(shadow);
+    shadow.SetType(shadow.GetType() == 0 ? 1 : 0);
+    scene->SetShadow(shadow);
+    StartTimedStatus("処理中...");
+    CWaitCursor wait;
+    CompositeAll();
+    RepaintAll();
+    modified = 1;
+    if (journal) {
+        journal->NewGroup();
+        journal->RecordShadow(scene.get());
+        EndRecording();
+    }
+    Finish("処理終了。");
+}
+
+void CKorvelView::OnHelpManual()
+{
+    // The manual lies in the Document folder beside the program's folder; the desktop opens it
+    // with its handler for the type, started directly (no shell), the current directory untouched.
+    const std::string manual = ProgramDirectory() + "/../Document/manual.html";
+    const std::string command = "xdg-open \"" + FileAddress(manual) + "\"";
+    launchProcess(command.c_str(), SW_SHOWNORMAL, GetSafeHwnd());
+}
+
+void CKorvelView::OnUpdateNeedsSelection(CCmdUI* cmdUI) { cmdUI->Enable(HasSelectedPart() ? TRUE : FALSE); }
+
+void CKorvelView::OnUpdateViewPartFrame(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(HasSelectedPart() ? TRUE : FALSE);
+    cmdUI->SetCheck(showFrame == 1 ? 1 : 0);
+}
+
+void CKorvelView::OnUpdateSceneShadow(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(scene ? TRUE : FALSE);
+    int type = 0;
+    if (scene) {
+        FZShadowEx shadow;
+        scene->GetShadow(shadow);
+        type = shadow.GetType();
+    }
+    cmdUI->SetCheck(type != 0 ? 1 : 0);
+}

@@ -1,0 +1,117 @@
+// The sheet-size command and the part-picture command, with their dialogs.
+#include "CKorvelView.h"
+
+#include "CDlgResize.h"
+#include "DlgPartSaveImage2.h"
+#include "ErrorMessage.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "WinInput.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// The margin of ﾊﾟｰﾂを全て含む, shown again at the next opening.
+unsigned int g_resizeMargin = 10;
+
+}  // namespace
+
+unsigned int CKorvelView::GetResizeMargin() { return g_resizeMargin; }
+void CKorvelView::SetResizeMargin(unsigned int m) { g_resizeMargin = m; }
+
+void CKorvelView::OnResizeSheet()
+{
+    if (!scene) return;
+    CDlgResize dialog(this);
+    dialog.SetScene(scene.get());
+    dialog.margin = g_resizeMargin;
+    if (dialog.DoModal() != IDOK) return;
+    g_resizeMargin = dialog.margin;
+    StartTimedStatus("処理中...");
+    CWaitCursor wait;
+    int l = 0, b = 0, w = 0, h = 0;
+    dialog.GetRect(l, b, w, h);
+    ResizeSheet(l, b, w, h);
+}
+
+int CKorvelView::ResizeSheet(int l, int b, int w, int h)
+{
+    if (!scene || w <= 0 || h <= 0) return 0;
+    FZPart* base = scene->GetPart(0);
+    if (!base) return 0;
+    // Everything that can fail comes first, so that a refusal leaves the document as it was: the
+    // size rule of new sheets, then the base sheet's new canvas, built on a copy.
+    int code = CheckSheetSize(w, h);
+    std::unique_ptr<FZPart> sheet;
+    int x0 = 0, y0 = 0, margins[4] = {0, 0, 0, 0};
+    if (code == 0) {
+        sheet.reset(new (std::nothrow) FZPart);
+        code = sheet ? sheet->Copy(*base) : -2;
+    }
+    if (code == 0) {
+        base->GetPos(x0, y0);
+        x0 -= l;
+        y0 -= b;
+        sheet->SetPos(x0, y0);
+        // Left, right, and the rows below and above the sheet's content; negative margins cut.
+        margins[0] = x0;
+        margins[1] = w - x0 - sheet->GetWidth();
+        margins[2] = y0;
+        margins[3] = h - y0 - sheet->GetHeight();
+        code = sheet->ResizeCanvasFill(margins[0], margins[1], margins[2], margins[3], 1);
+    }
+    if (code < 0) {
+        ShowErrorMessage(this, code);
+        return code;
+    }
+    int oldWidth = 0, oldHeight = 0;
+    scene->GetSize(oldWidth, oldHeight);
+    scene->SetSize(w, h);
+    base->Swap(*sheet);
+    base->SetPos(0, 0);
+    for (int i = 1; i < scene->GetPartCount(); ++i) {
+        FZPart* part = scene->GetPart(i);
+        if (!part) continue;
+        int px = 0, py = 0;
+        part->GetPos(px, py);
+        part->SetPos(px - l, py - b);
+    }
+    code = scene->PreparePart(0);
+    if (code < 0) ShowErrorMessage(this, code);
+    ShadePart(0);
+
+    if (journal) {
+        journal->NewGroup();
+        journal->RecordSheetSize(oldWidth, oldHeight, w, h);
+        journal->RecordMarginsFill(scene.get(), 0, margins[0], margins[1], margins[2], margins[3], 1);
+        journal->RecordShape(scene.get(), 0);
+        journal->RecordColors(scene.get(), 0);
+        for (int i = 0; i < scene->GetPartCount(); ++i) journal->RecordPosition(scene.get(), i);
+    }
+    // The zoom stays; the mapping now spans the new sheet.
+    const float zoom = display.GetZoom();
+    display.SetWindowExt(w, h);
+    display.SetZoom(zoom);
+    UpdateScrollSizes();
+    CompositeAll();
+    modified = 1;
+    EndRecording();
+    Finish("処理終了。");
+    Invalidate(FALSE);
+    return 0;
+}
+
+void CKorvelView::OnPartSaveImage()
+{
+    if (!scene || !HasSelectedPart()) return;
+    if (!partImageDialog) {
+        partImageDialog.reset(new (std::nothrow) DlgPartSaveImage2(this));
+        if (!partImageDialog) return;
+    }
+    partImageDialog->SetScenePart(scene.get(), selection->GetSelectedIndex());
+    partImageDialog->DoModal();
+}

@@ -1,0 +1,533 @@
+// The view and scene commands, the sheet-size dialog and command, and the part-picture dialogs,
+// through the real program started headless.
+#include "KorvelHarness.h"
+
+#include "CDlgPartSaveImage.h"
+#include "CDlgResize.h"
+#include "DialogDriver.h"
+#include "DlgPartSaveImage2.h"
+#include "FDib.h"
+#include "FRect.h"
+#include "FRgb.h"
+#include "FUndoList.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "FZShadow.h"
+#include "KorvelIds.h"
+#include "WinFiles.h"
+
+#include <QtTest/QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using KorvelViewSheetTest = KorvelHarness;
+
+// Adds a part whose coverage is full over columns x0..x1 and rows y0..y1 of the sheet, inside a
+// canvas of one more pixel around them.
+int AddBlock(FZScene* scene, int x0, int y0, int x1, int y1)
+{
+    const int index = scene->AddEmptyPart(x0 - 1, y0 - 1, x1 - x0 + 3, y1 - y0 + 3);
+    if (index < 0) return index;
+    FZPart* part = scene->GetPart(index);
+    for (int y = 1; y <= y1 - y0 + 1; ++y)
+        for (int x = 1; x <= x1 - x0 + 1; ++x) part->GetImage().GetRateRow(y)[x] = 255;
+    part->Prepare();
+    return index;
+}
+
+// Gives the part its own colours, all of one colour.
+void Paint(FZPart* part, unsigned char r, unsigned char g, unsigned char b)
+{
+    part->FillColorRect(FRect{0, 0, part->GetWidth() - 1, part->GetHeight() - 1}, FRgb{r, g, b});
+    part->SetColorBind(1);
+}
+
+struct ItemState {
+    bool enabled;
+    int check;
+};
+
+ItemState StateOf(CCmdTarget* view, UINT id)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(view, TRUE);
+    return ItemState{ui.m_bEnabled != FALSE, ui.m_nCheck};
+}
+
+// The dialog-client point of a sheet point on the resize preview.
+QPoint PreviewPointOf(CDlgResize& dialog, int x, int y)
+{
+    const POINT logical = dialog.SheetToPreview(x, y);
+    const POINT window = dialog.previewMapping.LogicalToWindow(logical);
+    RECT r;
+    dialog.GetDlgItem(IDC_RESIZE_PREVIEW)->GetWindowRect(&r);
+    dialog.ScreenToClient(&r);
+    return QPoint(window.x + r.left, window.y + r.top);
+}
+
+void Drag(CDlgResize& dialog, QPoint from, QPoint to)
+{
+    QWidget* widget = dialog.GetWidget();
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(widget, to);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+TEST_F(KorvelViewSheetTest, ZoomingInThreeTimesTruncatesEachStep)
+{
+    ASSERT_TRUE(Command(ID_VIEW_ACTUAL));
+    const SIZE expected[] = {{864, 576}, {1036, 691}, {1243, 829}};
+    for (const SIZE& e : expected) {
+        ASSERT_TRUE(Command(ID_VIEW_ZOOM_IN));
+        EXPECT_EQ(view->display.GetViewportExt().cx, e.cx);
+        EXPECT_EQ(view->display.GetViewportExt().cy, e.cy);
+    }
+    ASSERT_TRUE(Command(ID_VIEW_ACTUAL));
+    EXPECT_EQ(view->display.GetViewportExt().cx, 720);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(Command(ID_VIEW_ZOOM_OUT));
+    EXPECT_EQ(view->display.GetViewportExt().cx, 1);
+    EXPECT_EQ(view->display.GetViewportExt().cy, 1);
+}
+
+TEST_F(KorvelViewSheetTest, FitTakesTheLimitingDirectionOfTheClientArea)
+{
+    view->MoveWindow(0, 0, 960, 600);
+    RECT client;
+    view->GetClientRect(&client);
+    ASSERT_EQ(client.right - client.left, 960);
+    ASSERT_EQ(client.bottom - client.top, 600);
+    ASSERT_TRUE(Command(ID_VIEW_FIT));
+    EXPECT_FLOAT_EQ(view->display.GetZoom(), 1.25f);
+    EXPECT_EQ(view->display.GetViewportExt().cx, 900);
+    EXPECT_EQ(view->display.GetViewportExt().cy, 600);
+}
+
+TEST_F(KorvelViewSheetTest, TheShadowSwitchTwiceRestoresTheTypeWithTwoGroups)
+{
+    FZShadowEx before;
+    view->scene->GetShadow(before);
+    const int group = view->journal->GetGroup();
+    ASSERT_TRUE(Command(ID_SCENE_SHADOW));
+    FZShadowEx shadow;
+    view->scene->GetShadow(shadow);
+    EXPECT_NE(shadow.GetType() != 0, before.GetType() != 0);
+    EXPECT_EQ(StateOf(view, ID_SCENE_SHADOW).check, shadow.GetType() != 0 ? 1 : 0);
+    ASSERT_TRUE(Command(ID_SCENE_SHADOW));
+    view->scene->GetShadow(shadow);
+    EXPECT_EQ(shadow.GetType(), before.GetType() == 0 ? 0 : 1);
+    EXPECT_EQ(view->journal->GetGroup(), group + 2);
+    const FUndoEntry* last = view->journal->EntryAt(view->journal->GetCurrent());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetOpcode(), 202);
+    EXPECT_EQ(view->modified, 1);
+}
+
+TEST_F(KorvelViewSheetTest, RedrawFinishesWithItsStatus)
+{
+    statuses.clear();
+    ASSERT_TRUE(Command(ID_SCENE_REDRAW));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front(), "処理中...");
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+}
+
+TEST_F(KorvelViewSheetTest, TheOutlineSwitchIsCheckedEvenWhileDisabled)
+{
+    EXPECT_EQ(StateOf(view, ID_VIEW_PART_FRAME).check, 1);
+    ASSERT_TRUE(Command(ID_VIEW_PART_FRAME));
+    EXPECT_EQ(view->showFrame, 0);
+    EXPECT_EQ(StateOf(view, ID_VIEW_PART_FRAME).check, 0);
+    ASSERT_TRUE(Command(ID_VIEW_PART_FRAME));
+    EXPECT_EQ(view->showFrame, 1);
+
+    // Without a selection the item is grey and still shows the flag.
+    view->scene->SetSelectedIndex(-1);
+    const ItemState s = StateOf(view, ID_VIEW_PART_FRAME);
+    EXPECT_FALSE(s.enabled);
+    EXPECT_EQ(s.check, 1);
+}
+
+TEST_F(KorvelViewSheetTest, MenuStatesFollowTheDocument)
+{
+    struct Row {
+        UINT id;
+        bool withScene;     // enabled with a scene and a selection
+        bool noSelection;   // enabled with a scene and nothing selected
+    };
+    const Row rows[] = {
+        {ID_VIEW_ACTUAL, true, true},    {ID_VIEW_ZOOM_IN, true, true},
+        {ID_VIEW_ZOOM_OUT, true, true},  {ID_VIEW_FIT, true, true},
+        {ID_SCENE_REDRAW, true, true},   {ID_SCENE_SHADOW, true, true},
+        {ID_RESIZE_SHEET, true, true},   {ID_PART_SAVE_IMAGE, true, false},
+        {ID_VIEW_PART_FRAME, true, false},
+    };
+    ASSERT_GE(view->scene->GetSelectedIndex(), 0);
+    for (const Row& r : rows) EXPECT_EQ(StateOf(view, r.id).enabled, r.withScene) << r.id;
+    view->scene->SetSelectedIndex(-1);
+    for (const Row& r : rows) EXPECT_EQ(StateOf(view, r.id).enabled, r.noSelection) << r.id;
+}
+
+TEST_F(KorvelViewSheetTest, TheManualOpensAsAFileAddressWithoutAShell)
+{
+    static std::vector<std::string> commands;
+    commands.clear();
+    auto saved = CKorvelView::launchProcess;
+    CKorvelView::launchProcess = [](const char* line, int, HWND) -> HANDLE {
+        commands.push_back(line);
+        return nullptr;
+    };
+    char before[1024];
+    ASSERT_NE(GetCurrentDirectoryA(sizeof before, before), 0u);
+    ASSERT_TRUE(Command(ID_HELP_MANUAL));
+    CKorvelView::launchProcess = saved;
+    char after[1024];
+    ASSERT_NE(GetCurrentDirectoryA(sizeof after, after), 0u);
+    EXPECT_STREQ(before, after);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].rfind("xdg-open \"file://", 0), 0u) << commands[0];
+    EXPECT_NE(commands[0].find("/../Document/manual.html\""), std::string::npos) << commands[0];
+    EXPECT_EQ(commands[0].find(' ', 9), std::string::npos) << "one quoted word: " << commands[0];
+}
+
+TEST_F(KorvelViewSheetTest, TheResizeDialogOpensOnTheSheetWithItsHandles)
+{
+    CKorvelView::SetResizeMargin(10);
+    ModalScript script;
+    script.Answer([](CDialog& d) {
+        auto& dialog = static_cast<CDlgResize&>(d);
+        EXPECT_EQ(d.GetDlgItemInt(IDC_RESIZE_WIDTH), 720u);
+        EXPECT_EQ(d.GetDlgItemInt(IDC_RESIZE_HEIGHT), 480u);
+        EXPECT_EQ(d.GetDlgItemInt(IDC_RESIZE_MARGIN), 10u);
+        // The sheet fills half the preview in its limiting direction, centred.
+        RECT r;
+        d.GetDlgItem(IDC_RESIZE_PREVIEW)->GetClientRect(&r);
+        const POINT tl = dialog.previewMapping.LogicalToWindow(dialog.SheetToPreview(0, 480));
+        const POINT br = dialog.previewMapping.LogicalToWindow(dialog.SheetToPreview(720, 0));
+        const int w = br.x - tl.x, h = br.y - tl.y;
+        const bool widthLimits = 720 * r.bottom > 480 * r.right;
+        EXPECT_NEAR(widthLimits ? w : h, (widthLimits ? r.right : r.bottom) / 2, 2);
+        EXPECT_NEAR(tl.x + w / 2, r.right / 2, 2);
+        EXPECT_NEAR(tl.y + h / 2, r.bottom / 2, 2);
+        // The red outline lies on the sheet's top edge, halfway along.
+        const QImage shot = d.GetDlgItem(IDC_RESIZE_PREVIEW)->GetWidget()->grab().toImage();
+        bool red = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QColor c = shot.pixelColor(tl.x + w / 2, tl.y + dy);
+            red = red || (c.red() == 255 && c.green() == 0 && c.blue() == 0);
+        }
+        EXPECT_TRUE(red);
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+    EXPECT_EQ(script.Runs(), (std::vector<UINT>{IDD_RESIZE}));
+}
+
+TEST_F(KorvelViewSheetTest, DraggingTheTopRightHandleSizesOrMovesTheRectangle)
+{
+    ModalScript script;
+    script.Answer([](CDialog& d) {
+        auto& dialog = static_cast<CDlgResize&>(d);
+        const QPoint corner = PreviewPointOf(dialog, 720, 480);
+        Drag(dialog, corner, corner + QPoint(30, 0));
+        EXPECT_EQ(dialog.left, 0);
+        EXPECT_EQ(dialog.bottom, 0);
+        EXPECT_GT(dialog.width, 720);
+        // The mouse moves in whole preview pixels, each some sheet pixels high.
+        const double unit = static_cast<double>(dialog.previewMapping.windowExtY) /
+                            dialog.previewMapping.viewportExtY;
+        EXPECT_NEAR(dialog.height, 480, unit + 2);
+        EXPECT_EQ(d.GetDlgItemInt(IDC_RESIZE_WIDTH), static_cast<UINT>(dialog.width));
+        EXPECT_EQ(dialog.dragging, 0);
+
+        // With ｻｲｽﾞ固定 the same drag moves the rectangle and keeps its size.
+        dialog.width = 720;
+        dialog.height = 480;
+        ClickControl(&d, IDC_RESIZE_FIXED);
+        const QPoint again = PreviewPointOf(dialog, 720, 480);
+        Drag(dialog, again, again + QPoint(30, 0));
+        EXPECT_EQ(dialog.width, 720);
+        EXPECT_EQ(dialog.height, 480);
+        EXPECT_GT(dialog.left, 0);
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+}
+
+TEST_F(KorvelViewSheetTest, AHandleCannotCrossTheOppositeEdge)
+{
+    CDlgResize dialog(view);
+    dialog.SetScene(view->scene.get());
+    struct Case {
+        int corner;
+        int px, sheetY;  // where the corner is dragged (sheet coordinates)
+        int left, bottom, width, height;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 0, 0, 2, 2},        // top-right down to (1, 1): two pixels each way
+        {1, 0, 300, 0, 0, 720, 480},  // onto the left edge: refused
+        {3, 718, 478, 718, 478, 2, 2},
+        {0, 720, 300, 0, 0, 720, 480},  // past the right edge: refused
+    };
+    for (const Case& c : cases) {
+        dialog.left = 0;
+        dialog.bottom = 0;
+        dialog.width = 720;
+        dialog.height = 480;
+        const POINT p{c.px, dialog.SheetToPreview(0, c.sheetY).y};
+        dialog.MoveCorner(c.corner, p);
+        EXPECT_EQ(dialog.left, c.left) << c.corner;
+        EXPECT_EQ(dialog.bottom, c.bottom) << c.corner;
+        EXPECT_EQ(dialog.width, c.width) << c.corner;
+        EXPECT_EQ(dialog.height, c.height) << c.corner;
+    }
+}
+
+TEST_F(KorvelViewSheetTest, FittingAroundThePartsAndOkMovesEveryPart)
+{
+    // Nothing but the base sheet: the fit changes nothing.
+    {
+        ModalScript script;
+        script.Answer([](CDialog& d) {
+            ClickControl(&d, IDC_RESIZE_FIT);
+            auto& dialog = static_cast<CDlgResize&>(d);
+            EXPECT_EQ(dialog.width, 720);
+            EXPECT_EQ(dialog.height, 480);
+            return IDCANCEL;
+        });
+        ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+    }
+    const int index = AddBlock(view->scene.get(), 100, 50, 199, 79);
+    ASSERT_EQ(index, 1);
+    int px = 0, py = 0;
+    view->scene->GetPart(1)->GetPos(px, py);
+    view->CompositeAll();
+    const int group = view->journal->GetGroup();
+
+    ModalScript script;
+    script.Answer([](CDialog& d) {
+        ClickControl(&d, IDC_RESIZE_FIT);
+        auto& dialog = static_cast<CDlgResize&>(d);
+        EXPECT_EQ(dialog.left, 90);
+        EXPECT_EQ(dialog.bottom, 40);
+        EXPECT_EQ(dialog.width, 119);
+        EXPECT_EQ(dialog.height, 49);
+        EXPECT_EQ(d.GetDlgItemInt(IDC_RESIZE_WIDTH), 119u);
+        TypeInto(&d, IDC_RESIZE_MARGIN, "12");
+        return IDOK;
+    });
+    ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+
+    EXPECT_EQ(view->scene->GetWidth(), 119);
+    EXPECT_EQ(view->scene->GetHeight(), 49);
+    int nx = 0, ny = 0;
+    view->scene->GetPart(1)->GetPos(nx, ny);
+    EXPECT_EQ(nx, px - 90);
+    EXPECT_EQ(ny, py - 40);
+    const FZPart* sheet = view->scene->GetPart(0);
+    int sx = 1, sy = 1;
+    sheet->GetPos(sx, sy);
+    EXPECT_EQ(sx, 0);
+    EXPECT_EQ(sy, 0);
+    EXPECT_EQ(sheet->GetWidth(), 119);
+    EXPECT_EQ(sheet->GetHeight(), 49);
+    for (int y = 0; y < 49; ++y)
+        for (int x = 0; x < 119; ++x) ASSERT_EQ(sheet->GetImage().GetRateRow(y)[x], 255) << x << "," << y;
+    ASSERT_NE(view->scene->GetRenderedImage(), nullptr);
+    EXPECT_EQ(view->scene->GetRenderedImage()->GetWidth(), 119);
+    EXPECT_EQ(view->modified, 1);
+
+    // One group: the sheet size, the base sheet's canvas, shape and colours, every position.
+    EXPECT_EQ(view->journal->GetGroup(), group + 1);
+    std::vector<int> ops;
+    for (int i = 0; i < view->journal->GetCount(); ++i) {
+        const FUndoEntry* e = view->journal->EntryAt(i);
+        if (e && e->GetGroup() == view->journal->GetGroup()) ops.push_back(e->GetOpcode());
+    }
+    EXPECT_EQ(ops, (std::vector<int>{1, 108, 102, 103, 106, 106}));
+
+    // The margin typed last shows at the next opening.
+    ModalScript again;
+    again.Answer([](CDialog& d) {
+        EXPECT_EQ(d.GetDlgItemInt(IDC_RESIZE_MARGIN), 12u);
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+}
+
+TEST_F(KorvelViewSheetTest, AMarginOutsideItsRangeKeepsTheDialogOpen)
+{
+    CKorvelView::SetResizeMargin(10);
+    ModalScript script;
+    script.Answer([this](CDialog& d) {
+        TypeInto(&d, IDC_RESIZE_MARGIN, "101");
+        ClickControl(&d, IDOK);
+        EXPECT_TRUE(d.IsWindowVisible());
+        EXPECT_FALSE(BoxTexts().empty());
+        // A huge margin typed for the fit is held to 100 there.
+        TypeInto(&d, IDC_RESIZE_MARGIN, "2000000000");
+        auto& dialog = static_cast<CDlgResize&>(d);
+        dialog.width = 5;
+        ClickControl(&d, IDC_RESIZE_FIT);
+        EXPECT_EQ(dialog.width, 5);  // only the base sheet: nothing to fit
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+    EXPECT_EQ(CKorvelView::GetResizeMargin(), 10u);
+}
+
+TEST_F(KorvelViewSheetTest, ARefusedSheetSizeChangesNothing)
+{
+    AddBlock(view->scene.get(), 10, 10, 19, 19);
+    int px = 0, py = 0;
+    view->scene->GetPart(1)->GetPos(px, py);
+    const int group = view->journal->GetGroup();
+    const int count = view->journal->GetCount();
+    EXPECT_EQ(view->ResizeSheet(5, 5, 40000, 100), -4);
+    EXPECT_EQ(view->ResizeSheet(5, 5, 0, 100), 0);
+    EXPECT_EQ(view->scene->GetWidth(), 720);
+    EXPECT_EQ(view->scene->GetHeight(), 480);
+    int nx = 0, ny = 0;
+    view->scene->GetPart(1)->GetPos(nx, ny);
+    EXPECT_EQ(nx, px);
+    EXPECT_EQ(ny, py);
+    EXPECT_EQ(view->scene->GetPart(0)->GetWidth(), 720);
+    EXPECT_EQ(view->journal->GetGroup(), group);
+    EXPECT_EQ(view->journal->GetCount(), count);
+    EXPECT_FALSE(BoxTexts().empty());
+}
+
+// The part picture: builds through the view's dialog instance and saves a BMP via the script.
+class PartPictureTest : public KorvelHarness {
+protected:
+    FDib SavePicture(int margin)
+    {
+        files.Answer("part.bmp");
+        ModalScript script;
+        script.Answer([margin](CDialog& d) {
+            TypeInto(&d, IDC_PART_IMAGE_MARGIN, std::to_string(margin).c_str());
+            ClickControl(&d, IDC_PART_IMAGE_FILE);
+            return IDOK;
+        });
+        EXPECT_TRUE(Command(ID_PART_SAVE_IMAGE));
+        FDib out;
+        EXPECT_EQ(out.LoadBmp(PathOf("part.bmp").c_str()), 0);
+        std::remove(PathOf("part.bmp").c_str());
+        return out;
+    }
+};
+
+TEST_F(PartPictureTest, TheMarginWidensTheCoveredBoxUpToTheSheet)
+{
+    AddBlock(view->scene.get(), 100, 100, 139, 119);
+    view->scene->SetSelectedIndex(1);
+    view->ShadeAllParts();
+    view->CompositeAll();
+    struct Case {
+        int margin, width, height;
+    };
+    const Case cases[] = {{0, 40, 20}, {64, 168, 148}};
+    for (const Case& c : cases) {
+        const FDib picture = SavePicture(c.margin);
+        EXPECT_EQ(picture.GetWidth(), c.width) << c.margin;
+        EXPECT_EQ(picture.GetHeight(), c.height) << c.margin;
+        EXPECT_EQ(picture.GetBytesPerPixel(), 3);
+    }
+    // Near the sheet's corner the margin is cut.
+    view->scene->GetPart(1)->SetPos(-1, -1);  // covered columns and rows 0..39, 0..19
+    const FDib cut = SavePicture(64);
+    EXPECT_EQ(cut.GetWidth(), 40 + 64);
+    EXPECT_EQ(cut.GetHeight(), 20 + 64);
+}
+
+TEST_F(PartPictureTest, OnlyTheChosenPartAppearsAndTheFlagsComeBack)
+{
+    FZScene* scene = view->scene.get();
+    AddBlock(scene, 100, 100, 139, 119);
+    AddBlock(scene, 120, 100, 159, 119);  // overlaps part 1 from the right, on top
+    Paint(scene->GetPart(1), 255, 0, 0);
+    Paint(scene->GetPart(2), 0, 255, 0);
+    scene->GetPart(2)->SetVisible(1);
+    scene->SetSelectedIndex(1);
+    view->ShadeAllParts();
+    view->CompositeAll();
+    const int cast1 = scene->GetPart(1)->GetCastShadow();
+
+    const FDib picture = SavePicture(0);
+    ASSERT_EQ(picture.GetWidth(), 40);
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            unsigned char r, g, b;
+            picture.GetPixel(x, y, &r, &g, &b);
+            ASSERT_GE(r, g) << "a green pixel of the other part at " << x << "," << y;
+        }
+    EXPECT_EQ(scene->GetPart(1)->GetCastShadow(), cast1);
+    EXPECT_EQ(scene->GetPart(2)->GetVisible(), 1);
+
+    // A refusal (a part that covers nothing) restores the flags too.
+    const int empty = scene->AddEmptyPart(5, 5, 4, 4);
+    scene->SetSelectedIndex(empty);
+    ModalScript script;
+    script.Answer([](CDialog& d) {
+        ClickControl(&d, IDC_PART_IMAGE_CLIPBOARD);
+        return IDOK;
+    });
+    ASSERT_TRUE(Command(ID_PART_SAVE_IMAGE));
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back(), "ﾊﾟｰﾂの画像がありません。");
+    for (int i = 0; i < scene->GetPartCount(); ++i) EXPECT_EQ(scene->GetPart(i)->GetVisible(), 1) << i;
+    EXPECT_EQ(scene->GetPart(empty)->GetCastShadow(), 1);
+}
+
+TEST_F(PartPictureTest, ThePictureIsTheSameWayUpAsTheSheet)
+{
+    FZScene* scene = view->scene.get();
+    AddBlock(scene, 100, 100, 119, 119);
+    FZPart* part = scene->GetPart(1);
+    Paint(part, 0, 0, 255);
+    // The part's top covered row (sheet y 119) red.
+    part->FillColorRect(FRect{0, 20, part->GetWidth() - 1, 20}, FRgb{255, 0, 0});
+    scene->SetSelectedIndex(1);
+    view->ShadeAllParts();
+    view->CompositeAll();
+    const FDib picture = SavePicture(0);
+    ASSERT_EQ(picture.GetHeight(), 20);
+    unsigned char r, g, b;
+    picture.GetPixel(10, 19, &r, &g, &b);  // the top row of a bottom-up picture
+    EXPECT_GT(r, b);
+    picture.GetPixel(10, 0, &r, &g, &b);
+    EXPECT_GT(b, r);
+}
+
+TEST_F(KorvelViewSheetTest, TheOlderPictureDialogBlendsOnItsBackground)
+{
+    FZScene* scene = view->scene.get();
+    AddBlock(scene, 10, 10, 19, 14);
+    view->ShadeAllParts();
+    CDlgPartSaveImage dialog(view);
+    FDib picture;
+    EXPECT_FALSE(dialog.BuildImage(picture, 3, 0));
+    EXPECT_EQ(BoxTexts().back(), "ﾊﾟｰﾂがｾｯﾄされていません。");
+    dialog.SetPart(scene->GetPart(1));
+    dialog.background.Set(0, 0, 1);
+    ASSERT_TRUE(dialog.BuildImage(picture, 3, 1));
+    EXPECT_EQ(picture.GetWidth(), 10 + 6);
+    EXPECT_EQ(picture.GetHeight(), 5 + 6);
+    unsigned char r, g, b;
+    picture.GetPixel(0, 0, &r, &g, &b);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(b, 255);
+
+    CDlgPartPrimitive primitive(view);
+    ModalScript script;
+    script.Answer(IDOK);
+    EXPECT_EQ(primitive.DoModal(), IDOK);
+    EXPECT_EQ(script.Runs(), (std::vector<UINT>{IDD_PART_PRIMITIVE}));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Dialog data exchange for whole numbers: the values a dialog keeps in members are written to its
+// edit controls when it opens and read back, checked, when OK is pressed.
+#include "CDialog.h"
+#include "CEdit.h"
+#include "WindowInternal.h"
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A whole number with nothing but blanks around it.
+bool ReadWholeNumber(CWnd* dialog, int id, bool signedValue, long long* value)
+{
+    CWnd* item = dialog->GetDlgItem(id);
+    if (!item) return false;
+    const std::string text = item->GetWindowText().Str();
+    long long n = 0;
+    if (!ParseDialogInt(text, signedValue, &n)) return false;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && text[i] == '-') ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i != text.size()) return false;
+    *value = n;
+    return true;
+}
+
+void Refuse(CDataExchange* dx, const char* text)
+{
+    dx->m_pDlgWnd->MessageBox(text, nullptr, MB_OK | MB_ICONWARNING);
+    dx->Fail();
+}
+
+}  // namespace
+
+void CDataExchange::Fail()
+{
+    m_bFailed = true;
+    if (CWnd* item = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(m_idLastControl) : nullptr) {
+        item->SetFocus();
+        if (auto* edit = dynamic_cast<CEdit*>(item)) edit->SetSel(0, -1);
+    }
+}
+
+void DDX_Text(CDataExchange* dx, int id, int& value)
+{
+    if (dx->m_bFailed) return;
+    dx->PrepareEditCtrl(id);
+    if (!dx->m_bSaveAndValidate) {
+        dx->m_pDlgWnd->SetDlgItemInt(id, static_cast<UINT>(value), TRUE);
+        return;
+    }
+    long long n = 0;
+    if (!ReadWholeNumber(dx->m_pDlgWnd, id, true, &n)) return Refuse(dx, "整数を入力してください。");
+    value = static_cast<int>(n);
+}
+
+void DDX_Text(CDataExchange* dx, int id, unsigned int& value)
+{
+    if (dx->m_bFailed) return;
+    dx->PrepareEditCtrl(id);
+    if (!dx->m_bSaveAndValidate) {
+        dx->m_pDlgWnd->SetDlgItemInt(id, value, FALSE);
+        return;
+    }
+    long long n = 0;
+    if (!ReadWholeNumber(dx->m_pDlgWnd, id, false, &n)) return Refuse(dx, "正の整数を入力してください。");
+    value = static_cast<unsigned int>(n);
+}
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue)
+{
+    if (dx->m_bFailed || !dx->m_bSaveAndValidate) return;
+    if (value >= minValue && value <= maxValue) return;
+    char text[128];
+    std::snprintf(text, sizeof text, "%d から %d までの整数を入力してください。", minValue, maxValue);
+    Refuse(dx, text);
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, unsigned int value, unsigned int minValue, unsigned int maxValue)
+{
+    if (dx->m_bFailed || !dx->m_bSaveAndValidate) return;
+    if (value >= minValue && value <= maxValue) return;
+    char text[128];
+    std::snprintf(text, sizeof text, "%u から %u までの整数を入力してください。", minValue, maxValue);
+    Refuse(dx, text);
+}
