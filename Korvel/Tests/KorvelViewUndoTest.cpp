@@ -13,6 +13,7 @@
 
 #include "../Core/Tests/UndoSteps.h"
 #include "CDlgCombineParts.h"
+#include "CDlgResize.h"
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
 #include "FUndoList.h"
@@ -149,6 +150,21 @@ protected:
                                      undosteps::CreatePart(context, 30, 20, 12, 10, 6);
                                      view->PrepareAllParts();
                                      view->ShadeAllParts();
+                                     view->CompositeAll();
+                                 }});
+            } else if (name == "sheet size") {
+                // The sheet-size command with its dialog: the sheet, its base part and every
+                // part's position in one group.
+                steps.push_back({"sheet size command", [this] {
+                                     ModalScript script;
+                                     script.Answer([](CDialog& d) {
+                                         TypeInto(&d, IDC_RESIZE_WIDTH, "80");
+                                         TypeInto(&d, IDC_RESIZE_HEIGHT, "62");
+                                         return IDOK;
+                                     });
+                                     ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+                                     ASSERT_EQ(view->scene->GetWidth(), 80);
+                                     ASSERT_EQ(view->scene->GetHeight(), 62);
                                      view->CompositeAll();
                                  }});
             } else if (name == "light") {
