@@ -39,6 +39,12 @@ using RandomClockSource = uint32_t (*)();
 uint32_t GetRandomClockSeed();
 RandomClockSource SetRandomClockSource(RandomClockSource source);
 
+// The records that seed from the millisecond tick count (the density pattern) take their value
+// here: GetTickCount(), unless a source has been set, the same way as the clock seed above.
+using RandomTickSource = uint32_t (*)();
+uint32_t GetRandomTickSeed();
+RandomTickSource SetRandomTickSource(RandomTickSource source);
+
 class FRandom {
 public:
     // Reseeds the shared state with GetRandomClockSeed().
