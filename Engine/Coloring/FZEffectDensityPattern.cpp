@@ -577,6 +577,7 @@ void FZEffectDensityPattern::EvaluatePixel(float x, float y, float z, int n, int
                 break;
             }
             case 9: {
+                if (!bricks || brickCount < 1) break;  // evaluated outside an application
                 ringOf(dist, D, F);
                 const int ring = std::clamp(D, 0, brickCount - 1);
                 const FZBrickRing& brick = bricks[ring];

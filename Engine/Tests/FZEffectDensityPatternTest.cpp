@@ -7,6 +7,7 @@
 
 #include "AllocationProbe.h"
 #include "FDib.h"
+#include "FMetaballField.h"
 #include "FRandom.h"
 #include "FZEffectDensityPattern.h"
 #include "FZPart.h"
@@ -323,6 +324,28 @@ TEST(FZEffectDensityPatternTest, SettersClamp)
     effect.SetBorderWidth(2.0f);
     EXPECT_FLOAT_EQ(effect.BorderFactor(0.0f), 1.0f);  // width 1: all border in style 0
     EXPECT_EQ(effect.SetColors(0, nullptr), -4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FZEffectDensityPatternTest, WorkBeyondTheBudgetIsRefusedBeforeAllocating)
+{
+    Seeds seeds(&TickA);
+    FZPart part;
+    MakePart(part, 100, 100);  // free distances and the work raster: 70000 bytes
+    const std::vector<uchar> before = Colours(part);
+    FZEffectDensityPattern effect;
+    OneColour(effect, 1, 0, 0);
+    const uint64_t previous = FMetaballField::SetMemoryBudget(60000);
+    AllocationProbe probe;
+    const int code = effect.Apply(part);
+    const int requests = probe.Requests();
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(code, -2);
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(Colours(part), before);
 }
 
 }  // namespace

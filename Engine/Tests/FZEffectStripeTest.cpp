@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AllocationProbe.h"
+#include "FMetaballField.h"
 #include "FZAttributeEx.h"
 #include "FZEffectStripe.h"
 #include "FZPart.h"
@@ -208,6 +209,26 @@ TEST(FZEffectStripeTest, DrapeOfAFlatPartKeepsTheNetAtRest)
     FZPart wide;
     MakePart(wide, 400, 8);
     EXPECT_EQ(stripe.Drape(wide), -4);  // more than the net's cells along a side
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FZEffectStripeTest, CanvasesBeyondTheBudgetAreRefusedBeforeAllocating)
+{
+    FZPart part;
+    MakePart(part, 200, 100);  // two canvases of 21 bytes a pixel: 840000 bytes
+    const std::vector<uchar> before = Colours(part);
+    FZEffectStripe stripe;
+    const uint64_t previous = FMetaballField::SetMemoryBudget(800000);
+    AllocationProbe probe;
+    const int code = stripe.Apply(part);
+    const int requests = probe.Requests();
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(code, -2);
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(Colours(part), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "AllocationProbe.h"
 #include "FRandom.h"
+#include "FMetaballField.h"
 #include "FZAttributeEx.h"
 #include "FZEffectTile.h"
 #include "FZTileShape.h"
@@ -288,6 +289,29 @@ TEST(FZEffectTileTest, EveryShapeAndAngleStaysInsideTheBox)
         EXPECT_EQ(At(part, 0, 0), kGrey) << shape;
         EXPECT_EQ(At(part, 29, 25), kGrey) << shape;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The grid is weighed against the work budget in 64 bits before it is allocated.
+TEST(FZEffectTileTest, GridBeyondTheBudgetIsRefusedBeforeAllocating)
+{
+    FZPart part;
+    MakePart(part, 200, 200);
+    const std::vector<uchar> before = Colours(part);
+    FZEffectTile tile;
+    ASSERT_EQ(tile.SetColors(2, kBlackWhite), 0);
+    tile.SetBlockSize(1.0f, 1.0f);  // 402 x 402 colours of 12 bytes
+    const uint64_t previous = FMetaballField::SetMemoryBudget(1u << 20);
+    AllocationProbe probe;
+    const int code = tile.Apply(part);
+    const int requests = probe.Requests();
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(code, -2);
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(Colours(part), before);
 }
 
 }  // namespace
