@@ -117,9 +117,13 @@ int FSampledCurve::BuildFractal(int n, float lo, float hi, int anchorCount, cons
             if (samples[index] != kUnset) continue;
             const float r = random.GetFloat(lo, hi);
             // Index 0 is anchored, so index - step never falls below it; the last level may
-            // reach past the end when (n - 1) is not a power of two times the step.
-            const int right = index + step < n - 1 ? index + step : n - 1;
-            samples[index] = (samples[index - step] + samples[right]) * 0.5f + r;
+            // reach past the end when (n - 1) is not a power of two times the step. On such sizes
+            // a neighbour may not be filled yet: the nearest filled sample beyond it stands in
+            // (both ends are, so one is always found).
+            int left = index - step, right = index + step < n - 1 ? index + step : n - 1;
+            while (samples[left] == kUnset) --left;
+            while (samples[right] == kUnset) ++right;
+            samples[index] = (samples[left] + samples[right]) * 0.5f + r;
         }
         step /= 2;
         if (step >= 1) {

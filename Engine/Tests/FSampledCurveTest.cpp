@@ -142,6 +142,11 @@ TEST(FSampledCurveTest, FractalNeedsBothEndsAnchored)
     EXPECT_EQ(curve.BuildFractalEnds(10, -1.0f, 1.0f, 0.0f, 0.0f), 0);
     EXPECT_EQ(curve.GetAt(0), 0.0f);
     EXPECT_EQ(curve.GetAt(9), 0.0f);
+    // Every sample is filled from filled neighbours: within the summed displacement ranges.
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_GE(curve.GetAt(i), -2.0f) << i;
+        EXPECT_LE(curve.GetAt(i), 2.0f) << i;
+    }
 }
 
 TEST(FSampledCurveTest, OutOfMemoryIsReported)
