@@ -4,10 +4,10 @@
 #pragma once
 
 struct FZBrickRing {
-    int count = 1;           // bricks in the ring, at least 1
-    float offset = 0.0f;     // degrees, where the first brick starts
-    float span = 360.0f;     // degrees per brick
-    float jointWidth = 0.0f; // pixels
+    int count = 1;            // bricks in the ring, at least 1
+    float offset = 0.0f;      // degrees, where the first brick starts
+    float span = 360.0f;      // degrees per brick
+    float jointWidth = 0.0f;  // pixels
 
     // Ring `ring` for the isoline width and border width; the offset is drawn by the caller.
     void Set(int ring, float isolineWidth, float borderWidth, float startOffset);

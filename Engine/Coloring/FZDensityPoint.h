@@ -7,13 +7,13 @@
 #include "FColor.h"
 
 struct FZDensityPoint {
-    float x = 0.0f, y = 0.0f;  // column, row
-    float z = 0.0f;            // random depth
-    float radius = 1.0f;       // S
-    float weight = 1.0f;       // w, at distance 0
-    float floorWeight = 0.01f; // w / 100, at distance S
+    float x = 0.0f, y = 0.0f;   // column, row
+    float z = 0.0f;             // random depth
+    float radius = 1.0f;        // S
+    float weight = 1.0f;        // w, at distance 0
+    float floorWeight = 0.01f;  // w / 100, at distance S
     FColor color;
-    float curvature = 0.0f;    // (w - w / 100) / S²
+    float curvature = 0.0f;  // (w - w / 100) / S²
 
     // Weight, radius and colour; the floor weight and curvature follow from them.
     void Set(float w, float s, const FColor& c);

@@ -48,7 +48,10 @@ public:
     bool IsEmpty() const { return !nodes; }
     int GetColumns() const { return columns; }
     int GetRows() const { return rows; }
-    float GetStretch(int column, int row) const { return stretch[static_cast<size_t>(row) * columns + column]; }
+    float GetStretch(int column, int row) const
+    {
+        return stretch[static_cast<size_t>(row) * columns + column];
+    }
     const Node& GetNode(int column, int row) const
     {
         return nodes[static_cast<size_t>(row) * (columns + 1) + column];
@@ -57,7 +60,10 @@ public:
     float GetMass() const { return mass; }
 
 private:
-    Node& At(int column, int row) { return nodes[static_cast<size_t>(row) * (columns + 1) + column]; }
+    Node& At(int column, int row)
+    {
+        return nodes[static_cast<size_t>(row) * (columns + 1) + column];
+    }
 
     int width = 0, height = 0;
     int columns = 0, rows = 0;

@@ -64,10 +64,7 @@ unsigned char ToByte(float v)
 
 }  // namespace
 
-FZEffectDensityPattern::FZEffectDensityPattern()
-    : random(static_cast<int>(GetRandomTickSeed()))
-{
-}
+FZEffectDensityPattern::FZEffectDensityPattern() : random(static_cast<int>(GetRandomTickSeed())) {}
 
 FZEffectDensityPattern::~FZEffectDensityPattern()
 {
@@ -102,8 +99,7 @@ FZEffectDensityPattern& FZEffectDensityPattern::operator=(const FZEffectDensityP
     subsamples = other.subsamples;
     type = other.type;
     pointCount = other.pointCount;
-    if (other.colors && other.colorCount > 0)
-        SetColorsFloat(other.colorCount, other.colors.get());
+    if (other.colors && other.colorCount > 0) SetColorsFloat(other.colorCount, other.colors.get());
     colorMode = other.colorMode;
     invert = other.invert;
     borderColor = other.borderColor;
@@ -242,14 +238,18 @@ float FZEffectDensityPattern::BorderFactor(float t) const
     const float b = borderWidth;
     if (b == 0.0f) return 0.0f;
     switch (borderStyle) {
-    case 0: return b * 0.5f > 0.5f - std::fabs(t - 0.5f) ? 1.0f : 0.0f;
-    case 1: return b > 1.0f - t ? (b - (1.0f - t)) / b : 0.0f;
-    case 2: return b > t ? (b - t) / b : 0.0f;
-    case 3: {
-        const float m = 0.5f - std::fabs(t - 0.5f), c = b * 0.5f;
-        return c > m ? (c - m) / c : 0.0f;
-    }
-    default: return 0.0f;
+        case 0:
+            return b * 0.5f > 0.5f - std::fabs(t - 0.5f) ? 1.0f : 0.0f;
+        case 1:
+            return b > 1.0f - t ? (b - (1.0f - t)) / b : 0.0f;
+        case 2:
+            return b > t ? (b - t) / b : 0.0f;
+        case 3: {
+            const float m = 0.5f - std::fabs(t - 0.5f), c = b * 0.5f;
+            return c > m ? (c - m) / c : 0.0f;
+        }
+        default:
+            return 0.0f;
     }
 }
 
@@ -288,17 +288,23 @@ void FZEffectDensityPattern::GetModeColor(int mode, int ring, int sector, const 
                                           FColor& out) const
 {
     switch (mode) {
-    case 2: out = colors[Modulo(ring, colorCount)]; break;
-    case 3: out = colors[Modulo(sector, colorCount)]; break;
-    case 4: {
-        const FColor& a = colors[Modulo(ring, colorCount)];
-        const FColor& b = colors[Modulo(sector, colorCount)];
-        out.Set(static_cast<float>((static_cast<double>(a.r) + b.r) / 2.0),
-                static_cast<float>((static_cast<double>(a.g) + b.g) / 2.0),
-                static_cast<float>((static_cast<double>(a.b) + b.b) / 2.0));
-        break;
-    }
-    default: out = blended; break;
+        case 2:
+            out = colors[Modulo(ring, colorCount)];
+            break;
+        case 3:
+            out = colors[Modulo(sector, colorCount)];
+            break;
+        case 4: {
+            const FColor& a = colors[Modulo(ring, colorCount)];
+            const FColor& b = colors[Modulo(sector, colorCount)];
+            out.Set(static_cast<float>((static_cast<double>(a.r) + b.r) / 2.0),
+                    static_cast<float>((static_cast<double>(a.g) + b.g) / 2.0),
+                    static_cast<float>((static_cast<double>(a.b) + b.b) / 2.0));
+            break;
+        }
+        default:
+            out = blended;
+            break;
     }
 }
 
@@ -349,18 +355,18 @@ float FZEffectDensityPattern::HairBrightness(float sx, float sy, float dist, flo
     half.x = static_cast<int16_t>(-half.x);
     half.y = static_cast<int16_t>(-half.y);
     half.z = static_cast<int16_t>(-half.z);
-    const float s = (std::max(0.0f, DotPackedNormals(half, pa)) +
-                     std::max(0.0f, DotPackedNormals(half, pb))) *
-                    0.5f;
-    float highlight = s > 0.0f ? 4.0f * static_cast<float>(std::pow(static_cast<double>(s), 50.0))
-                               : 0.0f;
+    const float s =
+        (std::max(0.0f, DotPackedNormals(half, pa)) + std::max(0.0f, DotPackedNormals(half, pb))) *
+        0.5f;
+    float highlight =
+        s > 0.0f ? 4.0f * static_cast<float>(std::pow(static_cast<double>(s), 50.0)) : 0.0f;
     if (dist < 50.0f) {
         FEaseCurve ease;
         ease.Set(0.0f, 0.0f, 50.0f, 1.0f);
         highlight *= ease.GetValue(dist);
     }
-    const float lit = light.x / 30000.0f * L.x + light.y / 30000.0f * L.y +
-                      light.z / 30000.0f * L.z;
+    const float lit =
+        light.x / 30000.0f * L.x + light.y / 30000.0f * L.y + light.z / 30000.0f * L.z;
     const float brightness = highlight - lit;
     return brightness < 1.0f ? brightness : 1.0f;
 }
@@ -382,7 +388,8 @@ void FZEffectDensityPattern::SampleImageTile(float dist, float a, FColor& out) c
         return;
     }
     const double radians = a * kPi / 180.0;
-    const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
+    const float c = static_cast<float>(std::cos(radians)),
+                s = static_cast<float>(std::sin(radians));
     // Mirrored tiling: even tiles as they are, odd tiles flipped, so neighbours meet seamlessly.
     auto mirror = [](float v, int size) {
         const double t = std::trunc(static_cast<double>(v));
@@ -444,11 +451,13 @@ void FZEffectDensityPattern::SampleImageKaleidoscope(float dist, float a, FColor
         return;
     }
     const double radians = a * kPi / 180.0;
-    const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
+    const float c = static_cast<float>(std::cos(radians)),
+                s = static_cast<float>(std::sin(radians));
     float u = c * dist / imageScale + imageHalfWidth;
     float v = s * dist / imageScale + imageHalfHeight;
     FoldIntoTriangle(u, v);
-    const float maxU = static_cast<float>(imageWidth - 1), maxV = static_cast<float>(imageHeight - 1);
+    const float maxU = static_cast<float>(imageWidth - 1),
+                maxV = static_cast<float>(imageHeight - 1);
     u = u > 0.0f ? (u < maxU ? u : maxU) : 0.0f;
     v = v > 0.0f ? (v < maxV ? v : maxV) : 0.0f;
     SampleImageCell(static_cast<int>(v), static_cast<int>(u), out);
@@ -463,11 +472,25 @@ void FZEffectDensityPattern::EvaluatePixel(float x, float y, float z, int n, int
     const int stored = colorMode;
     if (colorMode == 0) {
         switch (type) {
-        case 0: case 12: colorMode = 1; break;
-        case 1: case 2: colorMode = 2; break;
-        case 3: case 9: colorMode = 3; break;
-        case 4: case 5: case 6: colorMode = 4; break;
-        default: break;
+            case 0:
+            case 12:
+                colorMode = 1;
+                break;
+            case 1:
+            case 2:
+                colorMode = 2;
+                break;
+            case 3:
+            case 9:
+                colorMode = 3;
+                break;
+            case 4:
+            case 5:
+            case 6:
+                colorMode = 4;
+                break;
+            default:
+                break;
         }
     }
     const float iso = isolineWidth, b = borderWidth;
@@ -499,144 +522,151 @@ void FZEffectDensityPattern::EvaluatePixel(float x, float y, float z, int n, int
             int D = 0, E = 0;
             float F = 0.0f, G = 0.0f;
             switch (type) {
-            case 1: {
-                ringOf(dist, D, F);
-                FColor lower, middle, upper;
-                GetModeColor(colorMode, D - 1 < 0 ? D - 1 + colorCount : D - 1, 0, blended, lower);
-                GetModeColor(colorMode, D, 0, blended, middle);
-                GetModeColor(colorMode, D + 1, 0, blended, upper);
-                if (F <= 0.5f) {
-                    const float wl = 0.5f - F, wm = 1.0f - (0.5f - F);
-                    colour.Set(lower.r * wl + middle.r * wm, lower.g * wl + middle.g * wm,
-                               lower.b * wl + middle.b * wm);
-                } else {
-                    const float wm = 1.0f - (F - 0.5f), wu = F - 0.5f;
-                    colour.Set(middle.r * wm + upper.r * wu, middle.g * wm + upper.g * wu,
-                               middle.b * wm + upper.b * wu);
+                case 1: {
+                    ringOf(dist, D, F);
+                    FColor lower, middle, upper;
+                    GetModeColor(colorMode, D - 1 < 0 ? D - 1 + colorCount : D - 1, 0, blended,
+                                 lower);
+                    GetModeColor(colorMode, D, 0, blended, middle);
+                    GetModeColor(colorMode, D + 1, 0, blended, upper);
+                    if (F <= 0.5f) {
+                        const float wl = 0.5f - F, wm = 1.0f - (0.5f - F);
+                        colour.Set(lower.r * wl + middle.r * wm, lower.g * wl + middle.g * wm,
+                                   lower.b * wl + middle.b * wm);
+                    } else {
+                        const float wm = 1.0f - (F - 0.5f), wu = F - 0.5f;
+                        colour.Set(middle.r * wm + upper.r * wu, middle.g * wm + upper.g * wu,
+                                   middle.b * wm + upper.b * wu);
+                    }
+                    break;
                 }
-                break;
-            }
-            case 2:
-                ringOf(ringDist, D, F);
-                h = BorderFactor(F);
-                GetModeColor(colorMode, D, 0, blended, colour);
-                break;
-            case 3:
-                sectorOf(E, G);
-                h = BorderFactor(G);
-                GetModeColor(colorMode, 0, E, blended, colour);
-                break;
-            case 4: {
-                ringOf(ringDist, D, F);
-                sectorOf(E, G);
-                const float K = BorderFactor(F), L = BorderFactor(G);
-                h = 1.0f - (1.0f - K) * (1.0f - L);
-                GetModeColor(colorMode, D, E, blended, colour);
-                break;
-            }
-            case 5:
-                ringOf(dist, D, F);
-                sectorOf(E, G);
-                h = (static_cast<long long>(D) + E) % 2 != 0 ? 1.0f : 0.0f;
-                GetModeColor(colorMode, D, E, blended, colour);
-                break;
-            case 6: {
-                ringOf(dist, D, F);
-                sectorOf(E, G);
-                const float r = std::sqrt((G - 0.5f) * (G - 0.5f) + (F - 0.5f) * (F - 0.5f));
-                if (r >= 0.5f) {
-                    h = 1.0f;
-                } else if (borderStyle == 0) {
-                    h = (1.0f - b) * 0.5f > r ? 0.0f : 1.0f;
-                } else {
-                    const float t = (0.5f - r) * 2.0f;
-                    h = b > t ? (b - t) / b : 0.0f;
-                }
-                GetModeColor(colorMode, D, E, blended, colour);
-                break;
-            }
-            case 7: {
-                ringOf(dist, D, F);
-                sectorOf(E, G);
-                const float m = std::min(std::min(F, 1.0f - F), std::min(G, 1.0f - G));
-                const float M = b * 0.5f;
-                h = m <= M ? 1.0f : 0.0f;
-                if (M != 0.5f && m > M) {
-                    const int k = Trunc((m - M) / ((0.5f - M) / colorCount));
-                    colour = colors[colorCount - 1 - Modulo(k, colorCount)];
-                }
-                break;
-            }
-            case 8: {
-                ringOf(dist, D, F);
-                sectorOf(E, G);
-                const float r = std::sqrt((G - 0.5f) * (G - 0.5f) + (F - 0.5f) * (F - 0.5f));
-                const float M = (1.0f - b) * 0.5f;
-                h = r < M ? 0.0f : 1.0f;
-                if (r < M) colour = colors[Modulo(Trunc(r / (M / colorCount)), colorCount)];
-                break;
-            }
-            case 9: {
-                if (!bricks || brickCount < 1) break;  // evaluated outside an application
-                ringOf(dist, D, F);
-                const int ring = std::clamp(D, 0, brickCount - 1);
-                const FZBrickRing& brick = bricks[ring];
-                float angle = a + brick.offset;
-                if (angle >= 360.0f) angle -= 360.0f;
-                E = Trunc(angle / brick.span);
-                const float c = brick.jointWidth * 0.5f;
-                const float arc = dist * static_cast<float>(kPi) / 180.0f;
-                const bool joint =
-                    c > std::fabs(dist - D * iso) || c > std::fabs((D + 1) * iso - dist) ||
-                    c > std::fabs(angle - E * brick.span) * arc ||
-                    c > std::fabs((E + 1) * brick.span - angle) * arc;
-                h = joint ? 1.0f : 0.0f;
-                GetModeColor(colorMode, 0, E, blended, colour);
-                break;
-            }
-            case 10:
-            case 11: {
-                float plane = dist;
-                if (plane != 0.0f) {
-                    const float q = (z - cz) / plane;
-                    // The roughened distance may be shorter than the height difference alone.
-                    const float q2 = std::min(q * q, 1.0f);
-                    plane = plane * std::sqrt(1.0f - q2);
-                }
-                const float e = plane / iso;
-                float s;
-                if (type == 10) {
-                    float gx, gy;
-                    grid.GetRange(gx, gy);
-                    s = grid.Sample(Reduce(a, 360.0f), Reduce(e * 0.5f, gy)) * e;
-                    if (s < 0.01f) s = 0.01f;
-                } else {
+                case 2:
+                    ringOf(ringDist, D, F);
+                    h = BorderFactor(F);
+                    GetModeColor(colorMode, D, 0, blended, colour);
+                    break;
+                case 3:
                     sectorOf(E, G);
-                    s = secondCurve.GetValue(static_cast<float>(secondCurve.GetCount() - 1) * G) *
-                        e;
+                    h = BorderFactor(G);
+                    GetModeColor(colorMode, 0, E, blended, colour);
+                    break;
+                case 4: {
+                    ringOf(ringDist, D, F);
+                    sectorOf(E, G);
+                    const float K = BorderFactor(F), L = BorderFactor(G);
+                    h = 1.0f - (1.0f - K) * (1.0f - L);
+                    GetModeColor(colorMode, D, E, blended, colour);
+                    break;
                 }
-                const float count = static_cast<float>(firstCurve.GetCount());
-                const float position = s < count ? s : -count;
-                ramp.GetColor(firstCurve.GetValue(position), colour);
-                break;
-            }
-            case 12:
-                h = 1.0f - HairBrightness(sx, sy, dist, a, cx, cy);
-                break;
-            case 13:
-                ringOf(dist, D, F);
-                sectorOf(E, G);
-                if (imageCells) {
-                    const int row = std::min(Trunc(imageHeight * F), imageHeight - 1);
-                    const int column = std::min(Trunc(imageWidth * G), imageWidth - 1);
-                    SampleImageCell(row, column, colour);
-                } else {
-                    colour.Set(0.0f, 0.0f, 0.0f);
+                case 5:
+                    ringOf(dist, D, F);
+                    sectorOf(E, G);
+                    h = (static_cast<long long>(D) + E) % 2 != 0 ? 1.0f : 0.0f;
+                    GetModeColor(colorMode, D, E, blended, colour);
+                    break;
+                case 6: {
+                    ringOf(dist, D, F);
+                    sectorOf(E, G);
+                    const float r = std::sqrt((G - 0.5f) * (G - 0.5f) + (F - 0.5f) * (F - 0.5f));
+                    if (r >= 0.5f) {
+                        h = 1.0f;
+                    } else if (borderStyle == 0) {
+                        h = (1.0f - b) * 0.5f > r ? 0.0f : 1.0f;
+                    } else {
+                        const float t = (0.5f - r) * 2.0f;
+                        h = b > t ? (b - t) / b : 0.0f;
+                    }
+                    GetModeColor(colorMode, D, E, blended, colour);
+                    break;
                 }
-                break;
-            case 14: SampleImageTile(dist, a, colour); break;
-            case 15: SampleImageKaleidoscope(dist, a, colour); break;
-            default: break;
+                case 7: {
+                    ringOf(dist, D, F);
+                    sectorOf(E, G);
+                    const float m = std::min(std::min(F, 1.0f - F), std::min(G, 1.0f - G));
+                    const float M = b * 0.5f;
+                    h = m <= M ? 1.0f : 0.0f;
+                    if (M != 0.5f && m > M) {
+                        const int k = Trunc((m - M) / ((0.5f - M) / colorCount));
+                        colour = colors[colorCount - 1 - Modulo(k, colorCount)];
+                    }
+                    break;
+                }
+                case 8: {
+                    ringOf(dist, D, F);
+                    sectorOf(E, G);
+                    const float r = std::sqrt((G - 0.5f) * (G - 0.5f) + (F - 0.5f) * (F - 0.5f));
+                    const float M = (1.0f - b) * 0.5f;
+                    h = r < M ? 0.0f : 1.0f;
+                    if (r < M) colour = colors[Modulo(Trunc(r / (M / colorCount)), colorCount)];
+                    break;
+                }
+                case 9: {
+                    if (!bricks || brickCount < 1) break;  // evaluated outside an application
+                    ringOf(dist, D, F);
+                    const int ring = std::clamp(D, 0, brickCount - 1);
+                    const FZBrickRing& brick = bricks[ring];
+                    float angle = a + brick.offset;
+                    if (angle >= 360.0f) angle -= 360.0f;
+                    E = Trunc(angle / brick.span);
+                    const float c = brick.jointWidth * 0.5f;
+                    const float arc = dist * static_cast<float>(kPi) / 180.0f;
+                    const bool joint = c > std::fabs(dist - D * iso) ||
+                                       c > std::fabs((D + 1) * iso - dist) ||
+                                       c > std::fabs(angle - E * brick.span) * arc ||
+                                       c > std::fabs((E + 1) * brick.span - angle) * arc;
+                    h = joint ? 1.0f : 0.0f;
+                    GetModeColor(colorMode, 0, E, blended, colour);
+                    break;
+                }
+                case 10:
+                case 11: {
+                    float plane = dist;
+                    if (plane != 0.0f) {
+                        const float q = (z - cz) / plane;
+                        // The roughened distance may be shorter than the height difference alone.
+                        const float q2 = std::min(q * q, 1.0f);
+                        plane = plane * std::sqrt(1.0f - q2);
+                    }
+                    const float e = plane / iso;
+                    float s;
+                    if (type == 10) {
+                        float gx, gy;
+                        grid.GetRange(gx, gy);
+                        s = grid.Sample(Reduce(a, 360.0f), Reduce(e * 0.5f, gy)) * e;
+                        if (s < 0.01f) s = 0.01f;
+                    } else {
+                        sectorOf(E, G);
+                        s = secondCurve.GetValue(static_cast<float>(secondCurve.GetCount() - 1) *
+                                                 G) *
+                            e;
+                    }
+                    const float count = static_cast<float>(firstCurve.GetCount());
+                    const float position = s < count ? s : -count;
+                    ramp.GetColor(firstCurve.GetValue(position), colour);
+                    break;
+                }
+                case 12:
+                    h = 1.0f - HairBrightness(sx, sy, dist, a, cx, cy);
+                    break;
+                case 13:
+                    ringOf(dist, D, F);
+                    sectorOf(E, G);
+                    if (imageCells) {
+                        const int row = std::min(Trunc(imageHeight * F), imageHeight - 1);
+                        const int column = std::min(Trunc(imageWidth * G), imageWidth - 1);
+                        SampleImageCell(row, column, colour);
+                    } else {
+                        colour.Set(0.0f, 0.0f, 0.0f);
+                    }
+                    break;
+                case 14:
+                    SampleImageTile(dist, a, colour);
+                    break;
+                case 15:
+                    SampleImageKaleidoscope(dist, a, colour);
+                    break;
+                default:
+                    break;
             }
             const bool invertible = !(type == 7 || type == 8 || type == 10 || type == 11 ||
                                       type == 13 || type == 14 || type == 15);
@@ -742,7 +772,7 @@ int FZEffectDensityPattern::Apply(FZPart& part)
 
     // Everything this application holds, counted in 64 bits before any of it is allocated.
     const bool twoPasses = removeJaggies != 0;
-    uint64_t bytes = GridBytes(w, h, sizeof(float));           // free distances
+    uint64_t bytes = GridBytes(w, h, sizeof(float));             // free distances
     if (twoPasses) bytes = AddBytes(bytes, GridBytes(w, h, 3));  // work raster
     bytes = AddBytes(bytes, GridBytes(N, 1, sizeof(FZDensityPoint)));
     if (type == 9) bytes = AddBytes(bytes, GridBytes(w + h, 1, sizeof(FZBrickRing)));

@@ -182,16 +182,18 @@ void FZEffectStripe::DrawStripe(FZStripeCanvas& canvas, float x0, float y0, floa
     const float dx = x1 - x0, dy = y1 - y0;
     const float length = std::sqrt(dx * dx + dy * dy);
     // A walk is bounded by the canvas it can touch: a few steps beyond its diagonal.
-    const double canvasSteps =
-        std::sqrt(double(canvas.GetColumns()) * canvas.GetColumns() +
-                  double(canvas.GetRows()) * canvas.GetRows()) / s + 4.0;
+    const double canvasSteps = std::sqrt(double(canvas.GetColumns()) * canvas.GetColumns() +
+                                         double(canvas.GetRows()) * canvas.GetRows()) /
+                                   s +
+                               4.0;
     const double wanted = length > 0.0f ? std::trunc(length / s + 2.0) : 1.0;
     const long long steps = static_cast<long long>(std::min(wanted, 4.0 * canvasSteps + 16.0));
     const float ux = length > 0.0f ? dx / length : 1.0f, uy = length > 0.0f ? dy / length : 0.0f;
     bool havePrevious = false;
     float lastX = 0.0f, lastY = 0.0f, lastR = 0.0f;
     for (long long k = 0; k < steps; ++k) {
-        const float px = x0 + ux * s * static_cast<float>(k), py = y0 + uy * s * static_cast<float>(k);
+        const float px = x0 + ux * s * static_cast<float>(k),
+                    py = y0 + uy * s * static_cast<float>(k);
         float mx, my;
         if (!net.MapPoint(px, py, mx, my)) {
             havePrevious = false;

@@ -48,8 +48,8 @@ int FZEffectTile::SetColors(int count, const unsigned char* rgb)
 {
     if (count < 0 || (count > 0 && !rgb)) return -4;
     // Allocated first, so that running out of memory keeps the colours the record had.
-    std::unique_ptr<unsigned char[]> copy = NewTableForOverwrite<unsigned char>(
-        static_cast<size_t>(count) * 3 + 1);
+    std::unique_ptr<unsigned char[]> copy =
+        NewTableForOverwrite<unsigned char>(static_cast<size_t>(count) * 3 + 1);
     if (!copy) return -2;
     if (count > 0) std::memcpy(copy.get(), rgb, static_cast<size_t>(count) * 3);
     colors = std::move(copy);
@@ -89,17 +89,17 @@ int FZEffectTile::Apply(FZPart& part) const
 
     // Everything that can refuse happens before the part changes.
     switch (colorMode) {
-    case kAlternate:
-    case kRandomPerChannel:
-    case kRandomBlend:
-    case kPartColor:
-        if (colorCount < 2) return -4;
-        break;
-    case kRandomColor:
-        if (colorCount < 1) return -4;
-        break;
-    default:
-        return -4;
+        case kAlternate:
+        case kRandomPerChannel:
+        case kRandomBlend:
+        case kPartColor:
+            if (colorCount < 2) return -4;
+            break;
+        case kRandomColor:
+            if (colorCount < 1) return -4;
+            break;
+        default:
+            return -4;
     }
 
     const bool triangle = shape == FZTileShape::kTriangle;
@@ -159,39 +159,38 @@ int FZEffectTile::Apply(FZPart& part) const
         for (int gj = 0; gj < gridColumns; ++gj) {
             float* entry = grid.get() + 3 * (static_cast<size_t>(gi) * gridColumns + gj);
             switch (colorMode) {
-            case kAlternate:
-                std::memcpy(entry, (gi + gj) % 2 == 0 ? c0 : c1, sizeof(c0));
-                break;
-            case kRandomColor: {
-                const unsigned char* c = list + 3 * random.GetInt(0, colorCount - 1);
-                for (int k = 0; k < 3; ++k) entry[k] = c[k] / 255.0f;
-                break;
-            }
-            case kRandomPerChannel:
-                for (int k = 0; k < 3; ++k) entry[k] = random.GetFloat(c0[k], c1[k]);
-                break;
-            case kRandomBlend:
-                blend(entry);
-                break;
-            default: {  // kPartColor
-                float px = gj * cw + cw / 2.0f, py = gi * ch + ch / 2.0f;
-                const float maxX = width - 0.5f, maxY = height - 0.5f;
-                px = px < 0.5f ? 0.5f : (px > maxX ? maxX : px);
-                py = py < 0.5f ? 0.5f : (py > maxY ? maxY : py);
-                int qx, qy;
-                if (part.FindNearestCovered(px, py, searchSize, qx, qy)) {
-                    const uchar* c = colorRows[qy] + 3 * qx;
+                case kAlternate:
+                    std::memcpy(entry, (gi + gj) % 2 == 0 ? c0 : c1, sizeof(c0));
+                    break;
+                case kRandomColor: {
+                    const unsigned char* c = list + 3 * random.GetInt(0, colorCount - 1);
                     for (int k = 0; k < 3; ++k) entry[k] = c[k] / 255.0f;
-                } else {
-                    blend(entry);
+                    break;
                 }
-                break;
-            }
+                case kRandomPerChannel:
+                    for (int k = 0; k < 3; ++k) entry[k] = random.GetFloat(c0[k], c1[k]);
+                    break;
+                case kRandomBlend:
+                    blend(entry);
+                    break;
+                default: {  // kPartColor
+                    float px = gj * cw + cw / 2.0f, py = gi * ch + ch / 2.0f;
+                    const float maxX = width - 0.5f, maxY = height - 0.5f;
+                    px = px < 0.5f ? 0.5f : (px > maxX ? maxX : px);
+                    py = py < 0.5f ? 0.5f : (py > maxY ? maxY : py);
+                    int qx, qy;
+                    if (part.FindNearestCovered(px, py, searchSize, qx, qy)) {
+                        const uchar* c = colorRows[qy] + 3 * qx;
+                        for (int k = 0; k < 3; ++k) entry[k] = c[k] / 255.0f;
+                    } else {
+                        blend(entry);
+                    }
+                    break;
+                }
             }
         }
     }
-    const float joint[3] = {jointColor[0] / 255.0f, jointColor[1] / 255.0f,
-                            jointColor[2] / 255.0f};
+    const float joint[3] = {jointColor[0] / 255.0f, jointColor[1] / 255.0f, jointColor[2] / 255.0f};
     const float shift = triangle ? rowShift * 2.0f : rowShift;
 
     for (int y = box.top; y <= box.bottom; ++y) {

@@ -17,11 +17,11 @@ class FZPart;
 class FZEffectTile {
 public:
     enum ColorMode {
-        kAlternate = 0,     // colours 0 and 1 in a checkerboard of the tile grid
-        kRandomColor = 1,   // a random colour of the list
+        kAlternate = 0,         // colours 0 and 1 in a checkerboard of the tile grid
+        kRandomColor = 1,       // a random colour of the list
         kRandomPerChannel = 2,  // each channel at random between colours 0 and 1
-        kRandomBlend = 3,   // one random blend of colours 0 and 1
-        kPartColor = 4      // the part's colour nearest the tile's grid position
+        kRandomBlend = 3,       // one random blend of colours 0 and 1
+        kPartColor = 4          // the part's colour nearest the tile's grid position
     };
 
     // Square, 10 x 10, no row shift, no joint (black, opaque), whole corners, angle 0, mode 0,

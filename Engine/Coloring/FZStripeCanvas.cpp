@@ -64,7 +64,8 @@ void FZStripeCanvas::RandomizeTexture()
     if (!texture) return;
     FRandom random;
     const size_t count = static_cast<size_t>(columns) * rows;
-    for (size_t n = 0; n < count; ++n) texture[n] = static_cast<unsigned char>(random.GetInt(0, 255));
+    for (size_t n = 0; n < count; ++n)
+        texture[n] = static_cast<unsigned char>(random.GetInt(0, 255));
 }
 
 void FZStripeCanvas::Clear()
@@ -113,8 +114,8 @@ void FZStripeCanvas::Merge(FZStripeCell& cell, float a, const float rgb[3], floa
     const float old[3] = {cell.r, cell.g, cell.b};
     float* out[3] = {&cell.r, &cell.g, &cell.b};
     for (int k = 0; k < 3; ++k)
-        *out[k] = Cap1((rgb[k] * wn + (rgb[k] + old[k]) * 0.5f * crossing * wb + old[k] * wo) /
-                       coverage);
+        *out[k] =
+            Cap1((rgb[k] * wn + (rgb[k] + old[k]) * 0.5f * crossing * wb + old[k] * wo) / coverage);
     cell.coverage = coverage;
     if (l == -1.0f || dist < l) cell.distance = dist;
 }
@@ -190,8 +191,7 @@ void FZStripeCanvas::DrawBand(float x0, float y0, float x1, float y1, float widt
     }
 }
 
-void FZStripeCanvas::StampDisc(float x, float y, float radius, const float rgb[3],
-                               float crossing)
+void FZStripeCanvas::StampDisc(float x, float y, float radius, const float rgb[3], float crossing)
 {
     if (!(radius > 0.0f) || !cells) return;
     const int r0 = TruncWithin(static_cast<double>(y - radius), 0, rows - 1);
@@ -278,25 +278,32 @@ float FZStripeCanvas::ProfileValue(int profile, float c, float x, float y) const
         t = GetTexture(i, j) / 255.0f;
     }
     switch (profile) {
-    case 0: return 1.0f;
-    case 1: {
-        const float v = Cap1(e * t + 0.2f);
-        return v >= 0.22f ? v : 0.0f;
-    }
-    case 2: {
-        const float s = 1.0f - (e * 0.7f + 0.3f) * MeanTexture(x, y);
-        return 1.0f - s * s;
-    }
-    case 3: {
-        const float q = (c - 0.9f) * (c - 0.9f) * 1.1111112f + 0.1f;
-        return 1.0f - (1.0f - q) * (1.0f - q);
-    }
-    case 4: return 0.65f * c * c + 0.35f;
-    case 5: return c < 0.1f ? 0.0f : 1.0f;
-    case 6: return (0.29999998f <= c && c <= 0.40000004f) ? 0.0f : 1.0f;
-    case 7: return (0.55f < c && c < 0.85f) ? 0.0f : 1.0f;
-    case 100: return c < 0.8f ? 1.0f : (t >= 0.5f ? t : 0.0f);
-    default: return 0.0f;
+        case 0:
+            return 1.0f;
+        case 1: {
+            const float v = Cap1(e * t + 0.2f);
+            return v >= 0.22f ? v : 0.0f;
+        }
+        case 2: {
+            const float s = 1.0f - (e * 0.7f + 0.3f) * MeanTexture(x, y);
+            return 1.0f - s * s;
+        }
+        case 3: {
+            const float q = (c - 0.9f) * (c - 0.9f) * 1.1111112f + 0.1f;
+            return 1.0f - (1.0f - q) * (1.0f - q);
+        }
+        case 4:
+            return 0.65f * c * c + 0.35f;
+        case 5:
+            return c < 0.1f ? 0.0f : 1.0f;
+        case 6:
+            return (0.29999998f <= c && c <= 0.40000004f) ? 0.0f : 1.0f;
+        case 7:
+            return (0.55f < c && c < 0.85f) ? 0.0f : 1.0f;
+        case 100:
+            return c < 0.8f ? 1.0f : (t >= 0.5f ? t : 0.0f);
+        default:
+            return 0.0f;
     }
 }
 

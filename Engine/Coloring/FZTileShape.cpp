@@ -102,11 +102,20 @@ int FZTileShape::Build()
     if (!mask) return -2;
     ClearCells();
     switch (shape) {
-    case kSquare: MarkSquare(); break;
-    case kCircle: MarkCircle(); break;
-    case kTriangle: MarkTriangle(); break;
-    case kHexagon: MarkHexagon(); break;
-    default: break;  // all joint
+        case kSquare:
+            MarkSquare();
+            break;
+        case kCircle:
+            MarkCircle();
+            break;
+        case kTriangle:
+            MarkTriangle();
+            break;
+        case kHexagon:
+            MarkHexagon();
+            break;
+        default:
+            break;  // all joint
     }
     xScale = static_cast<float>(columns) / width;
     yScale = static_cast<float>(rows) / height;

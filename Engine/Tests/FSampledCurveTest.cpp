@@ -43,9 +43,9 @@ TEST(FSampledCurveTest, GetValueInterpolatesAndHoldsTheEnds)
     FSampledCurve curve;
     Fill(curve, {0.0f, 2.0f, 4.0f});
     const ValueCase cases[] = {
-        {1.5f, 3.0f},  {0.5f, 1.0f},  {0.0f, 0.0f},  {-3.0f, 0.0f},
-        {2.0f, 4.0f},  {2.5f, 4.0f},  {3.0f, 4.0f},  {1e30f, 4.0f},
-        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {1.5f, 3.0f},  {0.5f, 1.0f},  {0.0f, 0.0f},
+        {-3.0f, 0.0f}, {2.0f, 4.0f},  {2.5f, 4.0f},
+        {3.0f, 4.0f},  {1e30f, 4.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     for (const ValueCase& c : cases)
         EXPECT_FLOAT_EQ(curve.GetValue(c.position), c.expected) << "at " << c.position;

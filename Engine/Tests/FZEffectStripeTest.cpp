@@ -122,8 +122,8 @@ TEST(FZEffectStripeTest, RefusalsChangeNothing)
         int expected;
     };
     const Case cases[] = {
-        {0.0f, 0.5f, true, -4},  {-20.0f, 0.5f, true, -4}, {nan, 0.5f, true, -4},
-        {inf, 0.5f, true, -4},   {0.01f, 0.5f, true, -4},  {20.0f, nan, true, -4},
+        {0.0f, 0.5f, true, -4},    {-20.0f, 0.5f, true, -4}, {nan, 0.5f, true, -4},
+        {inf, 0.5f, true, -4},     {0.01f, 0.5f, true, -4},  {20.0f, nan, true, -4},
         {20.0f, 100.0f, true, -4}, {20.0f, 0.5f, false, -4},
     };
     for (const Case& c : cases) {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "AllocationProbe.h"
-#include "FRandom.h"
 #include "FMetaballField.h"
+#include "FRandom.h"
 #include "FZAttributeEx.h"
 #include "FZEffectTile.h"
-#include "FZTileShape.h"
 #include "FZPart.h"
+#include "FZTileShape.h"
 
 namespace {
 
@@ -73,8 +73,12 @@ TEST(FZEffectTileTest, CheckerboardWithAndWithoutJoint)
         std::vector<PixelCase> pixels;
     };
     const Setting settings[] = {
-        {0.0f, {{9, 5, {42, 42, 42}}, {10, 5, {212, 212, 212}}, {0, 5, {0, 0, 0}},
-                {15, 5, {255, 255, 255}}, {15, 15, {0, 0, 0}}}},
+        {0.0f,
+         {{9, 5, {42, 42, 42}},
+          {10, 5, {212, 212, 212}},
+          {0, 5, {0, 0, 0}},
+          {15, 5, {255, 255, 255}},
+          {15, 15, {0, 0, 0}}}},
         {2.0f, {{9, 5, {212, 0, 0}}, {10, 5, {255, 42, 42}}, {5, 5, {0, 0, 0}}}},
     };
     const unsigned char red[3] = {255, 0, 0};
@@ -107,7 +111,8 @@ TEST(FZEffectTileTest, SettersClamp)
     EXPECT_EQ(h, 3.0f);
 }
 
-// Refusals leave everything as it was, also the attribute fill of a part showing its texture colour.
+// Refusals leave everything as it was, also the attribute fill of a part showing its texture
+// colour.
 TEST(FZEffectTileTest, RefusalsChangeNothing)
 {
     struct Case {
@@ -117,9 +122,9 @@ TEST(FZEffectTileTest, RefusalsChangeNothing)
         int expected;
     };
     const Case cases[] = {
-        {0, 1, 10.0f, -4},      {2, 1, 10.0f, -4},      {3, 1, 10.0f, -4},
-        {4, 1, 10.0f, -4},      {1, 0, 10.0f, -4},      {7, 2, 10.0f, -4},
-        {-1, 2, 10.0f, -4},     {0, 2, 0.01f, -4},      {0, 2, 100000.0f, -2},
+        {0, 1, 10.0f, -4},  {2, 1, 10.0f, -4}, {3, 1, 10.0f, -4},
+        {4, 1, 10.0f, -4},  {1, 0, 10.0f, -4}, {7, 2, 10.0f, -4},
+        {-1, 2, 10.0f, -4}, {0, 2, 0.01f, -4}, {0, 2, 100000.0f, -2},
     };
     for (const Case& c : cases) {
         FZPart part;

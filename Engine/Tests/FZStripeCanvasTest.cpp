@@ -98,10 +98,9 @@ TEST(FZStripeCanvasTest, ProfileValues)
     FZStripeCanvas canvas;
     ASSERT_EQ(canvas.Create(4, 4), 0);
     const ProfileCase cases[] = {
-        {4, 0.0f, 0.35f}, {3, 0.9f, 0.19f}, {0, 1.5f, 0.0f},  {3, 1.01f, 0.0f},
-        {0, 0.3f, 1.0f},  {4, 1.0f, 1.0f},  {5, 0.05f, 0.0f}, {5, 0.1f, 1.0f},
-        {6, 0.3f, 0.0f},  {6, 0.41f, 1.0f}, {7, 0.6f, 0.0f},  {7, 0.85f, 1.0f},
-        {9, 0.5f, 0.0f},  {100, 0.5f, 1.0f},
+        {4, 0.0f, 0.35f}, {3, 0.9f, 0.19f}, {0, 1.5f, 0.0f}, {3, 1.01f, 0.0f},  {0, 0.3f, 1.0f},
+        {4, 1.0f, 1.0f},  {5, 0.05f, 0.0f}, {5, 0.1f, 1.0f}, {6, 0.3f, 0.0f},   {6, 0.41f, 1.0f},
+        {7, 0.6f, 0.0f},  {7, 0.85f, 1.0f}, {9, 0.5f, 0.0f}, {100, 0.5f, 1.0f},
     };
     for (const ProfileCase& c : cases)
         EXPECT_NEAR(canvas.ProfileValue(c.profile, c.c, 1.5f, 1.5f), c.expected, 1e-6f)

@@ -48,14 +48,28 @@ TEST(FZTileShapeTest, SquareWithJointAndCorners)
     Build(s, FZTileShape::kSquare, 10.0f, 10.0f, 2.0f, 0, 0.0f);
     EXPECT_EQ(s.GetColumns(), 160);
     EXPECT_EQ(s.GetRows(), 160);
-    ExpectCells(s, {{0.5f, 5.0f, -1}, {5.0f, 5.0f, 0}, {9.5f, 5.0f, -1}, {5.0f, 0.2f, -1},
-                    {1.2f, 1.2f, 0}, {0.0f, 0.0f, -1}, {50.0f, 50.0f, -1}, {-3.0f, 5.0f, -1}},
+    ExpectCells(s,
+                {{0.5f, 5.0f, -1},
+                 {5.0f, 5.0f, 0},
+                 {9.5f, 5.0f, -1},
+                 {5.0f, 0.2f, -1},
+                 {1.2f, 1.2f, 0},
+                 {0.0f, 0.0f, -1},
+                 {50.0f, 50.0f, -1},
+                 {-3.0f, 5.0f, -1}},
                 "joint 2");
 
     Build(s, FZTileShape::kSquare, 10.0f, 10.0f, 0.0f, 0, 1.0f);
     // The cuts x + y <= 5 and their mirror images leave a square turned by 45 degrees.
-    ExpectCells(s, {{1.0f, 1.0f, -1}, {5.0f, 1.0f, 0}, {9.0f, 9.0f, -1}, {1.0f, 9.0f, -1},
-                    {9.0f, 1.0f, -1}, {5.0f, 5.0f, 0}, {2.0f, 2.0f, -1}, {3.0f, 3.0f, 0}},
+    ExpectCells(s,
+                {{1.0f, 1.0f, -1},
+                 {5.0f, 1.0f, 0},
+                 {9.0f, 9.0f, -1},
+                 {1.0f, 9.0f, -1},
+                 {9.0f, 1.0f, -1},
+                 {5.0f, 5.0f, 0},
+                 {2.0f, 2.0f, -1},
+                 {3.0f, 3.0f, 0}},
                 "straight chamfer");
 
     Build(s, FZTileShape::kSquare, 10.0f, 10.0f, 0.0f, 1, 1.0f);
@@ -74,8 +88,15 @@ TEST(FZTileShapeTest, CircleIsAnEllipseInTheCell)
 {
     FZTileShape s;
     Build(s, FZTileShape::kCircle, 20.0f, 10.0f, 0.0f, 0, 0.0f);
-    ExpectCells(s, {{10.0f, 5.0f, 0}, {0.5f, 5.0f, 0}, {19.5f, 5.0f, 0}, {10.0f, 0.3f, 0},
-                    {1.0f, 1.0f, -1}, {19.0f, 9.0f, -1}, {18.0f, 8.5f, -1}, {17.0f, 8.0f, 0}},
+    ExpectCells(s,
+                {{10.0f, 5.0f, 0},
+                 {0.5f, 5.0f, 0},
+                 {19.5f, 5.0f, 0},
+                 {10.0f, 0.3f, 0},
+                 {1.0f, 1.0f, -1},
+                 {19.0f, 9.0f, -1},
+                 {18.0f, 8.5f, -1},
+                 {17.0f, 8.0f, 0}},
                 "ellipse 10 x 5");
 }
 
