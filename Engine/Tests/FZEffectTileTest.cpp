@@ -320,3 +320,50 @@ TEST(FZEffectTileTest, GridBeyondTheBudgetIsRefusedBeforeAllocating)
 }
 
 }  // namespace
+
+namespace {
+
+// The halves of a triangle or hexagon that lie in neighbouring cells take one grid entry, so they
+// show one colour; with seven random colours a wrong pairing would show up in some of the pairs.
+TEST(FZEffectTileTest, HalvesOfOneTileShareTheirColour)
+{
+    const unsigned char seven[21] = {250, 0,   0, 0,   250, 0,   0,   0,   250, 250, 250,
+                                     0,   250, 0, 250, 0,   250, 250, 120, 120, 120};
+    struct Pair {
+        int x0, y0, x1, y1;
+    };
+    struct Case {
+        int shape;
+        float w, h;
+        std::vector<Pair> pairs;
+    };
+    const float hexagon = FZTileShape::GetHexagonHeight(10.0f, 0.0f);
+    const float triangle = FZTileShape::GetTriangleHeight(20.0f, 0.0f);
+    const Case cases[] = {
+        // Hexagons centred on x = 20 and 40 at mid-height of rows 1 and 3.
+        {3,
+         10.0f,
+         hexagon,
+         {{16, 17, 24, 17}, {36, 17, 44, 17}, {16, 40, 24, 40}, {36, 40, 44, 40}}},
+        // Triangle (0, 1): the upper right half of column 0 with its mirror in column 1.
+        {2, 20.0f, 2.0f * triangle, {{8, 2, 12, 2}, {28, 2, 32, 2}, {48, 2, 52, 2}}},
+    };
+    ClockAt clock(&SecondA);
+    for (const Case& c : cases) {
+        FZPart part;
+        MakePart(part, 80, 60);
+        FZEffectTile tile;
+        ASSERT_EQ(tile.SetColors(7, seven), 0);
+        tile.SetColorMode(1);
+        tile.SetShape(c.shape);
+        tile.SetBlockSize(c.w, c.h);
+        ASSERT_EQ(tile.Apply(part), 0);
+        // One unit of float rounding apart at most (the 16 samples and the filter).
+        for (const Pair& p : c.pairs)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(At(part, p.x0, p.y0)[k], At(part, p.x1, p.y1)[k], 1)
+                    << "shape " << c.shape << " at " << p.x0 << ", " << p.y0;
+    }
+}
+
+}  // namespace
