@@ -103,7 +103,7 @@ TEST(FZEffectDensityPatternTest, SinglePatternColourAndItsInverse)
     };
     const Case cases[] = {
         {0, 0, {{255, 0, 255}}}, {0, 1, {{10, 20, 30}}}, {13, 0, {{0, 0, 0}}},
-        {14, 0, {{0, 0, 0}}},    {15, 0, {{0, 0, 0}}},
+        {13, 1, {{0, 0, 0}}},    {14, 0, {{0, 0, 0}}},   {15, 0, {{0, 0, 0}}},
     };
     for (const Case& c : cases) {
         FZPart part;

@@ -232,3 +232,19 @@ TEST(FZEffectStripeTest, CanvasesBeyondTheBudgetAreRefusedBeforeAllocating)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FZEffectStripeTest, UncoveredPixelsAreColouredToo)
+{
+    FZPart part;
+    MakePart(part, 40, 40);
+    for (int x = 0; x < 40; ++x) part.GetRateRows()[20][x] = 0;
+    part.GetRateRows()[10][5] = 0;
+    FZEffectStripe stripe;
+    ASSERT_EQ(stripe.Apply(part), 0);
+    EXPECT_EQ(At(part, 7, 20), kOrange);
+    EXPECT_EQ(At(part, 5, 10), kWhite);
+}
+
+}  // namespace
