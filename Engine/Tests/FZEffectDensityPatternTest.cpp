@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "AllocationProbe.h"
+#include "ContactSheet.h"
 #include "FDib.h"
 #include "FMetaballField.h"
 #include "FRandom.h"
 #include "FZEffectDensityPattern.h"
 #include "FZPart.h"
+#include "GoldenPicture.h"
 
 namespace {
 
@@ -343,6 +345,51 @@ TEST(FZEffectDensityPatternTest, WorkBeyondTheBudgetIsRefusedBeforeAllocating)
     EXPECT_EQ(code, -2);
     EXPECT_EQ(requests, 0);
     EXPECT_EQ(Colours(part), before);
+}
+
+}  // namespace
+
+namespace {
+
+// One sheet of the sixteen types on a dome, three points, three colours, a grey border and for
+// the image types a small picture. KORVEL_UPDATE_GOLDEN=1 writes it anew.
+TEST(FZEffectDensityPatternTest, GoldenContactSheet)
+{
+    Seeds seeds(&TickA);
+    constexpr int kCell = 48, kColumns = 4;
+    FDib sheet;
+    ASSERT_EQ(sheet.Create(kCell * kColumns, kCell * 4, 3, 0), 0);
+    FDib picture;
+    ASSERT_EQ(picture.Create(16, 12, 3, 0), 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uchar* px = picture.GetData() + static_cast<size_t>(y) * picture.GetStride() + 3 * x;
+            px[0] = static_cast<uchar>(x * 16);
+            px[1] = static_cast<uchar>(y * 20);
+            px[2] = static_cast<uchar>((x + y) % 2 ? 230 : 30);
+        }
+    const unsigned char three[9] = {230, 60, 40, 250, 210, 60, 40, 90, 200};
+    for (int type = 0; type < 16; ++type) {
+        FZPart part;
+        SheetDome(part, kCell, 12.0f);
+        FZEffectDensityPattern effect;
+        ASSERT_EQ(effect.SetColors(3, three), 0);
+        FColor border;
+        border.Set(0.2f, 0.2f, 0.2f);
+        effect.SetBorderColor(border);
+        effect.SetType(type);
+        effect.SetReferencePointCount(3);
+        effect.SetIsolineWidth(6.0f);
+        effect.SetRayCount(16);
+        effect.SetBorderStyle(type % 4);
+        effect.SetImageSize(24);
+        if (type >= 13) {
+            ASSERT_EQ(effect.SetImage(picture), 0);
+        }
+        ASSERT_EQ(effect.Apply(part), 0) << type;
+        PasteIntoSheet(sheet, part, type, kColumns, kCell);
+    }
+    ExpectGolden(sheet, "density_types");
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "AllocationProbe.h"
+#include "ContactSheet.h"
 #include "FMetaballField.h"
+#include "FRandom.h"
 #include "FZAttributeEx.h"
 #include "FZEffectStripe.h"
 #include "FZPart.h"
+#include "GoldenPicture.h"
 
 namespace {
 
@@ -245,6 +248,44 @@ TEST(FZEffectStripeTest, UncoveredPixelsAreColouredToo)
     ASSERT_EQ(stripe.Apply(part), 0);
     EXPECT_EQ(At(part, 7, 20), kOrange);
     EXPECT_EQ(At(part, 5, 10), kWhite);
+}
+
+}  // namespace
+
+namespace {
+
+// One sheet: the six directions (flat profile, three colours), the eight profiles crossing
+// horizontally and vertically, and the stripes over the part's own colours.
+// KORVEL_UPDATE_GOLDEN=1 writes it anew.
+TEST(FZEffectStripeTest, GoldenContactSheet)
+{
+    constexpr int kCell = 48, kColumns = 4;
+    FDib sheet;
+    ASSERT_EQ(sheet.Create(kCell * kColumns, kCell * 4, 3, 0), 0);
+    const unsigned char three[9] = {220, 40, 40, 40, 180, 60, 50, 70, 220};
+    const RandomClockSource previous = SetRandomClockSource([]() -> uint32_t { return 77u; });
+    for (int i = 0; i < 16; ++i) {
+        FZPart part;
+        SheetDome(part, kCell, 10.0f);
+        FZEffectStripe stripe;
+        ASSERT_EQ(stripe.SetColors(3, three), 0);
+        stripe.SetInterval(12.0f);
+        stripe.SetWidthRatio(0.6f);
+        if (i < 6) {
+            stripe.SetDirection(i + 1);
+        } else if (i < 14) {
+            stripe.SetDirection(3);
+            stripe.SetProfile(i - 6);
+        } else {
+            stripe.SetDirection(i == 14 ? 6 : 4);
+            stripe.SetUsePartColor(1);
+            stripe.SetCrossingBrightness(1.0f);
+        }
+        ASSERT_EQ(stripe.Apply(part), 0) << i;
+        PasteIntoSheet(sheet, part, i, kColumns, kCell);
+    }
+    SetRandomClockSource(previous);
+    ExpectGolden(sheet, "stripe_directions_profiles");
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "AllocationProbe.h"
+#include "ContactSheet.h"
 #include "FMetaballField.h"
 #include "FRandom.h"
 #include "FZAttributeEx.h"
 #include "FZEffectTile.h"
 #include "FZPart.h"
 #include "FZTileShape.h"
+#include "GoldenPicture.h"
 
 namespace {
 
@@ -364,6 +366,51 @@ TEST(FZEffectTileTest, HalvesOfOneTileShareTheirColour)
                 EXPECT_NEAR(At(part, p.x0, p.y0)[k], At(part, p.x1, p.y1)[k], 1)
                     << "shape " << c.shape << " at " << p.x0 << ", " << p.y0;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One sheet of the four shapes, each plain, with round-cornered joints, turned with random
+// colours, and as shifted rows of random blends. KORVEL_UPDATE_GOLDEN=1 writes it anew.
+TEST(FZEffectTileTest, GoldenContactSheet)
+{
+    constexpr int kCell = 48, kColumns = 4;
+    FDib sheet;
+    ASSERT_EQ(sheet.Create(kCell * kColumns, kCell * 4, 3, 0), 0);
+    const unsigned char four[12] = {200, 40, 40, 240, 220, 60, 40, 160, 70, 50, 70, 210};
+    const unsigned char grey[3] = {60, 60, 60};
+    ClockAt clock(&SecondA);
+    for (int shape = 0; shape < 4; ++shape) {
+        const float w = shape == 3 ? 8.0f : 10.0f;
+        const float h = shape == 2   ? 2.0f * FZTileShape::GetTriangleHeight(5.0f, 0.0f)
+                        : shape == 3 ? FZTileShape::GetHexagonHeight(8.0f, 1.0f)
+                                     : 10.0f;
+        for (int variant = 0; variant < 4; ++variant) {
+            FZPart part;
+            SheetDome(part, kCell, 10.0f);
+            FZEffectTile tile;
+            ASSERT_EQ(tile.SetColors(4, four), 0);
+            tile.SetShape(shape);
+            tile.SetBlockSize(shape == 2 ? 10.0f : w, h);
+            tile.SetJointColor(grey);
+            if (variant >= 1) tile.SetJointWidth(1.0f);
+            if (variant == 1) tile.SetCorner(1, 0.6f);
+            if (variant == 2) {
+                tile.SetColorMode(1);
+                tile.SetAngle(30.0f);
+                tile.SetCorner(0, 0.4f);
+            }
+            if (variant == 3) {
+                tile.SetColorMode(3);
+                tile.SetRowShift(0.5f);
+            }
+            ASSERT_EQ(tile.Apply(part), 0) << shape << " " << variant;
+            PasteIntoSheet(sheet, part, shape * kColumns + variant, kColumns, kCell);
+        }
+    }
+    ExpectGolden(sheet, "tile_shapes");
 }
 
 }  // namespace
