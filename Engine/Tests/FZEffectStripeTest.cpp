@@ -203,7 +203,7 @@ TEST(FZEffectStripeTest, StripesOverTheAttributeColour)
     EXPECT_EQ(At(own, 5, 10), kGrey);
 }
 
-TEST(FZEffectStripeTest, DrapeOfAFlatPartKeepsTheNetAtRest)
+TEST(FZEffectStripeTest, DrapeEndsAndRefusesOversizedNets)
 {
     FZPart part;
     MakePart(part, 64, 32);
