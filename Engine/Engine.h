@@ -117,4 +117,7 @@
 
 #include "Coloring/FZBlendCurve.h"
 #include "Coloring/FZCornerBlend.h"
+#include "Coloring/FZEffectDensityPattern.h"
 #include "Coloring/FZEffectGradation.h"
+#include "Coloring/FZEffectStripe.h"
+#include "Coloring/FZEffectTile.h"
