@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kTolerance = 48;        // per channel
-constexpr double kFailingShare = 0.02;  // of the window's pixels
+constexpr double kFailingShare = 0.003;  // of the window's pixels: fewer than one swatch has
 
 int Check(const char* shotPath, const char* layoutPath, const char* referencePath, const char* work)
 {
