@@ -74,7 +74,10 @@ CDlgStripe& ColorStripePage() { return g_stripePage; }
 
 CDlgColor::CDlgColor(CWnd* parent) : CRemoteDialog(IDD_COLOR, parent) {}
 
-CDlgColor::CDlgColor(CWnd* host, UINT message) : CRemoteDialog(IDD_COLOR, host, message, "DDColor.ini") {}
+CDlgColor::CDlgColor(CWnd* host, UINT message)
+    : CRemoteDialog(IDD_COLOR, host, message, "DDColor.ini")
+{
+}
 
 CDlgColor::~CDlgColor() = default;
 
@@ -89,13 +92,14 @@ BOOL CDlgColor::OnInitDialog()
     if (CWnd* frame = GetDlgItem(IDC_PANEL_FRAME)) {
         RECT box;
         frame->GetClientRect(&box);
-        for (CDialog* panel : {static_cast<CDialog*>(&g_palette), static_cast<CDialog*>(&g_imagePanel)}) {
+        for (CDialog* panel :
+             {static_cast<CDialog*>(&g_palette), static_cast<CDialog*>(&g_imagePanel)}) {
             const UINT id = panel == &g_palette ? IDD_COLOR_PALLETE : IDD_IMAGE_PALLETE;
             if (!panel->Create(id, frame)) continue;
             RECT inner;
             panel->GetClientRect(&inner);
-            panel->SetWindowPos(nullptr, (Width(box) - Width(inner)) / 2, (Height(box) - Height(inner)) / 2, 0, 0,
-                                SWP_NOSIZE | SWP_NOZORDER);
+            panel->SetWindowPos(nullptr, (Width(box) - Width(inner)) / 2,
+                                (Height(box) - Height(inner)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             panel->ShowWindow(SW_SHOW);
         }
     }
@@ -118,7 +122,8 @@ BOOL CDlgColor::OnInitDialog()
             each.page->GetClientRect(&inner);
             const int x = (Width(box) - Width(inner)) / 2;
             const int y = std::max((Height(box) - Height(inner)) / 2, caption);
-            each.page->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
+            each.page->SetWindowPos(nullptr, x, y, 0, 0,
+                                    SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
         }
     }
     CheckDlgButton(IDC_RADIO_GRADATION, BST_CHECKED);
@@ -130,10 +135,11 @@ BOOL CDlgColor::OnInitDialog()
 
 void CDlgColor::HideAllPanels()
 {
-    for (CDialog* each : {static_cast<CDialog*>(&g_tilePage), static_cast<CDialog*>(&g_gradationPage),
-                          static_cast<CDialog*>(&g_stripePage), static_cast<CDialog*>(&g_densityPage),
-                          static_cast<CDialog*>(&g_mappingPage), static_cast<CDialog*>(&g_palette),
-                          static_cast<CDialog*>(&g_imagePanel)})
+    for (CDialog* each :
+         {static_cast<CDialog*>(&g_tilePage), static_cast<CDialog*>(&g_gradationPage),
+          static_cast<CDialog*>(&g_stripePage), static_cast<CDialog*>(&g_densityPage),
+          static_cast<CDialog*>(&g_mappingPage), static_cast<CDialog*>(&g_palette),
+          static_cast<CDialog*>(&g_imagePanel)})
         if (each->GetWidget()) each->ShowWindow(SW_HIDE);
 }
 
@@ -248,7 +254,8 @@ void CDlgColor::SetPaletteColors(Record& record)
 {
     const int n = g_palette.GetColorCount();
     if (n < 1) return;
-    std::unique_ptr<unsigned char[]> rgb(new (std::nothrow) unsigned char[static_cast<size_t>(n) * 3]);
+    std::unique_ptr<unsigned char[]> rgb(
+        new (std::nothrow) unsigned char[static_cast<size_t>(n) * 3]);
     if (!rgb) return;
     for (int i = 0; i < n; ++i) g_palette.GetColor(i, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
     record.SetColors(n, rgb.get());
@@ -276,7 +283,8 @@ void CDlgColor::GetEffect(FZEffectDensityPattern& record)
 {
     g_densityPage.GetEffect(record);
     SetPaletteColors(record);
-    if (IsImageType(record.GetType()) && g_imagePanel.GetImage()) record.SetImage(*g_imagePanel.GetImage());
+    if (IsImageType(record.GetType()) && g_imagePanel.GetImage())
+        record.SetImage(*g_imagePanel.GetImage());
 }
 
 void CDlgColor::GetMapping(FZMapping& record, float& stretchX, float& stretchY)
@@ -326,8 +334,8 @@ void CDlgColor::SaveParameter()
         for (int i = 0; ok && i < sets->GetCount(); ++i) {
             char key[32];
             std::snprintf(key, sizeof(key), "ColorSet%03d", i);
-            ok = WritePrivateProfileStringA("ColorTable", key, FormatColorSet(*sets->GetAt(i)).c_str(),
-                                            temp.c_str());
+            ok = WritePrivateProfileStringA("ColorTable", key,
+                                            FormatColorSet(*sets->GetAt(i)).c_str(), temp.c_str());
         }
     }
     ::unlink((temp + ".lock").c_str());
@@ -337,9 +345,10 @@ void CDlgColor::SaveParameter()
 void CDlgColor::OnDestroy()
 {
     SaveParameter();
-    for (CDialog* each : {static_cast<CDialog*>(&g_tilePage), static_cast<CDialog*>(&g_gradationPage),
-                          static_cast<CDialog*>(&g_stripePage), static_cast<CDialog*>(&g_densityPage),
-                          static_cast<CDialog*>(&g_mappingPage), static_cast<CDialog*>(&g_palette),
-                          static_cast<CDialog*>(&g_imagePanel)})
+    for (CDialog* each :
+         {static_cast<CDialog*>(&g_tilePage), static_cast<CDialog*>(&g_gradationPage),
+          static_cast<CDialog*>(&g_stripePage), static_cast<CDialog*>(&g_densityPage),
+          static_cast<CDialog*>(&g_mappingPage), static_cast<CDialog*>(&g_palette),
+          static_cast<CDialog*>(&g_imagePanel)})
         if (each->GetWidget()) each->DestroyWindow();
 }

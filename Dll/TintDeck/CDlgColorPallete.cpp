@@ -1,10 +1,10 @@
 #include "CDlgColorPallete.h"
 
 #include <cstdio>
-#include <new>
-#include <utility>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "CButton.h"
 #include "CColorDialog.h"
@@ -49,7 +49,10 @@ constexpr float kNearRange = 0.19607843458652496f;
 // The hidden "揺らぎ": each channel within half of 1/3 of its value.
 constexpr float kJitterRange = 0.3333333432674408f;
 
-unsigned char ToByte(float channel) { return static_cast<unsigned char>(static_cast<int>(channel * 255.0f)); }
+unsigned char ToByte(float channel)
+{
+    return static_cast<unsigned char>(static_cast<int>(channel * 255.0f));
+}
 
 FColor ToColor(const unsigned char rgb[3])
 {
@@ -299,7 +302,8 @@ void CDlgColorPallete::EditColor(int index)
 BOOL CDlgColorPallete::PreTranslateMessage(MSG* msg)
 {
     const BOOL three = GetColorCount() >= 3 ? TRUE : FALSE;
-    for (int id : {IDC_PAL_ROTATE_LEFT, IDC_PAL_ROTATE_RIGHT, IDC_PAL_INTERPOLATE, IDC_PAL_INTERPOLATE_MENU})
+    for (int id :
+         {IDC_PAL_ROTATE_LEFT, IDC_PAL_ROTATE_RIGHT, IDC_PAL_INTERPOLATE, IDC_PAL_INTERPOLATE_MENU})
         if (CWnd* button = GetDlgItem(id)) button->EnableWindow(three);
     if (msg && msg->message == WM_RBUTTONUP) {
         CWnd* target = CWnd::FromHandle(msg->hwnd);
@@ -417,10 +421,11 @@ void CDlgColorPallete::OnButtonInterpolate()
         m_hueDirection = m_hueDirection == 0 ? 1 : 0;
     } else {
         for (int channel = 0; channel < 3; ++channel) {
-            const float step = static_cast<float>(last[channel] - first[channel]) / static_cast<float>(n - 1);
+            const float step =
+                static_cast<float>(last[channel] - first[channel]) / static_cast<float>(n - 1);
             for (int i = 1; i <= n - 2; ++i)
-                m_colors[i][channel] =
-                    static_cast<unsigned char>(static_cast<int>(first[channel] + static_cast<float>(i) * step));
+                m_colors[i][channel] = static_cast<unsigned char>(
+                    static_cast<int>(first[channel] + static_cast<float>(i) * step));
         }
     }
     RepaintSwatches(1, n - 2);
@@ -430,23 +435,46 @@ void CDlgColorPallete::RandomColor(int index)
 {
     FColor c;
     switch (m_randomType) {
-        case 0: c.SetRandomAll(); break;
-        case 1: c.SetRandomPrimary(); break;
-        case 2: c.SetRandomPastel(); break;
-        case 3: c.SetRandomGrey(); break;
-        case 4: c.SetRandomDark(); break;
-        case 5: c.SetRandomLight(); break;
-        case 6: c.SetRandomCool(); break;
-        case 7: c.SetRandomWarm(); break;
-        case 8: c.SetRandomReddish(); break;
-        case 9: c.SetRandomGreenish(); break;
-        case 10: c.SetRandomBluish(); break;
+        case 0:
+            c.SetRandomAll();
+            break;
+        case 1:
+            c.SetRandomPrimary();
+            break;
+        case 2:
+            c.SetRandomPastel();
+            break;
+        case 3:
+            c.SetRandomGrey();
+            break;
+        case 4:
+            c.SetRandomDark();
+            break;
+        case 5:
+            c.SetRandomLight();
+            break;
+        case 6:
+            c.SetRandomCool();
+            break;
+        case 7:
+            c.SetRandomWarm();
+            break;
+        case 8:
+            c.SetRandomReddish();
+            break;
+        case 9:
+            c.SetRandomGreenish();
+            break;
+        case 10:
+            c.SetRandomBluish();
+            break;
         case 20: {
             const unsigned char* rgb = m_colors[index];
             c.SetRandomNear(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, kNearRange);
             break;
         }
-        default: return;  // no generator: the colour stays
+        default:
+            return;  // no generator: the colour stays
     }
     FromColor(c, m_colors[index]);
 }
@@ -480,7 +508,10 @@ void CDlgColorPallete::ShowRandomMenu(POINT at)
     if (picked != 0) m_randomType = static_cast<int>(picked - ID_RANDOM_ALL);
 }
 
-void CDlgColorPallete::OnButtonRandomMenu() { ShowRandomMenu(CentreOnScreen(GetDlgItem(IDC_PAL_RANDOM_MENU))); }
+void CDlgColorPallete::OnButtonRandomMenu()
+{
+    ShowRandomMenu(CentreOnScreen(GetDlgItem(IDC_PAL_RANDOM_MENU)));
+}
 
 void CDlgColorPallete::ShowInterpolationMenu(POINT at)
 {
@@ -488,7 +519,8 @@ void CDlgColorPallete::ShowInterpolationMenu(POINT at)
     if (!menu.CreatePopupMenu()) return;
     menu.AppendMenu(MF_STRING, ID_INTERPOLATE_RGB, "RGB補間");
     menu.AppendMenu(MF_STRING, ID_INTERPOLATE_HUE, "色相補間（順方向/逆方向）");
-    menu.CheckMenuItem(ID_RANDOM_ALL + static_cast<UINT>(m_interpolationMode), MF_BYCOMMAND | MF_CHECKED);
+    menu.CheckMenuItem(ID_RANDOM_ALL + static_cast<UINT>(m_interpolationMode),
+                       MF_BYCOMMAND | MF_CHECKED);
     const UINT picked = static_cast<UINT>(
         menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this));
     if (picked != 0) m_interpolationMode = static_cast<int>(picked - ID_RANDOM_ALL);
@@ -525,7 +557,8 @@ void CDlgColorPallete::OnSelectColorSet()
     if (!set) return;
     const ColorSetEntry chosen = *set;
     SetColorCount(chosen.count);
-    std::memcpy(m_colors, chosen.rgb, sizeof(unsigned char) * 3 * static_cast<size_t>(chosen.count));
+    std::memcpy(m_colors, chosen.rgb,
+                sizeof(unsigned char) * 3 * static_cast<size_t>(chosen.count));
     box->SetCurSel(selected);
     RepaintSwatches(0, GetMaxColorCount() - 1);
 }

@@ -19,7 +19,10 @@ constexpr int kBars[3] = {IDC_SLIDER_RED, IDC_SLIDER_GREEN, IDC_SLIDER_BLUE};
 
 }  // namespace
 
-CDlgColorSlider::CDlgColorSlider(CWnd* palette) : CDialog(IDD_COLOR_SLIDER, palette), m_palette(palette) {}
+CDlgColorSlider::CDlgColorSlider(CWnd* palette)
+    : CDialog(IDD_COLOR_SLIDER, palette), m_palette(palette)
+{
+}
 
 CDlgColorSlider::~CDlgColorSlider() = default;
 
@@ -45,14 +48,16 @@ void CDlgColorSlider::SetTarget(int index, int count)
 void CDlgColorSlider::ShowColorOnBars()
 {
     for (int c = 0; c < 3; ++c)
-        if (auto* bar = static_cast<CScrollBar*>(GetDlgItem(kBars[c]))) bar->SetScrollPos(m_rgb[c], TRUE);
+        if (auto* bar = static_cast<CScrollBar*>(GetDlgItem(kBars[c])))
+            bar->SetScrollPos(m_rgb[c], TRUE);
 }
 
 BOOL CDlgColorSlider::OnInitDialog()
 {
     CDialog::OnInitDialog();
     for (int c = 0; c < 3; ++c)
-        if (auto* bar = static_cast<CScrollBar*>(GetDlgItem(kBars[c]))) bar->SetScrollRange(0, 255, FALSE);
+        if (auto* bar = static_cast<CScrollBar*>(GetDlgItem(kBars[c])))
+            bar->SetScrollRange(0, 255, FALSE);
     ShowColorOnBars();
     if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SLIDER_INDEX_SPIN))) {
         spin->SetRange(1, static_cast<short>(m_count < 1 ? 1 : m_count));
@@ -75,21 +80,33 @@ void CDlgColorSlider::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
     if (!bar) return;
     int position = bar->GetScrollPos();
     switch (code) {
-        case SB_LINELEFT: position -= 1; break;
-        case SB_LINERIGHT: position += 1; break;
-        case SB_PAGELEFT: position -= 2; break;
-        case SB_PAGERIGHT: position += 2; break;
+        case SB_LINELEFT:
+            position -= 1;
+            break;
+        case SB_LINERIGHT:
+            position += 1;
+            break;
+        case SB_PAGELEFT:
+            position -= 2;
+            break;
+        case SB_PAGERIGHT:
+            position += 2;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: position = static_cast<int>(pos); break;
-        default: return;
+        case SB_THUMBPOSITION:
+            position = static_cast<int>(pos);
+            break;
+        default:
+            return;
     }
     position = position < 0 ? 0 : (position > 255 ? 255 : position);
     bar->SetScrollPos(position, TRUE);
     for (int c = 0; c < 3; ++c)
         if (auto* each = static_cast<CScrollBar*>(GetDlgItem(kBars[c])))
             m_rgb[c] = static_cast<unsigned char>(each->GetScrollPos());
-    if (m_palette) m_palette->SendMessage(WM_PALLETE_SETCOLOR, static_cast<WPARAM>(m_index),
-                                          reinterpret_cast<LPARAM>(m_rgb));
+    if (m_palette)
+        m_palette->SendMessage(WM_PALLETE_SETCOLOR, static_cast<WPARAM>(m_index),
+                               reinterpret_cast<LPARAM>(m_rgb));
     DrawPreview();
 }
 

@@ -23,10 +23,10 @@ struct TypeButton {
 
 // The examination order of the type buttons: a later checked button overrides an earlier one.
 constexpr TypeButton kTypeOrder[] = {
-    {IDC_GRAD_HORIZONTAL, 0},   {IDC_GRAD_VERTICAL, 1},       {IDC_GRAD_CONTOUR, 101},
-    {IDC_GRAD_CIRCLE, 4},       {IDC_GRAD_ELLIPSE, 5},        {IDC_GRAD_RECTANGLE, 6},
-    {IDC_GRAD_FOUR_CORNERS, 7}, {IDC_GRAD_OUTLINE, 3},        {IDC_GRAD_SWIRL, 8},
-    {IDC_GRAD_SLOPE_X, 104},    {IDC_GRAD_SLOPE_Y, 105},      {IDC_GRAD_SLOPE, 106},
+    {IDC_GRAD_HORIZONTAL, 0},     {IDC_GRAD_VERTICAL, 1},          {IDC_GRAD_CONTOUR, 101},
+    {IDC_GRAD_CIRCLE, 4},         {IDC_GRAD_ELLIPSE, 5},           {IDC_GRAD_RECTANGLE, 6},
+    {IDC_GRAD_FOUR_CORNERS, 7},   {IDC_GRAD_OUTLINE, 3},           {IDC_GRAD_SWIRL, 8},
+    {IDC_GRAD_SLOPE_X, 104},      {IDC_GRAD_SLOPE_Y, 105},         {IDC_GRAD_SLOPE, 106},
     {IDC_GRAD_SLOPE_AROUND, 107}, {IDC_GRAD_SLOPE_VARIATION, 108},
 };
 
@@ -92,10 +92,12 @@ void CDlgGradation::GetEffect(FZEffectGradation& record)
     record.SetType(GetType());
     record.SetMix(static_cast<float>(ScrollPos(this, IDC_GRAD_MIX)) * 0.015625f);
     record.SetBias(static_cast<float>(ScrollPos(this, IDC_GRAD_BIAS)) * 0.5f);
-    record.SetAngle(static_cast<float>(static_cast<int>(GetDlgItemInt(IDC_GRAD_ANGLE, nullptr, TRUE))));
+    record.SetAngle(
+        static_cast<float>(static_cast<int>(GetDlgItemInt(IDC_GRAD_ANGLE, nullptr, TRUE))));
     record.SetRepeat(static_cast<int>(GetDlgItemInt(IDC_GRAD_REPEAT, nullptr, TRUE)));
     record.SetSwirlTurns(static_cast<int>(GetDlgItemInt(IDC_GRAD_SWIRL_TURNS, nullptr, TRUE)));
-    record.SetHueInterpolation(IsDlgButtonChecked(IDC_GRAD_HUE_INTERPOLATION) == BST_CHECKED ? 1 : 0);
+    record.SetHueInterpolation(IsDlgButtonChecked(IDC_GRAD_HUE_INTERPOLATION) == BST_CHECKED ? 1
+                                                                                             : 0);
 }
 
 void CDlgGradation::SetEffect(const FZEffectGradation& record)
@@ -112,7 +114,8 @@ void CDlgGradation::SetEffect(const FZEffectGradation& record)
     SetDlgItemInt(IDC_GRAD_REPEAT, static_cast<UINT>(record.GetRepeat()), TRUE);
     SetDlgItemInt(IDC_GRAD_SWIRL_TURNS,
                   static_cast<UINT>(static_cast<int>((record.GetSwirl() + 10.0f) / 360.0f)), TRUE);
-    CheckDlgButton(IDC_GRAD_HUE_INTERPOLATION, record.GetHueInterpolation() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_GRAD_HUE_INTERPOLATION,
+                   record.GetHueInterpolation() ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CDlgGradation::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
@@ -120,13 +123,24 @@ void CDlgGradation::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
     if (!bar) return;
     int position = bar->GetScrollPos();
     switch (code) {
-        case SB_LINELEFT: position -= 1; break;
-        case SB_LINERIGHT: position += 1; break;
-        case SB_PAGELEFT: position -= 2; break;
-        case SB_PAGERIGHT: position += 2; break;
+        case SB_LINELEFT:
+            position -= 1;
+            break;
+        case SB_LINERIGHT:
+            position += 1;
+            break;
+        case SB_PAGELEFT:
+            position -= 2;
+            break;
+        case SB_PAGERIGHT:
+            position += 2;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: position = static_cast<int>(static_cast<short>(pos)); break;
-        default: break;
+        case SB_THUMBPOSITION:
+            position = static_cast<int>(static_cast<short>(pos));
+            break;
+        default:
+            break;
     }
     // The bar keeps the position within its range.
     int lower = 0;
@@ -187,7 +201,8 @@ void CDlgGradation::UpdateEnabledStates()
 
 BOOL CDlgGradation::PreTranslateMessage(MSG* msg)
 {
-    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) return CRemotePage::PreTranslateMessage(msg);
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE)
+        return CRemotePage::PreTranslateMessage(msg);
     UpdateEnabledStates();
     return CRemotePage::PreTranslateMessage(msg);
 }

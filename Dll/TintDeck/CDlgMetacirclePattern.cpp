@@ -3,7 +3,9 @@
 #include "FZEffectDensityPattern.h"
 #include "TintDeckIds.h"
 
-CDlgMetacirclePattern::CDlgMetacirclePattern(CWnd* parent) : CDialog(IDD_METACIRCLE_PATTERN, parent) {}
+CDlgMetacirclePattern::CDlgMetacirclePattern(CWnd* parent) : CDialog(IDD_METACIRCLE_PATTERN, parent)
+{
+}
 
 CDlgMetacirclePattern::~CDlgMetacirclePattern() = default;
 

@@ -1,8 +1,8 @@
 // CDlgMetacirclePattern: the density-pattern page of the colouring remote (dialog 1006), shown
 // inside the remote's group box.
-// The page slot is in place with its template; its controls and the values they write into the record
-// come with the page itself. Until then the record keeps its own defaults and only receives the
-// palette's colours from the remote.
+// The page slot is in place with its template; its controls and the values they write into the
+// record come with the page itself. Until then the record keeps its own defaults and only receives
+// the palette's colours from the remote.
 #pragma once
 
 #include "CDialog.h"

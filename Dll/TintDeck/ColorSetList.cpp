@@ -78,12 +78,14 @@ bool ParseColorSet(const char* text, ColorSetEntry& out)
     long long count = 0;
     if (!NextInteger(text, count) || count <= 0) return false;
     ColorSetEntry entry;
-    entry.count = count > ColorSetList::kMaxColors ? ColorSetList::kMaxColors : static_cast<int>(count);
+    entry.count =
+        count > ColorSetList::kMaxColors ? ColorSetList::kMaxColors : static_cast<int>(count);
     for (int i = 0; i < entry.count; ++i)
         for (int c = 0; c < 3; ++c) {
             long long value = 0;
             if (!NextInteger(text, value)) value = 0;
-            entry.rgb[i][c] = static_cast<unsigned char>(static_cast<unsigned long long>(value) & 0xFF);
+            entry.rgb[i][c] =
+                static_cast<unsigned char>(static_cast<unsigned long long>(value) & 0xFF);
         }
     out = entry;
     return true;
@@ -93,6 +95,7 @@ std::string FormatColorSet(const ColorSetEntry& entry)
 {
     std::string text = std::to_string(entry.count);
     for (int i = 0; i < entry.count && i < ColorSetList::kMaxColors; ++i)
-        for (int c = 0; c < 3; ++c) text += " " + std::to_string(static_cast<unsigned>(entry.rgb[i][c]));
+        for (int c = 0; c < 3; ++c)
+            text += " " + std::to_string(static_cast<unsigned>(entry.rgb[i][c]));
     return text;
 }

@@ -27,11 +27,13 @@ constexpr DialogItem kColorItems[] = {
     {DialogItemKind::Button, IDC_RADIO_IMAGE_MAPPING, "画像貼り付け", 64, 16, 64, 10, kRadio},
     {DialogItemKind::Button, IDC_PAGE_FRAME, "", 4, 28, 159, 142, BS_GROUPBOX | WS_GROUP},
     {DialogItemKind::Static, IDC_PANEL_FRAME, "", 4, 173, 159, 55, SS_ETCHEDFRAME},
-    {DialogItemKind::Button, IDC_BUTTON_UPDATE, "更新", 4, 233, 60, 29, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_BUTTON_UPDATE, "更新", 4, 233, 60, 29,
+     BS_DEFPUSHBUTTON | WS_TABSTOP},
     {DialogItemKind::Button, IDC_BUTTON_REVERSE_COLOR, "色反転", 68, 233, 46, 14, kButton},
     {DialogItemKind::Button, IDC_BUTTON_BOKASHI, "ぼかし", 117, 233, 46, 14, kButton},
     {DialogItemKind::Button, IDC_BUTTON_UNIFORM_COLOR, "単一色", 68, 248, 46, 14, kButton},
-    {DialogItemKind::Button, IDC_BUTTON_COLOR_EDGE, "ｴｯｼﾞ", 117, 248, 46, 14, kButton | WS_NOTVISIBLE},
+    {DialogItemKind::Button, IDC_BUTTON_COLOR_EDGE, "ｴｯｼﾞ", 117, 248, 46, 14,
+     kButton | WS_NOTVISIBLE},
 };
 
 constexpr DialogItem kGradationItems[] = {
@@ -63,7 +65,8 @@ constexpr DialogItem kGradationItems[] = {
     {DialogItemKind::UpDown, IDC_GRAD_SWIRL_TURNS_SPIN, "", 80, 89, 10, 12, kSpin},
     {DialogItemKind::Button, IDC_GRAD_SLOPE_VARIATION, "傾きの変化", 92, 89, 48, 10,
      kRadio | WS_GROUP | WS_NOTVISIBLE},
-    {DialogItemKind::Button, IDC_GRAD_SLOPE_AROUND, "傾き(円周)", 92, 89, 48, 10, kRadio | WS_NOTVISIBLE},
+    {DialogItemKind::Button, IDC_GRAD_SLOPE_AROUND, "傾き(円周)", 92, 89, 48, 10,
+     kRadio | WS_NOTVISIBLE},
     {DialogItemKind::Button, IDC_GRAD_HUE_INTERPOLATION, "色相補間", 92, 89, 48, 10,
      BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP | WS_NOTVISIBLE},
 };
@@ -82,7 +85,8 @@ constexpr DialogItem kPalleteItems[] = {
     {DialogItemKind::Button, IDC_PAL_ROTATE_LEFT, "<-", 2, 18, 16, 13, kButton},
     {DialogItemKind::Button, IDC_PAL_ROTATE_RIGHT, "->", 19, 18, 16, 13, kButton},
     {DialogItemKind::Button, IDC_PAL_REVERSE, "<-->", 36, 18, 20, 13, kButton},
-    {DialogItemKind::ComboBox, IDC_PAL_SETS, "", 58, 18, 56, 13, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_TABSTOP},
+    {DialogItemKind::ComboBox, IDC_PAL_SETS, "", 58, 18, 56, 13,
+     CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_TABSTOP},
     {DialogItemKind::Button, IDC_PAL_REGISTER, "登録", 116, 18, 16, 13, kButton},
     {DialogItemKind::Button, IDC_PAL_REMOVE, "削除", 133, 18, 16, 13, kButton},
     {DialogItemKind::Button, IDC_PAL_RAINBOW, "虹色", 2, 34, 28, 13, kButton},
@@ -121,13 +125,15 @@ constexpr DWORD kPage = WS_CHILD;
 
 constexpr DialogTemplate kTemplates[] = {
     {static_cast<int>(IDD_COLOR), "ｶﾗｰﾘﾝｸﾞ ﾘﾓｺﾝ", 167, 266,
-     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kFont, 9, kColorItems, Count(kColorItems)},
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kFont, 9, kColorItems,
+     Count(kColorItems)},
     {static_cast<int>(IDD_GRADATION), nullptr, 142, 101, kPage, kFont, 9, kGradationItems,
      Count(kGradationItems)},
     {static_cast<int>(IDD_COLOR_PALLETE), nullptr, 150, 49, kPage, kFont, 9, kPalleteItems,
      Count(kPalleteItems)},
     {static_cast<int>(IDD_COLOR_SLIDER), "色ｽﾗｲﾀﾞｰ", 142, 68,
-     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kFont, 9, kSliderItems, Count(kSliderItems)},
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kFont, 9, kSliderItems,
+     Count(kSliderItems)},
     // Page slots whose controls come with the pages themselves.
     {static_cast<int>(IDD_CHECK), nullptr, 155, 113, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_IMAGE_MAPPING), nullptr, 127, 44, kPage, kFont, 9, nullptr, 0},
@@ -136,8 +142,8 @@ constexpr DialogTemplate kTemplates[] = {
     {static_cast<int>(IDD_STRIPE), nullptr, 149, 118, kPage, kFont, 9, nullptr, 0},
 };
 
-const DialogTemplateRegistration g_templates(kTemplates,
-                                             static_cast<int>(sizeof(kTemplates) / sizeof(kTemplates[0])));
+const DialogTemplateRegistration g_templates(kTemplates, static_cast<int>(sizeof(kTemplates) /
+                                                                          sizeof(kTemplates[0])));
 
 }  // namespace
 

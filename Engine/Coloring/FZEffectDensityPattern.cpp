@@ -24,7 +24,8 @@ int FZEffectDensityPattern::SetColors(int count, const unsigned char* rgb)
     std::unique_ptr<FColor[]> floats = NewTable<FColor>(static_cast<size_t>(count));
     if (!floats) return -2;
     for (int i = 0; i < count; ++i)
-        floats[i].Set(static_cast<float>(rgb[3 * i] / 255.0), static_cast<float>(rgb[3 * i + 1] / 255.0),
+        floats[i].Set(static_cast<float>(rgb[3 * i] / 255.0),
+                      static_cast<float>(rgb[3 * i + 1] / 255.0),
                       static_cast<float>(rgb[3 * i + 2] / 255.0));
     return SetColorsFloat(count, floats.get());
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kTolerance = 48;        // per channel
+constexpr int kTolerance = 48;           // per channel
 constexpr double kFailingShare = 0.003;  // of the window's pixels: fewer than one swatch has
 
 int Check(const char* shotPath, const char* layoutPath, const char* referencePath, const char* work)
@@ -53,8 +53,9 @@ int Check(const char* shotPath, const char* layoutPath, const char* referencePat
     QImage reference(QString::fromLocal8Bit(referencePath));
     if (reference.isNull() || reference.size() != window.size()) {
         window.save(actualPath);
-        std::printf("window %dx%d, reference %dx%d: sizes differ (actual picture in %s)\n", window.width(),
-                    window.height(), reference.width(), reference.height(), actualPath.toLocal8Bit().constData());
+        std::printf("window %dx%d, reference %dx%d: sizes differ (actual picture in %s)\n",
+                    window.width(), window.height(), reference.width(), reference.height(),
+                    actualPath.toLocal8Bit().constData());
         return 1;
     }
     reference = reference.convertToFormat(QImage::Format_RGB32);
@@ -63,13 +64,14 @@ int Check(const char* shotPath, const char* layoutPath, const char* referencePat
         for (int x = 0; x < window.width(); ++x) {
             const QRgb a = window.pixel(x, y);
             const QRgb e = reference.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(e)) > kTolerance || std::abs(qGreen(a) - qGreen(e)) > kTolerance ||
+            if (std::abs(qRed(a) - qRed(e)) > kTolerance ||
+                std::abs(qGreen(a) - qGreen(e)) > kTolerance ||
                 std::abs(qBlue(a) - qBlue(e)) > kTolerance)
                 ++failing;
         }
     const long budget = static_cast<long>(kFailingShare * window.width() * window.height());
-    std::printf("window %dx%d: %ld pixels beyond the tolerance (budget %ld)\n", window.width(), window.height(),
-                failing, budget);
+    std::printf("window %dx%d: %ld pixels beyond the tolerance (budget %ld)\n", window.width(),
+                window.height(), failing, budget);
     if (failing <= budget) return 0;
     window.save(actualPath);
     return 1;
@@ -79,14 +81,16 @@ int Check(const char* shotPath, const char* layoutPath, const char* referencePat
 
 int main(int argc, char** argv)
 {
-    if (argc == 6 && std::strcmp(argv[1], "--check") == 0) return Check(argv[2], argv[3], argv[4], argv[5]);
+    if (argc == 6 && std::strcmp(argv[1], "--check") == 0)
+        return Check(argv[2], argv[3], argv[4], argv[5]);
     std::string layout;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
     QApplication toolkit(argc, argv);
     // The settings file beside a stand-in executable in a folder of our own shows the window.
     const std::filesystem::path dir =
-        (layout.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(layout).parent_path()) /
+        (layout.empty() ? std::filesystem::temp_directory_path()
+                        : std::filesystem::path(layout).parent_path()) /
         ("korvel-tint-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "DDColor.ini") << "[Window]\nTop=40\nLeft=40\nDisplay=1\n";
@@ -95,10 +99,11 @@ int main(int argc, char** argv)
     if (!layout.empty()) {
         QTimer::singleShot(1500, [layout] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || w->windowTitle() != QString::fromUtf8("ｶﾗｰﾘﾝｸﾞ ﾘﾓｺﾝ")) continue;
+                if (!w->isVisible() || w->windowTitle() != QString::fromUtf8("ｶﾗｰﾘﾝｸﾞ ﾘﾓｺﾝ"))
+                    continue;
                 const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
-                std::ofstream(layout) << "window " << r.left() << ' ' << r.top() << ' ' << r.right() << ' '
-                                      << r.bottom() << '\n';
+                std::ofstream(layout) << "window " << r.left() << ' ' << r.top() << ' ' << r.right()
+                                      << ' ' << r.bottom() << '\n';
             }
         });
     }

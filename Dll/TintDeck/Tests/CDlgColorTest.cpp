@@ -25,16 +25,14 @@
 #include "TintDeckIds.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
 #include <csignal>
@@ -130,7 +128,8 @@ protected:
     }
     static void Range(int& lower, int& upper)
     {
-        static_cast<CSpinButtonCtrl*>(Palette().GetDlgItem(IDC_PAL_COUNT_SPIN))->GetRange(lower, upper);
+        static_cast<CSpinButtonCtrl*>(Palette().GetDlgItem(IDC_PAL_COUNT_SPIN))
+            ->GetRange(lower, upper);
     }
     // The count up or down by the count box's arrow keys, as a person changes it.
     static void StepCount(int steps)
@@ -360,14 +359,20 @@ TEST_F(TintDeckTest, TheCheckedTypeEnablesItsFields)
         ClickControl(page, c.button);
         EXPECT_EQ(page->GetType(), c.type);
         const std::pair<int, bool> expected[] = {
-            {IDC_GRAD_BIAS, c.bias},           {IDC_GRAD_BIAS_LABEL, c.bias},
-            {IDC_GRAD_ANGLE, c.angle},         {IDC_GRAD_ANGLE_LABEL, c.angle},
-            {IDC_GRAD_REPEAT, c.repeat},       {IDC_GRAD_REPEAT_LABEL, c.repeat},
-            {IDC_GRAD_SWIRL_TURNS, c.swirl},   {IDC_GRAD_SWIRL_TURNS_LABEL, c.swirl},
-            {IDC_GRAD_MIX, true},              {IDC_GRAD_ANGLE_SPIN, true},
+            {IDC_GRAD_BIAS, c.bias},
+            {IDC_GRAD_BIAS_LABEL, c.bias},
+            {IDC_GRAD_ANGLE, c.angle},
+            {IDC_GRAD_ANGLE_LABEL, c.angle},
+            {IDC_GRAD_REPEAT, c.repeat},
+            {IDC_GRAD_REPEAT_LABEL, c.repeat},
+            {IDC_GRAD_SWIRL_TURNS, c.swirl},
+            {IDC_GRAD_SWIRL_TURNS_LABEL, c.swirl},
+            {IDC_GRAD_MIX, true},
+            {IDC_GRAD_ANGLE_SPIN, true},
         };
         for (const auto& [id, enabled] : expected)
-            EXPECT_EQ(page->GetDlgItem(id)->IsWindowEnabled() != FALSE, enabled) << c.type << " id " << id;
+            EXPECT_EQ(page->GetDlgItem(id)->IsWindowEnabled() != FALSE, enabled)
+                << c.type << " id " << id;
     }
 }
 
@@ -480,7 +485,8 @@ TEST_F(TintDeckTest, ClosingWritesTheWholeFileInListOrder)
 {
     {
         RecordingHost host;
-        Open(&host, "ColorSet005=1 9 9 9\nColorSet009=2 5 5 5 6 6 6\nColorSet010=3 1 1 1 2 2 2 3 3 3\n");
+        Open(&host,
+             "ColorSet005=1 9 9 9\nColorSet009=2 5 5 5 6 6 6\nColorSet010=3 1 1 1 2 2 2 3 3 3\n");
         // Removing a set leaves no key behind; registering black and white puts it first.
         ClickControl(RemoteWindow(), IDC_RADIO_STRIPE);
         ClickControl(&Palette(), IDC_PAL_REMOVE);  // the first item, selected on switching
@@ -517,7 +523,8 @@ TEST_F(TintDeckTest, AFailedWriteKeepsTheOldFile)
 {
     std::string table;
     for (int i = 0; i < 20; ++i)
-        table += "ColorSet" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "=3 1 2 3 4 5 6 7 8 9\n";
+        table += "ColorSet" + std::string(i < 10 ? "00" : "0") + std::to_string(i) +
+                 "=3 1 2 3 4 5 6 7 8 9\n";
     RecordingHost host;
     Open(&host, table);
     const std::string before = ReadText(Ini());
@@ -583,7 +590,8 @@ TEST_F(TintDeckTest, HueInterpolationRunsRoundTheCircleUpThenDown)
     menus.Answer(ID_INTERPOLATE_HUE);
     ClickControl(&Palette(), IDC_PAL_INTERPOLATE_MENU);
     ASSERT_EQ(menus.Shown().size(), 1u);
-    EXPECT_EQ(menus.LastTexts(), (std::vector<std::string>{"RGB補間", "色相補間（順方向/逆方向）"}));
+    EXPECT_EQ(menus.LastTexts(),
+              (std::vector<std::string>{"RGB補間", "色相補間（順方向/逆方向）"}));
     EXPECT_EQ(menus.LastChecked(), ID_INTERPOLATE_RGB);
     EXPECT_EQ(Palette().GetInterpolationMode(), 102);
 
@@ -602,7 +610,8 @@ TEST_F(TintDeckTest, HueInterpolationRunsRoundTheCircleUpThenDown)
     PickColour(0, {0, 0, 0});
     PickColour(4, {200, 100, 10});
     ClickControl(&Palette(), IDC_PAL_INTERPOLATE);
-    EXPECT_EQ(Colours(), (std::vector<Rgb>{{0, 0, 0}, {50, 25, 2}, {100, 50, 5}, {150, 75, 7}, {200, 100, 10}}));
+    EXPECT_EQ(Colours(), (std::vector<Rgb>{
+                             {0, 0, 0}, {50, 25, 2}, {100, 50, 5}, {150, 75, 7}, {200, 100, 10}}));
 }
 
 TEST_F(TintDeckTest, RainbowOnTheStripePageAndRangesBetweenPages)
@@ -616,7 +625,8 @@ TEST_F(TintDeckTest, RainbowOnTheStripePageAndRangesBetweenPages)
     for (int i = 0; i < 7; ++i) {
         FColor expected;
         expected.SetHsl(static_cast<float>(i) * (360.0f / 7.0f), 0.5f, 1.0f);
-        const Rgb bytes{static_cast<int>(expected.r * 255.0f), static_cast<int>(expected.g * 255.0f),
+        const Rgb bytes{static_cast<int>(expected.r * 255.0f),
+                        static_cast<int>(expected.g * 255.0f),
                         static_cast<int>(expected.b * 255.0f)};
         EXPECT_EQ(colours[i], bytes) << i;
         const double hue = std::fmod(Hsl(colours[i])[0] + 1.0, 360.0) - 1.0;  // 360 is red again
@@ -647,8 +657,9 @@ TEST_F(TintDeckTest, NearColoursMoveEachChannelALittle)
     menus.Answer(ID_RANDOM_NEAR);
     ClickControl(&Palette(), IDC_PAL_RANDOM_MENU);
     ASSERT_EQ(menus.Shown().size(), 1u);
-    EXPECT_EQ(menus.LastTexts(), (std::vector<std::string>{"全色", "-", "原色", "ﾊﾟｽﾃﾙｶﾗｰ", "灰色", "明色",
-                                                           "暗色", "暖色", "寒色", "近い色"}));
+    EXPECT_EQ(menus.LastTexts(),
+              (std::vector<std::string>{"全色", "-", "原色", "ﾊﾟｽﾃﾙｶﾗｰ", "灰色", "明色", "暗色",
+                                        "暖色", "寒色", "近い色"}));
     EXPECT_EQ(menus.LastChecked(), ID_RANDOM_ALL);
     EXPECT_EQ(Palette().GetRandomType(), 20);
     for (int press = 0; press < 2; ++press) {
@@ -665,8 +676,8 @@ TEST_F(TintDeckTest, NearColoursMoveEachChannelALittle)
     }
     // A right click inside "ﾗﾝﾀﾞﾑ" opens the same menu with "近い色" checked.
     menus.Answer(ID_RANDOM_PASTEL);
-    QTest::mouseClick(Palette().GetDlgItem(IDC_PAL_RANDOM)->GetWidget(), Qt::RightButton, Qt::NoModifier,
-                      QPoint(3, 3));
+    QTest::mouseClick(Palette().GetDlgItem(IDC_PAL_RANDOM)->GetWidget(), Qt::RightButton,
+                      Qt::NoModifier, QPoint(3, 3));
     ASSERT_EQ(menus.Shown().size(), 2u);
     EXPECT_EQ(menus.LastChecked(), ID_RANDOM_NEAR);
     EXPECT_EQ(Palette().GetRandomType(), 2);
@@ -697,7 +708,8 @@ TEST_F(TintDeckTest, TheSliderOpensFromARightClickAndMovesOneChannelLive)
         CString index;
         slider.GetDlgItemText(IDC_SLIDER_INDEX, index);
         EXPECT_EQ(index, "2");
-        EXPECT_EQ(static_cast<CScrollBar*>(slider.GetDlgItem(IDC_SLIDER_GREEN))->GetScrollPos(), 20);
+        EXPECT_EQ(static_cast<CScrollBar*>(slider.GetDlgItem(IDC_SLIDER_GREEN))->GetScrollPos(),
+                  20);
         ScrollControl(&slider, IDC_SLIDER_GREEN, SB_PAGEDOWN);
         ScrollControl(&slider, IDC_SLIDER_GREEN, SB_LINEDOWN);
         seen = Colours()[1];
@@ -776,16 +788,26 @@ TEST_F(TintDeckTest, TheLoadedLibraryExportsTheWholeInterface)
     } deck;
     LibraryLoader loader;
     ASSERT_TRUE(loader.Load("TintDeck", KORVEL_TINTDECK_DIR));
-    loader.Add("DDColor_Open", deck.Open, +[](CWnd*, UINT) -> BOOL { return FALSE; });
-    loader.Add("DDColor_Close", deck.Close, +[] {});
-    loader.Add("DDColor_ShowWindow", deck.ShowWindow, +[](int) {});
-    loader.Add("DDColor_GetShow", deck.GetShow, +[] { return -1; });
-    loader.Add("DDColor_SetTitle", deck.SetTitle, +[](const char*) {});
-    loader.Add("DDColor_GetGradation", deck.GetGradation, +[](FZEffectGradation&) {});
-    loader.Add("DDColor_GetTile", deck.GetTile, +[](FZEffectTile&) {});
-    loader.Add("DDColor_GetStripe", deck.GetStripe, +[](FZEffectStripe&) {});
-    loader.Add("DDColor_GetDensityPattern", deck.GetDensityPattern, +[](FZEffectDensityPattern&) {});
-    loader.Add("DDColor_GetMapping", deck.GetMapping, +[](FZMapping&, float&, float&) {});
+    loader.Add(
+        "DDColor_Open", deck.Open, +[](CWnd*, UINT) -> BOOL { return FALSE; });
+    loader.Add(
+        "DDColor_Close", deck.Close, +[] {});
+    loader.Add(
+        "DDColor_ShowWindow", deck.ShowWindow, +[](int) {});
+    loader.Add(
+        "DDColor_GetShow", deck.GetShow, +[] { return -1; });
+    loader.Add(
+        "DDColor_SetTitle", deck.SetTitle, +[](const char*) {});
+    loader.Add(
+        "DDColor_GetGradation", deck.GetGradation, +[](FZEffectGradation&) {});
+    loader.Add(
+        "DDColor_GetTile", deck.GetTile, +[](FZEffectTile&) {});
+    loader.Add(
+        "DDColor_GetStripe", deck.GetStripe, +[](FZEffectStripe&) {});
+    loader.Add(
+        "DDColor_GetDensityPattern", deck.GetDensityPattern, +[](FZEffectDensityPattern&) {});
+    loader.Add(
+        "DDColor_GetMapping", deck.GetMapping, +[](FZMapping&, float&, float&) {});
     ASSERT_TRUE(loader.BindAll());
 
     EXPECT_EQ(deck.GetShow(), -1);
@@ -800,7 +822,9 @@ TEST_F(TintDeckTest, TheLoadedLibraryExportsTheWholeInterface)
     EXPECT_EQ(g.GetColorCount(), 2);
     deck.Close();
     EXPECT_EQ(deck.GetShow(), -1);
-    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Window", "Display", -1, Ini().string().c_str())), 1);
+    EXPECT_EQ(
+        static_cast<int>(GetPrivateProfileIntA("Window", "Display", -1, Ini().string().c_str())),
+        1);
 }
 
 }  // namespace
