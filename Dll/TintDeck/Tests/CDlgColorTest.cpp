@@ -266,6 +266,13 @@ TEST_F(TintDeckTest, EachButtonSendsItsKey)
         EXPECT_EQ(sent[0].text, c.key);
         EXPECT_EQ(sent[0].wParam, std::strlen(c.key) + 1) << c.key;
     }
+    // Enter presses the default button "更新": the remote has no OK of its own.
+    host.Clear();
+    FocusControl(remote, IDC_RADIO_IMAGE_MAPPING);
+    PressKey(remote, VK_RETURN);
+    ASSERT_EQ(host.Of(WM_REMOTE_COLOR).size(), 1u);
+    EXPECT_EQ(host.Of(WM_REMOTE_COLOR)[0].text, "image_mapping");
+    EXPECT_EQ(DDColor_GetShow(), 1);
     // The image panels take the palette's place on the mapping page.
     EXPECT_FALSE(Palette().IsWindowVisible());
     EXPECT_TRUE(ColorImagePanel().IsWindowVisible());
