@@ -3,20 +3,26 @@
 # screen and lets the program check the pixels it painted (it wrote where its windows lie to the
 # layout file). A busy machine can be slow to paint, so a failed check is tried again on a fresh
 # screenshot a few times before the test fails.
-# Usage: screenshot-test.sh PROGRAM WORKDIR [ARGUMENTS...]: the arguments go to the showing run.
+# Usage: screenshot-test.sh PROGRAM WORKDIR [SHOW ARGUMENTS...] [-- CHECK ARGUMENTS...]: the first
+# arguments go to the showing run, those after "--" to the check after the screenshot and layout.
 # Exits 77 (skipped) without xvfb-run or import.
 set -u
 program="$1"
 work="${2:-$(mktemp -d)}"
 shift 2 2>/dev/null || shift $#
+show=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do show+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+check=("$@")
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 77; }
 command -v import >/dev/null 2>&1 || { echo "import missing: skipped"; exit 77; }
 mkdir -p "$work"
 rm -f "$work/layout.txt" "$work/shot.png" "$work/check.log" "$work/passed"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    program="$1"; work="$2"; shift 2
-    QT_QPA_PLATFORM=xcb "$program" "$@" --layout "$work/layout.txt" >"$work/program.log" 2>&1 &
+    program="$1"; work="$2"; count="$3"; shift 3
+    show=("${@:1:$count}"); check=("${@:$((count + 1))}")
+    QT_QPA_PLATFORM=xcb "$program" "${show[@]}" --layout "$work/layout.txt" >"$work/program.log" 2>&1 &
     pid=$!
     for i in $(seq 1 200); do
         [ -s "$work/layout.txt" ] && break
@@ -27,7 +33,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         sleep "$delay"
         import -window root "$work/shot.png"
         if QT_QPA_PLATFORM=offscreen "$program" --check "$work/shot.png" "$work/layout.txt" \
-                >"$work/check.log" 2>&1; then
+                "${check[@]}" >"$work/check.log" 2>&1; then
             touch "$work/passed"
             break
         fi
@@ -35,7 +41,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     exit 0
-' _ "$program" "$work" "$@"
+' _ "$program" "$work" "${#show[@]}" "${show[@]}" "${check[@]}"
 
 if [ ! -s "$work/layout.txt" ] || [ ! -s "$work/shot.png" ]; then
     echo "no layout or no screenshot; program output:"
