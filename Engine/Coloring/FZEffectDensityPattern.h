@@ -68,6 +68,8 @@ public:
     int SetColorsFloat(int count, const FColor* colours);
     // Keeps a 24-bit copy of the picture. 0; -2 without memory.
     int SetImage(const FDib& picture);
+    // The record's own copy of the picture (null without one).
+    const FDib* GetImage() const { return image.get(); }
 
     int GetType() const { return type; }
     int GetColorCount() const { return colorCount; }
