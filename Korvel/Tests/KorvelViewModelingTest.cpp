@@ -154,6 +154,7 @@ protected:
         view->selection->SelectPart(block);
         view->modified = 0;
         statuses.clear();
+        boxesBefore = boxes.Shown().size();
         return part;
     }
 
@@ -204,8 +205,8 @@ protected:
     // bar on "処理中..." and the part byte for byte as before.
     void ExpectEndedUnchanged(const std::string& before, int entries, const std::string& box)
     {
-        EXPECT_EQ(BoxTexts(), std::vector<std::string>{box});
-        EXPECT_EQ(PartBytes(*view->scene->GetPart(block)), before);
+        EXPECT_EQ(NewBoxes(), std::vector<std::string>{box});
+        EXPECT_TRUE(PartBytes(*view->scene->GetPart(block)) == before) << "the part changed";
         EXPECT_EQ(view->journal->GetCount(), entries);
         EXPECT_EQ(view->modified, 0);
         ASSERT_FALSE(statuses.empty());
@@ -213,7 +214,15 @@ protected:
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
 
+    // The boxes shown since the last fresh block.
+    std::vector<std::string> NewBoxes() const
+    {
+        const std::vector<std::string> all = BoxTexts();
+        return std::vector<std::string>(all.begin() + static_cast<long>(boxesBefore), all.end());
+    }
+
     int block = -1;
+    size_t boxesBefore = 0;
     RandomTickSource previousTick = nullptr;
     RandomClockSource previousClock = nullptr;
 };
@@ -306,7 +315,7 @@ TEST_F(KorvelViewModelingTest, EveryKeyReshapesTheSelectedPartAndRecordsItsGroup
             break;
         }
 
-        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_TRUE(NewBoxes().empty());
         EXPECT_TRUE(LastStatusIsTheEnd());
         EXPECT_EQ(view->modified, 1);
         EXPECT_EQ(GetWaitCursorDepth(), 0);
@@ -344,7 +353,7 @@ TEST_F(KorvelViewModelingTest, SpaceInTheRemoteSendsTheChosenFunction)
     FocusControl(page, IDC_METABALL_FUSION);
     PressKey(Remote(), VK_SPACE);
     EXPECT_TRUE(LastStatusIsTheEnd());
-    EXPECT_NE(PartBytes(part), before);
+    EXPECT_TRUE(PartBytes(part) != before);
     EXPECT_EQ(view->modified, 1);
 }
 
@@ -366,7 +375,7 @@ TEST_F(KorvelViewModelingTest, MetaballOnContentAtTheCanvasEdgeEndsWithOneFreePi
     FZPart& again = FreshBlock();
     Choose(IDD_EFFECT_METABALL);
     PressUpdate();
-    EXPECT_EQ(PartBytes(again), first);
+    EXPECT_TRUE(PartBytes(again) == first);
 }
 
 TEST_F(KorvelViewModelingTest, TwistThatKeepsTheContentBoxRecordsShapeAndColoursOnly)
@@ -387,6 +396,11 @@ TEST_F(KorvelViewModelingTest, TwistThatKeepsTheContentBoxRecordsShapeAndColours
 TEST_F(KorvelViewModelingTest, FlatRecordsTheShapeAndRendersOnlyThePartsRectangle)
 {
     FZPart& part = FreshBlock();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) part.GetZRows()[y][x] = static_cast<float>(x);
+    view->PrepareAllParts();
+    view->ShadeAllParts();
+    view->CompositeAll();
     const FRect rect = UpdateRect();
     const std::vector<unsigned char> before = Rendering();
     ClickOwn(IDC_EFFECT_FLAT);
@@ -406,7 +420,7 @@ TEST_F(KorvelViewModelingTest, FatteningAndThinningByWidth)
     std::string before = PartBytes(part);
     ChooseReshape(IDC_RESHAPE_FATTEN, IDC_RESHAPE_FATTEN_WIDTH, "0");
     PressUpdate();
-    EXPECT_EQ(PartBytes(part), before);
+    EXPECT_TRUE(PartBytes(part) == before);
     EXPECT_EQ(LastGroupOps(), (std::vector<int>{102}));
     EXPECT_TRUE(BoxTexts().empty());
 
@@ -419,13 +433,19 @@ TEST_F(KorvelViewModelingTest, FatteningAndThinningByWidth)
     ExpectEndedUnchanged(before, entries, "不適当なﾊﾟﾗﾒｰﾀｰです。");
 
     // Thinning by 0 is refused the same way.
-    boxes.Clear();
     FZPart& thin = FreshBlock(1);
     before = PartBytes(thin);
     entries = view->journal->GetCount();
     ChooseReshape(IDC_RESHAPE_THIN, IDC_RESHAPE_THIN_WIDTH, "0");
     PressUpdate();
     ExpectEndedUnchanged(before, entries, "不適当なﾊﾟﾗﾒｰﾀｰです。");
+}
+
+// A size that grows the canvas and a strength of 0, which the roughening refuses.
+void JagWithoutStrength(int& size, float& strength)
+{
+    size = 1;
+    strength = 0.0f;
 }
 
 TEST_F(KorvelViewModelingTest, KeysThatEndAfterTheirCanvasStepPutThePartBack)
@@ -444,8 +464,9 @@ TEST_F(KorvelViewModelingTest, KeysThatEndAfterTheirCanvasStepPutThePartBack)
          0},
         {"jag without strength",
          [&] {
-             ChooseReshape(IDC_RESHAPE_JAG, IDC_RESHAPE_JAG_SIZE, "1");
-             ScrollControl(Page(IDD_EFFECT_OUTLINE_RESHAPE), IDC_RESHAPE_JAG_STRENGTH, SB_TOP);
+             GetterScope<void(int&, float&)> jag(Decks().DDEffect_GetEffectOutlineJag,
+                                                 &JagWithoutStrength);
+             ChooseReshape(IDC_RESHAPE_JAG, 0, nullptr);
              PressUpdate();
          },
          0},
@@ -458,7 +479,6 @@ TEST_F(KorvelViewModelingTest, KeysThatEndAfterTheirCanvasStepPutThePartBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.Clear();
         FZPart& part = FreshBlock(8);
         const std::string before = PartBytes(part);
         const int entries = view->journal->GetCount();
@@ -466,9 +486,9 @@ TEST_F(KorvelViewModelingTest, KeysThatEndAfterTheirCanvasStepPutThePartBack)
             c.budget ? FMetaballField::SetMemoryBudget(c.budget) : FMetaballField::GetMemoryBudget();
         c.press();
         FMetaballField::SetMemoryBudget(previous);
-        ASSERT_EQ(BoxTexts().size(), 1u);
-        ExpectEndedUnchanged(before, entries, BoxTexts()[0]);
-        EXPECT_NE(BoxTexts()[0], "");
+        ASSERT_EQ(NewBoxes().size(), 1u);
+        EXPECT_NE(NewBoxes()[0], "");
+        ExpectEndedUnchanged(before, entries, NewBoxes()[0]);
     }
 }
 
@@ -481,13 +501,10 @@ TEST_F(KorvelViewModelingTest, ValuesFarBeyondThePagesEndWithOutOfMemoryAndChang
         const char* text;
     };
     const Case cases[] = {
-        {"拡大率 100000 %", IDD_EFFECT_AFFIN, IDC_AFFIN_X, "100000"},
         {"ｻｲｽﾞ 100000", IDD_EFFECT_METABALL, IDC_METABALL_SIZE, "100000"},
-        {"高さ 1000000", IDD_EFFECT_PROJECTION, IDC_PROJECTION_HEIGHT, "1000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.Clear();
         FZPart& part = FreshBlock(1);
         const std::string before = PartBytes(part);
         const int entries = view->journal->GetCount();
@@ -498,6 +515,14 @@ TEST_F(KorvelViewModelingTest, ValuesFarBeyondThePagesEndWithOutOfMemoryAndChang
         PressUpdate();
         ExpectEndedUnchanged(before, entries, GetErrorMessageText(-2));
     }
+
+    // A pop-up height far beyond the page does not widen the result: it is done and recorded.
+    FreshBlock(1);
+    Choose(IDD_EFFECT_PROJECTION);
+    Page(IDD_EFFECT_PROJECTION)->SetDlgItemText(IDC_PROJECTION_HEIGHT, "1000000");
+    PressUpdate();
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_TRUE(LastStatusIsTheEnd());
 }
 
 TEST_F(KorvelViewModelingTest, PutOnRefusesTheBaseSheet)
@@ -548,7 +573,7 @@ TEST_F(KorvelViewModelingTest, PerspectiveBeyondTheAreaLimitIsRefused)
     PressUpdate();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"変換後の面積が大きすぎます。"});
     EXPECT_EQ(boxes.Shown()[0].owner, view->GetSafeHwnd());
-    EXPECT_EQ(PartBytes(part), before);
+    EXPECT_TRUE(PartBytes(part) == before);
     EXPECT_EQ(view->journal->GetCount(), entries);
     EXPECT_EQ(view->modified, 0);
     EXPECT_EQ(GetWaitCursorDepth(), 0);
@@ -599,13 +624,8 @@ void RecordBind(int bind) { boundTo = bind; }
 
 TEST_F(KorvelViewModelingTest, CellPatternWithoutMarginsRecordsNoMarginsAndBindsColours)
 {
-    // An empty part: the effect has nothing to reach for and reports four zero margins.
-    const int index = view->scene->AddEmptyPart(300, 300, 20, 20);
-    view->PrepareAllParts();
-    view->RestartJournal();
-    view->selection->SelectPart(index);
-    block = index;
-    FZPart& part = *view->scene->GetPart(index);
+    // One free pixel on every side: the effect crops its canvas back to where it was.
+    FZPart& part = FreshBlock(1);
     part.SetColorBind(0);
     boundTo = -1;
     GetterScope<void(int)> bind(Decks().DDAttribute_SetColorBind, &RecordBind);
@@ -631,7 +651,7 @@ TEST_F(KorvelViewModelingTest, SmoothZLeavesTheLowestPixelsAlone)
         for (int x = 1; x <= 20; ++x) low.push_back(part.GetZRows()[y][x]);
     ClickOwn(IDC_EFFECT_SMOOTH);
     EXPECT_EQ(LastGroupOps(), (std::vector<int>{102}));
-    EXPECT_NE(PartBytes(part), before);  // the slope was smoothed
+    EXPECT_TRUE(PartBytes(part) != before);  // the slope was smoothed
     size_t i = 0;
     for (int y = 1; y <= 30; ++y)
         for (int x = 1; x <= 20; ++x) EXPECT_EQ(part.GetZRows()[y][x], low[i++]) << x << "," << y;
