@@ -1,9 +1,9 @@
 #include "FRandom.h"
 
-#include "SysApi.h"
-
 #include <cstdio>
 #include <ctime>
+
+#include "SysApi.h"
 
 namespace {
 

@@ -39,8 +39,8 @@ using RandomClockSource = uint32_t (*)();
 uint32_t GetRandomClockSeed();
 RandomClockSource SetRandomClockSource(RandomClockSource source);
 
-// Every seed "from the tick count" takes its value here: the millisecond tick count, unless a
-// source has been set (as above, a null source restores the tick count). Returns the previous one.
+// Every seed "from the tick count" takes its value here: the platform's millisecond tick count,
+// unless a source has been set (for tests, as the clock source). Returns the previous source.
 using RandomTickSource = uint32_t (*)();
 uint32_t GetRandomTickSeed();
 RandomTickSource SetRandomTickSource(RandomTickSource source);
