@@ -18,6 +18,7 @@
 #include "FZEffectSandSlide.h"
 #include "FZImage.h"
 #include "KorvelIds.h"
+#include "StandardIds.h"
 #include "WinInput.h"
 
 #include <QApplication>
@@ -291,6 +292,7 @@ TEST_F(KorvelViewModelingTest, EveryKeyReshapesTheSelectedPartAndRecordsItsGroup
         part.GetSize(w0, h0);
         const FRect oldRect = UpdateRect();
         const std::vector<unsigned char> before = Rendering();
+        const std::string beforeBytes = PartBytes(part);
         const int group = view->journal->GetGroup();
 
         switch (c.via) {
@@ -340,6 +342,16 @@ TEST_F(KorvelViewModelingTest, EveryKeyReshapesTheSelectedPartAndRecordsItsGroup
         FRect shown = UpdateRect();
         if (c.unionRect) shown.Union(oldRect);
         EXPECT_TRUE(Inside(ChangedBox(before), shown));
+
+        // Undo brings back the part and the picture as they were; redo the request's result.
+        const std::string afterBytes = PartBytes(part);
+        const std::vector<unsigned char> afterPicture = Rendering();
+        ASSERT_TRUE(Command(ID_EDIT_UNDO));
+        EXPECT_TRUE(PartBytes(*view->scene->GetPart(block)) == beforeBytes) << "undo";
+        EXPECT_TRUE(Rendering() == before) << "undo";
+        ASSERT_TRUE(Command(ID_EDIT_REDO));
+        EXPECT_TRUE(PartBytes(*view->scene->GetPart(block)) == afterBytes) << "redo";
+        EXPECT_TRUE(Rendering() == afterPicture) << "redo";
     }
 }
 
