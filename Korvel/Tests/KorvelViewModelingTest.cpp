@@ -242,49 +242,60 @@ struct KeyCase {
     bool unionRect;
 };
 
-TEST_F(KorvelViewModelingTest, EveryKeyReshapesTheSelectedPartAndRecordsItsGroup)
+const std::vector<int> shape{102}, shapeColors{102, 103}, colorsShape{103, 102};
+// One row per key, in the order the view compares them.
+const KeyCase kKeyCases[] = {
+    {"flat", Via::Button, IDC_EFFECT_FLAT, Ops::Fixed, shape, false},
+    {"reverse_x", Via::Button, IDC_EFFECT_REVERSE_X, Ops::Fixed, colorsShape, false},
+    {"reverse_y", Via::Button, IDC_EFFECT_REVERSE_Y, Ops::Fixed, colorsShape, false},
+    {"reverse_z", Via::Button, IDC_EFFECT_REVERSE_Z, Ops::Fixed, colorsShape, false},
+    {"smooth_z", Via::Button, IDC_EFFECT_SMOOTH, Ops::Fixed, shape, false},
+    {"baloon", Via::Page, IDD_EFFECT_BALOON, Ops::Fixed, shape, false},
+    {"convex", Via::Page, IDD_EFFECT_CONVEX, Ops::Margins, shape, true},
+    {"metaball", Via::Page, IDD_EFFECT_METABALL, Ops::Margins, shapeColors, true},
+    {"twist", Via::Page, IDD_EFFECT_TWIST, Ops::Margins, shapeColors, true},
+    {"puton", Via::Page, IDD_EFFECT_PUT_ON, Ops::Margins, shapeColors, true},
+    {"zarazara", Via::Page, IDD_EFFECT_ZARAZARA, Ops::Fixed, shape, false},
+    {"hole", Via::Page, IDD_EFFECT_HOLE, Ops::Fixed, shape, false},
+    {"sand_slide", Via::Page, IDD_EFFECT_SAND_SLIDE, Ops::Margins, shapeColors, true},
+    {"outline_bokasi", Via::Page, IDD_EFFECT_OUTLINE, Ops::Margins, shape, true},
+    {"outline_antialiasing", Via::Direct, 0, Ops::Margins, shape, true},
+    {"outline_reshape_fatten", Via::Reshape, IDC_RESHAPE_FATTEN, Ops::Margins, shape, true},
+    {"outline_reshape_thin", Via::Reshape, IDC_RESHAPE_THIN, Ops::Margins, shapeColors, true},
+    {"outline_reshape_jag", Via::Reshape, IDC_RESHAPE_JAG, Ops::Margins, shape, true},
+    {"outline_reshape_round", Via::Reshape, IDC_RESHAPE_ROUND, Ops::Margins, shape, true},
+    {"outline_extract", Via::Page, IDD_EFFECT_OUTLINE_EXTRACT, Ops::Margins, shape, true},
+    {"cut", Via::Page, IDD_EFFECT_CUT, Ops::Fixed, shape, false},
+    {"suji", Via::Page, IDD_EFFECT_SUJI, Ops::Fixed, shape, false},
+    {"fit_curve", Via::Page, IDD_EFFECT_FIT_CURVE, Ops::Margins, shapeColors, true},
+    {"projection", Via::Page, IDD_EFFECT_PROJECTION, Ops::Margins, shapeColors, true},
+    {"motion_blur", Via::Page, IDD_EFFECT_MOTION_BLUR, Ops::Margins, shapeColors, true},
+    {"sphere_block", Via::Page, IDD_EFFECT_SPHERE_BLOCK, Ops::Margins, shapeColors, true},
+    {"color->z", Via::Page, IDD_EFFECT_COLOR2Z, Ops::Fixed, shape, false},
+    {"color->rate", Via::Direct, 0, Ops::Margins, shapeColors, true},
+    {"affin", Via::Page, IDD_EFFECT_AFFIN, Ops::Margins, shapeColors, true},
+    {"bar", Via::Page, IDD_EFFECT_BAR, Ops::Margins, shapeColors, true},
+    {"perspective", Via::Page, IDD_EFFECT_PERSPECTIVE, Ops::Margins, shapeColors, true},
+    {"cell_pattern", Via::Page, IDD_EFFECT_CELL_PATTERN, Ops::Own, {102, 103, 106, 105}, true},
+    {"dekoboko", Via::Page, IDD_EFFECT_DEKOBOKO, Ops::Fixed, shape, false},
+    {"outline3d", Via::Page, IDD_EFFECT_OUTLINE3D, Ops::Own, {102, 103, 106}, true},
+    {"net", Via::Page, IDD_EFFECT_NET, Ops::Own, {102, 103, 106, 105}, true},
+    {"polygon", Via::Page, IDD_EFFECT_POLYGON, Ops::Own, {102, 103, 106, 105}, true},
+};
+
+static_assert(sizeof(kKeyCases) / sizeof(kKeyCases[0]) == 36, "the view handles 36 modeling keys");
+
+class KorvelViewModelingKeysTest : public KorvelViewModelingTest {
+protected:
+    // Runs the rows first..last of the key table through the remote, with undo and redo.
+    void RunKeys(size_t first, size_t last);
+};
+
+void KorvelViewModelingKeysTest::RunKeys(size_t first, size_t last)
 {
-    const std::vector<int> shape{102}, shapeColors{102, 103}, colorsShape{103, 102};
-    const KeyCase cases[] = {
-        {"flat", Via::Button, IDC_EFFECT_FLAT, Ops::Fixed, shape, false},
-        {"reverse_x", Via::Button, IDC_EFFECT_REVERSE_X, Ops::Fixed, colorsShape, false},
-        {"reverse_y", Via::Button, IDC_EFFECT_REVERSE_Y, Ops::Fixed, colorsShape, false},
-        {"reverse_z", Via::Button, IDC_EFFECT_REVERSE_Z, Ops::Fixed, colorsShape, false},
-        {"smooth_z", Via::Button, IDC_EFFECT_SMOOTH, Ops::Fixed, shape, false},
-        {"baloon", Via::Page, IDD_EFFECT_BALOON, Ops::Fixed, shape, false},
-        {"convex", Via::Page, IDD_EFFECT_CONVEX, Ops::Margins, shape, true},
-        {"metaball", Via::Page, IDD_EFFECT_METABALL, Ops::Margins, shapeColors, true},
-        {"twist", Via::Page, IDD_EFFECT_TWIST, Ops::Margins, shapeColors, true},
-        {"puton", Via::Page, IDD_EFFECT_PUT_ON, Ops::Margins, shapeColors, true},
-        {"zarazara", Via::Page, IDD_EFFECT_ZARAZARA, Ops::Fixed, shape, false},
-        {"hole", Via::Page, IDD_EFFECT_HOLE, Ops::Fixed, shape, false},
-        {"sand_slide", Via::Page, IDD_EFFECT_SAND_SLIDE, Ops::Margins, shapeColors, true},
-        {"outline_bokasi", Via::Page, IDD_EFFECT_OUTLINE, Ops::Margins, shape, true},
-        {"outline_antialiasing", Via::Direct, 0, Ops::Margins, shape, true},
-        {"outline_reshape_fatten", Via::Reshape, IDC_RESHAPE_FATTEN, Ops::Margins, shape, true},
-        {"outline_reshape_thin", Via::Reshape, IDC_RESHAPE_THIN, Ops::Margins, shapeColors, true},
-        {"outline_reshape_jag", Via::Reshape, IDC_RESHAPE_JAG, Ops::Margins, shape, true},
-        {"outline_reshape_round", Via::Reshape, IDC_RESHAPE_ROUND, Ops::Margins, shape, true},
-        {"outline_extract", Via::Page, IDD_EFFECT_OUTLINE_EXTRACT, Ops::Margins, shape, true},
-        {"cut", Via::Page, IDD_EFFECT_CUT, Ops::Fixed, shape, false},
-        {"suji", Via::Page, IDD_EFFECT_SUJI, Ops::Fixed, shape, false},
-        {"fit_curve", Via::Page, IDD_EFFECT_FIT_CURVE, Ops::Margins, shapeColors, true},
-        {"projection", Via::Page, IDD_EFFECT_PROJECTION, Ops::Margins, shapeColors, true},
-        {"motion_blur", Via::Page, IDD_EFFECT_MOTION_BLUR, Ops::Margins, shapeColors, true},
-        {"sphere_block", Via::Page, IDD_EFFECT_SPHERE_BLOCK, Ops::Margins, shapeColors, true},
-        {"color->z", Via::Page, IDD_EFFECT_COLOR2Z, Ops::Fixed, shape, false},
-        {"color->rate", Via::Direct, 0, Ops::Margins, shapeColors, true},
-        {"affin", Via::Page, IDD_EFFECT_AFFIN, Ops::Margins, shapeColors, true},
-        {"bar", Via::Page, IDD_EFFECT_BAR, Ops::Margins, shapeColors, true},
-        {"perspective", Via::Page, IDD_EFFECT_PERSPECTIVE, Ops::Margins, shapeColors, true},
-        {"cell_pattern", Via::Page, IDD_EFFECT_CELL_PATTERN, Ops::Own, {102, 103, 106, 105}, true},
-        {"dekoboko", Via::Page, IDD_EFFECT_DEKOBOKO, Ops::Fixed, shape, false},
-        {"outline3d", Via::Page, IDD_EFFECT_OUTLINE3D, Ops::Own, {102, 103, 106}, true},
-        {"net", Via::Page, IDD_EFFECT_NET, Ops::Own, {102, 103, 106, 105}, true},
-        {"polygon", Via::Page, IDD_EFFECT_POLYGON, Ops::Own, {102, 103, 106, 105}, true},
-    };
     ASSERT_NE(Remote(), nullptr);
-    for (const KeyCase& c : cases) {
+    for (size_t row = first; row <= last; ++row) {
+        const KeyCase& c = kKeyCases[row];
         SCOPED_TRACE(c.key);
         FZPart& part = FreshBlock();
         int x0, y0, w0, h0;
@@ -354,6 +365,10 @@ TEST_F(KorvelViewModelingTest, EveryKeyReshapesTheSelectedPartAndRecordsItsGroup
         EXPECT_TRUE(Rendering() == afterPicture) << "redo";
     }
 }
+
+TEST_F(KorvelViewModelingKeysTest, KeysThatKeepOrGrowTheCanvas) { RunKeys(0, 11); }
+TEST_F(KorvelViewModelingKeysTest, OutlineKeys) { RunKeys(12, 23); }
+TEST_F(KorvelViewModelingKeysTest, MappingTransformingAndPatternKeys) { RunKeys(24, 35); }
 
 TEST_F(KorvelViewModelingTest, SpaceInTheRemoteSendsTheChosenFunction)
 {
