@@ -152,6 +152,50 @@ public:
     static HANDLE (*launchProcess)(const char* commandLine, int showCmd, HWND owner);
     std::unique_ptr<DlgPartSaveImage2> partImageDialog;
 
+    // ---- modeling requests (KorvelViewModeling.cpp, KorvelViewModelingCanvas.cpp): one handler
+    // per key of the modeling remote, each reshaping the selected part through the request frame
+    // and recording one group.
+    void FlattenPart();
+    void ReversePartX();
+    void ReversePartY();
+    void ReversePartZ();
+    // mode 0 mirrors left-right, 1 top-bottom, 2 negates the heights.
+    void ReversePart(int mode);
+    void SmoothPartZ();
+    void InflatePart();
+    void SlopePart();
+    void GrowMetaballs();
+    void TwistPart();
+    void PutPartOn();
+    void RoughenPartSurface();
+    void PunchPartHoles();
+    void SlidePartSand();
+    void BlurPartOutline();
+    void SmoothPartOutline();
+    void FattenPartOutline();
+    void ThinPartOutline();
+    void JagPartOutline();
+    void RoundPartOutline();
+    void ExtractPartOutline();
+    void CutPart();
+    void DrawPartHairlines();
+    void BendPart();
+    void ProjectPart();
+    void BlurPartMotion();
+    void GrowSphereBlocks();
+    void MapColorToZ();
+    void MapColorToRate();
+    void TransformPart();
+    void GrowBars();
+    void PutPartInPerspective();
+    void PavePart();
+    void EmbossPart();
+    void FramePart3D();
+    void NetPart();
+    void PolygonizePart();
+    // The perspective limit: a result box larger than 16 times the canvas is refused.
+    static bool PerspectiveAreaFits(const FRect& box, int width, int height);
+
     // ---- state (initial values as the constructor sets them)
     std::unique_ptr<FUndoList> journal;
     int modified = 0;

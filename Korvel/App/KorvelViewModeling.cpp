@@ -1,0 +1,192 @@
+// The modeling remote's requests that keep the part's canvas as it is, or let the effect manage it:
+// each pulls its values from the remote, reshapes the selected part and records one group. The
+// handlers that grow, crop or fit the canvas are in KorvelViewModelingCanvas.cpp.
+#include "CKorvelView.h"
+
+#include "DeckLibraries.h"
+#include "FPartRequest.h"
+#include "FUndoList.h"
+#include "FZEffectCellPattern.h"
+#include "FZEffectColor2Z.h"
+#include "FZEffectHole.h"
+#include "FZEffectBaloon.h"
+#include "FZEffectNamerakaAndDekoboko.h"
+#include "FZEffectNet.h"
+#include "FZEffectOutline3D.h"
+#include "FZEffectPolygon.h"
+#include "FZEffectSuji.h"
+#include "FZEffectZarazara.h"
+#include "FZImage.h"
+#include "FZPart.h"
+#include "FZScene.h"
+
+namespace {
+
+void RecordShape(FUndoList& journal, FZScene* scene, int index) { journal.RecordShape(scene, index); }
+
+// An operation on the selected part that keeps its canvas: shown over the part's new rectangle and
+// recorded as its shape. operation returns the code that ends the request, or 0.
+template <class Operation>
+void ReshapeInPlace(CKorvelView& view, Operation operation)
+{
+    FPartRequest request(view);
+    if (!request.Begin(FPartRequest::kNewOnly)) return;
+    if (request.Check(operation(request)) != 0) return;
+    request.Show(FPartRequest::kPrepare);
+    request.Record(RecordShape);
+}
+
+// An effect that grows its canvas for its own reach and crops it back, reporting the changes: the
+// margins it reports are recorded first, then the shape, colours and position, and with
+// recordBind the colour bind.
+template <class Effect>
+void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool recordBind,
+                           bool bindColors)
+{
+    FPartRequest request(view);
+    if (!request.Begin(FPartRequest::kUnion)) return;
+    Effect effect;
+    if (getter) getter(effect);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    effect.Apply(request.Part(), left, right, top, bottom);
+    request.Area().AddMargins(left, right, top, bottom);
+    if (bindColors) request.Part().SetColorBind(1);
+    request.Show(FPartRequest::kPrepare);
+    request.Record([&](FUndoList& journal, FZScene* scene, int index) {
+        if (bindColors && Decks().DDAttribute_SetColorBind) Decks().DDAttribute_SetColorBind(1);
+        journal.RecordMargins(scene, index, left, right, top, bottom);
+        journal.RecordShape(scene, index);
+        journal.RecordColors(scene, index);
+        journal.RecordPosition(scene, index);
+        if (recordBind) journal.RecordColorBind(scene, index);
+    });
+}
+
+}  // namespace
+
+void CKorvelView::FlattenPart()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        request.Part().GetImage().Flatten();
+        return 0;
+    });
+}
+
+void CKorvelView::ReversePartX() { ReversePart(0); }
+void CKorvelView::ReversePartY() { ReversePart(1); }
+void CKorvelView::ReversePartZ() { ReversePart(2); }
+
+void CKorvelView::ReversePart(int mode)
+{
+    FPartRequest request(*this);
+    if (!request.Begin(FPartRequest::kNewOnly)) return;
+    FZPart& part = request.Part();
+    if (mode == 0) part.ReverseX();
+    else if (mode == 1) part.ReverseY();
+    else part.GetImage().ReverseZ();
+    request.Show(FPartRequest::kPrepare);
+    request.Record([](FUndoList& journal, FZScene* scene, int index) {
+        journal.RecordColors(scene, index);
+        journal.RecordShape(scene, index);
+    });
+}
+
+void CKorvelView::SmoothPartZ()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        FZImage& image = request.Part().GetImage();
+        float lo = 0.0f, hi = 0.0f;
+        image.GetZRange(lo, hi);
+        // The window starts just above the lowest height, so the part's floor stays as it is.
+        static const float kernel[9] = {1.0f, 1.0f, 1.0f, 1.0f, 8.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        return image.SmoothZWeighted(1, 0, kernel, lo + 0.0001f, hi + 0.0001f, 0, 0);
+    });
+}
+
+void CKorvelView::InflatePart()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        FZEffectBaloon effect;
+        if (Decks().DDEffect_GetEffectBaloon) Decks().DDEffect_GetEffectBaloon(effect);
+        return effect.Apply(request.Part());
+    });
+}
+
+void CKorvelView::RoughenPartSurface()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        FZEffectZarazara effect;
+        if (Decks().DDEffect_GetEffectZarazara) Decks().DDEffect_GetEffectZarazara(effect);
+        effect.Apply(request.Part());
+        return 0;
+    });
+}
+
+void CKorvelView::PunchPartHoles()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        FZEffectHole effect;
+        if (Decks().DDEffect_GetEffectHole) Decks().DDEffect_GetEffectHole(effect);
+        effect.Apply(request.Part());
+        return 0;
+    });
+}
+
+void CKorvelView::CutPart()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        float depth = 0.0f, direction = 0.0f, tilt = 0.0f;
+        if (Decks().DDEffect_GetEffectCut) Decks().DDEffect_GetEffectCut(depth, direction, tilt);
+        request.Part().GetImage().CutByPlane(depth, direction, tilt, 0);
+        return 0;
+    });
+}
+
+void CKorvelView::DrawPartHairlines()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        FZEffectSuji effect;
+        if (Decks().DDEffect_GetEffectSuji) Decks().DDEffect_GetEffectSuji(effect);
+        FRect content = FEditArea::kEmptyRect;
+        request.Part().GetImage().GetBoundingRect(content);
+        effect.ApplyInRect(request.Part(), content);
+        return 0;
+    });
+}
+
+void CKorvelView::MapColorToZ()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        FZEffectColor2Z effect;
+        if (Decks().DDEffect_GetEffectColor2Z) Decks().DDEffect_GetEffectColor2Z(effect);
+        effect.Apply(request.Part());
+        return 0;
+    });
+}
+
+void CKorvelView::EmbossPart()
+{
+    ReshapeInPlace(*this, [](FPartRequest& request) {
+        FZEffectNamerakaAndDekoboko effect;
+        if (Decks().DDEffect_GetEffectDekoboko) Decks().DDEffect_GetEffectDekoboko(effect);
+        effect.Apply(request.Part());
+        return 0;
+    });
+}
+
+void CKorvelView::PavePart()
+{
+    ReshapeWithOwnMargins(*this, Decks().DDEffect_GetEffectCellPattern, true, true);
+}
+
+void CKorvelView::FramePart3D()
+{
+    ReshapeWithOwnMargins(*this, Decks().DDEffect_GetEffectOutline3D, false, false);
+}
+
+void CKorvelView::NetPart() { ReshapeWithOwnMargins(*this, Decks().DDEffect_GetEffectNet, true, false); }
+
+void CKorvelView::PolygonizePart()
+{
+    ReshapeWithOwnMargins(*this, Decks().DDEffect_GetEffectPolygon, true, false);
+}

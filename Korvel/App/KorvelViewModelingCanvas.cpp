@@ -1,0 +1,333 @@
+// The modeling remote's requests that grow, crop or fit the selected part's canvas: before the
+// operation the canvas gets room for what the operation will cover (by its affected rectangle, a
+// uniform growth or the sand kernel), afterwards it is fitted to the content, and the margin
+// changes are recorded before the shape. An operation that ends the request after the canvas
+// step puts the part back as it was (the frame keeps the copy).
+#include "CKorvelView.h"
+
+#include "DeckLibraries.h"
+#include "FPartRequest.h"
+#include "FUndoList.h"
+#include "FZEffectAffin.h"
+#include "FZEffectBar.h"
+#include "FZEffectBend.h"
+#include "FZEffectColor2Rate.h"
+#include "FZEffectConvex.h"
+#include "FZEffectMetaball.h"
+#include "FZEffectMotionBlur.h"
+#include "FZEffectOutlineBokashi.h"
+#include "FZEffectOutlineExtract.h"
+#include "FZEffectOutlineRound.h"
+#include "FZEffectPerspective.h"
+#include "FZEffectProjection.h"
+#include "FZEffectPutOn.h"
+#include "FZEffectSandSlide.h"
+#include "FZEffectSphereBlock.h"
+#include "FZEffectTwist.h"
+#include "FPartSelection.h"
+#include "FZImage.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "WinInput.h"
+
+#include <cstdint>
+
+namespace {
+
+enum class Else { Shape, ShapeAndColors };
+
+// The group of a handler with a canvas step or a fit: the margin ops when any margin changed,
+// else the shape (and the colours).
+void RecordMarginsOr(FPartRequest& request, Else otherwise)
+{
+    request.Record([&request, otherwise](FUndoList& journal, FZScene* scene, int index) {
+        if (request.RecordMarginOps(journal)) return;
+        journal.RecordShape(scene, index);
+        if (otherwise == Else::ShapeAndColors) journal.RecordColors(scene, index);
+    });
+}
+
+// A uniform growth on every side; 0, or the code that has ended the request.
+int GrowAll(FPartRequest& request, int g) { return request.GrowBy(g, g, g, g); }
+
+// The canvas-managing frame: canvasStep (0 or the code that ended the request), the operation
+// (its code ends the request when non-zero), the fit when asked, the union rectangle and the
+// margin ops.
+template <class CanvasStep, class Operation>
+void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operation, bool fit,
+                     Else otherwise)
+{
+    FPartRequest request(view);
+    if (!request.Begin(FPartRequest::kUnion)) return;
+    if (canvasStep(request) != 0) return;
+    if (request.Check(operation(request.Part())) != 0) return;
+    if (fit) request.Fit();
+    request.Show(FPartRequest::kPrepare);
+    RecordMarginsOr(request, otherwise);
+}
+
+// Effects that report the box their result will cover: the canvas is grown or cropped to it when
+// the report says there is one; Apply's result is not looked at.
+template <class Effect>
+void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
+{
+    Effect effect;
+    if (getter) getter(effect);
+    ReshapeOnCanvas(
+        view,
+        [&](FPartRequest& request) {
+            FRect box = FEditArea::kEmptyRect;
+            if (!effect.GetAffectedRect(request.Part(), box)) return 0;
+            return request.GrowToRect(box);
+        },
+        [&](FZPart& part) {
+            effect.Apply(part);
+            return 0;
+        },
+        true, Else::ShapeAndColors);
+}
+
+int NoCanvasStep(FPartRequest&) { return 0; }
+
+}  // namespace
+
+bool CKorvelView::PerspectiveAreaFits(const FRect& box, int width, int height)
+{
+    if (box.right < box.left || box.bottom < box.top) return true;  // nothing will be covered
+    // In 64 bits: a far-flung projection gives boxes whose area no int holds.
+    const int64_t area = (static_cast<int64_t>(box.right) - box.left + 1) *
+                         (static_cast<int64_t>(box.bottom) - box.top + 1);
+    return area <= 16 * static_cast<int64_t>(width) * height;
+}
+
+void CKorvelView::SlopePart()
+{
+    FZEffectConvex effect;
+    if (Decks().DDEffect_GetEffectConvex) Decks().DDEffect_GetEffectConvex(effect);
+    ReshapeOnCanvas(
+        *this,
+        [&](FPartRequest& request) {
+            const int width = effect.GetWidth();
+            return effect.GetMode() == 1 && width > 0 ? GrowAll(request, width) : 0;
+        },
+        [&](FZPart& part) { return effect.Apply(part); }, true, Else::Shape);
+}
+
+void CKorvelView::GrowMetaballs()
+{
+    FZEffectMetaball effect;
+    if (Decks().DDEffect_GetEffectMetaball) Decks().DDEffect_GetEffectMetaball(effect);
+    ReshapeOnCanvas(
+        *this,
+        [&](FPartRequest& request) {
+            // Always: the rectangle also draws the seed that Apply then lays the balls out with.
+            FRect box = FEditArea::kEmptyRect;
+            effect.GetAffectedRect(request.Part(), box);
+            return request.GrowToRect(box);
+        },
+        [&](FZPart& part) {
+            effect.Apply(part);
+            return 0;
+        },
+        true, Else::ShapeAndColors);
+}
+
+void CKorvelView::TwistPart()
+{
+    FZEffectTwist effect;
+    if (Decks().DDEffect_GetEffectTwist) Decks().DDEffect_GetEffectTwist(effect);
+    ReshapeOnCanvas(
+        *this, NoCanvasStep,
+        [&](FZPart& part) {
+            effect.Apply(part);
+            return 0;
+        },
+        true, Else::ShapeAndColors);
+}
+
+void CKorvelView::PutPartOn()
+{
+    // The base sheet lies under everything: there is nothing to put it on.
+    if (selection && selection->GetScene() && selection->GetSelectedIndex(1) == 0) {
+        MessageBox("台紙は処理できません", nullptr, MB_OK);
+        return;
+    }
+    FZEffectPutOn effect;
+    if (Decks().DDEffect_GetEffectPutOn) Decks().DDEffect_GetEffectPutOn(effect);
+    FPartRequest request(*this);
+    if (!request.Begin(FPartRequest::kUnion)) return;
+    if (request.Check(effect.Apply(request.Index(), request.Scene())) != 0) return;
+    request.Fit();
+    request.Show(FPartRequest::kPrepare);
+    RecordMarginsOr(request, Else::ShapeAndColors);
+}
+
+void CKorvelView::SlidePartSand()
+{
+    FZEffectSandSlide effect;
+    if (Decks().DDEffect_GetEffectSandSlide) Decks().DDEffect_GetEffectSandSlide(effect);
+    ReshapeOnCanvas(
+        *this,
+        [&](FPartRequest& request) {
+            // Sand slides one pixel per pass toward the weighted neighbours: a side needs one
+            // more pixel when any weight of its outer row or column is positive.
+            float k[9];
+            effect.GetKernel(k);
+            const int left = (k[0] > 0 || k[3] > 0 || k[6] > 0) ? 1 : 0;
+            const int right = (k[2] > 0 || k[5] > 0 || k[8] > 0) ? 1 : 0;
+            const int top = (k[0] > 0 || k[1] > 0 || k[2] > 0) ? 1 : 0;
+            const int bottom = (k[6] > 0 || k[7] > 0 || k[8] > 0) ? 1 : 0;
+            return request.GrowBy(left, right, top, bottom);
+        },
+        [&](FZPart& part) { return effect.Apply(part); }, false, Else::ShapeAndColors);
+}
+
+void CKorvelView::BlurPartOutline()
+{
+    FZEffectOutlineBokashi effect;
+    if (Decks().DDEffect_GetEffectOutlineBokasi) Decks().DDEffect_GetEffectOutlineBokasi(effect);
+    ReshapeOnCanvas(
+        *this,
+        [&](FPartRequest& request) {
+            int width = 0, inner = 0, outer = 0;
+            effect.GetWidthAndSides(width, inner, outer);
+            return outer && width > 0 ? GrowAll(request, width) : 0;
+        },
+        [&](FZPart& part) { return effect.Apply(part); }, false, Else::Shape);
+}
+
+void CKorvelView::SmoothPartOutline()
+{
+    ReshapeOnCanvas(
+        *this, [](FPartRequest& request) { return GrowAll(request, 1); },
+        [](FZPart& part) { return part.GetImage().SmoothJaggies(); }, false, Else::Shape);
+}
+
+void CKorvelView::FattenPartOutline()
+{
+    int width = 0;
+    if (Decks().DDEffect_GetEffectOutlineFatten) Decks().DDEffect_GetEffectOutlineFatten(width);
+    ReshapeOnCanvas(
+        *this,
+        [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
+        [&](FZPart& part) {
+            if (width > 0) return part.GetImage().Grow(width);
+            if (width < 0) return part.GetImage().Shrink(width);
+            return 0;
+        },
+        true, Else::Shape);
+}
+
+void CKorvelView::ThinPartOutline()
+{
+    int width = 0;
+    if (Decks().DDEffect_GetEffectOutlineThin) Decks().DDEffect_GetEffectOutlineThin(width);
+    ReshapeOnCanvas(
+        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, true,
+        Else::ShapeAndColors);
+}
+
+void CKorvelView::JagPartOutline()
+{
+    int size = 0;
+    float strength = 0.0f;
+    if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
+    ReshapeOnCanvas(
+        *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
+        [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); }, true,
+        Else::Shape);
+}
+
+void CKorvelView::RoundPartOutline()
+{
+    FZEffectOutlineRound effect;
+    if (Decks().DDEffect_GetEffectOutlineRound) Decks().DDEffect_GetEffectOutlineRound(effect);
+    ReshapeOnCanvas(
+        *this,
+        [&](FPartRequest& request) {
+            int count = 0;
+            effect.GetCount(count);
+            return count > 0 ? GrowAll(request, count) : 0;
+        },
+        [&](FZPart& part) { return effect.Apply(part); }, true, Else::Shape);
+}
+
+void CKorvelView::ExtractPartOutline()
+{
+    FZEffectOutlineExtract effect;
+    if (Decks().DDEffect_GetEffectOutlineExtract)
+        Decks().DDEffect_GetEffectOutlineExtract(effect);
+    ReshapeOnCanvas(
+        *this,
+        [&](FPartRequest& request) {
+            int inner = 0, outer = 0;
+            effect.Get(inner, outer);
+            return outer != 0 ? GrowAll(request, outer) : 0;
+        },
+        [&](FZPart& part) { return effect.Apply(part); }, true, Else::Shape);
+}
+
+void CKorvelView::BendPart()
+{
+    FZEffectBend effect;
+    if (Decks().DDEffect_GetEffectFitCurve) Decks().DDEffect_GetEffectFitCurve(effect);
+    ReshapeOnCanvas(
+        *this, NoCanvasStep,
+        [&](FZPart& part) {
+            effect.Apply(part);
+            return 0;
+        },
+        true, Else::ShapeAndColors);
+}
+
+void CKorvelView::MapColorToRate()
+{
+    FZEffectColor2Rate effect;
+    if (Decks().DDEffect_GetEffectColor2Rate) Decks().DDEffect_GetEffectColor2Rate(effect);
+    ReshapeOnCanvas(
+        *this, NoCanvasStep,
+        [&](FZPart& part) {
+            effect.Apply(part);
+            return 0;
+        },
+        true, Else::ShapeAndColors);
+}
+
+void CKorvelView::ProjectPart()
+{
+    ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectProjection);
+}
+
+void CKorvelView::BlurPartMotion()
+{
+    ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectMotionBlur);
+}
+
+void CKorvelView::GrowSphereBlocks()
+{
+    ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectSphereBlock);
+}
+
+void CKorvelView::TransformPart() { ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectAffin); }
+
+void CKorvelView::GrowBars() { ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectBar); }
+
+void CKorvelView::PutPartInPerspective()
+{
+    FZEffectPerspective effect;
+    if (Decks().DDEffect_GetEffectPerspective) Decks().DDEffect_GetEffectPerspective(effect);
+    FPartRequest request(*this);
+    if (!request.Begin(FPartRequest::kUnion)) return;
+    FZPart& part = request.Part();
+    FRect box = FEditArea::kEmptyRect;
+    const int boxed = effect.GetAffectedRect(part, box);
+    if (!PerspectiveAreaFits(box, part.GetWidth(), part.GetHeight())) {
+        MessageBox("変換後の面積が大きすぎます。", nullptr, MB_OK);
+        return;  // the request's end turns the wait cursor off
+    }
+    if (boxed && request.GrowToRect(box) != 0) return;
+    effect.Apply(part);
+    request.Fit();
+    request.Show(FPartRequest::kPrepare);
+    RecordMarginsOr(request, Else::ShapeAndColors);
+}
