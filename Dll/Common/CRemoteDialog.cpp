@@ -79,16 +79,23 @@ void CRemoteDialog::LoadParameter()
 
 void CRemoteDialog::SaveParameter()
 {
-    if (!GetWidget() || !m_settingsFile) return;
+    if (!m_settingsFile) return;
+    SaveParameter(SettingsPath());
+}
+
+BOOL CRemoteDialog::SaveParameter(const char* file)
+{
+    if (!GetWidget() || !file) return FALSE;
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
-    if (!GetWindowPlacement(&placement)) return;
-    const CString file = SettingsPath();
+    if (!GetWindowPlacement(&placement)) return FALSE;
     const std::string top = std::to_string(placement.rcNormalPosition.top);
     const std::string left = std::to_string(placement.rcNormalPosition.left);
-    WritePrivateProfileStringA("Window", "Top", top.c_str(), file);
-    WritePrivateProfileStringA("Window", "Left", left.c_str(), file);
-    WritePrivateProfileStringA("Window", "Display", placement.showCmd != SW_SHOWMINIMIZED ? "1" : "0", file);
+    BOOL ok = WritePrivateProfileStringA("Window", "Top", top.c_str(), file);
+    ok = WritePrivateProfileStringA("Window", "Left", left.c_str(), file) && ok;
+    ok = WritePrivateProfileStringA("Window", "Display",
+                                    placement.showCmd != SW_SHOWMINIMIZED ? "1" : "0", file) && ok;
+    return ok;
 }
 
 void CRemoteDialog::MinimiseAndHide()

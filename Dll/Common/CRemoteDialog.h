@@ -27,6 +27,8 @@ public:
 
     void LoadParameter();
     void SaveParameter();
+    // Writes the window keys into the given file instead; TRUE when every key was written.
+    BOOL SaveParameter(const char* file);
     // The settings file's full path: the executable's directory, "/", the file name.
     CString SettingsPath() const;
 

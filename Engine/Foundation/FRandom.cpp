@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "SysApi.h"
+
 namespace {
 
 constexpr int kN = 624;
@@ -18,6 +20,7 @@ uint32_t* gNext = gWords;
 int gSeeded = 0;
 
 RandomClockSource gClockSource = nullptr;
+RandomTickSource gTickSource = nullptr;
 
 inline uint32_t Twist(uint32_t u, uint32_t v)
 {
@@ -138,6 +141,19 @@ RandomClockSource SetRandomClockSource(RandomClockSource source)
 {
     RandomClockSource previous = gClockSource;
     gClockSource = source;
+    return previous;
+}
+
+uint32_t GetRandomTickSeed()
+{
+    if (gTickSource) return gTickSource();
+    return static_cast<uint32_t>(GetTickCount());
+}
+
+RandomTickSource SetRandomTickSource(RandomTickSource source)
+{
+    RandomTickSource previous = gTickSource;
+    gTickSource = source;
     return previous;
 }
 

@@ -39,6 +39,12 @@ using RandomClockSource = uint32_t (*)();
 uint32_t GetRandomClockSeed();
 RandomClockSource SetRandomClockSource(RandomClockSource source);
 
+// Every seed "from the tick count" takes its value here: the platform's millisecond tick count,
+// unless a source has been set (for tests, as the clock source). Returns the previous source.
+using RandomTickSource = uint32_t (*)();
+uint32_t GetRandomTickSeed();
+RandomTickSource SetRandomTickSource(RandomTickSource source);
+
 class FRandom {
 public:
     // Reseeds the shared state with GetRandomClockSeed().

@@ -178,7 +178,7 @@ int FZEffectMetaball::GetAffectedRect(FZPart& part, FRect& out)
 {
     FRect box;
     if (!part.GetImage().GetBoundingRect(box)) return 0;
-    seed = static_cast<int32_t>(GetTickCount());
+    seed = static_cast<int32_t>(GetRandomTickSeed());
     FMetaballField field;
     float minX, minY, maxX, maxY;
     if (!SampleBalls(part, field, minX, minY, maxX, maxY, 1)) return 0;

@@ -243,7 +243,7 @@ int FZEffectSphereBlock::GetAffectedRect(FZPart& part, FRect& out)
 {
     FRect box;
     if (!part.GetImage().GetBoundingRect(box)) return 0;
-    seed = static_cast<int32_t>(GetTickCount());
+    seed = static_cast<int32_t>(GetRandomTickSeed());
     FZSphereDotList dots;
     if (LayOut(part, dots) != 0 || dots.GetCount() == 0) return 0;
     float xmin, ymin, xmax, ymax;

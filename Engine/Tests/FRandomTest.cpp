@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "SysApi.h"
+
 namespace {
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -201,6 +203,19 @@ TEST(FRandomTest, DefaultHandleSeedsFromTheClockSource)
     const uint32_t now = static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullptr)));
     const uint32_t seed = GetRandomClockSeed();
     EXPECT_LE(seed - now, 1u);
+}
+
+uint32_t TickAt777() { return 777u; }
+
+TEST(FRandomTest, TickSeedsComeFromTheSettableTickSource)
+{
+    const RandomTickSource previous = SetRandomTickSource(&TickAt777);
+    EXPECT_EQ(GetRandomTickSeed(), 777u);
+    EXPECT_EQ(SetRandomTickSource(previous), &TickAt777);
+    // Restored: the platform's millisecond tick count again.
+    const uint32_t before = GetTickCount();
+    const uint32_t seed = GetRandomTickSeed();
+    EXPECT_LE(seed - before, 1000u);
 }
 
 TEST(FRandomTest, NegativeSeedUsesItsBits)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FMetaballField.h"
+#include "FRandom.h"
 #include "FRect.h"
 #include "FZEffectSphereBlock.h"
 #include "FZPart.h"
@@ -157,6 +158,27 @@ TEST(FZEffectSphereBlockTest, StoredSeedRepeatsAndTheMeasuredLayoutIsApplied)
     EXPECT_GE(out.right, covered.right);
     EXPECT_LE(covered.left - out.left, 2);
     EXPECT_LE(out.right - covered.right, 2);
+}
+
+uint32_t TickA() { return 1234u; }
+uint32_t TickB() { return 98765u; }
+
+TEST(FZEffectSphereBlockTest, MeasuringTakesItsSeedFromTheTickSource)
+{
+    auto run = [](RandomTickSource tick) {
+        const RandomTickSource previous = SetRandomTickSource(tick);
+        FZPart part;
+        stamptest::MakeDisc(part, 70, 70, 35.0f, 35.0f, 25.0f, 1.0f, kOrange);
+        FZEffectSphereBlock e;
+        e.SetJitter(0.8f, 0.8f);
+        FRect out;
+        EXPECT_EQ(e.GetAffectedRect(part, out), 1);
+        EXPECT_EQ(e.Apply(part), 0);
+        SetRandomTickSource(previous);
+        return Take(part);
+    };
+    EXPECT_EQ(run(TickA), run(TickA));
+    EXPECT_NE(run(TickA), run(TickB));
 }
 
 TEST(FZEffectSphereBlockTest, OutlineModePutsDotsOnEdgeCellsOnly)

@@ -2,7 +2,8 @@
 // modified flag and the undo journal), the copy buffers, the selection and the mouse state, and
 // shows the rendered picture on a grey hatch with zoom and scrolling. Its sources are split by
 // concern: display and status (CKorvelView.cpp), start-up, reset and closing
-// (KorvelViewStartup.cpp), document and picture files (KorvelViewFile.cpp).
+// (KorvelViewStartup.cpp), document and picture files (KorvelViewFile.cpp), undo and redo
+// (KorvelViewUndo.cpp).
 #pragma once
 
 #include "CScrollView.h"
@@ -99,6 +100,14 @@ public:
     // scene.
     void ReplaceScene(std::unique_ptr<FZScene> next);
     static int WriteDxf(const char* fileName, int count, FPolyline* lines);
+
+    // ---- undo and redo (KorvelViewUndo.cpp)
+    // The bodies of the two edit commands: one journal group back or forward, the selection the
+    // group names, the whole sheet composited, the selected part's texture to the remote.
+    void UndoDocument();
+    void RedoDocument();
+    // The selected part's texture and colour bind handed to the texture remote.
+    void HandSelectedTextureToRemote();
 
     // ---- remote requests (KorvelViewRequests.cpp) and combining parts (KorvelViewCombine.cpp)
     // The remotes' requests; each answers 0 when refused at entry, else 1.
@@ -263,6 +272,13 @@ protected:
     void OnUpdateViewAttributeRemote(CCmdUI* cmdUI);
     void OnUpdateViewEffectRemote(CCmdUI* cmdUI);
     void OnUpdateViewColorRemote(CCmdUI* cmdUI);
+
+    // ---- the edit menu's undo and redo (KorvelViewUndo.cpp)
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* cmdUI);
+    void OnUpdateEditRedo(CCmdUI* cmdUI);
+    void StepJournal(bool forward);
 
     // ---- view and scene commands (KorvelViewCommands.cpp, KorvelViewSheet.cpp)
     void OnViewActual();

@@ -148,6 +148,36 @@ public:
     // can then cross the incomplete group. 0 or the first failure.
     int Restart(FZScene* scene, int selectedIndex);
 
+    // ---- undo and redo (FUndoListRestore.cpp)
+    // Each direction checks the whole group before it changes anything: every earlier state is
+    // found, every state file opens and parses against the canvas its part will have at that
+    // point, and a part brought back lands at its recorded index. A group that fails a check is
+    // not applied at all: the scene and the current index stay as they were and the code is
+    // returned. Applied groups prepare and shade each part they touched once.
+    // 1 when current lies after the starting group (group 0 is never undone).
+    int CanUndo() const;
+    // 1 when a later group follows current's; 0 also for an empty journal.
+    int CanRedo() const;
+    // Takes the scene back to the state before current's group. 0; -11 nothing to undo or an
+    // earlier state missing; -5 a missing state file; -6 / -8 a short or damaged one; -3 a part
+    // index the scene does not have; -4 a canvas that would vanish or a part that cannot come
+    // back at its index; -10 a state file larger than any state; -2. Running out of memory while
+    // the checked group is applied is the one failure that can leave it applied in part.
+    int Undo(FZScene* scene);
+    // Applies the next group's own states. 0; -11 nothing to redo; -1 a re-added part would land
+    // at another index; otherwise as Undo.
+    int Redo(FZScene* scene);
+    // The part index that the last undo or redo asks the view to select; kNoSelection for none.
+    int GetSelectionToRestore() const { return selectionToRestore; }
+    // The state of entry entryIndex put into the part at partIndex (a part-deleted entry inserts
+    // its part at its recorded index, with its id), read and checked in full before the part
+    // changes. 0 (also for an entry without part state); -5 without a state file; -6 / -8 a short
+    // or damaged file; -3 no such part or entry; -11 without a scene; -2.
+    int RestorePartEntry(FZScene* scene, int partIndex, int entryIndex);
+    // The state of scene entry entryIndex (lights, shadow and part base height, background,
+    // glare) put into the scene; codes as RestorePartEntry.
+    int RestoreSceneEntry(FZScene* scene, int entryIndex);
+
     // 0 when every entry is well formed, else the code of the first bad one: -1 part id below -1,
     // -2 negative group, -3 negative opcode, -4 a part entry (101 to 112 but 111) without part id.
     int Check() const;

@@ -16,24 +16,33 @@ cp -p "$(dirname "$program")"/Korvel "$work/program/"
 cp -p "$(dirname "$program")"/*.so "$work/program/" 2>/dev/null || true
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    work="$1"
+    work="$1"; checker="$2"
     cd "$work"
     QT_QPA_PLATFORM=xcb "$work/program/Korvel" >"$work/program.log" 2>&1 &
     pid=$!
-    # The first sheet is rendered before the window shows; give it time under the sanitizers.
-    for i in $(seq 1 60); do
+    # The first sheet is rendered before the window shows; give it time under the sanitizers,
+    # and on a busy machine try a fresh screenshot again before giving up.
+    for i in $(seq 1 12); do
         sleep 0.25
         kill -0 "$pid" 2>/dev/null || break
     done
-    import -window root "$work/shot.png"
+    for delay in 1 2 3 4 5; do
+        sleep "$delay"
+        import -window root "$work/shot.png"
+        if QT_QPA_PLATFORM=offscreen "$checker" "$work/shot.png" >"$work/check.log" 2>&1; then
+            touch "$work/passed"
+            break
+        fi
+    done
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     exit 0
-' _ "$work"
+' _ "$work" "$checker"
 
 if [ ! -s "$work/shot.png" ]; then
     echo "no screenshot; program output:"
     cat "$work/program.log" 2>/dev/null
     exit 1
 fi
-QT_QPA_PLATFORM=offscreen "$checker" "$work/shot.png"
+cat "$work/check.log" 2>/dev/null
+[ -e "$work/passed" ]

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -270,3 +272,67 @@ TEST(GdiTest, ObjectsSelectedElsewhereOutliveDeletion)
 }
 
 }  // namespace
+
+namespace {
+
+int CollectFace(const LOGFONTA* font, const void*, DWORD, LPARAM lParam)
+{
+    auto* names = reinterpret_cast<std::vector<std::string>*>(lParam);
+    const auto* entry = reinterpret_cast<const ENUMLOGFONTEXA*>(font);
+    names->push_back(font->lfFaceName);
+    // The full name is the same family; both fields end on a whole character.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->elfFullName)).rfind(font->lfFaceName, 0), 0u);
+    return names->size() < 1000 ? 1 : 0;
+}
+
+int StopAtOnce(const LOGFONTA*, const void*, DWORD, LPARAM lParam)
+{
+    ++*reinterpret_cast<int*>(lParam);
+    return 0;
+}
+
+}  // namespace
+
+TEST(GdiTest, FontEnumerationListsTheFamiliesAndAliasFacesOfACharacterSet)
+{
+    auto list = [](BYTE charSet, const char* face) {
+        LOGFONTA lf{};
+        lf.lfCharSet = charSet;
+        std::strcpy(lf.lfFaceName, face);
+        std::vector<std::string> names;
+        EnumFontFamiliesExA(nullptr, &lf, &CollectFace, reinterpret_cast<LPARAM>(&names), 0);
+        return names;
+    };
+    auto has = [](const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const std::vector<std::string> japanese = list(SHIFTJIS_CHARSET, "");
+    EXPECT_TRUE(has(japanese, "ＭＳ ゴシック"));
+    EXPECT_TRUE(has(japanese, "@ＭＳ ゴシック"));
+    EXPECT_TRUE(has(japanese, "Noto Sans CJK JP"));  // installed by the setup script
+    EXPECT_FALSE(has(japanese, "Century"));
+    const std::vector<std::string> latin = list(ANSI_CHARSET, "");
+    EXPECT_TRUE(has(latin, "Century"));
+    EXPECT_FALSE(has(latin, "ＭＳ ゴシック"));
+    EXPECT_TRUE(has(list(SYMBOL_CHARSET, ""), "Symbol"));
+    EXPECT_EQ(list(SHIFTJIS_CHARSET, "ＭＳ 明朝"), std::vector<std::string>{"ＭＳ 明朝"});
+
+    LOGFONTA lf{};
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    int calls = 0;
+    EXPECT_EQ(EnumFontFamiliesExA(nullptr, &lf, &StopAtOnce, reinterpret_cast<LPARAM>(&calls), 0), 0);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(GdiTest, CreateFontCutsALongFaceAtAWholeCharacter)
+{
+    // "@a" and eleven 3-byte kana: 31 bytes hold "@a", nine whole kana and two bytes of the tenth.
+    const std::string kana = "ゴシック体ゴシック体ゴ";
+    const std::string face = "@a" + kana;
+    HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, face.c_str());
+    ASSERT_NE(font, nullptr);
+    LOGFONTA lf{};
+    ASSERT_GT(GetObjectA(font, sizeof lf, &lf), 0);
+    DeleteObject(font);
+    EXPECT_EQ(std::string(lf.lfFaceName), "@a" + kana.substr(0, 27));
+}

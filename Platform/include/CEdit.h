@@ -1,5 +1,5 @@
-// CEdit: a single- or multi-line edit control. It notifies the parent with EN_CHANGE when its text
-// really changes (typed or set), EN_SETFOCUS and EN_KILLFOCUS with the focus.
+// CEdit: a single- or multi-line edit control. It notifies the parent with EN_UPDATE and then
+// EN_CHANGE when its text really changes (typed or set), EN_SETFOCUS and EN_KILLFOCUS with the focus.
 #pragma once
 
 #include "CWnd.h"

@@ -214,6 +214,27 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
+
+// Font enumeration. The callback receives an ENUMLOGFONTEXA (through its first member) per family:
+// lfFaceName holds the family cut to 31 bytes at a whole character, elfFullName the family cut to
+// 63 bytes. With an empty face, every family of lfCharSet is reported (ANSI_CHARSET: the Latin
+// families, SHIFTJIS_CHARSET: the Japanese ones, each also as its "@" vertical variant,
+// SYMBOL_CHARSET: the symbol ones, DEFAULT_CHARSET: all), followed by the faces of the alias
+// table for that character set; with a face, only the families of that name. Enumeration stops
+// when the callback returns 0; the result is the callback's last answer (1 when none was made).
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE SYMBOL_CHARSET = 2;
+constexpr DWORD TRUETYPE_FONTTYPE = 4;
+
+struct ENUMLOGFONTEXA {
+    LOGFONTA elfLogFont;
+    BYTE elfFullName[64];
+    BYTE elfStyle[32];
+    BYTE elfScript[32];
+};
+
+typedef int (*FONTENUMPROCA)(const LOGFONTA* font, const void* textMetric, DWORD fontType, LPARAM lParam);
+int EnumFontFamiliesExA(HDC dc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM lParam, DWORD flags);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
 COLORREF SetTextColor(HDC dc, COLORREF colour);

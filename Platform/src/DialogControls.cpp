@@ -318,6 +318,8 @@ std::unique_ptr<CWnd> CreateEdit(const DialogItem& item, QWidget* parent)
             const QString now = box->toPlainText();
             if (now == *last) return;
             *last = now;
+            // As the window system does: EN_UPDATE before the change is shown, then EN_CHANGE.
+            NotifyParent(Owner(box), EN_UPDATE);
             NotifyParent(Owner(box), EN_CHANGE);
         });
         SetTextHooks(
@@ -337,6 +339,7 @@ std::unique_ptr<CWnd> CreateEdit(const DialogItem& item, QWidget* parent)
         QObject::connect(line, &QLineEdit::textChanged, line, [line, last](const QString& now) {
             if (now == *last) return;
             *last = now;
+            NotifyParent(Owner(line), EN_UPDATE);
             NotifyParent(Owner(line), EN_CHANGE);
         });
         SetTextHooks(
@@ -415,7 +418,7 @@ std::unique_ptr<CWnd> CreateCombo(const DialogItem& item, QWidget* parent)
             if (box->isEditable()) box->setEditText(QString::fromStdString(t));
         });
     box->installEventFilter(new FocusNotifier(box, CBN_SETFOCUS, CBN_KILLFOCUS));
-    if (item.style & CBS_OWNERDRAWFIXED) box->setItemDelegate(new OwnerDrawnItems(box, ODT_COMBOBOX));
+    if (item.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) box->setItemDelegate(new OwnerDrawnItems(box, ODT_COMBOBOX));
     box->setFocusPolicy(Qt::StrongFocus);
     combo->AttachWidget(box);
     return combo;

@@ -16,6 +16,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -361,21 +362,62 @@ void SetSmoothing(QPainter& p, const DeviceContext* c)
     p.setRenderHint(QPainter::SmoothPixmapTransform, c->stretchMode == HALFTONE);
 }
 
-// Installed families that stand in for the usual Japanese faces.
-QString AliasFace(const QString& face)
+// The faces the program names that are not installed here, with their character set and the
+// installed families that stand in for them (the first one present is taken).
+struct FaceAlias {
+    const char* face;
+    BYTE charSet;
+    std::initializer_list<const char*> standIns;
+};
+
+const FaceAlias kFaceAliases[] = {
+    {"ＭＳ ゴシック", SHIFTJIS_CHARSET, {"Noto Sans CJK JP", "IPAexGothic", "IPAGothic", "Noto Serif CJK JP"}},
+    {"ＭＳ Ｐゴシック", SHIFTJIS_CHARSET, {"Noto Sans CJK JP", "IPAexGothic", "IPAPGothic", "Noto Serif CJK JP"}},
+    {"ＭＳ 明朝", SHIFTJIS_CHARSET, {"Noto Serif CJK JP", "IPAexMincho", "IPAMincho", "Noto Sans CJK JP"}},
+    {"ＭＳ Ｐ明朝", SHIFTJIS_CHARSET, {"Noto Serif CJK JP", "IPAexMincho", "IPAPMincho", "Noto Sans CJK JP"}},
+    {"Century", ANSI_CHARSET, {"DejaVu Serif", "Liberation Serif", "Noto Serif", "Noto Serif CJK JP"}},
+    {"Symbol", SYMBOL_CHARSET, {"DejaVu Sans", "Noto Sans Symbols", "Noto Sans CJK JP"}},
+};
+
+const QStringList& InstalledFamilies()
 {
     static const QStringList installed = QFontDatabase::families();
-    if (installed.contains(face)) return face;
-    auto pick = [](std::initializer_list<const char*> names) -> QString {
-        for (const char* n : names)
-            if (installed.contains(QString::fromUtf8(n))) return QString::fromUtf8(n);
-        return QString();
-    };
+    return installed;
+}
+
+QString FirstInstalled(std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (InstalledFamilies().contains(QString::fromUtf8(n))) return QString::fromUtf8(n);
+    return QString();
+}
+
+// Installed families that stand in for the faces of the alias table and the usual Japanese faces.
+QString AliasFace(const QString& face)
+{
+    if (InstalledFamilies().contains(face)) return face;
+    for (const FaceAlias& alias : kFaceAliases) {
+        if (face != QString::fromUtf8(alias.face)) continue;
+        const QString standIn = FirstInstalled(alias.standIns);
+        if (!standIn.isEmpty()) return standIn;
+    }
     const bool serif = face.contains(QStringLiteral("明朝")) || face.contains(QStringLiteral("Mincho")) ||
                        face.contains(QStringLiteral("Serif")) || face.contains(QStringLiteral("Times"));
-    QString alias = serif ? pick({"Noto Serif CJK JP", "IPAexMincho", "IPAMincho", "Noto Sans CJK JP"})
-                          : pick({"Noto Sans CJK JP", "IPAexGothic", "IPAGothic", "Noto Serif CJK JP"});
+    QString alias = serif ? FirstInstalled({"Noto Serif CJK JP", "IPAexMincho", "IPAMincho", "Noto Sans CJK JP"})
+                          : FirstInstalled({"Noto Sans CJK JP", "IPAexGothic", "IPAGothic", "Noto Serif CJK JP"});
     return alias.isEmpty() ? face : alias;
+}
+
+// Copies text into a field of size bytes, cut at the last whole UTF-8 character that leaves room
+// for the terminator.
+void CopyWholeCharacters(char* field, int size, const QByteArray& text)
+{
+    int length = std::min(static_cast<int>(text.size()), size - 1);
+    // A cut inside a character would leave continuation bytes (10xxxxxx) after its lead byte.
+    if (length < text.size())
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    std::memset(field, 0, static_cast<size_t>(size));
+    std::memcpy(field, text.constData(), static_cast<size_t>(length));
 }
 
 void SetupFont(GdiObject* o, const LOGFONTA& lf)
@@ -1026,7 +1068,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     lf.lfClipPrecision = BYTE(clipPrecision);
     lf.lfQuality = BYTE(quality);
     lf.lfPitchAndFamily = BYTE(pitchAndFamily);
-    if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    // A face cut inside a character would name nothing: cut at a whole one.
+    if (face) CopyWholeCharacters(lf.lfFaceName, LF_FACESIZE, QByteArray(face));
     return CreateFontIndirectA(&lf);
 }
 
@@ -1037,6 +1080,45 @@ HFONT CreateFontIndirectA(const LOGFONTA* font)
     if (!o) return nullptr;
     SetupFont(o, *font);
     return HandleOf(o);
+}
+
+int EnumFontFamiliesExA(HDC, LOGFONTA* font, FONTENUMPROCA proc, LPARAM lParam, DWORD)
+{
+    if (!font || !proc) return 0;
+    char wanted[LF_FACESIZE + 1] = {};
+    std::memcpy(wanted, font->lfFaceName, LF_FACESIZE);
+    const QString face = QString::fromUtf8(wanted);
+    const BYTE charSet = font->lfCharSet;
+    QStringList names;
+    QFontDatabase::WritingSystem system = QFontDatabase::Any;
+    if (charSet == ANSI_CHARSET) system = QFontDatabase::Latin;
+    if (charSet == SHIFTJIS_CHARSET) system = QFontDatabase::Japanese;
+    if (charSet == SYMBOL_CHARSET) system = QFontDatabase::Symbol;
+    if (charSet == ANSI_CHARSET || charSet == SHIFTJIS_CHARSET || charSet == SYMBOL_CHARSET ||
+        charSet == DEFAULT_CHARSET) {
+        for (const QString& family : QFontDatabase::families(system)) {
+            names << family;
+            if (charSet == SHIFTJIS_CHARSET) names << QStringLiteral("@") + family;
+        }
+        for (const FaceAlias& alias : kFaceAliases) {
+            if (charSet != DEFAULT_CHARSET && alias.charSet != charSet) continue;
+            names << QString::fromUtf8(alias.face);
+            if (alias.charSet == SHIFTJIS_CHARSET) names << QStringLiteral("@") + QString::fromUtf8(alias.face);
+        }
+    }
+    int answer = 1;
+    for (const QString& name : names) {
+        if (!face.isEmpty() && name != face) continue;
+        ENUMLOGFONTEXA entry{};
+        entry.elfLogFont.lfCharSet = charSet;
+        entry.elfLogFont.lfWeight = FW_NORMAL;
+        const QByteArray bytes = name.toUtf8();
+        CopyWholeCharacters(entry.elfLogFont.lfFaceName, LF_FACESIZE, bytes);
+        CopyWholeCharacters(reinterpret_cast<char*>(entry.elfFullName), sizeof entry.elfFullName, bytes);
+        answer = proc(&entry.elfLogFont, nullptr, TRUETYPE_FONTTYPE, lParam);
+        if (answer == 0) break;
+    }
+    return answer;
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size)

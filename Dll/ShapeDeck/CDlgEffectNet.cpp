@@ -1,0 +1,158 @@
+#include "CDlgEffectNet.h"
+
+#include <cstdio>
+
+#include "CString.h"
+#include "FZEffectNet.h"
+#include "Gdi.h"
+#include "PageTemplate.h"
+#include "ShapeDeckIds.h"
+#include "WinMessages.h"
+
+namespace {
+
+using namespace page_template;
+
+// The patterns of buttons 1126 to 1131: horizontal, vertical, both, the two diagonals, both
+// diagonals.
+constexpr int kPatterns[6] = {0, 1, 13, 11, 12, 14};
+
+constexpr DialogItem kItems[] = {
+    {DialogItemKind::Button, IDC_NET_NET_ON, "網線を作成", 4, 2, 60, 10, kCheck | WS_GROUP},
+    {DialogItemKind::Static, IDC_NET_PITCH_LABEL, "間隔", 10, 16, 30, 8, kLabel},
+    {DialogItemKind::Edit, IDC_NET_PITCH, "", 44, 14, 28, 12, kSpinEdit | WS_GROUP},
+    {DialogItemKind::UpDown, IDC_NET_PITCH_SPIN, "", 72, 14, 10, 12, kSpin},
+    {DialogItemKind::Static, -1, "網線の幅", 86, 16, 36, 8, kLabel},
+    {DialogItemKind::Edit, IDC_NET_LINE_WIDTH, "", 124, 14, 28, 12, kSpinEdit | WS_GROUP},
+    {DialogItemKind::UpDown, IDC_NET_LINE_WIDTH_SPIN, "", 152, 14, 10, 12, kSpin},
+    {DialogItemKind::Button, -1, "方向", 4, 30, 132, 30, kGroup},
+    {DialogItemKind::Button, 1126, "", 10, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP) | WS_GROUP},
+    {DialogItemKind::Button, 1127, "", 31, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1128, "", 52, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1129, "", 73, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1130, "", 94, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1131, "", 115, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, IDC_NET_OUTLINE_ON, "輪郭線を作成", 4, 64, 70, 10, kCheck | WS_GROUP},
+    {DialogItemKind::Static, -1, "輪郭線の幅＝網線の幅の", 10, 78, 96, 8, kLabel},
+    {DialogItemKind::Edit, IDC_NET_OUTLINE_WIDTH, "", 108, 76, 28, 12, kText | WS_GROUP},
+    {DialogItemKind::Static, -1, "倍", 138, 78, 12, 8, kLabel},
+    {DialogItemKind::Static, -1, "厚さ", 4, 92, 30, 8, kLabel},
+    {DialogItemKind::ScrollBar, IDC_NET_HEIGHT, "", 36, 90, 120, 10, kBar | WS_GROUP},
+};
+
+KORVEL_PAGE_TEMPLATE(IDD_EFFECT_NET, 196, 100, kItems);
+
+CDlgEffectNet g_page;
+const EffectPageRegistration g_slot(IDD_EFFECT_NET, &g_page);
+
+// A decimal text field; text that is no finite number reads 0.
+float DecimalOf(const CWnd& page, int id)
+{
+    CString text;
+    page.GetDlgItemText(id, text);
+    float value = 0.0f;
+    return ParseDecimal(text.GetString(), 64, value) ? value : 0.0f;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgEffectNet, CEffectPage)
+ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+CDlgEffectNet::CDlgEffectNet() : CEffectPage(IDD_EFFECT_NET) {}
+
+BOOL CDlgEffectNet::OnInitDialog()
+{
+    CEffectPage::OnInitDialog();
+    CheckDlgButton(IDC_NET_NET_ON, BST_CHECKED);
+    InitSpin(IDC_NET_PITCH_SPIN, 2, 100, 10);
+    InitSpin(IDC_NET_LINE_WIDTH_SPIN, 1, 100, 2);
+    CheckDlgButton(IDC_NET_OUTLINE_ON, BST_CHECKED);
+    SetDlgItemText(IDC_NET_OUTLINE_WIDTH, "1.0");
+    InitSlider(IDC_NET_HEIGHT, 0, 10, 10);
+    m_pattern = kPatterns[0];
+    return TRUE;
+}
+
+void CDlgEffectNet::GetEffect(FZEffectNet& effect)
+{
+    effect.SetPattern(m_pattern);
+    const int pitch = Val(IDC_NET_PITCH);
+    effect.SetPitch(static_cast<float>(pitch < 2 ? 2 : pitch));
+    effect.SetHeight(Fraction(IDC_NET_HEIGHT));
+    effect.SetNetOn(On(IDC_NET_NET_ON));
+    effect.SetOutlineOn(On(IDC_NET_OUTLINE_ON));
+    float lineWidth = static_cast<float>(Val(IDC_NET_LINE_WIDTH));
+    if (lineWidth < 1.0f) lineWidth = 1.0f;
+    effect.SetLineWidth(lineWidth);
+    float outlineWidth = DecimalOf(*this, IDC_NET_OUTLINE_WIDTH) * lineWidth;
+    if (!(outlineWidth >= 1.0f)) outlineWidth = 1.0f;
+    effect.SetOutlineWidth(outlineWidth);
+}
+
+BOOL CDlgEffectNet::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    if (HIWORD(wParam) == BN_CLICKED && id >= IDC_NET_PATTERN_FIRST && id <= IDC_NET_PATTERN_LAST) {
+        m_pattern = kPatterns[id - IDC_NET_PATTERN_FIRST];
+        for (int k = IDC_NET_PATTERN_FIRST; k <= IDC_NET_PATTERN_LAST; ++k) PaintPatternButton(k);
+        return TRUE;
+    }
+    return CEffectPage::OnCommand(wParam, lParam);
+}
+
+void CDlgEffectNet::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+{
+    if (id >= IDC_NET_PATTERN_FIRST && id <= IDC_NET_PATTERN_LAST) PaintPatternButton(id);
+}
+
+void CDlgEffectNet::PaintPatternButton(int id)
+{
+    CWnd* button = GetDlgItem(id);
+    if (!button) return;
+    CDC* dc = button->GetDC();
+    if (!dc) return;
+    RECT r;
+    button->GetClientRect(&r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    dc->FillSolidRect(&r, RGB(255, 255, 255));
+
+    CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+    CPen* old = dc->SelectObject(&pen);
+    auto line = [dc](int x0, int y0, int x1, int y1) {
+        dc->MoveTo(x0, y0);
+        dc->LineTo(x1, y1);
+    };
+    const int pattern = kPatterns[id - IDC_NET_PATTERN_FIRST];
+    const bool horizontal = pattern == 0 || pattern == 13;
+    const bool vertical = pattern == 1 || pattern == 13;
+    const bool rising = pattern == 11 || pattern == 14;
+    const bool falling = pattern == 12 || pattern == 14;
+    if (horizontal) {
+        line(0, h / 3, w, h / 3);
+        line(0, 2 * h / 3, w, 2 * h / 3);
+    }
+    if (vertical) {
+        line(w / 3, 0, w / 3, h);
+        line(2 * w / 3, 0, 2 * w / 3, h);
+    }
+    if (rising) {
+        line(0, h / 2, w / 2, 0);
+        line(w / 2, h, w, h / 2);
+    }
+    if (falling) {
+        line(0, h / 2, w / 2, h);
+        line(w / 2, 0, w, h / 2);
+    }
+    dc->SelectObject(old);
+
+    // The frame: black around the chosen pattern, light grey around the others.
+    const COLORREF frame =
+        kPatterns[id - IDC_NET_PATTERN_FIRST] == m_pattern ? RGB(0, 0, 0) : RGB(220, 220, 220);
+    dc->FillSolidRect(0, 0, w, 2, frame);
+    dc->FillSolidRect(0, h - 2, w, 2, frame);
+    dc->FillSolidRect(0, 0, 2, h, frame);
+    dc->FillSolidRect(w - 2, 0, 2, h, frame);
+    button->ReleaseDC(dc);
+}

@@ -1,0 +1,8 @@
+#include "CDlgImagePallete.h"
+
+#include "FDib.h"
+#include "TintDeckIds.h"
+
+CDlgImagePallete::CDlgImagePallete(CWnd* parent) : CDialog(IDD_IMAGE_PALLETE, parent) {}
+
+CDlgImagePallete::~CDlgImagePallete() = default;

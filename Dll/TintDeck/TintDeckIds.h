@@ -1,0 +1,98 @@
+// The dialog and control ids of the colouring remote, its palette, its colour slider and its pages.
+#pragma once
+
+constexpr unsigned IDD_COLOR = 1000;
+constexpr unsigned IDD_GRADATION = 1001;
+constexpr unsigned IDD_CHECK = 1002;
+constexpr unsigned IDD_COLOR_PALLETE = 1003;
+constexpr unsigned IDD_IMAGE_MAPPING = 1004;
+constexpr unsigned IDD_IMAGE_PALLETE = 1005;
+constexpr unsigned IDD_METACIRCLE_PATTERN = 1006;
+constexpr unsigned IDD_STRIPE = 1007;
+constexpr unsigned IDD_COLOR_SLIDER = 1012;
+
+// The remote (dialog 1000).
+constexpr int IDC_BUTTON_UPDATE = 1000;
+constexpr int IDC_BUTTON_UNIFORM_COLOR = 1001;
+constexpr int IDC_PAGE_FRAME = 1002;
+constexpr int IDC_RADIO_GRADATION = 1003;
+constexpr int IDC_BUTTON_BOKASHI = 1004;
+constexpr int IDC_BUTTON_REVERSE_COLOR = 1005;
+constexpr int IDC_RADIO_CHECK = 1006;
+constexpr int IDC_RADIO_IMAGE_MAPPING = 1007;
+constexpr int IDC_BUTTON_COLOR_EDGE = 1008;
+constexpr int IDC_RADIO_METACIRCLE_PATTERN = 1009;
+constexpr int IDC_RADIO_STRIPE = 1010;
+constexpr int IDC_PANEL_FRAME = 1027;
+
+// The gradation page (dialog 1001).
+constexpr int IDC_GRAD_MIX = 1013;
+constexpr int IDC_GRAD_HORIZONTAL = 1014;
+constexpr int IDC_GRAD_VERTICAL = 1015;
+constexpr int IDC_GRAD_CONTOUR = 1016;
+constexpr int IDC_GRAD_SWIRL = 1017;
+constexpr int IDC_GRAD_CIRCLE = 1018;
+constexpr int IDC_GRAD_ELLIPSE = 1019;
+constexpr int IDC_GRAD_BIAS = 1020;
+constexpr int IDC_GRAD_OUTLINE = 1021;
+constexpr int IDC_GRAD_SLOPE = 1022;
+constexpr int IDC_GRAD_SLOPE_X = 1023;
+constexpr int IDC_GRAD_SLOPE_Y = 1024;
+constexpr int IDC_GRAD_ANGLE = 1025;
+constexpr int IDC_GRAD_ANGLE_SPIN = 1026;
+constexpr int IDC_GRAD_REPEAT = 1027;
+constexpr int IDC_GRAD_REPEAT_SPIN = 1028;
+constexpr int IDC_GRAD_SWIRL_TURNS = 1029;
+constexpr int IDC_GRAD_SWIRL_TURNS_SPIN = 1030;
+constexpr int IDC_GRAD_SLOPE_VARIATION = 1031;
+constexpr int IDC_GRAD_SLOPE_AROUND = 1032;
+constexpr int IDC_GRAD_RECTANGLE = 1033;
+constexpr int IDC_GRAD_FOUR_CORNERS = 1034;
+constexpr int IDC_GRAD_BIAS_LABEL = 1054;
+constexpr int IDC_GRAD_ANGLE_LABEL = 1055;
+constexpr int IDC_GRAD_SWIRL_TURNS_LABEL = 1056;
+constexpr int IDC_GRAD_REPEAT_LABEL = 1066;
+constexpr int IDC_GRAD_HUE_INTERPOLATION = 1067;
+
+// The palette (dialog 1003).
+constexpr int IDC_PAL_COUNT = 1011;
+constexpr int IDC_PAL_COUNT_SPIN = 1012;
+constexpr int IDC_PAL_RANDOM = 1017;
+constexpr int IDC_PAL_REVERSE = 1018;
+constexpr int IDC_PAL_REGISTER = 1019;
+constexpr int IDC_PAL_REMOVE = 1020;
+constexpr int IDC_PAL_ROTATE_LEFT = 1021;
+constexpr int IDC_PAL_ROTATE_RIGHT = 1022;
+constexpr int IDC_PAL_RAINBOW = 1023;
+constexpr int IDC_PAL_INTERPOLATE = 1024;
+constexpr int IDC_PAL_RANDOM_MENU = 1025;
+constexpr int IDC_PAL_INTERPOLATE_MENU = 1026;
+constexpr int IDC_PAL_SWATCH_FIRST = 1028;  // 1028 .. 1034: colours 0 .. 6
+constexpr int IDC_PAL_SWATCH_LAST = 1034;
+constexpr int IDC_PAL_SETS = 1038;
+constexpr int IDC_PAL_JITTER = 1097;
+
+// The random presets' menu items (the preset type is the item id less 33768) and the
+// interpolation modes' items (the mode is the item id less 33768: 101 RGB, 102 hue).
+constexpr unsigned ID_RANDOM_ALL = 33768;
+constexpr unsigned ID_RANDOM_PRIMARY = 33769;
+constexpr unsigned ID_RANDOM_PASTEL = 33770;
+constexpr unsigned ID_RANDOM_GREY = 33771;
+constexpr unsigned ID_RANDOM_DARK = 33772;
+constexpr unsigned ID_RANDOM_LIGHT = 33773;
+constexpr unsigned ID_RANDOM_COOL = 33774;
+constexpr unsigned ID_RANDOM_WARM = 33775;
+constexpr unsigned ID_RANDOM_NEAR = 33788;
+constexpr unsigned ID_INTERPOLATE_RGB = 33869;
+constexpr unsigned ID_INTERPOLATE_HUE = 33870;
+
+// The colour slider (dialog 1012).
+constexpr int IDC_SLIDER_RED = 1020;
+constexpr int IDC_SLIDER_GREEN = 1021;
+constexpr int IDC_SLIDER_BLUE = 1022;
+constexpr int IDC_SLIDER_INDEX = 1120;
+constexpr int IDC_SLIDER_INDEX_SPIN = 1121;
+constexpr int IDC_SLIDER_PREVIEW = 1123;
+constexpr int IDC_SLIDER_RED_MARK = 4015;
+constexpr int IDC_SLIDER_GREEN_MARK = 4016;
+constexpr int IDC_SLIDER_BLUE_MARK = 4017;

@@ -1,0 +1,67 @@
+#include "FZEffectBeads.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "FAllocate.h"
+#include "FRandom.h"
+#include "FRect.h"
+#include "FShapeEllipse.h"
+#include "FZPart.h"
+
+static_assert(sizeof(FZEffectBeads) == 16, "the beads record is four 4-byte fields");
+
+FZEffectBeads::FZEffectBeads() : minRadius(3.0f), density(1.0f), sameHeight(0), height(3.0f) {}
+
+void FZEffectBeads::Set(float newMinRadius, float newDensity, int newSameHeight, float newHeight)
+{
+    // Written so that NaN also takes the floor.
+    minRadius = newMinRadius >= 1.0f ? newMinRadius : 1.0f;
+    density = newDensity >= 0.1f ? newDensity : 0.1f;
+    sameHeight = newSameHeight;
+    height = newHeight >= 0.0f ? newHeight : 0.0f;
+}
+
+int FZEffectBeads::Apply(FZPart& part)
+{
+    FRandom random;
+    FRect box{65536, 65536, -1, -1};
+    if (!part.GetImage().GetBoundingRect(box)) return 0;
+
+    int w, h;
+    part.GetSize(w, h);
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+
+    // Everything that can run out of memory happens before the part is cleared, so that a
+    // failure hands the part back exactly as it came.
+    std::unique_ptr<float[]> block = NewTableForOverwrite<float>(count);
+    std::unique_ptr<float*[]> rows = NewTableForOverwrite<float*>(static_cast<size_t>(h));
+    if (!block || !rows) return -2;
+    for (int y = 0; y < h; ++y) rows[y] = block.get() + static_cast<size_t>(y) * w;
+    const int maxDistance = static_cast<int>(std::min<int64_t>(int64_t(w) + h, INT32_MAX));
+    if (part.GetImage().DistanceField(1, rows.get(), maxDistance) != 0) return -2;
+    FZPart source;
+    if (source.Copy(part) != 0) return -2;
+
+    part.ClearAll();
+    uchar** rates = source.GetRateRows();
+    float** heights = source.GetZRows();
+    FShapeDome ball;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float d = rows[y][x];
+            if (!(d >= minRadius) || rates[y][x] < 64) continue;
+            if (random.GetFloat(0.0f, 1.0f) > density) continue;
+            int higher = 0;
+            for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy)
+                for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx)
+                    higher += rows[yy][xx] > d;
+            if (higher > 2) continue;
+            ball.SetEllipse(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
+                            heights[y][x], d, d, sameHeight ? height : d);
+            part.DrawDome(ball, 1, 255, nullptr);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+// The edit menu's undo and redo: the journal moves the document one group back or forward, the
+// view selects the part the group names, composites the whole sheet and hands the selected part's
+// texture and colour bind to the texture remote.
+#include "CKorvelView.h"
+
+#include "DeckLibraries.h"
+#include "ErrorMessage.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZAttributeEx.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "WinInput.h"
+
+void CKorvelView::OnEditUndo() { UndoDocument(); }
+
+void CKorvelView::OnEditRedo() { RedoDocument(); }
+
+void CKorvelView::OnUpdateEditUndo(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(journal && journal->CanUndo() ? TRUE : FALSE);
+}
+
+void CKorvelView::OnUpdateEditRedo(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(journal && journal->CanRedo() ? TRUE : FALSE);
+}
+
+void CKorvelView::UndoDocument() { StepJournal(false); }
+
+void CKorvelView::RedoDocument() { StepJournal(true); }
+
+void CKorvelView::StepJournal(bool forward)
+{
+    if (!journal || !scene) return;
+    stopwatch.Start();
+    // Two dots for undo, three for redo: the status bar tells the two apart.
+    ShowStatus(forward ? "処理中..." : "処理中..");
+    BeginWaitCursor();
+    const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());
+    if (code != 0) {
+        // The journal checked the whole group first: the document is as it was.
+        ShowErrorMessage(this, code);
+    } else {
+        const int restore = journal->GetSelectionToRestore();
+        if (restore != FUndoList::kNoSelection && selection) selection->SelectPart(restore);
+        CompositeAll();
+        modified = 1;
+        HandSelectedTextureToRemote();
+    }
+    Finish("処理終了。");
+    Invalidate(FALSE);
+    EndWaitCursor();
+}
+
+void CKorvelView::HandSelectedTextureToRemote()
+{
+    if (!scene || !selection) return;
+    const FZPart* part = scene->GetPart(selection->GetSelectedIndex());
+    if (!part) return;
+    DeckLibraries& decks = Decks();
+    FZAttributeEx attribute;
+    part->GetAttribute(attribute);
+    if (decks.DDAttribute_SetAttribute) decks.DDAttribute_SetAttribute(attribute);
+    if (decks.DDAttribute_SetColorBind) decks.DDAttribute_SetColorBind(part->GetColorBind());
+}

@@ -1,0 +1,400 @@
+// Undo and redo of journal groups: a mixed sequence of actions walked back to the start and
+// forward again byte for byte (document and rendering), part creation and deletion with their
+// indices and ids, the selection to restore, and damaged journals that must change nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CoreTestHelpers.h"
+#include "FUndoList.h"
+#include "FZAttributeEx.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "UndoSteps.h"
+
+using coretest::ListNames;
+using coretest::TempDir;
+
+namespace {
+
+// A scene of 48 x 40 with the program's white unlit sheet and a fresh journal on it.
+class UndoFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const float white[3] = {1.0f, 1.0f, 1.0f};
+        ASSERT_EQ(scene.CreateWithSheet(48, 40, white), 0);
+        FZPart* sheet = scene.GetPart(0);
+        sheet->SetColorBind(0);
+        FZAttributeEx attribute;
+        sheet->GetAttribute(attribute);
+        attribute.SetUnlit();
+        sheet->SetAttribute(attribute);
+        scene.SetSelectedIndex(0);
+        journal = std::make_unique<FUndoList>(dir.Path("Temp").c_str());
+        ASSERT_EQ(journal->Restart(&scene, 0), 0);
+        context =
+            undosteps::Context{&scene, journal.get(), [this](int i) { scene.SetSelectedIndex(i); }};
+        Render();
+    }
+
+    // As the program does after a change it does not track: everything prepared, shaded and
+    // composited.
+    void Render()
+    {
+        scene.PrepareAllParts();
+        scene.ShadeAllParts();
+        Composite();
+    }
+
+    // Undo or redo with the selection that the group names, as the view applies it.
+    int Step(bool redo)
+    {
+        const int rc = redo ? journal->Redo(&scene) : journal->Undo(&scene);
+        if (rc == 0 && journal->GetSelectionToRestore() != FUndoList::kNoSelection)
+            scene.SetSelectedIndex(journal->GetSelectionToRestore());
+        return rc;
+    }
+
+    void Composite()
+    {
+        FZShadowEx shadow;
+        scene.GetShadow(shadow);
+        if (shadow.GetType() != 0) scene.UpdateShadowMaps();
+        scene.Render();
+    }
+
+    struct Look {
+        std::vector<uint8_t> document;
+        std::vector<uint8_t> picture;
+        int selected;
+    };
+    Look Now() const
+    {
+        return {undosteps::DocumentBytes(scene), undosteps::PictureBytes(scene),
+                scene.GetSelectedIndex()};
+    }
+
+    void Run(const char* name)
+    {
+        for (const undosteps::Step& s : undosteps::MixedSequence())
+            if (std::string(s.name) == name) {
+                s.run(context);
+                Render();
+                return;
+            }
+        FAIL() << "no step " << name;
+    }
+
+    std::string StatePath(int entry) const
+    {
+        return std::string(journal->GetDirectory()) + "/" + journal->EntryAt(entry)->GetFileName();
+    }
+
+    int LastOf(int opcode) const
+    {
+        for (int i = journal->GetCount() - 1; i >= 0; --i)
+            if (journal->EntryAt(i)->GetOpcode() == opcode) return i;
+        return -1;
+    }
+
+    TempDir dir;
+    FZScene scene;
+    std::unique_ptr<FUndoList> journal;
+    undosteps::Context context;
+};
+
+using FUndoListRestoreTest = UndoFixture;
+
+TEST_F(FUndoListRestoreTest, MixedSequenceUndoesAndRedoesByteForByte)
+{
+    std::vector<Look> looks{Now()};
+    std::vector<int> currents{journal->GetCurrent()};
+    for (const undosteps::Step& s : undosteps::MixedSequence()) {
+        s.run(context);
+        Render();
+        looks.push_back(Now());
+        currents.push_back(journal->GetCurrent());
+    }
+    ASSERT_FALSE(looks.back().picture.empty());
+    const int n = static_cast<int>(looks.size()) - 1;
+    const auto& steps = undosteps::MixedSequence();
+
+    for (int k = n; k > 0; --k) {
+        SCOPED_TRACE(std::string("undo of ") + steps[static_cast<size_t>(k - 1)].name);
+        ASSERT_EQ(journal->CanUndo(), 1);
+        ASSERT_EQ(Step(false), 0);
+        Composite();
+        EXPECT_EQ(journal->GetCurrent(), currents[static_cast<size_t>(k - 1)]);
+        EXPECT_EQ(scene.GetSelectedIndex(), looks[static_cast<size_t>(k - 1)].selected);
+        EXPECT_TRUE(undosteps::DocumentBytes(scene) == looks[static_cast<size_t>(k - 1)].document);
+        EXPECT_TRUE(undosteps::PictureBytes(scene) == looks[static_cast<size_t>(k - 1)].picture);
+        EXPECT_EQ(journal->CanRedo(), 1);
+    }
+    EXPECT_EQ(journal->CanUndo(), 0);
+    EXPECT_EQ(journal->Undo(&scene), -11);
+
+    for (int k = 1; k <= n; ++k) {
+        SCOPED_TRACE(std::string("redo of ") + steps[static_cast<size_t>(k - 1)].name);
+        ASSERT_EQ(Step(true), 0);
+        Composite();
+        EXPECT_EQ(journal->GetCurrent(), currents[static_cast<size_t>(k)]);
+        EXPECT_EQ(scene.GetSelectedIndex(), looks[static_cast<size_t>(k)].selected);
+        EXPECT_TRUE(undosteps::DocumentBytes(scene) == looks[static_cast<size_t>(k)].document);
+        EXPECT_TRUE(undosteps::PictureBytes(scene) == looks[static_cast<size_t>(k)].picture);
+    }
+    EXPECT_EQ(journal->CanRedo(), 0);
+    EXPECT_EQ(journal->Redo(&scene), -11);
+}
+
+TEST_F(FUndoListRestoreTest, UndoThenRedoOfEveryGroupLeavesCurrentWhereItWas)
+{
+    for (const undosteps::Step& s : undosteps::MixedSequence()) {
+        SCOPED_TRACE(s.name);
+        s.run(context);
+        Render();
+        const int current = journal->GetCurrent();
+        const Look look = Now();
+        ASSERT_EQ(Step(false), 0);
+        ASSERT_EQ(Step(true), 0);
+        Composite();
+        EXPECT_EQ(journal->GetCurrent(), current);
+        EXPECT_TRUE(Now().document == look.document);
+    }
+}
+
+TEST_F(FUndoListRestoreTest, NothingToUndoOrRedoAtTheStart)
+{
+    EXPECT_EQ(journal->CanUndo(), 0);
+    EXPECT_EQ(journal->CanRedo(), 0);
+    const auto files = ListNames(journal->GetDirectory());
+    const Look before = Now();
+    EXPECT_EQ(journal->Undo(&scene), -11);
+    EXPECT_EQ(journal->Redo(&scene), -11);
+    EXPECT_EQ(journal->GetCurrent(), 11);
+    EXPECT_EQ(journal->GetCount(), 12);
+    EXPECT_EQ(ListNames(journal->GetDirectory()), files);
+    EXPECT_TRUE(Now().document == before.document);
+
+    // An empty journal has nothing either way, and its current entry is not read.
+    FUndoList empty(dir.Path("Other").c_str());
+    EXPECT_EQ(empty.CanUndo(), 0);
+    EXPECT_EQ(empty.CanRedo(), 0);
+    EXPECT_EQ(empty.Undo(&scene), -11);
+    EXPECT_EQ(empty.Redo(&scene), -11);
+    EXPECT_EQ(journal->Undo(nullptr), -11);
+}
+
+TEST_F(FUndoListRestoreTest, PartCreationAndDeletionKeepIndexAndId)
+{
+    Run("create part");
+    Run("second part");
+    const int id1 = scene.GetPart(1)->GetId(), id2 = scene.GetPart(2)->GetId();
+
+    // Undo of a creation deletes the part; redo brings it back at its index with its id.
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    ASSERT_EQ(scene.GetPartCount(), 2);
+    EXPECT_EQ(scene.FindPartById(id2), -1);
+    EXPECT_EQ(journal->GetSelectionToRestore(), 1);
+    ASSERT_EQ(journal->Redo(&scene), 0);
+    ASSERT_EQ(scene.GetPartCount(), 3);
+    EXPECT_EQ(scene.GetPart(2)->GetId(), id2);
+    EXPECT_EQ(journal->GetSelectionToRestore(), 2);
+
+    // Undo of a deletion puts the part back at its index with its id, prepared and shaded.
+    Run("order");  // part id2 now at index 1
+    scene.SetSelectedIndex(1);
+    journal->NewGroup();
+    journal->RecordPartDeleted(&scene, 1);
+    scene.DeletePart(1);
+    journal->RecordSelection(&scene, -1);
+    journal->EndGroup();
+    Render();
+    ASSERT_EQ(scene.GetPartCount(), 2);
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    ASSERT_EQ(scene.GetPartCount(), 3);
+    EXPECT_EQ(scene.GetPart(1)->GetId(), id2);
+    EXPECT_EQ(scene.GetPart(2)->GetId(), id1);
+    EXPECT_NE(scene.GetPart(1)->GetShadedImage(), nullptr);
+    EXPECT_EQ(journal->GetSelectionToRestore(), 1);
+}
+
+TEST_F(FUndoListRestoreTest, RedoOfADeletionWhosePartIsGoneMovesNothing)
+{
+    Run("create part");
+    Run("second part");
+    journal->NewGroup();
+    journal->RecordPartDeleted(&scene, 1);
+    scene.DeletePart(1);
+    journal->EndGroup();
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    // Something outside the journal removed the part that the redo would delete.
+    scene.DeletePart(1);
+    const std::vector<uint8_t> before = undosteps::DocumentBytes(scene);
+    EXPECT_EQ(journal->Redo(&scene), 0);
+    EXPECT_EQ(scene.GetPartCount(), 2);
+    EXPECT_TRUE(undosteps::DocumentBytes(scene) == before);
+}
+
+TEST_F(FUndoListRestoreTest, SelectionFollowsOnlyGroupsThatRecordIt)
+{
+    Run("create part");
+    Run("second part");
+    Run("colour bind");  // no selection entry
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    EXPECT_EQ(journal->GetSelectionToRestore(), FUndoList::kNoSelection);
+    ASSERT_EQ(journal->Redo(&scene), 0);
+    EXPECT_EQ(journal->GetSelectionToRestore(), FUndoList::kNoSelection);
+    Run("select");  // part 1
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    EXPECT_EQ(journal->GetSelectionToRestore(), 2);  // the second part's creation selected it
+}
+
+TEST_F(FUndoListRestoreTest, LightAndShadowUndoRestoreEverythingTheyCover)
+{
+    Run("create part");
+    const Look lit = Now();
+    const float baseZ = scene.GetPartBaseZ();
+    Run("light");
+    Run("shadow");
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    EXPECT_EQ(scene.GetPartBaseZ(), baseZ);
+    FZShadowEx shadow;
+    scene.GetShadow(shadow);
+    EXPECT_EQ(shadow.GetType(), 0);
+    // The light's undo re-shades every part: the rendering is the earlier one again.
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    Composite();
+    EXPECT_TRUE(Now().picture == lit.picture);
+}
+
+TEST_F(FUndoListRestoreTest, NewActionAfterUndoEndsRedo)
+{
+    Run("create part");
+    Run("grow canvas");
+    const std::string grown = StatePath(LastOf(FUndoList::kShape));
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    EXPECT_EQ(journal->CanRedo(), 1);
+    Run("colour bind");
+    EXPECT_EQ(journal->CanRedo(), 0);
+    EXPECT_EQ(journal->Redo(&scene), -11);
+    EXPECT_FALSE(std::filesystem::exists(grown));
+}
+
+// A damaged journal: the state file of one entry truncated, removed, padded or cut short.
+struct Damage {
+    const char* name;
+    const char* steps;  // "c" create, "g" grow, "t" texture, "d" delete, "s" second part, "l" light
+    bool redo;          // damage a redone group (undo it first) instead of an undone one
+    int opcode;         // the last entry with this opcode gets the damage
+    int keep;           // bytes to keep (-1 removes the file, -2 appends bytes)
+    int code;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class FUndoListDamageTest : public UndoFixture, public testing::WithParamInterface<Damage> {};
+
+TEST_P(FUndoListDamageTest, ShowsTheCodeAndChangesNothing)
+{
+    const Damage& d = GetParam();
+    for (const char* p = d.steps; *p; ++p) {
+        const char* name = *p == 'c'   ? "create part"
+                           : *p == 'g' ? "grow canvas"
+                           : *p == 't' ? "texture"
+                           : *p == 'd' ? "delete part"
+                           : *p == 's' ? "second part"
+                           : *p == 'o' ? "order"
+                                       : "light";
+        Run(name);
+    }
+    if (d.redo) {
+        ASSERT_EQ(journal->Undo(&scene), 0);
+    }
+    // Redo reads the group's own files; undo reads the earlier states, so damage the earlier
+    // state of the kind that the last group holds.
+    int target = LastOf(d.opcode);
+    if (!d.redo && d.opcode != FUndoList::kPartDeleted) {
+        const FUndoEntry* e = journal->EntryAt(target);
+        int first, last;
+        journal->FindGroup(e->GetGroup(), first, last);
+        ASSERT_TRUE(d.opcode >= 201
+                        ? journal->FindOpToward(first - 1, 0, d.opcode, target)
+                        : journal->FindPrevious(first - 1, e->GetPartId(), d.opcode, target));
+    }
+    const std::string path = StatePath(target);
+    if (d.keep == -1) {
+        std::filesystem::remove(path);
+    } else if (d.keep == -2) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << std::string(4, '\0');
+    } else {
+        std::filesystem::resize_file(path, static_cast<uintmax_t>(d.keep));
+    }
+
+    const std::vector<uint8_t> before = undosteps::DocumentBytes(scene);
+    const int current = journal->GetCurrent();
+    const int parts = scene.GetPartCount();
+    EXPECT_EQ(d.redo ? journal->Redo(&scene) : journal->Undo(&scene), d.code);
+    EXPECT_EQ(journal->GetCurrent(), current);
+    EXPECT_EQ(scene.GetPartCount(), parts);
+    EXPECT_TRUE(undosteps::DocumentBytes(scene) == before);
+    EXPECT_EQ(journal->GetSelectionToRestore(), FUndoList::kNoSelection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, FUndoListDamageTest,
+    testing::Values(
+        // The grown canvas's undo restores the earlier heights after it resized the canvas: the
+        // whole group fails before the resize happens.
+        Damage{"TruncatedShape", "cg", false, FUndoList::kShape, 100, -6},
+        Damage{"MissingColors", "cg", false, FUndoList::kColors, -1, -5},
+        Damage{"ShapeWithBytesLeftOver", "cg", false, FUndoList::kShape, -2, -8},
+        Damage{"ShortTexture", "ct", false, FUndoList::kAttribute, 100, -6},
+        Damage{"RedoTruncatedShape", "cg", true, FUndoList::kShape, 100, -6},
+        Damage{"RedoMissingColors", "cg", true, FUndoList::kColors, -1, -5},
+        Damage{"RedoShortTexture", "ct", true, FUndoList::kAttribute, 100, -6},
+        // A deleted part whose record is cut short leaves no stand-in part behind.
+        Damage{"TruncatedDeletedPart", "csd", false, FUndoList::kPartDeleted, 200, -6},
+        Damage{"MissingLights", "cl", false, FUndoList::kLights, -1, -5},
+        // The first state of a creation is fine, the part's later colours are missing: the
+        // part must not be re-created either.
+        Damage{"RedoCreationMissingColors", "c", true, FUndoList::kColors, -1, -5}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_F(FUndoListRestoreTest, RestoreEntryReadsWholeFilesOnly)
+{
+    Run("create part");
+    Run("texture");
+    const int texture = LastOf(FUndoList::kAttribute);
+    FZAttributeEx before;
+    scene.GetPart(1)->GetAttribute(before);
+    std::filesystem::resize_file(StatePath(texture), 100);
+    EXPECT_EQ(journal->RestorePartEntry(&scene, 1, texture), -6);
+    FZAttributeEx after;
+    scene.GetPart(1)->GetAttribute(after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+
+    // A deleted part's record that cannot be read inserts nothing.
+    journal->NewGroup();
+    journal->RecordPartDeleted(&scene, 1);
+    journal->EndGroup();
+    const int deleted = LastOf(FUndoList::kPartDeleted);
+    std::filesystem::resize_file(StatePath(deleted), 50);
+    EXPECT_EQ(journal->RestorePartEntry(&scene, 1, deleted), -6);
+    EXPECT_EQ(scene.GetPartCount(), 2);
+
+    // Entries without part state, and a part index the scene does not have.
+    EXPECT_EQ(journal->RestorePartEntry(&scene, 1, 11), 0);
+    EXPECT_EQ(journal->RestorePartEntry(&scene, 5, LastOf(FUndoList::kPosition)), -3);
+    EXPECT_EQ(journal->RestoreSceneEntry(&scene, 0), 0);
+    EXPECT_EQ(journal->RestoreSceneEntry(&scene, 11), 0);
+}
+
+}  // namespace
