@@ -18,6 +18,7 @@
 class CDlgCombineParts;
 class CKorvelDoc;
 class DlgPartSaveImage2;
+class FDib;
 class FPartSelection;
 class FPolyline;
 class FUndoList;
@@ -195,6 +196,74 @@ public:
     void PolygonizePart();
     // The perspective limit: a result box larger than 16 times the canvas is refused.
     static bool PerspectiveAreaFits(const FRect& box, int width, int height);
+    // ---- part commands (KorvelViewParts.cpp), mouse and keys (KorvelViewMouse.cpp)
+    // The selected index for a command on the selected part, or -1: nothing happens without a
+    // selection record's scene; without a selected part a box without owner says so.
+    int SelectedForCommand() const;
+    // Converts picture to 24 bits and appends it as a part with its top row at the sheet's top:
+    // the new index, or a negative code (a failed conversion is shown).
+    int AddPictureAsPart(FDib& picture);
+    // The end of every new-part command: select, prepare, shade, show, modified, one group with
+    // the part's snapshot and the selection (and the clipped base sheet's shape and colours).
+    void FinishNewPart(int index, bool clippedBase);
+    // The new part from a BMP file or the clipboard.
+    void NewPartFromPicture(bool fromClipboard);
+    // Sets the selected part's colour bind (0 single colour, 1 its own colours) as one change.
+    void SetPartColorBind(int bind);
+    // The copy buffers filled from the selected part: 0, or the code shown.
+    int CopyPartToBuffer();
+    int CopyTextureToBuffer();
+    // One of the three texture pastes, by command id.
+    void PasteTexture(UINT id);
+    // One of the four restacking commands, by command id.
+    void RestackPart(UINT id);
+    // Moves part i by (dx, dy) sheet pixels as one change ("ﾊﾟｰﾂを移動しました。").
+    void MovePartBy(int i, int dx, int dy);
+    // Sheet point (y upwards) and sheet rectangle to client pixels.
+    POINT SheetToWindow(POINT sheet) const;
+    RECT SheetRectToWindow(const FRect& r) const;
+    // What lies under client point p, in the status bar.
+    void ProbeAt(POINT client);
+    // The context menu of part i at client point p; runs the command picked.
+    void ShowPartMenu(int i, POINT client);
+    void DrawDragOutline(const RECT& r);
+    void OnPartNewText();
+    void OnPartNewFrame();
+    void OnPartNewFromImage();
+    void OnPartNewFromClipboard();
+    void OnPartOpen();
+    void OnPartSaveAs();
+    void OnPartCopy();
+    void OnPartPaste();
+    void OnAttributeCopy();
+    void OnAttributePaste();
+    void OnAttributePasteNoColor();
+    void OnColorPaste();
+    void OnSelectUpper();
+    void OnSelectLower();
+    void OnPartDelete();
+    void OnPartTop();
+    void OnPartUp();
+    void OnPartDown();
+    void OnPartBottom();
+    void OnPartUnblur();
+    void OnPartSingleColor();
+    void OnPartCastShadow();
+    void OnCentering();
+    void OnPasteRendering();
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnUpdatePartPaste(CCmdUI* cmdUI);
+    void OnUpdateTexturePaste(CCmdUI* cmdUI);
+    void OnUpdateSelectUpper(CCmdUI* cmdUI);
+    void OnUpdateSelectLower(CCmdUI* cmdUI);
+    void OnUpdateCentering(CCmdUI* cmdUI);
+    void OnUpdatePartDelete(CCmdUI* cmdUI);
+    void OnUpdatePartForward(CCmdUI* cmdUI);
+    void OnUpdatePartBackward(CCmdUI* cmdUI);
+    void OnUpdatePartSingleColor(CCmdUI* cmdUI);
+    void OnUpdatePartCastShadow(CCmdUI* cmdUI);
 
     // ---- state (initial values as the constructor sets them)
     std::unique_ptr<FUndoList> journal;

@@ -120,6 +120,11 @@ int DeckLibraries::Load(const std::string& directory)
     found += BindLibrary(4, "GlyphDeck", directory, [&](LibraryLoader& l) {
         Ask(l, "DDText_Open", fresh.DDText_Open);
         Ask(l, "DDText_Close", fresh.DDText_Close);
+        Ask(l, "DDText_DoModal", fresh.DDText_DoModal);
+        Ask(l, "DDText_GetText", fresh.DDText_GetText);
+        Ask(l, "DDText_GetLogFont", fresh.DDText_GetLogFont);
+        Ask(l, "DDText_GetTextColor", fresh.DDText_GetTextColor);
+        Ask(l, "DDText_GetBackgroundColor", fresh.DDText_GetBackgroundColor);
     });
     found += BindLibrary(5, "SheetDeck", directory, [&](LibraryLoader& l) {
         Ask(l, "DDNewZImage_Open", fresh.DDNewZImage_Open);
@@ -130,6 +135,8 @@ int DeckLibraries::Load(const std::string& directory)
     found += BindLibrary(6, "RimDeck", directory, [&](LibraryLoader& l) {
         Ask(l, "DDFrame_Open", fresh.DDFrame_Open);
         Ask(l, "DDFrame_Close", fresh.DDFrame_Close);
+        Ask(l, "DDFrame_DoModal", fresh.DDFrame_DoModal);
+        Ask(l, "DDFrame_Get", fresh.DDFrame_Get);
     });
 
     Take(DDScene_Open, fresh.DDScene_Open);
@@ -200,6 +207,13 @@ int DeckLibraries::Load(const std::string& directory)
     Take(DDNewZImage_GetSize, fresh.DDNewZImage_GetSize);
     Take(DDFrame_Open, fresh.DDFrame_Open);
     Take(DDFrame_Close, fresh.DDFrame_Close);
+    Take(DDText_DoModal, fresh.DDText_DoModal);
+    Take(DDText_GetText, fresh.DDText_GetText);
+    Take(DDText_GetLogFont, fresh.DDText_GetLogFont);
+    Take(DDText_GetTextColor, fresh.DDText_GetTextColor);
+    Take(DDText_GetBackgroundColor, fresh.DDText_GetBackgroundColor);
+    Take(DDFrame_DoModal, fresh.DDFrame_DoModal);
+    Take(DDFrame_Get, fresh.DDFrame_Get);
     return found;
 }
 

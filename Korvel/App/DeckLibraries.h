@@ -9,7 +9,9 @@
 
 #include <string>
 
+class CString;
 class CWnd;
+class FZCreateFrame;
 class FZAttributeEx;
 class FZBackgroundEx;
 class FZGlare;
@@ -117,6 +119,14 @@ struct DeckLibraries {
     void (*DDNewZImage_GetSize)(int& width, int& height) = nullptr;
     void (*DDFrame_Open)() = nullptr;
     void (*DDFrame_Close)() = nullptr;
+    // GlyphDeck's and RimDeck's runs and results for the new-part commands
+    int (*DDText_DoModal)() = nullptr;
+    void (*DDText_GetText)(CString& out) = nullptr;
+    void (*DDText_GetLogFont)(LOGFONTA& out, int& vertical, int& spacing) = nullptr;
+    void (*DDText_GetTextColor)(COLORREF& out) = nullptr;
+    void (*DDText_GetBackgroundColor)(COLORREF& out) = nullptr;
+    int (*DDFrame_DoModal)() = nullptr;
+    void (*DDFrame_Get)(FZCreateFrame& out) = nullptr;
 
     // Binds every library found in directory; entries that it does not bind (a library missing
     // there, or lacking a function) keep what they held. Returns the number of libraries bound.

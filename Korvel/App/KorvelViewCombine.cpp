@@ -1,6 +1,6 @@
 // Combining two parts: the combine window's start and cancel requests, picking the two parts with
-// the left mouse button (mouse mode 4), and the combine itself with its undo group. The mouse
-// handlers here serve the picking; the selecting and dragging of the other mouse modes join them.
+// the left mouse button (mouse mode 4, the press and release in KorvelViewMouse.cpp), and the
+// combine itself with its undo group.
 #include "CKorvelView.h"
 
 #include "CDlgCombineParts.h"
@@ -64,37 +64,6 @@ void CKorvelView::StopCombinePicking()
     firstPick = secondPick = -1;
     firstPickId = secondPickId = -1;
     if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->ResetCombineButton();
-}
-
-void CKorvelView::OnLButtonDown(UINT flags, CPoint point)
-{
-    if (!scene) return;
-    pressPoint = point;
-    lastPoint = point;
-    RECT client;
-    GetClientRect(&client);
-    dragMapping.SetWindowExt(client.right - client.left, client.bottom - client.top);
-    dragMapping.SetZoom(1.0f);
-    if (mouseMode == 4) PickCombinePart(point, (flags & MK_CONTROL) != 0);
-    buttonDown = 1;
-}
-
-void CKorvelView::OnLButtonUp(UINT, CPoint point)
-{
-    if (!scene || mouseMode == 0) return;
-    releasePoint = point;
-    if (mouseMode == 4 && firstPick >= 0 && secondPick >= 0) {
-        int method = 1, passes = 0, removeSources = 1;
-        if (combineDialog && combineDialog->GetSafeHwnd())
-            combineDialog->GetCombineSettings(method, passes, removeSources);
-        CombinePickedParts(method, passes, removeSources);
-        mouseMode = 0;
-        DrawPartOutline(firstPick);
-        DrawPartOutline(secondPick);
-        if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->ResetCombineButton();
-    }
-    buttonDown = 0;
-    Invalidate(FALSE);
 }
 
 void CKorvelView::PickCombinePart(POINT client, bool below)

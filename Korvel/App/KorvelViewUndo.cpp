@@ -42,6 +42,8 @@ void CKorvelView::StepJournal(bool forward)
         // The journal checked the whole group first: the document is as it was.
         ShowErrorMessage(this, code);
     } else {
+        // The part list may have changed under the picks of a combine.
+        StopCombinePicking();
         const int restore = journal->GetSelectionToRestore();
         if (restore != FUndoList::kNoSelection && selection) selection->SelectPart(restore);
         CompositeAll();

@@ -139,15 +139,14 @@ TEST_F(KorvelSettingsTest, AFileNamedOnTheCommandLineOpensAfterTheBlankSheet)
 
 TEST_F(CKorvelAppTest, CommandsOfLaterWorkAreGreyedAndFileCommandsFollowTheScene)
 {
-    for (UINT id : {ID_PART_COPY, ID_EDIT_UNDO, ID_PART_NEW_TEXT})
-        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_EDIT_UNDO));
     // Nothing handles the platform's clipboard ids that only the accelerators name.
     for (UINT id : {ID_EDIT_COPY_ACCEL, ID_EDIT_PASTE_ACCEL, ID_EDIT_CUT_ACCEL})
         EXPECT_FALSE(Command(id)) << id;
     for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_SAVE_IMAGE,
                     ID_FILE_SAVE_IMAGE_ALPHA, ID_FILE_COPY_IMAGE, ID_FILE_NEW_FROM_IMAGE,
                     ID_FILE_NEW_FROM_CLIPBOARD, ID_APP_ABOUT, ID_APP_EXIT, ID_VIEW_ZOOM_IN,
-                    ID_SCENE_REDRAW})
+                    ID_SCENE_REDRAW, ID_PART_NEW_TEXT})
         EXPECT_TRUE(frame->IsCommandEnabled(id)) << id;
     view->scene.reset();
     view->selection.reset();

@@ -1,0 +1,658 @@
+// The part commands through the program: new parts from pictures, the clipboard, text and frames
+// (GlyphDeck and RimDeck as stand-ins), part files, the copy buffers, deleting and restacking with
+// their refusals, the part's flags, centring, the rendering pasted into the base sheet, and the
+// menu states; each change checked against the journal's newest group.
+#include "RealDecksHarness.h"
+
+#include "CString.h"
+#include "DeckLibraries.h"
+#include "FDib.h"
+#include "FZAttributeEx.h"
+#include "FZCreateFrame.h"
+#include "KorvelIds.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// GlyphDeck's answers for the next run.
+struct TextRun {
+    int result = IDOK;
+    std::string text = "Ab";
+    int height = -40;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF backColor = RGB(255, 255, 255);
+};
+TextRun textRun;
+int TextDoModal() { return textRun.result; }
+void TextGetText(CString& out) { out = textRun.text.c_str(); }
+void TextGetLogFont(LOGFONTA& out, int& vertical, int& spacing)
+{
+    out = LOGFONTA{};
+    out.lfHeight = textRun.height;
+    out.lfWeight = 700;
+    std::strcpy(out.lfFaceName, "Sans");
+    vertical = 0;
+    spacing = 0;
+}
+void TextGetTextColor(COLORREF& out) { out = textRun.textColor; }
+void TextGetBackgroundColor(COLORREF& out) { out = textRun.backColor; }
+
+// RimDeck's answers.
+int frameResult = IDOK;
+int frameClip = 0;
+int FrameDoModal() { return frameResult; }
+void FrameGet(FZCreateFrame& out)
+{
+    out = FZCreateFrame();
+    out.SetType(FZCreateFrame::kBar);
+    out.SetFrameWidth(20);
+    out.SetClipBaseSheet(frameClip);
+}
+
+// A new part's group: the part's whole state (101 to 107), the selection, and what follows.
+std::vector<int> NewPartOps(std::vector<int> more = {})
+{
+    std::vector<int> ops{101, 102, 103, 104, 105, 106, 107, FUndoList::kSelection};
+    ops.insert(ops.end(), more.begin(), more.end());
+    return ops;
+}
+
+class KorvelViewPartsTest : public RealDecksHarness {
+protected:
+    void SetUp() override
+    {
+        RealDecksHarness::SetUp();
+        textRun = TextRun();
+        frameResult = IDOK;
+        frameClip = 0;
+        DeckLibraries& decks = Decks();
+        decks.DDText_DoModal = &TextDoModal;
+        decks.DDText_GetText = &TextGetText;
+        decks.DDText_GetLogFont = &TextGetLogFont;
+        decks.DDText_GetTextColor = &TextGetTextColor;
+        decks.DDText_GetBackgroundColor = &TextGetBackgroundColor;
+        decks.DDFrame_DoModal = &FrameDoModal;
+        decks.DDFrame_Get = &FrameGet;
+    }
+
+    FZScene& Scene() const { return *view->scene; }
+    FZPart& Part(int i) const { return *Scene().GetPart(i); }
+    int Selected() const { return Scene().GetSelectedIndex(); }
+
+    void Select(int i) { ASSERT_EQ(view->selection->SelectPart(i) || Selected() == i, true); }
+
+    // A w x h BMP, opaque blue, with the given pixels in other colours.
+    struct Pixel {
+        int x, y;
+        unsigned char r, g, b;
+    };
+    void WriteBmp(const std::string& name, int w, int h, std::vector<Pixel> pixels = {})
+    {
+        FDib picture;
+        ASSERT_EQ(picture.Create(w, h, 3, 0), 0);
+        picture.Fill(30, 60, 200);
+        for (const Pixel& p : pixels) picture.FillSpan(p.y, p.x, p.x, p.r, p.g, p.b);
+        ASSERT_EQ(picture.SaveBmp(PathOf(name).c_str()), 0);
+    }
+
+    // What the document and its journal are, to tell that a command changed nothing.
+    struct State {
+        std::vector<int> ids;
+        int selected, count, group, modified;
+        bool operator==(const State&) const = default;
+    };
+    State Now() const
+    {
+        State s{{}, Selected(), view->journal->GetCount(), view->journal->GetGroup(), view->modified};
+        for (int i = 0; i < Scene().GetPartCount(); ++i) s.ids.push_back(Part(i).GetId());
+        return s;
+    }
+
+    bool IsCommandEnabled(UINT id) const { return Update(id).first; }
+    bool IsCommandChecked(UINT id) const { return Update(id).second == 1; }
+    std::pair<bool, int> Update(UINT id) const
+    {
+        CCmdUI ui;
+        ui.m_nID = id;
+        ui.DoUpdate(view, TRUE);
+        return {ui.m_bEnabled != FALSE, ui.m_nCheck};
+    }
+
+    void ExpectBox(const std::string& text, bool ownedByView = true)
+    {
+        ASSERT_FALSE(boxes.Shown().empty());
+        EXPECT_EQ(boxes.Shown().back().text, text);
+        EXPECT_TRUE(boxes.Shown().back().defaultCaption);
+        if (ownedByView) {
+            EXPECT_EQ(boxes.Shown().back().owner, view->GetSafeHwnd());
+        }
+    }
+};
+
+// ---- new parts
+
+TEST_F(KorvelViewPartsTest, ABmpFileBecomesTheSelectedTopPartTrimmedToItsContent)
+{
+    WriteBmp("picture.bmp", 40, 30);
+    const State before = Now();
+    files.Answer("picture.bmp");
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_IMAGE));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    EXPECT_EQ(Selected(), 1);
+    int x = 0, y = 0, w = 0, h = 0;
+    Part(1).GetPos(x, y);
+    Part(1).GetSize(w, h);
+    // The picture's top row at the sheet's top, two free pixels around the content.
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{-2, 448, 44, 34}));
+    EXPECT_EQ(Part(1).GetColorBind(), 1);
+    EXPECT_EQ(Part(1).GetAttributePtr()->color[0], 255);
+    EXPECT_EQ(Part(1).GetAttributePtr()->color[1], 200);
+    EXPECT_EQ(Part(1).GetAttributePtr()->color[2], 0);
+    EXPECT_EQ(LastGroupOps(), NewPartOps());
+    EXPECT_EQ(view->journal->GetGroup(), before.group + 1);
+    EXPECT_EQ(view->modified, 1);
+    EXPECT_TRUE(LastStatusIsTheEnd());
+    ASSERT_EQ(files.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(KorvelViewPartsTest, WhiteAndTheKeyColourBecomeTransparentInAPicturePart)
+{
+    WriteBmp("keyed.bmp", 40, 30, {{5, 5, 255, 255, 255}, {6, 5, 254, 254, 254}, {7, 5, 253, 253, 253}});
+    files.Answer("keyed.bmp");
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_IMAGE));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    // The canvas has two free pixels on each side; BMP rows run upwards like the sheet's.
+    unsigned char** rate = Part(1).GetRateRows();
+    EXPECT_EQ(rate[2 + 5][2 + 5], 0);
+    EXPECT_EQ(rate[2 + 5][2 + 6], 0);
+    EXPECT_EQ(rate[2 + 5][2 + 8], 255);
+    EXPECT_EQ(rate[2 + 6][2 + 5], 255);
+}
+
+TEST_F(KorvelViewPartsTest, ABadOrCancelledPictureChangesNothing)
+{
+    WriteFile("broken.bmp", "BM not a picture");
+    const State before = Now();
+    files.Cancel();
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_IMAGE));
+    EXPECT_TRUE(boxes.Shown().empty());
+    files.Answer("broken.bmp");
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_IMAGE));
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(KorvelViewPartsTest, AClipboardPictureBecomesAPart)
+{
+    FDib picture;
+    ASSERT_EQ(picture.Create(20, 10, 3, 0), 0);
+    picture.Fill(10, 200, 10);
+    ASSERT_EQ(picture.CopyToClipboard(view), 0);
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_CLIPBOARD));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    int w = 0, h = 0;
+    Part(1).GetSize(w, h);
+    EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{24, 14}));
+    EXPECT_EQ(LastGroupOps(), NewPartOps());
+}
+
+TEST_F(KorvelViewPartsTest, ATextPartIsCoveredWhereTheTextIsDark)
+{
+    ASSERT_TRUE(Command(ID_PART_NEW_TEXT));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    EXPECT_EQ(Selected(), 1);
+    FZPart& part = Part(1);
+    EXPECT_EQ(part.GetColorBind(), 0);
+    EXPECT_EQ(part.GetAttributePtr()->color[1], 200);
+    int w = 0, h = 0, opaque = 0;
+    part.GetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int red = part.GetColorRows()[y][3 * x];
+            ASSERT_EQ(part.GetRateRows()[y][x], 255 - red) << x << "," << y;
+            opaque += part.GetRateRows()[y][x] == 255;
+        }
+    EXPECT_GT(opaque, 20);
+    EXPECT_EQ(LastGroupOps(), NewPartOps());
+}
+
+TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)
+{
+    struct Case {
+        const char* name;
+        int result;
+        const char* text;
+        int height;
+    } cases[] = {
+        {"cancelled", IDCANCEL, "Ab", -40},
+        {"empty text", IDOK, "", -40},
+        {"beyond the pixel budget", IDOK, "Ab", -300000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        textRun.result = c.result;
+        textRun.text = c.text;
+        textRun.height = c.height;
+        const State before = Now();
+        ASSERT_TRUE(Command(ID_PART_NEW_TEXT));
+        EXPECT_EQ(Now(), before);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(GetWaitCursorDepth(), 0);
+    }
+}
+
+TEST_F(KorvelViewPartsTest, AFramePartAndTheClippedBaseSheetAreOneGroup)
+{
+    ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    EXPECT_EQ(LastGroupOps(), NewPartOps());
+    EXPECT_EQ(Part(0).GetRateRows()[240][360], 255);
+
+    frameClip = 1;
+    ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
+    ASSERT_EQ(Scene().GetPartCount(), 3);
+    EXPECT_EQ(Selected(), 2);
+    EXPECT_EQ(LastGroupOps(), NewPartOps({FUndoList::kShape, FUndoList::kColors}));
+    // Cut to the frame's outer outline: the corner lies outside it.
+    EXPECT_EQ(Part(0).GetRateRows()[0][0], 0);
+
+    frameResult = IDCANCEL;
+    const State before = Now();
+    ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
+    EXPECT_EQ(Now(), before);
+}
+
+// ---- part files
+
+TEST_F(KorvelViewPartsTest, AnExportedPartImportsAtTheSheetsTopLeft)
+{
+    AddBlock(100, 50, 30, 20);
+    Select(1);
+    files.Answer("block.kvp");
+    ASSERT_TRUE(Command(ID_PART_SAVE_AS));
+    ASSERT_TRUE(Exists("block.kvp"));
+    EXPECT_EQ(view->modified, 0);
+    files.Answer("block.kvp");
+    ASSERT_TRUE(Command(ID_PART_OPEN));
+    ASSERT_EQ(Scene().GetPartCount(), 3);
+    EXPECT_EQ(Selected(), 2);
+    int x = 0, y = 0, w = 0, h = 0;
+    Part(2).GetPos(x, y);
+    Part(2).GetSize(w, h);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 480 - h, 30, 20}));
+    EXPECT_EQ(LastGroupOps(), NewPartOps());
+    EXPECT_EQ(files.Shown().back().filter, "ﾊﾟｰﾂﾌﾌｧｲﾙ (*.kvp)|*.kvp|すべてのﾌｧｲﾙ (*.*)|*.*||");
+}
+
+TEST_F(KorvelViewPartsTest, AnUnreadablePartFileShowsItsMessageAndChangesNothing)
+{
+    WriteFile("junk.kvp", std::string(200, 'x'));
+    const State before = Now();
+    files.Answer("junk.kvp");
+    ASSERT_TRUE(Command(ID_PART_OPEN));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string text = boxes.Shown()[0].text;
+    EXPECT_TRUE(text == "ﾊﾟｰﾂﾌｧｲﾙではありません。" || text == "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。" ||
+                text == "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。")
+        << text;
+    EXPECT_EQ(boxes.Shown()[0].owner, view->GetSafeHwnd());
+    EXPECT_EQ(Now(), before);
+}
+
+// ---- copy and paste
+
+TEST_F(KorvelViewPartsTest, APastedPartLiesOverTheCopyOnTopWithItsOwnId)
+{
+    AddBlock(100, 50, 30, 20);
+    AddBlock(300, 50, 30, 20);
+    Select(1);
+    ASSERT_TRUE(Command(ID_PART_COPY));
+    EXPECT_EQ(statuses.back(), "ﾊﾟｰﾂをｺﾋﾟｰしました。");
+    EXPECT_EQ(view->modified, 0);
+    for (int round = 0; round < 2; ++round) {
+        const int group = view->journal->GetGroup();
+        ASSERT_TRUE(Command(ID_PART_PASTE));
+        const int top = Scene().GetPartCount() - 1;
+        ASSERT_EQ(top, 3 + round);
+        EXPECT_EQ(Selected(), top);
+        FRect copied, pasted;
+        Part(1).GetRect(copied);
+        Part(top).GetRect(pasted);
+        EXPECT_EQ((std::vector<int>{pasted.left, pasted.top, pasted.right, pasted.bottom}),
+                  (std::vector<int>{copied.left, copied.top, copied.right, copied.bottom}));
+        for (int i = 0; i < top; ++i) EXPECT_NE(Part(top).GetId(), Part(i).GetId());
+        EXPECT_EQ(view->journal->GetGroup(), group + 1);
+        EXPECT_EQ(LastGroupOps(), NewPartOps());
+    }
+}
+
+TEST_F(KorvelViewPartsTest, TheThreeTexturePastesTakeTheirShareOfTheCopiedTexture)
+{
+    AddBlock(100, 50, 30, 20);
+    AddBlock(300, 50, 30, 20);
+    FZAttributeEx source, target;
+    Part(1).GetAttribute(source);
+    source.diffuse = 0.25f;
+    source.color[0] = 10, source.color[1] = 20, source.color[2] = 30;
+    Part(1).SetAttribute(source);
+    Part(2).GetAttribute(target);
+    target.diffuse = 0.75f;
+    target.color[0] = 200, target.color[1] = 210, target.color[2] = 220;
+    Part(2).SetAttribute(target);
+    Select(1);
+    ASSERT_TRUE(Command(ID_ATTRIBUTE_COPY));
+    EXPECT_EQ(statuses.back(), "質感をｺﾋﾟｰしました。");
+
+    struct Case {
+        UINT id;
+        float diffuse;
+        unsigned char red;
+    } cases[] = {
+        {ID_ATTRIBUTE_PASTE, 0.25f, 10},
+        {ID_ATTRIBUTE_PASTE_NO_COLOR, 0.25f, 200},
+        {ID_COLOR_PASTE, 0.75f, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Part(2).SetAttribute(target);
+        Select(2);
+        ASSERT_TRUE(Command(c.id));
+        FZAttributeEx now;
+        Part(2).GetAttribute(now);
+        EXPECT_FLOAT_EQ(now.diffuse, c.diffuse);
+        EXPECT_EQ(now.color[0], c.red);
+        EXPECT_EQ(now.color[2], c.red == 10 ? 30 : 220);
+        EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kAttribute}));
+        // SheenDeck shows the pasted texture.
+        FZAttributeEx shown;
+        auto get = Bound<void(FZAttributeEx&)>("libSheenDeck.so", "DDAttribute_GetAttribute");
+        ASSERT_NE(get, nullptr);
+        get(shown);
+        EXPECT_EQ(shown.color[0], c.red);
+    }
+}
+
+TEST_F(KorvelViewPartsTest, TheCopyBuffersOutliveTheDocument)
+{
+    AddBlock(100, 50, 30, 20);
+    FZAttributeEx texture;
+    Part(1).GetAttribute(texture);
+    texture.specular = 0.125f;
+    Part(1).SetAttribute(texture);
+    Select(1);
+    ASSERT_TRUE(Command(ID_ATTRIBUTE_COPY));
+    ASSERT_TRUE(Command(ID_PART_COPY));
+    sheetRuns.push_back({IDOK, 200, 100});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    ASSERT_EQ(Scene().GetWidth(), 200);
+    ASSERT_TRUE(Command(ID_PART_PASTE));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    Select(0);
+    ASSERT_TRUE(Command(ID_ATTRIBUTE_PASTE));
+    EXPECT_FLOAT_EQ(Part(0).GetAttributePtr()->specular, 0.125f);
+}
+
+TEST_F(KorvelViewPartsTest, PastingWithEmptyBuffersDoesNothing)
+{
+    const State before = Now();
+    view->OnPartPaste();
+    view->OnAttributePaste();
+    view->OnColorPaste();
+    EXPECT_EQ(Now(), before);
+}
+
+// ---- deleting and restacking
+
+TEST_F(KorvelViewPartsTest, RefusalsNameThePartAndChangeNothing)
+{
+    AddBlock(100, 50, 30, 20);
+    AddBlock(200, 50, 30, 20);
+    struct Case {
+        int selected;
+        UINT id;
+        const char* text;
+    } cases[] = {
+        {0, ID_PART_DELETE, "ﾊﾟｰﾂ 0は削除できません。"},
+        {0, ID_PART_TOP, "ﾊﾟｰﾂ 0は手前へ移動できません。"},
+        {0, ID_PART_UP, "ﾊﾟｰﾂ 0は手前へ移動できません。"},
+        {2, ID_PART_TOP, "最上位のﾊﾟｰﾂは手前へ移動できません。"},
+        {2, ID_PART_UP, "最上位のﾊﾟｰﾂは手前へ移動できません。"},
+        {0, ID_PART_DOWN, "ﾊﾟｰﾂ 0は奥へ移動できません。"},
+        {0, ID_PART_BOTTOM, "ﾊﾟｰﾂ 0は奥へ移動できません。"},
+        {1, ID_PART_DOWN, "ﾊﾟｰﾂ 1は奥へ移動できません。"},
+        {1, ID_PART_BOTTOM, "ﾊﾟｰﾂ 1は奥へ移動できません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Select(c.selected);
+        const State before = Now();
+        const size_t shown = boxes.Shown().size();
+        // The menus grey these out; the commands refuse them themselves as well.
+        if (c.id == ID_PART_DELETE)
+            view->OnPartDelete();
+        else
+            view->RestackPart(c.id);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        ExpectBox(c.text);
+        EXPECT_EQ(Now(), before);
+    }
+}
+
+TEST_F(KorvelViewPartsTest, WithoutASelectedPartAnOwnerlessBoxSaysSo)
+{
+    Scene().SetSelectedIndex(-1);
+    const State before = Now();
+    view->OnPartDelete();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "ﾊﾟｰﾂは選択されていません。");
+    EXPECT_EQ(boxes.Shown()[0].owner, nullptr);
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(KorvelViewPartsTest, DeletingAndRestackingRecordOrderAndSelection)
+{
+    AddBlock(100, 50, 30, 20);
+    AddBlock(200, 50, 30, 20);
+    AddBlock(300, 50, 30, 20);
+    AddBlock(400, 50, 30, 20);
+    std::vector<int> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(Part(i).GetId());
+    struct Case {
+        UINT id;
+        int from, to;
+    } cases[] = {
+        {ID_PART_TOP, 1, 4}, {ID_PART_UP, 2, 3}, {ID_PART_DOWN, 3, 2}, {ID_PART_BOTTOM, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Select(c.from);
+        const int moved = Part(c.from).GetId();
+        ASSERT_TRUE(Command(c.id));
+        EXPECT_EQ(Part(c.to).GetId(), moved);
+        EXPECT_EQ(Selected(), c.to);
+        EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kOrder, FUndoList::kSelection}));
+        const FUndoEntry* order = view->journal->EntryAt(view->journal->GetCount() - 2);
+        EXPECT_EQ(order->GetIntArg(0), c.from);
+        EXPECT_EQ(order->GetIntArg(1), c.to);
+        EXPECT_TRUE(LastStatusIsTheEnd());
+    }
+    Select(2);
+    const int gone = Part(2).GetId();
+    ASSERT_TRUE(Command(ID_PART_DELETE));
+    EXPECT_EQ(Scene().GetPartCount(), 4);
+    EXPECT_EQ(Scene().FindPartById(gone), -1);
+    EXPECT_EQ(Selected(), 0);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kPartDeleted, FUndoList::kSelection}));
+    EXPECT_EQ(view->modified, 1);
+}
+
+TEST_F(KorvelViewPartsTest, SelectingByStackingOrderRecordsOnlyTheSelection)
+{
+    AddBlock(100, 50, 30, 20);
+    Select(0);
+    ASSERT_TRUE(Command(ID_SELECT_UPPER));
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kSelection}));
+    EXPECT_FALSE(Command(ID_SELECT_UPPER));
+    ASSERT_TRUE(Command(ID_SELECT_LOWER));
+    EXPECT_EQ(Selected(), 0);
+    EXPECT_EQ(view->modified, 0);
+}
+
+// ---- the part's flags
+
+TEST_F(KorvelViewPartsTest, FlagCommandsRecordTheirOneThing)
+{
+    AddBlock(100, 50, 30, 20);
+    Select(1);
+    Part(1).GetRateRows()[3][3] = 100;
+    Part(1).GetRateRows()[3][4] = 200;
+    ASSERT_TRUE(Command(ID_PART_UNBLUR));
+    EXPECT_EQ(Part(1).GetRateRows()[3][3], 0);
+    EXPECT_EQ(Part(1).GetRateRows()[3][4], 255);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kShape}));
+
+    const int bind = Part(1).GetColorBind();
+    ASSERT_TRUE(Command(ID_PART_SINGLE_COLOR));
+    EXPECT_EQ(Part(1).GetColorBind(), bind == 0 ? 1 : 0);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kColorBind}));
+    auto getBind = Bound<int()>("libSheenDeck.so", "DDAttribute_GetColorBind");
+    ASSERT_NE(getBind, nullptr);
+    EXPECT_EQ(getBind(), Part(1).GetColorBind());
+
+    const int shadow = Part(1).GetCastShadow();
+    ASSERT_TRUE(Command(ID_PART_CAST_SHADOW));
+    EXPECT_EQ(Part(1).GetCastShadow(), shadow ? 0 : 1);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kCastShadow}));
+}
+
+TEST_F(KorvelViewPartsTest, SettingTheColourBindItAlreadyHasDoesNothing)
+{
+    AddBlock(100, 50, 30, 20);
+    Select(1);
+    const State before = Now();
+    const size_t texts = statuses.size();
+    view->SetPartColorBind(Part(1).GetColorBind());
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(statuses.size(), texts);
+}
+
+// ---- centring and the rendering as the base sheet
+
+TEST_F(KorvelViewPartsTest, CentringMovesEveryPartOnceAndThenNothing)
+{
+    AddBlock(10, 10, 40, 20);
+    AddBlock(70, 10, 40, 20);
+    ASSERT_TRUE(Command(ID_CENTERING));
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kPosition, FUndoList::kPosition}));
+    FRect a, b;
+    Part(1).GetContentRect(a);
+    Part(2).GetContentRect(b);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    Part(1).GetPos(x1, y1);
+    Part(2).GetPos(x2, y2);
+    // Moved together, towards the middle of the 720 pixel wide sheet.
+    const int left = x1 + a.left, right = x2 + b.right;
+    EXPECT_EQ(right - left, 99);
+    EXPECT_GT(left, 250);
+    EXPECT_LT(right, 470);
+    const State before = Now();
+    ASSERT_TRUE(Command(ID_CENTERING));
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(KorvelViewPartsTest, TheRenderingBecomesOneFlatUnlitBaseSheet)
+{
+    AddBlock(100, 50, 60, 40, 12.0f);
+    AddBlock(140, 70, 60, 40, 6.0f);
+    view->CompositeAll();
+    const FDib before(*Scene().GetRenderedImage());
+    ASSERT_EQ(before.GetWidth(), 720);
+    ASSERT_TRUE(Command(ID_PASTE_RENDERING));
+    ASSERT_EQ(Scene().GetPartCount(), 1);
+    EXPECT_EQ(Selected(), 0);
+    FZPart& base = Part(0);
+    EXPECT_EQ(base.GetColorBind(), 1);
+    FRect r;
+    base.GetRect(r);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{0, 0, 719, 479}));
+    for (int y = 0; y < 480; y += 7)
+        for (int x = 0; x < 720; x += 7) {
+            ASSERT_EQ(base.GetZRows()[y][x], 0.0f);
+            ASSERT_EQ(base.GetRateRows()[y][x], 255);
+        }
+    const std::vector<int> ops = LastGroupOps();
+    EXPECT_EQ(ops, (std::vector<int>{FUndoList::kPartDeleted, FUndoList::kPartDeleted, FUndoList::kShape,
+                                     FUndoList::kColors, FUndoList::kColorBind, FUndoList::kAttribute,
+                                     FUndoList::kSelection}));
+    const FDib& after = *Scene().GetRenderedImage();
+    int worst = 0;
+    for (int y = 0; y < 480; y += 3)
+        for (int x = 0; x < 720; x += 3) {
+            unsigned char r0, g0, b0, r1, g1, b1;
+            before.GetPixel(x, y, &r0, &g0, &b0);
+            after.GetPixel(x, y, &r1, &g1, &b1);
+            worst = std::max({worst, std::abs(r0 - r1), std::abs(g0 - g1), std::abs(b0 - b1)});
+        }
+    EXPECT_LE(worst, 3);
+}
+
+TEST_F(KorvelViewPartsTest, TheRenderingWithOnlyTheBaseSheetStillRebuildsIt)
+{
+    Part(0).GetAttributePtr()->diffuse = 0.3f;
+    ASSERT_TRUE(Command(ID_PASTE_RENDERING));
+    ASSERT_EQ(Scene().GetPartCount(), 1);
+    EXPECT_EQ(Part(0).GetColorBind(), 1);
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{FUndoList::kShape, FUndoList::kColors, FUndoList::kColorBind,
+                                                FUndoList::kAttribute, FUndoList::kSelection}));
+}
+
+// ---- menu states
+
+TEST_F(KorvelViewPartsTest, MenuStatesFollowTheSelectionAndTheBuffers)
+{
+    AddBlock(100, 50, 30, 20);
+    AddBlock(200, 50, 30, 20);
+    struct Row {
+        UINT id;
+        bool base, first, top;  // enabled with part 0, 1 or 2 (of three) selected
+    } rows[] = {
+        {ID_PART_COPY, true, true, true},        {ID_PART_PASTE, false, false, false},
+        {ID_ATTRIBUTE_COPY, true, true, true},   {ID_ATTRIBUTE_PASTE, false, false, false},
+        {ID_ATTRIBUTE_PASTE_NO_COLOR, false, false, false}, {ID_COLOR_PASTE, false, false, false},
+        {ID_SELECT_UPPER, true, true, false},    {ID_SELECT_LOWER, false, true, true},
+        {ID_CENTERING, true, true, true},        {ID_PASTE_RENDERING, true, true, true},
+        {ID_PART_NEW_TEXT, true, true, true},    {ID_PART_NEW_FRAME, true, true, true},
+        {ID_PART_NEW_FROM_IMAGE, true, true, true}, {ID_PART_NEW_FROM_CLIPBOARD, true, true, true},
+        {ID_PART_OPEN, true, true, true},        {ID_PART_SAVE_AS, true, true, true},
+        {ID_PART_DELETE, false, true, true},     {ID_PART_TOP, false, true, false},
+        {ID_PART_UP, false, true, false},        {ID_PART_DOWN, false, false, true},
+        {ID_PART_BOTTOM, false, false, true},    {ID_PART_UNBLUR, true, true, true},
+        {ID_PART_SINGLE_COLOR, true, true, true}, {ID_PART_CAST_SHADOW, false, true, true},
+    };
+    for (int selected = 0; selected < 3; ++selected) {
+        Select(selected);
+        for (const Row& row : rows) {
+            const bool expected = selected == 0 ? row.base : selected == 1 ? row.first : row.top;
+            EXPECT_EQ(IsCommandEnabled(row.id), expected) << row.id << " with part " << selected;
+        }
+    }
+    Select(1);
+    ASSERT_TRUE(Command(ID_PART_COPY));
+    ASSERT_TRUE(Command(ID_ATTRIBUTE_COPY));
+    for (UINT id : {ID_PART_PASTE, ID_ATTRIBUTE_PASTE, ID_ATTRIBUTE_PASTE_NO_COLOR, ID_COLOR_PASTE})
+        EXPECT_TRUE(IsCommandEnabled(id)) << id;
+    // The check marks: single colour for colour bind 0, a cast shadow.
+    Part(1).SetColorBind(0);
+    Part(1).SetCastShadow(1);
+    EXPECT_TRUE(IsCommandChecked(ID_PART_SINGLE_COLOR));
+    EXPECT_TRUE(IsCommandChecked(ID_PART_CAST_SHADOW));
+    Part(1).SetColorBind(1);
+    Part(1).SetCastShadow(0);
+    EXPECT_FALSE(IsCommandChecked(ID_PART_SINGLE_COLOR));
+    EXPECT_FALSE(IsCommandChecked(ID_PART_CAST_SHADOW));
+}
+
+}  // namespace
