@@ -415,12 +415,30 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
         uchar* out = pixels + stride * static_cast<size_t>(i);
         const float sy = static_cast<float>(top + i) + 0.5f;
         const int i0 = std::max(0, i - 1), i1 = std::min(h - 1, i + 1);
+        // The previous pixel that took the plain highlight: its colour before and after. Without
+        // the rainbow's normal the result depends on nothing else but the strength.
+        bool known = false;
+        float knownStrength = 0.0f;
+        uchar knownIn[3] = {0, 0, 0}, knownOut[3] = {0, 0, 0};
         for (int j = 0; j < w; ++j) {
             if (!rate[j]) continue;
-            float hl = std::min(1.0f, strengths[i][j]);
+            const float own = strengths[i][j];
+            float hl = std::min(1.0f, own);
             const int j0 = std::max(0, j - 1), j1 = std::min(w - 1, j + 1);
+            // A neighbourhood of one strength is never abrupt.
+            bool uniform = reuse;
+            for (int ii = i0; ii <= i1 && uniform; ++ii)
+                for (int jj = j0; jj <= j1; ++jj) uniform = uniform && strengths[ii][jj] == own;
+            uchar* p = out + 3 * j;
+            if (uniform && !rainbow && known && own == knownStrength && p[0] == knownIn[0] &&
+                p[1] == knownIn[1] && p[2] == knownIn[2]) {
+                p[0] = knownOut[0];
+                p[1] = knownOut[1];
+                p[2] = knownOut[2];
+                continue;
+            }
             bool abrupt = false;
-            for (int ii = i0; ii <= i1 && !abrupt; ++ii)
+            for (int ii = i0; ii <= i1 && !abrupt && !uniform; ++ii)
                 for (int jj = j0; jj <= j1; ++jj) {
                     const float other = strengths[ii][jj];
                     if (other >= 0.0f &&
@@ -450,10 +468,16 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
                 GetRainbowFactors(a.rainbowInterval, index, normals[j], first, factors);
                 for (int ch = 0; ch < 3; ++ch) tint[ch] *= factors[ch];
             }
-            uchar* p = out + 3 * j;
+            const uchar in[3] = {p[0], p[1], p[2]};
             p[2] = ToByte(std::min(1.0f, ByteToUnit(p[2]) + hl * tint[0]));
             p[1] = ToByte(std::min(1.0f, ByteToUnit(p[1]) + hl * tint[1]));
             p[0] = ToByte(std::min(1.0f, ByteToUnit(p[0]) + hl * tint[2]));
+            if (!abrupt) {
+                known = true;
+                knownStrength = own;
+                std::copy(in, in + 3, knownIn);
+                std::copy(p, p + 3, knownOut);
+            }
         }
     }
     return 0;
