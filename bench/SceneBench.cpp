@@ -166,10 +166,13 @@ void BM_RenderPartUpdate(benchmark::State& state)
     FRect r;
     scene->GetPartUpdateRect(6, r);
     r.IntersectBounds(0, 0, 719, 479);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(scene->RenderRect(r));
         benchmark::ClobberMemory();
     }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double area = static_cast<double>(r.right - r.left + 1) * (r.bottom - r.top + 1);
     state.counters["per_pixel"] = benchmark::Counter(
         720.0 * 480.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -177,9 +180,8 @@ void BM_RenderPartUpdate(benchmark::State& state)
         area, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["rect_pixels"] = area;
     // Seconds per rectangle over the full render's seconds times the area share.
-    state.counters["share"] = benchmark::Counter(
-        1.0 / (full * area / (720.0 * 480.0)),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["share"] = seconds / static_cast<double>(state.iterations()) /
+                              (full * area / (720.0 * 480.0));
 }
 BENCHMARK(BM_RenderPartUpdate)
     ->Args({0, 1})
