@@ -402,7 +402,9 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     // rendered over the rectangle grown by its reach (the reaches add up where transparent parts
     // lie over one another); a glare whose surroundings are not known yet needs the whole sheet.
     FRect region = r;
-    if (alphaMode || (glareOn && !glareStateValid)) {
+    const bool allOfIt =
+        r.left == 0 && r.top == 0 && r.right == width - 1 && r.bottom == height - 1;
+    if (allOfIt || alphaMode || (glareOn && !glareStateValid)) {
         region = sheet;
     } else {
         std::unique_ptr<bool[]> counted(new (std::nothrow) bool[partList->count]());
