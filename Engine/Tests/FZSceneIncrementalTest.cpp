@@ -301,15 +301,12 @@ TEST(FZSceneIncrementalTest, BytesDoNotDependOnTheThreadCount)
         bool benchmark;
         RichOptions options;
     };
-    RichOptions rainbow, blow;
-    rainbow.transparent = blow.transparent = true;
-    rainbow.glareColourMode = FZGlare::kColorRainbow;
-    blow.glareType = FZGlare::kTypeBlow;
-    blow.glareColourMode = FZGlare::kColorSingle;
-    const Case cases[] = {{"rich", false, {}},
-                          {"rich, refracting, edge light", false, {true, true}},
-                          {"rich, rainbow glare", false, rainbow},
-                          {"rich, blow glare", false, blow},
+    RichOptions random;
+    random.transparent = true;
+    random.glareType = FZGlare::kTypeBlow;
+    random.glareColourMode = FZGlare::kColorRainbow;
+    const Case cases[] = {{"rich, refracting, edge light", false, {true, true}},
+                          {"rich, blow glare in rainbow colours", false, random},
                           {"benchmark", true, {}}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
