@@ -41,6 +41,7 @@
 #include "Foundation/FVector3D.h"
 #include "Foundation/PackedDib.h"
 #include "Foundation/PngFile.h"
+#include "Foundation/RenderThreads.h"
 #include "Foundation/VectorAngle.h"
 #include "Foundation/WindowHelpers.h"
 

@@ -1,18 +1,22 @@
-// Compositing of fixed scenes built in code: the default white sheet with eight overlapping
+// Rendering of fixed scenes built in code: the default white sheet with eight overlapping
 // dome-shaped parts (heights written straight into their z rows), two parallel lights, soft cast
-// shadows and the glare, at 720 x 480 and at 3840 x 2160, rendered whole; and the incremental
-// render of one part's update rectangle on the small sheet. Preparation, shading and the shadow
-// maps are built once, outside the timed loop. The per_pixel counters give the time per sheet
-// pixel (for the incremental render also per pixel of its rectangle).
+// shadows and the glare, at 720 x 480 and at 3840 x 2160: the whole pipeline (preparation,
+// shading, shadow maps, compositing) and compositing alone, on one thread and on every processor;
+// and the incremental render of one part's update rectangle on the small sheet, beside and under
+// a transparent part. The per_pixel counters give the time per sheet pixel (for the incremental
+// render also per pixel of its rectangle, and "share": its time over its area's share of a full
+// render).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -72,9 +76,45 @@ std::unique_ptr<FZScene> BuildScene(int w, int h)
     return scene;
 }
 
+// Args: sheet width, height and the thread count (0 = one per processor).
+void UseThreads(benchmark::State& state, int64_t threads)
+{
+    SetRenderThreadCount(static_cast<int>(threads));
+    state.counters["threads"] = threads > 0 ? static_cast<double>(threads)
+                                            : static_cast<double>(RenderThreadsFor(1LL << 40));
+}
+
+// The whole pipeline: preparation, shading, shadow maps and compositing.
+void BM_Pipeline(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    UseThreads(state, state.range(2));
+    auto scene = BuildScene(w, h);
+    if (scene->Render() != 0) state.SkipWithError("render failed");
+    for (auto _ : state) {
+        scene->PrepareAllParts();
+        scene->ShadeAllParts();
+        scene->UpdateShadowMaps();
+        benchmark::DoNotOptimize(scene->Render());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_pixel"] = benchmark::Counter(
+        static_cast<double>(w) * h,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Pipeline)
+    ->Args({720, 480, 1})
+    ->Args({720, 480, 0})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Compositing alone (the passes and the glare included).
 void BM_RenderSheet(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    UseThreads(state, state.range(2));
     auto scene = BuildScene(w, h);
     if (scene->Render() != 0) state.SkipWithError("render failed");
     for (auto _ : state) {
@@ -85,26 +125,70 @@ void BM_RenderSheet(benchmark::State& state)
         static_cast<double>(w) * h,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RenderSheet)->Args({720, 480})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSheet)
+    ->Args({720, 480, 1})
+    ->Args({720, 480, 0})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
+// The fastest of a few whole renders, in seconds.
+double FullRenderSeconds(FZScene& scene)
+{
+    double best = 1e30;
+    for (int k = 0; k < 5; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        scene.Render();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                            start)
+                                  .count());
+    }
+    return best;
+}
+
+// The update rectangle of part 6 (range 0 = 0) beside the others, and (range 0 = 1) with part 5,
+// which it overlaps, made transparent; "share" is its time over its area's share of a full
+// render.
 void BM_RenderPartUpdate(benchmark::State& state)
 {
+    UseThreads(state, state.range(1));
     auto scene = BuildScene(720, 480);
+    if (state.range(0) == 1) {
+        FZAttributeEx a = scene->GetPart(5)->attribute;
+        a.transparency = 0.6f;
+        a.refraction = 1.4f;
+        scene->GetPart(5)->SetAttribute(a);
+        scene->UpdateShadowMaps();
+    }
     if (scene->Render() != 0) state.SkipWithError("render failed");
+    const double full = FullRenderSeconds(*scene);
     FRect r;
     scene->GetPartUpdateRect(6, r);
     r.IntersectBounds(0, 0, 719, 479);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(scene->RenderRect(r));
         benchmark::ClobberMemory();
     }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double area = static_cast<double>(r.right - r.left + 1) * (r.bottom - r.top + 1);
     state.counters["per_pixel"] = benchmark::Counter(
         720.0 * 480.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["per_rect_pixel"] = benchmark::Counter(
         area, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["rect_pixels"] = area;
+    // Seconds per rectangle over the full render's seconds times the area share.
+    state.counters["share"] = seconds / static_cast<double>(state.iterations()) /
+                              (full * area / (720.0 * 480.0));
 }
-BENCHMARK(BM_RenderPartUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderPartUpdate)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace

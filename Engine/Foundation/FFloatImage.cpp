@@ -11,6 +11,7 @@
 #include "FEaseCurve.h"
 #include "FRandomTable.h"
 #include "FRect.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -35,6 +36,59 @@ bool AllFinite(float* const* rows, int width, int height)
     return true;
 }
 
+// Rows y0..y1 of the kernel sums, reading the input from src (which may be the output rows
+// themselves when one band covers the grid: a row is written only after every row it needs has
+// been read). Horizontal sums are made just before their first use and kept in a ring of 2 ry + 1
+// rows. Each sum adds its taps in ascending column order, whichever way the loops run.
+template <class Emit>
+void KernelSumBand(const float* const* src, float** rows, int width, int height, int rx, int ry,
+                   const double* k, const double* colsUsed, int y0, int y1, double* horizontal,
+                   double* acc, Emit emit)
+{
+    const int ring = std::min(2 * ry + 1, height);
+    // Columns whose whole window lies inside the row: there the taps run outermost, so that the
+    // inner loop steps along the row and vectorises while every column keeps its own order.
+    const int inner0 = rx, inner1 = width - 1 - rx;
+    int known = std::max(y0 - ry, 0);
+    for (int y = y0; y <= y1; ++y) {
+        const int lo = std::max(y - ry, 0);
+        const int hi = std::min(y + ry, height - 1);
+        while (known <= hi) {
+            const float* in = src[known];
+            double* h = horizontal + size_t(known % ring) * width;
+            for (int x = 0; x < width; ++x) {
+                if (x == inner0 && inner0 <= inner1) {
+                    x = inner1;
+                    continue;
+                }
+                const int c0 = std::max(x - rx, 0);
+                const int c1 = std::min(x + rx, width - 1);
+                double sum = 0.0;
+                for (int c = c0; c <= c1; ++c) sum += double(in[c]) * k[std::abs(c - x)];
+                h[x] = sum;
+            }
+            if (inner0 <= inner1) {
+                std::fill(h + inner0, h + inner1 + 1, 0.0);
+                for (int d = -rx; d <= rx; ++d) {
+                    const double weight = k[std::abs(d)];
+                    const float* shifted = in + d;
+                    for (int x = inner0; x <= inner1; ++x) h[x] += double(shifted[x]) * weight;
+                }
+            }
+            ++known;
+        }
+        std::fill_n(acc, width, 0.0);
+        for (int i = lo; i <= hi; ++i) {
+            const double* h = horizontal + size_t(i % ring) * width;
+            const double weight = k[std::abs(i - y)];
+            for (int x = 0; x < width; ++x) acc[x] += h[x] * weight;
+        }
+        float* dst = rows[y];
+        const double rowsUsed = double(hi - lo + 1);
+        for (int x = 0; x < width; ++x) emit(dst, x, acc[x], rowsUsed * colsUsed[x]);
+    }
+}
+
 // Separable convolution with a symmetric kernel, tap(d) at distance d from the centre, reaching hx
 // columns and hy rows each way, summed directly: first along each row, then down the columns, in
 // ascending order. Row y is handed to emit(dst, x, sum, cells) with the number of taps that fell
@@ -48,42 +102,44 @@ int ForEachKernelSum(float** rows, int width, int height, int hx, int hy, Tap ta
     const int reach = std::max(rx, ry);
     auto k = NewArray<double>(size_t(reach) + 1);
     const int ring = std::min(2 * ry + 1, height);
-    auto horizontal = NewArray<double>(size_t(ring) * size_t(width));
-    auto acc = NewArray<double>(size_t(width));
     auto colsUsed = NewArray<double>(size_t(width));
-    if (!k || !horizontal || !acc || !colsUsed) return -2;
+    if (!k || !colsUsed) return -2;
     for (int d = 0; d <= reach; ++d) k[d] = tap(d);
     for (int x = 0; x < width; ++x) {
         colsUsed[x] = double(std::min(x + rx, width - 1) - std::max(x - rx, 0) + 1);
     }
 
-    // Horizontal sums of a row are made just before its first use, while the row still holds its
-    // input, and kept in a ring of 2 ry + 1 rows.
-    int known = 0;
+    // Bands of rows on several threads read a copy of the input, since a neighbouring band may
+    // already have written the rows they need; each band's sums are those of one pass.
+    int threads = RenderThreadsFor(static_cast<long long>(width) * height * (2 * reach + 1) / 8);
+    threads = std::min(threads, height);
+    std::unique_ptr<float[]> copy;
+    std::unique_ptr<const float*[]> copyRows;
+    if (threads > 1) {
+        copy = NewArray<float>(size_t(width) * size_t(height));
+        copyRows = NewArray<const float*>(size_t(height));
+        if (!copy || !copyRows) threads = 1;
+    }
+    auto work = NewArray<double>(size_t(threads) * (size_t(ring) + 1) * size_t(width));
+    if (!work) return -2;
+    if (threads == 1) {
+        KernelSumBand(rows, rows, width, height, rx, ry, k.get(), colsUsed.get(), 0, height - 1,
+                      work.get(), work.get() + size_t(ring) * width, emit);
+        return 0;
+    }
     for (int y = 0; y < height; ++y) {
-        const int lo = std::max(y - ry, 0);
-        const int hi = std::min(y + ry, height - 1);
-        while (known <= hi) {
-            const float* src = rows[known];
-            double* h = horizontal.get() + size_t(known % ring) * width;
-            for (int x = 0; x < width; ++x) {
-                const int c0 = std::max(x - rx, 0);
-                const int c1 = std::min(x + rx, width - 1);
-                double sum = 0.0;
-                for (int c = c0; c <= c1; ++c) sum += double(src[c]) * k[std::abs(c - x)];
-                h[x] = sum;
-            }
-            ++known;
-        }
-        std::fill_n(acc.get(), width, 0.0);
-        for (int i = lo; i <= hi; ++i) {
-            const double* h = horizontal.get() + size_t(i % ring) * width;
-            const double weight = k[std::abs(i - y)];
-            for (int x = 0; x < width; ++x) acc[x] += h[x] * weight;
-        }
-        float* dst = rows[y];
-        const double rowsUsed = double(hi - lo + 1);
-        for (int x = 0; x < width; ++x) emit(dst, x, acc[x], rowsUsed * colsUsed[x]);
+        float* line = copy.get() + size_t(y) * width;
+        std::copy_n(rows[y], width, line);
+        copyRows[y] = line;
+    }
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+    for (int band = 0; band < threads; ++band) {
+        const int y0 = static_cast<int>(static_cast<long long>(height) * band / threads);
+        const int y1 = static_cast<int>(static_cast<long long>(height) * (band + 1) / threads) - 1;
+        double* mine = work.get() + size_t(band) * (size_t(ring) + 1) * size_t(width);
+        if (y0 <= y1)
+            KernelSumBand(copyRows.get(), rows, width, height, rx, ry, k.get(), colsUsed.get(),
+                          y0, y1, mine, mine + size_t(ring) * width, emit);
     }
     return 0;
 }

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FColor.h"
 #include "FDib.h"
 #include "FRandom.h"
+#include "RenderThreads.h"
 #include "VectorAngle.h"
 
 namespace {
@@ -313,12 +315,6 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
     uchar* glareData = glare.GetData();
     const size_t glareStride = static_cast<size_t>(glare.GetStride());
 
-    // Kernel column and row of every window offset for the current stamp; they change only with
-    // the blow type's random squeeze.
-    std::unique_ptr<int[]> columnMap(new (std::nothrow) int[static_cast<size_t>(n)]);
-    std::unique_ptr<int[]> rowMap(new (std::nothrow) int[static_cast<size_t>(n)]);
-    if (!columnMap || !rowMap) return -2;
-    for (int k = 0; k < n; ++k) columnMap[k] = rowMap[k] = k;
     const float halfN = static_cast<float>(n) * 0.5f;
     auto squeezeMap = [n, halfN](int* map, float scale) {
         for (int k = 0; k < n; ++k) {
@@ -327,20 +323,45 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
         }
     };
 
+    // Three steps: the cells' sums (rows of cells side by side), the random draws in cell order
+    // on this thread (the generator is the deliverable's one stream), then the stamps, each band
+    // of picture rows on its own thread taking every stamp in cell order, so that overlapping
+    // stamps blend in the order of a single pass.
+    struct Stamp {
+        int cx, cy;
+        float m;
+        float colour[3];
+        float sx, sy;  // the blow type's squeeze
+    };
     const int firstCellY = (area.top / cell) * cell;
     const int firstCellX = (area.left / cell) * cell;
-    // Cell steps in 64 bits: an interval near the int limit must end the loops, not wrap.
-    for (int64_t y0 = firstCellY; y0 <= area.bottom; y0 += cell) {
+    // Cell counts in 64 bits: an interval near the int limit gives one cell, not a wrapped count.
+    const int64_t cellRows = (static_cast<int64_t>(area.bottom) - firstCellY) / cell + 1;
+    const int64_t cellColumns = (static_cast<int64_t>(area.right) - firstCellX) / cell + 1;
+    std::vector<std::vector<Stamp>> found;
+    try {
+        found.resize(static_cast<size_t>(cellRows));
+    } catch (...) {
+        return -2;
+    }
+    int shortOfMemory = 0;
+    const int sumThreads =
+        RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
+                         (area.bottom - area.top + 1));
+#pragma omp parallel for schedule(dynamic, 4) num_threads(sumThreads) if (sumThreads > 1)
+    for (int64_t row = 0; row < cellRows; ++row) {
+        const int64_t y0 = firstCellY + row * cell;
         const int y1 = static_cast<int>(std::min<int64_t>(y0 + cell - 1, H - 1));
-        for (int64_t x0 = firstCellX; x0 <= area.right; x0 += cell) {
+        std::vector<Stamp>& stamps = found[static_cast<size_t>(row)];
+        for (int64_t column = 0; column < cellColumns; ++column) {
+            const int64_t x0 = firstCellX + column * cell;
             const int x1 = static_cast<int>(std::min<int64_t>(x0 + cell - 1, W - 1));
-
             int count = 0;
             float S = 0.0f, X = 0.0f, Y = 0.0f, cr = 0.0f, cg = 0.0f, cb = 0.0f;
             for (int y = static_cast<int>(y0); y <= y1; ++y) {
-                const float* row = brightness[y];
+                const float* line = brightness[y];
                 for (int x = static_cast<int>(x0); x <= x1; ++x) {
-                    const float b = row[x];
+                    const float b = line[x];
                     if (!(b > threshold)) continue;
                     const float e = (b - threshold) * gain;
                     ++count;
@@ -358,18 +379,13 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
             }
             if (!(S > 0.0f)) continue;
 
-            const int cx = ClampedInt(X / S, area.left, area.right);
-            const int cy = ClampedInt(Y / S, area.top, area.bottom);
-            const float m = S / static_cast<float>(count);
-
-            float colour[3];
-            if (m_colorMode == kColorRainbow) {
-                FColor c;
-                c.SetHsl(random.GetFloat(0.0f, 360.0f), 0.5f, 1.0f);
-                colour[0] = c.r;
-                colour[1] = c.g;
-                colour[2] = c.b;
-            } else if (autoColour) {
+            Stamp t;
+            t.cx = ClampedInt(X / S, area.left, area.right);
+            t.cy = ClampedInt(Y / S, area.top, area.bottom);
+            t.m = S / static_cast<float>(count);
+            t.sx = t.sy = 1.0f;
+            if (autoColour && m_colorMode != kColorRainbow) {
+                float* colour = t.colour;
                 colour[0] = cr / S;
                 colour[1] = cg / S;
                 colour[2] = cb / S;
@@ -379,46 +395,87 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
                 if (top < 0.1f) {
                     colour[0] = colour[1] = colour[2] = 1.0f;
                 } else {
-                    for (float& c : colour) c /= top;
+                    for (int c = 0; c < 3; ++c) colour[c] /= top;
                 }
             } else {
-                // The single colour, also for a mode no dialog offers.
-                std::copy(m_color, m_color + 3, colour);
+                // The single colour, also for a mode no dialog offers; the rainbow's is drawn
+                // below.
+                std::copy(m_color, m_color + 3, t.colour);
             }
-
-            const int wx0 = std::max(area.left, cx - half);
-            const int wx1 = std::min(area.right, cx + half);
-            const int wy0 = std::max(area.top, cy - half);
-            const int wy1 = std::min(area.bottom, cy + half);
-            if (squeeze) {
-                const float sx = random.GetFloat(0.5f, 1.0f) * 0.5f;
-                const float sy = random.GetFloat(0.5f, 1.0f);
-                if (sx < 1.0f) squeezeMap(columnMap.get(), sx);
-                if (sy < 1.0f) squeezeMap(rowMap.get(), sy);
-                else
-                    for (int k = 0; k < n; ++k) rowMap[k] = k;
-            }
-
-            const int originX = cx - half;
-            const int originY = cy - half;
-            for (int y = wy0; y <= wy1; ++y) {
-                const int kr = rowMap[y - originY];
-                if (kr < 0 || kr >= n) continue;
-                const float* krow = m_kernel.get() + static_cast<size_t>(kr) * n;
-                uchar* p = glareData + static_cast<size_t>(y) * glareStride +
-                           static_cast<size_t>(wx0) * 3;
-                for (int x = wx0; x <= wx1; ++x, p += 3) {
-                    const int kc = columnMap[x - originX];
-                    if (kc < 0 || kc >= n) continue;
-                    const float v = m * krow[kc];
-                    if (!(v > 0.0f)) continue;
-                    const float o = std::min(1.0f, v);
-                    p[2] = Blend(unit, p[2], o, colour[0]);
-                    p[1] = Blend(unit, p[1], o, colour[1]);
-                    p[0] = Blend(unit, p[0], o, colour[2]);
-                }
+            try {
+                stamps.push_back(t);
+            } catch (...) {
+#pragma omp atomic write
+                shortOfMemory = 1;
             }
         }
+    }
+    if (shortOfMemory) return -2;
+
+    // The draws, in the order of the cells.
+    if (m_colorMode == kColorRainbow || squeeze) {
+        for (std::vector<Stamp>& stamps : found)
+            for (Stamp& t : stamps) {
+                if (m_colorMode == kColorRainbow) {
+                    FColor c;
+                    c.SetHsl(random.GetFloat(0.0f, 360.0f), 0.5f, 1.0f);
+                    t.colour[0] = c.r;
+                    t.colour[1] = c.g;
+                    t.colour[2] = c.b;
+                }
+                if (squeeze) {
+                    t.sx = random.GetFloat(0.5f, 1.0f) * 0.5f;
+                    t.sy = random.GetFloat(0.5f, 1.0f);
+                }
+            }
+    }
+
+    const int rows = area.bottom - area.top + 1;
+    const int bands = std::min(rows, RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) * rows));
+    // Kernel column and row of every window offset for a stamp, one pair per band.
+    std::unique_ptr<int[]> maps(new (std::nothrow) int[static_cast<size_t>(n) * 2 * bands]);
+    if (!maps) return -2;
+#pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
+    for (int band = 0; band < bands; ++band) {
+        const int bandTop = area.top + static_cast<int>(static_cast<long long>(rows) * band / bands);
+        const int bandBottom =
+            area.top + static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands) - 1;
+        int* columnMap = maps.get() + static_cast<size_t>(n) * 2 * band;
+        int* rowMap = columnMap + n;
+        for (int k = 0; k < n; ++k) columnMap[k] = rowMap[k] = k;
+        for (const std::vector<Stamp>& stamps : found)
+            for (const Stamp& t : stamps) {
+                const int wy0 = std::max(bandTop, t.cy - half);
+                const int wy1 = std::min(bandBottom, t.cy + half);
+                if (wy0 > wy1) continue;
+                const int wx0 = std::max(area.left, t.cx - half);
+                const int wx1 = std::min(area.right, t.cx + half);
+                if (squeeze) {
+                    if (t.sx < 1.0f) squeezeMap(columnMap, t.sx);
+                    if (t.sy < 1.0f) squeezeMap(rowMap, t.sy);
+                    else
+                        for (int k = 0; k < n; ++k) rowMap[k] = k;
+                }
+                const int originX = t.cx - half;
+                const int originY = t.cy - half;
+                for (int y = wy0; y <= wy1; ++y) {
+                    const int kr = rowMap[y - originY];
+                    if (kr < 0 || kr >= n) continue;
+                    const float* krow = m_kernel.get() + static_cast<size_t>(kr) * n;
+                    uchar* p = glareData + static_cast<size_t>(y) * glareStride +
+                               static_cast<size_t>(wx0) * 3;
+                    for (int x = wx0; x <= wx1; ++x, p += 3) {
+                        const int kc = columnMap[x - originX];
+                        if (kc < 0 || kc >= n) continue;
+                        const float v = t.m * krow[kc];
+                        if (!(v > 0.0f)) continue;
+                        const float o = std::min(1.0f, v);
+                        p[2] = Blend(unit, p[2], o, t.colour[0]);
+                        p[1] = Blend(unit, p[1], o, t.colour[1]);
+                        p[0] = Blend(unit, p[0], o, t.colour[2]);
+                    }
+                }
+            }
     }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "FZImage.h"
+#include "RenderThreads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -665,6 +666,17 @@ inline void SobelNormal(const uchar* const rate[3], const float* const z[3], int
     out[2] = n.z;
 }
 
+// True when the eight neighbours of inner pixel x differ from it by exactly 0 (which rules out
+// NaN and infinite heights, whose differences are not 0).
+inline bool IsFlatAround(const float* const z[3], int x)
+{
+    const float zc = z[1][x];
+    for (int dy = 0; dy < 3; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (z[dy][x + dx] - zc != 0.0f) return false;
+    return true;
+}
+
 }  // namespace
 
 int FZImage::ComputeNormalsInRect(const FRect& rect)
@@ -673,6 +685,14 @@ int FZImage::ComputeNormalsInRect(const FRect& rect)
     if (code != 0) return code;
     FRect r = rect;
     if (!HasPixels() || !r.IntersectBounds(0, 0, width - 1, height - 1)) return 0;
+    // Where every neighbour's height equals the centre's, each Sobel term is a zero and the
+    // normal is the packed (-0, -0, 1) that SobelNormal would reach through its square root.
+    FPackedNormal flat;
+    PackNormal(-0.0f, -0.0f, 1.0f, flat);
+    const bool shortcut = GetRenderShortcuts() != 0;
+    const int threads = RenderThreadsFor(static_cast<long long>(r.right - r.left + 1) *
+                                         (r.bottom - r.top + 1));
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
     for (int y = r.top; y <= r.bottom; ++y) {
         const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
                                 y < height - 1 ? rateRows[y + 1] : nullptr};
@@ -682,10 +702,17 @@ int FZImage::ComputeNormalsInRect(const FRect& rect)
         const bool innerRow = y > 0 && y < height - 1;
         for (int x = r.left; x <= r.right; ++x) {
             if (!rate[1][x]) continue;
-            if (innerRow && x > 0 && x < width - 1)
-                SobelNormal<false>(rate, z, x, width, out + 3 * x);
-            else
+            if (innerRow && x > 0 && x < width - 1) {
+                if (shortcut && IsFlatAround(z, x)) {
+                    out[3 * x] = flat.x;
+                    out[3 * x + 1] = flat.y;
+                    out[3 * x + 2] = flat.z;
+                } else {
+                    SobelNormal<false>(rate, z, x, width, out + 3 * x);
+                }
+            } else {
                 SobelNormal<true>(rate, z, x, width, out + 3 * x);
+            }
         }
     }
     return 0;

@@ -13,9 +13,20 @@
 #include "FZLightList.h"
 #include "FZPart.h"
 #include "FZViewpoint.h"
+#include "RenderThreads.h"
 #include "SurfaceOptics.h"
 
 namespace {
+
+inline bool SameNormal(const FPackedNormal& a, const FPackedNormal& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+inline bool SameColour(const uchar* a, const uchar* b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
 
 // A byte from a value in 0..1, clamped first (a value that is not above 0 gives 0).
 inline uchar ToByte(float v)
@@ -164,6 +175,38 @@ float SmoothSpecularAt(const FZImage& image, const SpecularSetup& setup, int x, 
     return sum * weight;
 }
 
+// The sub-samples of SmoothSpecularAt for n x n samples (n up to 3), with their averaged normals
+// taken once, so that every light of a pixel reuses them.
+struct SubSamples {
+    int n = 0;
+    float weight = 0.0f;
+    float z = 0.0f;
+    float sx[3] = {0.0f, 0.0f, 0.0f};
+    float sy[3] = {0.0f, 0.0f, 0.0f};
+    FPackedNormal normal[3][3];
+
+    void Take(const FZImage& image, int x, int y, int count, float size)
+    {
+        n = count;
+        const float step = static_cast<float>(1.0 / n);
+        weight = static_cast<float>(1.0 / (static_cast<double>(n) * n));
+        z = image.GetZRows()[y][x];
+        for (int a = 0; a < n; ++a) sy[a] = static_cast<float>(y + (a + 0.5) * step);
+        for (int b = 0; b < n; ++b) sx[b] = static_cast<float>(x + (b + 0.5) * step);
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) image.AverageNormal(sx[b], sy[a], size, normal[a][b]);
+    }
+    // The same sum, in the same order, as SmoothSpecularAt.
+    float Specular(const SpecularSetup& setup, const FPackedNormal& half) const
+    {
+        float sum = 0.0f;
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b)
+                sum += std::min(1.0f, setup.At(sx[b], sy[a], z, normal[a][b], half));
+        return sum * weight;
+    }
+};
+
 }  // namespace
 
 void FZPart::GetSpecular(float x, float y, float z, const FPackedNormal& normal,
@@ -269,7 +312,16 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     float surface[3];
     FRgb{a.color[0], a.color[1], a.color[2]}.GetFloats(surface);
 
-    // Diffuse and ambient.
+    // With parallel lights only, a pixel's diffuse shading depends on nothing but its normal and
+    // its colour, and without anisotropy its highlight on nothing but its normal: a pixel whose
+    // inputs equal its left neighbour's gets the neighbour's result (flat areas are long runs).
+    bool constantLights = true;
+    for (int k = 0; k < n; ++k) constantLights = constantLights && terms[k].constant;
+    const bool reuse = constantLights && GetRenderShortcuts() != 0;
+    const int threads = RenderThreadsFor(static_cast<long long>(w) * h);
+
+    // Diffuse and ambient; rows are independent.
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
     for (int i = 0; i < h; ++i) {
         const uchar* rate = rates[i];
         const float* z = heights[i];
@@ -277,9 +329,21 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
         const uchar* colours = ownColours ? colorRows[i] : nullptr;
         uchar* out = pixels + stride * static_cast<size_t>(i);
         const float sy = static_cast<float>(top + i) + 0.5f;
+        int previous = -1;
         for (int j = 0; j < w; ++j) {
             if (!rate[j]) continue;
             const FPackedNormal& normal = normals[j];
+            uchar* p = out + 3 * j;
+            if (reuse && previous >= 0 && SameNormal(normals[previous], normal) &&
+                (!colours || SameColour(colours + 3 * previous, colours + 3 * j))) {
+                const uchar* q = out + 3 * previous;
+                p[0] = q[0];
+                p[1] = q[1];
+                p[2] = q[2];
+                previous = j;
+                continue;
+            }
+            previous = j;
             const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
             float acc[3] = {0.0f, 0.0f, 0.0f};
             for (int k = 0; k < n; ++k) {
@@ -297,7 +361,6 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
             } else {
                 for (int ch = 0; ch < 3; ++ch) colour[ch] = surface[ch];
             }
-            uchar* p = out + 3 * j;
             p[2] = ToByte(std::min(1.0f, colour[0] * acc[0]));
             p[1] = ToByte(std::min(1.0f, colour[1] * acc[1]));
             p[0] = ToByte(std::min(1.0f, colour[2] * acc[2]));
@@ -307,18 +370,27 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
 
     const SpecularSetup setup(*this);
     float** strengths = highlightRows.get();
+    const bool reuseHighlight = reuse && !setup.anisotropy;
     // The raw highlight of every pixel, kept for the glare pass.
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
     for (int i = 0; i < h; ++i) {
         const uchar* rate = rates[i];
         const float* z = heights[i];
         const FPackedNormal* normals = image.GetNormalPtr(0, i);
         float* out = strengths[i];
         const float sy = static_cast<float>(top + i) + 0.5f, ly = static_cast<float>(i) + 0.5f;
+        int previous = -1;
         for (int j = 0; j < w; ++j) {
             if (!rate[j]) {
                 out[j] = -1.0f;
                 continue;
             }
+            if (reuseHighlight && previous >= 0 && SameNormal(normals[previous], normals[j])) {
+                out[j] = out[previous];
+                previous = j;
+                continue;
+            }
+            previous = j;
             const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
             const float lx = static_cast<float>(j) + 0.5f;
             float sum = 0.0f;
@@ -334,6 +406,8 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     const float smoothSize = a.smoothSize;
     const bool rainbow = a.rainbowHighlight != 0;
     const float index = a.refraction > 0.0f ? a.refraction : 1.0f;
+    // Each row reads the finished strengths around it and writes only its own pixels.
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
     for (int i = 0; i < h; ++i) {
         const uchar* rate = rates[i];
         const float* z = heights[i];
@@ -341,12 +415,30 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
         uchar* out = pixels + stride * static_cast<size_t>(i);
         const float sy = static_cast<float>(top + i) + 0.5f;
         const int i0 = std::max(0, i - 1), i1 = std::min(h - 1, i + 1);
+        // The previous pixel that took the plain highlight: its colour before and after. Without
+        // the rainbow's normal the result depends on nothing else but the strength.
+        bool known = false;
+        float knownStrength = 0.0f;
+        uchar knownIn[3] = {0, 0, 0}, knownOut[3] = {0, 0, 0};
         for (int j = 0; j < w; ++j) {
             if (!rate[j]) continue;
-            float hl = std::min(1.0f, strengths[i][j]);
+            const float own = strengths[i][j];
+            float hl = std::min(1.0f, own);
             const int j0 = std::max(0, j - 1), j1 = std::min(w - 1, j + 1);
+            // A neighbourhood of one strength is never abrupt.
+            bool uniform = reuse;
+            for (int ii = i0; ii <= i1 && uniform; ++ii)
+                for (int jj = j0; jj <= j1; ++jj) uniform = uniform && strengths[ii][jj] == own;
+            uchar* p = out + 3 * j;
+            if (uniform && !rainbow && known && own == knownStrength && p[0] == knownIn[0] &&
+                p[1] == knownIn[1] && p[2] == knownIn[2]) {
+                p[0] = knownOut[0];
+                p[1] = knownOut[1];
+                p[2] = knownOut[2];
+                continue;
+            }
             bool abrupt = false;
-            for (int ii = i0; ii <= i1 && !abrupt; ++ii)
+            for (int ii = i0; ii <= i1 && !abrupt && !uniform; ++ii)
                 for (int jj = j0; jj <= j1; ++jj) {
                     const float other = strengths[ii][jj];
                     if (other >= 0.0f &&
@@ -359,10 +451,11 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
             const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
             if (abrupt) {
                 float sum = 0.0f;
+                SubSamples samples;
                 for (int k = 0; k < n; ++k) {
                     if (!terms[k].known) continue;
-                    sum += SmoothSpecularAt(image, setup, j, i, 3, smoothSize,
-                                            terms[k].HalfAt(sx, sy, sz, viewDir));
+                    if (samples.n == 0) samples.Take(image, j, i, 3, smoothSize);
+                    sum += samples.Specular(setup, terms[k].HalfAt(sx, sy, sz, viewDir));
                 }
                 hl = std::min(1.0f, sum);
             }
@@ -375,10 +468,16 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
                 GetRainbowFactors(a.rainbowInterval, index, normals[j], first, factors);
                 for (int ch = 0; ch < 3; ++ch) tint[ch] *= factors[ch];
             }
-            uchar* p = out + 3 * j;
+            const uchar in[3] = {p[0], p[1], p[2]};
             p[2] = ToByte(std::min(1.0f, ByteToUnit(p[2]) + hl * tint[0]));
             p[1] = ToByte(std::min(1.0f, ByteToUnit(p[1]) + hl * tint[1]));
             p[0] = ToByte(std::min(1.0f, ByteToUnit(p[0]) + hl * tint[2]));
+            if (!abrupt) {
+                known = true;
+                knownStrength = own;
+                std::copy(in, in + 3, knownIn);
+                std::copy(p, p + 3, knownOut);
+            }
         }
     }
     return 0;

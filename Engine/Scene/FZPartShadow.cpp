@@ -8,6 +8,7 @@
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZShadow.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ int FZPart::BuildShadowMap(const FZShadowEx& shadow, const FZLight& light)
     const float base = attenuates ? AttenuationBase(attenuation, range) : 1.0f;
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
+    const int threads = RenderThreadsFor(static_cast<long long>(box.right - box.left + 1) *
+                                         (box.bottom - box.top + 1));
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
     for (int y = box.top; y <= box.bottom; ++y) {
         const uchar* rate = rates[y];
         const float* z = heights[y];

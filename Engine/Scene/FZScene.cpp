@@ -33,6 +33,7 @@ void FZScene::FreeRenderBuffers()
 {
     renderedImage.reset();
     workImage.reset();
+    scratchImage.reset();
     glareImage.reset();
     glareBase.reset();
     glareRows.reset();

@@ -213,6 +213,8 @@ private:
     int selectedIndex = -1;
     std::unique_ptr<FDib> renderedImage;
     std::unique_ptr<FDib> workImage;
+    // Where a rectangle whose layers must be rendered over a larger region is composited.
+    std::unique_ptr<FDib> scratchImage;
     std::unique_ptr<FZPart> clipPart;
     int nextPartId = 0;
     float backdrop[3] = {1.0f, 1.0f, 1.0f};

@@ -14,6 +14,7 @@
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -143,6 +144,9 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
         if (!(firstX <= area.right) || !(lastX >= area.left)) continue;
         const int x0 = std::max(area.left, static_cast<int>(std::max(firstX, -2e9)));
         const int x1 = std::min(area.right, static_cast<int>(std::min(lastX, 2e9)));
+        const int threads = RenderThreadsFor(static_cast<long long>(x1 - x0 + 1) *
+                                             (area.bottom - area.top + 1));
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
         for (int y = area.top; y <= area.bottom; ++y) {
             const double myd = y + 0.5 + offY - oy;
             if (!(myd > -1.0 && myd < mH)) continue;
@@ -206,6 +210,9 @@ int FZScene::RenderGlow(const FRect& rect, FDib& out)
         if (blurred != 0) return blurred;
         const FZAttributeEx& a = partList->items[i]->attribute;
         const float tint[3] = {kRate.v[a.color[0]], kRate.v[a.color[1]], kRate.v[a.color[2]]};
+        const int threads = RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
+                                             (area.bottom - area.top + 1));
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
         for (int y = area.top; y <= area.bottom; ++y) {
             const float* row = A.rows[y - grid.top] - grid.left;
             uchar* px = PixelAt(out, area.left, y);
@@ -372,7 +379,15 @@ int FZScene::RenderEdgeLight(const FRect& rect, FDib& out)
     if (D.Allocate(grid.right - grid.left + 1, grid.bottom - grid.top + 1, 0.0f) != 0) return -2;
     const float K2 = K * K;
     const int first = s2 / 2;
-    for (int y = first + s2 * FirstStep(first, s2, grid.top); y <= grid.bottom; y += s2) {
+    // Every sample row sums all sources on its own: the rows split across the threads.
+    const int firstRow = first + s2 * FirstStep(first, s2, grid.top);
+    const int sampleRows = firstRow <= grid.bottom ? (grid.bottom - firstRow) / s2 + 1 : 0;
+    const int threads = RenderThreadsFor(static_cast<long long>(sampleRows) *
+                                         ((grid.right - grid.left) / s2 + 1) *
+                                         static_cast<long long>(sources.size()));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+    for (int k = 0; k < sampleRows; ++k) {
+        const int y = firstRow + k * s2;
         const float sy = static_cast<float>(y) + 0.5f;
         float* row = D.rows[y - grid.top] - grid.left;
         for (int x = first + s2 * FirstStep(first, s2, grid.left); x <= grid.right; x += s2) {
@@ -395,6 +410,9 @@ int FZScene::RenderEdgeLight(const FRect& rect, FDib& out)
     FFloatImage view(D.width, D.height, D.rows.get());
     const int blurred = view.KernelBlur(2 * s2 + 1, 1, 1);
     if (blurred != 0) return blurred;
+    const int addThreads = RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
+                                            (area.bottom - area.top + 1));
+#pragma omp parallel for schedule(static) num_threads(addThreads) if (addThreads > 1)
     for (int y = area.top; y <= area.bottom; ++y) {
         const float* row = D.rows[y - grid.top] - grid.left;
         uchar* px = PixelAt(out, area.left, y);

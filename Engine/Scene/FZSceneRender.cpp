@@ -13,6 +13,7 @@
 #include "FDib.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -180,6 +181,82 @@ struct ShadedSource {
     }
 };
 
+// Where the view ray through sheet pixel (x, y), local (c, r), of a transparent part at height
+// z + h reaches the layers below: false when it never does (the backdrop shows there), else the
+// centre (px, py) of the pixel-sized sample, held to a little beyond the sheet, where every sample
+// is the backdrop.
+inline bool RefractedSample(int x, int y, int c, int r, int pL, int pT, float z, float h,
+                            const FPackedNormal& N, float n, bool thin, float thickness, int W,
+                            int H, float& px, float& py)
+{
+    FPackedNormal R = kView;
+    bool reached = R.SetRefracted(kView, N, n) != 0;
+    const float rx = UnpackNormalComponent(R.x);
+    const float ry = UnpackNormalComponent(R.y);
+    const float rz = UnpackNormalComponent(R.z);
+    // A ray running level with the sheet never reaches it.
+    if (rz == 0.0f) reached = false;
+    if (!reached) return false;
+    if (!thin) {
+        const float t = std::min(0.0f, -(z + h)) / rz;
+        px = static_cast<float>(x) + 0.5f + rx * t;
+        py = static_cast<float>(y) + 0.5f + ry * t;
+    } else {
+        const float L = thickness / std::fabs(rz);
+        const bool inside = z < L;
+        const float g = inside ? -z : -L;
+        float ex = static_cast<float>(c) + 0.5f + (g / rz) * rx;
+        float ey = static_cast<float>(r) + 0.5f + (g / rz) * ry;
+        if (inside) {
+            // From the exit point, z + g + h above the sheet, along R.
+            const float drop = (z + g + h) / -rz;
+            ex += rx * drop;
+            ey += ry * drop;
+        }
+        px = static_cast<float>(pL) + ex;
+        py = static_cast<float>(pT) + ey;
+    }
+    // Beyond one pixel off the sheet every sample is the backdrop.
+    px = px > -2.0f ? std::min(px, static_cast<float>(W) + 2.0f) : -2.0f;
+    py = py > -2.0f ? std::min(py, static_cast<float>(H) + 2.0f) : -2.0f;
+    return true;
+}
+
+// How far from its own pixels a transparent part samples the layers below it, in whole pixels
+// with the sample's footprint; 0 for a part that is not transparent.
+int RefractionReach(const FZPart& part, float h, int W, int H)
+{
+    const FZAttributeEx& attr = part.attribute;
+    if (!(attr.transparency > 0.0f)) return 0;
+    const float n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
+    const bool thin = attr.thinGlass != 0;
+    int pL, pT, pW, pH;
+    part.GetPos(pL, pT);
+    part.GetSize(pW, pH);
+    uchar** rates = part.GetRateRows();
+    float** zs = part.GetZRows();
+    int16_t** normals = part.GetImage().GetNormalRows();
+    if (!rates || !zs) return 0;
+    float reach = 0.0f;
+    for (int r = 0; r < pH; ++r) {
+        const FPackedNormal* normalRow =
+            normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
+        const int y = pT + r;
+        for (int c = 0; c < pW; ++c) {
+            if (!rates[r][c]) continue;
+            const int x = pL + c;
+            float px, py;
+            if (!RefractedSample(x, y, c, r, pL, pT, zs[r][c], h, normalRow ? normalRow[c] : kFlat,
+                                 n, thin, attr.thickness, W, H, px, py))
+                continue;
+            reach = std::max({reach, std::fabs(px - (static_cast<float>(x) + 0.5f)),
+                              std::fabs(py - (static_cast<float>(y) + 0.5f))});
+        }
+    }
+    // The sample covers the pixels within half a pixel of its centre.
+    return static_cast<int>(std::min(reach, static_cast<float>(W + H))) + 2;
+}
+
 }  // namespace
 
 int FZScene::Render() { return RenderRect(FRect{0, 0, width - 1, height - 1}); }
@@ -321,28 +398,49 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         if (status != 0) return status;
     }
 
-    // A transparent part may show what lies below it anywhere on the sheet, so the layers are
-    // then rendered over the whole sheet; so is a glare whose surroundings are not known yet.
+    // A transparent part shows the layers below it displaced by its refraction, so those are then
+    // rendered over the rectangle grown by its reach (the reaches add up where transparent parts
+    // lie over one another); a glare whose surroundings are not known yet needs the whole sheet.
     FRect region = r;
-    for (int i = 0; i < partList->count; ++i) {
-        const FZPart* part = partList->items[i];
-        FRect pr, o;
-        part->GetRect(pr);
-        if (part->GetVisible() && part->attribute.transparency > 0.0f && Meet(pr, r, o))
-            region = sheet;
+    const bool allOfIt =
+        r.left == 0 && r.top == 0 && r.right == width - 1 && r.bottom == height - 1;
+    if (allOfIt || alphaMode || (glareOn && !glareStateValid)) {
+        region = sheet;
+    } else {
+        std::unique_ptr<bool[]> counted(new (std::nothrow) bool[partList->count]());
+        if (!counted) return -2;
+        int grow = 0;
+        for (bool more = true; more;) {
+            more = false;
+            FRect grown = r;
+            grown.Inflate(grow);
+            for (int i = 0; i < partList->count && grow < width + height; ++i) {
+                const FZPart* part = partList->items[i];
+                FRect pr, o;
+                part->GetRect(pr);
+                if (counted[i] || !part->GetVisible() || !(part->attribute.transparency > 0.0f) ||
+                    !Meet(pr, grown, o))
+                    continue;
+                counted[i] = true;
+                grow += RefractionReach(*part, i == 0 ? sheetBaseZ : partBaseZ, width, height);
+                more = true;
+            }
+        }
+        region.Inflate(std::min(grow, width + height));
+        Meet(region, sheet, region);
     }
-    if (glareOn && !alphaMode && !glareStateValid) region = sheet;
     const bool whole = region.left == r.left && region.top == r.top && region.right == r.right &&
                        region.bottom == r.bottom;
 
+    // Outside the rectangle the picture keeps its bytes: the grown region is rendered into a
+    // scratch picture kept between renders, and only the rectangle is copied out.
     FDib* target = &out;
-    std::unique_ptr<FDib> scratch;
     if (!whole) {
-        scratch = NewPicture(width, height, status);
-        if (!scratch) return status;
-        std::memcpy(scratch->GetData(), out.GetData(),
-                    static_cast<size_t>(out.GetStride()) * static_cast<size_t>(height));
-        target = scratch.get();
+        if (!scratchImage || !IsPicture(*scratchImage, width, height)) {
+            scratchImage = NewPicture(width, height, status);
+            if (!scratchImage) return status;
+        }
+        target = scratchImage.get();
     }
 
     status = CompositeRegion(region, *target, alphaMode, alpha);
@@ -354,7 +452,11 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         return 0;
     }
     if (alphaMode) return 0;
-    CopyRect(*target, *glareBase, region);
+    // Off the rectangle a grown region may hold pixels that looked through its edge: the picture
+    // the glare reads keeps only what is known to be right.
+    const bool everywhere = region.left == 0 && region.top == 0 && region.right == width - 1 &&
+                            region.bottom == height - 1;
+    CopyRect(*target, *glareBase, everywhere ? region : r);
     glareStateValid = 1;
     if (FindGlarePart() < 0) return 0;
     const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage);
@@ -432,6 +534,18 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             uchar** rates = part.GetRateRows();
             float** zs = part.GetZRows();
             int16_t** normals = part.GetImage().GetNormalRows();
+            if (reflect) {
+                // The dome builds its colour tables on first use: build them here, before the
+                // rows ask for them side by side.
+                FZRay probe{};
+                float unused[3];
+                background.ColorForRay(probe, unused);
+            }
+            // Rows of one layer are independent: each writes only its own pixels and reads the
+            // layers below from the copy taken before this layer.
+            const int threads = RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) *
+                                                 (o.bottom - o.top + 1));
+#pragma omp parallel for schedule(dynamic, 8) num_threads(threads) if (threads > 1)
             for (int y = o.top; y <= o.bottom; ++y) {
                 const int r = y - pT;
                 const uchar* rateRow = rates[r];
@@ -486,39 +600,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
 
                     float T[3] = {0.0f, 0.0f, 0.0f};
                     if (transparent) {
-                        FPackedNormal R = kView;
-                        bool reached = R.SetRefracted(kView, N, n) != 0;
-                        const float rx = UnpackNormalComponent(R.x);
-                        const float ry = UnpackNormalComponent(R.y);
-                        const float rz = UnpackNormalComponent(R.z);
-                        // A ray running level with the sheet never reaches it.
-                        if (rz == 0.0f) reached = false;
-                        if (!reached) {
+                        float px, py;
+                        if (!RefractedSample(x, y, c, r, pL, pT, z, h, N, n, thin, thickness, W, H,
+                                             px, py)) {
                             for (int k = 0; k < 3; ++k) T[k] = backdrop[k];
                         } else {
-                            float px, py;
-                            if (!thin) {
-                                const float t = std::min(0.0f, -(z + h)) / rz;
-                                px = static_cast<float>(x) + 0.5f + rx * t;
-                                py = static_cast<float>(y) + 0.5f + ry * t;
-                            } else {
-                                const float L = thickness / std::fabs(rz);
-                                const bool inside = z < L;
-                                const float g = inside ? -z : -L;
-                                float ex = static_cast<float>(c) + 0.5f + (g / rz) * rx;
-                                float ey = static_cast<float>(r) + 0.5f + (g / rz) * ry;
-                                if (inside) {
-                                    // From the exit point, z + g + h above the sheet, along R.
-                                    const float drop = (z + g + h) / -rz;
-                                    ex += rx * drop;
-                                    ey += ry * drop;
-                                }
-                                px = static_cast<float>(pL) + ex;
-                                py = static_cast<float>(pT) + ey;
-                            }
-                            // Beyond one pixel off the sheet every sample is the backdrop.
-                            px = px > -2.0f ? std::min(px, static_cast<float>(W) + 2.0f) : -2.0f;
-                            py = py > -2.0f ? std::min(py, static_cast<float>(H) + 2.0f) : -2.0f;
                             const int c0 = std::max(0, static_cast<int>(px - 0.5f));
                             const int c1 = std::min(static_cast<int>(px + 0.5f), W - 1);
                             const int r0 = std::max(0, static_cast<int>(py - 0.5f));

@@ -11,6 +11,7 @@
 #include "FZLightList.h"
 #include "FZPart.h"
 #include "FZViewpoint.h"
+#include "RenderThreads.h"
 #include "SurfaceOptics.h"
 
 namespace {
@@ -663,3 +664,143 @@ TEST(SurfaceOpticsTest, FresnelReflectance)
 }
 
 }  // namespace
+
+namespace {
+
+// Restores the renderer's settings when a test ends.
+struct RenderSettings {
+    ~RenderSettings()
+    {
+        SetRenderShortcuts(1);
+        SetRenderThreadCount(0);
+    }
+};
+
+// The surfaces of the shortcut comparison: heights, own colours, lights and anisotropy.
+struct ShortcutCase {
+    const char* name;
+    int surface;  // 0 flat, 1 sloped, 2 flat plateaus with slopes and steps, 3 noisy
+    int lights;   // 1 or 2 parallel lights; 3: a parallel and a point light
+    bool anisotropic;
+    bool ownColours;
+    bool rainbow;
+};
+
+// A 48 x 36 part with the case's surface, covered fully except for a ragged rim.
+void MakeShortcutPart(FZPart& part, const ShortcutCase& k)
+{
+    const int w = 48, h = 36;
+    ASSERT_EQ(part.Create(3, 4, w, h, 5.0f), 0);
+    FRandom random(11);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            part.GetRateRows()[y][x] = (x == 0 || y == h - 1) ? 0 : (x == w - 1 ? 128 : 255);
+            float z = 0.0f;
+            if (k.surface == 1) z = 0.3f * x + 0.1f * y;
+            if (k.surface == 2) z = x < 14 ? 0.0f : (x < 26 ? 0.5f * (x - 14) : (y < 18 ? 6.0f : 11.0f));
+            if (k.surface == 3) z = random.GetFloat(0.0f, 2.0f);
+            part.GetZRows()[y][x] = z;
+        }
+    part.SetColorBind(k.ownColours ? 1 : 0);
+    if (k.ownColours) {
+        ASSERT_TRUE(part.GetColorRows());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    part.GetColorRows()[y][3 * x + c] = static_cast<uchar>((x / 9) * 50 + c * 30);
+    }
+    FZAttributeEx a = part.attribute;
+    a.specular = 0.8f;
+    a.spread = 0.6f;
+    a.anisotropic = k.anisotropic ? 1 : 0;
+    a.anisotropy.strength = 0.3f;
+    a.rainbowHighlight = k.rainbow ? 1 : 0;
+    part.SetAttribute(a);
+}
+
+struct ShadedResult {
+    std::vector<int16_t> normals;
+    std::vector<uchar> shaded;
+    std::vector<float> highlights;
+};
+
+ShadedResult ShadeWithShortcuts(const ShortcutCase& k, int shortcuts)
+{
+    SetRenderShortcuts(shortcuts);
+    FZPart part;
+    MakeShortcutPart(part, k);
+    LightList lights;
+    lights.Add(DefaultLight());
+    if (k.lights == 2) lights.Add(Parallel(-0.5f, 0.4f, -1.0f, 0.6f, 0.7f, 1.0f, 0.5f));
+    if (k.lights == 3) {
+        FZLight point;
+        const float pos[3] = {30.0f, 20.0f, 40.0f}, rgb[3] = {1.0f, 0.9f, 0.8f};
+        point.SetPoint(0.7f, pos, rgb);
+        lights.Add(point);
+    }
+    ShadedResult r;
+    EXPECT_EQ(part.Prepare(), 0);
+    EXPECT_EQ(part.Shade(SheetView(80, 60), lights), 0);
+    int w, h;
+    part.GetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        // Normals of uncovered pixels are never written.
+        const int16_t* n = part.GetImage().GetNormalRow(y);
+        for (int x = 0; x < w; ++x)
+            if (part.GetRateRows()[y][x]) r.normals.insert(r.normals.end(), n + 3 * x, n + 3 * x + 3);
+        const float* s = part.GetHighlightRows()[y];
+        r.highlights.insert(r.highlights.end(), s, s + w);
+    }
+    const FDib* dib = part.GetShadedImage();
+    r.shaded.assign(dib->GetData(), dib->GetData() + dib->GetDataSize());
+    return r;
+}
+
+}  // namespace
+
+// Reusing a neighbour's result on equal inputs and the flat neighbourhood's known normal give the
+// bytes of the general path, whatever the surface, the lights and the highlight's kind.
+TEST(FZPartShadeTest, ShortcutsGiveTheGeneralPathsBytes)
+{
+    RenderSettings restore;
+    const ShortcutCase cases[] = {
+        {"flat, one light", 0, 1, false, false, false},
+        {"flat, two lights, own colours", 0, 2, false, true, false},
+        {"sloped, two lights", 1, 2, false, false, false},
+        {"plateaus and slopes, one light", 2, 1, false, false, true},
+        {"plateaus and slopes, two lights, own colours", 2, 2, false, true, false},
+        {"plateaus, anisotropic", 2, 2, true, false, false},
+        {"plateaus, point light", 2, 3, false, true, false},
+        {"noisy, two lights", 3, 2, false, false, false},
+    };
+    for (const ShortcutCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        const ShadedResult general = ShadeWithShortcuts(k, 0);
+        const ShadedResult fast = ShadeWithShortcuts(k, 1);
+        EXPECT_TRUE(general.normals == fast.normals);
+        EXPECT_TRUE(general.shaded == fast.shaded);
+        EXPECT_EQ(0, std::memcmp(general.highlights.data(), fast.highlights.data(),
+                                 general.highlights.size() * sizeof(float)));
+    }
+}
+
+// Heights that are not numbers, or infinite, are never taken for a flat neighbourhood.
+TEST(FZPartShadeTest, FlatShortcutLeavesUndefinedHeightsToTheGeneralPath)
+{
+    RenderSettings restore;
+    std::vector<int16_t> normals[2];
+    for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+        SetRenderShortcuts(shortcuts);
+        FZPart part;
+        MakeFlat(part, 8, 8, 2.0f, 100, 100, 100);
+        part.GetZRows()[3][3] = INFINITY;
+        part.GetZRows()[3][4] = INFINITY;
+        part.GetZRows()[5][5] = NAN;
+        ASSERT_EQ(part.GetImage().ComputeNormals(), 0);
+        for (int y = 0; y < 8; ++y) {
+            const int16_t* n = part.GetImage().GetNormalRow(y);
+            normals[shortcuts].insert(normals[shortcuts].end(), n, n + 24);
+        }
+    }
+    EXPECT_TRUE(normals[0] == normals[1]);
+}

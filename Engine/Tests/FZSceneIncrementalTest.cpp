@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "FDib.h"
+#include "FRandom.h"
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "RenderThreads.h"
 #include "SceneTestKit.h"
 
 using namespace scenekit;
@@ -19,6 +22,10 @@ namespace {
 struct RichOptions {
     bool transparent = false;
     bool edgeLight = false;
+    float refraction = 1.4f;
+    bool thinGlass = false;
+    int glareColourMode = 0;  // 0 keeps the default
+    int glareType = 1;
 };
 
 // Overlapping domes under two lights with cast shadows, a glowing dome, a reflecting one, the
@@ -57,8 +64,9 @@ void BuildRichScene(FZScene& scene, int w, int h, RichOptions options = {})
     if (options.transparent) {
         a = scene.GetPart(4)->attribute;
         a.transparency = 0.6f;
-        a.refraction = 1.4f;
+        a.refraction = options.refraction;
         a.attenuation = 0.3f;
+        a.thinGlass = options.thinGlass ? 1 : 0;
         scene.GetPart(4)->SetAttribute(a);
     }
     if (options.edgeLight) {
@@ -75,9 +83,10 @@ void BuildRichScene(FZScene& scene, int w, int h, RichOptions options = {})
     const float shade[3] = {0.1f, 0.1f, 0.3f};
     s.SetColor(shade);
     scene.SetShadow(s);
-    scene.GetGlare()->SetShape(1, 14, 0.2f, 4, 0.25f);
+    scene.GetGlare()->SetShape(options.glareType, 14, 0.2f, 4, 0.25f);
     scene.GetGlare()->SetInterval(6);
     scene.GetGlare()->SetSensitivity(0.8f);
+    if (options.glareColourMode) scene.GetGlare()->SetColorMode(options.glareColourMode);
 
     ASSERT_EQ(scene.PrepareAllParts(), 0);
     ASSERT_EQ(scene.ShadeAllParts(), 0);
@@ -153,6 +162,90 @@ void CheckMovingAPart(RichOptions options)
     }
 }
 
+// The benchmark's scene: the white sheet with eight overlapping domes in two rows, two parallel
+// lights, soft cast shadows and the glare.
+void BuildBenchmarkScene(FZScene& scene, int w, int h)
+{
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(scene.CreateWithSheet(w, h, white), 0);
+    FZLight* second = new FZLight;
+    float dir[3] = {-0.4f, 0.5f, -1.0f};
+    const float tint[3] = {0.7f, 0.8f, 1.0f};
+    second->SetParallel(0.6f, dir, tint);
+    ASSERT_EQ(scene.GetLightList()->Add(second), 0);
+    const uint8_t colours[8][3] = {{220, 60, 40}, {40, 160, 220}, {240, 200, 40}, {90, 200, 90},
+                                   {200, 90, 220}, {250, 140, 60}, {60, 90, 200}, {180, 180, 180}};
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    for (int i = 0; i < 8; ++i) {
+        const float cx = fw * (0.2f + 0.6f * static_cast<float>(i % 4) / 3.0f);
+        const float cy = fh * (0.35f + 0.3f * static_cast<float>(i / 4));
+        const int index = AddDomePart(scene, cx, cy, fh * 0.17f, fh * 0.1f, colours[i]);
+        FZAttributeEx a = scene.GetPart(index)->attribute;
+        a.spread = 0.5f;
+        scene.GetPart(index)->SetAttribute(a);
+    }
+    FZShadowEx s;
+    s.SetType(1);
+    s.SetDensity(0.5f);
+    s.SetSoftness(0.1f);
+    scene.SetShadow(s);
+    scene.GetGlare()->SetShape(1, 24, 0.2f, 4, 0.25f);
+    ASSERT_EQ(scene.PrepareAllParts(), 0);
+    ASSERT_EQ(scene.ShadeAllParts(), 0);
+    ASSERT_EQ(scene.UpdateShadowMaps(), 0);
+}
+
+// Restores the renderer's settings and the random generator's clock when a test ends.
+struct RenderSettings {
+    RenderSettings() { previous = SetRandomClockSource([]() -> uint32_t { return 1234u; }); }
+    ~RenderSettings()
+    {
+        SetRenderThreadCount(0);
+        SetRenderShortcuts(1);
+        SetRandomClockSource(previous);
+    }
+    RandomClockSource previous = nullptr;
+};
+
+// Everything a scene renders to: the whole sheet, each part's update rectangle over a scrambled
+// picture, the picture after moving a part, and the rendering with coverage.
+std::vector<uchar> RenderProducts(FZScene& scene)
+{
+    std::vector<uchar> bytes;
+    auto keep = [&bytes](const uchar* p, size_t n) { bytes.insert(bytes.end(), p, p + n); };
+    EXPECT_EQ(scene.Render(), 0);
+    FDib& image = *scene.GetRenderedImage();
+    const size_t size = static_cast<size_t>(image.GetDataSize());
+    keep(image.GetData(), size);
+    for (int i : {2, 4}) {
+        FRect r;
+        scene.GetPartUpdateRect(i, r);
+        std::memset(image.GetData(), 0x5a, size);
+        EXPECT_EQ(scene.RenderRect(r), 0);
+        keep(image.GetData(), size);
+    }
+    EXPECT_EQ(scene.Render(), 0);
+    FRect before, after;
+    scene.GetPartUpdateRect(4, before);
+    int x, y;
+    scene.GetPart(4)->GetPos(x, y);
+    scene.GetPart(4)->SetPos(x + 9, y - 6);
+    scene.GetPartUpdateRect(4, after);
+    before.Union(after);
+    EXPECT_EQ(scene.RenderRect(before), 0);
+    keep(image.GetData(), size);
+
+    FDib out;
+    const int w = scene.GetWidth(), h = scene.GetHeight();
+    std::vector<float> alpha(static_cast<size_t>(w) * h);
+    std::vector<float*> rows(h);
+    for (int k = 0; k < h; ++k) rows[k] = alpha.data() + static_cast<size_t>(w) * k;
+    EXPECT_EQ(scene.RenderWithAlpha(out, rows.data()), 0);
+    keep(out.GetData(), static_cast<size_t>(out.GetDataSize()));
+    keep(reinterpret_cast<const uchar*>(alpha.data()), alpha.size() * sizeof(float));
+    return bytes;
+}
+
 }  // namespace
 
 TEST(FZSceneIncrementalTest, RectangleGivesTheFullRendersPixels)
@@ -196,4 +289,68 @@ TEST(FZSceneIncrementalTest, GoldenPicture)
     ASSERT_EQ(scene.Render(), 0);
     const FDib& actual = *scene.GetRenderedImage();
     ExpectGolden(actual, "scene_rich");
+}
+
+// Preparation, shading, shadow maps, compositing and glare split into as many threads as asked;
+// the bytes are those of one thread, also for the glare's random colours and squeezes.
+TEST(FZSceneIncrementalTest, BytesDoNotDependOnTheThreadCount)
+{
+    RenderSettings restore;
+    struct Case {
+        const char* name;
+        bool benchmark;
+        RichOptions options;
+    };
+    RichOptions random;
+    random.transparent = true;
+    random.glareType = FZGlare::kTypeBlow;
+    random.glareColourMode = FZGlare::kColorRainbow;
+    const Case cases[] = {{"rich, refracting, edge light", false, {true, true}},
+                          {"rich, blow glare in rainbow colours", false, random},
+                          {"benchmark", true, {}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<uchar> first;
+        for (int threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(threads);
+            SetRenderThreadCount(threads);
+            FZScene scene;
+            if (k.benchmark)
+                BuildBenchmarkScene(scene, 160, 100);
+            else
+                BuildRichScene(scene, 120, 90, k.options);
+            const std::vector<uchar> bytes = RenderProducts(scene);
+            if (threads == 1)
+                first = bytes;
+            else
+                EXPECT_TRUE(bytes == first);
+        }
+    }
+}
+
+TEST(FZSceneIncrementalTest, RectanglesGiveTheFullRendersPixelsAtEveryThreadCount)
+{
+    RenderSettings restore;
+    // The other tests run on one thread per processor.
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        SetRenderThreadCount(threads);
+        CheckRectanglesMatchTheFullRender({true, false});
+        CheckMovingAPart({true, false});
+    }
+}
+
+// The layers under a refracting part are rendered only as far as its refraction reaches; a strong
+// bend, an index below 1 and thin glass still give the full render's pixels.
+TEST(FZSceneIncrementalTest, RectanglesUnderStronglyRefractingPartsGiveTheFullRendersPixels)
+{
+    for (const float index : {0.7f, 2.5f}) {
+        SCOPED_TRACE(index);
+        RichOptions options;
+        options.transparent = true;
+        options.refraction = index;
+        CheckRectanglesMatchTheFullRender(options);
+        options.thinGlass = true;
+        CheckRectanglesMatchTheFullRender(options);
+    }
 }

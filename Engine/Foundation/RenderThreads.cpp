@@ -1,0 +1,49 @@
+#include "RenderThreads.h"
+
+#include <atomic>
+#include <thread>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace {
+
+std::atomic<int> threadCount{0};
+std::atomic<int> shortcuts{1};
+
+// Below this many pixels starting the threads costs more than the loop.
+constexpr long long kSmallestSplit = 1024;
+
+int Processors()
+{
+#ifdef _OPENMP
+    const int n = omp_get_num_procs();
+#else
+    const int n = static_cast<int>(std::thread::hardware_concurrency());
+#endif
+    return n > 0 ? n : 1;
+}
+
+}  // namespace
+
+void SetRenderThreadCount(int count) { threadCount.store(count > 0 ? count : 0); }
+
+int GetRenderThreadCount() { return threadCount.load(); }
+
+int RenderThreadsFor(long long pixels)
+{
+#ifdef _OPENMP
+    if (pixels < kSmallestSplit) return 1;
+    const int set = threadCount.load();
+    return set > 0 ? set : Processors();
+#else
+    (void)pixels;
+    (void)Processors;
+    return 1;
+#endif
+}
+
+void SetRenderShortcuts(int on) { shortcuts.store(on ? 1 : 0); }
+
+int GetRenderShortcuts() { return shortcuts.load(); }

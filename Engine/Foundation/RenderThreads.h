@@ -1,0 +1,19 @@
+// The process-wide settings of the renderer's parallel loops: how many threads the per-pixel work
+// of preparation, shading, shadow maps, compositing and glare splits into (0 = as many as the
+// machine has), and whether the shortcuts that give the same bytes as the general path are taken.
+// The bytes of a rendering never depend on either; tests and benchmarks set them.
+#pragma once
+
+// Sets the thread count; 0 or less means one per processor.
+void SetRenderThreadCount(int count);
+// The count as set (0 = one per processor).
+int GetRenderThreadCount();
+// The threads a loop over the given number of pixels uses: 1 for work too small to be worth
+// splitting, else the set count or the processor count.
+int RenderThreadsFor(long long pixels);
+
+// 1 (the default) lets shading reuse the result of the previous pixel where its inputs are equal
+// and lets the normal of a flat neighbourhood skip its square root; 0 runs the general path
+// everywhere.
+void SetRenderShortcuts(int on);
+int GetRenderShortcuts();
