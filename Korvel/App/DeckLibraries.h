@@ -111,13 +111,13 @@ struct DeckLibraries {
     void (*DDColor_ShowWindow)(int show) = nullptr;
     int (*DDColor_GetShow)() = nullptr;
     // GlyphDeck, SheetDeck, RimDeck
-    void (*DDText_Open)() = nullptr;
+    void* (*DDText_Open)() = nullptr;
     void (*DDText_Close)() = nullptr;
     void* (*DDNewZImage_Open)() = nullptr;
     void (*DDNewZImage_Close)() = nullptr;
     int (*DDNewZImage_DoModal)() = nullptr;
     void (*DDNewZImage_GetSize)(int& width, int& height) = nullptr;
-    void (*DDFrame_Open)() = nullptr;
+    void* (*DDFrame_Open)() = nullptr;
     void (*DDFrame_Close)() = nullptr;
     // GlyphDeck's and RimDeck's runs and results for the new-part commands
     int (*DDText_DoModal)() = nullptr;

@@ -3,6 +3,7 @@
 // "--check SHOT FILE" reads a screenshot of the screen and checks that the preview shows dark text
 // on white (exit code 0 when good).
 #include <QApplication>
+#include "../../Common/ShotLayout.h"
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
@@ -18,31 +19,13 @@
 
 namespace {
 
-QRect ScreenRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
-
 int Check(const char* shotPath, const char* layoutPath)
 {
-    QImage shot(QString::fromLocal8Bit(shotPath));
-    QFile file(QString::fromLocal8Bit(layoutPath));
-    if (shot.isNull() || !file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s or %s\n", shotPath, layoutPath);
-        return 1;
-    }
-    QTextStream in(&file);
-    QString name;
-    int l = 0, t = 0, r = 0, b = 0;
-    in >> name >> l >> t >> r >> b;
-    const QRect preview = QRect(QPoint(l, t), QPoint(r, b)).intersected(shot.rect());
-    int dark = 0;
-    int white = 0;
-    for (int y = preview.top(); y <= preview.bottom(); ++y) {
-        for (int x = preview.left(); x <= preview.right(); ++x) {
-            const QRgb c = shot.pixel(x, y);
-            const int sum = qRed(c) + qGreen(c) + qBlue(c);
-            dark += sum < 150 ? 1 : 0;
-            white += sum > 740 ? 1 : 0;
-        }
-    }
+    QImage shot;
+    QRect preview;
+    if (!ReadShotRegion(shotPath, layoutPath, shot, preview)) return 1;
+    const int dark = CountPixels(shot, preview, [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 150; });
+    const int white = CountPixels(shot, preview, [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) > 740; });
     const int area = preview.width() * preview.height();
     std::printf("preview %d px: dark %d, white %d\n", area, dark, white);
     return area > 0 && dark > area / 200 && white > area / 2 ? 0 : 1;
@@ -67,9 +50,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(1500, [&dialog, layout] {
             CWnd* preview = dialog.GetDlgItem(IDC_PREVIEW);
             if (!preview || !preview->GetWidget()) return;
-            const QRect r = ScreenRect(preview->GetWidget());
-            std::ofstream(layout) << "preview " << r.left() << ' ' << r.top() << ' ' << r.right()
-                                  << ' ' << r.bottom() << '\n';
+            WriteLayoutLine(layout, "preview", preview->GetWidget());
         });
     }
     return toolkit.exec();
