@@ -17,6 +17,8 @@ public:
 
     // The held picture, or null.
     FDib* GetImage() const { return m_image.get(); }
+    // Holds the given picture (null holds none) and repaints the picture box.
+    void SetImage(std::unique_ptr<FDib> image);
 
 private:
     std::unique_ptr<FDib> m_image;
