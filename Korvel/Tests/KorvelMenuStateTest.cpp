@@ -339,6 +339,12 @@ TEST_F(KorvelMenuStateTest, EveryItemAndButtonFollowsTheDocument)
     empty.i = -1;
     empty.undo = false;
     Expect(empty);
+    // The two items that stay enabled there for the document's sake do nothing without one.
+    const size_t dialogs = files.Shown().size();
+    EXPECT_TRUE(Command(ID_FILE_OPEN));
+    EXPECT_TRUE(Command(ID_PART_PASTE));
+    EXPECT_EQ(files.Shown().size(), dialogs);
+    EXPECT_EQ(view->scene, nullptr);
 }
 
 }  // namespace
