@@ -142,8 +142,7 @@ void CDlgCheck::GetEffect(FZEffectTile& record)
         height = FZTileShape::GetTriangleHeight(width, joint);
     else if (shape == 3)
         height = FZTileShape::GetHexagonHeight(width, joint);
-    if (brick)
-        height = static_cast<float>(ScrollPos(this, IDC_TILE_BRICK_RATIO)) / 20.0f * width;
+    if (brick) height = static_cast<float>(ScrollPos(this, IDC_TILE_BRICK_RATIO)) / 20.0f * width;
 
     const int rounded = Checked(this, IDC_TILE_ROUND_CORNERS) ? 1 : 0;
     const float chamfer = static_cast<float>(ScrollPos(this, IDC_TILE_CHAMFER)) / 10.0f;

@@ -156,8 +156,10 @@ protected:
         for (int guard = 0; guard < 100 && BarPos(id) != target; ++guard) {
             const int gap = target - BarPos(id);
             ScrollControl(Page(), id,
-                          gap >= 2 ? SB_PAGEDOWN
-                                   : gap <= -2 ? SB_PAGEUP : gap > 0 ? SB_LINEDOWN : SB_LINEUP);
+                          gap >= 2    ? SB_PAGEDOWN
+                          : gap <= -2 ? SB_PAGEUP
+                          : gap > 0   ? SB_LINEDOWN
+                                      : SB_LINEUP);
         }
         ASSERT_EQ(BarPos(id), target);
     }
