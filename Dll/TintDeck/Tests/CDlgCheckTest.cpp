@@ -471,4 +471,18 @@ TEST_F(CDlgCheckTest, SpaceOnThePageSendsWhatUpdateSends)
     EXPECT_EQ(Text(IDC_TILE_BLOCK), "10");
 }
 
+// The page's joint-colour button and the remote's "単一色" share the id 1001: each window answers
+// for its own.
+TEST_F(CDlgCheckTest, TheJointColourButtonAndTheRemotesButtonOfTheSameIdStayApart)
+{
+    ColorDialogScript colours;
+    ClickControl(m_remote, IDC_BUTTON_UNIFORM_COLOR);
+    EXPECT_TRUE(colours.Shown().empty());
+    ASSERT_EQ(m_host.Of(WM_REMOTE_COLOR).size(), 1u);
+    EXPECT_EQ(m_host.Of(WM_REMOTE_COLOR)[0].text, "uniform_color");
+    ClickControl(Page(), IDC_TILE_JOINT_COLOR);
+    EXPECT_EQ(colours.Shown().size(), 1u);
+    EXPECT_EQ(m_host.Of(WM_REMOTE_COLOR).size(), 1u);
+}
+
 }  // namespace
