@@ -48,6 +48,14 @@ QWidget* Required(CWnd* parent, int id)
 CWnd* FindControl(CWnd* parent, int id)
 {
     if (!parent || !parent->GetWidget()) return nullptr;
+    // A window's own control first: ids are unique only among siblings, and a page inside a frame
+    // control may reuse an id of the window that holds it, as GetDlgItem on the window would not
+    // see the page's control.
+    for (QObject* child : parent->GetWidget()->children()) {
+        if (!child->isWidgetType() || static_cast<QWidget*>(child)->isWindow()) continue;
+        CWnd* wnd = CWnd::FromWidget(static_cast<QWidget*>(child));
+        if (wnd && wnd->GetDlgCtrlID() == id && !dynamic_cast<CDialog*>(wnd)) return wnd;
+    }
     return Search(parent->GetWidget(), id);
 }
 

@@ -25,7 +25,7 @@ void FocusControl(CWnd* parent, int id);
 void ScrollControl(CWnd* parent, int id, UINT code);
 // Chooses item index of a combo or list box with the mouse.
 void SelectItem(CWnd* parent, int id, int index);
-// Control id anywhere below parent, or null.
+// Control id anywhere below parent (a child of parent itself before deeper ones), or null.
 CWnd* FindControl(CWnd* parent, int id);
 // Lets posted events and deferred deletions run.
 void ProcessEvents();

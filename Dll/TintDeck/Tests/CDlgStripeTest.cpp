@@ -12,6 +12,7 @@
 #include "FDib.h"
 #include "FRandom.h"
 #include "FZEffectStripe.h"
+#include "FZPart.h"
 #include "FZStripeCanvas.h"
 #include "Gdi.h"
 #include "PlatformTesting.h"
@@ -277,6 +278,47 @@ TEST_F(StripePageTest, PartColoursKeepTheDefaultBackgroundAndTheChosenColourCome
     record = Filled();
     EXPECT_EQ(record.GetUsePartColor(), 0);
     EXPECT_EQ(Background(record), (Rgb{10, 200, 30}));
+}
+
+TEST_F(StripePageTest, TheRecordPaintsWhatThePageShows)
+{
+    RecordingHost host;
+    ASSERT_NE(OpenOnStripes(&host), nullptr);
+    CDlgStripe* page = &Page();
+    // One palette colour, orange, over a blue background, vertical stripes every 10 pixels.
+    FocusControl(&ColorPalette(), IDC_PAL_COUNT);
+    PressKey(&ColorPalette(), VK_DOWN);
+    ASSERT_EQ(ColorPalette().GetColorCount(), 1);
+    {
+        ColorDialogScript colours;
+        colours.Answer(RGB(255, 128, 0));
+        ClickControl(&ColorPalette(), IDC_PAL_SWATCH_FIRST);
+        colours.Answer(RGB(0, 0, 255));
+        ClickControl(page, IDC_STRIPE_COLOR);
+    }
+    ClickControl(page, IDC_STRIPE_DIRECTION_FIRST + 1);
+    TypeInto(page, IDC_STRIPE_INTERVAL, "10");
+
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 40, 20, 0.0f), 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) part.GetRateRows()[y][x] = 255;
+    Filled record;
+    ASSERT_EQ(record.GetColorCount(), 1);
+    ASSERT_EQ(record.Apply(part), 0);
+    // Bands 5 wide centred on x = 0, 10, 20, 30: the columns next to a centre line are orange,
+    // those midway between two are the background; the rims in between are mixed.
+    for (int y : {0, 9, 19})
+        for (int x = 0; x < 40; ++x) {
+            const uchar* c = part.GetColorRows()[y] + 3 * x;
+            const Rgb got{c[0], c[1], c[2]};
+            const int m = x % 10;
+            if (m == 9 || m == 0 || m == 1) {
+                EXPECT_EQ(got, (Rgb{255, 128, 0})) << x << ", " << y;
+            } else if (m == 4 || m == 5) {
+                EXPECT_EQ(got, (Rgb{0, 0, 255})) << x << ", " << y;
+            }
+        }
 }
 
 TEST_F(StripePageTest, EachProfilePictureIsTheGreyOfItsBand)
