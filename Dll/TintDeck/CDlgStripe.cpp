@@ -128,9 +128,8 @@ void DrawProfilePicture(FDib& picture, int profile, int w, int h)
         unsigned char* row =
             picture.GetData() + static_cast<size_t>(h - 1 - j) * picture.GetStride();
         for (int i = 0; i < w; ++i) {
-            const auto grey =
-                static_cast<unsigned char>(static_cast<int>(255.0f - canvas.Cell(i, j).coverage *
-                                                                         255.0f));
+            const auto grey = static_cast<unsigned char>(
+                static_cast<int>(255.0f - canvas.Cell(i, j).coverage * 255.0f));
             row[3 * i] = row[3 * i + 1] = row[3 * i + 2] = grey;
         }
     }

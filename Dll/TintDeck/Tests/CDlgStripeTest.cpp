@@ -173,16 +173,16 @@ TEST_F(StripePageTest, TypedIntervalsAndBarsReachTheRecord)
         int times;
         float expected;
     } moves[] = {
-        {IDC_STRIPE_WIDTH, SB_LINEDOWN, 1, 0.6f},  {IDC_STRIPE_WIDTH, SB_PAGEUP, 5, 0.1f},
-        {IDC_STRIPE_WIDTH, SB_PAGEDOWN, 2, 0.5f},  {IDC_STRIPE_WIDTH, SB_PAGEDOWN, 9, 1.0f},
-        {IDC_STRIPE_WIDTH, SB_LINEUP, 1, 0.9f},    {IDC_STRIPE_CROSSING, SB_PAGEUP, 3, 0.0f},
+        {IDC_STRIPE_WIDTH, SB_LINEDOWN, 1, 0.6f},    {IDC_STRIPE_WIDTH, SB_PAGEUP, 5, 0.1f},
+        {IDC_STRIPE_WIDTH, SB_PAGEDOWN, 2, 0.5f},    {IDC_STRIPE_WIDTH, SB_PAGEDOWN, 9, 1.0f},
+        {IDC_STRIPE_WIDTH, SB_LINEUP, 1, 0.9f},      {IDC_STRIPE_CROSSING, SB_PAGEUP, 3, 0.0f},
         {IDC_STRIPE_CROSSING, SB_LINEDOWN, 3, 0.3f}, {IDC_STRIPE_CROSSING, SB_PAGEDOWN, 9, 1.0f},
     };
     for (const auto& m : moves) {
         for (int i = 0; i < m.times; ++i) ScrollControl(page, m.bar, m.code);
         const Filled record;
-        const float got = m.bar == IDC_STRIPE_WIDTH ? record.GetWidthRatio()
-                                                    : record.GetCrossingBrightness();
+        const float got =
+            m.bar == IDC_STRIPE_WIDTH ? record.GetWidthRatio() : record.GetCrossingBrightness();
         EXPECT_FLOAT_EQ(got, m.expected) << m.bar << " " << m.code << " x" << m.times;
     }
 }
@@ -347,8 +347,7 @@ TEST_F(StripePageTest, EachProfilePictureIsTheGreyOfItsBand)
         // Inside the one-pixel frame.
         for (int j = 1; j < h - 1; ++j)
             for (int i = 1; i < w - 1; ++i) {
-                const int grey =
-                    static_cast<int>(255.0f - canvas.Cell(i, j).coverage * 255.0f);
+                const int grey = static_cast<int>(255.0f - canvas.Cell(i, j).coverage * 255.0f);
                 const COLORREF got = dc->GetPixel(i, j);
                 shown[k].push_back(got);
                 if (got != RGB(grey, grey, grey)) ++mismatches;
