@@ -13,18 +13,26 @@
 #include <QWidget>
 
 #include <cstring>
+#include <deque>
 
 namespace {
 
+// Level by level: a window's own control wins over a control of the same id on one of its pages
+// (dialog ids are unique within a template only).
 CWnd* Search(QWidget* widget, int id)
 {
-    for (QObject* child : widget->children()) {
-        if (!child->isWidgetType()) continue;
-        QWidget* w = static_cast<QWidget*>(child);
-        if (w->isWindow()) continue;
-        CWnd* wnd = CWnd::FromWidget(w);
-        if (wnd && wnd->GetDlgCtrlID() == id && !dynamic_cast<CDialog*>(wnd)) return wnd;
-        if (CWnd* found = Search(w, id)) return found;
+    std::deque<QWidget*> pending{widget};
+    while (!pending.empty()) {
+        QWidget* parent = pending.front();
+        pending.pop_front();
+        for (QObject* child : parent->children()) {
+            if (!child->isWidgetType()) continue;
+            QWidget* w = static_cast<QWidget*>(child);
+            if (w->isWindow()) continue;
+            CWnd* wnd = CWnd::FromWidget(w);
+            if (wnd && wnd->GetDlgCtrlID() == id && !dynamic_cast<CDialog*>(wnd)) return wnd;
+            pending.push_back(w);
+        }
     }
     return nullptr;
 }

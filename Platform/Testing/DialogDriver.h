@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-// A left click in the middle of control id of parent (any depth below parent).
+// A left click in the middle of control id of parent (any depth below parent; the shallowest one
+// when pages repeat an id).
 void ClickControl(CWnd* parent, int id);
 // Focuses control id, selects its text and types text key by key.
 void TypeInto(CWnd* parent, int id, const char* text);
