@@ -429,6 +429,8 @@ std::unique_ptr<CWnd> CreateList(const DialogItem& item, QWidget* parent)
     auto list = std::make_unique<CListBox>();
     auto* widget = new QListWidget(parent);
     widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The window system's list box scrolls sideways only when its template asks for the bar.
+    if (!(item.style & WS_HSCROLL)) widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const bool notify = (item.style & LBS_NOTIFY) != 0;
     if (item.style & LBS_OWNERDRAWFIXED) widget->setItemDelegate(new OwnerDrawnItems(widget, ODT_LISTBOX));
     // The notification follows the new selection: a click makes the row current before it selects
