@@ -183,7 +183,7 @@ struct SubSamples {
     float z = 0.0f;
     float sx[3] = {0.0f, 0.0f, 0.0f};
     float sy[3] = {0.0f, 0.0f, 0.0f};
-    FPackedNormal normal[3][3];
+    FPackedNormal normal[9];  // sub-sample (a, b) at a * n + b
 
     void Take(const FZImage& image, int x, int y, int count, float size)
     {
@@ -193,8 +193,7 @@ struct SubSamples {
         z = image.GetZRows()[y][x];
         for (int a = 0; a < n; ++a) sy[a] = static_cast<float>(y + (a + 0.5) * step);
         for (int b = 0; b < n; ++b) sx[b] = static_cast<float>(x + (b + 0.5) * step);
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) image.AverageNormal(sx[b], sy[a], size, normal[a][b]);
+        image.AverageNormalGrid(sx, n, sy, n, size, normal);
     }
     // The same sum, in the same order, as SmoothSpecularAt.
     float Specular(const SpecularSetup& setup, const FPackedNormal& half) const
@@ -202,7 +201,7 @@ struct SubSamples {
         float sum = 0.0f;
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < n; ++b)
-                sum += std::min(1.0f, setup.At(sx[b], sy[a], z, normal[a][b], half));
+                sum += std::min(1.0f, setup.At(sx[b], sy[a], z, normal[a * n + b], half));
         return sum * weight;
     }
 };
@@ -407,7 +406,14 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     const bool rainbow = a.rainbowHighlight != 0;
     const float index = a.refraction > 0.0f ? a.refraction : 1.0f;
     // Each row reads the finished strengths around it and writes only its own pixels.
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+    // Per column of the row, whether the rows above and below hold its strength: a pixel's
+    // neighbourhood is then of one strength when its three columns are and its two neighbours in
+    // the row equal it (== is transitive where it holds, and fails for NaN as the full test does).
+    std::unique_ptr<uchar[]> columnsEqual(reuse ? new (std::nothrow) uchar[static_cast<size_t>(w)]
+                                                : nullptr);
+#pragma omp for schedule(static)
     for (int i = 0; i < h; ++i) {
         const uchar* rate = rates[i];
         const float* z = heights[i];
@@ -415,6 +421,14 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
         uchar* out = pixels + stride * static_cast<size_t>(i);
         const float sy = static_cast<float>(top + i) + 0.5f;
         const int i0 = std::max(0, i - 1), i1 = std::min(h - 1, i + 1);
+        uchar* same = columnsEqual.get();
+        if (same) {
+            const float* above = strengths[i0];
+            const float* here = strengths[i];
+            const float* below = strengths[i1];
+            for (int j = 0; j < w; ++j)
+                same[j] = static_cast<uchar>((above[j] == here[j]) & (below[j] == here[j]));
+        }
         // The previous pixel that took the plain highlight: its colour before and after. Without
         // the rainbow's normal the result depends on nothing else but the strength.
         bool known = false;
@@ -427,8 +441,13 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
             const int j0 = std::max(0, j - 1), j1 = std::min(w - 1, j + 1);
             // A neighbourhood of one strength is never abrupt.
             bool uniform = reuse;
-            for (int ii = i0; ii <= i1 && uniform; ++ii)
-                for (int jj = j0; jj <= j1; ++jj) uniform = uniform && strengths[ii][jj] == own;
+            if (same) {
+                const float* here = strengths[i];
+                uniform = same[j0] && same[j] && same[j1] && here[j0] == own && here[j1] == own;
+            } else {
+                for (int ii = i0; ii <= i1 && uniform; ++ii)
+                    for (int jj = j0; jj <= j1; ++jj) uniform = uniform && strengths[ii][jj] == own;
+            }
             uchar* p = out + 3 * j;
             if (uniform && !rainbow && known && own == knownStrength && p[0] == knownIn[0] &&
                 p[1] == knownIn[1] && p[2] == knownIn[2]) {
@@ -479,6 +498,7 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
                 std::copy(p, p + 3, knownOut);
             }
         }
+    }
     }
     return 0;
 }

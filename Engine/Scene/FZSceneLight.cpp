@@ -129,6 +129,11 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
     uchar** sheetRates = sheet->GetRateRows();
     if (!sheetRates) return 0;
     const bool withAlpha = alphaMode && alpha;
+    // Where a map holds exactly 0 a finite colour and density leave the pixel's bytes as they
+    // are, so those pixels are passed over (the alpha, whose zero could change sign, is not).
+    const bool passOverClear = !withAlpha && std::isfinite(density) &&
+                               std::isfinite(colour[0]) && std::isfinite(colour[1]) &&
+                               std::isfinite(colour[2]);
 
     for (int i = partList->count - 1; i >= 1; --i) {
         const FZPart* part = partList->items[i];
@@ -159,6 +164,7 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
                 const double mxd = x + 0.5 + offX - ox;
                 if (!(mxd > -1.0 && mxd < mW)) continue;
                 const int mx = static_cast<int>(mxd);
+                if (passOverClear && mapRow[mx] == 0.0f) continue;
                 const float G = density * mapRow[mx];
                 const float keep = 1.0f - G;
                 px[2] = ClampByte(static_cast<float>(px[2]) * keep + colour[0] * G * 255.0f);
