@@ -857,14 +857,20 @@ void FZImage::AverageNormalGrid(const float* xs, int nx, const float* ys, int ny
             const int16_t* n = normalRows[i] + 3 * j;
             for (int k = 0; k < 3; ++k) unpacked[i - i0][j - j0][k] = UnpackNormalComponent(n[k]);
         }
+    // Each box's overlap with each pixel in its reach, taken once for every row or column.
+    float overlapX[4][kGridReach], overlapY[4][kGridReach];
+    for (int b = 0; b < nx; ++b)
+        for (int j = fx[b].first; j <= fx[b].last; ++j) overlapX[b][j - j0] = fx[b].Overlap(j);
+    for (int a = 0; a < ny; ++a)
+        for (int i = fy[a].first; i <= fy[a].last; ++i) overlapY[a][i - i0] = fy[a].Overlap(i);
     for (int a = 0; a < ny; ++a)
         for (int b = 0; b < nx; ++b) {
             float sum[3] = {0.0f, 0.0f, 0.0f};
             for (int i = fy[a].first; i <= fy[a].last; ++i) {
-                const float oy = fy[a].Overlap(i);
+                const float oy = overlapY[a][i - i0];
                 if (!(oy > 0.0f)) continue;
                 for (int j = fx[b].first; j <= fx[b].last; ++j) {
-                    const float ox = fx[b].Overlap(j);
+                    const float ox = overlapX[b][j - j0];
                     if (!(ox > 0.0f) || !covered[i - i0][j - j0]) continue;
                     const float w = ox * oy;
                     if (!(w > 0.0f)) continue;
