@@ -2,7 +2,8 @@
 // highlight brightness and the rendered picture; the pass cuts the picture into square cells and
 // stamps a kernel (soft disc, star, cross, ring or cone) at each bright cell's centroid into the
 // glare image, which the compositor then adds to the picture. It owns its kernel, rebuilt by a
-// pass whenever the shape has changed since it was built; copies and reads drop it. Documents store the settings as 48 bytes.
+// pass whenever the shape has changed since it was built; copies and reads drop it. Documents store
+// the settings as 48 bytes.
 #pragma once
 
 #include <cstdio>

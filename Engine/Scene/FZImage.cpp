@@ -698,47 +698,47 @@ int FZImage::ComputeNormalsInRect(const FRect& rect)
                                          (r.bottom - r.top + 1));
 #pragma omp parallel num_threads(threads) if (threads > 1)
     {
-    // Per column, whether the rows above and below differ from the row by exactly 0: a pixel is
-    // then flat around when its three columns are and its two neighbours in the row differ from
-    // it by 0 (exactly the test of IsFlatAround, read once per column instead of three times).
-    std::unique_ptr<uchar[]> columnsFlat(
-        shortcut ? new (std::nothrow) uchar[static_cast<size_t>(width)] : nullptr);
+        // Per column, whether the rows above and below differ from the row by exactly 0: a pixel is
+        // then flat around when its three columns are and its two neighbours in the row differ from
+        // it by 0 (exactly the test of IsFlatAround, read once per column instead of three times).
+        std::unique_ptr<uchar[]> columnsFlat(
+            shortcut ? new (std::nothrow) uchar[static_cast<size_t>(width)] : nullptr);
 #pragma omp for schedule(static)
-    for (int y = r.top; y <= r.bottom; ++y) {
-        const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
-                                y < height - 1 ? rateRows[y + 1] : nullptr};
-        const float* z[3] = {y > 0 ? zRows[y - 1] : nullptr, zRows[y],
-                             y < height - 1 ? zRows[y + 1] : nullptr};
-        int16_t* out = normalRows[y];
-        const bool innerRow = y > 0 && y < height - 1;
-        uchar* flatColumn = innerRow ? columnsFlat.get() : nullptr;
-        if (flatColumn) {
-            const int x0 = std::max(r.left - 1, 0), x1 = std::min(r.right + 1, width - 1);
-            for (int x = x0; x <= x1; ++x)
-                flatColumn[x] = static_cast<uchar>((z[0][x] - z[1][x] == 0.0f) &
-                                                   (z[2][x] - z[1][x] == 0.0f));
-        }
-        for (int x = r.left; x <= r.right; ++x) {
-            if (!rate[1][x]) continue;
-            if (innerRow && x > 0 && x < width - 1) {
-                const bool flatHere =
-                    shortcut &&
-                    (flatColumn ? flatColumn[x - 1] && flatColumn[x] && flatColumn[x + 1] &&
-                                      z[1][x - 1] - z[1][x] == 0.0f &&
-                                      z[1][x + 1] - z[1][x] == 0.0f
-                                : IsFlatAround(z, x));
-                if (flatHere) {
-                    out[3 * x] = flat.x;
-                    out[3 * x + 1] = flat.y;
-                    out[3 * x + 2] = flat.z;
+        for (int y = r.top; y <= r.bottom; ++y) {
+            const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
+                                    y < height - 1 ? rateRows[y + 1] : nullptr};
+            const float* z[3] = {y > 0 ? zRows[y - 1] : nullptr, zRows[y],
+                                 y < height - 1 ? zRows[y + 1] : nullptr};
+            int16_t* out = normalRows[y];
+            const bool innerRow = y > 0 && y < height - 1;
+            uchar* flatColumn = innerRow ? columnsFlat.get() : nullptr;
+            if (flatColumn) {
+                const int x0 = std::max(r.left - 1, 0), x1 = std::min(r.right + 1, width - 1);
+                for (int x = x0; x <= x1; ++x)
+                    flatColumn[x] = static_cast<uchar>((z[0][x] - z[1][x] == 0.0f) &
+                                                       (z[2][x] - z[1][x] == 0.0f));
+            }
+            for (int x = r.left; x <= r.right; ++x) {
+                if (!rate[1][x]) continue;
+                if (innerRow && x > 0 && x < width - 1) {
+                    const bool flatHere =
+                        shortcut &&
+                        (flatColumn
+                             ? flatColumn[x - 1] && flatColumn[x] && flatColumn[x + 1] &&
+                                   z[1][x - 1] - z[1][x] == 0.0f && z[1][x + 1] - z[1][x] == 0.0f
+                             : IsFlatAround(z, x));
+                    if (flatHere) {
+                        out[3 * x] = flat.x;
+                        out[3 * x + 1] = flat.y;
+                        out[3 * x + 2] = flat.z;
+                    } else {
+                        SobelNormal<false>(rate, z, x, width, out + 3 * x);
+                    }
                 } else {
-                    SobelNormal<false>(rate, z, x, width, out + 3 * x);
+                    SobelNormal<true>(rate, z, x, width, out + 3 * x);
                 }
-            } else {
-                SobelNormal<true>(rate, z, x, width, out + 3 * x);
             }
         }
-    }
     }
     return 0;
 }

@@ -131,9 +131,8 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
     const bool withAlpha = alphaMode && alpha;
     // Where a map holds exactly 0 a finite colour and density leave the pixel's bytes as they
     // are, so those pixels are passed over (the alpha, whose zero could change sign, is not).
-    const bool passOverClear = !withAlpha && std::isfinite(density) &&
-                               std::isfinite(colour[0]) && std::isfinite(colour[1]) &&
-                               std::isfinite(colour[2]);
+    const bool passOverClear = !withAlpha && std::isfinite(density) && std::isfinite(colour[0]) &&
+                               std::isfinite(colour[1]) && std::isfinite(colour[2]);
 
     for (int i = partList->count - 1; i >= 1; --i) {
         const FZPart* part = partList->items[i];

@@ -225,8 +225,7 @@ inline bool RefractedSample(int x, int y, int c, int r, int pL, int pT, float z,
 // The pixels of the layers below that the refraction of the part's covered pixels inside area
 // reads: the bounding box of every sample's footprint as the compositor clips it to the sheet.
 // False when no sample reaches the layers below.
-bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect& area,
-                         FRect& out)
+bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect& area, FRect& out)
 {
     const FZAttributeEx& attr = part.attribute;
     const float n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
@@ -246,7 +245,9 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
     const int threads =
         RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
 #pragma omp parallel for schedule(dynamic, 8) num_threads(threads) if (threads > 1) \
-    reduction(min : left, top) reduction(max : right, bottom)
+    reduction(min                                                                   \
+              : left, top) reduction(max                                            \
+                                     : right, bottom)
     for (int y = o.top; y <= o.bottom; ++y) {
         const int r = y - pT;
         const uchar* rateRow = rates[r];
