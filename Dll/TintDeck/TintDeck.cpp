@@ -1,5 +1,6 @@
 // TintDeck's C interface over its one remote object, and the templates of the remote, its palette,
-// its colour slider and its pages.
+// its colour slider and its pages (the image-mapping page and the image-source panel keep theirs
+// in their own files).
 #include "TintDeck.h"
 
 #include "CDlgColor.h"
@@ -136,8 +137,6 @@ constexpr DialogTemplate kTemplates[] = {
      Count(kSliderItems)},
     // Page slots whose controls come with the pages themselves.
     {static_cast<int>(IDD_CHECK), nullptr, 155, 113, kPage, kFont, 9, nullptr, 0},
-    {static_cast<int>(IDD_IMAGE_MAPPING), nullptr, 127, 44, kPage, kFont, 9, nullptr, 0},
-    {static_cast<int>(IDD_IMAGE_PALLETE), nullptr, 129, 47, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_METACIRCLE_PATTERN), nullptr, 153, 131, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_STRIPE), nullptr, 149, 118, kPage, kFont, 9, nullptr, 0},
 };

@@ -13,18 +13,26 @@
 #include <QWidget>
 
 #include <cstring>
+#include <deque>
 
 namespace {
 
+// Level by level, so that a window's own control wins over a control of the same id on one of
+// its pages.
 CWnd* Search(QWidget* widget, int id)
 {
-    for (QObject* child : widget->children()) {
-        if (!child->isWidgetType()) continue;
-        QWidget* w = static_cast<QWidget*>(child);
-        if (w->isWindow()) continue;
-        CWnd* wnd = CWnd::FromWidget(w);
-        if (wnd && wnd->GetDlgCtrlID() == id && !dynamic_cast<CDialog*>(wnd)) return wnd;
-        if (CWnd* found = Search(w, id)) return found;
+    std::deque<QWidget*> level{widget};
+    while (!level.empty()) {
+        QWidget* parent = level.front();
+        level.pop_front();
+        for (QObject* child : parent->children()) {
+            if (!child->isWidgetType()) continue;
+            QWidget* w = static_cast<QWidget*>(child);
+            if (w->isWindow()) continue;
+            CWnd* wnd = CWnd::FromWidget(w);
+            if (wnd && wnd->GetDlgCtrlID() == id && !dynamic_cast<CDialog*>(wnd)) return wnd;
+            level.push_back(w);
+        }
     }
     return nullptr;
 }
