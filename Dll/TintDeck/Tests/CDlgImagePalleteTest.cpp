@@ -162,18 +162,38 @@ TEST_F(CDlgImagePalleteTest, ThePickerListsTheImageFolderAndItsChoiceIsHeld)
     EXPECT_EQ(record.GetImage()->GetWidth(), 8);
     EXPECT_EQ(sx, 0.0f);
 
-    // A cancelled picker, or OK without a choice, changes nothing.
-    WriteBmp(m_dir / "Image" / "b.bmp", MakePicture(3, 3, qRgb(0, 255, 0)));
+    // A cancelled picker changes nothing; a chosen file that cannot be read shows why and keeps
+    // the picture.
+    std::filesystem::remove(m_dir / "Image" / "a.bmp");
+    std::ofstream(m_dir / "Image" / "broken.bmp") << "BM but not really";
     {
+        MessageBoxScript boxes;
         ModalScript script;
         script.Answer(IDCANCEL);
         ClickControl(&Panel(), IDC_IMG_LIST);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(HeldWidth(), 8);
+        PickFirstCell(script);
+        ClickControl(&Panel(), IDC_IMG_LIST);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。");
+        EXPECT_EQ(HeldWidth(), 8);
+        EXPECT_EQ(Query(), 1);
+    }
+    // OK without a choice (turning the page clears it) changes nothing either.
+    for (int i = 0; i < 16; ++i)
+        WriteBmp(m_dir / "Image" / ("p" + std::to_string(i) + ".bmp"),
+                 MakePicture(2, 2, qRgb(0, 255, 0)));
+    {
+        ModalScript script;
         script.Answer([](CDialog& picker) {
-            ClickControl(&picker, 8025);  // the next page clears the choice
+            ProcessEvents();
+            EXPECT_TRUE(picker.GetDlgItem(8025)->IsWindowEnabled());
+            ClickControl(&picker, 8025);
             return IDOK;
         });
         ClickControl(&Panel(), IDC_IMG_LIST);
-        EXPECT_EQ(script.Runs().size(), 2u);
+        EXPECT_EQ(script.Runs().size(), 1u);
     }
     EXPECT_EQ(HeldWidth(), 8);
 }
