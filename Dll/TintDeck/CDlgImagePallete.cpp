@@ -1,14 +1,204 @@
 #include "CDlgImagePallete.h"
 
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "CButton.h"
+#include "CFileDialog.h"
+#include "DialogTemplate.h"
+#include "ErrorMessage.h"
 #include "FDib.h"
+#include "Gdi.h"
+#include "PicDeck.h"
+#include "SysApi.h"
 #include "TintDeckIds.h"
+#include "WinFiles.h"
+
+BEGIN_MESSAGE_MAP(CDlgImagePallete, CDialog)
+ON_BN_CLICKED(IDC_IMG_LIST, &CDlgImagePallete::OnButtonImageList)
+ON_BN_CLICKED(IDC_IMG_FILE, &CDlgImagePallete::OnButtonImageFile)
+ON_BN_CLICKED(IDC_IMG_CLIPBOARD, &CDlgImagePallete::OnButtonClipboard)
+ON_BN_CLICKED(IDC_IMG_WHOLE, &CDlgImagePallete::OnCheckWhole)
+ON_WM_PAINT()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+
+constexpr DialogItem kItems[] = {
+    {DialogItemKind::Static, IDC_IMG_BOX, "", 2, 2, 62, 32, SS_BLACKFRAME},
+    {DialogItemKind::Button, IDC_IMG_WHOLE, "全体表示", 2, 36, 50, 10,
+     BS_AUTOCHECKBOX | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_IMG_LIST, "画像ﾘｽﾄ", 68, 2, 58, 13, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_IMG_FILE, "画像ﾌｧｲﾙ", 68, 17, 58, 13, kButton},
+    {DialogItemKind::Button, IDC_IMG_CLIPBOARD, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ", 68, 32, 58, 13, kButton},
+};
+
+constexpr DialogTemplate kTemplate = {static_cast<int>(IDD_IMAGE_PALLETE),
+                                      nullptr,
+                                      129,
+                                      47,
+                                      WS_CHILD,
+                                      "ＭＳ Ｐゴシック",
+                                      9,
+                                      kItems,
+                                      static_cast<int>(sizeof(kItems) / sizeof(kItems[0]))};
+
+const DialogTemplateRegistration g_template(&kTemplate, 1);
+
+// The picker hands back folder, "/" and file name in a buffer of this size.
+constexpr int kPathBytes = 260;
+
+void Frame(CDC* dc, const RECT& r, COLORREF colour)
+{
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0) return;
+    dc->FillSolidRect(r.left, r.top, width, 1, colour);
+    dc->FillSolidRect(r.left, r.bottom - 1, width, 1, colour);
+    dc->FillSolidRect(r.left, r.top, 1, height, colour);
+    dc->FillSolidRect(r.right - 1, r.top, 1, height, colour);
+}
+
+// Restores the process's current directory when it goes: the picker may leave it elsewhere.
+class CurrentDirectoryScope {
+public:
+    CurrentDirectoryScope() { m_saved = GetCurrentDirectoryA(sizeof(m_path), m_path) > 0; }
+    ~CurrentDirectoryScope()
+    {
+        if (m_saved) SetCurrentDirectoryA(m_path);
+    }
+    CurrentDirectoryScope(const CurrentDirectoryScope&) = delete;
+    CurrentDirectoryScope& operator=(const CurrentDirectoryScope&) = delete;
+
+private:
+    char m_path[4096] = {};
+    bool m_saved = false;
+};
+
+}  // namespace
 
 CDlgImagePallete::CDlgImagePallete(CWnd* parent) : CDialog(IDD_IMAGE_PALLETE, parent) {}
 
 CDlgImagePallete::~CDlgImagePallete() = default;
 
+void CDlgImagePallete::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }
+
+BOOL CDlgImagePallete::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_image.reset();
+    CheckDlgButton(IDC_IMG_WHOLE, BST_CHECKED);
+    DDImagePanel_Open();
+    return TRUE;
+}
+
+void CDlgImagePallete::OnDestroy()
+{
+    DDImagePanel_Close();
+    m_image.reset();
+}
+
 void CDlgImagePallete::SetImage(std::unique_ptr<FDib> image)
 {
     m_image = std::move(image);
-    if (GetSafeHwnd()) Invalidate();
+    if (GetSafeHwnd()) {
+        DrawImage();
+        Invalidate();
+    }
+}
+
+void CDlgImagePallete::OnPaint() { DrawImage(); }
+
+void CDlgImagePallete::OnCheckWhole() { DrawImage(); }
+
+void CDlgImagePallete::DrawImage()
+{
+    CWnd* box = GetDlgItem(IDC_IMG_BOX);
+    if (!box) return;
+    CDC* dc = box->GetDC();
+    if (!dc) return;
+    RECT client;
+    box->GetClientRect(&client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    dc->FillSolidRect(&client, RGB(128, 128, 128));
+    if (m_image && m_image->GetData() && width > 0 && height > 0) {
+        if (IsDlgButtonChecked(IDC_IMG_WHOLE) == BST_CHECKED) {
+            m_image->DrawFit(dc, width, height);
+        } else {
+            // The picture's top-left part of the box's size; a smaller picture is copied whole,
+            // so nothing outside it is read.
+            const int h = m_image->GetHeight();
+            const int right = std::min(width, m_image->GetWidth()) - 1;
+            const int top = std::max(0, h - height);
+            m_image->DrawRect(dc, 0, top, right, h - 1);
+        }
+    }
+    Frame(dc, client, RGB(0, 0, 0));
+    box->ReleaseDC(dc);
+}
+
+int CDlgImagePallete::TakeImage(FDib& picture)
+{
+    const int result = picture.ConvertTo24Bit();
+    if (result != 0) return result;
+    std::unique_ptr<FDib> held(new (std::nothrow) FDib(std::move(picture)));
+    if (!held) return -2;
+    m_image = std::move(held);
+    return 0;
+}
+
+void CDlgImagePallete::LoadImage(const char* path)
+{
+    // Read beside the held picture, which goes only once the new one is in: a file that cannot
+    // be read leaves the user the picture they had.
+    FDib picture;
+    int result = picture.LoadBmp(path);
+    if (result == 0) result = TakeImage(picture);
+    if (result != 0) ShowErrorMessage(this, result);
+    DrawImage();
+}
+
+void CDlgImagePallete::OnButtonImageList()
+{
+    const CurrentDirectoryScope current;
+    const std::string folder = GetExecutableDirectory() + "/Image";
+    std::vector<char> folderText(folder.begin(), folder.end());
+    folderText.push_back('\0');
+    DDImagePanel_SetDirectory(folderText.data());
+    char path[kPathBytes] = {};
+    if (DDImagePanel_DoModal() == IDOK && DDImagePanel_GetSelectedImage(path))
+        LoadImage(path);
+    else
+        DrawImage();
+}
+
+void CDlgImagePallete::OnButtonImageFile()
+{
+    char current[4096] = {};
+    const bool haveCurrent = GetCurrentDirectoryA(sizeof(current), current) > 0;
+    CFileDialog dialog(TRUE, "bmp", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                       "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|すべてのﾌｧｲﾙ (*.*)|*.*||", this);
+    dialog.m_ofn.lpstrInitialDir = haveCurrent ? current : nullptr;
+    if (dialog.DoModal() != IDOK) return;
+    // The whole path, however long: a shortened one would name another file.
+    const CString path = dialog.GetPathName();
+    LoadImage(path);
+}
+
+void CDlgImagePallete::OnButtonClipboard()
+{
+    FDib picture;
+    int result = picture.PasteFromClipboard(this);
+    if (result == 0) result = TakeImage(picture);
+    if (result != 0) {
+        ShowErrorMessage(this, result);
+        return;
+    }
+    DrawImage();
 }

@@ -1,7 +1,9 @@
 // CDlgImagePallete: the image-source panel of the colouring remote (dialog 1005), shown in the
 // remote's lower frame in place of the palette. It owns the picture that the mapping record and
-// the density pattern's image types receive. The panel slot is in place with its template; the
-// ways of getting a picture come with the panel itself, so for now it holds none.
+// the density pattern's image types receive, taken from the image-list picker ("画像ﾘｽﾄ", the
+// "Image" folder beside the program), a BMP file or the clipboard, always held in 24 bits, and
+// shows it in its picture box, fitted or 1:1 from the top-left. A load or paste that fails shows
+// the error and keeps the picture held before.
 #pragma once
 
 #include <memory>
@@ -19,7 +21,26 @@ public:
     FDib* GetImage() const { return m_image.get(); }
     // Holds the given picture (null holds none) and repaints the picture box.
     void SetImage(std::unique_ptr<FDib> image);
+    // Paints the picture box: grey, the picture fitted or 1:1 at the top-left, a black frame.
+    void DrawImage();
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    void OnButtonImageList();
+    void OnButtonImageFile();
+    void OnButtonClipboard();
+    void OnCheckWhole();
+    void OnPaint();
+    void OnDestroy();
+
+    DECLARE_MESSAGE_MAP()
 
 private:
+    // Reads a BMP file; on success it becomes the held picture, else the error is shown.
+    void LoadImage(const char* path);
+    // Holds picture, converted to 24 bits; 0, or the conversion's code (nothing then changes).
+    int TakeImage(FDib& picture);
+
     std::unique_ptr<FDib> m_image;
 };

@@ -1,5 +1,6 @@
 // TintDeck's C interface over its one remote object, and the templates of the remote, its palette,
-// its colour slider and its pages.
+// its colour slider and its pages (the image-mapping page and the image-source panel keep theirs
+// in their own files).
 #include "TintDeck.h"
 
 #include "CDlgColor.h"
@@ -134,10 +135,7 @@ constexpr DialogTemplate kTemplates[] = {
     {static_cast<int>(IDD_COLOR_SLIDER), "色ｽﾗｲﾀﾞｰ", 142, 68,
      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kFont, 9, kSliderItems,
      Count(kSliderItems)},
-    // Page slots whose controls come with the pages themselves; the finished pages register their
-    // templates beside their code.
-    {static_cast<int>(IDD_IMAGE_MAPPING), nullptr, 127, 44, kPage, kFont, 9, nullptr, 0},
-    {static_cast<int>(IDD_IMAGE_PALLETE), nullptr, 129, 47, kPage, kFont, 9, nullptr, 0},
+    // The effect pages and the image panel register their templates beside their code.
 };
 
 const DialogTemplateRegistration g_templates(kTemplates, static_cast<int>(sizeof(kTemplates) /

@@ -172,3 +172,20 @@ constexpr int IDC_DENS_FADING_LABEL = 1096;
 constexpr int IDC_DENS_IMAGE_SIZE = 1097;
 constexpr int IDC_DENS_IMAGE_SIZE_SPIN = 1098;
 constexpr int IDC_DENS_IMAGE_SIZE_LABEL = 1099;
+
+// The image-mapping page (dialog 1004).
+constexpr int IDC_MAP_ANGLE = 1025;
+constexpr int IDC_MAP_ANGLE_SPIN = 1026;
+constexpr int IDC_MAP_SCALE = 1043;
+constexpr int IDC_MAP_SCALE_SPIN = 1044;
+constexpr int IDC_MAP_FIT = 1045;
+constexpr int IDC_MAP_REPEAT = 1046;
+constexpr int IDC_MAP_SEAMLESS = 1047;
+constexpr int IDC_MAP_STRETCH = 1048;
+
+// The image-source panel (dialog 1005).
+constexpr int IDC_IMG_LIST = 1001;
+constexpr int IDC_IMG_CLIPBOARD = 1002;
+constexpr int IDC_IMG_FILE = 1003;
+constexpr int IDC_IMG_BOX = 1040;
+constexpr int IDC_IMG_WHOLE = 1041;

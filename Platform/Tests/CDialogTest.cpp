@@ -640,4 +640,64 @@ TEST(CDialogDataExchangeTest, OkWithARefusedValueKeepsTheModalDialogOpen)
     EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
+// A window whose page, inside a frame that comes before the window's own buttons, has a default
+// button of its own.
+enum : int { IDD_FRAMED = 9160, IDD_FRAMED_PAGE, IDC_PAGE_FRAME = 9170, IDC_PAGE_DEFAULT, IDC_FRAMED_EDIT };
+
+constexpr DialogItem kFramedItems[] = {
+    {DialogItemKind::Static, IDC_PAGE_FRAME, "", 4, 4, 80, 40, SS_ETCHEDFRAME},
+    {DialogItemKind::Edit, IDC_FRAMED_EDIT, "", 40, 50, 30, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+    {DialogItemKind::Button, IDOK, "OK", 4, 50, 30, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogItem kFramedPageItems[] = {
+    {DialogItemKind::Button, IDC_PAGE_DEFAULT, "page", 2, 2, 30, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogTemplate kFramedTemplates[] = {
+    {IDD_FRAMED, "framed", 90, 70, WS_POPUP | WS_CAPTION, nullptr, 9, kFramedItems,
+     static_cast<int>(std::size(kFramedItems))},
+    {IDD_FRAMED_PAGE, nullptr, 60, 30, WS_CHILD, nullptr, 9, kFramedPageItems,
+     static_cast<int>(std::size(kFramedPageItems))},
+};
+const DialogTemplateRegistration kFramedRegistration(kFramedTemplates, 2);
+
+class FramedPage : public CDialog {
+public:
+    std::vector<std::string>* log = nullptr;
+
+protected:
+    void OnPageDefault() { log->push_back("page"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FramedPage, CDialog)
+    ON_BN_CLICKED(IDC_PAGE_DEFAULT, &FramedPage::OnPageDefault)
+END_MESSAGE_MAP()
+
+class FramedDialog : public CDialog {
+public:
+    std::vector<std::string> log;
+    FramedPage page;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        page.log = &log;
+        page.Create(IDD_FRAMED_PAGE, GetDlgItem(IDC_PAGE_FRAME));
+        page.ShowWindow(SW_SHOW);
+        return TRUE;
+    }
+    void OnOK() override { log.push_back("ok"); }
+};
+
+TEST(CDialogTest, EnterPressesTheWindowsOwnDefaultButtonNotOneOnAPage)
+{
+    FramedDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_FRAMED));
+    dialog.ShowWindow(SW_SHOW);
+    FocusControl(&dialog, IDC_FRAMED_EDIT);
+    PressKey(&dialog, VK_RETURN);
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"ok"}));
+    dialog.DestroyWindow();
+}
+
 }  // namespace

@@ -67,6 +67,8 @@ CWnd* FindDefPushButton(QWidget* widget)
         QWidget* w = static_cast<QWidget*>(child);
         if (w->isWindow()) continue;
         CWnd* wnd = CWnd::FromWidget(w);
+        // A page's default button is the page's own, not the default of the window around it.
+        if (wnd && IsDialog(wnd)) continue;
         if (wnd && IsButtonControl(wnd) && (wnd->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             return wnd;
         if (CWnd* found = FindDefPushButton(w)) return found;

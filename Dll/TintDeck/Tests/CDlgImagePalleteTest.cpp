@@ -1,0 +1,350 @@
+// The image-source panel on real widgets inside the colouring remote: pictures from the picker
+// (PicDeck over an "Image" folder beside a stand-in executable), from a file through the scripted
+// file dialog and from the platform's clipboard; the painted picture box read back pixel by pixel.
+#include "CDlgColor.h"
+#include "CDlgImagePallete.h"
+#include "CButton.h"
+#include "CFileDialog.h"
+#include "CommonDialogScripts.h"
+#include "DialogDriver.h"
+#include "FDib.h"
+#include "FZMapping.h"
+#include "Gdi.h"
+#include "PlatformTesting.h"
+#include "TintDeck.h"
+#include "TintDeckIds.h"
+
+// After the engine's headers: the toolkit's keywords would clash with their names.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT WM_REMOTE_COLOR = 0x81FA;
+constexpr UINT WM_QUERY_IS_IMAGE_SET = 0x83EC;
+constexpr QRgb kGrey = qRgb(128, 128, 128);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+
+CDlgColor* RemoteWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = dynamic_cast<CDlgColor*>(CWnd::FromWidget(w));
+        if (d && d->m_nIDHelp == IDD_COLOR && d->GetWidget()) return d;
+    }
+    return nullptr;
+}
+
+// A 24-bit picture in one colour, with an optional second colour over its top-left corner
+// (cornerW x cornerH pixels as the eye sees it, rows counted from the top).
+FDib MakePicture(int width, int height, QRgb fill, QRgb corner = 0, int cornerW = 0,
+                 int cornerH = 0)
+{
+    FDib dib;
+    EXPECT_EQ(dib.Create(width, height, 3, 0), 0);
+    dib.Fill(qRed(fill), qGreen(fill), qBlue(fill));
+    for (int row = 0; row < cornerH; ++row)
+        dib.FillSpan(height - 1 - row, 0, cornerW - 1, qRed(corner), qGreen(corner), qBlue(corner));
+    return dib;
+}
+
+void WriteBmp(const std::filesystem::path& path, const FDib& dib)
+{
+    ASSERT_EQ(dib.SaveBmp(path.string().c_str()), 0);
+}
+
+class CDlgImagePalleteTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("korvel-imagepanel-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(m_dir / "Image");
+        m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
+        m_before = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir);
+        std::ofstream(m_dir / "DDColor.ini") << "[Window]\nTop=10\nLeft=10\nDisplay=1\n";
+        ASSERT_TRUE(DDColor_Open(&m_host, WM_REMOTE_COLOR));
+        ASSERT_NE(RemoteWindow(), nullptr);
+        ClickControl(RemoteWindow(), IDC_RADIO_IMAGE_MAPPING);
+        ASSERT_TRUE(Panel().IsWindowVisible());
+    }
+    void TearDown() override
+    {
+        DDColor_Close();
+        std::filesystem::current_path(m_before);
+        m_exe.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+    static CDlgImagePallete& Panel() { return ColorImagePanel(); }
+    static int Query()
+    {
+        return static_cast<int>(RemoteWindow()->SendMessage(WM_QUERY_IS_IMAGE_SET));
+    }
+    static int HeldWidth() { return Panel().GetImage() ? Panel().GetImage()->GetWidth() : 0; }
+    // The picture box's client size in pixels.
+    static QSize BoxSize()
+    {
+        RECT r;
+        Panel().GetDlgItem(IDC_IMG_BOX)->GetClientRect(&r);
+        return QSize(r.right - r.left, r.bottom - r.top);
+    }
+    // The panel as the screen shows it, cut to the picture box.
+    static QImage Box()
+    {
+        const QImage panel = Panel().GetWidget()->grab().toImage();
+        const QRect box = Panel().GetDlgItem(IDC_IMG_BOX)->GetWidget()->geometry();
+        return panel.copy(box).convertToFormat(QImage::Format_RGB32);
+    }
+    // The picker: a click inside its first cell, then OK.
+    static void PickFirstCell(ModalScript& script)
+    {
+        script.Answer([](CDialog& picker) {
+            ProcessEvents();
+            QWidget* cell = FindControl(&picker, 8010)->GetWidget();
+            QTest::mouseClick(picker.GetWidget(), Qt::LeftButton, Qt::NoModifier,
+                              cell->mapTo(picker.GetWidget(), QPoint(10, 10)));
+            return IDOK;
+        });
+    }
+
+    RecordingHost m_host;
+    std::filesystem::path m_dir;
+    std::filesystem::path m_before;
+    std::unique_ptr<ExecutablePathScope> m_exe;
+};
+
+TEST_F(CDlgImagePalleteTest, AnEmptyPanelShowsAGreyFramedBoxAndAnswersNoPicture)
+{
+    EXPECT_EQ(Panel().GetDlgItem(IDC_IMG_LIST)->GetWindowText(), "画像ﾘｽﾄ");
+    EXPECT_EQ(Panel().GetDlgItem(IDC_IMG_FILE)->GetWindowText(), "画像ﾌｧｲﾙ");
+    EXPECT_EQ(Panel().GetDlgItem(IDC_IMG_CLIPBOARD)->GetWindowText(), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ");
+    EXPECT_TRUE(Panel().IsDlgButtonChecked(IDC_IMG_WHOLE));
+    EXPECT_EQ(Query(), 0);
+    const QImage box = Box();
+    ASSERT_EQ(box.size(), BoxSize());
+    const int w = box.width(), h = box.height();
+    for (QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1),
+                     QPoint(w / 2, 0), QPoint(0, h / 2)})
+        EXPECT_EQ(box.pixel(p), kBlack) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(1, 1), QPoint(w / 2, h / 2), QPoint(w - 2, h - 2)})
+        EXPECT_EQ(box.pixel(p), kGrey) << p.x() << "," << p.y();
+}
+
+TEST_F(CDlgImagePalleteTest, ThePickerListsTheImageFolderAndItsChoiceIsHeld)
+{
+    WriteBmp(m_dir / "Image" / "a.bmp", MakePicture(8, 4, qRgb(255, 0, 0)));
+    {
+        ModalScript script;
+        PickFirstCell(script);
+        ClickControl(&Panel(), IDC_IMG_LIST);
+        EXPECT_EQ(script.Runs(), (std::vector<UINT>{2000}));
+    }
+    EXPECT_EQ(HeldWidth(), 8);
+    EXPECT_EQ(Panel().GetImage()->GetBytesPerPixel(), 3);
+    EXPECT_EQ(Query(), 1);
+    EXPECT_EQ(std::filesystem::current_path(), m_dir);
+    // The host's mapping record gets it.
+    FZMapping record;
+    float sx = -1.0f, sy = -1.0f;
+    DDColor_GetMapping(record, sx, sy);
+    ASSERT_NE(record.GetImage(), nullptr);
+    EXPECT_EQ(record.GetImage()->GetWidth(), 8);
+    EXPECT_EQ(sx, 0.0f);
+
+    // A cancelled picker changes nothing; a chosen file that cannot be read shows why and keeps
+    // the picture.
+    std::filesystem::remove(m_dir / "Image" / "a.bmp");
+    std::ofstream(m_dir / "Image" / "broken.bmp") << "BM but not really";
+    {
+        MessageBoxScript boxes;
+        ModalScript script;
+        script.Answer(IDCANCEL);
+        ClickControl(&Panel(), IDC_IMG_LIST);
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(HeldWidth(), 8);
+        PickFirstCell(script);
+        ClickControl(&Panel(), IDC_IMG_LIST);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。");
+        EXPECT_EQ(HeldWidth(), 8);
+        EXPECT_EQ(Query(), 1);
+    }
+    // OK without a choice (turning the page clears it) changes nothing either.
+    for (int i = 0; i < 16; ++i)
+        WriteBmp(m_dir / "Image" / ("p" + std::to_string(i) + ".bmp"),
+                 MakePicture(2, 2, qRgb(0, 255, 0)));
+    {
+        ModalScript script;
+        script.Answer([](CDialog& picker) {
+            ProcessEvents();
+            EXPECT_TRUE(picker.GetDlgItem(8025)->IsWindowEnabled());
+            ClickControl(&picker, 8025);
+            return IDOK;
+        });
+        ClickControl(&Panel(), IDC_IMG_LIST);
+        EXPECT_EQ(script.Runs().size(), 1u);
+    }
+    EXPECT_EQ(HeldWidth(), 8);
+}
+
+TEST_F(CDlgImagePalleteTest, FilesLoadThroughTheOpenDialogAndAFailedLoadKeepsThePicture)
+{
+    WriteBmp(m_dir / "wide.bmp", MakePicture(12, 5, qRgb(0, 0, 255)));
+    std::ofstream(m_dir / "photo.jpg") << "not a bitmap";
+    std::ofstream(m_dir / "broken.bmp") << "BM but not really";
+    MessageBoxScript boxes;
+    FileDialogScript files;
+
+    // Nothing held yet: a failed load leaves the panel empty.
+    files.Answer("photo.jpg");
+    ClickControl(&Panel(), IDC_IMG_FILE);
+    ASSERT_EQ(files.Shown().size(), 1u);
+    const FileDialogRecord& shown = files.Shown()[0];
+    EXPECT_TRUE(shown.open);
+    EXPECT_EQ(shown.filter, "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|すべてのﾌｧｲﾙ (*.*)|*.*||");
+    EXPECT_EQ(shown.defaultExt, "bmp");
+    EXPECT_EQ(shown.fileName, "");
+    EXPECT_EQ(std::filesystem::path(shown.initialDir), m_dir);
+    EXPECT_NE(shown.flags & OFN_FILEMUSTEXIST, 0u);
+    EXPECT_NE(shown.flags & OFN_HIDEREADONLY, 0u);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "未対応のﾃﾞｰﾀ形式です。");
+    EXPECT_EQ(boxes.Shown()[0].owner, Panel().GetSafeHwnd());
+    EXPECT_EQ(Query(), 0);
+    QImage box = Box();
+    EXPECT_EQ(box.pixel(box.width() / 2, box.height() / 2), kGrey);
+    EXPECT_EQ(box.pixel(0, 0), kBlack);
+
+    files.Answer("wide.bmp");
+    ClickControl(&Panel(), IDC_IMG_FILE);
+    EXPECT_EQ(HeldWidth(), 12);
+    EXPECT_EQ(Query(), 1);
+
+    // A picture held: neither an unsupported nor a broken file takes it away.
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {{"photo.jpg", "未対応のﾃﾞｰﾀ形式です。"},
+                          {"broken.bmp", "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"}};
+    for (const Case& c : cases) {
+        const size_t before = boxes.Shown().size();
+        files.Answer(c.name);
+        ClickControl(&Panel(), IDC_IMG_FILE);
+        ASSERT_EQ(boxes.Shown().size(), before + 1) << c.name;
+        EXPECT_EQ(boxes.Shown()[before].text, c.message);
+        EXPECT_EQ(HeldWidth(), 12) << c.name;
+        EXPECT_EQ(Query(), 1);
+        box = Box();
+        EXPECT_EQ(box.pixel(box.width() / 2, box.height() / 2), qRgb(0, 0, 255)) << c.name;
+    }
+    // A cancelled dialog changes nothing either.
+    const size_t before = boxes.Shown().size();
+    files.Cancel();
+    ClickControl(&Panel(), IDC_IMG_FILE);
+    EXPECT_EQ(boxes.Shown().size(), before);
+    EXPECT_EQ(HeldWidth(), 12);
+}
+
+TEST_F(CDlgImagePalleteTest, TheClipboardPictureIsHeldIn24BitsAndAFailedPasteKeepsThePrevious)
+{
+    FDib palettised;
+    ASSERT_EQ(palettised.Create(6, 2, 1, 2), 0);
+    palettised.SetPaletteEntry(0, 0, 200, 0);
+    palettised.SetPaletteEntry(1, 0, 200, 0);
+    ASSERT_EQ(palettised.CopyToClipboard(nullptr), 0);
+    MessageBoxScript boxes;
+    ClickControl(&Panel(), IDC_IMG_CLIPBOARD);
+    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(HeldWidth(), 6);
+    EXPECT_EQ(Panel().GetImage()->GetBytesPerPixel(), 3);
+    uchar r = 0, g = 0, b = 0;
+    Panel().GetImage()->GetPixel(2, 1, &r, &g, &b);
+    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0, 200, 0}));
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    ClickControl(&Panel(), IDC_IMG_CLIPBOARD);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "ﾃﾞｰﾀがありません。");
+    EXPECT_EQ(HeldWidth(), 6);
+    EXPECT_EQ(Query(), 1);
+}
+
+TEST_F(CDlgImagePalleteTest, OneToOneDrawsFromTheTopLeftAndWholeCentresTheFittedPicture)
+{
+    const QSize size = BoxSize();
+    ASSERT_GT(size.width(), 20);
+    ASSERT_GT(size.height(), 20);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    ClickControl(&Panel(), IDC_IMG_WHOLE);
+    ASSERT_FALSE(Panel().IsDlgButtonChecked(IDC_IMG_WHOLE));
+
+    // Smaller than the box: at the top-left corner, grey beyond it, the frame over its edge.
+    Panel().SetImage(std::make_unique<FDib>(MakePicture(10, 6, blue, red, 1, 1)));
+    QImage box = Box();
+    EXPECT_EQ(box.pixel(0, 0), kBlack);
+    EXPECT_EQ(box.pixel(1, 1), blue);
+    EXPECT_EQ(box.pixel(9, 5), blue);
+    EXPECT_EQ(box.pixel(10, 5), kGrey);
+    EXPECT_EQ(box.pixel(9, 6), kGrey);
+    EXPECT_EQ(box.pixel(size.width() / 2, size.height() / 2), kGrey);
+
+    // Larger: its top-left part, cut at the right and bottom edges.
+    const int w = size.width() + 30, h = size.height() + 20;
+    Panel().SetImage(
+        std::make_unique<FDib>(MakePicture(w, h, blue, red, size.width() - 1, size.height() - 1)));
+    box = Box();
+    EXPECT_EQ(box.pixel(1, 1), red);
+    EXPECT_EQ(box.pixel(size.width() - 2, size.height() - 2), red);
+    EXPECT_EQ(box.pixel(size.width() - 1, size.height() / 2), kBlack);
+    EXPECT_EQ(box.pixel(size.width() / 2, size.height() - 1), kBlack);
+
+    // Whole picture: a wide one fills the width and sits in the middle, grey above and below.
+    ClickControl(&Panel(), IDC_IMG_WHOLE);
+    const int pw = size.width() * 2, ph = size.width() / 2;  // 4:1
+    Panel().SetImage(std::make_unique<FDib>(MakePicture(pw, ph, red)));
+    box = Box();
+    const int drawnH = static_cast<int>(static_cast<float>(size.width()) * 0.25f);
+    const int top = (size.height() - drawnH) / 2;
+    ASSERT_GT(top, 2);
+    EXPECT_EQ(box.pixel(size.width() / 2, size.height() / 2), red);
+    EXPECT_EQ(box.pixel(2, top + 1), red);
+    EXPECT_EQ(box.pixel(size.width() - 3, top + drawnH - 2), red);
+    EXPECT_EQ(box.pixel(size.width() / 2, top - 2), kGrey);
+    EXPECT_EQ(box.pixel(size.width() / 2, top + drawnH + 1), kGrey);
+    // A tall one fills the height and sits in the middle, grey left and right.
+    Panel().SetImage(std::make_unique<FDib>(MakePicture(4, 40, blue)));
+    box = Box();
+    const int drawnW = static_cast<int>(static_cast<float>(size.height()) / 10.0f);
+    const int left = (size.width() - drawnW) / 2;
+    EXPECT_EQ(box.pixel(size.width() / 2, size.height() / 2), blue);
+    EXPECT_EQ(box.pixel(left - 2, size.height() / 2), kGrey);
+    EXPECT_EQ(box.pixel(left + drawnW + 1, size.height() / 2), kGrey);
+}
+
+TEST_F(CDlgImagePalleteTest, ANewWindowOfTheRemoteStartsWithoutAPicture)
+{
+    Panel().SetImage(std::make_unique<FDib>(MakePicture(5, 5, qRgb(1, 2, 3))));
+    ASSERT_EQ(Query(), 1);
+    DDColor_Close();
+    EXPECT_EQ(Panel().GetImage(), nullptr);
+    ASSERT_TRUE(DDColor_Open(&m_host, WM_REMOTE_COLOR));
+    EXPECT_EQ(Query(), 0);
+    EXPECT_TRUE(Panel().IsDlgButtonChecked(IDC_IMG_WHOLE));
+}
+
+}  // namespace
