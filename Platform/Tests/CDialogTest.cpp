@@ -642,7 +642,7 @@ TEST(CDialogDataExchangeTest, OkWithARefusedValueKeepsTheModalDialogOpen)
 
 // A window whose page, inside a frame that comes before the window's own buttons, has a default
 // button of its own.
-enum : int { IDD_FRAMED = 9160, IDD_FRAMED_PAGE, IDC_PAGE_FRAME = 9170, IDC_PAGE_DEFAULT, IDC_FRAMED_EDIT };
+enum : int { IDD_FRAMED = 9180, IDD_FRAMED_PAGE, IDC_PAGE_FRAME = 9200, IDC_PAGE_DEFAULT, IDC_FRAMED_EDIT };
 
 constexpr DialogItem kFramedItems[] = {
     {DialogItemKind::Static, IDC_PAGE_FRAME, "", 4, 4, 80, 40, SS_ETCHEDFRAME},
