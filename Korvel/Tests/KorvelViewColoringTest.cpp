@@ -3,16 +3,11 @@
 // id and its buttons pressed; then the part's colours, the rendering, the colour bind on the part
 // and in the texture remote, the journal's group, undo and redo are checked. The seeds drawn from
 // the clock and the tick count are pinned, so tiles, stripe textures and density layouts repeat.
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
+// The engine's headers come before Qt's, whose keyword macros they would otherwise meet.
+#include "../Core/Tests/UndoSteps.h"
+#include "RealDecksHarness.h"
 
 #include "../../Dll/TintDeck/TintDeckIds.h"
-#include "../Core/Tests/UndoSteps.h"
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
 #include "ErrorMessage.h"
@@ -24,9 +19,17 @@
 #include "FZMapping.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
-#include "RealDecksHarness.h"
 #include "StandardIds.h"
 #include "WinInput.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
