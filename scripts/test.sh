@@ -12,6 +12,9 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL
       -DKORVEL_TESTS=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
+# Tests run side by side, each with its own OpenMP team: threads that spin while they wait for work
+# would burn the processors the other tests need, so waiting threads sleep.
+export OMP_WAIT_POLICY=passive
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
