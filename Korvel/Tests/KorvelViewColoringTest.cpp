@@ -293,6 +293,8 @@ void KorvelViewColoringKeysTest::OneOrange(KorvelViewColoringTest& t)
     static_cast<KorvelViewColoringKeysTest&>(t).OnePaletteColour(RGB(255, 128, 0));
 }
 
+// Square blocks of 10 without joints, in the palette's black and white, on the 40 x 20 block: the
+// last column of the first block and the first column of the next.
 void KorvelViewColoringKeysTest::TileBlackAndWhite(KorvelViewColoringTest& t)
 {
     auto& k = static_cast<KorvelViewColoringKeysTest&>(t);
