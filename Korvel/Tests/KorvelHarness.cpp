@@ -2,6 +2,7 @@
 
 #include "DeckLibraries.h"
 #include "Gdi.h"
+#include "PlatformHooks.h"
 #include "ProgramDirectory.h"
 #include "WinFiles.h"
 
@@ -49,6 +50,9 @@ void KorvelHarness::SetUp()
     if (GetCurrentDirectoryA(sizeof current, current) > 0) previousDirectory = current;
     SetCurrentDirectoryA(dir.c_str());
     SetProgramDirectory(dir);
+    // The libraries keep their settings beside the executable: that is this folder too, so that
+    // what one test leaves there never decides how the next one starts.
+    SetExecutablePathOverride((dir + "/Korvel").c_str());
     Decks().Clear();
     Decks().DDNewZImage_DoModal = &ScriptedDoModal;
     Decks().DDNewZImage_GetSize = &ScriptedGetSize;
@@ -90,6 +94,7 @@ void KorvelHarness::TearDown()
     CMainFrame::statusObserver = nullptr;
     Decks().Clear();
     SetProgramDirectory(std::string());
+    SetExecutablePathOverride(nullptr);
     if (!previousDirectory.empty()) SetCurrentDirectoryA(previousDirectory.c_str());
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

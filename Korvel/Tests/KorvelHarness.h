@@ -1,8 +1,9 @@
 // The main program started headless, as its entry point starts it, with the program's folder in a
-// temporary directory of its own (settings and undo files go there) that is also the current
-// directory, so file dialogs answered with bare names work there. Message boxes and file dialogs
-// are scripted, SheetDeck runs come from a queue, status texts are recorded, and commands are run
-// by id through the frame's router as a menu pick runs them.
+// temporary directory of its own (settings and undo files go there, and the libraries take it for
+// the executable's folder) that is also the current directory, so file dialogs answered with bare
+// names work there. Message boxes and file dialogs are scripted, SheetDeck runs come from a queue,
+// status texts are recorded, and commands are run by id through the frame's router as a menu pick
+// runs them.
 #pragma once
 
 #include "CKorvelApp.h"

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -134,17 +133,8 @@ protected:
                                  "libTintDeck.so", "libPicDeck.so"})
             std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
-        // The remotes keep their settings beside the executable: here, this folder, so that
-        // what other runs left does not decide which remote starts shown.
-        executable.emplace(dir + "/Korvel");
         std::ofstream(dir + "/DDScene.ini") << "[Window]\nDisplay=1\n";
         Start();
-    }
-
-    void TearDown() override
-    {
-        RealDecksHarness::TearDown();
-        executable.reset();
     }
 
     // Every command item of the menu bar as it shows once its menu has opened.
@@ -217,8 +207,6 @@ protected:
         close();
         ASSERT_EQ(getShow(), -1);
     }
-
-    std::optional<ExecutablePathScope> executable;
 };
 
 TEST_F(KorvelMenuStateTest, EveryItemAndButtonFollowsTheDocument)
