@@ -135,7 +135,6 @@ constexpr DialogTemplate kTemplates[] = {
      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kFont, 9, kSliderItems,
      Count(kSliderItems)},
     // Page slots whose controls come with the pages themselves.
-    {static_cast<int>(IDD_CHECK), nullptr, 155, 113, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_IMAGE_MAPPING), nullptr, 127, 44, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_IMAGE_PALLETE), nullptr, 129, 47, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_METACIRCLE_PATTERN), nullptr, 153, 131, kPage, kFont, 9, nullptr, 0},

@@ -54,6 +54,31 @@ constexpr int IDC_GRAD_SWIRL_TURNS_LABEL = 1056;
 constexpr int IDC_GRAD_REPEAT_LABEL = 1066;
 constexpr int IDC_GRAD_HUE_INTERPOLATION = 1067;
 
+// The tile page (dialog 1002).
+constexpr int IDC_TILE_JOINT_COLOR = 1001;
+constexpr int IDC_TILE_BLOCK = 1023;
+constexpr int IDC_TILE_BLOCK_SPIN = 1024;
+constexpr int IDC_TILE_ANGLE = 1025;
+constexpr int IDC_TILE_ANGLE_SPIN = 1026;
+constexpr int IDC_TILE_JOINT = 1027;
+constexpr int IDC_TILE_JOINT_SPIN = 1028;
+constexpr int IDC_TILE_SQUARE = 1051;
+constexpr int IDC_TILE_CIRCLE = 1052;
+constexpr int IDC_TILE_MODE_ALTERNATE = 1053;
+constexpr int IDC_TILE_MODE_CHANNELS = 1054;  // "2色の中間色" above "(RGB独立)"
+constexpr int IDC_TILE_MODE_RANDOM = 1055;
+constexpr int IDC_TILE_MODE_BLEND = 1056;
+constexpr int IDC_TILE_BRICK_RATIO = 1057;
+constexpr int IDC_TILE_BRICK = 1058;
+constexpr int IDC_TILE_TRIANGLE = 1059;
+constexpr int IDC_TILE_CHAMFER = 1060;
+constexpr int IDC_TILE_CHAMFER_LABEL = 1061;
+constexpr int IDC_TILE_HEXAGON = 1062;
+constexpr int IDC_TILE_ROUND_CORNERS = 1063;
+constexpr int IDC_TILE_JOINT_COLOR_LABEL = 1064;
+constexpr int IDC_TILE_TRANSPARENT_JOINT = 1065;
+constexpr int IDC_TILE_MODE_PART = 1066;
+
 // The palette (dialog 1003).
 constexpr int IDC_PAL_COUNT = 1011;
 constexpr int IDC_PAL_COUNT_SPIN = 1012;

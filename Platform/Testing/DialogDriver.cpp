@@ -13,18 +13,27 @@
 #include <QWidget>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
-CWnd* Search(QWidget* widget, int id)
+// Level by level, so that a window's own control wins over a control of the same id on one of its
+// pages (as the window's own GetDlgItem finds it), whichever comes first in the child order.
+CWnd* Search(QWidget* root, int id)
 {
-    for (QObject* child : widget->children()) {
-        if (!child->isWidgetType()) continue;
-        QWidget* w = static_cast<QWidget*>(child);
-        if (w->isWindow()) continue;
-        CWnd* wnd = CWnd::FromWidget(w);
-        if (wnd && wnd->GetDlgCtrlID() == id && !dynamic_cast<CDialog*>(wnd)) return wnd;
-        if (CWnd* found = Search(w, id)) return found;
+    std::vector<QWidget*> level{root};
+    while (!level.empty()) {
+        std::vector<QWidget*> next;
+        for (QWidget* widget : level)
+            for (QObject* child : widget->children()) {
+                if (!child->isWidgetType()) continue;
+                QWidget* w = static_cast<QWidget*>(child);
+                if (w->isWindow()) continue;
+                CWnd* wnd = CWnd::FromWidget(w);
+                if (wnd && wnd->GetDlgCtrlID() == id && !dynamic_cast<CDialog*>(wnd)) return wnd;
+                next.push_back(w);
+            }
+        level.swap(next);
     }
     return nullptr;
 }

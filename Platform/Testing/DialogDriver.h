@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-// A left click in the middle of control id of parent (any depth below parent).
+// A left click in the middle of control id of parent (any depth below parent; the shallowest wins).
 void ClickControl(CWnd* parent, int id);
 // Focuses control id, selects its text and types text key by key.
 void TypeInto(CWnd* parent, int id, const char* text);
@@ -25,7 +25,7 @@ void FocusControl(CWnd* parent, int id);
 void ScrollControl(CWnd* parent, int id, UINT code);
 // Chooses item index of a combo or list box with the mouse.
 void SelectItem(CWnd* parent, int id, int index);
-// Control id anywhere below parent, or null.
+// Control id anywhere below parent (the shallowest first), or null.
 CWnd* FindControl(CWnd* parent, int id);
 // Lets posted events and deferred deletions run.
 void ProcessEvents();
