@@ -4,8 +4,18 @@
 // and in the texture remote, the journal's group, undo and redo are checked. The seeds drawn from
 // the clock and the tick count are pinned, so tiles, stripe textures and density layouts repeat.
 // The engine's headers come before Qt's, whose keyword macros they would otherwise meet.
+// clang-format off
 #include "../Core/Tests/UndoSteps.h"
 #include "RealDecksHarness.h"
+// clang-format on
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "../../Dll/TintDeck/TintDeckIds.h"
 #include "DeckLibraries.h"
@@ -21,15 +31,6 @@
 #include "KorvelIds.h"
 #include "StandardIds.h"
 #include "WinInput.h"
-
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
-
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -281,16 +282,26 @@ public:
     void RunKeys(const KeyCase* rows, size_t count);
 
     static void OneOrange(KorvelViewColoringTest& t);
+    static void TileWithoutJoints(KorvelViewColoringTest& t);
     static void TileBlackAndWhite(KorvelViewColoringTest& t);
     static void StripeRows(KorvelViewColoringTest& t);
     static void MappedHalves(KorvelViewColoringTest& t);
     using KorvelViewColoringTest::ColourAt;
     using KorvelViewColoringTest::OnePaletteColour;
+    using KorvelViewColoringTest::Panel;
 };
 
 void KorvelViewColoringKeysTest::OneOrange(KorvelViewColoringTest& t)
 {
     static_cast<KorvelViewColoringKeysTest&>(t).OnePaletteColour(RGB(255, 128, 0));
+}
+
+void KorvelViewColoringKeysTest::TileWithoutJoints(KorvelViewColoringTest& t)
+{
+    auto& k = static_cast<KorvelViewColoringKeysTest&>(t);
+    CDialog* page = k.Panel(IDD_CHECK);
+    ASSERT_NE(page, nullptr);
+    TypeInto(page, IDC_TILE_JOINT, "0");
 }
 
 // Square blocks of 10 without joints, in the palette's black and white, on the 40 x 20 block: the
@@ -384,7 +395,8 @@ const KeyCase kKeyCases[] = {
     {"reverse_color", Via::Button, IDC_BUTTON_REVERSE_COLOR, nullptr, 40, 20, nullptr, nullptr},
     {"color_edge", Via::Key, 0, nullptr, 40, 20, nullptr, nullptr},
     {"gradation", Via::Page, IDC_RADIO_GRADATION, nullptr, 40, 20, nullptr, nullptr},
-    {"tile", Via::Page, IDC_RADIO_CHECK, nullptr, 40, 20, nullptr, &K::TileBlackAndWhite},
+    {"tile", Via::Page, IDC_RADIO_CHECK, nullptr, 40, 20, &K::TileWithoutJoints,
+     &K::TileBlackAndWhite},
     {"stripe", Via::Page, IDC_RADIO_STRIPE, nullptr, 100, 100, &K::OneOrange, &K::StripeRows},
     {"density_pattern", Via::Page, IDC_RADIO_METACIRCLE_PATTERN, nullptr, 40, 20, nullptr, nullptr},
     {"blur operation", Via::Operation, 0, [](CKorvelView& v) { v.BlurSelectedPartColors(); }, 40,
@@ -539,17 +551,22 @@ TEST_F(KorvelViewColoringTest, EdgeWithoutColoursSaysSoAndStillSwitchesAndRecord
 
 TEST_F(KorvelViewColoringTest, RandomTilesRepeatWithThePinnedClock)
 {
-    auto randomTiles = [](FZEffectTile& record) {
-        const unsigned char two[6] = {10, 20, 30, 200, 210, 220};
-        record.SetColors(2, two);
-        record.SetColorMode(FZEffectTile::kRandomPerChannel);
+    // Each channel drawn between the palette's black and white, chosen on the tile page.
+    auto randomTiles = [this] {
+        FreshBlock(40, 20);
+        Click(IDC_RADIO_CHECK);
+        CDialog* page = Panel(IDD_CHECK);
+        ASSERT_NE(page, nullptr);
+        ClickControl(page, IDC_TILE_MODE_CHANNELS);
+        Click(IDC_BUTTON_UPDATE);
     };
-    GetterScope<void(FZEffectTile&)> scope(Decks().DDColor_GetTile, +randomTiles);
-    FreshBlock(40, 20);
-    EXPECT_EQ(Send("tile"), 1);
+    randomTiles();
     const std::vector<unsigned char> first = Colours();
-    FreshBlock(40, 20);
-    EXPECT_EQ(Send("tile"), 1);
+    std::vector<int> greys;
+    for (int x = 0; x < 40; x += 10) greys.push_back(ColourAt(x + 5, 5)[0]);
+    EXPECT_NE(greys, (std::vector<int>(4, greys[0]))) << "the blocks are not drawn at random";
+    randomTiles();
     EXPECT_TRUE(Colours() == first);
     EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_EQ(LastGroupOps(), (std::vector<int>{103, 105}));
 }
