@@ -138,7 +138,6 @@ constexpr DialogTemplate kTemplates[] = {
     {static_cast<int>(IDD_IMAGE_MAPPING), nullptr, 127, 44, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_IMAGE_PALLETE), nullptr, 129, 47, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_METACIRCLE_PATTERN), nullptr, 153, 131, kPage, kFont, 9, nullptr, 0},
-    {static_cast<int>(IDD_STRIPE), nullptr, 149, 118, kPage, kFont, 9, nullptr, 0},
 };
 
 const DialogTemplateRegistration g_templates(kTemplates, static_cast<int>(sizeof(kTemplates) /

@@ -121,3 +121,24 @@ constexpr int IDC_SLIDER_PREVIEW = 1123;
 constexpr int IDC_SLIDER_RED_MARK = 4015;
 constexpr int IDC_SLIDER_GREEN_MARK = 4016;
 constexpr int IDC_SLIDER_BLUE_MARK = 4017;
+
+// The stripe page (dialog 1007).
+constexpr int IDC_STRIPE_PREV = 1001;  // "<", hidden
+constexpr int IDC_STRIPE_NEXT = 1002;  // ">", hidden
+constexpr int IDC_STRIPE_COLOR = 1101;
+constexpr int IDC_STRIPE_INTERVAL = 1102;
+constexpr int IDC_STRIPE_INTERVAL_SPIN = 1103;
+constexpr int IDC_STRIPE_WIDTH = 1104;
+constexpr int IDC_STRIPE_WIDTH_LABEL = 1105;
+constexpr int IDC_STRIPE_CROSSING_LABEL = 1112;
+constexpr int IDC_STRIPE_CROSSING = 1113;
+constexpr int IDC_STRIPE_CROSSING_LABEL2 = 1114;
+constexpr int IDC_STRIPE_PART_COLOR = 1115;
+constexpr int IDC_STRIPE_BACKGROUND = 1116;
+// Profile buttons: 1118 flat, 1119 texture, 1120 smoothed texture, 1121 rounded, 1122 bright
+// edge, 1123 hollow centre, 1124 inner gap, 1125 outer gap (profile = id - 1118).
+constexpr int IDC_STRIPE_PROFILE_FIRST = 1118;
+constexpr int IDC_STRIPE_PROFILE_LAST = 1125;
+// Direction buttons: 1126 horizontal .. 1131 both diagonals (direction = id - 1125).
+constexpr int IDC_STRIPE_DIRECTION_FIRST = 1126;
+constexpr int IDC_STRIPE_DIRECTION_LAST = 1131;

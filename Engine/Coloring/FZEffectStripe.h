@@ -56,6 +56,16 @@ public:
     float GetWidthRatio() const { return widthRatio; }
     int GetDirection() const { return direction; }
     int GetColorCount() const { return colorCount; }
+    float GetTransparency() const { return transparency; }
+    float GetCrossingBrightness() const { return crossing; }
+    int GetProfile() const { return profile; }
+    int GetUsePartColor() const { return usePartColor; }
+    void GetBackgroundColor(unsigned char rgb[3]) const
+    {
+        rgb[0] = background[0];
+        rgb[1] = background[1];
+        rgb[2] = background[2];
+    }
 
     // 0, also without change for a part that covers no pixel; -4 without change for no colours,
     // an interval that is not finite or below kMinInterval, or a width ratio that is not finite or
