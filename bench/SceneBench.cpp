@@ -5,7 +5,8 @@
 // and the incremental render of one part's update rectangle on the small sheet, beside and under
 // a transparent part. The per_pixel counters give the time per sheet pixel (for the incremental
 // render also per pixel of its rectangle, and "share": its time over its area's share of a full
-// render).
+// render). BM_PipelineSpeedup gives one thread against every processor in one run:
+//   build/bench/bench/SceneBench --benchmark_filter=BM_PipelineSpeedup
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,6 +108,50 @@ BENCHMARK(BM_Pipeline)
     ->Args({720, 480, 0})
     ->Args({3840, 2160, 1})
     ->Args({3840, 2160, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The speed-up of every processor over one, measured side by side in one run: each iteration
+// runs the whole pipeline once on one thread and once on all of them (the order alternating, so
+// that neither always finds the caches warm), and the counters give both times per sheet pixel
+// and their ratio. Args: sheet width and height.
+void BM_PipelineSpeedup(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    auto scene = BuildScene(w, h);
+    if (scene->Render() != 0) state.SkipWithError("render failed");
+    auto once = [&](int threads) {
+        SetRenderThreadCount(threads);
+        const auto start = std::chrono::steady_clock::now();
+        scene->PrepareAllParts();
+        scene->ShadeAllParts();
+        scene->UpdateShadowMaps();
+        benchmark::DoNotOptimize(scene->Render());
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double one = 0.0, all = 0.0;
+    bool oneFirst = true;
+    for (auto _ : state) {
+        if (oneFirst) {
+            one += once(1);
+            all += once(0);
+        } else {
+            all += once(0);
+            one += once(1);
+        }
+        oneFirst = !oneFirst;
+    }
+    SetRenderThreadCount(0);
+    const double pixels = static_cast<double>(w) * h * static_cast<double>(state.iterations());
+    state.counters["threads"] = static_cast<double>(RenderThreadsFor(1LL << 40));
+    state.counters["ns_per_pixel_1"] = one / pixels * 1e9;
+    state.counters["ns_per_pixel_all"] = all / pixels * 1e9;
+    state.counters["speedup"] = all > 0.0 ? one / all : 0.0;
+}
+BENCHMARK(BM_PipelineSpeedup)
+    ->Args({720, 480})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

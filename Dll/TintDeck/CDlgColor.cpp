@@ -176,7 +176,7 @@ void CDlgColor::ChangeSubDlg(int panelId)
             HideAllPanels();
             show(g_densityPage);
             SetDlgItemText(IDC_PAGE_FRAME, "等値線模様");
-            if (IsImageType(g_densityPage.GetType()))
+            if (IsImageType(g_densityPage.GetPatternType()))
                 show(g_imagePanel);
             else
                 g_palette.SetColorRange(1, 7);

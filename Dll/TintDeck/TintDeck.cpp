@@ -134,10 +134,10 @@ constexpr DialogTemplate kTemplates[] = {
     {static_cast<int>(IDD_COLOR_SLIDER), "色ｽﾗｲﾀﾞｰ", 142, 68,
      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kFont, 9, kSliderItems,
      Count(kSliderItems)},
-    // Page slots whose controls come with the pages themselves.
+    // Page slots whose controls come with the pages themselves; the finished pages register their
+    // templates beside their code.
     {static_cast<int>(IDD_IMAGE_MAPPING), nullptr, 127, 44, kPage, kFont, 9, nullptr, 0},
     {static_cast<int>(IDD_IMAGE_PALLETE), nullptr, 129, 47, kPage, kFont, 9, nullptr, 0},
-    {static_cast<int>(IDD_METACIRCLE_PATTERN), nullptr, 153, 131, kPage, kFont, 9, nullptr, 0},
 };
 
 const DialogTemplateRegistration g_templates(kTemplates, static_cast<int>(sizeof(kTemplates) /

@@ -74,6 +74,16 @@ public:
     int GetType() const { return type; }
     int GetColorCount() const { return colorCount; }
     int GetReferencePointCount() const { return pointCount; }
+    int GetRemoveJaggies() const { return removeJaggies; }
+    int GetInvert() const { return invert; }
+    const FColor& GetBorderColor() const { return borderColor; }
+    float GetBorderWidth() const { return borderWidth; }
+    int GetBorderStyle() const { return borderStyle; }
+    float GetIsolineWidth() const { return isolineWidth; }
+    int GetRayCount() const { return rayCount; }
+    float GetSwirl() const { return swirl; }
+    float GetRoughness() const { return roughness; }
+    float GetImageSize() const { return imageSize; }
     void GetColors(int& count, FColor* out) const;
 
     // 0, also when no pixel has coverage; -4 without change for no colours, more than

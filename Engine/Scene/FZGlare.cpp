@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -205,6 +206,27 @@ const float* FZGlare::GetKernelRow(int i) const
     return m_kernel.get() + static_cast<size_t>(i) * m_kernelSize;
 }
 
+namespace {
+
+void ShapeKey(int type, int size, float rotation, int corners, float cornerWidth, int out[5])
+{
+    out[0] = type;
+    out[1] = size;
+    out[2] = corners;
+    std::memcpy(&out[3], &rotation, sizeof(int));
+    std::memcpy(&out[4], &cornerWidth, sizeof(int));
+}
+
+}  // namespace
+
+bool FZGlare::KernelIsCurrent() const
+{
+    if (!m_kernel) return false;
+    int key[5];
+    ShapeKey(m_type, m_size, m_rotation, m_corners, m_cornerWidth, key);
+    return std::equal(key, key + 5, m_builtShape);
+}
+
 int FZGlare::BuildKernel()
 {
     FreeKernel();
@@ -272,6 +294,7 @@ int FZGlare::BuildKernel()
 
     m_kernel = std::move(kernel);
     m_kernelSize = m_kernelRows = n;
+    ShapeKey(m_type, m_size, m_rotation, m_corners, m_cornerWidth, m_builtShape);
     return 0;
 }
 
@@ -279,7 +302,8 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
                    FDib& glare)
 {
     FRandom random;
-    const int built = BuildKernel();
+    // The kernel depends on the shape alone: an unchanged shape keeps the one built before.
+    const int built = KernelIsCurrent() ? 0 : BuildKernel();
     if (built != 0) return built;
 
     const int cell = (m_interval < 1 || m_type == kTypeBlow) ? 1 : m_interval;

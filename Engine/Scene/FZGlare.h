@@ -1,8 +1,9 @@
 // FZGlare: the glare settings and pass. After a render the compositor hands it the per-pixel
 // highlight brightness and the rendered picture; the pass cuts the picture into square cells and
 // stamps a kernel (soft disc, star, cross, ring or cone) at each bright cell's centroid into the
-// glare image, which the compositor then adds to the picture. It owns its kernel, rebuilt by every
-// pass; copies and reads drop it. Documents store the settings as 48 bytes.
+// glare image, which the compositor then adds to the picture. It owns its kernel, rebuilt by a
+// pass whenever the shape has changed since it was built; copies and reads drop it. Documents store
+// the settings as 48 bytes.
 #pragma once
 
 #include <cstdio>
@@ -91,6 +92,11 @@ private:
     float m_rotation = 0.2f;
     int m_corners = 4;
     float m_cornerWidth = 0.25f;
+    // Whether the kernel held was built from the shape as it stands now.
+    bool KernelIsCurrent() const;
     // m_kernelRows rows of m_kernelSize floats.
     std::unique_ptr<float[]> m_kernel;
+    // The shape the kernel was built from: type, size, corners, and the bits of rotation and
+    // corner width (bits, so that a NaN setting still matches itself).
+    int m_builtShape[5] = {0, 0, 0, 0, 0};
 };

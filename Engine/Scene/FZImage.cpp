@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -393,14 +394,17 @@ int FZImage::GetBoundingRect(FRect& out) const
     if (!rateRows) return 0;
     int minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
     for (int y = 0; y < height; ++y) {
+        // Only the first and the last covered pixel of a row can widen the box.
         const uchar* row = rateRows[y];
-        for (int x = 0; x < width; ++x) {
-            if (!row[x]) continue;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = std::max(maxY, y);
-        }
+        int first = 0;
+        while (first < width && !row[first]) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while (!row[last]) --last;
+        minX = std::min(minX, first);
+        maxX = std::max(maxX, last);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
     }
     if (maxX < minX || maxY < minY) return 0;
     out.left = minX;
@@ -692,26 +696,47 @@ int FZImage::ComputeNormalsInRect(const FRect& rect)
     const bool shortcut = GetRenderShortcuts() != 0;
     const int threads = RenderThreadsFor(static_cast<long long>(r.right - r.left + 1) *
                                          (r.bottom - r.top + 1));
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-    for (int y = r.top; y <= r.bottom; ++y) {
-        const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
-                                y < height - 1 ? rateRows[y + 1] : nullptr};
-        const float* z[3] = {y > 0 ? zRows[y - 1] : nullptr, zRows[y],
-                             y < height - 1 ? zRows[y + 1] : nullptr};
-        int16_t* out = normalRows[y];
-        const bool innerRow = y > 0 && y < height - 1;
-        for (int x = r.left; x <= r.right; ++x) {
-            if (!rate[1][x]) continue;
-            if (innerRow && x > 0 && x < width - 1) {
-                if (shortcut && IsFlatAround(z, x)) {
-                    out[3 * x] = flat.x;
-                    out[3 * x + 1] = flat.y;
-                    out[3 * x + 2] = flat.z;
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+        // Per column, whether the rows above and below differ from the row by exactly 0: a pixel is
+        // then flat around when its three columns are and its two neighbours in the row differ from
+        // it by 0 (exactly the test of IsFlatAround, read once per column instead of three times).
+        std::unique_ptr<uchar[]> columnsFlat(
+            shortcut ? new (std::nothrow) uchar[static_cast<size_t>(width)] : nullptr);
+#pragma omp for schedule(static)
+        for (int y = r.top; y <= r.bottom; ++y) {
+            const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
+                                    y < height - 1 ? rateRows[y + 1] : nullptr};
+            const float* z[3] = {y > 0 ? zRows[y - 1] : nullptr, zRows[y],
+                                 y < height - 1 ? zRows[y + 1] : nullptr};
+            int16_t* out = normalRows[y];
+            const bool innerRow = y > 0 && y < height - 1;
+            uchar* flatColumn = innerRow ? columnsFlat.get() : nullptr;
+            if (flatColumn) {
+                const int x0 = std::max(r.left - 1, 0), x1 = std::min(r.right + 1, width - 1);
+                for (int x = x0; x <= x1; ++x)
+                    flatColumn[x] = static_cast<uchar>((z[0][x] - z[1][x] == 0.0f) &
+                                                       (z[2][x] - z[1][x] == 0.0f));
+            }
+            for (int x = r.left; x <= r.right; ++x) {
+                if (!rate[1][x]) continue;
+                if (innerRow && x > 0 && x < width - 1) {
+                    const bool flatHere =
+                        shortcut &&
+                        (flatColumn
+                             ? flatColumn[x - 1] && flatColumn[x] && flatColumn[x + 1] &&
+                                   z[1][x - 1] - z[1][x] == 0.0f && z[1][x + 1] - z[1][x] == 0.0f
+                             : IsFlatAround(z, x));
+                    if (flatHere) {
+                        out[3 * x] = flat.x;
+                        out[3 * x + 1] = flat.y;
+                        out[3 * x + 2] = flat.z;
+                    } else {
+                        SobelNormal<false>(rate, z, x, width, out + 3 * x);
+                    }
                 } else {
-                    SobelNormal<false>(rate, z, x, width, out + 3 * x);
+                    SobelNormal<true>(rate, z, x, width, out + 3 * x);
                 }
-            } else {
-                SobelNormal<true>(rate, z, x, width, out + 3 * x);
             }
         }
     }
@@ -749,22 +774,44 @@ void FZImage::NormalAt(int x, int y, FPackedNormal& out) const
     PackNormal(-dx, -dy, static_cast<float>(count) * 0.5f, out);
 }
 
+namespace {
+
+// The box of side size centred on c, held to the image's 0..limit, and the pixels it touches.
+struct Footprint {
+    float b0 = 0.0f, b1 = 0.0f;
+    int first = 0, last = -1;
+    Footprint() = default;
+    Footprint(float c, float half, int limit) { Set(c, half, limit); }
+    void Set(float c, float half, int limit)
+    {
+        b0 = std::max(0.0f, c - half);
+        b1 = std::min(static_cast<float>(limit), c + half);
+        first = TruncToInt(b0);
+        last = std::min(TruncToInt(b1), limit - 1);
+    }
+    // How much of pixel i the box covers.
+    float Overlap(int i) const
+    {
+        return std::min(b1, static_cast<float>(i + 1)) - std::max(b0, static_cast<float>(i));
+    }
+};
+
+// The widest reach of the sub-samples whose normals AverageNormalGrid gathers at once.
+constexpr int kGridReach = 8;
+
+}  // namespace
+
 void FZImage::AverageNormal(float x, float y, float size, FPackedNormal& out) const
 {
     float sum[3] = {0.0f, 0.0f, 0.0f};
     if (HasPixels() && normalRows) {
         const float h = static_cast<float>(size * 0.5);
-        const float bx0 = std::max(0.0f, x - h), bx1 = std::min(static_cast<float>(width), x + h);
-        const float by0 = std::max(0.0f, y - h), by1 = std::min(static_cast<float>(height), y + h);
-        const int i0 = TruncToInt(by0), i1 = std::min(TruncToInt(by1), height - 1);
-        const int j0 = TruncToInt(bx0), j1 = std::min(TruncToInt(bx1), width - 1);
-        for (int i = i0; i <= i1; ++i) {
-            const float oy = std::min(by1, static_cast<float>(i + 1)) -
-                             std::max(by0, static_cast<float>(i));
+        const Footprint fx(x, h, width), fy(y, h, height);
+        for (int i = fy.first; i <= fy.last; ++i) {
+            const float oy = fy.Overlap(i);
             if (!(oy > 0.0f)) continue;
-            for (int j = j0; j <= j1; ++j) {
-                const float ox = std::min(bx1, static_cast<float>(j + 1)) -
-                                 std::max(bx0, static_cast<float>(j));
+            for (int j = fx.first; j <= fx.last; ++j) {
+                const float ox = fx.Overlap(j);
                 if (!(ox > 0.0f) || !rateRows[i][j]) continue;
                 const float w = ox * oy;
                 if (!(w > 0.0f)) continue;
@@ -774,6 +821,65 @@ void FZImage::AverageNormal(float x, float y, float size, FPackedNormal& out) co
         }
     }
     PackNormal(sum[0], sum[1], sum[2], out);
+}
+
+void FZImage::AverageNormalGrid(const float* xs, int nx, const float* ys, int ny, float size,
+                                FPackedNormal* out) const
+{
+    if (nx <= 0 || ny <= 0) return;
+    auto oneByOne = [&] {
+        for (int a = 0; a < ny; ++a)
+            for (int b = 0; b < nx; ++b) AverageNormal(xs[b], ys[a], size, out[a * nx + b]);
+    };
+    if (!HasPixels() || !normalRows || nx > 4 || ny > 4) return oneByOne();
+    const float h = static_cast<float>(size * 0.5);
+    Footprint fx[4], fy[4];
+    int j0 = width, j1 = -1, i0 = height, i1 = -1;
+    for (int b = 0; b < nx; ++b) {
+        fx[b].Set(xs[b], h, width);
+        j0 = std::min(j0, fx[b].first);
+        j1 = std::max(j1, fx[b].last);
+    }
+    for (int a = 0; a < ny; ++a) {
+        fy[a].Set(ys[a], h, height);
+        i0 = std::min(i0, fy[a].first);
+        i1 = std::max(i1, fy[a].last);
+    }
+    if (j1 - j0 >= kGridReach || i1 - i0 >= kGridReach || j0 < 0 || i0 < 0) return oneByOne();
+
+    // The covered pixels' normals within reach, unpacked; nothing is read where no box reaches.
+    float unpacked[kGridReach][kGridReach][3];
+    bool covered[kGridReach][kGridReach];
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+            covered[i - i0][j - j0] = rateRows[i][j] != 0;
+            if (!covered[i - i0][j - j0]) continue;
+            const int16_t* n = normalRows[i] + 3 * j;
+            for (int k = 0; k < 3; ++k) unpacked[i - i0][j - j0][k] = UnpackNormalComponent(n[k]);
+        }
+    // Each box's overlap with each pixel in its reach, taken once for every row or column.
+    float overlapX[4][kGridReach], overlapY[4][kGridReach];
+    for (int b = 0; b < nx; ++b)
+        for (int j = fx[b].first; j <= fx[b].last; ++j) overlapX[b][j - j0] = fx[b].Overlap(j);
+    for (int a = 0; a < ny; ++a)
+        for (int i = fy[a].first; i <= fy[a].last; ++i) overlapY[a][i - i0] = fy[a].Overlap(i);
+    for (int a = 0; a < ny; ++a)
+        for (int b = 0; b < nx; ++b) {
+            float sum[3] = {0.0f, 0.0f, 0.0f};
+            for (int i = fy[a].first; i <= fy[a].last; ++i) {
+                const float oy = overlapY[a][i - i0];
+                if (!(oy > 0.0f)) continue;
+                for (int j = fx[b].first; j <= fx[b].last; ++j) {
+                    const float ox = overlapX[b][j - j0];
+                    if (!(ox > 0.0f) || !covered[i - i0][j - j0]) continue;
+                    const float w = ox * oy;
+                    if (!(w > 0.0f)) continue;
+                    const float* n = unpacked[i - i0][j - j0];
+                    for (int k = 0; k < 3; ++k) sum[k] += n[k] * w;
+                }
+            }
+            PackNormal(sum[0], sum[1], sum[2], out[a * nx + b]);
+        }
 }
 
 void FZImage::AverageNormal(float x, float y, float size, short out[3]) const

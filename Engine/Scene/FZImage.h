@@ -111,6 +111,10 @@ public:
     void NormalAt(int x, int y, FPackedNormal& out) const;
     void AverageNormal(float x, float y, float size, FPackedNormal& out) const;
     void AverageNormal(float x, float y, float size, short out[3]) const;
+    // AverageNormal at every (xs[b], ys[a]), a < ny, b < nx, into out[a * nx + b]: the same sums
+    // in the same order, with each stored normal within reach unpacked once for all of them.
+    void AverageNormalGrid(const float* xs, int nx, const float* ys, int ny, float size,
+                           FPackedNormal* out) const;
 
     // Smoothing.
     int SmoothJaggies();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -622,10 +623,17 @@ int FZPart::PrepareInRect(const FRect& rect)
     FRect box;
     if (image.GetBoundingRect(box)) {
         SetContentRect(box);
-        float lo, hi;
-        image.GetZRange(lo, hi);
-        image.AddZWhereCovered(-lo);
-        image.GetZRange(lowestZ, highestZ);
+        float lo = 0.0f, hi = 0.0f;
+        const int ranged = image.GetZRange(lo, hi);
+        if (ranged == 0 && lo == 0.0f && !std::signbit(lo)) {
+            // Already resting on 0 (as after an earlier preparation): adding -0 changes no
+            // height, not even the sign of a zero, so the range stays as it is.
+            lowestZ = lo;
+            highestZ = hi;
+        } else {
+            image.AddZWhereCovered(-lo);
+            image.GetZRange(lowestZ, highestZ);
+        }
     } else {
         SetContentRect(FRect{0, 0, w - 1, h - 1});
         lowestZ = highestZ = 0.0f;

@@ -183,7 +183,7 @@ struct SubSamples {
     float z = 0.0f;
     float sx[3] = {0.0f, 0.0f, 0.0f};
     float sy[3] = {0.0f, 0.0f, 0.0f};
-    FPackedNormal normal[3][3];
+    FPackedNormal normal[9];  // sub-sample (a, b) at a * n + b
 
     void Take(const FZImage& image, int x, int y, int count, float size)
     {
@@ -193,8 +193,7 @@ struct SubSamples {
         z = image.GetZRows()[y][x];
         for (int a = 0; a < n; ++a) sy[a] = static_cast<float>(y + (a + 0.5) * step);
         for (int b = 0; b < n; ++b) sx[b] = static_cast<float>(x + (b + 0.5) * step);
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) image.AverageNormal(sx[b], sy[a], size, normal[a][b]);
+        image.AverageNormalGrid(sx, n, sy, n, size, normal);
     }
     // The same sum, in the same order, as SmoothSpecularAt.
     float Specular(const SpecularSetup& setup, const FPackedNormal& half) const
@@ -202,7 +201,7 @@ struct SubSamples {
         float sum = 0.0f;
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < n; ++b)
-                sum += std::min(1.0f, setup.At(sx[b], sy[a], z, normal[a][b], half));
+                sum += std::min(1.0f, setup.At(sx[b], sy[a], z, normal[a * n + b], half));
         return sum * weight;
     }
 };
@@ -407,76 +406,99 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     const bool rainbow = a.rainbowHighlight != 0;
     const float index = a.refraction > 0.0f ? a.refraction : 1.0f;
     // Each row reads the finished strengths around it and writes only its own pixels.
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-    for (int i = 0; i < h; ++i) {
-        const uchar* rate = rates[i];
-        const float* z = heights[i];
-        const FPackedNormal* normals = image.GetNormalPtr(0, i);
-        uchar* out = pixels + stride * static_cast<size_t>(i);
-        const float sy = static_cast<float>(top + i) + 0.5f;
-        const int i0 = std::max(0, i - 1), i1 = std::min(h - 1, i + 1);
-        // The previous pixel that took the plain highlight: its colour before and after. Without
-        // the rainbow's normal the result depends on nothing else but the strength.
-        bool known = false;
-        float knownStrength = 0.0f;
-        uchar knownIn[3] = {0, 0, 0}, knownOut[3] = {0, 0, 0};
-        for (int j = 0; j < w; ++j) {
-            if (!rate[j]) continue;
-            const float own = strengths[i][j];
-            float hl = std::min(1.0f, own);
-            const int j0 = std::max(0, j - 1), j1 = std::min(w - 1, j + 1);
-            // A neighbourhood of one strength is never abrupt.
-            bool uniform = reuse;
-            for (int ii = i0; ii <= i1 && uniform; ++ii)
-                for (int jj = j0; jj <= j1; ++jj) uniform = uniform && strengths[ii][jj] == own;
-            uchar* p = out + 3 * j;
-            if (uniform && !rainbow && known && own == knownStrength && p[0] == knownIn[0] &&
-                p[1] == knownIn[1] && p[2] == knownIn[2]) {
-                p[0] = knownOut[0];
-                p[1] = knownOut[1];
-                p[2] = knownOut[2];
-                continue;
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+        // Per column of the row, whether the rows above and below hold its strength: a pixel's
+        // neighbourhood is then of one strength when its three columns are and its two neighbours
+        // in the row equal it (== is transitive where it holds, and fails for NaN as the full test
+        // does).
+        std::unique_ptr<uchar[]> columnsEqual(
+            reuse ? new (std::nothrow) uchar[static_cast<size_t>(w)] : nullptr);
+#pragma omp for schedule(static)
+        for (int i = 0; i < h; ++i) {
+            const uchar* rate = rates[i];
+            const float* z = heights[i];
+            const FPackedNormal* normals = image.GetNormalPtr(0, i);
+            uchar* out = pixels + stride * static_cast<size_t>(i);
+            const float sy = static_cast<float>(top + i) + 0.5f;
+            const int i0 = std::max(0, i - 1), i1 = std::min(h - 1, i + 1);
+            uchar* same = columnsEqual.get();
+            if (same) {
+                const float* above = strengths[i0];
+                const float* here = strengths[i];
+                const float* below = strengths[i1];
+                for (int j = 0; j < w; ++j)
+                    same[j] = static_cast<uchar>((above[j] == here[j]) & (below[j] == here[j]));
             }
-            bool abrupt = false;
-            for (int ii = i0; ii <= i1 && !abrupt && !uniform; ++ii)
-                for (int jj = j0; jj <= j1; ++jj) {
-                    const float other = strengths[ii][jj];
-                    if (other >= 0.0f &&
-                        std::fabs(static_cast<double>(hl) -
-                                  static_cast<double>(std::min(1.0f, other))) > 0.1) {
-                        abrupt = true;
-                        break;
+            // The previous pixel that took the plain highlight: its colour before and after.
+            // Without the rainbow's normal the result depends on nothing else but the strength.
+            bool known = false;
+            float knownStrength = 0.0f;
+            uchar knownIn[3] = {0, 0, 0}, knownOut[3] = {0, 0, 0};
+            for (int j = 0; j < w; ++j) {
+                if (!rate[j]) continue;
+                const float own = strengths[i][j];
+                float hl = std::min(1.0f, own);
+                const int j0 = std::max(0, j - 1), j1 = std::min(w - 1, j + 1);
+                // A neighbourhood of one strength is never abrupt.
+                bool uniform = reuse;
+                if (same) {
+                    const float* here = strengths[i];
+                    uniform = same[j0] && same[j] && same[j1] && here[j0] == own && here[j1] == own;
+                } else {
+                    for (int ii = i0; ii <= i1 && uniform; ++ii)
+                        for (int jj = j0; jj <= j1; ++jj)
+                            uniform = uniform && strengths[ii][jj] == own;
+                }
+                uchar* p = out + 3 * j;
+                if (uniform && !rainbow && known && own == knownStrength && p[0] == knownIn[0] &&
+                    p[1] == knownIn[1] && p[2] == knownIn[2]) {
+                    p[0] = knownOut[0];
+                    p[1] = knownOut[1];
+                    p[2] = knownOut[2];
+                    continue;
+                }
+                bool abrupt = false;
+                for (int ii = i0; ii <= i1 && !abrupt && !uniform; ++ii)
+                    for (int jj = j0; jj <= j1; ++jj) {
+                        const float other = strengths[ii][jj];
+                        if (other >= 0.0f &&
+                            std::fabs(static_cast<double>(hl) -
+                                      static_cast<double>(std::min(1.0f, other))) > 0.1) {
+                            abrupt = true;
+                            break;
+                        }
                     }
+                const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
+                if (abrupt) {
+                    float sum = 0.0f;
+                    SubSamples samples;
+                    for (int k = 0; k < n; ++k) {
+                        if (!terms[k].known) continue;
+                        if (samples.n == 0) samples.Take(image, j, i, 3, smoothSize);
+                        sum += samples.Specular(setup, terms[k].HalfAt(sx, sy, sz, viewDir));
+                    }
+                    hl = std::min(1.0f, sum);
                 }
-            const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
-            if (abrupt) {
-                float sum = 0.0f;
-                SubSamples samples;
-                for (int k = 0; k < n; ++k) {
-                    if (!terms[k].known) continue;
-                    if (samples.n == 0) samples.Take(image, j, i, 3, smoothSize);
-                    sum += samples.Specular(setup, terms[k].HalfAt(sx, sy, sz, viewDir));
+                if (!(hl > 0.0f)) continue;
+                float tint[3] = {highlight[0], highlight[1], highlight[2]};
+                if (rainbow && n > 0) {
+                    FPackedNormal first;
+                    terms[0].DirectionAt(sx, sy, sz, first);
+                    float factors[3];
+                    GetRainbowFactors(a.rainbowInterval, index, normals[j], first, factors);
+                    for (int ch = 0; ch < 3; ++ch) tint[ch] *= factors[ch];
                 }
-                hl = std::min(1.0f, sum);
-            }
-            if (!(hl > 0.0f)) continue;
-            float tint[3] = {highlight[0], highlight[1], highlight[2]};
-            if (rainbow && n > 0) {
-                FPackedNormal first;
-                terms[0].DirectionAt(sx, sy, sz, first);
-                float factors[3];
-                GetRainbowFactors(a.rainbowInterval, index, normals[j], first, factors);
-                for (int ch = 0; ch < 3; ++ch) tint[ch] *= factors[ch];
-            }
-            const uchar in[3] = {p[0], p[1], p[2]};
-            p[2] = ToByte(std::min(1.0f, ByteToUnit(p[2]) + hl * tint[0]));
-            p[1] = ToByte(std::min(1.0f, ByteToUnit(p[1]) + hl * tint[1]));
-            p[0] = ToByte(std::min(1.0f, ByteToUnit(p[0]) + hl * tint[2]));
-            if (!abrupt) {
-                known = true;
-                knownStrength = own;
-                std::copy(in, in + 3, knownIn);
-                std::copy(p, p + 3, knownOut);
+                const uchar in[3] = {p[0], p[1], p[2]};
+                p[2] = ToByte(std::min(1.0f, ByteToUnit(p[2]) + hl * tint[0]));
+                p[1] = ToByte(std::min(1.0f, ByteToUnit(p[1]) + hl * tint[1]));
+                p[0] = ToByte(std::min(1.0f, ByteToUnit(p[0]) + hl * tint[2]));
+                if (!abrupt) {
+                    known = true;
+                    knownStrength = own;
+                    std::copy(in, in + 3, knownIn);
+                    std::copy(p, p + 3, knownOut);
+                }
             }
         }
     }

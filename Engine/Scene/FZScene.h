@@ -197,7 +197,10 @@ private:
     int InsertBuiltPart(std::unique_ptr<FZPart> part, int after);
     void FreeRenderBuffers();
     int EnsureGlareBuffers();
-    int CompositeRegion(const FRect& region, FDib& out, int alphaMode, float** alpha);
+    // Composites every layer over region (the backdrop's rectangle); with layers, layer b only
+    // over layers[b] (each inside the one below it, the top one the rectangle asked for).
+    int CompositeRegion(const FRect& region, FDib& out, int alphaMode, float** alpha,
+                        const FRect* layers);
     int GlowForPart(int index, const FRect& region, const FRect& fullArea, float** table,
                     int tableLeft, int tableTop, int tableWidth, int tableHeight);
     int FindGlarePart() const;

@@ -129,6 +129,10 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
     uchar** sheetRates = sheet->GetRateRows();
     if (!sheetRates) return 0;
     const bool withAlpha = alphaMode && alpha;
+    // Where a map holds exactly 0 a finite colour and density leave the pixel's bytes as they
+    // are, so those pixels are passed over (the alpha, whose zero could change sign, is not).
+    const bool passOverClear = !withAlpha && std::isfinite(density) && std::isfinite(colour[0]) &&
+                               std::isfinite(colour[1]) && std::isfinite(colour[2]);
 
     for (int i = partList->count - 1; i >= 1; --i) {
         const FZPart* part = partList->items[i];
@@ -144,6 +148,14 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
         if (!(firstX <= area.right) || !(lastX >= area.left)) continue;
         const int x0 = std::max(area.left, static_cast<int>(std::max(firstX, -2e9)));
         const int x1 = std::min(area.right, static_cast<int>(std::min(lastX, 2e9)));
+        if (x0 > x1) continue;
+        // The map column of each sheet column (-1 off the map): the same for every row.
+        std::unique_ptr<int[]> columns(new (std::nothrow) int[static_cast<size_t>(x1 - x0 + 1)]);
+        if (!columns) return -2;
+        for (int x = x0; x <= x1; ++x) {
+            const double mxd = x + 0.5 + offX - ox;
+            columns[x - x0] = mxd > -1.0 && mxd < mW ? static_cast<int>(mxd) : -1;
+        }
         const int threads = RenderThreadsFor(static_cast<long long>(x1 - x0 + 1) *
                                              (area.bottom - area.top + 1));
 #pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
@@ -156,9 +168,9 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
             uchar* px = PixelAt(out, x0, y);
             for (int x = x0; x <= x1; ++x, px += 3) {
                 if (!rateRow[x - sheetRect.left]) continue;
-                const double mxd = x + 0.5 + offX - ox;
-                if (!(mxd > -1.0 && mxd < mW)) continue;
-                const int mx = static_cast<int>(mxd);
+                const int mx = columns[x - x0];
+                if (mx < 0) continue;
+                if (passOverClear && mapRow[mx] == 0.0f) continue;
                 const float G = density * mapRow[mx];
                 const float keep = 1.0f - G;
                 px[2] = ClampByte(static_cast<float>(px[2]) * keep + colour[0] * G * 255.0f);

@@ -222,39 +222,59 @@ inline bool RefractedSample(int x, int y, int c, int r, int pL, int pT, float z,
     return true;
 }
 
-// How far from its own pixels a transparent part samples the layers below it, in whole pixels
-// with the sample's footprint; 0 for a part that is not transparent.
-int RefractionReach(const FZPart& part, float h, int W, int H)
+// The pixels of the layers below that the refraction of the part's covered pixels inside area
+// reads: the bounding box of every sample's footprint as the compositor clips it to the sheet.
+// False when no sample reaches the layers below.
+bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect& area, FRect& out)
 {
     const FZAttributeEx& attr = part.attribute;
-    if (!(attr.transparency > 0.0f)) return 0;
     const float n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
     const bool thin = attr.thinGlass != 0;
+    const float thickness = attr.thickness;
     int pL, pT, pW, pH;
     part.GetPos(pL, pT);
     part.GetSize(pW, pH);
     uchar** rates = part.GetRateRows();
     float** zs = part.GetZRows();
     int16_t** normals = part.GetImage().GetNormalRows();
-    if (!rates || !zs) return 0;
-    float reach = 0.0f;
-    for (int r = 0; r < pH; ++r) {
+    FRect o;
+    if (!rates || !zs || pW <= 0 || pH <= 0 ||
+        !Meet(area, FRect{pL, pT, pL + pW - 1, pT + pH - 1}, o))
+        return false;
+    int left = W, top = H, right = -1, bottom = -1;
+    const int threads =
+        RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
+#pragma omp parallel for schedule(dynamic, 8) num_threads(threads) if (threads > 1) \
+    reduction(min                                                                   \
+              : left, top) reduction(max                                            \
+                                     : right, bottom)
+    for (int y = o.top; y <= o.bottom; ++y) {
+        const int r = y - pT;
+        const uchar* rateRow = rates[r];
+        const float* zRow = zs[r];
         const FPackedNormal* normalRow =
             normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
-        const int y = pT + r;
-        for (int c = 0; c < pW; ++c) {
-            if (!rates[r][c]) continue;
-            const int x = pL + c;
+        for (int x = o.left; x <= o.right; ++x) {
+            const int c = x - pL;
+            if (!rateRow[c]) continue;
             float px, py;
-            if (!RefractedSample(x, y, c, r, pL, pT, zs[r][c], h, normalRow ? normalRow[c] : kFlat,
-                                 n, thin, attr.thickness, W, H, px, py))
+            if (!RefractedSample(x, y, c, r, pL, pT, zRow[c], h, normalRow ? normalRow[c] : kFlat,
+                                 n, thin, thickness, W, H, px, py))
                 continue;
-            reach = std::max({reach, std::fabs(px - (static_cast<float>(x) + 0.5f)),
-                              std::fabs(py - (static_cast<float>(y) + 0.5f))});
+            const int c0 = std::max(0, static_cast<int>(px - 0.5f));
+            const int c1 = std::min(static_cast<int>(px + 0.5f), W - 1);
+            const int r0 = std::max(0, static_cast<int>(py - 0.5f));
+            const int r1 = std::min(static_cast<int>(py + 0.5f), H - 1);
+            if (c0 > c1 || r0 > r1) continue;
+            left = std::min(left, c0);
+            right = std::max(right, c1);
+            top = std::min(top, r0);
+            bottom = std::max(bottom, r1);
         }
     }
-    // The sample covers the pixels within half a pixel of its centre.
-    return static_cast<int>(std::min(reach, static_cast<float>(W + H))) + 2;
+    if (left > right || top > bottom) return false;
+    out = FRect{left, top, right, bottom};
+    return true;
 }
 
 }  // namespace
@@ -398,36 +418,29 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         if (status != 0) return status;
     }
 
-    // A transparent part shows the layers below it displaced by its refraction, so those are then
-    // rendered over the rectangle grown by its reach (the reaches add up where transparent parts
-    // lie over one another); a glare whose surroundings are not known yet needs the whole sheet.
+    // A transparent part shows the layers below it displaced by its refraction, so each layer is
+    // rendered over what the layers above it read of it: the rectangle, grown under every
+    // transparent part by the footprints of its samples there (which add up where transparent
+    // parts lie over one another); region, what the lowest layer needs, is the largest. A glare
+    // whose surroundings are not known yet needs the whole sheet.
     FRect region = r;
+    std::unique_ptr<FRect[]> layers;
     const bool allOfIt =
         r.left == 0 && r.top == 0 && r.right == width - 1 && r.bottom == height - 1;
     if (allOfIt || alphaMode || (glareOn && !glareStateValid)) {
         region = sheet;
     } else {
-        std::unique_ptr<bool[]> counted(new (std::nothrow) bool[partList->count]());
-        if (!counted) return -2;
-        int grow = 0;
-        for (bool more = true; more;) {
-            more = false;
-            FRect grown = r;
-            grown.Inflate(grow);
-            for (int i = 0; i < partList->count && grow < width + height; ++i) {
-                const FZPart* part = partList->items[i];
-                FRect pr, o;
-                part->GetRect(pr);
-                if (counted[i] || !part->GetVisible() || !(part->attribute.transparency > 0.0f) ||
-                    !Meet(pr, grown, o))
-                    continue;
-                counted[i] = true;
-                grow += RefractionReach(*part, i == 0 ? sheetBaseZ : partBaseZ, width, height);
-                more = true;
-            }
+        layers.reset(new (std::nothrow) FRect[partList->count > 0 ? partList->count : 1]);
+        if (!layers) return -2;
+        for (int b = partList->count - 1; b >= 0; --b) {
+            layers[b] = region;
+            const FZPart* part = partList->items[b];
+            if (!part->GetVisible() || !(part->attribute.transparency > 0.0f)) continue;
+            FRect reads;
+            if (RefractionFootprint(*part, b == 0 ? sheetBaseZ : partBaseZ, width, height, region,
+                                    reads))
+                region.Union(reads);
         }
-        region.Inflate(std::min(grow, width + height));
-        Meet(region, sheet, region);
     }
     const bool whole = region.left == r.left && region.top == r.top && region.right == r.right &&
                        region.bottom == r.bottom;
@@ -443,7 +456,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         target = scratchImage.get();
     }
 
-    status = CompositeRegion(region, *target, alphaMode, alpha);
+    status = CompositeRegion(region, *target, alphaMode, alpha, layers.get());
     if (!whole) CopyRect(*target, out, r);
     if (status != 0) return status;
 
@@ -452,11 +465,9 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         return 0;
     }
     if (alphaMode) return 0;
-    // Off the rectangle a grown region may hold pixels that looked through its edge: the picture
-    // the glare reads keeps only what is known to be right.
-    const bool everywhere = region.left == 0 && region.top == 0 && region.right == width - 1 &&
-                            region.bottom == height - 1;
-    CopyRect(*target, *glareBase, everywhere ? region : r);
+    // Off the rectangle only the layers below a transparent part were rendered: the picture the
+    // glare reads keeps only what is known to be right.
+    CopyRect(*target, *glareBase, layers ? r : region);
     glareStateValid = 1;
     if (FindGlarePart() < 0) return 0;
     const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage);
@@ -465,7 +476,8 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     return 0;
 }
 
-int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha)
+int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha,
+                             const FRect* layers)
 {
     const bool glareOn = glare.GetType() != 0;
     const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
@@ -480,9 +492,13 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                            0.0f, diagonal * distance);
     }
 
+    // The brightness the glare reads is summed over every layer, so only where every layer is
+    // rendered: the top layer's rectangle.
+    const FRect bright = layers && partList->count > 0 ? layers[partList->count - 1] : rect;
+    const bool clipBright = layers != nullptr;
     if (glareOn)
-        for (int y = rect.top; y <= rect.bottom; ++y)
-            std::fill(glareRows[y] + rect.left, glareRows[y] + rect.right + 1, 0.0f);
+        for (int y = bright.top; y <= bright.bottom; ++y)
+            std::fill(glareRows[y] + bright.left, glareRows[y] + bright.right + 1, 0.0f);
 
     for (int y = rect.top; y <= rect.bottom; ++y) {
         if (alphaMode)
@@ -519,12 +535,15 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         int pL, pT, pW, pH;
         part.GetPos(pL, pT);
         part.GetSize(pW, pH);
+        // This layer's own rectangle, and the one its refraction reads of the layers below.
+        const FRect& mine = layers ? layers[b] : rect;
+        const FRect& beneath = layers && b > 0 ? layers[b - 1] : rect;
         FRect o;
         const bool meets =
-            pW > 0 && pH > 0 && Meet(rect, FRect{pL, pT, pL + pW - 1, pT + pH - 1}, o);
+            pW > 0 && pH > 0 && Meet(mine, FRect{pL, pT, pL + pW - 1, pT + pH - 1}, o);
         if (meets) {
             if (transparent) {
-                CopyRect(out, work, rect);
+                CopyRect(out, work, beneath);
                 if (alphaMode)
                     for (int y = 0; y < H; ++y) std::copy_n(alpha[y], W, before.rows[y]);
             }
@@ -553,7 +572,8 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 const FPackedNormal* normalRow =
                     normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
                 const uchar* shadedRow = r < source.shadedHeight ? Row(*source.shaded, r) : nullptr;
-                const float* highlightRow = highlights ? highlights[r] : nullptr;
+                const bool brightRow = y >= bright.top && y <= bright.bottom;
+                const float* highlightRow = highlights && brightRow ? highlights[r] : nullptr;
                 uchar* dst = Row(out, y) + static_cast<size_t>(o.left) * 3u;
                 const uchar* below =
                     transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u : dst;
@@ -572,10 +592,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                             float& a = alpha[y][x];
                             if (a < 1.0f) a = std::min(1.0f, a + (1.0f - a) * 1.0f);
                         }
-                        if (b > 0 && glareOn && highlightRow) {
-                            float& bright = glareRows[y][x];
-                            bright = (source.t * 1.0f + (1.0f - 1.0f)) * bright +
-                                     (specular > 0.0f ? 1.0f * highlightRow[c] : 0.0f);
+                        if (b > 0 && glareOn && highlightRow &&
+                            (!clipBright || (x >= bright.left && x <= bright.right))) {
+                            float& sum = glareRows[y][x];
+                            sum = (source.t * 1.0f + (1.0f - 1.0f)) * sum +
+                                  (specular > 0.0f ? 1.0f * highlightRow[c] : 0.0f);
                         }
                         continue;
                     }
@@ -659,10 +680,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                         const float p = transparent ? before.rows[y][x] : a;
                         if (p < 1.0f) a = std::min(1.0f, a + (1.0f - p) * w);
                     }
-                    if (b > 0 && glareOn && highlightRow) {
-                        float& bright = glareRows[y][x];
-                        bright = (K * w + (1.0f - w)) * bright +
-                                 (specular > 0.0f ? w * highlightRow[c] : 0.0f);
+                    if (b > 0 && glareOn && highlightRow &&
+                        (!clipBright || (x >= bright.left && x <= bright.right))) {
+                        float& sum = glareRows[y][x];
+                        sum = (K * w + (1.0f - w)) * sum +
+                              (specular > 0.0f ? w * highlightRow[c] : 0.0f);
                     }
                 }
             }
@@ -675,13 +697,13 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                     out.FillSpan(y, rect.left, rect.right, 0, 0, 0);
             }
             if (shadowType != 0) {
-                const int s = RenderShadows(rect, out, alphaMode, alpha);
+                const int s = RenderShadows(mine, out, alphaMode, alpha);
                 if (s != 0) return s;
             }
             if (!alphaMode) {
-                int s = RenderGlow(rect, out);
+                int s = RenderGlow(mine, out);
                 if (s != 0) return s;
-                s = RenderEdgeLight(rect, out);
+                s = RenderEdgeLight(mine, out);
                 if (s != 0) return s;
             }
         }

@@ -316,6 +316,43 @@ TEST(FZGlareTest, DarkCellStampsNothingAndTheGrownRectIsCleared)
         }
 }
 
+// A pass keeps the kernel of the shape it was built for; a pass after any change of the shape
+// stamps exactly what a glare built with the new shape alone stamps.
+TEST(FZGlareTest, PassAfterAShapeChangeStampsTheNewShape)
+{
+    struct Change {
+        const char* name;
+        int type, size;
+        float rotation;
+        int corners;
+        float cornerWidth;
+    } changes[] = {
+        {"same shape", FZGlare::kTypeStar, 15, 0.2f, 4, 0.25f},
+        {"type", FZGlare::kTypeRing, 15, 0.2f, 4, 0.25f},
+        {"size", FZGlare::kTypeStar, 21, 0.2f, 4, 0.25f},
+        {"rotation", FZGlare::kTypeStar, 15, 0.7f, 4, 0.25f},
+        {"corners", FZGlare::kTypeStar, 15, 0.2f, 6, 0.25f},
+        {"corner width", FZGlare::kTypeStar, 15, 0.2f, 4, 0.6f},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        Canvas reused(40, 30), fresh(40, 30);
+        reused.Bright(18, 14, 3.0f);
+        fresh.Bright(18, 14, 3.0f);
+        FZGlare g = Plain(FZGlare::kTypeStar, 15);
+        ASSERT_EQ(reused.Apply(g), 0);
+        g.SetShape(c.type, c.size, c.rotation, c.corners, c.cornerWidth);
+        ASSERT_EQ(reused.Apply(g), 0);
+        FZGlare once = Plain(c.type, c.size);
+        once.SetShape(c.type, c.size, c.rotation, c.corners, c.cornerWidth);
+        ASSERT_EQ(fresh.Apply(once), 0);
+        EXPECT_EQ(g.GetKernelSize(), once.GetKernelSize());
+        EXPECT_EQ(std::memcmp(reused.glare.GetData(), fresh.glare.GetData(),
+                              static_cast<size_t>(fresh.glare.GetDataSize())),
+                  0);
+    }
+}
+
 TEST(FZGlareTest, TypeNoneOnlyClears)
 {
     Canvas canvas(20, 20);

@@ -392,6 +392,57 @@ TEST(FZImageNormals, AverageNormalWeighsByArea)
     EXPECT_EQ(out[2], 30000);
 }
 
+// The grid of sub-sample normals that shading takes for a pixel, gathered at once, equals the
+// normals averaged one by one: at the edges and corners, over gaps in the coverage, off the image,
+// for every grid size and for boxes too wide to gather (which go one by one).
+TEST(FZImageNormals, AverageNormalGridMatchesOneByOne)
+{
+    FZImage image = MakeSolid(9, 7, 255, 0.0f);
+    ASSERT_EQ(image.AllocateNormals(), 0);
+    unsigned state = 12345u;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % 60001u) - 30000;
+    };
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+            // Every fifth pixel is uncovered, with a normal that must not count.
+            if ((x + 2 * y) % 5 == 0) image.GetRateRows()[y][x] = 0;
+            int16_t* n = image.GetNormalRows()[y] + 3 * x;
+            for (int k = 0; k < 3; ++k) n[k] = static_cast<int16_t>(next());
+        }
+    struct Case {
+        float x, y;  // the pixel's corner; samples at (x + (b + 0.5) / n, y + (a + 0.5) / n)
+        int n;
+        float size;
+    };
+    const Case cases[] = {
+        {4.0f, 3.0f, 3, 2.0f},   {0.0f, 0.0f, 3, 2.0f}, {8.0f, 6.0f, 3, 2.0f},
+        {8.0f, 0.0f, 3, 2.0f},   {2.0f, 5.0f, 3, 1.0f}, {3.0f, 2.0f, 2, 2.0f},
+        {5.0f, 4.0f, 1, 2.0f},   {1.0f, 1.0f, 4, 3.0f}, {4.0f, 3.0f, 3, 0.25f},
+        {4.0f, 3.0f, 3, 9.0f},   {2.5f, 1.7f, 3, 2.0f}, {-3.0f, 2.0f, 3, 2.0f},
+        {20.0f, 20.0f, 3, 2.0f}, {4.0f, 3.0f, 5, 2.0f},
+    };
+    for (const Case& c : cases) {
+        float xs[5], ys[5];
+        for (int i = 0; i < c.n; ++i) {
+            xs[i] = static_cast<float>(c.x + (i + 0.5) / c.n);
+            ys[i] = static_cast<float>(c.y + (i + 0.5) / c.n);
+        }
+        FPackedNormal grid[25];
+        image.AverageNormalGrid(xs, c.n, ys, c.n, c.size, grid);
+        for (int a = 0; a < c.n; ++a)
+            for (int b = 0; b < c.n; ++b) {
+                FPackedNormal want;
+                image.AverageNormal(xs[b], ys[a], c.size, want);
+                const FPackedNormal& got = grid[a * c.n + b];
+                EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z)
+                    << "pixel (" << c.x << ", " << c.y << ") n " << c.n << " size " << c.size
+                    << " sample (" << a << ", " << b << ")";
+            }
+    }
+}
+
 // ------------------------------------------------------------------------------------------
 // Smoothing and values
 

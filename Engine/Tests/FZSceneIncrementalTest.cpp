@@ -26,6 +26,7 @@ struct RichOptions {
     bool thinGlass = false;
     int glareColourMode = 0;  // 0 keeps the default
     int glareType = 1;
+    bool glassUnderGlass = false;  // part 3, under the refracting part 4, refracts as well
 };
 
 // Overlapping domes under two lights with cast shadows, a glowing dome, a reflecting one, the
@@ -68,6 +69,12 @@ void BuildRichScene(FZScene& scene, int w, int h, RichOptions options = {})
         a.attenuation = 0.3f;
         a.thinGlass = options.thinGlass ? 1 : 0;
         scene.GetPart(4)->SetAttribute(a);
+    }
+    if (options.glassUnderGlass) {
+        a = scene.GetPart(3)->attribute;
+        a.transparency = 0.5f;
+        a.refraction = 1.8f;
+        scene.GetPart(3)->SetAttribute(a);
     }
     if (options.edgeLight) {
         FZEdgeLight e;
@@ -338,6 +345,16 @@ TEST(FZSceneIncrementalTest, RectanglesGiveTheFullRendersPixelsAtEveryThreadCoun
         CheckRectanglesMatchTheFullRender({true, false});
         CheckMovingAPart({true, false});
     }
+}
+
+// Under two refracting parts, one over the other, the layers below the lower one are rendered as
+// far as both refractions together reach.
+TEST(FZSceneIncrementalTest, RectanglesUnderGlassOverGlassGiveTheFullRendersPixels)
+{
+    RichOptions options;
+    options.transparent = true;
+    options.glassUnderGlass = true;
+    CheckRectanglesMatchTheFullRender(options);
 }
 
 // The layers under a refracting part are rendered only as far as its refraction reaches; a strong

@@ -473,6 +473,88 @@ TEST(CDialogTest, OwnerDrawnListItemsAndStaticSurfacesShowTheirPixels)
     EXPECT_EQ(dialog.clicks, 1);
 }
 
+constexpr int IDD_CHOOSER = 9160;
+constexpr int IDD_CHOOSER_PAGE = 9161;
+constexpr int IDC_CHOOSER_FRAME = 9162;
+constexpr int IDC_CHOICES = 9163;
+constexpr int IDC_PAGE_CHECK = 9164;
+constexpr DialogItem kChooserItems[] = {
+    {DialogItemKind::Button, IDC_CHOOSER_FRAME, "page", 2, 2, 116, 76, BS_GROUPBOX},
+};
+constexpr DialogItem kChooserPageItems[] = {
+    {DialogItemKind::ListBox, IDC_CHOICES, "", 2, 2, 60, 40, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_PAGE_CHECK, "check", 2, 46, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+};
+constexpr DialogTemplate kChooserTemplates[] = {
+    {IDD_CHOOSER, "chooser", 120, 80, WS_POPUP | WS_CAPTION, nullptr, 9, kChooserItems, 1},
+    {IDD_CHOOSER_PAGE, nullptr, 100, 60, WS_CHILD, nullptr, 9, kChooserPageItems, 2},
+};
+const DialogTemplateRegistration kChooserRegistration(kChooserTemplates, 2);
+
+// A window that takes every Space for itself, as a remote control does.
+class SpaceTakingDialog : public CDialog {
+public:
+    SpaceTakingDialog() : CDialog(IDD_CHOOSER) {}
+    int spaces = 0;
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) {
+            ++spaces;
+            return TRUE;
+        }
+        return CDialog::PreTranslateMessage(msg);
+    }
+};
+
+// A page that reports its list's choices and leaves Space to its own controls.
+class ChooserPage : public CDialog {
+public:
+    ChooserPage() : CDialog(IDD_CHOOSER_PAGE) {}
+    std::vector<int> chosen;
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE) {
+            DeliverUntranslated();
+            return TRUE;
+        }
+        return CDialog::PreTranslateMessage(msg);
+    }
+
+protected:
+    void OnSelchange() { chosen.push_back(static_cast<CListBox*>(GetDlgItem(IDC_CHOICES))->GetCurSel()); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ChooserPage, CDialog)
+    ON_LBN_SELCHANGE(IDC_CHOICES, &ChooserPage::OnSelchange)
+END_MESSAGE_MAP()
+
+TEST(CDialogTest, ListChoicesNotifyWithTheNewSelectionAndAPageCanKeepSpace)
+{
+    SpaceTakingDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_CHOOSER));
+    ChooserPage page;
+    ASSERT_TRUE(page.Create(IDD_CHOOSER_PAGE, dialog.GetDlgItem(IDC_CHOOSER_FRAME)));
+    auto* list = static_cast<CListBox*>(page.GetDlgItem(IDC_CHOICES));
+    for (const char* s : {"a", "b", "c"}) list->AddString(s);
+    list->SetCurSel(0);  // notifies nothing
+    dialog.ShowWindow(SW_SHOW);
+    page.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(page.chosen.empty());
+
+    // The handler reads the row just chosen, by mouse and by arrow key.
+    SelectItem(&page, IDC_CHOICES, 2);
+    PressKey(&page, VK_UP);
+    EXPECT_EQ(page.chosen, (std::vector<int>{2, 1}));
+
+    // Space reaches the page's check box; the window around it never sees it.
+    FocusControl(&page, IDC_PAGE_CHECK);
+    PressKey(&page, VK_SPACE);
+    EXPECT_EQ(page.IsDlgButtonChecked(IDC_PAGE_CHECK), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(dialog.spaces, 0);
+    page.DestroyWindow();
+}
+
 TEST(CDialogTest, IconButtonsShowTheirRegisteredIcon)
 {
     static uint32_t pixels[8 * 8];

@@ -62,6 +62,10 @@ public:
     virtual BOOL PreTranslateMessage(MSG* msg);
     // Offers msg to PreTranslateMessage of its window and each parent up to the top-level window.
     static BOOL WalkPreTranslateTree(MSG* msg);
+    // Called from a PreTranslateMessage that then returns TRUE: the walk ends, yet the input goes on
+    // to the control it was for as untranslated input (what a dialog does with a key it gives no
+    // meaning of its own, so that no window further up sees it).
+    static void DeliverUntranslated();
     // Lets a reflected notification reach the control itself (owner-drawn items); TRUE when handled.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 

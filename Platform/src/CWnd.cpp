@@ -464,6 +464,9 @@ private:
     HWND m_hwnd;
 };
 
+// Set by CWnd::DeliverUntranslated during a walk: the walk ended, but the input is not consumed.
+bool g_deliverUntranslated = false;
+
 // Offers key and mouse input to PreTranslateMessage of the window that gets it and of its parents.
 class PreTranslateFilter : public QObject {
 protected:
@@ -491,7 +494,11 @@ protected:
         const HWND hwnd = target->GetSafeHwnd();
         for (const InputMessage& m : MessagesOf(widget, event, target->GetWidget())) {
             MSG msg{hwnd, m.message, m.wParam, m.lParam, 0, POINT{0, 0}};
-            if (CWnd::WalkPreTranslateTree(&msg)) return true;
+            g_deliverUntranslated = false;
+            const BOOL taken = CWnd::WalkPreTranslateTree(&msg);
+            const bool deliver = g_deliverUntranslated;
+            g_deliverUntranslated = false;
+            if (taken && !deliver) return true;
         }
         return false;
     }
@@ -857,6 +864,8 @@ LRESULT CWnd::Default()
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+void CWnd::DeliverUntranslated() { g_deliverUntranslated = true; }
 
 BOOL CWnd::WalkPreTranslateTree(MSG* msg)
 {

@@ -429,10 +429,14 @@ std::unique_ptr<CWnd> CreateList(const DialogItem& item, QWidget* parent)
     auto list = std::make_unique<CListBox>();
     auto* widget = new QListWidget(parent);
     widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The window system's list box scrolls sideways only when its template asks for the bar.
+    if (!(item.style & WS_HSCROLL)) widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const bool notify = (item.style & LBS_NOTIFY) != 0;
     if (item.style & LBS_OWNERDRAWFIXED) widget->setItemDelegate(new OwnerDrawnItems(widget, ODT_LISTBOX));
-    QObject::connect(widget, &QListWidget::currentRowChanged, widget, [widget, notify](int) {
-        if (notify) NotifyParent(Owner(widget), LBN_SELCHANGE);
+    // The notification follows the new selection: a click makes the row current before it selects
+    // it, so a handler called on the current row's change would still read the old choice.
+    QObject::connect(widget, &QListWidget::itemSelectionChanged, widget, [widget, notify]() {
+        if (notify && !widget->selectedItems().isEmpty()) NotifyParent(Owner(widget), LBN_SELCHANGE);
     });
     QObject::connect(widget, &QListWidget::itemDoubleClicked, widget, [widget, notify](QListWidgetItem*) {
         if (notify) NotifyParent(Owner(widget), LBN_DBLCLK);
