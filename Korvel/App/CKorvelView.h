@@ -196,6 +196,24 @@ public:
     void PolygonizePart();
     // The perspective limit: a result box larger than 16 times the canvas is refused.
     static bool PerspectiveAreaFits(const FRect& box, int width, int height);
+    // ---- colouring requests (KorvelViewColoring.cpp): one handler per key of the colouring
+    // remote. Each but the single colour recolours the selected part, switches it to its own
+    // colours and records the colours and the bind as one group; an error that ends a request
+    // leaves the part's colours as they were.
+    void UsePartUniformColor();
+    void BlurPartColors();
+    void InvertPartColors();
+    void EdgePartColors();
+    void GradatePart();
+    void TilePart();
+    void StripePart();
+    void PatternPartDensity();
+    void MapImageOntoPart();
+    // The blur, the inversion and the edge picture as operations of their own, with the same steps
+    // as the remote's keys; no command reaches them.
+    void BlurSelectedPartColors();
+    void ReverseSelectedPartColors();
+    void DrawSelectedPartColorEdges();
     // ---- part commands (KorvelViewParts.cpp), mouse and keys (KorvelViewMouse.cpp)
     // The selected index for a command on the selected part, or -1: nothing happens without a
     // selection record's scene; without a selected part a box without owner says so.

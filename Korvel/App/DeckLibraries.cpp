@@ -116,6 +116,11 @@ int DeckLibraries::Load(const std::string& directory)
         Ask(l, "DDColor_Close", fresh.DDColor_Close);
         Ask(l, "DDColor_ShowWindow", fresh.DDColor_ShowWindow);
         Ask(l, "DDColor_GetShow", fresh.DDColor_GetShow);
+        Ask(l, "DDColor_GetGradation", fresh.DDColor_GetGradation);
+        Ask(l, "DDColor_GetTile", fresh.DDColor_GetTile);
+        Ask(l, "DDColor_GetStripe", fresh.DDColor_GetStripe);
+        Ask(l, "DDColor_GetDensityPattern", fresh.DDColor_GetDensityPattern);
+        Ask(l, "DDColor_GetMapping", fresh.DDColor_GetMapping);
     });
     found += BindLibrary(4, "GlyphDeck", directory, [&](LibraryLoader& l) {
         Ask(l, "DDText_Open", fresh.DDText_Open);
@@ -199,6 +204,11 @@ int DeckLibraries::Load(const std::string& directory)
     Take(DDColor_Close, fresh.DDColor_Close);
     Take(DDColor_ShowWindow, fresh.DDColor_ShowWindow);
     Take(DDColor_GetShow, fresh.DDColor_GetShow);
+    Take(DDColor_GetGradation, fresh.DDColor_GetGradation);
+    Take(DDColor_GetTile, fresh.DDColor_GetTile);
+    Take(DDColor_GetStripe, fresh.DDColor_GetStripe);
+    Take(DDColor_GetDensityPattern, fresh.DDColor_GetDensityPattern);
+    Take(DDColor_GetMapping, fresh.DDColor_GetMapping);
     Take(DDText_Open, fresh.DDText_Open);
     Take(DDText_Close, fresh.DDText_Close);
     Take(DDNewZImage_Open, fresh.DDNewZImage_Open);

@@ -23,6 +23,8 @@ class FZEffectCellPattern;
 class FZEffectColor2Rate;
 class FZEffectColor2Z;
 class FZEffectConvex;
+class FZEffectDensityPattern;
+class FZEffectGradation;
 class FZEffectHole;
 class FZEffectMetaball;
 class FZEffectMotionBlur;
@@ -38,10 +40,13 @@ class FZEffectProjection;
 class FZEffectPutOn;
 class FZEffectSandSlide;
 class FZEffectSphereBlock;
+class FZEffectStripe;
 class FZEffectSuji;
+class FZEffectTile;
 class FZEffectTwist;
 class FZEffectZarazara;
 class FZLight;
+class FZMapping;
 class FZShadowEx;
 
 struct DeckLibraries {
@@ -110,6 +115,12 @@ struct DeckLibraries {
     void (*DDColor_Close)() = nullptr;
     void (*DDColor_ShowWindow)(int show) = nullptr;
     int (*DDColor_GetShow)() = nullptr;
+    void (*DDColor_GetGradation)(FZEffectGradation& record) = nullptr;
+    void (*DDColor_GetTile)(FZEffectTile& record) = nullptr;
+    void (*DDColor_GetStripe)(FZEffectStripe& record) = nullptr;
+    void (*DDColor_GetDensityPattern)(FZEffectDensityPattern& record) = nullptr;
+    // Writes nothing while the remote holds no picture.
+    void (*DDColor_GetMapping)(FZMapping& record, float& stretchX, float& stretchY) = nullptr;
     // GlyphDeck, SheetDeck, RimDeck
     void* (*DDText_Open)() = nullptr;
     void (*DDText_Close)() = nullptr;

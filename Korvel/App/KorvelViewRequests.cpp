@@ -67,6 +67,15 @@ const CKorvelView::RequestKey kModelingKeys[] = {
 };
 
 const CKorvelView::RequestKey kColoringKeys[] = {
+    {"uniform_color", &CKorvelView::UsePartUniformColor},
+    {"color_bokashi", &CKorvelView::BlurPartColors},
+    {"reverse_color", &CKorvelView::InvertPartColors},
+    {"color_edge", &CKorvelView::EdgePartColors},
+    {"gradation", &CKorvelView::GradatePart},
+    {"tile", &CKorvelView::TilePart},
+    {"stripe", &CKorvelView::StripePart},
+    {"density_pattern", &CKorvelView::PatternPartDensity},
+    {"image_mapping", &CKorvelView::MapImageOntoPart},
     {nullptr, nullptr},
 };
 

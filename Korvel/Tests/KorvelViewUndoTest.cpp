@@ -33,7 +33,14 @@ class KorvelViewUndoTest : public RealDecksHarness {
 protected:
     void SetUp() override
     {
-        RealDecksHarness::SetUp();
+        // The modeling and colouring remotes join the texture and scene remotes, so that their
+        // requests run on the values their pages hand over.
+        KorvelHarness::SetUp();
+        for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libSheenDeck.so",
+                                 "libStageDeck.so", "libPicDeck.so"})
+            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                                       dir + "/" + name);
+        Start();
         // A small sheet keeps every rendering quick.
         sheetRuns.push_back({IDOK, 64, 48});
         ASSERT_TRUE(Command(ID_FILE_NEW));
@@ -167,6 +174,7 @@ protected:
                                      ASSERT_EQ(view->scene->GetHeight(), 62);
                                      view->CompositeAll();
                                  }});
+                AddEditsOfTheSelectedPart(steps);
             } else if (name == "light") {
                 steps.push_back({"light request", [this] {
                                      ASSERT_TRUE(Decks().DDScene_SetLight);
@@ -209,6 +217,54 @@ protected:
             }
         }
         return steps;
+    }
+
+    // The topmost part's edits as the user makes them: modeling and colouring requests from the
+    // remotes, a drag, an arrow key, the shadow switch and a pasted copy, each one group.
+    void AddEditsOfTheSelectedPart(std::vector<ViewStep>& steps)
+    {
+        for (const char* key : {"reverse_x", "baloon"})
+            steps.push_back({std::string("modeling request ") + key,
+                             [this, key] { Request(WM_REMOTE_EFFECT, key); }});
+        for (const char* key : {"gradation", "tile", "reverse_color", "uniform_color", "stripe"})
+            steps.push_back({std::string("colouring request ") + key,
+                             [this, key] { Request(WM_REMOTE_COLOR, key); }});
+        steps.push_back({"drag", [this] {
+                             const int i = view->scene->GetSelectedIndex();
+                             ASSERT_EQ(i, view->scene->GetPartCount() - 1);
+                             const POINT from = CoveredPointOf(i);
+                             const int group = view->journal->GetGroup();
+                             DragSheet(from, POINT{from.x + 4, from.y - 3});
+                             ASSERT_EQ(view->journal->GetGroup(), group + 1);
+                             view->CompositeAll();
+                         }});
+        steps.push_back({"arrow key", [this] {
+                             PressKey(view, VK_RIGHT);
+                             view->CompositeAll();
+                         }});
+        steps.push_back({"shadow switch", [this] {
+                             ASSERT_TRUE(Command(ID_SCENE_SHADOW));
+                             view->CompositeAll();
+                         }});
+        steps.push_back({"copy and paste part", [this] {
+                             ASSERT_TRUE(Command(ID_PART_COPY));
+                             ASSERT_TRUE(Command(ID_PART_PASTE));
+                             view->CompositeAll();
+                         }});
+    }
+
+    // A left-button drag between two sheet points (y upwards) through the view's window.
+    void DragSheet(POINT from, POINT to)
+    {
+        auto client = [this](POINT p) {
+            const POINT w = view->display.LogicalToWindow(
+                POINT{p.x, view->scene->GetHeight() - 1 - p.y});
+            return QPoint(w.x, w.y);
+        };
+        const QPoint a = client(from), b = client(to);
+        QTest::mousePress(view->GetWidget(), Qt::LeftButton, Qt::NoModifier, a);
+        for (int s = 1; s <= 3; ++s) QTest::mouseMove(view->GetWidget(), a + (b - a) * s / 3);
+        QTest::mouseRelease(view->GetWidget(), Qt::LeftButton, Qt::NoModifier, b);
     }
 
     int LastOf(int opcode) const

@@ -1,0 +1,181 @@
+// The colouring remote's requests: each recolours the selected part's colour raster (an effect
+// whose values the remote hands over, a mapped picture, or an operation of the part itself),
+// switches the part to its own colours, tells the texture remote so and records the colours and
+// the bind as one group. Colouring never touches heights, coverage or the canvas, so no handler
+// has a canvas step or prepares the part, and each one shows only the part's update rectangle.
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "CKorvelView.h"
+#include "DeckLibraries.h"
+#include "ErrorMessage.h"
+#include "FEditArea.h"
+#include "FPartRequest.h"
+#include "FUndoList.h"
+#include "FZEffectDensityPattern.h"
+#include "FZEffectGradation.h"
+#include "FZEffectStripe.h"
+#include "FZEffectTile.h"
+#include "FZImage.h"
+#include "FZMapping.h"
+#include "FZPart.h"
+#include "FZScene.h"
+
+namespace {
+
+// A copy of a part's colour raster taken before an operation that may fail after writing colours,
+// so that an ending error leaves the part exactly as it was: the journal records nothing for it.
+class ColorRasterCopy {
+public:
+    // 0, or -2 when the copy does not fit in memory (the part is untouched).
+    int Take(const FZPart& part)
+    {
+        part.GetSize(width, height);
+        uchar** rows = part.GetColorRows();
+        hadRows = rows != nullptr;
+        if (!hadRows || width <= 0 || height <= 0) return 0;
+        const size_t stride = static_cast<size_t>(width) * 3u;
+        bytes.reset(new (std::nothrow) uchar[stride * static_cast<size_t>(height)]);
+        if (!bytes) return -2;
+        for (int y = 0; y < height; ++y) std::memcpy(bytes.get() + stride * y, rows[y], stride);
+        return 0;
+    }
+
+    // Puts the colours back as they were taken: a raster the operation made is dropped again.
+    void Restore(FZPart& part) const
+    {
+        if (!hadRows) {
+            part.FreeColorRows();
+            return;
+        }
+        uchar** rows = part.GetColorRows();
+        int w = 0, h = 0;
+        part.GetSize(w, h);
+        if (!rows || !bytes || w != width || h != height) return;
+        const size_t stride = static_cast<size_t>(width) * 3u;
+        for (int y = 0; y < height; ++y) std::memcpy(rows[y], bytes.get() + stride * y, stride);
+    }
+
+private:
+    std::unique_ptr<uchar[]> bytes;
+    int width = 0, height = 0;
+    bool hadRows = false;
+};
+
+// The end of every colouring but the single colour: the part shows its own colours, is shaded and
+// shown over its update rectangle, the texture remote learns the bind, and the colours and the
+// bind make one group.
+void FinishColoring(FPartRequest& request)
+{
+    request.Part().SetColorBind(1);
+    request.Show(FPartRequest::kNoPrepare);
+    if (Decks().DDAttribute_SetColorBind) Decks().DDAttribute_SetColorBind(1);
+    request.Record([](FUndoList& journal, FZScene* scene, int index) {
+        journal.RecordColors(scene, index);
+        journal.RecordColorBind(scene, index);
+    });
+}
+
+// A colouring whose non-zero code ends the request. operation(part) returns that code; whatever it
+// wrote before failing is taken back.
+template <class Operation>
+void RecolorOrEnd(CKorvelView& view, Operation operation)
+{
+    FPartRequest request(view);
+    if (!request.Begin(FPartRequest::kNewOnly)) return;
+    FZPart& part = request.Part();
+    ColorRasterCopy before;
+    if (request.Check(before.Take(part)) != 0) return;
+    const int code = operation(part);
+    if (code != 0) {
+        before.Restore(part);
+        request.Fail(code);
+        return;
+    }
+    FinishColoring(request);
+}
+
+// An effect record made with its defaults, filled by the remote's getter (left alone without a
+// remote) and applied to the part.
+template <class Effect>
+void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
+{
+    RecolorOrEnd(view, [getter](FZPart& part) {
+        Effect effect;
+        if (getter) getter(effect);
+        return effect.Apply(part);
+    });
+}
+
+void BlurColors(CKorvelView& view)
+{
+    RecolorOrEnd(view, [](FZPart& part) { return part.BlurColor(1); });
+}
+
+void InvertColors(CKorvelView& view)
+{
+    FPartRequest request(view);
+    if (!request.Begin(FPartRequest::kNewOnly)) return;
+    request.Part().InvertColors();
+    FinishColoring(request);
+}
+
+// The edge picture's error is shown and passed over: the part is still switched to its colours
+// and recorded.
+void EdgeColors(CKorvelView& view)
+{
+    FPartRequest request(view);
+    if (!request.Begin(FPartRequest::kNewOnly)) return;
+    const int code = request.Part().ColorEdge(1, 0.0f);
+    if (code != 0) ShowErrorMessage(&view, code);
+    FinishColoring(request);
+}
+
+}  // namespace
+
+void CKorvelView::UsePartUniformColor() { SetPartColorBind(0); }
+
+void CKorvelView::BlurPartColors() { BlurColors(*this); }
+void CKorvelView::InvertPartColors() { InvertColors(*this); }
+void CKorvelView::EdgePartColors() { EdgeColors(*this); }
+
+// The same three operations as view operations of their own; the remote's keys reach the handlers
+// above.
+void CKorvelView::BlurSelectedPartColors() { BlurColors(*this); }
+void CKorvelView::ReverseSelectedPartColors() { InvertColors(*this); }
+void CKorvelView::DrawSelectedPartColorEdges() { EdgeColors(*this); }
+
+void CKorvelView::GradatePart() { ApplyColoringEffect(*this, Decks().DDColor_GetGradation); }
+void CKorvelView::TilePart() { ApplyColoringEffect(*this, Decks().DDColor_GetTile); }
+void CKorvelView::StripePart() { ApplyColoringEffect(*this, Decks().DDColor_GetStripe); }
+void CKorvelView::PatternPartDensity()
+{
+    ApplyColoringEffect(*this, Decks().DDColor_GetDensityPattern);
+}
+
+void CKorvelView::MapImageOntoPart()
+{
+    FPartRequest request(*this);
+    if (!request.Begin(FPartRequest::kNewOnly)) return;
+    FZPart& part = request.Part();
+    FRect content = FEditArea::kEmptyRect;
+    // A part that covers nothing gets nothing: the request just ends, the bar keeping its text.
+    if (!part.GetImage().GetBoundingRect(content)) return;
+
+    ColorRasterCopy before;
+    if (request.Check(before.Take(part)) != 0) return;
+    FZMapping mapping;
+    float stretchX = 0.0f, stretchY = 0.0f;
+    if (Decks().DDColor_GetMapping) Decks().DDColor_GetMapping(mapping, stretchX, stretchY);
+    int code = part.ApplyMapping(content, mapping);
+    // Draping works on the mapped colours: when it fails they are taken back too, so that the
+    // part is unchanged and the journal, which records nothing, still matches it.
+    if (code == 0) code = part.DrapeColors(stretchX, stretchY);
+    if (code != 0) {
+        before.Restore(part);
+        request.Fail(code);
+        return;
+    }
+    FinishColoring(request);
+}
