@@ -286,6 +286,7 @@ public:
     static void TileBlackAndWhite(KorvelViewColoringTest& t);
     static void StripeRows(KorvelViewColoringTest& t);
     static void MappedHalves(KorvelViewColoringTest& t);
+    static void HalvesFitted(KorvelViewColoringTest& t);
     using KorvelViewColoringTest::ColourAt;
     using KorvelViewColoringTest::OnePaletteColour;
     using KorvelViewColoringTest::Panel;
@@ -320,6 +321,22 @@ void KorvelViewColoringKeysTest::StripeRows(KorvelViewColoringTest& t)
         EXPECT_EQ(k.ColourAt(50, y), (std::vector<int>{255, 128, 0})) << y;
     for (int y = 5; y <= 14; ++y)
         EXPECT_EQ(k.ColourAt(50, y), (std::vector<int>{255, 255, 255})) << y;
+}
+
+// The picture chosen through the image panel's file button, fitted to the part on the mapping
+// page.
+void KorvelViewColoringKeysTest::HalvesFitted(KorvelViewColoringTest& t)
+{
+    auto& k = static_cast<KorvelViewColoringKeysTest&>(t);
+    CDialog* panel = k.Panel(IDD_IMAGE_PALLETE);
+    CDialog* page = k.Panel(IDD_IMAGE_MAPPING);
+    ASSERT_TRUE(panel && page);
+    k.files.Answer("Image/halves.bmp");
+    ClickControl(panel, IDC_IMG_FILE);
+    ASSERT_EQ(k.files.Shown().size(), 1u);
+    ASSERT_TRUE(k.NewBoxes().empty());
+    ClickControl(page, IDC_MAP_REPEAT);
+    ClickControl(page, IDC_MAP_FIT);
 }
 
 void KorvelViewColoringKeysTest::MappedHalves(KorvelViewColoringTest& t)
@@ -420,11 +437,8 @@ TEST_F(KorvelViewColoringKeysTest, EffectsRecolourShowRecordAndUndo) { RunKeys(k
 
 TEST_F(KorvelViewColoringKeysTest, ImageMappingLaysThePictureOverTheBlock)
 {
-    // The remote's picture and mapping values as its mapping page hands them over.
-    GetterScope<void(FZMapping&, float&, float&)> scope(Decks().DDColor_GetMapping,
-                                                        &MappingWithPicture);
-    const KeyCase row{"image_mapping", Via::Page,       IDC_RADIO_IMAGE_MAPPING, nullptr, 40, 20,
-                      nullptr,         &K::MappedHalves};
+    const KeyCase row{"image_mapping", Via::Page, IDC_RADIO_IMAGE_MAPPING, nullptr,
+                      40,              20,        &K::HalvesFitted,        &K::MappedHalves};
     RunKeys(&row, 1);
 }
 
