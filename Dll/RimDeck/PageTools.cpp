@@ -18,38 +18,6 @@ void NotifyFrameDialog(CWnd* page)
     if (frame) frame->SendMessage(WM_FROM_SUBDIALOG, 1, 0);
 }
 
-bool StepPageBar(CScrollBar* bar, UINT code, UINT pos)
-{
-    if (!bar) return false;
-    const int previous = bar->GetScrollPos();
-    long long requested = previous;
-    switch (code) {
-        case SB_LINELEFT:
-            requested -= 1;
-            break;
-        case SB_LINERIGHT:
-            requested += 1;
-            break;
-        case SB_PAGELEFT:
-            requested -= 2;
-            break;
-        case SB_PAGERIGHT:
-            requested += 2;
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            requested = static_cast<int>(pos);
-            break;
-        default:
-            break;
-    }
-    int low = 0;
-    int high = 0;
-    bar->GetScrollRange(&low, &high);
-    bar->SetScrollPos(static_cast<int>(std::clamp<long long>(requested, low, high)), TRUE);
-    return requested != previous;
-}
-
 void CheckOneOf(CWnd* dialog, std::initializer_list<int> ids, int id)
 {
     if (!dialog) return;

@@ -1,10 +1,12 @@
 // Small control helpers shared by the frame dialog and its pages: the edit notice a page sends
-// its frame dialog, the page scroll bars' stepping, and setting a radio group, a spinner or a bar.
+// its frame dialog and setting a radio group, a spinner or a bar (the bars' stepping is
+// PageBar.h's, which every library shares).
 #pragma once
 
 #include <initializer_list>
 #include <utility>
 
+#include "PageBar.h"
 #include "WinDef.h"
 
 class CWnd;
@@ -12,10 +14,6 @@ class CScrollBar;
 
 // Sends WM_FROM_SUBDIALOG (wParam 1, lParam 0) to the page's grandparent, the frame dialog.
 void NotifyFrameDialog(CWnd* page);
-// Moves bar as a horizontal scroll notification asks (arrows ±1, page ±2, the thumb to pos, other
-// codes keep it); the bar keeps the position in its range. True when the requested position
-// differs from the previous one, also at an end of the range.
-bool StepPageBar(CScrollBar* bar, UINT code, UINT pos);
 // Checks button id of dialog and clears the other buttons of ids; an id of 0 clears them all.
 void CheckOneOf(CWnd* dialog, std::initializer_list<int> ids, int id);
 // The first of the pairs (button, value) whose button is checked gives the value; none: fallback.

@@ -8,6 +8,7 @@
 #include "FColorSwatch.h"
 #include "FZEffectTile.h"
 #include "FZTileShape.h"
+#include "PageBar.h"
 #include "TintDeckIds.h"
 
 BEGIN_MESSAGE_MAP(CDlgCheck, CRemotePage)
@@ -178,33 +179,7 @@ void CDlgCheck::GetEffect(FZEffectTile& record)
 
 void CDlgCheck::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
-    if (!bar) return;
-    int position = bar->GetScrollPos();
-    switch (code) {
-        case SB_LINELEFT:
-            position -= 1;
-            break;
-        case SB_LINERIGHT:
-            position += 1;
-            break;
-        case SB_PAGELEFT:
-            position -= 2;
-            break;
-        case SB_PAGERIGHT:
-            position += 2;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            position = static_cast<int>(static_cast<short>(pos));
-            break;
-        default:
-            break;
-    }
-    int lower = 0;
-    int upper = 0;
-    bar->GetScrollRange(&lower, &upper);
-    position = position < lower ? lower : (position > upper ? upper : position);
-    bar->SetScrollPos(position, TRUE);
+    StepPageBar(bar, code, pos);
 }
 
 void CDlgCheck::OnButtonJointColor()

@@ -5,6 +5,7 @@
 #include "CSpinButtonCtrl.h"
 #include "DllMessages.h"
 #include "FZEffectGradation.h"
+#include "PageBar.h"
 #include "TintDeckIds.h"
 
 BEGIN_MESSAGE_MAP(CDlgGradation, CRemotePage)
@@ -120,34 +121,7 @@ void CDlgGradation::SetEffect(const FZEffectGradation& record)
 
 void CDlgGradation::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
-    if (!bar) return;
-    int position = bar->GetScrollPos();
-    switch (code) {
-        case SB_LINELEFT:
-            position -= 1;
-            break;
-        case SB_LINERIGHT:
-            position += 1;
-            break;
-        case SB_PAGELEFT:
-            position -= 2;
-            break;
-        case SB_PAGERIGHT:
-            position += 2;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            position = static_cast<int>(static_cast<short>(pos));
-            break;
-        default:
-            break;
-    }
-    // The bar keeps the position within its range.
-    int lower = 0;
-    int upper = 0;
-    bar->GetScrollRange(&lower, &upper);
-    position = position < lower ? lower : (position > upper ? upper : position);
-    bar->SetScrollPos(position, TRUE);
+    StepPageBar(bar, code, pos);
 }
 
 void CDlgGradation::OnRadio4Corner()

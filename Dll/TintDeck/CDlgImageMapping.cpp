@@ -7,6 +7,7 @@
 #include "CSpinButtonCtrl.h"
 #include "DialogTemplate.h"
 #include "FZMapping.h"
+#include "PageBar.h"
 #include "TintDeckIds.h"
 
 BEGIN_MESSAGE_MAP(CDlgImageMapping, CRemotePage)
@@ -147,26 +148,5 @@ void CDlgImageMapping::OnDeltaposScaleSpin(NMHDR* header, LRESULT* result)
 void CDlgImageMapping::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     if (!bar || bar->GetDlgCtrlID() != IDC_MAP_STRETCH) return;
-    int position = bar->GetScrollPos();
-    switch (code) {
-        case SB_LINELEFT:
-            position -= 1;
-            break;
-        case SB_LINERIGHT:
-            position += 1;
-            break;
-        case SB_PAGELEFT:
-            position -= 2;
-            break;
-        case SB_PAGERIGHT:
-            position += 2;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            position = static_cast<int>(static_cast<short>(pos));
-            break;
-        default:
-            break;
-    }
-    bar->SetScrollPos(std::clamp(position, 0, kStretchSteps), TRUE);
+    StepPageBar(bar, code, pos);
 }

@@ -14,6 +14,7 @@
 #include "FColorSwatch.h"
 #include "FRandom.h"
 #include "FZEffectDensityPattern.h"
+#include "PageBar.h"
 #include "TintDeckIds.h"
 
 BEGIN_MESSAGE_MAP(CDlgMetacirclePattern, CDialog)
@@ -346,33 +347,7 @@ void CDlgMetacirclePattern::OnDrawItem(int, LPDRAWITEMSTRUCT) { PaintColorSwatch
 
 void CDlgMetacirclePattern::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
-    if (!bar) return;
-    int position = bar->GetScrollPos();
-    switch (code) {
-        case SB_LINELEFT:
-            position -= 1;
-            break;
-        case SB_LINERIGHT:
-            position += 1;
-            break;
-        case SB_PAGELEFT:
-            position -= 2;
-            break;
-        case SB_PAGERIGHT:
-            position += 2;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            position = static_cast<int>(static_cast<short>(pos));
-            break;
-        default:
-            return;
-    }
-    // The bar keeps the position within its range.
-    int lower = 0;
-    int upper = 0;
-    bar->GetScrollRange(&lower, &upper);
-    bar->SetScrollPos(std::clamp(position, lower, upper), TRUE);
+    StepPageBar(bar, code, pos);
 }
 
 void CDlgMetacirclePattern::OnSelchangePatternType()
