@@ -15,6 +15,7 @@
 #include "PlatformTesting.h"
 #include "TintDeck.h"
 #include "TintDeckIds.h"
+#include "TintDeckTesting.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -32,8 +33,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT WM_REMOTE_COLOR = 0x81FA;
 
 using Rgb = std::array<int, 3>;
 
@@ -108,15 +107,6 @@ std::vector<unsigned char> Applied(const Expected& e)
     FZEffectTile record;
     Fill(record, e);
     return Applied(record);
-}
-
-CDlgColor* RemoteWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = dynamic_cast<CDlgColor*>(CWnd::FromWidget(w));
-        if (d && d->m_nIDHelp == IDD_COLOR && d->GetWidget()) return d;
-    }
-    return nullptr;
 }
 
 class CDlgCheckTest : public testing::Test {

@@ -23,6 +23,7 @@
 #include "SysApi.h"
 #include "TintDeck.h"
 #include "TintDeckIds.h"
+#include "TintDeckTesting.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -43,8 +44,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT WM_REMOTE_COLOR = 0x81FA;
 
 using Rgb = std::array<int, 3>;
 
@@ -75,16 +74,6 @@ private:
     rlimit m_previous{};
     void (*m_handler)(int) = SIG_DFL;
 };
-
-// The window of the remote: the top-level widget of dialog 1000.
-CDlgColor* RemoteWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = dynamic_cast<CDlgColor*>(CWnd::FromWidget(w));
-        if (d && d->m_nIDHelp == IDD_COLOR && d->GetWidget()) return d;
-    }
-    return nullptr;
-}
 
 class TintDeckTest : public testing::Test {
 protected:

@@ -1,15 +1,16 @@
 // The image-mapping page on real widgets inside the colouring remote, driven by control id along
 // real input's paths; what it hands the host is read back through DDColor_GetMapping.
+#include "CButton.h"
 #include "CDlgColor.h"
 #include "CDlgImageMapping.h"
 #include "CDlgImagePallete.h"
-#include "CButton.h"
 #include "CScrollBar.h"
 #include "DialogDriver.h"
 #include "FDib.h"
 #include "FZMapping.h"
 #include "TintDeck.h"
 #include "TintDeckIds.h"
+#include "TintDeckTesting.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -25,17 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT WM_REMOTE_COLOR = 0x81FA;
-
-CDlgColor* RemoteWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = dynamic_cast<CDlgColor*>(CWnd::FromWidget(w));
-        if (d && d->m_nIDHelp == IDD_COLOR && d->GetWidget()) return d;
-    }
-    return nullptr;
-}
 
 std::unique_ptr<FDib> Picture(int width, int height)
 {

@@ -1,9 +1,9 @@
 // The image-source panel on real widgets inside the colouring remote: pictures from the picker
 // (PicDeck over an "Image" folder beside a stand-in executable), from a file through the scripted
 // file dialog and from the platform's clipboard; the painted picture box read back pixel by pixel.
+#include "CButton.h"
 #include "CDlgColor.h"
 #include "CDlgImagePallete.h"
-#include "CButton.h"
 #include "CFileDialog.h"
 #include "CommonDialogScripts.h"
 #include "DialogDriver.h"
@@ -13,6 +13,7 @@
 #include "PlatformTesting.h"
 #include "TintDeck.h"
 #include "TintDeckIds.h"
+#include "TintDeckTesting.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -30,19 +31,9 @@
 
 namespace {
 
-constexpr UINT WM_REMOTE_COLOR = 0x81FA;
 constexpr UINT WM_QUERY_IS_IMAGE_SET = 0x83EC;
 constexpr QRgb kGrey = qRgb(128, 128, 128);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
-
-CDlgColor* RemoteWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = dynamic_cast<CDlgColor*>(CWnd::FromWidget(w));
-        if (d && d->m_nIDHelp == IDD_COLOR && d->GetWidget()) return d;
-    }
-    return nullptr;
-}
 
 // A 24-bit picture in one colour, with an optional second colour over its top-left corner
 // (cornerW x cornerH pixels as the eye sees it, rows counted from the top).

@@ -16,6 +16,7 @@
 #include "SysApi.h"
 #include "TintDeck.h"
 #include "TintDeckIds.h"
+#include "TintDeckTesting.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -32,17 +33,6 @@
 #include <vector>
 
 namespace {
-
-constexpr UINT WM_REMOTE_COLOR = 0x81FA;
-
-CDlgColor* RemoteWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = dynamic_cast<CDlgColor*>(CWnd::FromWidget(w));
-        if (d && d->m_nIDHelp == IDD_COLOR && d->GetWidget()) return d;
-    }
-    return nullptr;
-}
 
 // A tick count that moves on by one at every seed, as the real one moves between requests.
 uint32_t g_tick = 0;
@@ -96,9 +86,9 @@ TEST_F(CDlgMetacirclePatternTest, TheOpeningSettingsReachTheRecord)
 {
     EXPECT_TRUE(Page().IsWindowVisible());
     EXPECT_EQ(m_remote->GetDlgItem(IDC_PAGE_FRAME)->GetWindowText(), "等値線模様");
-    const std::vector<std::string> names = {
-        "ｸﾞﾗﾃﾞｰｼｮﾝ", "等値線", "放射線",  "等値線と放射線", "ﾁｪｯｸ",      "水玉",
-        "ぎざぎざ",  "ゆらぎ", "画像-ｾﾙ", "画像-ﾀｲﾙ",      "画像-万華鏡"};
+    const std::vector<std::string> names = {"ｸﾞﾗﾃﾞｰｼｮﾝ", "等値線",   "放射線",     "等値線と放射線",
+                                            "ﾁｪｯｸ",      "水玉",     "ぎざぎざ",   "ゆらぎ",
+                                            "画像-ｾﾙ",   "画像-ﾀｲﾙ", "画像-万華鏡"};
     ASSERT_EQ(List()->GetCount(), static_cast<int>(names.size()));
     for (int i = 0; i < List()->GetCount(); ++i) {
         CString text;
@@ -152,10 +142,14 @@ TEST_F(CDlgMetacirclePatternTest, TypedNumbersReachTheRecordBeyondTheSpinRanges)
     };
     auto value = [](const FZEffectDensityPattern& r, int id) {
         switch (id) {
-            case IDC_DENS_POINTS: return static_cast<float>(r.GetReferencePointCount());
-            case IDC_DENS_ISOLINE: return r.GetIsolineWidth();
-            case IDC_DENS_RAYS: return static_cast<float>(r.GetRayCount());
-            default: return r.GetImageSize();
+            case IDC_DENS_POINTS:
+                return static_cast<float>(r.GetReferencePointCount());
+            case IDC_DENS_ISOLINE:
+                return r.GetIsolineWidth();
+            case IDC_DENS_RAYS:
+                return static_cast<float>(r.GetRayCount());
+            default:
+                return r.GetImageSize();
         }
     };
     const Case cases[] = {
@@ -332,13 +326,13 @@ TEST_F(CDlgMetacirclePatternTest, TheTypeEnablesItsControls)
         std::vector<bool> on;
     };
     const Row rows[] = {
-        {0, 1, {1, 0, 0, 0, 0, 0, 0, 0}},  {7, 10, {1, 0, 0, 0, 0, 0, 0, 0}},
-        {1, 2, {1, 0, 0, 1, 1, 1, 1, 0}},  {2, 3, {0, 1, 1, 1, 1, 1, 1, 0}},
-        {3, 4, {1, 1, 1, 1, 1, 1, 1, 0}},  {5, 6, {1, 1, 1, 1, 1, 1, 1, 0}},
-        {4, 5, {1, 1, 1, 1, 0, 0, 1, 0}},  {11, 7, {1, 1, 1, 1, 1, 0, 0, 0}},
-        {12, 8, {1, 1, 1, 1, 1, 0, 0, 0}}, {13, 9, {1, 1, 1, 0, 0, 0, 1, 0}},
-        {6, 11, {1, 1, 1, 0, 0, 0, 0, 0}}, {8, 13, {1, 1, 1, 0, 0, 0, 0, 0}},
-        {9, 14, {0, 0, 1, 0, 0, 0, 0, 1}}, {10, 15, {0, 0, 1, 0, 0, 0, 0, 1}},
+        {0, 1, {1, 0, 0, 0, 0, 0, 0, 0}},   {7, 10, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {1, 2, {1, 0, 0, 1, 1, 1, 1, 0}},   {2, 3, {0, 1, 1, 1, 1, 1, 1, 0}},
+        {3, 4, {1, 1, 1, 1, 1, 1, 1, 0}},   {5, 6, {1, 1, 1, 1, 1, 1, 1, 0}},
+        {4, 5, {1, 1, 1, 1, 0, 0, 1, 0}},   {11, 7, {1, 1, 1, 1, 1, 0, 0, 0}},
+        {12, 8, {1, 1, 1, 1, 1, 0, 0, 0}},  {13, 9, {1, 1, 1, 0, 0, 0, 1, 0}},
+        {6, 11, {1, 1, 1, 0, 0, 0, 0, 0}},  {8, 13, {1, 1, 1, 0, 0, 0, 0, 0}},
+        {9, 14, {0, 0, 1, 0, 0, 0, 0, 1}},  {10, 15, {0, 0, 1, 0, 0, 0, 0, 1}},
         {14, 12, {1, 1, 1, 1, 1, 1, 1, 1}}, {15, 0, {1, 1, 1, 1, 1, 1, 1, 1}},
     };
     const std::vector<std::vector<int>> groups = {
@@ -410,9 +404,15 @@ Drawn DrawOnce(CDlgMetacirclePattern& page)
     EXPECT_EQ(record.GetRemoveJaggies(), 1);
     EXPECT_EQ(record.GetImageSize(), 50.0f);
     EXPECT_EQ(record.GetBorderColor().r, 0.0f);
-    return {record.GetType(),       record.GetReferencePointCount(), record.GetIsolineWidth(),
-            record.GetRayCount(),   record.GetSwirl(),               record.GetInvert(),
-            record.GetBorderStyle(), record.GetBorderWidth(),         record.GetImage() != nullptr};
+    return {record.GetType(),
+            record.GetReferencePointCount(),
+            record.GetIsolineWidth(),
+            record.GetRayCount(),
+            record.GetSwirl(),
+            record.GetInvert(),
+            record.GetBorderStyle(),
+            record.GetBorderWidth(),
+            record.GetImage() != nullptr};
 }
 
 TEST_F(CDlgMetacirclePatternTest, RandomSettingsWithoutAPictureNeverDrawAPictureType)

@@ -18,6 +18,7 @@
 #include "PlatformTesting.h"
 #include "TintDeck.h"
 #include "TintDeckIds.h"
+#include "TintDeckTesting.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -34,21 +35,10 @@
 
 namespace {
 
-constexpr UINT WM_REMOTE_COLOR = 0x81FA;
-
 using Rgb = std::array<int, 3>;
 
 uint32_t FixedClock() { return 20240611u; }
 uint32_t OtherClock() { return 77u; }
-
-CDlgColor* RemoteWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = dynamic_cast<CDlgColor*>(CWnd::FromWidget(w));
-        if (d && d->m_nIDHelp == IDD_COLOR && d->GetWidget()) return d;
-    }
-    return nullptr;
-}
 
 Rgb Background(const FZEffectStripe& record)
 {
