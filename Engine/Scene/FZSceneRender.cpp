@@ -515,7 +515,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     CopyRect(*target, *glareBase, layers ? r : region);
     glareStateValid = 1;
     if (FindGlarePart() < 0) return 0;
-    const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage);
+    const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage, true);
     if (applied != 0) return applied;
     AddGlareImage(*glareImage, r, out);
     return 0;
