@@ -299,7 +299,7 @@ int FZGlare::BuildKernel()
 }
 
 int FZGlare::Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
-                   FDib& glare)
+                   FDib& glare, bool rectOnly)
 {
     FRandom random;
     // The kernel depends on the shape alone: an unchanged shape keeps the one built before.
@@ -320,11 +320,21 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
     const int64_t top = std::max<int64_t>(0, rect.top - grow);
     const int64_t right = std::min<int64_t>(W - 1, rect.right + grow);
     const int64_t bottom = std::min<int64_t>(H - 1, rect.bottom + grow);
-    const bool any = left <= right && top <= bottom;
+    bool any = left <= right && top <= bottom;
     FRect area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
                static_cast<int>(bottom)};
+    // Where stamps are written: a pixel's bytes depend only on the stamps over it, in cell order.
+    FRect paint = area;
+    if (rectOnly && any) {
+        paint.left = std::max(area.left, rect.left);
+        paint.top = std::max(area.top, rect.top);
+        paint.right = std::min(area.right, rect.right);
+        paint.bottom = std::min(area.bottom, rect.bottom);
+        if (paint.left > paint.right || paint.top > paint.bottom) any = false;
+    }
     if (any)
-        for (int y = area.top; y <= area.bottom; ++y) glare.FillSpan(y, area.left, area.right, 0, 0, 0);
+        for (int y = paint.top; y <= paint.bottom; ++y)
+            glare.FillSpan(y, paint.left, paint.right, 0, 0, 0);
 
     if (m_type == kTypeNone) return 0;
     if (!m_kernel) return -11;
@@ -454,16 +464,16 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
             }
     }
 
-    const int rows = area.bottom - area.top + 1;
-    const int bands = std::min(rows, RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) * rows));
+    const int rows = paint.bottom - paint.top + 1;
+    const int bands = std::min(rows, RenderThreadsFor(static_cast<long long>(paint.right - paint.left + 1) * rows));
     // Kernel column and row of every window offset for a stamp, one pair per band.
     std::unique_ptr<int[]> maps(new (std::nothrow) int[static_cast<size_t>(n) * 2 * bands]);
     if (!maps) return -2;
 #pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
     for (int band = 0; band < bands; ++band) {
-        const int bandTop = area.top + static_cast<int>(static_cast<long long>(rows) * band / bands);
+        const int bandTop = paint.top + static_cast<int>(static_cast<long long>(rows) * band / bands);
         const int bandBottom =
-            area.top + static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands) - 1;
+            paint.top + static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands) - 1;
         int* columnMap = maps.get() + static_cast<size_t>(n) * 2 * band;
         int* rowMap = columnMap + n;
         for (int k = 0; k < n; ++k) columnMap[k] = rowMap[k] = k;
@@ -472,8 +482,8 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
                 const int wy0 = std::max(bandTop, t.cy - half);
                 const int wy1 = std::min(bandBottom, t.cy + half);
                 if (wy0 > wy1) continue;
-                const int wx0 = std::max(area.left, t.cx - half);
-                const int wx1 = std::min(area.right, t.cx + half);
+                const int wx0 = std::max(paint.left, t.cx - half);
+                const int wx1 = std::min(paint.right, t.cx + half);
                 if (squeeze) {
                     if (t.sx < 1.0f) squeezeMap(columnMap, t.sx);
                     if (t.sy < 1.0f) squeezeMap(rowMap, t.sy);

@@ -65,9 +65,11 @@ public:
     // the kernel, clipped to the picture, is cleared to black in glare and then stamped.
     // brightness holds height rows of width floats. picture and glare are 24-bit pictures at
     // least width x height. 0; -2 from the kernel; -11 when the kernel is missing; -4 for a
-    // missing brightness table or a glare image that is not 24-bit.
+    // missing brightness table or a glare image that is not 24-bit. With rectOnly, only rect is
+    // cleared and stamped (the cells are still found over the grown area), for a caller that
+    // reads no more of glare: the bytes inside rect are the same.
     int Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
-              FDib& glare);
+              FDib& glare, bool rectOnly = false);
 
     // The 48-byte document record. Read: 0; -6 for a short record, which changes nothing. Size,
     // corners and corner width are held to the ranges of SetShape.

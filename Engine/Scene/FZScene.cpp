@@ -34,6 +34,8 @@ void FZScene::FreeRenderBuffers()
     renderedImage.reset();
     workImage.reset();
     scratchImage.reset();
+    sampleBuffers.reset();
+    sampleBufferCount = 0;
     glareImage.reset();
     glareBase.reset();
     glareRows.reset();

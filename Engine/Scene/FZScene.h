@@ -199,8 +199,10 @@ private:
     int EnsureGlareBuffers();
     // Composites every layer over region (the backdrop's rectangle); with layers, layer b only
     // over layers[b] (each inside the one below it, the top one the rectangle asked for).
+    // samples, when given, holds per layer null or where each covered pixel of that
+    // transparent layer inside layers[b] samples the layers below (see Composite).
     int CompositeRegion(const FRect& region, FDib& out, int alphaMode, float** alpha,
-                        const FRect* layers);
+                        const FRect* layers, const float* const* samples = nullptr);
     int GlowForPart(int index, const FRect& region, const FRect& fullArea, float** table,
                     int tableLeft, int tableTop, int tableWidth, int tableHeight);
     int FindGlarePart() const;
@@ -218,6 +220,14 @@ private:
     std::unique_ptr<FDib> workImage;
     // Where a rectangle whose layers must be rendered over a larger region is composited.
     std::unique_ptr<FDib> scratchImage;
+    // Per layer, the refraction samples found while growing an update rectangle, kept so that
+    // the compositing of that layer need not trace them again; reused between renders.
+    struct SampleBuffer {
+        std::unique_ptr<float[]> data;
+        size_t capacity = 0;
+    };
+    std::unique_ptr<SampleBuffer[]> sampleBuffers;
+    int sampleBufferCount = 0;
     std::unique_ptr<FZPart> clipPart;
     int nextPartId = 0;
     float backdrop[3] = {1.0f, 1.0f, 1.0f};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -224,9 +225,13 @@ inline bool RefractedSample(int x, int y, int c, int r, int pL, int pT, float z,
 
 // The pixels of the layers below that the refraction of the part's covered pixels inside area
 // reads: the bounding box of every sample's footprint as the compositor clips it to the sheet.
-// False when no sample reaches the layers below.
-bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect& area, FRect& out)
+// False when no sample reaches the layers below. With samples, every covered pixel's sample is
+// kept there too, two floats per pixel of the part inside area row by row, NaN where the ray
+// never reaches the layers below; traced tells whether they were written.
+bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect& area, FRect& out,
+                         float* samples, bool& traced)
 {
+    traced = false;
     const FZAttributeEx& attr = part.attribute;
     const float n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
     const bool thin = attr.thinGlass != 0;
@@ -241,6 +246,8 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
     if (!rates || !zs || pW <= 0 || pH <= 0 ||
         !Meet(area, FRect{pL, pT, pL + pW - 1, pT + pH - 1}, o))
         return false;
+    traced = samples != nullptr;
+    const size_t span = static_cast<size_t>(o.right - o.left + 1);
     int left = W, top = H, right = -1, bottom = -1;
     const int threads =
         RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
@@ -254,13 +261,20 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
         const float* zRow = zs[r];
         const FPackedNormal* normalRow =
             normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
+        float* kept = samples ? samples + static_cast<size_t>(y - o.top) * span * 2u : nullptr;
         for (int x = o.left; x <= o.right; ++x) {
             const int c = x - pL;
             if (!rateRow[c]) continue;
-            float px, py;
-            if (!RefractedSample(x, y, c, r, pL, pT, zRow[c], h, normalRow ? normalRow[c] : kFlat,
-                                 n, thin, thickness, W, H, px, py))
-                continue;
+            float px = 0.0f, py = 0.0f;
+            const bool reached =
+                RefractedSample(x, y, c, r, pL, pT, zRow[c], h, normalRow ? normalRow[c] : kFlat,
+                                n, thin, thickness, W, H, px, py);
+            if (kept) {
+                float* k = kept + static_cast<size_t>(x - o.left) * 2u;
+                k[0] = reached ? px : std::numeric_limits<float>::quiet_NaN();
+                k[1] = py;
+            }
+            if (!reached) continue;
             const int c0 = std::max(0, static_cast<int>(px - 0.5f));
             const int c1 = std::min(static_cast<int>(px + 0.5f), W - 1);
             const int r0 = std::max(0, static_cast<int>(py - 0.5f));
@@ -425,21 +439,52 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     // whose surroundings are not known yet needs the whole sheet.
     FRect region = r;
     std::unique_ptr<FRect[]> layers;
+    std::unique_ptr<const float*[]> samples;
     const bool allOfIt =
         r.left == 0 && r.top == 0 && r.right == width - 1 && r.bottom == height - 1;
     if (allOfIt || alphaMode || (glareOn && !glareStateValid)) {
         region = sheet;
     } else {
-        layers.reset(new (std::nothrow) FRect[partList->count > 0 ? partList->count : 1]);
-        if (!layers) return -2;
+        const int count = partList->count > 0 ? partList->count : 1;
+        layers.reset(new (std::nothrow) FRect[count]);
+        samples.reset(new (std::nothrow) const float*[count]());
+        if (!layers || !samples) return -2;
+        if (sampleBufferCount < count) {
+            std::unique_ptr<SampleBuffer[]> grown(new (std::nothrow) SampleBuffer[count]);
+            if (grown) {
+                for (int b = 0; b < sampleBufferCount; ++b) grown[b] = std::move(sampleBuffers[b]);
+                sampleBuffers = std::move(grown);
+                sampleBufferCount = count;
+            }
+        }
         for (int b = partList->count - 1; b >= 0; --b) {
             layers[b] = region;
             const FZPart* part = partList->items[b];
             if (!part->GetVisible() || !(part->attribute.transparency > 0.0f)) continue;
+            // Room for the samples of the part's pixels inside region; without it the
+            // compositor traces them again.
+            float* keep = nullptr;
+            int pL, pT, pW, pH;
+            part->GetPos(pL, pT);
+            part->GetSize(pW, pH);
+            FRect o;
+            if (b < sampleBufferCount && pW > 0 && pH > 0 &&
+                Meet(region, FRect{pL, pT, pL + pW - 1, pT + pH - 1}, o)) {
+                const size_t need = static_cast<size_t>(o.right - o.left + 1) *
+                                    static_cast<size_t>(o.bottom - o.top + 1) * 2u;
+                SampleBuffer& buffer = sampleBuffers[b];
+                if (buffer.capacity < need) {
+                    buffer.data.reset(new (std::nothrow) float[need]);
+                    buffer.capacity = buffer.data ? need : 0;
+                }
+                keep = buffer.data.get();
+            }
             FRect reads;
+            bool traced = false;
             if (RefractionFootprint(*part, b == 0 ? sheetBaseZ : partBaseZ, width, height, region,
-                                    reads))
+                                    reads, keep, traced))
                 region.Union(reads);
+            if (traced) samples[b] = keep;
         }
     }
     const bool whole = region.left == r.left && region.top == r.top && region.right == r.right &&
@@ -456,7 +501,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         target = scratchImage.get();
     }
 
-    status = CompositeRegion(region, *target, alphaMode, alpha, layers.get());
+    status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), samples.get());
     if (!whole) CopyRect(*target, out, r);
     if (status != 0) return status;
 
@@ -470,14 +515,14 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     CopyRect(*target, *glareBase, layers ? r : region);
     glareStateValid = 1;
     if (FindGlarePart() < 0) return 0;
-    const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage);
+    const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage, true);
     if (applied != 0) return applied;
     AddGlareImage(*glareImage, r, out);
     return 0;
 }
 
 int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha,
-                             const FRect* layers)
+                             const FRect* layers, const float* const* samples)
 {
     const bool glareOn = glare.GetType() != 0;
     const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
@@ -549,6 +594,9 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             }
             ShadedSource source;
             source.Set(part, pW, pH);
+            // The footprint pass traced this layer's samples over the same pixels.
+            const float* traced = samples && transparent ? samples[b] : nullptr;
+            const size_t tracedSpan = static_cast<size_t>(o.right - o.left + 1);
             const bool plain = !reflect && !transparent;
             uchar** rates = part.GetRateRows();
             float** zs = part.GetZRows();
@@ -622,8 +670,19 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                     float T[3] = {0.0f, 0.0f, 0.0f};
                     if (transparent) {
                         float px, py;
-                        if (!RefractedSample(x, y, c, r, pL, pT, z, h, N, n, thin, thickness, W, H,
-                                             px, py)) {
+                        bool reached;
+                        if (traced) {
+                            const float* k = traced + (static_cast<size_t>(y - o.top) * tracedSpan +
+                                                       static_cast<size_t>(x - o.left)) *
+                                                          2u;
+                            px = k[0];
+                            py = k[1];
+                            reached = !std::isnan(px);
+                        } else {
+                            reached = RefractedSample(x, y, c, r, pL, pT, z, h, N, n, thin,
+                                                      thickness, W, H, px, py);
+                        }
+                        if (!reached) {
                             for (int k = 0; k < 3; ++k) T[k] = backdrop[k];
                         } else {
                             const int c0 = std::max(0, static_cast<int>(px - 0.5f));

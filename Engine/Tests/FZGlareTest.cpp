@@ -481,6 +481,46 @@ TEST(FZGlareTest, BlowStampsASqueezedCrossForEveryBrightPixel)
                              static_cast<size_t>(canvas.glare.GetDataSize())));
 }
 
+TEST(FZGlareTest, RectOnlyStampsTheSameBytesInsideAndLeavesTheRestAlone)
+{
+    // Overlapping stamps from cells inside and outside the rectangle, for a plain shape with
+    // wide cells and for the blow's squeezed crosses drawn from the generator.
+    ClockGuard clock(FixedClock);
+    const int types[] = {FZGlare::kTypeCircle, FZGlare::kTypeBlow};
+    const FRect rects[] = {FRect{18, 14, 37, 29}, FRect{0, 0, 10, 63}, FRect{50, 40, 63, 63}};
+    for (int type : types)
+        for (const FRect& rect : rects) {
+            FZGlare g = Plain(type, 21, 4);
+            Canvas all(64, 64), only(64, 64);
+            const int spots[][2] = {{12, 20}, {20, 18}, {30, 26}, {44, 33}, {5, 50}, {58, 47}};
+            for (const auto& s : spots) {
+                all.Bright(s[0], s[1], 3.0f);
+                only.Bright(s[0], s[1], 3.0f);
+            }
+            for (int y = 0; y < 64; ++y) only.glare.FillSpan(y, 0, 63, 7, 7, 7);
+            ASSERT_EQ(all.Apply(g, rect), 0);
+            ASSERT_EQ(g.Apply(64, 64, only.rows.data(), only.picture, rect, only.glare, true), 0);
+            bool stamped = false;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    int a[3], o[3];
+                    all.At(x, y, a);
+                    only.At(x, y, o);
+                    const bool in = x >= rect.left && x <= rect.right && y >= rect.top &&
+                                    y <= rect.bottom;
+                    if (in) {
+                        stamped = stamped || a[0] > 0;
+                        ASSERT_TRUE(a[0] == o[0] && a[1] == o[1] && a[2] == o[2])
+                            << type << " at " << x << "," << y;
+                    } else {
+                        ASSERT_TRUE(o[0] == 7 && o[1] == 7 && o[2] == 7)
+                            << type << " at " << x << "," << y;
+                    }
+                }
+            EXPECT_TRUE(stamped) << type;
+        }
+}
+
 TEST(FZGlareTest, AreaIsLimitedToTheImagesHandedIn)
 {
     // Width and height larger than the pictures: the pass keeps to the pictures.
