@@ -8,37 +8,11 @@
 #pragma once
 
 #include "CRemoteDialog.h"
+#include "ShapeDeckRecords.h"
 
 class CEffectPage;
 class CDlgEffect;
 class FZScene;
-class FZEffectAffin;
-class FZEffectBaloon;
-class FZEffectBar;
-class FZEffectBeads;
-class FZEffectBend;
-class FZEffectCellPattern;
-class FZEffectColor2Rate;
-class FZEffectColor2Z;
-class FZEffectConvex;
-class FZEffectHole;
-class FZEffectMetaball;
-class FZEffectMotionBlur;
-class FZEffectNamerakaAndDekoboko;
-class FZEffectNet;
-class FZEffectOutline3D;
-class FZEffectOutlineBokashi;
-class FZEffectOutlineExtract;
-class FZEffectOutlineRound;
-class FZEffectPerspective;
-class FZEffectPolygon;
-class FZEffectProjection;
-class FZEffectPutOn;
-class FZEffectSandSlide;
-class FZEffectSphereBlock;
-class FZEffectSuji;
-class FZEffectTwist;
-class FZEffectZarazara;
 
 // The sample picture's operations, registered once by the sample's source when the library loads
 // (RegisterEffectSample). Without them the window works without a sample picture.

@@ -12,35 +12,9 @@
 #include <vector>
 
 #include "CRemoteDialog.h"
+#include "ShapeDeckRecords.h"
 
 class CScrollBar;
-class FZEffectAffin;
-class FZEffectBaloon;
-class FZEffectBar;
-class FZEffectBeads;
-class FZEffectBend;
-class FZEffectCellPattern;
-class FZEffectColor2Rate;
-class FZEffectColor2Z;
-class FZEffectConvex;
-class FZEffectHole;
-class FZEffectMetaball;
-class FZEffectMotionBlur;
-class FZEffectNamerakaAndDekoboko;
-class FZEffectNet;
-class FZEffectOutline3D;
-class FZEffectOutlineBokashi;
-class FZEffectOutlineExtract;
-class FZEffectOutlineRound;
-class FZEffectPerspective;
-class FZEffectPolygon;
-class FZEffectProjection;
-class FZEffectPutOn;
-class FZEffectSandSlide;
-class FZEffectSphereBlock;
-class FZEffectSuji;
-class FZEffectTwist;
-class FZEffectZarazara;
 
 class __attribute__((visibility("default"))) CEffectPage : public CRemotePage {
 public:

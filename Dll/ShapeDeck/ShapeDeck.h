@@ -6,34 +6,7 @@
 #pragma once
 
 #include "CWnd.h"
-
-class FZEffectAffin;
-class FZEffectBaloon;
-class FZEffectBar;
-class FZEffectBeads;
-class FZEffectBend;
-class FZEffectCellPattern;
-class FZEffectColor2Rate;
-class FZEffectColor2Z;
-class FZEffectConvex;
-class FZEffectHole;
-class FZEffectMetaball;
-class FZEffectMotionBlur;
-class FZEffectNamerakaAndDekoboko;
-class FZEffectNet;
-class FZEffectOutline3D;
-class FZEffectOutlineBokashi;
-class FZEffectOutlineExtract;
-class FZEffectOutlineRound;
-class FZEffectPerspective;
-class FZEffectPolygon;
-class FZEffectProjection;
-class FZEffectPutOn;
-class FZEffectSandSlide;
-class FZEffectSphereBlock;
-class FZEffectSuji;
-class FZEffectTwist;
-class FZEffectZarazara;
+#include "ShapeDeckRecords.h"
 
 #define SHAPEDECK_API extern "C" __attribute__((visibility("default")))
 

@@ -20,34 +20,7 @@
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
 #include "ShapeDeckIds.h"
-
-class FZEffectAffin;
-class FZEffectBaloon;
-class FZEffectBar;
-class FZEffectBeads;
-class FZEffectBend;
-class FZEffectCellPattern;
-class FZEffectColor2Rate;
-class FZEffectColor2Z;
-class FZEffectConvex;
-class FZEffectHole;
-class FZEffectMetaball;
-class FZEffectMotionBlur;
-class FZEffectNamerakaAndDekoboko;
-class FZEffectNet;
-class FZEffectOutline3D;
-class FZEffectOutlineBokashi;
-class FZEffectOutlineExtract;
-class FZEffectOutlineRound;
-class FZEffectPerspective;
-class FZEffectPolygon;
-class FZEffectProjection;
-class FZEffectPutOn;
-class FZEffectSandSlide;
-class FZEffectSphereBlock;
-class FZEffectSuji;
-class FZEffectTwist;
-class FZEffectZarazara;
+#include "ShapeDeckRecords.h"
 
 constexpr UINT WM_REMOTE_EFFECT = 0x81F9;
 

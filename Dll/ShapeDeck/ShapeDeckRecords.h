@@ -1,0 +1,30 @@
+// The effect records the remote hands over, declared once for every header that names them.
+#pragma once
+
+class FZEffectAffin;
+class FZEffectBaloon;
+class FZEffectBar;
+class FZEffectBeads;
+class FZEffectBend;
+class FZEffectCellPattern;
+class FZEffectColor2Rate;
+class FZEffectColor2Z;
+class FZEffectConvex;
+class FZEffectHole;
+class FZEffectMetaball;
+class FZEffectMotionBlur;
+class FZEffectNamerakaAndDekoboko;
+class FZEffectNet;
+class FZEffectOutline3D;
+class FZEffectOutlineBokashi;
+class FZEffectOutlineExtract;
+class FZEffectOutlineRound;
+class FZEffectPerspective;
+class FZEffectPolygon;
+class FZEffectProjection;
+class FZEffectPutOn;
+class FZEffectSandSlide;
+class FZEffectSphereBlock;
+class FZEffectSuji;
+class FZEffectTwist;
+class FZEffectZarazara;
