@@ -12,6 +12,7 @@
 #include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "FileSizeLimit.h"
 #include "Gdi.h"
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
@@ -21,14 +22,12 @@
 #include "SysApi.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
-#include <QTest>
-#include <QWidget>
-
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QTest>
+#include <QWidget>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -67,28 +66,6 @@ Bytes Image(const FZAttributeEx& a)
     a.WriteImage(w);
     return b;
 }
-
-// Lowers the largest file this process may write, so that a save runs out of room part way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = SIG_DFL;
-};
 
 uint32_t FixedClock() { return 20261214u; }
 
@@ -484,8 +461,10 @@ TEST_F(SheenDeckDialogTest, RainbowIntervalOpensOnTheSquareLawAndStoresItsPositi
     EXPECT_EQ(opened, 8);  // sqrt((1000 - 100) / 12.25) = 8.57
     EXPECT_FLOAT_EQ(Record().rainbowInterval, 884.0f);
 
-    // Intervals the bar cannot show open at its ends: below 100 has no real root, huge ones overflow.
-    const std::pair<float, int> outside[] = {{50.0f, 0}, {std::nanf(""), 0}, {1e30f, 20}, {5000.0f, 20}};
+    // Intervals the bar cannot show open at its ends: below 100 has no real root, huge ones
+    // overflow.
+    const std::pair<float, int> outside[] = {
+        {50.0f, 0}, {std::nanf(""), 0}, {1e30f, 20}, {5000.0f, 20}};
     for (const auto& [interval, position] : outside) {
         FZAttributeEx a = Record();
         a.rainbowInterval = interval;
@@ -768,8 +747,11 @@ TEST_F(SheenDeckTest, ShapeButtonsStepRoundFourShapes)
         int button;
         int shape;
     };
-    const Step steps[] = {{IDC_SHAPE_PREVIOUS, 4}, {IDC_SHAPE_PREVIOUS, 3}, {IDC_SHAPE_NEXT, 4},
-                          {IDC_SHAPE_NEXT, 1},     {IDC_SHAPE_NEXT, 2}};
+    const Step steps[] = {{IDC_SHAPE_PREVIOUS, 4},
+                          {IDC_SHAPE_PREVIOUS, 3},
+                          {IDC_SHAPE_NEXT, 4},
+                          {IDC_SHAPE_NEXT, 1},
+                          {IDC_SHAPE_NEXT, 2}};
     for (const Step& step : steps) {
         ClickControl(m_remote.get(), step.button);
         EXPECT_EQ(m_remote->GetSampleShape(), step.shape);

@@ -17,6 +17,7 @@
 #include "FZEffectStripe.h"
 #include "FZEffectTile.h"
 #include "FZMapping.h"
+#include "FileSizeLimit.h"
 #include "Gdi.h"
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
@@ -52,28 +53,6 @@ std::string ReadText(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-
-// Lowers the largest file this process may write, so that a save runs out of room part way.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = SIG_DFL;
-};
 
 class TintDeckTest : public testing::Test {
 protected:
