@@ -200,6 +200,10 @@ void FDib::FillSpan(int y, int x0, int x1, uchar r, uchar g, uchar b)
     x0 = std::max(x0, 0);
     if (x1 < x0) return;
     uchar* p = data.get() + static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 3;
+    if (r == g && g == b) {
+        std::memset(p, r, static_cast<size_t>(x1 - x0 + 1) * 3);
+        return;
+    }
     for (int x = x0; x <= x1; ++x, p += 3) {
         p[0] = b;
         p[1] = g;

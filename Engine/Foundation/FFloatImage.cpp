@@ -36,57 +36,50 @@ bool AllFinite(float* const* rows, int width, int height)
     return true;
 }
 
-// Rows y0..y1 of the kernel sums, reading the input from src (which may be the output rows
-// themselves when one band covers the grid: a row is written only after every row it needs has
-// been read). Horizontal sums are made just before their first use and kept in a ring of 2 ry + 1
-// rows. Each sum adds its taps in ascending column order, whichever way the loops run.
-template <class Emit>
-void KernelSumBand(const float* const* src, float** rows, int width, int height, int rx, int ry,
-                   const double* k, const double* colsUsed, int y0, int y1, double* horizontal,
-                   double* acc, Emit emit)
+// The horizontal kernel sums of one row: each adds its taps in ascending column order. Columns
+// whose whole window lies inside the row run the taps outermost, so that the inner loop steps
+// along the row and vectorises while every column keeps its own order.
+void KernelRowSums(const float* in, double* h, int width, int rx, const double* k)
 {
-    const int ring = std::min(2 * ry + 1, height);
-    // Columns whose whole window lies inside the row: there the taps run outermost, so that the
-    // inner loop steps along the row and vectorises while every column keeps its own order.
     const int inner0 = rx, inner1 = width - 1 - rx;
-    int known = std::max(y0 - ry, 0);
-    for (int y = y0; y <= y1; ++y) {
-        const int lo = std::max(y - ry, 0);
-        const int hi = std::min(y + ry, height - 1);
-        while (known <= hi) {
-            const float* in = src[known];
-            double* h = horizontal + size_t(known % ring) * width;
-            for (int x = 0; x < width; ++x) {
-                if (x == inner0 && inner0 <= inner1) {
-                    x = inner1;
-                    continue;
-                }
-                const int c0 = std::max(x - rx, 0);
-                const int c1 = std::min(x + rx, width - 1);
-                double sum = 0.0;
-                for (int c = c0; c <= c1; ++c) sum += double(in[c]) * k[std::abs(c - x)];
-                h[x] = sum;
-            }
-            if (inner0 <= inner1) {
-                std::fill(h + inner0, h + inner1 + 1, 0.0);
-                for (int d = -rx; d <= rx; ++d) {
-                    const double weight = k[std::abs(d)];
-                    const float* shifted = in + d;
-                    for (int x = inner0; x <= inner1; ++x) h[x] += double(shifted[x]) * weight;
-                }
-            }
-            ++known;
+    for (int x = 0; x < width; ++x) {
+        if (x == inner0 && inner0 <= inner1) {
+            x = inner1;
+            continue;
         }
-        std::fill_n(acc, width, 0.0);
-        for (int i = lo; i <= hi; ++i) {
-            const double* h = horizontal + size_t(i % ring) * width;
-            const double weight = k[std::abs(i - y)];
-            for (int x = 0; x < width; ++x) acc[x] += h[x] * weight;
-        }
-        float* dst = rows[y];
-        const double rowsUsed = double(hi - lo + 1);
-        for (int x = 0; x < width; ++x) emit(dst, x, acc[x], rowsUsed * colsUsed[x]);
+        const int c0 = std::max(x - rx, 0);
+        const int c1 = std::min(x + rx, width - 1);
+        double sum = 0.0;
+        for (int c = c0; c <= c1; ++c) sum += double(in[c]) * k[std::abs(c - x)];
+        h[x] = sum;
     }
+    if (inner0 <= inner1) {
+        std::fill(h + inner0, h + inner1 + 1, 0.0);
+        for (int d = -rx; d <= rx; ++d) {
+            const double weight = k[std::abs(d)];
+            const float* shifted = in + d;
+            for (int x = inner0; x <= inner1; ++x) h[x] += double(shifted[x]) * weight;
+        }
+    }
+}
+
+// Kernel sum row y down the columns of the horizontal sums, rowAt(i) giving row i's, in
+// ascending row order, handed to emit.
+template <class RowAt, class Emit>
+void KernelColumnSums(RowAt rowAt, float** rows, int width, int height, int ry, const double* k,
+                      const double* colsUsed, int y, double* acc, Emit& emit)
+{
+    const int lo = std::max(y - ry, 0);
+    const int hi = std::min(y + ry, height - 1);
+    std::fill_n(acc, width, 0.0);
+    for (int i = lo; i <= hi; ++i) {
+        const double* h = rowAt(i);
+        const double weight = k[std::abs(i - y)];
+        for (int x = 0; x < width; ++x) acc[x] += h[x] * weight;
+    }
+    float* dst = rows[y];
+    const double rowsUsed = double(hi - lo + 1);
+    for (int x = 0; x < width; ++x) emit(dst, x, acc[x], rowsUsed * colsUsed[x]);
 }
 
 // Separable convolution with a symmetric kernel, tap(d) at distance d from the centre, reaching hx
@@ -109,37 +102,48 @@ int ForEachKernelSum(float** rows, int width, int height, int hx, int hy, Tap ta
         colsUsed[x] = double(std::min(x + rx, width - 1) - std::max(x - rx, 0) + 1);
     }
 
-    // Bands of rows on several threads read a copy of the input, since a neighbouring band may
-    // already have written the rows they need; each band's sums are those of one pass.
+    // On several threads every row's horizontal sums are made first, rows side by side, and
+    // then every row's column sums: the grid is written only once nothing reads it any more.
     int threads = RenderThreadsFor(static_cast<long long>(width) * height * (2 * reach + 1) / 8);
     threads = std::min(threads, height);
-    std::unique_ptr<float[]> copy;
-    std::unique_ptr<const float*[]> copyRows;
+    std::unique_ptr<double[]> horizontal, acc;
     if (threads > 1) {
-        copy = NewArray<float>(size_t(width) * size_t(height));
-        copyRows = NewArray<const float*>(size_t(height));
-        if (!copy || !copyRows) threads = 1;
+        horizontal = NewArray<double>(size_t(width) * size_t(height));
+        acc = NewArray<double>(size_t(threads) * size_t(width));
+        if (!horizontal || !acc) threads = 1;
     }
-    auto work = NewArray<double>(size_t(threads) * (size_t(ring) + 1) * size_t(width));
-    if (!work) return -2;
-    if (threads == 1) {
-        KernelSumBand(rows, rows, width, height, rx, ry, k.get(), colsUsed.get(), 0, height - 1,
-                      work.get(), work.get() + size_t(ring) * width, emit);
+    if (threads > 1) {
+        double* all = horizontal.get();
+        const double* taps = k.get();
+        ForEachRow(0, height - 1, static_cast<long long>(width) * (2 * rx + 1), [&](int y) {
+            KernelRowSums(rows[y], all + size_t(y) * width, width, rx, taps);
+        });
+        auto rowAt = [all, width](int i) { return all + size_t(i) * width; };
+        double* sums = acc.get();
+#pragma omp parallel num_threads(threads)
+        {
+            double* mine = sums + size_t(RenderThreadIndex()) * width;
+#pragma omp for schedule(dynamic, 4)
+            for (int y = 0; y < height; ++y)
+                KernelColumnSums(rowAt, rows, width, height, ry, taps, colsUsed.get(), y, mine,
+                                 emit);
+        }
         return 0;
     }
+
+    // On one thread the grid is written in place: horizontal sums are made just before their
+    // first use and kept in a ring of 2 ry + 1 rows, and row y is written once every row it
+    // needs has been read.
+    auto work = NewArray<double>((size_t(ring) + 1) * size_t(width));
+    if (!work) return -2;
+    double* ringRows = work.get();
+    auto rowAt = [ringRows, ring, width](int i) { return ringRows + size_t(i % ring) * width; };
+    int known = 0;
     for (int y = 0; y < height; ++y) {
-        float* line = copy.get() + size_t(y) * width;
-        std::copy_n(rows[y], width, line);
-        copyRows[y] = line;
-    }
-#pragma omp parallel for schedule(static, 1) num_threads(threads)
-    for (int band = 0; band < threads; ++band) {
-        const int y0 = static_cast<int>(static_cast<long long>(height) * band / threads);
-        const int y1 = static_cast<int>(static_cast<long long>(height) * (band + 1) / threads) - 1;
-        double* mine = work.get() + size_t(band) * (size_t(ring) + 1) * size_t(width);
-        if (y0 <= y1)
-            KernelSumBand(copyRows.get(), rows, width, height, rx, ry, k.get(), colsUsed.get(),
-                          y0, y1, mine, mine + size_t(ring) * width, emit);
+        const int hi = std::min(y + ry, height - 1);
+        for (; known <= hi; ++known) KernelRowSums(rows[known], rowAt(known), width, rx, k.get());
+        KernelColumnSums(rowAt, rows, width, height, ry, k.get(), colsUsed.get(), y,
+                         ringRows + size_t(ring) * width, emit);
     }
     return 0;
 }

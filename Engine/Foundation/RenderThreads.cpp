@@ -44,6 +44,15 @@ int RenderThreadsFor(long long pixels)
 #endif
 }
 
+int RenderThreadIndex()
+{
+#ifdef _OPENMP
+    return omp_get_thread_num();
+#else
+    return 0;
+#endif
+}
+
 void SetRenderShortcuts(int on) { shortcuts.store(on ? 1 : 0); }
 
 int GetRenderShortcuts() { return shortcuts.load(); }

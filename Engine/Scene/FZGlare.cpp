@@ -333,8 +333,8 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
         if (paint.left > paint.right || paint.top > paint.bottom) any = false;
     }
     if (any)
-        for (int y = paint.top; y <= paint.bottom; ++y)
-            glare.FillSpan(y, paint.left, paint.right, 0, 0, 0);
+        ForEachRow(paint.top, paint.bottom, paint.right - paint.left + 1,
+                   [&](int y) { glare.FillSpan(y, paint.left, paint.right, 0, 0, 0); });
 
     if (m_type == kTypeNone) return 0;
     if (!m_kernel) return -11;

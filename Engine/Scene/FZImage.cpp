@@ -393,6 +393,9 @@ int FZImage::GetBoundingRect(FRect& out) const
 {
     if (!rateRows) return 0;
     int minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
+    const int threads = RenderThreadsFor(static_cast<long long>(width) * height);
+#pragma omp parallel for schedule(dynamic, 16) num_threads(threads) if (threads > 1) \
+    reduction(min : minX, minY) reduction(max : maxX, maxY)
     for (int y = 0; y < height; ++y) {
         // Only the first and the last covered pixel of a row can widen the box.
         const uchar* row = rateRows[y];
@@ -462,17 +465,54 @@ int FZImage::GetZRange(float& minZ, float& maxZ) const
     return GetZRangeInRect(minZ, maxZ, all);
 }
 
-int FZImage::GetZRangeInRect(float& minZ, float& maxZ, FRect& rect) const
+namespace {
+
+// The lowest and highest covered height of rows y0..y1 of rect, folded into lo and hi. Of equal
+// values (0 and -0) the first met in row order stays, and NaN is never taken.
+void FoldZRange(uchar* const* rateRows, float* const* zRows, const FRect& rect, int y0, int y1,
+                float& lo, float& hi)
 {
-    if (!HasPixels() || !rect.IntersectBounds(0, 0, width - 1, height - 1)) return -4;
-    float lo = 1e10f, hi = -1e10f;
-    for (int y = rect.top; y <= rect.bottom; ++y) {
+    for (int y = y0; y <= y1; ++y) {
         const uchar* rate = rateRows[y];
         const float* z = zRows[y];
         for (int x = rect.left; x <= rect.right; ++x) {
             if (!rate[x]) continue;
             lo = std::min(lo, z[x]);
             hi = std::max(hi, z[x]);
+        }
+    }
+}
+
+}  // namespace
+
+int FZImage::GetZRangeInRect(float& minZ, float& maxZ, FRect& rect) const
+{
+    if (!HasPixels() || !rect.IntersectBounds(0, 0, width - 1, height - 1)) return -4;
+    float lo = 1e10f, hi = -1e10f;
+    // Blocks of rows side by side, each folded from the start values and then folded in block
+    // order: the fold keeps the first of equal values, so the result is the one of a single pass.
+    constexpr int kBlock = 32;
+    const int rows = rect.bottom - rect.top + 1;
+    const int blocks = (rows + kBlock - 1) / kBlock;
+    const int threads = RenderThreadsFor(static_cast<long long>(rect.right - rect.left + 1) * rows);
+    std::unique_ptr<float[]> ends(threads > 1 && blocks > 1
+                                      ? new (std::nothrow) float[static_cast<size_t>(blocks) * 2]
+                                      : nullptr);
+    if (!ends) {
+        FoldZRange(rateRows.get(), zRows.get(), rect, rect.top, rect.bottom, lo, hi);
+    } else {
+        ForEachRow(0, blocks - 1, static_cast<long long>(rect.right - rect.left + 1) * kBlock,
+                   [&](int b) {
+                       float blockLo = 1e10f, blockHi = -1e10f;
+                       const int y0 = rect.top + b * kBlock;
+                       FoldZRange(rateRows.get(), zRows.get(), rect, y0, std::min(rect.bottom, y0 + kBlock - 1),
+                                  blockLo, blockHi);
+                       ends[2 * b] = blockLo;
+                       ends[2 * b + 1] = blockHi;
+                   });
+        for (int b = 0; b < blocks; ++b) {
+            lo = std::min(lo, ends[2 * b]);
+            hi = std::max(hi, ends[2 * b + 1]);
         }
     }
     minZ = lo;
@@ -703,7 +743,7 @@ int FZImage::ComputeNormalsInRect(const FRect& rect)
         // it by 0 (exactly the test of IsFlatAround, read once per column instead of three times).
         std::unique_ptr<uchar[]> columnsFlat(
             shortcut ? new (std::nothrow) uchar[static_cast<size_t>(width)] : nullptr);
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 4)
         for (int y = r.top; y <= r.bottom; ++y) {
             const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
                                     y < height - 1 ? rateRows[y + 1] : nullptr};
@@ -1080,9 +1120,12 @@ int FZImage::BlurRateBox(int passes)
 void FZImage::AddZWhereCovered(float dz)
 {
     if (!HasPixels()) return;
-    for (int y = 0; y < height; ++y)
+    ForEachRow(0, height - 1, width, [&](int y) {
+        const uchar* rate = rateRows[y];
+        float* z = zRows[y];
         for (int x = 0; x < width; ++x)
-            if (rateRows[y][x]) zRows[y][x] += dz;
+            if (rate[x]) z[x] += dz;
+    });
 }
 
 void FZImage::AddZ(float dz, int weighted)

@@ -320,7 +320,7 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     const int threads = RenderThreadsFor(static_cast<long long>(w) * h);
 
     // Diffuse and ambient; rows are independent.
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
     for (int i = 0; i < h; ++i) {
         const uchar* rate = rates[i];
         const float* z = heights[i];
@@ -371,7 +371,7 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     float** strengths = highlightRows.get();
     const bool reuseHighlight = reuse && !setup.anisotropy;
     // The raw highlight of every pixel, kept for the glare pass.
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
     for (int i = 0; i < h; ++i) {
         const uchar* rate = rates[i];
         const float* z = heights[i];
@@ -414,7 +414,7 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
         // does).
         std::unique_ptr<uchar[]> columnsEqual(
             reuse ? new (std::nothrow) uchar[static_cast<size_t>(w)] : nullptr);
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 4)
         for (int i = 0; i < h; ++i) {
             const uchar* rate = rates[i];
             const float* z = heights[i];

@@ -62,7 +62,8 @@ int FZPart::BuildShadowMap(const FZShadowEx& shadow, const FZLight& light)
     }
     mapLeft = left;
     mapTop = top;
-    for (int y = 0; y < height; ++y) std::fill(mapRows[y], mapRows[y] + width, 0.0f);
+    float** map = mapRows.get();
+    ForEachRow(0, height - 1, width, [&](int y) { std::fill(map[y], map[y] + width, 0.0f); });
     if (mode != 0) {
         shadowMapOutOfDate = 0;
         return 0;
@@ -78,7 +79,7 @@ int FZPart::BuildShadowMap(const FZShadowEx& shadow, const FZLight& light)
     float** heights = image.GetZRows();
     const int threads = RenderThreadsFor(static_cast<long long>(box.right - box.left + 1) *
                                          (box.bottom - box.top + 1));
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
     for (int y = box.top; y <= box.bottom; ++y) {
         const uchar* rate = rates[y];
         const float* z = heights[y];

@@ -158,7 +158,7 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
         }
         const int threads = RenderThreadsFor(static_cast<long long>(x1 - x0 + 1) *
                                              (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
         for (int y = area.top; y <= area.bottom; ++y) {
             const double myd = y + 0.5 + offY - oy;
             if (!(myd > -1.0 && myd < mH)) continue;
@@ -224,7 +224,7 @@ int FZScene::RenderGlow(const FRect& rect, FDib& out)
         const float tint[3] = {kRate.v[a.color[0]], kRate.v[a.color[1]], kRate.v[a.color[2]]};
         const int threads = RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
                                              (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
         for (int y = area.top; y <= area.bottom; ++y) {
             const float* row = A.rows[y - grid.top] - grid.left;
             uchar* px = PixelAt(out, area.left, y);
@@ -424,7 +424,7 @@ int FZScene::RenderEdgeLight(const FRect& rect, FDib& out)
     if (blurred != 0) return blurred;
     const int addThreads = RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
                                             (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(static) num_threads(addThreads) if (addThreads > 1)
+#pragma omp parallel for schedule(dynamic, 4) num_threads(addThreads) if (addThreads > 1)
     for (int y = area.top; y <= area.bottom; ++y) {
         const float* row = D.rows[y - grid.top] - grid.left;
         uchar* px = PixelAt(out, area.left, y);

@@ -100,9 +100,10 @@ bool IsPicture(const FDib& dib, int w, int h)
 void CopyRect(const FDib& from, FDib& to, const FRect& r)
 {
     const size_t n = static_cast<size_t>(r.right - r.left + 1) * 3u;
-    for (int y = r.top; y <= r.bottom; ++y)
+    ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
         std::memcpy(Row(to, y) + static_cast<size_t>(r.left) * 3u,
                     Row(from, y) + static_cast<size_t>(r.left) * 3u, n);
+    });
 }
 
 // Float rows over the sheet, owned.
@@ -384,14 +385,14 @@ namespace {
 // Adds the glare picture onto out inside r, each channel saturating at 255.
 void AddGlareImage(const FDib& glareImage, const FRect& r, FDib& out)
 {
-    for (int y = r.top; y <= r.bottom; ++y) {
+    ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
         uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
         const uchar* g = Row(glareImage, y) + static_cast<size_t>(r.left) * 3u;
         for (int x = r.left; x <= r.right; ++x, p += 3, g += 3) {
             if (!(g[0] | g[1] | g[2])) continue;
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
         }
-    }
+    });
 }
 
 }  // namespace
@@ -541,17 +542,20 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     // rendered: the top layer's rectangle.
     const FRect bright = layers && partList->count > 0 ? layers[partList->count - 1] : rect;
     const bool clipBright = layers != nullptr;
-    if (glareOn)
-        for (int y = bright.top; y <= bright.bottom; ++y)
-            std::fill(glareRows[y] + bright.left, glareRows[y] + bright.right + 1, 0.0f);
+    if (glareOn) {
+        float** sums = glareRows.get();
+        ForEachRow(bright.top, bright.bottom, bright.right - bright.left + 1, [&](int y) {
+            std::fill(sums[y] + bright.left, sums[y] + bright.right + 1, 0.0f);
+        });
+    }
 
-    for (int y = rect.top; y <= rect.bottom; ++y) {
+    ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1, [&](int y) {
         if (alphaMode)
             out.FillSpan(y, rect.left, rect.right, 0, 0, 0);
         else
             out.FillSpan(y, rect.left, rect.right, backdropByte[0], backdropByte[1],
                          backdropByte[2]);
-    }
+    });
     Plane before;
     std::unique_ptr<FDib> sheetCopy;
     if (alphaMode) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "FFloatImage.h"
 #include "FRandom.h"
 #include "FRect.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -425,6 +427,52 @@ TEST(FFloatImageTest, KernelBlurMatchesTheColumnByColumnSums)
                 for (int x = 0; x < g.width; ++x) {
                     // Taps such as 1/3 make the sums round, in either order.
                     ASSERT_NEAR(g.at(x, y), want.at(x, y), 1e-5f) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+// On several threads every row's horizontal sums are made before any row is written; the sums,
+// their order and so the bytes are those of one thread, also where the kernel reaches past the
+// grid and where a value that is not finite sends the box blur through the kernel sums.
+TEST(FFloatImageTest, KernelBlurGivesTheSameBytesOnEveryThreadCount)
+{
+    struct Case {
+        int size, normalize, type;
+    };
+    const Case cases[] = {{9, 1, 3}, {83, 1, 3}, {12, 0, 1}, {7, 1, 0}, {300, 1, 3}};
+    const GridShape shapes[] = {{97, 83}, {300, 12}, {6, 240}};
+    uint32_t seed = 7;
+    for (const GridShape& shape : shapes) {
+        for (const Case& c : cases) {
+            for (bool infinite : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << shape.width << "x" << shape.height << " size " << c.size
+                             << " normalize " << c.normalize << " type " << c.type
+                             << (infinite ? " with infinity and NaN" : ""));
+                Grid start = RandomGrid(shape.width, shape.height, seed++);
+                if (infinite) {
+                    start.at(shape.width / 2, shape.height / 3) = INFINITY;
+                    start.at(shape.width - 1, shape.height - 1) = NAN;
+                }
+                std::vector<std::vector<float>> first;
+                for (int threads : {1, 2, 3, 8}) {
+                    SetRenderThreadCount(threads);
+                    Grid g = start;
+                    FFloatImage view = g.View();
+                    const int code = view.KernelBlur(c.size, c.normalize, c.type);
+                    SetRenderThreadCount(0);
+                    ASSERT_EQ(code, 0);
+                    if (threads == 1) {
+                        first = g.data;
+                        continue;
+                    }
+                    for (int y = 0; y < g.height; ++y)
+                        ASSERT_EQ(std::memcmp(g.data[y].data(), first[y].data(),
+                                              sizeof(float) * g.width),
+                                  0)
+                            << threads << " threads, row " << y;
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "FDib.h"
 #include "FPackedNormal.h"
 #include "FRandom.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -217,6 +218,50 @@ TEST(FZImageRecord, BoundsAndRangesOfCoveredPixels)
     EXPECT_EQ(image.GetRateRowExtent(2, first, last), 0);
     EXPECT_EQ(first, 4);
     EXPECT_EQ(last, -1);
+}
+
+// On a large image the rows are searched side by side; the range is still the one a single pass
+// finds: of equal heights (0 and -0) the first met in row order, NaN never taken.
+TEST(FZImageRecord, RangeAndBoundsDoNotDependOnTheThreadCount)
+{
+    struct Case {
+        const char* name;
+        float first, later;  // the lowest height, first met in row 3, then again in row 150
+    };
+    const Case cases[] = {{"0 before -0", 0.0f, -0.0f}, {"-0 before 0", -0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZImage image = MakeSolid(300, 200, 0, 5.0f);
+        for (int y = 3; y < 190; ++y)
+            for (int x = 40; x < 260; ++x) {
+                image.GetRateRows()[y][x] = 255;
+                image.GetZRows()[y][x] = static_cast<float>((x * 7 + y * 3) % 50) + 1.0f;
+            }
+        image.GetZRows()[3][100] = c.first;
+        image.GetZRows()[150][60] = c.later;
+        image.GetZRows()[10][10] = -5.0f;  // not covered
+        image.GetZRows()[60][70] = NAN;
+        image.GetZRows()[120][80] = 50.0f;  // the highest, also met later
+        image.GetZRows()[170][90] = 50.0f;
+        for (int threads : {1, 3, 8}) {
+            SCOPED_TRACE(threads);
+            SetRenderThreadCount(threads);
+            float lo = 1.0f, hi = 0.0f;
+            const int ranged = image.GetZRange(lo, hi);
+            FRect box;
+            const int bounded = image.GetBoundingRect(box);
+            SetRenderThreadCount(0);
+            EXPECT_EQ(ranged, 0);
+            EXPECT_EQ(lo, 0.0f);
+            EXPECT_EQ(std::signbit(lo), std::signbit(c.first));
+            EXPECT_EQ(hi, 50.0f);
+            EXPECT_EQ(bounded, 1);
+            EXPECT_EQ(box.left, 40);
+            EXPECT_EQ(box.top, 3);
+            EXPECT_EQ(box.right, 259);
+            EXPECT_EQ(box.bottom, 189);
+        }
+    }
 }
 
 TEST(FZImageRecord, EmptyMargins)
