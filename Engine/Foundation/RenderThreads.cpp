@@ -34,7 +34,8 @@ int GetRenderThreadCount() { return threadCount.load(); }
 int RenderThreadsFor(long long pixels)
 {
 #ifdef _OPENMP
-    if (pixels < kSmallestSplit) return 1;
+    // A loop inside another parallel loop runs on the thread it is on.
+    if (pixels < kSmallestSplit || omp_in_parallel()) return 1;
     const int set = threadCount.load();
     return set > 0 ? set : Processors();
 #else

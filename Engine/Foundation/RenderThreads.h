@@ -9,7 +9,8 @@ void SetRenderThreadCount(int count);
 // The count as set (0 = one per processor).
 int GetRenderThreadCount();
 // The threads a loop over the given number of pixels uses: 1 for work too small to be worth
-// splitting, else the set count or the processor count.
+// splitting and for a loop inside another parallel loop, else the set count or the processor
+// count.
 int RenderThreadsFor(long long pixels);
 
 // 1 (the default) lets shading reuse the result of the previous pixel where its inputs are equal

@@ -1,8 +1,64 @@
 // The scene's per-part preparation and shading calls and the shadow-map update: each forwards to
 // the part with the scene's viewpoint, lights and shadow settings.
+#include <memory>
+#include <new>
+
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "RenderThreads.h"
+
+namespace {
+
+// Below this many canvas pixels a part's rows are too few to split among threads with profit:
+// such parts are worked on side by side instead, each on one thread.
+constexpr long long kSmallPart = 1 << 16;
+
+// Runs step on parts first..count - 1 and returns the first failure in part order, 0 if none.
+// Small parts run side by side; every other part runs after them, one at a time, with its own
+// loops split among the threads. Parts share nothing a step writes, so the order changes no byte.
+template <class Step>
+int ForEachPart(FZPartList& list, int first, Step step)
+{
+    const int count = list.count;
+    if (first >= count) return 0;
+    long long smallPixels = 0;
+    int smallParts = 0;
+    for (int i = first; i < count; ++i) {
+        int w, h;
+        list.items[i]->GetSize(w, h);
+        const long long pixels = static_cast<long long>(w) * h;
+        if (pixels < kSmallPart) {
+            smallPixels += pixels;
+            ++smallParts;
+        }
+    }
+    const int threads = smallParts > 1 ? RenderThreadsFor(smallPixels) : 1;
+    std::unique_ptr<int[]> codes(threads > 1 ? new (std::nothrow) int[count]() : nullptr);
+    if (!codes) {
+        for (int i = first; i < count; ++i) {
+            const int r = step(*list.items[i]);
+            if (r != 0) return r;
+        }
+        return 0;
+    }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (int i = first; i < count; ++i) {
+        int w, h;
+        list.items[i]->GetSize(w, h);
+        if (static_cast<long long>(w) * h < kSmallPart) codes[i] = step(*list.items[i]);
+    }
+    for (int i = first; i < count; ++i) {
+        int w, h;
+        list.items[i]->GetSize(w, h);
+        if (static_cast<long long>(w) * h >= kSmallPart) codes[i] = step(*list.items[i]);
+    }
+    for (int i = first; i < count; ++i)
+        if (codes[i] != 0) return codes[i];
+    return 0;
+}
+
+}  // namespace
 
 int FZScene::PreparePart(int index)
 {
@@ -21,11 +77,7 @@ int FZScene::PreparePartInRect(const FRect& rect, int index)
 int FZScene::PrepareAllParts()
 {
     if (!partList) return -11;
-    for (int i = 0; i < partList->count; ++i) {
-        const int r = partList->items[i]->Prepare();
-        if (r != 0) return r;
-    }
-    return 0;
+    return ForEachPart(*partList, 0, [](FZPart& part) { return part.Prepare(); });
 }
 
 int FZScene::ComputePartNormals(int index)
@@ -45,11 +97,9 @@ int FZScene::ShadePart(int index)
 int FZScene::ShadeAllParts()
 {
     if (!partList || !lightList) return -11;
-    for (int i = 0; i < partList->count; ++i) {
-        const int r = partList->items[i]->Shade(viewpoint, *lightList);
-        if (r != 0) return r;
-    }
-    return 0;
+    const FZLightList& lights = *lightList;
+    return ForEachPart(*partList, 0,
+                       [&](FZPart& part) { return part.Shade(viewpoint, lights); });
 }
 
 int FZScene::ShadeSelectedPart()
@@ -70,9 +120,6 @@ int FZScene::UpdateShadowMaps()
     partList->items[0]->SetReceiveShadow(1);
     if (!lightList || lightList->count == 0 || !lightList->items[0]) return 0;
     const FZLight& light = *lightList->items[0];
-    for (int i = 1; i < partList->count; ++i) {
-        const int r = partList->items[i]->BuildShadowMap(shadow, light);
-        if (r != 0) return r;
-    }
-    return 0;
+    return ForEachPart(*partList, 1,
+                       [&](FZPart& part) { return part.BuildShadowMap(shadow, light); });
 }
