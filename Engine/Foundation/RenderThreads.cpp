@@ -15,14 +15,18 @@ std::atomic<int> shortcuts{1};
 // Below this many pixels starting the threads costs more than the loop.
 constexpr long long kSmallestSplit = 1024;
 
+// Asked once: the runtime asks the system each time, which costs more than a small loop.
 int Processors()
 {
+    static const int count = [] {
 #ifdef _OPENMP
-    const int n = omp_get_num_procs();
+        const int n = omp_get_num_procs();
 #else
-    const int n = static_cast<int>(std::thread::hardware_concurrency());
+        const int n = static_cast<int>(std::thread::hardware_concurrency());
 #endif
-    return n > 0 ? n : 1;
+        return n > 0 ? n : 1;
+    }();
+    return count;
 }
 
 }  // namespace

@@ -298,9 +298,23 @@ int FZGlare::BuildKernel()
     return 0;
 }
 
-int FZGlare::Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
-                   FDib& glare, bool rectOnly)
+void FZGlare::AddRow(const FDib& glare, int y, int x0, int x1, FDib& out)
 {
+    uchar* p = out.GetData() + static_cast<size_t>(y) * static_cast<size_t>(out.GetStride()) +
+               static_cast<size_t>(x0) * 3u;
+    const uchar* g = glare.GetData() +
+                     static_cast<size_t>(y) * static_cast<size_t>(glare.GetStride()) +
+                     static_cast<size_t>(x0) * 3u;
+    for (int x = x0; x <= x1; ++x, p += 3, g += 3) {
+        if (!(g[0] | g[1] | g[2])) continue;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
+    }
+}
+
+int FZGlare::Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
+                   FDib& glare, bool rectOnly, FDib* addTo)
+{
+    if (!rectOnly) addTo = nullptr;
     FRandom random;
     // The kernel depends on the shape alone: an unchanged shape keeps the one built before.
     const int built = KernelIsCurrent() ? 0 : BuildKernel();
@@ -332,9 +346,14 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
         paint.bottom = std::min(area.bottom, rect.bottom);
         if (paint.left > paint.right || paint.top > paint.bottom) any = false;
     }
-    if (any)
+    // The painted rows are cleared here only when no stamps follow; otherwise each band of
+    // stamps clears its own rows first.
+    const bool stamps = m_type != kTypeNone && m_kernel && H > 0 && any && brightness;
+    auto clear = [&] {
         ForEachRow(paint.top, paint.bottom, paint.right - paint.left + 1,
                    [&](int y) { glare.FillSpan(y, paint.left, paint.right, 0, 0, 0); });
+    };
+    if (any && !stamps) clear();
 
     if (m_type == kTypeNone) return 0;
     if (!m_kernel) return -11;
@@ -376,13 +395,14 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
     try {
         found.resize(static_cast<size_t>(cellRows));
     } catch (...) {
+        clear();
         return -2;
     }
     int shortOfMemory = 0;
     const int sumThreads =
         RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
                          (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(dynamic, 4) num_threads(sumThreads) if (sumThreads > 1)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(sumThreads) if (sumThreads > 1)
     for (int64_t row = 0; row < cellRows; ++row) {
         const int64_t y0 = firstCellY + row * cell;
         const int y1 = static_cast<int>(std::min<int64_t>(y0 + cell - 1, H - 1));
@@ -444,7 +464,10 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
             }
         }
     }
-    if (shortOfMemory) return -2;
+    if (shortOfMemory) {
+        clear();
+        return -2;
+    }
 
     // The draws, in the order of the cells.
     if (m_colorMode == kColorRainbow || squeeze) {
@@ -465,15 +488,24 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
     }
 
     const int rows = paint.bottom - paint.top + 1;
-    const int bands = std::min(rows, RenderThreadsFor(static_cast<long long>(paint.right - paint.left + 1) * rows));
+    // A few bands per thread: the stamps gather where the picture is bright, so bands of equal
+    // height differ in work.
+    const int stampThreads =
+        RenderThreadsFor(static_cast<long long>(paint.right - paint.left + 1) * rows);
+    const int bands = std::min(rows, stampThreads > 1 ? 4 * stampThreads : 1);
     // Kernel column and row of every window offset for a stamp, one pair per band.
     std::unique_ptr<int[]> maps(new (std::nothrow) int[static_cast<size_t>(n) * 2 * bands]);
-    if (!maps) return -2;
-#pragma omp parallel for schedule(static, 1) num_threads(bands) if (bands > 1)
+    if (!maps) {
+        clear();
+        return -2;
+    }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(stampThreads) if (stampThreads > 1)
     for (int band = 0; band < bands; ++band) {
         const int bandTop = paint.top + static_cast<int>(static_cast<long long>(rows) * band / bands);
         const int bandBottom =
             paint.top + static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands) - 1;
+        for (int y = bandTop; y <= bandBottom; ++y)
+            glare.FillSpan(y, paint.left, paint.right, 0, 0, 0);
         int* columnMap = maps.get() + static_cast<size_t>(n) * 2 * band;
         int* rowMap = columnMap + n;
         for (int k = 0; k < n; ++k) columnMap[k] = rowMap[k] = k;
@@ -510,6 +542,9 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
                     }
                 }
             }
+        // The band's rows are finished: every stamp reaching them has been laid.
+        if (addTo)
+            for (int y = bandTop; y <= bandBottom; ++y) AddRow(glare, y, paint.left, paint.right, *addTo);
     }
     return 0;
 }

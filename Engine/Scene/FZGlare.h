@@ -67,9 +67,13 @@ public:
     // least width x height. 0; -2 from the kernel; -11 when the kernel is missing; -4 for a
     // missing brightness table or a glare image that is not 24-bit. With rectOnly, only rect is
     // cleared and stamped (the cells are still found over the grown area), for a caller that
-    // reads no more of glare: the bytes inside rect are the same.
+    // reads no more of glare: the bytes inside rect are the same. With addTo (rectOnly only),
+    // glare inside rect is also added onto addTo row by row as soon as each row is stamped, as
+    // AddRow does.
     int Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
-              FDib& glare, bool rectOnly = false);
+              FDib& glare, bool rectOnly = false, FDib* addTo = nullptr);
+    // Adds columns x0..x1 of row y of glare onto out, each channel saturating at 255.
+    static void AddRow(const FDib& glare, int y, int x0, int x1, FDib& out);
 
     // The 48-byte document record. Read: 0; -6 for a short record, which changes nothing. Size,
     // corners and corner width are held to the ranges of SetShape.

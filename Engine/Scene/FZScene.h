@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "FRect.h"
 #include "FZBackgroundEx.h"
@@ -193,6 +194,30 @@ public:
     int ReadGlare(FILE* file, int version);
 
 private:
+    // The cast shadows over an area of the sheet, worked out once (SetUpShadows) and then laid
+    // on row by row (ShadowRow), so that the compositor can run them with the sheet's own rows.
+    struct ShadowCaster {
+        const FZPart* part = nullptr;
+        double oy = 0.0;  // the sheet row of the map's top edge
+        int x0 = 0, x1 = -1;
+        std::unique_ptr<int[]> columns;  // the map column of each sheet column x0..x1, or -1
+    };
+    struct ShadowPass {
+        FRect area{0, 0, -1, -1};
+        std::vector<ShadowCaster> casters;  // from the top part down
+        float density = 0.0f;
+        float colour[3] = {0.0f, 0.0f, 0.0f};
+        double offY = 0.0;
+        bool withAlpha = false;
+        bool passOverClear = false;
+        unsigned char** sheetRates = nullptr;
+        FRect sheetRect{0, 0, -1, -1};
+    };
+    // 0 with the pass ready (its casters empty when nothing falls into rect), -2 without memory.
+    int SetUpShadows(const FRect& rect, const FDib& out, int alphaMode, float** alpha,
+                     ShadowPass& pass) const;
+    // Lays the shadows on sheet row y (inside the pass's area).
+    static void ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha);
     // A part built by the caller, inserted after index after and then destroyed.
     int InsertBuiltPart(std::unique_ptr<FZPart> part, int after);
     void FreeRenderBuffers();
@@ -201,8 +226,16 @@ private:
     // over layers[b] (each inside the one below it, the top one the rectangle asked for).
     // samples, when given, holds per layer null or where each covered pixel of that
     // transparent layer inside layers[b] samples the layers below (see Composite).
+    // copies, when given, are made from out as soon as each of their rows is final where the
+    // compositor can (done set), and are otherwise left to the caller.
+    struct RowCopy {
+        FDib* to = nullptr;
+        FRect rect{0, 0, -1, -1};
+        bool done = false;
+    };
     int CompositeRegion(const FRect& region, FDib& out, int alphaMode, float** alpha,
-                        const FRect* layers, const float* const* samples = nullptr);
+                        const FRect* layers, const float* const* samples = nullptr,
+                        RowCopy* copies = nullptr, int copyCount = 0);
     int GlowForPart(int index, const FRect& region, const FRect& fullArea, float** table,
                     int tableLeft, int tableTop, int tableWidth, int tableHeight);
     int FindGlarePart() const;

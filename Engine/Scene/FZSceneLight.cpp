@@ -106,8 +106,10 @@ int FZScene::GetShadowDirection(float& dx, float& dy, float& dz) const
     return 0;
 }
 
-int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** alpha)
+int FZScene::SetUpShadows(const FRect& rect, const FDib& out, int alphaMode, float** alpha,
+                          ShadowPass& pass) const
 {
+    pass.casters.clear();
     if (!partList || partList->count == 0 || !out.GetData()) return 0;
     const FZPart* sheet = partList->items[0];
     FRect sheetRect, area;
@@ -128,11 +130,17 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
     const double offY = static_cast<double>(B) * ay;
     uchar** sheetRates = sheet->GetRateRows();
     if (!sheetRates) return 0;
-    const bool withAlpha = alphaMode && alpha;
+    pass.area = area;
+    pass.density = density;
+    for (int c = 0; c < 3; ++c) pass.colour[c] = colour[c];
+    pass.offY = offY;
+    pass.withAlpha = alphaMode && alpha;
     // Where a map holds exactly 0 a finite colour and density leave the pixel's bytes as they
     // are, so those pixels are passed over (the alpha, whose zero could change sign, is not).
-    const bool passOverClear = !withAlpha && std::isfinite(density) && std::isfinite(colour[0]) &&
-                               std::isfinite(colour[1]) && std::isfinite(colour[2]);
+    pass.passOverClear = !pass.withAlpha && std::isfinite(density) && std::isfinite(colour[0]) &&
+                         std::isfinite(colour[1]) && std::isfinite(colour[2]);
+    pass.sheetRates = sheetRates;
+    pass.sheetRect = sheetRect;
 
     for (int i = partList->count - 1; i >= 1; --i) {
         const FZPart* part = partList->items[i];
@@ -142,47 +150,75 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
         part->GetPos(pL, pT);
         const double ox = static_cast<double>(pL) + part->mapLeft;
         const double oy = static_cast<double>(pT) + part->mapTop;
-        const int mW = part->mapWidth, mH = part->mapHeight;
+        const int mW = part->mapWidth;
         // The columns whose map column can lie inside the map; each is still tested.
         const double firstX = std::floor(ox - offX - 1.5), lastX = std::ceil(ox + mW - offX);
         if (!(firstX <= area.right) || !(lastX >= area.left)) continue;
         const int x0 = std::max(area.left, static_cast<int>(std::max(firstX, -2e9)));
         const int x1 = std::min(area.right, static_cast<int>(std::min(lastX, 2e9)));
         if (x0 > x1) continue;
+        ShadowCaster caster;
+        caster.part = part;
+        caster.oy = oy;
+        caster.x0 = x0;
+        caster.x1 = x1;
         // The map column of each sheet column (-1 off the map): the same for every row.
-        std::unique_ptr<int[]> columns(new (std::nothrow) int[static_cast<size_t>(x1 - x0 + 1)]);
-        if (!columns) return -2;
+        caster.columns.reset(new (std::nothrow) int[static_cast<size_t>(x1 - x0 + 1)]);
+        if (!caster.columns) return -2;
         for (int x = x0; x <= x1; ++x) {
             const double mxd = x + 0.5 + offX - ox;
-            columns[x - x0] = mxd > -1.0 && mxd < mW ? static_cast<int>(mxd) : -1;
+            caster.columns[x - x0] = mxd > -1.0 && mxd < mW ? static_cast<int>(mxd) : -1;
         }
-        const int threads = RenderThreadsFor(static_cast<long long>(x1 - x0 + 1) *
-                                             (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-        for (int y = area.top; y <= area.bottom; ++y) {
-            const double myd = y + 0.5 + offY - oy;
-            if (!(myd > -1.0 && myd < mH)) continue;
-            const int my = static_cast<int>(myd);
-            const float* mapRow = part->mapRows[my];
-            const uchar* rateRow = sheetRates[y - sheetRect.top];
-            uchar* px = PixelAt(out, x0, y);
-            for (int x = x0; x <= x1; ++x, px += 3) {
-                if (!rateRow[x - sheetRect.left]) continue;
-                const int mx = columns[x - x0];
-                if (mx < 0) continue;
-                if (passOverClear && mapRow[mx] == 0.0f) continue;
-                const float G = density * mapRow[mx];
-                const float keep = 1.0f - G;
-                px[2] = ClampByte(static_cast<float>(px[2]) * keep + colour[0] * G * 255.0f);
-                px[1] = ClampByte(static_cast<float>(px[1]) * keep + colour[1] * G * 255.0f);
-                px[0] = ClampByte(static_cast<float>(px[0]) * keep + colour[2] * G * 255.0f);
-                if (withAlpha) {
-                    float& a = alpha[y][x];
-                    if (a < 1.0f) a = std::min(1.0f, a + (1.0f - a) * G);
-                }
+        try {
+            pass.casters.push_back(std::move(caster));
+        } catch (...) {
+            return -2;
+        }
+    }
+    return 0;
+}
+
+void FZScene::ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha)
+{
+    if (y < pass.area.top || y > pass.area.bottom) return;
+    const uchar* rateRow = pass.sheetRates[y - pass.sheetRect.top];
+    const float density = pass.density;
+    const float* colour = pass.colour;
+    // Each part's shadow over the whole row before the next part's, from the top part down.
+    for (const ShadowCaster& caster : pass.casters) {
+        const FZPart* part = caster.part;
+        const double myd = y + 0.5 + pass.offY - caster.oy;
+        if (!(myd > -1.0 && myd < part->mapHeight)) continue;
+        const int my = static_cast<int>(myd);
+        const float* mapRow = part->mapRows[my];
+        uchar* px = PixelAt(out, caster.x0, y);
+        const int* columns = caster.columns.get();
+        for (int x = caster.x0; x <= caster.x1; ++x, px += 3) {
+            if (!rateRow[x - pass.sheetRect.left]) continue;
+            const int mx = columns[x - caster.x0];
+            if (mx < 0) continue;
+            if (pass.passOverClear && mapRow[mx] == 0.0f) continue;
+            const float G = density * mapRow[mx];
+            const float keep = 1.0f - G;
+            px[2] = ClampByte(static_cast<float>(px[2]) * keep + colour[0] * G * 255.0f);
+            px[1] = ClampByte(static_cast<float>(px[1]) * keep + colour[1] * G * 255.0f);
+            px[0] = ClampByte(static_cast<float>(px[0]) * keep + colour[2] * G * 255.0f);
+            if (pass.withAlpha) {
+                float& a = alpha[y][x];
+                if (a < 1.0f) a = std::min(1.0f, a + (1.0f - a) * G);
             }
         }
     }
+}
+
+int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** alpha)
+{
+    ShadowPass pass;
+    const int code = SetUpShadows(rect, out, alphaMode, alpha, pass);
+    if (code != 0 || pass.casters.empty()) return code;
+    const FRect& area = pass.area;
+    ForEachRow(area.top, area.bottom, area.right - area.left + 1,
+               [&](int y) { ShadowRow(pass, y, out, alpha); });
     return 0;
 }
 

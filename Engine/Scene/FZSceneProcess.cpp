@@ -10,28 +10,37 @@
 
 namespace {
 
-// Below this many canvas pixels a part's rows are too few to split among threads with profit:
-// such parts are worked on side by side instead, each on one thread.
+// Below this much work (canvas pixels times the step's cost per pixel) a part's rows are too
+// few to split among threads with profit: such parts are worked on side by side instead, each
+// on one thread.
 constexpr long long kSmallPart = 1 << 16;
+
+// Costs per pixel of the steps, relative to preparation.
+constexpr long long kPrepareCost = 1;
+constexpr long long kShadeCost = 8;
+constexpr long long kShadowCost = 1;
 
 // Runs step on parts first..count - 1 and returns the first failure in part order, 0 if none.
 // Small parts run side by side; every other part runs after them, one at a time, with its own
 // loops split among the threads. Parts share nothing a step writes, so the order changes no byte.
 template <class Step>
-int ForEachPart(FZPartList& list, int first, Step step)
+int ForEachPart(FZPartList& list, int first, long long cost, Step step)
 {
+    auto small = [&](int i) {
+        int w, h;
+        list.items[i]->GetSize(w, h);
+        return static_cast<long long>(w) * h * cost < kSmallPart;
+    };
     const int count = list.count;
     if (first >= count) return 0;
     long long smallPixels = 0;
     int smallParts = 0;
     for (int i = first; i < count; ++i) {
+        if (!small(i)) continue;
         int w, h;
         list.items[i]->GetSize(w, h);
-        const long long pixels = static_cast<long long>(w) * h;
-        if (pixels < kSmallPart) {
-            smallPixels += pixels;
-            ++smallParts;
-        }
+        smallPixels += static_cast<long long>(w) * h;
+        ++smallParts;
     }
     const int threads = smallParts > 1 ? RenderThreadsFor(smallPixels) : 1;
     std::unique_ptr<int[]> codes(threads > 1 ? new (std::nothrow) int[count]() : nullptr);
@@ -43,16 +52,10 @@ int ForEachPart(FZPartList& list, int first, Step step)
         return 0;
     }
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
-    for (int i = first; i < count; ++i) {
-        int w, h;
-        list.items[i]->GetSize(w, h);
-        if (static_cast<long long>(w) * h < kSmallPart) codes[i] = step(*list.items[i]);
-    }
-    for (int i = first; i < count; ++i) {
-        int w, h;
-        list.items[i]->GetSize(w, h);
-        if (static_cast<long long>(w) * h >= kSmallPart) codes[i] = step(*list.items[i]);
-    }
+    for (int i = first; i < count; ++i)
+        if (small(i)) codes[i] = step(*list.items[i]);
+    for (int i = first; i < count; ++i)
+        if (!small(i)) codes[i] = step(*list.items[i]);
     for (int i = first; i < count; ++i)
         if (codes[i] != 0) return codes[i];
     return 0;
@@ -77,7 +80,7 @@ int FZScene::PreparePartInRect(const FRect& rect, int index)
 int FZScene::PrepareAllParts()
 {
     if (!partList) return -11;
-    return ForEachPart(*partList, 0, [](FZPart& part) { return part.Prepare(); });
+    return ForEachPart(*partList, 0, kPrepareCost, [](FZPart& part) { return part.Prepare(); });
 }
 
 int FZScene::ComputePartNormals(int index)
@@ -98,7 +101,7 @@ int FZScene::ShadeAllParts()
 {
     if (!partList || !lightList) return -11;
     const FZLightList& lights = *lightList;
-    return ForEachPart(*partList, 0,
+    return ForEachPart(*partList, 0, kShadeCost,
                        [&](FZPart& part) { return part.Shade(viewpoint, lights); });
 }
 
@@ -120,6 +123,6 @@ int FZScene::UpdateShadowMaps()
     partList->items[0]->SetReceiveShadow(1);
     if (!lightList || lightList->count == 0 || !lightList->items[0]) return 0;
     const FZLight& light = *lightList->items[0];
-    return ForEachPart(*partList, 1,
+    return ForEachPart(*partList, 1, kShadowCost,
                        [&](FZPart& part) { return part.BuildShadowMap(shadow, light); });
 }

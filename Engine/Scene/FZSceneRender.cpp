@@ -385,14 +385,8 @@ namespace {
 // Adds the glare picture onto out inside r, each channel saturating at 255.
 void AddGlareImage(const FDib& glareImage, const FRect& r, FDib& out)
 {
-    ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
-        uchar* p = Row(out, y) + static_cast<size_t>(r.left) * 3u;
-        const uchar* g = Row(glareImage, y) + static_cast<size_t>(r.left) * 3u;
-        for (int x = r.left; x <= r.right; ++x, p += 3, g += 3) {
-            if (!(g[0] | g[1] | g[2])) continue;
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
-        }
-    });
+    ForEachRow(r.top, r.bottom, r.right - r.left + 1,
+               [&](int y) { FZGlare::AddRow(glareImage, y, r.left, r.right, out); });
 }
 
 }  // namespace
@@ -502,8 +496,16 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         target = scratchImage.get();
     }
 
-    status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), samples.get());
-    if (!whole) CopyRect(*target, out, r);
+    // What leaves the scratch picture, and (off the rectangle only the layers below a
+    // transparent part were rendered) what the glare may read of it: only what is known to be
+    // right. Both are copied with the last rows when the compositor can.
+    RowCopy copies[2];
+    int copyCount = 0;
+    if (!whole) copies[copyCount++] = RowCopy{&out, r, false};
+    if (glareOn && !alphaMode) copies[copyCount++] = RowCopy{glareBase.get(), layers ? r : region, false};
+    status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), samples.get(),
+                             copies, copyCount);
+    if (!whole && !copies[0].done) CopyRect(*target, out, r);
     if (status != 0) return status;
 
     if (!glareOn) {
@@ -511,19 +513,16 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         return 0;
     }
     if (alphaMode) return 0;
-    // Off the rectangle only the layers below a transparent part were rendered: the picture the
-    // glare reads keeps only what is known to be right.
-    CopyRect(*target, *glareBase, layers ? r : region);
+    if (!copies[copyCount - 1].done) CopyRect(*target, *glareBase, copies[copyCount - 1].rect);
     glareStateValid = 1;
     if (FindGlarePart() < 0) return 0;
-    const int applied = glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage, true);
-    if (applied != 0) return applied;
-    AddGlareImage(*glareImage, r, out);
-    return 0;
+    // The glare is added to the picture band by band as it is stamped.
+    return glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage, true, &out);
 }
 
 int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha,
-                             const FRect* layers, const float* const* samples)
+                             const FRect* layers, const float* const* samples, RowCopy* copies,
+                             int copyCount)
 {
     const bool glareOn = glare.GetType() != 0;
     const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
@@ -542,20 +541,16 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     // rendered: the top layer's rectangle.
     const FRect bright = layers && partList->count > 0 ? layers[partList->count - 1] : rect;
     const bool clipBright = layers != nullptr;
-    if (glareOn) {
-        float** sums = glareRows.get();
-        ForEachRow(bright.top, bright.bottom, bright.right - bright.left + 1, [&](int y) {
-            std::fill(sums[y] + bright.left, sums[y] + bright.right + 1, 0.0f);
-        });
-    }
-
-    ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1, [&](int y) {
+    // Row y of the backdrop and of the cleared brightness (inside the backdrop's rows).
+    auto fillRow = [&](int y) {
+        if (glareOn && y >= bright.top && y <= bright.bottom)
+            std::fill(glareRows[y] + bright.left, glareRows[y] + bright.right + 1, 0.0f);
         if (alphaMode)
             out.FillSpan(y, rect.left, rect.right, 0, 0, 0);
         else
             out.FillSpan(y, rect.left, rect.right, backdropByte[0], backdropByte[1],
                          backdropByte[2]);
-    });
+    };
     Plane before;
     std::unique_ptr<FDib> sheetCopy;
     if (alphaMode) {
@@ -568,196 +563,287 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
 
     FDib& work = *workImage;
     const int W = width, H = height;
-    for (int b = 0; b < partList->count; ++b) {
-        FZPart& part = *partList->items[b];
-        if (!part.GetVisible()) continue;
-        const float h = b == 0 ? sheetBaseZ : partBaseZ;
-        const FZAttributeEx& attr = part.attribute;
-        const bool reflect = attr.reflection > 0.0f && backgroundType != 0;
-        const bool transparent = attr.transparency > 0.0f;
-        const float n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
-        const bool thin = attr.thinGlass != 0;
-        const float thickness = attr.thickness;
-        const float specular = attr.specular;
-        float** highlights = part.GetHighlightRows();
+    const int count = partList->count;
 
+    // What every layer needs, worked out before any row is composited.
+    struct Layer {
+        bool meets = false;
+        bool transparent = false;
+        bool reflect = false;
+        FRect o;          // the pixels composited
+        FRect beneath;    // what its refraction reads of the layers below
+        float h = 0.0f;
+        float n = 1.0f;
+        ShadedSource source;
+        const float* traced = nullptr;
+        size_t tracedSpan = 0;
+    };
+    std::unique_ptr<Layer[]> setups(new (std::nothrow) Layer[count > 0 ? count : 1]);
+    if (!setups) return -2;
+    bool anyReflection = false;
+    for (int b = 0; b < count; ++b) {
+        const FZPart& part = *partList->items[b];
+        Layer& L = setups[b];
+        if (!part.GetVisible()) continue;
+        const FZAttributeEx& attr = part.attribute;
         int pL, pT, pW, pH;
         part.GetPos(pL, pT);
         part.GetSize(pW, pH);
         // This layer's own rectangle, and the one its refraction reads of the layers below.
         const FRect& mine = layers ? layers[b] : rect;
-        const FRect& beneath = layers && b > 0 ? layers[b - 1] : rect;
-        FRect o;
-        const bool meets =
-            pW > 0 && pH > 0 && Meet(mine, FRect{pL, pT, pL + pW - 1, pT + pH - 1}, o);
-        if (meets) {
-            if (transparent) {
-                CopyRect(out, work, beneath);
-                if (alphaMode)
-                    for (int y = 0; y < H; ++y) std::copy_n(alpha[y], W, before.rows[y]);
+        L.beneath = layers && b > 0 ? layers[b - 1] : rect;
+        L.meets = pW > 0 && pH > 0 && Meet(mine, FRect{pL, pT, pL + pW - 1, pT + pH - 1}, L.o);
+        if (!L.meets) continue;
+        L.h = b == 0 ? sheetBaseZ : partBaseZ;
+        L.reflect = attr.reflection > 0.0f && backgroundType != 0;
+        L.transparent = attr.transparency > 0.0f;
+        L.n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
+        L.source.Set(part, pW, pH);
+        // The footprint pass traced this layer's samples over the same pixels.
+        L.traced = samples && L.transparent ? samples[b] : nullptr;
+        L.tracedSpan = static_cast<size_t>(L.o.right - L.o.left + 1);
+        anyReflection = anyReflection || L.reflect;
+    }
+    if (anyReflection) {
+        // The dome builds its colour tables on first use: build them here, before the rows ask
+        // for them side by side.
+        FZRay probe{};
+        float unused[3];
+        background.ColorForRay(probe, unused);
+    }
+
+    // One row of layer b: writes only the layer's own pixels of the row, and reads the layers
+    // below from the copy taken before the layer when it is transparent.
+    auto layerRow = [&](int b, int y) {
+        const Layer& L = setups[b];
+        const FRect& o = L.o;
+        if (y < o.top || y > o.bottom) return;
+        const FZPart& part = *partList->items[b];
+        const FZAttributeEx& attr = part.attribute;
+        const ShadedSource& source = L.source;
+        const bool reflect = L.reflect, transparent = L.transparent;
+        const bool thin = attr.thinGlass != 0;
+        const float thickness = attr.thickness;
+        const float specular = attr.specular;
+        const float h = L.h, n = L.n;
+        const bool plain = !reflect && !transparent;
+        float** highlights = part.GetHighlightRows();
+        int pL, pT;
+        part.GetPos(pL, pT);
+        uchar** rates = part.GetRateRows();
+        float** zs = part.GetZRows();
+        int16_t** normals = part.GetImage().GetNormalRows();
+
+        const int r = y - pT;
+        const uchar* rateRow = rates[r];
+        const float* zRow = zs[r];
+        const FPackedNormal* normalRow =
+            normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
+        const uchar* shadedRow = r < source.shadedHeight ? Row(*source.shaded, r) : nullptr;
+        const bool brightRow = y >= bright.top && y <= bright.bottom;
+        const float* highlightRow = highlights && brightRow ? highlights[r] : nullptr;
+        uchar* dst = Row(out, y) + static_cast<size_t>(o.left) * 3u;
+        const uchar* below = transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u : dst;
+        for (int x = o.left; x <= o.right; ++x, dst += 3, below += 3) {
+            const int c = x - pL;
+            const uchar rate = rateRow[c];
+            if (!rate) continue;
+            if (rate == 255 && plain && shadedRow && c < source.shadedWidth) {
+                // Fully covered and neither reflecting nor transparent: the pixel is its shaded
+                // colour, and the transmission is the transparency.
+                const uchar* p = shadedRow + static_cast<size_t>(c) * 3u;
+                dst[0] = kOpaque.v[p[0]];
+                dst[1] = kOpaque.v[p[1]];
+                dst[2] = kOpaque.v[p[2]];
+                if (b > 0 && alphaMode) {
+                    float& a = alpha[y][x];
+                    if (a < 1.0f) a = std::min(1.0f, a + (1.0f - a) * 1.0f);
+                }
+                if (b > 0 && glareOn && highlightRow &&
+                    (!clipBright || (x >= bright.left && x <= bright.right))) {
+                    float& sum = glareRows[y][x];
+                    sum = (source.t * 1.0f + (1.0f - 1.0f)) * sum +
+                          (specular > 0.0f ? 1.0f * highlightRow[c] : 0.0f);
+                }
+                continue;
             }
-            ShadedSource source;
-            source.Set(part, pW, pH);
-            // The footprint pass traced this layer's samples over the same pixels.
-            const float* traced = samples && transparent ? samples[b] : nullptr;
-            const size_t tracedSpan = static_cast<size_t>(o.right - o.left + 1);
-            const bool plain = !reflect && !transparent;
-            uchar** rates = part.GetRateRows();
-            float** zs = part.GetZRows();
-            int16_t** normals = part.GetImage().GetNormalRows();
+            const float w = kUnit.v[rate];
+            const float z = zRow[c];
+            const FPackedNormal& N = normalRow ? normalRow[c] : kFlat;
+            float S[3];
+            const float K = source.Pixel(shadedRow, c, z, N, S);
             if (reflect) {
-                // The dome builds its colour tables on first use: build them here, before the
-                // rows ask for them side by side.
-                FZRay probe{};
-                float unused[3];
-                background.ColorForRay(probe, unused);
+                FZRay ray;
+                ray.x = static_cast<float>(x) + 0.5f;
+                ray.y = static_cast<float>(y) + 0.5f;
+                ray.z = z + h;
+                ray.direction = N;
+                ray.intensity = attr.reflection * std::max(0.0f, -DotPackedNormals(kView, N));
+                float dome[3] = {0.0f, 0.0f, 0.0f};
+                background.ColorForRay(ray, dome);
+                for (int k = 0; k < 3; ++k) S[k] += dome[k];
             }
-            // Rows of one layer are independent: each writes only its own pixels and reads the
-            // layers below from the copy taken before this layer.
-            const int threads = RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) *
-                                                 (o.bottom - o.top + 1));
-#pragma omp parallel for schedule(dynamic, 8) num_threads(threads) if (threads > 1)
-            for (int y = o.top; y <= o.bottom; ++y) {
-                const int r = y - pT;
-                const uchar* rateRow = rates[r];
-                const float* zRow = zs[r];
-                const FPackedNormal* normalRow =
-                    normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
-                const uchar* shadedRow = r < source.shadedHeight ? Row(*source.shaded, r) : nullptr;
-                const bool brightRow = y >= bright.top && y <= bright.bottom;
-                const float* highlightRow = highlights && brightRow ? highlights[r] : nullptr;
-                uchar* dst = Row(out, y) + static_cast<size_t>(o.left) * 3u;
-                const uchar* below =
-                    transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u : dst;
-                for (int x = o.left; x <= o.right; ++x, dst += 3, below += 3) {
-                    const int c = x - pL;
-                    const uchar rate = rateRow[c];
-                    if (!rate) continue;
-                    if (rate == 255 && plain && shadedRow && c < source.shadedWidth) {
-                        // Fully covered and neither reflecting nor transparent: the pixel is
-                        // its shaded colour, and the transmission is the transparency.
-                        const uchar* p = shadedRow + static_cast<size_t>(c) * 3u;
-                        dst[0] = kOpaque.v[p[0]];
-                        dst[1] = kOpaque.v[p[1]];
-                        dst[2] = kOpaque.v[p[2]];
-                        if (b > 0 && alphaMode) {
-                            float& a = alpha[y][x];
-                            if (a < 1.0f) a = std::min(1.0f, a + (1.0f - a) * 1.0f);
-                        }
-                        if (b > 0 && glareOn && highlightRow &&
-                            (!clipBright || (x >= bright.left && x <= bright.right))) {
-                            float& sum = glareRows[y][x];
-                            sum = (source.t * 1.0f + (1.0f - 1.0f)) * sum +
-                                  (specular > 0.0f ? 1.0f * highlightRow[c] : 0.0f);
-                        }
-                        continue;
-                    }
-                    const float w = kUnit.v[rate];
-                    const float z = zRow[c];
-                    const FPackedNormal& N = normalRow ? normalRow[c] : kFlat;
-                    float S[3];
-                    const float K = source.Pixel(shadedRow, c, z, N, S);
-                    if (reflect) {
-                        FZRay ray;
-                        ray.x = static_cast<float>(x) + 0.5f;
-                        ray.y = static_cast<float>(y) + 0.5f;
-                        ray.z = z + h;
-                        ray.direction = N;
-                        ray.intensity =
-                            attr.reflection * std::max(0.0f, -DotPackedNormals(kView, N));
-                        float dome[3] = {0.0f, 0.0f, 0.0f};
-                        background.ColorForRay(ray, dome);
-                        for (int k = 0; k < 3; ++k) S[k] += dome[k];
-                    }
-                    for (int k = 0; k < 3; ++k) S[k] = S[k] * w;
+            for (int k = 0; k < 3; ++k) S[k] = S[k] * w;
 
-                    float T[3] = {0.0f, 0.0f, 0.0f};
-                    if (transparent) {
-                        float px, py;
-                        bool reached;
-                        if (traced) {
-                            const float* k = traced + (static_cast<size_t>(y - o.top) * tracedSpan +
-                                                       static_cast<size_t>(x - o.left)) *
-                                                          2u;
-                            px = k[0];
-                            py = k[1];
-                            reached = !std::isnan(px);
-                        } else {
-                            reached = RefractedSample(x, y, c, r, pL, pT, z, h, N, n, thin,
-                                                      thickness, W, H, px, py);
-                        }
-                        if (!reached) {
-                            for (int k = 0; k < 3; ++k) T[k] = backdrop[k];
-                        } else {
-                            const int c0 = std::max(0, static_cast<int>(px - 0.5f));
-                            const int c1 = std::min(static_cast<int>(px + 0.5f), W - 1);
-                            const int r0 = std::max(0, static_cast<int>(py - 0.5f));
-                            const int r1 = std::min(static_cast<int>(py + 0.5f), H - 1);
-                            float sum = 0.0f, acc[3] = {0.0f, 0.0f, 0.0f};
-                            for (int row = r0; row <= r1; ++row) {
-                                const float oy = std::min(py + 0.5f, static_cast<float>(row + 1)) -
-                                                 std::max(py - 0.5f, static_cast<float>(row));
-                                if (!(oy > 0.0f)) continue;
-                                const uchar* wr = Row(work, row);
-                                for (int col = c0; col <= c1; ++col) {
-                                    const float ox =
-                                        std::min(px + 0.5f, static_cast<float>(col + 1)) -
-                                        std::max(px - 0.5f, static_cast<float>(col));
-                                    if (!(ox > 0.0f)) continue;
-                                    const float weight = ox * oy;
-                                    const uchar* wp = wr + static_cast<size_t>(col) * 3u;
-                                    float v[3] = {static_cast<float>(wp[2]),
-                                                  static_cast<float>(wp[1]),
-                                                  static_cast<float>(wp[0])};
-                                    if (alphaMode) {
-                                        const float keep = 1.0f - before.rows[row][col];
-                                        const uchar* sp =
-                                            Row(*sheetCopy, row) + static_cast<size_t>(col) * 3u;
-                                        v[0] += keep * static_cast<float>(sp[2]);
-                                        v[1] += keep * static_cast<float>(sp[1]);
-                                        v[2] += keep * static_cast<float>(sp[0]);
-                                    }
-                                    for (int k = 0; k < 3; ++k) acc[k] += weight * v[k];
-                                    sum += weight;
-                                }
+            float T[3] = {0.0f, 0.0f, 0.0f};
+            if (transparent) {
+                float px, py;
+                bool reached;
+                if (L.traced) {
+                    const float* k =
+                        L.traced + (static_cast<size_t>(y - o.top) * L.tracedSpan +
+                                    static_cast<size_t>(x - o.left)) *
+                                       2u;
+                    px = k[0];
+                    py = k[1];
+                    reached = !std::isnan(px);
+                } else {
+                    reached = RefractedSample(x, y, c, r, pL, pT, z, h, N, n, thin, thickness, W,
+                                              H, px, py);
+                }
+                if (!reached) {
+                    for (int k = 0; k < 3; ++k) T[k] = backdrop[k];
+                } else {
+                    const int c0 = std::max(0, static_cast<int>(px - 0.5f));
+                    const int c1 = std::min(static_cast<int>(px + 0.5f), W - 1);
+                    const int r0 = std::max(0, static_cast<int>(py - 0.5f));
+                    const int r1 = std::min(static_cast<int>(py + 0.5f), H - 1);
+                    float sum = 0.0f, acc[3] = {0.0f, 0.0f, 0.0f};
+                    for (int row = r0; row <= r1; ++row) {
+                        const float oy = std::min(py + 0.5f, static_cast<float>(row + 1)) -
+                                         std::max(py - 0.5f, static_cast<float>(row));
+                        if (!(oy > 0.0f)) continue;
+                        const uchar* wr = Row(work, row);
+                        for (int col = c0; col <= c1; ++col) {
+                            const float ox = std::min(px + 0.5f, static_cast<float>(col + 1)) -
+                                             std::max(px - 0.5f, static_cast<float>(col));
+                            if (!(ox > 0.0f)) continue;
+                            const float weight = ox * oy;
+                            const uchar* wp = wr + static_cast<size_t>(col) * 3u;
+                            float v[3] = {static_cast<float>(wp[2]), static_cast<float>(wp[1]),
+                                          static_cast<float>(wp[0])};
+                            if (alphaMode) {
+                                const float keep = 1.0f - before.rows[row][col];
+                                const uchar* sp =
+                                    Row(*sheetCopy, row) + static_cast<size_t>(col) * 3u;
+                                v[0] += keep * static_cast<float>(sp[2]);
+                                v[1] += keep * static_cast<float>(sp[1]);
+                                v[2] += keep * static_cast<float>(sp[0]);
                             }
-                            for (int k = 0; k < 3; ++k) {
-                                const float bd = static_cast<float>(backdropByte[k]);
-                                const float sample = sum > 0.0f ? acc[k] + (1.0f - sum) * bd : bd;
-                                T[k] = sample / 255.0f;
-                            }
+                            for (int k = 0; k < 3; ++k) acc[k] += weight * v[k];
+                            sum += weight;
                         }
-                        for (int k = 0; k < 3; ++k) T[k] = T[k] * w * K;
                     }
-
-                    const float keep = 1.0f - w;
-                    const float U[3] = {keep == 0.0f ? 0.0f : kUnit.v[below[2]] * keep,
-                                        keep == 0.0f ? 0.0f : kUnit.v[below[1]] * keep,
-                                        keep == 0.0f ? 0.0f : kUnit.v[below[0]] * keep};
-                    dst[2] = UnitToByte(S[0] + T[0] + U[0]);
-                    dst[1] = UnitToByte(S[1] + T[1] + U[1]);
-                    dst[0] = UnitToByte(S[2] + T[2] + U[2]);
-
-                    if (b > 0 && alphaMode) {
-                        float& a = alpha[y][x];
-                        const float p = transparent ? before.rows[y][x] : a;
-                        if (p < 1.0f) a = std::min(1.0f, a + (1.0f - p) * w);
-                    }
-                    if (b > 0 && glareOn && highlightRow &&
-                        (!clipBright || (x >= bright.left && x <= bright.right))) {
-                        float& sum = glareRows[y][x];
-                        sum = (K * w + (1.0f - w)) * sum +
-                              (specular > 0.0f ? w * highlightRow[c] : 0.0f);
+                    for (int k = 0; k < 3; ++k) {
+                        const float bd = static_cast<float>(backdropByte[k]);
+                        const float sample = sum > 0.0f ? acc[k] + (1.0f - sum) * bd : bd;
+                        T[k] = sample / 255.0f;
                     }
                 }
+                for (int k = 0; k < 3; ++k) T[k] = T[k] * w * K;
+            }
+
+            const float keep = 1.0f - w;
+            const float U[3] = {keep == 0.0f ? 0.0f : kUnit.v[below[2]] * keep,
+                                keep == 0.0f ? 0.0f : kUnit.v[below[1]] * keep,
+                                keep == 0.0f ? 0.0f : kUnit.v[below[0]] * keep};
+            dst[2] = UnitToByte(S[0] + T[0] + U[0]);
+            dst[1] = UnitToByte(S[1] + T[1] + U[1]);
+            dst[0] = UnitToByte(S[2] + T[2] + U[2]);
+
+            if (b > 0 && alphaMode) {
+                float& a = alpha[y][x];
+                const float p = transparent ? before.rows[y][x] : a;
+                if (p < 1.0f) a = std::min(1.0f, a + (1.0f - p) * w);
+            }
+            if (b > 0 && glareOn && highlightRow &&
+                (!clipBright || (x >= bright.left && x <= bright.right))) {
+                float& sum = glareRows[y][x];
+                sum = (K * w + (1.0f - w)) * sum + (specular > 0.0f ? w * highlightRow[c] : 0.0f);
             }
         }
+    };
 
-        if (b == 0) {
+    // Every pixel reads only itself of the layers below, except under a transparent layer,
+    // whose refraction reads the copy taken once every layer below it is finished. So the
+    // layers run in runs, each starting at the sheet or at a transparent layer: every row of a
+    // run takes all its layers in turn, rows side by side. The sheet's shadows join the sheet's
+    // run (they too read only the pixel itself); the glow, the edge light and the coverage's
+    // handling of the sheet need the whole sheet finished first, so they end the sheet's run.
+    const bool sheetVisible = count > 0 && partList->items[0]->GetVisible();
+    bool glows = edgeLight.GetIntensity() > 0.0f;
+    for (int b = 1; b < count && !glows; ++b) glows = partList->items[b]->attribute.emission > 0.0f;
+    const bool sheetAlone = alphaMode || glows;
+    ShadowPass shadows;
+    if (sheetVisible && shadowType != 0 && !sheetAlone) {
+        const FRect& mine = layers ? layers[0] : rect;
+        const int s = SetUpShadows(mine, out, alphaMode, alpha, shadows);
+        if (s != 0) return s;
+    }
+    // The backdrop goes down with the sheet's rows, unless the picture is copied before the
+    // sheet (a transparent sheet) or the coverage starts over the whole sheet.
+    const bool fillWithSheet = !alphaMode && !(count > 0 && setups[0].meets && setups[0].transparent);
+    if (!fillWithSheet) ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1, fillRow);
+    int first = 0;
+    if (count == 0 && fillWithSheet)
+        ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1, fillRow);
+    while (first < count) {
+        int last = first;
+        if (!(first == 0 && sheetAlone))
+            while (last + 1 < count && !(setups[last + 1].meets && setups[last + 1].transparent))
+                ++last;
+        if (setups[first].meets && setups[first].transparent) {
+            CopyRect(out, work, setups[first].beneath);
+            if (alphaMode)
+                for (int y = 0; y < H; ++y) std::copy_n(alpha[y], W, before.rows[y]);
+        }
+        // The rows any layer of the run (or the sheet's shadows) touches.
+        FRect rows{0, 0, -1, -1};
+        bool anyRows = false;
+        auto add = [&](const FRect& r) {
+            if (r.left > r.right || r.top > r.bottom) return;
+            if (!anyRows) {
+                rows = r;
+                anyRows = true;
+            } else {
+                rows.Union(r);
+            }
+        };
+        for (int b = first; b <= last; ++b)
+            if (setups[b].meets) add(setups[b].o);
+        const bool withShadows = first == 0 && !shadows.casters.empty();
+        if (withShadows) add(shadows.area);
+        const bool withFill = first == 0 && fillWithSheet;
+        if (withFill) add(rect);
+        // After the last run nothing changes the picture, unless that run is the sheet's and
+        // its passes follow.
+        const bool final = last == count - 1 && !(first == 0 && sheetVisible && sheetAlone);
+        if (final)
+            for (int k = 0; k < copyCount; ++k) add(copies[k].rect);
+        if (anyRows)
+            ForEachRow(rows.top, rows.bottom, rows.right - rows.left + 1, [&](int y) {
+                if (withFill && y >= rect.top && y <= rect.bottom) fillRow(y);
+                for (int b = first; b <= last; ++b) {
+                    if (setups[b].meets) layerRow(b, y);
+                    if (b == 0 && withShadows) ShadowRow(shadows, y, out, alpha);
+                }
+                for (int k = 0; final && k < copyCount; ++k) {
+                    const FRect& c = copies[k].rect;
+                    if (y < c.top || y > c.bottom || c.left > c.right) continue;
+                    std::memcpy(Row(*copies[k].to, y) + static_cast<size_t>(c.left) * 3u,
+                                Row(out, y) + static_cast<size_t>(c.left) * 3u,
+                                static_cast<size_t>(c.right - c.left + 1) * 3u);
+                }
+            });
+        if (final)
+            for (int k = 0; k < copyCount; ++k) copies[k].done = true;
+
+        if (first == 0 && sheetVisible && sheetAlone) {
+            const FRect& mine = layers ? layers[0] : rect;
             if (alphaMode) {
                 CopyRect(out, *sheetCopy, rect);
-                for (int y = rect.top; y <= rect.bottom; ++y)
-                    out.FillSpan(y, rect.left, rect.right, 0, 0, 0);
+                ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1,
+                           [&](int y) { out.FillSpan(y, rect.left, rect.right, 0, 0, 0); });
             }
             if (shadowType != 0) {
                 const int s = RenderShadows(mine, out, alphaMode, alpha);
@@ -770,6 +856,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 if (s != 0) return s;
             }
         }
+        first = last + 1;
     }
     return 0;
 }

@@ -371,3 +371,36 @@ TEST(FZSceneIncrementalTest, RectanglesUnderStronglyRefractingPartsGiveTheFullRe
         CheckRectanglesMatchTheFullRender(options);
     }
 }
+
+// Without a glow or an edge light the compositor lays the shadows with the sheet's rows and runs
+// the layers above a transparent part with it; with them (here a glow that adds nothing: an
+// emitting part of black colour) the sheet's passes run on their own over the finished sheet.
+// Both give the same bytes, for the whole sheet and for update rectangles, with and without glass.
+TEST(FZSceneIncrementalTest, ShadowsLaidWithTheSheetsRowsGiveTheSeparatePassesBytes)
+{
+    RenderSettings restore;
+    for (bool glass : {false, true}) {
+        SCOPED_TRACE(glass ? "under glass" : "opaque");
+        std::vector<uchar> products[2];
+        for (int separate = 0; separate < 2; ++separate) {
+            FZScene scene;
+            BuildBenchmarkScene(scene, 180, 120);
+            if (glass) {
+                FZAttributeEx a = scene.GetPart(5)->attribute;
+                a.transparency = 0.6f;
+                a.refraction = 1.4f;
+                scene.GetPart(5)->SetAttribute(a);
+                ASSERT_EQ(scene.ShadeAllParts(), 0);
+                ASSERT_EQ(scene.UpdateShadowMaps(), 0);
+            }
+            // Part 3 in black; emitting, it sends the sheet's passes on their own.
+            FZAttributeEx a = scene.GetPart(3)->attribute;
+            a.color[0] = a.color[1] = a.color[2] = 0;
+            if (separate) a.emission = 0.8f;
+            scene.GetPart(3)->SetAttribute(a);
+            ASSERT_EQ(scene.ShadePart(3), 0);
+            products[separate] = RenderProducts(scene);
+        }
+        EXPECT_TRUE(products[0] == products[1]);
+    }
+}
