@@ -784,19 +784,28 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     // sheet (a transparent sheet) or the coverage starts over the whole sheet.
     const bool fillWithSheet = !alphaMode && !(count > 0 && setups[0].meets && setups[0].transparent);
     if (!fillWithSheet) ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1, fillRow);
+    auto copyRow = [&](const RowCopy& c, int y) {
+        if (!c.to || y < c.rect.top || y > c.rect.bottom || c.rect.left > c.rect.right) return;
+        std::memcpy(Row(*c.to, y) + static_cast<size_t>(c.rect.left) * 3u,
+                    Row(out, y) + static_cast<size_t>(c.rect.left) * 3u,
+                    static_cast<size_t>(c.rect.right - c.rect.left + 1) * 3u);
+    };
     int first = 0;
     if (count == 0 && fillWithSheet)
         ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1, fillRow);
+    bool workReady = false;
     while (first < count) {
         int last = first;
         if (!(first == 0 && sheetAlone))
             while (last + 1 < count && !(setups[last + 1].meets && setups[last + 1].transparent))
                 ++last;
         if (setups[first].meets && setups[first].transparent) {
-            CopyRect(out, work, setups[first].beneath);
+            if (!workReady) CopyRect(out, work, setups[first].beneath);
             if (alphaMode)
                 for (int y = 0; y < H; ++y) std::copy_n(alpha[y], W, before.rows[y]);
         }
+        workReady = false;
+        const bool passesFollow = first == 0 && sheetVisible && sheetAlone;
         // The rows any layer of the run (or the sheet's shadows) touches.
         FRect rows{0, 0, -1, -1};
         bool anyRows = false;
@@ -817,9 +826,18 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         if (withFill) add(rect);
         // After the last run nothing changes the picture, unless that run is the sheet's and
         // its passes follow.
-        const bool final = last == count - 1 && !(first == 0 && sheetVisible && sheetAlone);
+        const bool final = last == count - 1 && !passesFollow;
         if (final)
             for (int k = 0; k < copyCount; ++k) add(copies[k].rect);
+        // The copy the next run's transparent layer reads is taken with this run's rows, as each
+        // is finished, unless the sheet's passes still follow or this run reads the copy itself.
+        RowCopy toWork;
+        const bool readsWork = setups[first].meets && setups[first].transparent;
+        if (last + 1 < count && setups[last + 1].meets && setups[last + 1].transparent &&
+            !alphaMode && !passesFollow && !readsWork) {
+            toWork = RowCopy{&work, setups[last + 1].beneath, false};
+            add(toWork.rect);
+        }
         if (anyRows)
             ForEachRow(rows.top, rows.bottom, rows.right - rows.left + 1, [&](int y) {
                 if (withFill && y >= rect.top && y <= rect.bottom) fillRow(y);
@@ -827,18 +845,14 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                     if (setups[b].meets) layerRow(b, y);
                     if (b == 0 && withShadows) ShadowRow(shadows, y, out, alpha);
                 }
-                for (int k = 0; final && k < copyCount; ++k) {
-                    const FRect& c = copies[k].rect;
-                    if (y < c.top || y > c.bottom || c.left > c.right) continue;
-                    std::memcpy(Row(*copies[k].to, y) + static_cast<size_t>(c.left) * 3u,
-                                Row(out, y) + static_cast<size_t>(c.left) * 3u,
-                                static_cast<size_t>(c.right - c.left + 1) * 3u);
-                }
+                for (int k = 0; final && k < copyCount; ++k) copyRow(copies[k], y);
+                copyRow(toWork, y);
             });
         if (final)
             for (int k = 0; k < copyCount; ++k) copies[k].done = true;
+        workReady = toWork.to != nullptr;
 
-        if (first == 0 && sheetVisible && sheetAlone) {
+        if (passesFollow) {
             const FRect& mine = layers ? layers[0] : rect;
             if (alphaMode) {
                 CopyRect(out, *sheetCopy, rect);
