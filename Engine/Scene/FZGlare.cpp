@@ -315,7 +315,6 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
                    FDib& glare, bool rectOnly, FDib* addTo)
 {
     if (!rectOnly) addTo = nullptr;
-    FRandom random;
     // The kernel depends on the shape alone: an unchanged shape keeps the one built before.
     const int built = KernelIsCurrent() ? 0 : BuildKernel();
     if (built != 0) return built;
@@ -406,7 +405,8 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
     for (int64_t row = 0; row < cellRows; ++row) {
         const int64_t y0 = firstCellY + row * cell;
         const int y1 = static_cast<int>(std::min<int64_t>(y0 + cell - 1, H - 1));
-        std::vector<Stamp>& stamps = found[static_cast<size_t>(row)];
+        // Gathered apart and handed over once: the lists of neighbouring rows lie side by side.
+        std::vector<Stamp> stamps;
         for (int64_t column = 0; column < cellColumns; ++column) {
             const int64_t x0 = firstCellX + column * cell;
             const int x1 = static_cast<int>(std::min<int64_t>(x0 + cell - 1, W - 1));
@@ -463,6 +463,7 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
                 shortOfMemory = 1;
             }
         }
+        found[static_cast<size_t>(row)] = std::move(stamps);
     }
     if (shortOfMemory) {
         clear();
@@ -471,6 +472,7 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
 
     // The draws, in the order of the cells.
     if (m_colorMode == kColorRainbow || squeeze) {
+        FRandom random;
         for (std::vector<Stamp>& stamps : found)
             for (Stamp& t : stamps) {
                 if (m_colorMode == kColorRainbow) {
