@@ -11,7 +11,7 @@
 #include "FEaseCurve.h"
 #include "FRandomTable.h"
 #include "FRect.h"
-#include "RenderThreads.h"
+#include "RenderRows.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "FColor.h"
 #include "FDib.h"
 #include "FRandom.h"
-#include "RenderThreads.h"
+#include "RenderRows.h"
 #include "VectorAngle.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "FZImage.h"
-#include "RenderThreads.h"
+#include "RenderRows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZShadow.h"
-#include "RenderThreads.h"
+#include "RenderRows.h"
 
 namespace {
 

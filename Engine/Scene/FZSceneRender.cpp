@@ -14,7 +14,7 @@
 #include "FDib.h"
 #include "FZPart.h"
 #include "FZScene.h"
-#include "RenderThreads.h"
+#include "RenderRows.h"
 
 namespace {
 
