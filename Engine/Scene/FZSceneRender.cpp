@@ -577,6 +577,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         ShadedSource source;
         const float* traced = nullptr;
         size_t tracedSpan = 0;
+        int pL = 0, pT = 0;
+        uchar** rates = nullptr;
+        float** zs = nullptr;
+        int16_t** normals = nullptr;
+        float** highlights = nullptr;
     };
     std::unique_ptr<Layer[]> setups(new (std::nothrow) Layer[count > 0 ? count : 1]);
     if (!setups) return -2;
@@ -602,6 +607,12 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         // The footprint pass traced this layer's samples over the same pixels.
         L.traced = samples && L.transparent ? samples[b] : nullptr;
         L.tracedSpan = static_cast<size_t>(L.o.right - L.o.left + 1);
+        L.pL = pL;
+        L.pT = pT;
+        L.rates = part.GetRateRows();
+        L.zs = part.GetZRows();
+        L.normals = part.GetImage().GetNormalRows();
+        L.highlights = part.GetHighlightRows();
         anyReflection = anyReflection || L.reflect;
     }
     if (anyReflection) {
@@ -627,12 +638,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         const float specular = attr.specular;
         const float h = L.h, n = L.n;
         const bool plain = !reflect && !transparent;
-        float** highlights = part.GetHighlightRows();
-        int pL, pT;
-        part.GetPos(pL, pT);
-        uchar** rates = part.GetRateRows();
-        float** zs = part.GetZRows();
-        int16_t** normals = part.GetImage().GetNormalRows();
+        float** highlights = L.highlights;
+        const int pL = L.pL, pT = L.pT;
+        uchar** rates = L.rates;
+        float** zs = L.zs;
+        int16_t** normals = L.normals;
 
         const int r = y - pT;
         const uchar* rateRow = rates[r];
