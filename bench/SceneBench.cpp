@@ -192,9 +192,29 @@ double FullRenderSeconds(FZScene& scene)
     return best;
 }
 
+// The pixels the compositor lays inside r: every visible part's covered pixels there, the sheet
+// included.
+double LayerPixels(FZScene& scene, const FRect& r)
+{
+    double n = 0.0;
+    for (int i = 0; i < scene.GetPartCount(); ++i) {
+        FZPart& part = *scene.GetPart(i);
+        if (!part.GetVisible()) continue;
+        int left, top, w, h;
+        part.GetPos(left, top);
+        part.GetSize(w, h);
+        for (int y = std::max(0, r.top - top); y < h && top + y <= r.bottom; ++y)
+            for (int x = std::max(0, r.left - left); x < w && left + x <= r.right; ++x)
+                if (part.GetRateRows()[y][x]) n += 1.0;
+    }
+    return n;
+}
+
 // The update rectangle of part 6 (range 0 = 0) beside the others, and (range 0 = 1) with part 5,
 // which it overlaps, made transparent; "share" is its time over its area's share of a full
-// render.
+// render, "work_share" its time over its share of the pixels the compositor lays (the
+// rectangle holds more of the domes than the sheet does on average, and a dome's pixel costs
+// more than a bare sheet's).
 void BM_RenderPartUpdate(benchmark::State& state)
 {
     UseThreads(state, state.range(1));
@@ -227,6 +247,9 @@ void BM_RenderPartUpdate(benchmark::State& state)
     // Seconds per rectangle over the full render's seconds times the area share.
     state.counters["share"] = seconds / static_cast<double>(state.iterations()) /
                               (full * area / (720.0 * 480.0));
+    const FRect sheet{0, 0, 719, 479};
+    state.counters["work_share"] = seconds / static_cast<double>(state.iterations()) /
+                                   (full * LayerPixels(*scene, r) / LayerPixels(*scene, sheet));
 }
 BENCHMARK(BM_RenderPartUpdate)
     ->Args({0, 1})
