@@ -319,12 +319,9 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     const bool reuse = constantLights && GetRenderShortcuts() != 0;
     const int threads = RenderThreadsFor(static_cast<long long>(w) * h);
 
-    const SpecularSetup setup(*this);
-    float** strengths = highlightRows.get();
-    const bool reuseHighlight = reuse && !setup.anisotropy;
-
-    // Diffuse and ambient of row i.
-    auto diffuseRow = [&](int i) {
+    // Diffuse and ambient; rows are independent.
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
+    for (int i = 0; i < h; ++i) {
         const uchar* rate = rates[i];
         const float* z = heights[i];
         const FPackedNormal* normals = image.GetNormalPtr(0, i);
@@ -367,9 +364,15 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
             p[1] = ToByte(std::min(1.0f, colour[1] * acc[1]));
             p[0] = ToByte(std::min(1.0f, colour[2] * acc[2]));
         }
-    };
-    // The raw highlight of row i.
-    auto strengthRow = [&](int i) {
+    }
+    if (!specular) return 0;
+
+    const SpecularSetup setup(*this);
+    float** strengths = highlightRows.get();
+    const bool reuseHighlight = reuse && !setup.anisotropy;
+    // The raw highlight of every pixel, kept for the glare pass.
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
+    for (int i = 0; i < h; ++i) {
         const uchar* rate = rates[i];
         const float* z = heights[i];
         const FPackedNormal* normals = image.GetNormalPtr(0, i);
@@ -396,16 +399,7 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
             }
             out[j] = sum;
         }
-    };
-
-    // Diffuse and ambient, and the raw highlight of every pixel (kept for the glare pass); rows
-    // are independent.
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (int i = 0; i < h; ++i) {
-        diffuseRow(i);
-        if (specular) strengthRow(i);
     }
-    if (!specular) return 0;
 
     // Highlights into the colours, supersampled where they change abruptly.
     const float smoothSize = a.smoothSize;
