@@ -3,9 +3,9 @@
 // shadows and the glare, at 720 x 480 and at 3840 x 2160: the whole pipeline (preparation,
 // shading, shadow maps, compositing) and compositing alone, on one thread and on every processor;
 // and the incremental render of one part's update rectangle on the small sheet, beside and under
-// a transparent part. The per_pixel counters give the time per sheet pixel (for the incremental
-// render also per pixel of its rectangle, and "share": its time over its area's share of a full
-// render). BM_PipelineSpeedup gives one thread against every processor in one run:
+// a transparent part. The per_pixel counters give the time per sheet pixel; the incremental
+// render gives its time per pixel of its rectangle and "share": its time over its area's share of
+// a full render timed beside it. BM_PipelineSpeedup gives one thread against every processor in one run:
 //   build/bench/bench/SceneBench --benchmark_filter=BM_PipelineSpeedup
 #include <benchmark/benchmark.h>
 
@@ -178,20 +178,6 @@ BENCHMARK(BM_RenderSheet)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The fastest of a few whole renders, in seconds.
-double FullRenderSeconds(FZScene& scene)
-{
-    double best = 1e30;
-    for (int k = 0; k < 5; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.Render();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                            start)
-                                  .count());
-    }
-    return best;
-}
-
 // The pixels the compositor lays inside r: every visible part's covered pixels there, the sheet
 // included.
 double LayerPixels(FZScene& scene, const FRect& r)
@@ -227,29 +213,38 @@ void BM_RenderPartUpdate(benchmark::State& state)
         scene->UpdateShadowMaps();
     }
     if (scene->Render() != 0) state.SkipWithError("render failed");
-    const double full = FullRenderSeconds(*scene);
     FRect r;
     scene->GetPartUpdateRect(6, r);
     r.IntersectBounds(0, 0, 719, 479);
-    const auto start = std::chrono::steady_clock::now();
+    // Each iteration renders the rectangle eight times and then the whole sheet once, so that
+    // both are timed under the same conditions of the machine; the iteration's time is that of
+    // the eight rectangles.
+    constexpr int kRects = 8;
+    double rectSeconds = 0.0, fullSeconds = 0.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scene->RenderRect(r));
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < kRects; ++k) benchmark::DoNotOptimize(scene->RenderRect(r));
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scene->Render());
         benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        const double rects = std::chrono::duration<double>(t1 - t0).count();
+        rectSeconds += rects;
+        fullSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(rects);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double n = static_cast<double>(state.iterations());
+    const double rect = rectSeconds / (n * kRects), full = fullSeconds / n;
     const double area = static_cast<double>(r.right - r.left + 1) * (r.bottom - r.top + 1);
-    state.counters["per_pixel"] = benchmark::Counter(
-        720.0 * 480.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["per_rect_pixel"] = benchmark::Counter(
-        area, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["rect_us"] = rect * 1e6;
+    state.counters["full_us"] = full * 1e6;
+    state.counters["per_rect_pixel_ns"] = rect / area * 1e9;
     state.counters["rect_pixels"] = area;
     // Seconds per rectangle over the full render's seconds times the area share.
-    state.counters["share"] = seconds / static_cast<double>(state.iterations()) /
-                              (full * area / (720.0 * 480.0));
+    state.counters["share"] = rect / (full * area / (720.0 * 480.0));
     const FRect sheet{0, 0, 719, 479};
-    state.counters["work_share"] = seconds / static_cast<double>(state.iterations()) /
-                                   (full * LayerPixels(*scene, r) / LayerPixels(*scene, sheet));
+    state.counters["work_share"] =
+        rect / (full * LayerPixels(*scene, r) / LayerPixels(*scene, sheet));
 }
 BENCHMARK(BM_RenderPartUpdate)
     ->Args({0, 1})
@@ -257,6 +252,6 @@ BENCHMARK(BM_RenderPartUpdate)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace
