@@ -393,7 +393,7 @@ TEST(FZSceneIncrementalTest, ShadowsLaidWithTheSheetsRowsGiveTheSeparatePassesBy
                 ASSERT_EQ(scene.ShadeAllParts(), 0);
                 ASSERT_EQ(scene.UpdateShadowMaps(), 0);
             }
-            // Part 3 in black; emitting, it sends the sheet's passes on their own.
+            // The dome at index 3 in black; emitting, it sends the sheet's passes on their own.
             FZAttributeEx a = scene.GetPart(3)->attribute;
             a.color[0] = a.color[1] = a.color[2] = 0;
             if (separate) a.emission = 0.8f;
