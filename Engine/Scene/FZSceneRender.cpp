@@ -2,8 +2,9 @@
 // runs the sheet light passes right after the sheet and the glare at the end. A rectangle renders
 // to the same bytes as the whole sheet does there: the passes are anchored to the sheet, the
 // glare reads the picture before glare kept from earlier renders, and a transparent part, whose
-// refraction may look anywhere below it, makes the layers below it render over the whole sheet
-// into a scratch copy of which only the rectangle is kept.
+// refraction looks below it as far as its samples reach, makes the layers below it render over
+// that reach into a scratch copy of which only the rectangle is kept. Rows go side by side on
+// the render threads, each row taking in turn every layer up to the next transparent one.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
