@@ -311,17 +311,15 @@ void FZGlare::AddRow(const FDib& glare, int y, int x0, int x1, FDib& out)
     }
 }
 
-int FZGlare::Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
-                   FDib& glare, bool rectOnly, FDib* addTo)
+int FZGlare::Begin(int width, int height, float** brightness, const FDib& picture, FRect rect,
+                   FDib& glare, bool rectOnly, Pass& pass)
 {
-    if (!rectOnly) addTo = nullptr;
+    pass = Pass();
     // The kernel depends on the shape alone: an unchanged shape keeps the one built before.
     const int built = KernelIsCurrent() ? 0 : BuildKernel();
     if (built != 0) return built;
 
     const int cell = (m_interval < 1 || m_type == kTypeBlow) ? 1 : m_interval;
-    const int n = m_kernelSize;
-    const int half = n / 2;
 
     // The working area: the picture, and never more than the images and rows handed in.
     const int W = std::min({width, picture.GetWidth(), glare.GetWidth()});
@@ -345,27 +343,150 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
         paint.bottom = std::min(area.bottom, rect.bottom);
         if (paint.left > paint.right || paint.top > paint.bottom) any = false;
     }
+    pass.glare = &glare;
+    pass.picture = &picture;
+    pass.brightness = brightness;
+    pass.area = area;
+    pass.paint = paint;
+    pass.W = W;
+    pass.H = H;
+    pass.cell = cell;
+    pass.rectOnly = rectOnly;
     // The painted rows are cleared here only when no stamps follow; otherwise each band of
     // stamps clears its own rows first.
     const bool stamps = m_type != kTypeNone && m_kernel && H > 0 && any && brightness;
-    auto clear = [&] {
-        ForEachRow(paint.top, paint.bottom, paint.right - paint.left + 1,
-                   [&](int y) { glare.FillSpan(y, paint.left, paint.right, 0, 0, 0); });
-    };
-    if (any && !stamps) clear();
+    if (any && !stamps) ClearPaint(pass);
 
     if (m_type == kTypeNone) return 0;
     if (!m_kernel) return -11;
     if (H <= 0 || !any) return 0;
     if (!brightness) return -4;
 
-    const float threshold = std::max(0.01f, 2.0f - 2.0f * m_sensitivity);
-    const float gain = std::min(1.0f, std::max(0.05f, m_brightness));
+    pass.threshold = std::max(0.01f, 2.0f - 2.0f * m_sensitivity);
+    pass.gain = std::min(1.0f, std::max(0.05f, m_brightness));
+    pass.firstCellY = (area.top / cell) * cell;
+    pass.firstCellX = (area.left / cell) * cell;
+    // Cell counts in 64 bits: an interval near the int limit gives one cell, not a wrapped count.
+    pass.cellRows = (static_cast<int64_t>(area.bottom) - pass.firstCellY) / cell + 1;
+    pass.cellColumns = (static_cast<int64_t>(area.right) - pass.firstCellX) / cell + 1;
+    try {
+        pass.found.resize(static_cast<size_t>(pass.cellRows));
+    } catch (...) {
+        ClearPaint(pass);
+        return -2;
+    }
+    pass.active = true;
+    return 0;
+}
+
+void FZGlare::ClearPaint(const Pass& pass)
+{
+    const FRect& paint = pass.paint;
+    FDib& glare = *pass.glare;
+    ForEachRow(paint.top, paint.bottom, paint.right - paint.left + 1,
+               [&](int y) { glare.FillSpan(y, paint.left, paint.right, 0, 0, 0); });
+}
+
+void FZGlare::SumCells(Pass& pass, int64_t row) const
+{
+    const int cell = pass.cell;
+    const int W = pass.W, H = pass.H;
+    const FRect& area = pass.area;
+    const float threshold = pass.threshold, gain = pass.gain;
     const bool autoColour = m_colorMode == kColorAuto;
+    const float* unit = UnitTable();
+    float** brightness = pass.brightness;
+    const FDib& picture = *pass.picture;
+    const int64_t y0 = pass.firstCellY + row * cell;
+    const int y1 = static_cast<int>(std::min<int64_t>(y0 + cell - 1, H - 1));
+    // Gathered apart and handed over once: the lists of neighbouring rows lie side by side.
+    std::vector<Pass::Stamp> stamps;
+    for (int64_t column = 0; column < pass.cellColumns; ++column) {
+        const int64_t x0 = pass.firstCellX + column * cell;
+        const int x1 = static_cast<int>(std::min<int64_t>(x0 + cell - 1, W - 1));
+        int count = 0;
+        float S = 0.0f, X = 0.0f, Y = 0.0f, cr = 0.0f, cg = 0.0f, cb = 0.0f;
+        for (int y = static_cast<int>(y0); y <= y1; ++y) {
+            const float* line = brightness[y];
+            for (int x = static_cast<int>(x0); x <= x1; ++x) {
+                const float b = line[x];
+                if (!(b > threshold)) continue;
+                const float e = (b - threshold) * gain;
+                ++count;
+                S += e;
+                X += (static_cast<float>(x) + 0.5f) * e;
+                Y += (static_cast<float>(y) + 0.5f) * e;
+                if (autoColour) {
+                    uchar pr = 0, pg = 0, pb = 0;
+                    picture.GetPixel(x, y, &pr, &pg, &pb);
+                    cr += unit[pr] * e;
+                    cg += unit[pg] * e;
+                    cb += unit[pb] * e;
+                }
+            }
+        }
+        if (!(S > 0.0f)) continue;
+
+        Pass::Stamp t;
+        t.cx = ClampedInt(X / S, area.left, area.right);
+        t.cy = ClampedInt(Y / S, area.top, area.bottom);
+        t.m = S / static_cast<float>(count);
+        t.sx = t.sy = 1.0f;
+        if (autoColour && m_colorMode != kColorRainbow) {
+            float* colour = t.colour;
+            colour[0] = cr / S;
+            colour[1] = cg / S;
+            colour[2] = cb / S;
+            float top = colour[0];
+            if (colour[1] > top) top = colour[1];
+            if (colour[2] > top) top = colour[2];
+            if (top < 0.1f) {
+                colour[0] = colour[1] = colour[2] = 1.0f;
+            } else {
+                for (int c = 0; c < 3; ++c) colour[c] /= top;
+            }
+        } else {
+            // The single colour, also for a mode no dialog offers; the rainbow's is drawn
+            // below.
+            std::copy(m_color, m_color + 3, t.colour);
+        }
+        try {
+            stamps.push_back(t);
+        } catch (...) {
+#pragma omp atomic write
+            pass.shortOfMemory = 1;
+        }
+    }
+    pass.found[static_cast<size_t>(row)] = std::move(stamps);
+}
+
+int FZGlare::Finish(Pass& pass, FDib* addTo)
+{
+    if (!pass.active) return 0;
+    if (!pass.rectOnly) addTo = nullptr;
+    if (!pass.summed) {
+        const FRect& area = pass.area;
+        const int sumThreads =
+            RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
+                             (area.bottom - area.top + 1));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(sumThreads) if (sumThreads > 1)
+        for (int64_t row = 0; row < pass.cellRows; ++row) SumCells(pass, row);
+        pass.summed = true;
+    }
+    if (pass.shortOfMemory) {
+        ClearPaint(pass);
+        return -2;
+    }
+
+    const int n = m_kernelSize;
+    const int half = n / 2;
     const bool squeeze = m_type == kTypeBlow;
     const float* unit = UnitTable();
+    FDib& glare = *pass.glare;
+    const FRect& paint = pass.paint;
     uchar* glareData = glare.GetData();
     const size_t glareStride = static_cast<size_t>(glare.GetStride());
+    std::vector<std::vector<Pass::Stamp>>& found = pass.found;
 
     const float halfN = static_cast<float>(n) * 0.5f;
     auto squeezeMap = [n, halfN](int* map, float scale) {
@@ -375,106 +496,11 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
         }
     };
 
-    // Three steps: the cells' sums (rows of cells side by side), the random draws in cell order
-    // on this thread (the generator is the deliverable's one stream), then the stamps, each band
-    // of picture rows on its own thread taking every stamp in cell order, so that overlapping
-    // stamps blend in the order of a single pass.
-    struct Stamp {
-        int cx, cy;
-        float m;
-        float colour[3];
-        float sx, sy;  // the blow type's squeeze
-    };
-    const int firstCellY = (area.top / cell) * cell;
-    const int firstCellX = (area.left / cell) * cell;
-    // Cell counts in 64 bits: an interval near the int limit gives one cell, not a wrapped count.
-    const int64_t cellRows = (static_cast<int64_t>(area.bottom) - firstCellY) / cell + 1;
-    const int64_t cellColumns = (static_cast<int64_t>(area.right) - firstCellX) / cell + 1;
-    std::vector<std::vector<Stamp>> found;
-    try {
-        found.resize(static_cast<size_t>(cellRows));
-    } catch (...) {
-        clear();
-        return -2;
-    }
-    int shortOfMemory = 0;
-    const int sumThreads =
-        RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
-                         (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(sumThreads) if (sumThreads > 1)
-    for (int64_t row = 0; row < cellRows; ++row) {
-        const int64_t y0 = firstCellY + row * cell;
-        const int y1 = static_cast<int>(std::min<int64_t>(y0 + cell - 1, H - 1));
-        // Gathered apart and handed over once: the lists of neighbouring rows lie side by side.
-        std::vector<Stamp> stamps;
-        for (int64_t column = 0; column < cellColumns; ++column) {
-            const int64_t x0 = firstCellX + column * cell;
-            const int x1 = static_cast<int>(std::min<int64_t>(x0 + cell - 1, W - 1));
-            int count = 0;
-            float S = 0.0f, X = 0.0f, Y = 0.0f, cr = 0.0f, cg = 0.0f, cb = 0.0f;
-            for (int y = static_cast<int>(y0); y <= y1; ++y) {
-                const float* line = brightness[y];
-                for (int x = static_cast<int>(x0); x <= x1; ++x) {
-                    const float b = line[x];
-                    if (!(b > threshold)) continue;
-                    const float e = (b - threshold) * gain;
-                    ++count;
-                    S += e;
-                    X += (static_cast<float>(x) + 0.5f) * e;
-                    Y += (static_cast<float>(y) + 0.5f) * e;
-                    if (autoColour) {
-                        uchar pr = 0, pg = 0, pb = 0;
-                        picture.GetPixel(x, y, &pr, &pg, &pb);
-                        cr += unit[pr] * e;
-                        cg += unit[pg] * e;
-                        cb += unit[pb] * e;
-                    }
-                }
-            }
-            if (!(S > 0.0f)) continue;
-
-            Stamp t;
-            t.cx = ClampedInt(X / S, area.left, area.right);
-            t.cy = ClampedInt(Y / S, area.top, area.bottom);
-            t.m = S / static_cast<float>(count);
-            t.sx = t.sy = 1.0f;
-            if (autoColour && m_colorMode != kColorRainbow) {
-                float* colour = t.colour;
-                colour[0] = cr / S;
-                colour[1] = cg / S;
-                colour[2] = cb / S;
-                float top = colour[0];
-                if (colour[1] > top) top = colour[1];
-                if (colour[2] > top) top = colour[2];
-                if (top < 0.1f) {
-                    colour[0] = colour[1] = colour[2] = 1.0f;
-                } else {
-                    for (int c = 0; c < 3; ++c) colour[c] /= top;
-                }
-            } else {
-                // The single colour, also for a mode no dialog offers; the rainbow's is drawn
-                // below.
-                std::copy(m_color, m_color + 3, t.colour);
-            }
-            try {
-                stamps.push_back(t);
-            } catch (...) {
-#pragma omp atomic write
-                shortOfMemory = 1;
-            }
-        }
-        found[static_cast<size_t>(row)] = std::move(stamps);
-    }
-    if (shortOfMemory) {
-        clear();
-        return -2;
-    }
-
     // The draws, in the order of the cells.
     if (m_colorMode == kColorRainbow || squeeze) {
         FRandom random;
-        for (std::vector<Stamp>& stamps : found)
-            for (Stamp& t : stamps) {
+        for (std::vector<Pass::Stamp>& stamps : found)
+            for (Pass::Stamp& t : stamps) {
                 if (m_colorMode == kColorRainbow) {
                     FColor c;
                     c.SetHsl(random.GetFloat(0.0f, 360.0f), 0.5f, 1.0f);
@@ -498,7 +524,7 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
     // Kernel column and row of every window offset for a stamp, one pair per band.
     std::unique_ptr<int[]> maps(new (std::nothrow) int[static_cast<size_t>(n) * 2 * bands]);
     if (!maps) {
-        clear();
+        ClearPaint(pass);
         return -2;
     }
 #pragma omp parallel for schedule(dynamic, 1) num_threads(stampThreads) if (stampThreads > 1)
@@ -511,8 +537,8 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
         int* columnMap = maps.get() + static_cast<size_t>(n) * 2 * band;
         int* rowMap = columnMap + n;
         for (int k = 0; k < n; ++k) columnMap[k] = rowMap[k] = k;
-        for (const std::vector<Stamp>& stamps : found)
-            for (const Stamp& t : stamps) {
+        for (const std::vector<Pass::Stamp>& stamps : found)
+            for (const Pass::Stamp& t : stamps) {
                 const int wy0 = std::max(bandTop, t.cy - half);
                 const int wy1 = std::min(bandBottom, t.cy + half);
                 if (wy0 > wy1) continue;
@@ -546,9 +572,19 @@ int FZGlare::Apply(int width, int height, float** brightness, const FDib& pictur
             }
         // The band's rows are finished: every stamp reaching them has been laid.
         if (addTo)
-            for (int y = bandTop; y <= bandBottom; ++y) AddRow(glare, y, paint.left, paint.right, *addTo);
+            for (int y = bandTop; y <= bandBottom; ++y)
+                AddRow(glare, y, paint.left, paint.right, *addTo);
     }
     return 0;
+}
+
+int FZGlare::Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
+                   FDib& glare, bool rectOnly, FDib* addTo)
+{
+    Pass pass;
+    const int begun = Begin(width, height, brightness, picture, rect, glare, rectOnly, pass);
+    if (begun != 0) return begun;
+    return Finish(pass, addTo);
 }
 
 int FZGlare::Write(FByteWriter& out) const

@@ -6,8 +6,10 @@
 // the settings as 48 bytes.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "FRect.h"
 
@@ -75,6 +77,49 @@ public:
     // Adds columns x0..x1 of row y of glare onto out, each channel saturating at 255.
     static void AddRow(const FDib& glare, int y, int x0, int x1, FDib& out);
 
+    // Apply in steps, for a caller that finishes the picture row by row. Begin sets the pass up
+    // (Apply's codes; with nothing to stamp the pass stays inactive and the painted area is
+    // cleared already). SumCells finds the stamps of one row of cells once its picture rows and
+    // brightness are final; rows of cells may be found side by side, and the caller marks the
+    // pass summed when it has found them all. Finish finds them if not, then draws and stamps.
+    class Pass {
+    public:
+        bool Active() const { return active; }
+        // Row k of cells covers picture rows FirstRow() + k x CellHeight() onwards.
+        int64_t CellRows() const { return cellRows; }
+        int CellHeight() const { return cell; }
+        int FirstRow() const { return firstCellY; }
+        void MarkSummed() { summed = true; }
+
+    private:
+        friend class FZGlare;
+        struct Stamp {
+            int cx, cy;
+            float m;
+            float colour[3];
+            float sx, sy;  // the blow type's squeeze
+        };
+        bool active = false;
+        bool summed = false;
+        bool rectOnly = false;
+        int shortOfMemory = 0;
+        FDib* glare = nullptr;
+        const FDib* picture = nullptr;
+        float** brightness = nullptr;
+        FRect area{0, 0, -1, -1};
+        FRect paint{0, 0, -1, -1};
+        int W = 0, H = 0;
+        int cell = 1;
+        float threshold = 0.0f, gain = 0.0f;
+        int firstCellX = 0, firstCellY = 0;
+        int64_t cellRows = 0, cellColumns = 0;
+        std::vector<std::vector<Stamp>> found;
+    };
+    int Begin(int width, int height, float** brightness, const FDib& picture, FRect rect,
+              FDib& glare, bool rectOnly, Pass& pass);
+    void SumCells(Pass& pass, int64_t row) const;
+    int Finish(Pass& pass, FDib* addTo);
+
     // The 48-byte document record. Read: 0; -6 for a short record, which changes nothing. Size,
     // corners and corner width are held to the ranges of SetShape.
     int Write(FByteWriter& out) const;
@@ -83,6 +128,8 @@ public:
     int Read(FILE* file, int version);
 
 private:
+    // Clears the pass's painted area of the glare image.
+    static void ClearPaint(const Pass& pass);
     void CopySettings(const FZGlare& source);
     void ClampShape();
 

@@ -52,6 +52,10 @@ bool Meet(const FRect& a, const FRect& b, FRect& out)
     return out.left <= out.right && out.top <= out.bottom;
 }
 
+// Cells of up to this many rows are found with the compositor's rows; taller ones would make
+// its pieces of work too few.
+constexpr int kCellsWithRows = 16;
+
 uchar* Row(FDib& dib, int y)
 {
     return dib.GetData() + static_cast<size_t>(y) * static_cast<size_t>(dib.GetStride());
@@ -504,8 +508,15 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     int copyCount = 0;
     if (!whole) copies[copyCount++] = RowCopy{&out, r, false};
     if (glareOn && !alphaMode) copies[copyCount++] = RowCopy{glareBase.get(), layers ? r : region, false};
+    // The glare's cells are found with the compositor's last rows where it can.
+    FZGlare::Pass cells;
+    int glareStatus = 0;
+    if (glareOn && !alphaMode && FindGlarePart() >= 0)
+        glareStatus =
+            glare.Begin(width, height, glareRows.get(), *glareBase, r, *glareImage, true, cells);
+    const bool fuse = glareStatus == 0 && cells.Active() && cells.CellHeight() <= kCellsWithRows;
     status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), samples.get(),
-                             copies, copyCount);
+                             copies, copyCount, fuse ? &cells : nullptr);
     if (!whole && !copies[0].done) CopyRect(*target, out, r);
     if (status != 0) return status;
 
@@ -517,13 +528,14 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     if (!copies[copyCount - 1].done) CopyRect(*target, *glareBase, copies[copyCount - 1].rect);
     glareStateValid = 1;
     if (FindGlarePart() < 0) return 0;
+    if (glareStatus != 0) return glareStatus;
     // The glare is added to the picture band by band as it is stamped.
-    return glare.Apply(width, height, glareRows.get(), *glareBase, r, *glareImage, true, &out);
+    return glare.Finish(cells, &out);
 }
 
 int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha,
                              const FRect* layers, const float* const* samples, RowCopy* copies,
-                             int copyCount)
+                             int copyCount, FZGlare::Pass* cells)
 {
     const bool glareOn = glare.GetType() != 0;
     const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
@@ -849,16 +861,44 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             toWork = RowCopy{&work, setups[last + 1].beneath, false};
             add(toWork.rect);
         }
-        if (anyRows)
-            ForEachRow(rows.top, rows.bottom, rows.right - rows.left + 1, [&](int y) {
-                if (withFill && y >= rect.top && y <= rect.bottom) fillRow(y);
-                for (int b = first; b <= last; ++b) {
-                    if (setups[b].meets) layerRow(b, y);
-                    if (b == 0 && withShadows) ShadowRow(shadows, y, out, alpha);
-                }
-                for (int k = 0; final && k < copyCount; ++k) copyRow(copies[k], y);
-                copyRow(toWork, y);
-            });
+        // With the last run, the glare's cells are found a row of cells at a time, as soon as
+        // the picture rows under them are final and on the thread that just made them.
+        const bool withCells = final && cells;
+        if (withCells) {
+            const int64_t end = cells->FirstRow() + cells->CellRows() * cells->CellHeight() - 1;
+            add(FRect{rect.left, cells->FirstRow(), rect.right,
+                      static_cast<int>(std::min<int64_t>(end, H - 1))});
+        }
+        auto rowOfRun = [&](int y) {
+            if (withFill && y >= rect.top && y <= rect.bottom) fillRow(y);
+            for (int b = first; b <= last; ++b) {
+                if (setups[b].meets) layerRow(b, y);
+                if (b == 0 && withShadows) ShadowRow(shadows, y, out, alpha);
+            }
+            for (int k = 0; final && k < copyCount; ++k) copyRow(copies[k], y);
+            copyRow(toWork, y);
+        };
+        if (anyRows && withCells) {
+            const int step = cells->CellHeight(), origin = cells->FirstRow();
+            auto unitOf = [&](int y) {
+                const int d = y - origin;
+                return d >= 0 ? d / step : -((-d + step - 1) / step);
+            };
+            const int64_t cellRows = cells->CellRows();
+            const int u0 = unitOf(rows.top), u1 = unitOf(rows.bottom);
+            const int threads = RenderThreadsFor(static_cast<long long>(rows.right - rows.left + 1) *
+                                                 (rows.bottom - rows.top + 1));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+            for (int u = u0; u <= u1; ++u) {
+                const int y0 = std::max(rows.top, origin + u * step);
+                const int y1 = std::min(rows.bottom, origin + (u + 1) * step - 1);
+                for (int y = y0; y <= y1; ++y) rowOfRun(y);
+                if (u >= 0 && u < cellRows) glare.SumCells(*cells, u);
+            }
+            cells->MarkSummed();
+        } else if (anyRows) {
+            ForEachRow(rows.top, rows.bottom, rows.right - rows.left + 1, rowOfRun);
+        }
         if (final)
             for (int k = 0; k < copyCount; ++k) copies[k].done = true;
         workReady = toWork.to != nullptr;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -659,3 +660,39 @@ TEST(FZGlareTest, KernelOfAHugeSizeIsTheLargestOffered)
 }
 
 }  // namespace
+
+// The pass in steps: rows of cells found in any order (here from the bottom up), marked found,
+// then stamped, give Apply's bytes, for a plain shape with wide cells and for the blow's
+// squeezed crosses; a pass whose rows of cells were not all found finds them in Finish.
+TEST(FZGlareTest, PassInStepsGivesApplysBytes)
+{
+    ClockGuard clock(FixedClock);
+    const int spots[][2] = {{12, 20}, {20, 18}, {30, 26}, {44, 33}, {5, 50}, {58, 47}};
+    for (int type : {FZGlare::kTypeCircle, FZGlare::kTypeBlow}) {
+        for (bool summedHere : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "type " << type << (summedHere ? "" : ", found by Finish"));
+            FZGlare g = Plain(type, 21, 4);
+            Canvas whole(64, 64), steps(64, 64);
+            for (const auto& s : spots) {
+                whole.Bright(s[0], s[1], 3.0f);
+                steps.Bright(s[0], s[1], 3.0f);
+            }
+            ASSERT_EQ(whole.Apply(g), 0);
+            FZGlare::Pass pass;
+            ASSERT_EQ(g.Begin(64, 64, steps.rows.data(), steps.picture, FRect{0, 0, 63, 63},
+                              steps.glare, false, pass),
+                      0);
+            ASSERT_TRUE(pass.Active());
+            if (summedHere) {
+                for (int64_t row = pass.CellRows() - 1; row >= 0; --row) g.SumCells(pass, row);
+                pass.MarkSummed();
+            }
+            ASSERT_EQ(g.Finish(pass, nullptr), 0);
+            EXPECT_EQ(std::memcmp(whole.glare.GetData(), steps.glare.GetData(),
+                                  static_cast<size_t>(whole.glare.GetDataSize())),
+                      0);
+            EXPECT_FALSE(whole.AllBlack());
+        }
+    }
+}
