@@ -223,6 +223,9 @@ public:
     // hold their lights elsewhere (sample previews, tests).
     int Shade(const class FZViewpoint& view, const class FZLightList& lights);
     int Shade(const class FZViewpoint& view, const FZLight* const* lights, int lightCount);
+    // Shading taken in steps, so that the rows of several parts can be shaded side by side
+    // (FZPartShading.h).
+    class Shading;
     // The highlight strength of one light at local point (x, y, z) with the given surface normal.
     void GetSpecular(float x, float y, float z, const FPackedNormal& normal,
                      const FPackedNormal& light, const FPackedNormal& view, float& out) const;

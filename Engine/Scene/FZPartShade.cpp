@@ -12,6 +12,7 @@
 #include "FZLight.h"
 #include "FZLightList.h"
 #include "FZPart.h"
+#include "FZPartShading.h"
 #include "FZViewpoint.h"
 #include "RenderThreads.h"
 #include "SurfaceOptics.h"
@@ -250,257 +251,347 @@ int FZPart::Shade(const FZViewpoint& view, const FZLightList& lights)
     return Shade(view, lights.items, lights.count);
 }
 
-int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lightCount)
+struct FZPart::Shading::State {
+    FZPart* part = nullptr;
+    int w = 0, h = 0;
+    FPackedNormal viewDir{0, 0, 0};
+    float highlight[3] = {0.0f, 0.0f, 0.0f};
+    bool specular = false;
+    std::unique_ptr<LightTerm[]> terms;
+    int n = 0;
+    int left = 0, top = 0;
+    float baseZ = 0.0f;
+    uchar** rates = nullptr;
+    float** heights = nullptr;
+    uchar** colorRows = nullptr;
+    uchar* pixels = nullptr;
+    size_t stride = 0;
+    bool ownColours = false;
+    float diffuse = 0.0f, ambient = 0.0f;
+    float surface[3] = {0.0f, 0.0f, 0.0f};
+    bool reuse = false;
+    std::unique_ptr<SpecularSetup> setup;
+    float** strengths = nullptr;
+    bool reuseHighlight = false;
+    float smoothSize = 0.0f;
+    bool rainbow = false;
+    float index = 1.0f;
+    int rainbowInterval = 0;
+};
+
+FZPart::Shading::Shading() = default;
+FZPart::Shading::~Shading() = default;
+FZPart::Shading::Shading(Shading&&) noexcept = default;
+FZPart::Shading& FZPart::Shading::operator=(Shading&&) noexcept = default;
+
+int FZPart::Shading::Rows() const { return state ? state->h : 0; }
+int FZPart::Shading::Columns() const { return state ? state->w : 0; }
+bool FZPart::Shading::HasHighlight() const { return state && state->specular; }
+
+int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight* const* lights,
+                           int lightCount)
 {
+    state.reset();
+    FZImage& image = part.image;
     int w, h;
     image.GetSize(w, h);
     if (w <= 0 || h <= 0 || !image.GetRateRows() || !image.GetZRows()) return -11;
     if (!image.GetNormalRows()) {
-        const int code = Prepare();
+        const int code = part.Prepare();
         if (code != 0) return code;
     }
     if (!lights || lightCount < 0) lightCount = 0;
+    std::unique_ptr<State> made(new (std::nothrow) State);
+    if (!made) return -2;
+    State& st = *made;
+    st.part = &part;
+    st.w = w;
+    st.h = h;
 
-    FPackedNormal viewDir;
-    view.GetDirection(viewDir);
-    const FZAttributeEx& a = attribute;
-    float highlight[3];
-    FRgb{a.highlightColor[0], a.highlightColor[1], a.highlightColor[2]}.GetFloats(highlight);
+    view.GetDirection(st.viewDir);
+    const FZAttributeEx& a = part.attribute;
+    FRgb{a.highlightColor[0], a.highlightColor[1], a.highlightColor[2]}.GetFloats(st.highlight);
 
     // A shaded image of another size is stale (its canvas changed): start again.
-    if (shadedImage && (shadedImage->GetWidth() != w || shadedImage->GetHeight() != h ||
-                        shadedImage->GetBytesPerPixel() != 3 || !shadedImage->GetData()))
-        DropShading();
-    if (!shadedImage) {
-        std::unique_ptr<FDib> made(new (std::nothrow) FDib);
-        if (!made || made->Create(w, h, 3, 0) != 0) return -2;
-        shadedImage = std::move(made);
+    FDib* shaded = part.shadedImage.get();
+    if (shaded && (shaded->GetWidth() != w || shaded->GetHeight() != h ||
+                   shaded->GetBytesPerPixel() != 3 || !shaded->GetData()))
+        part.DropShading();
+    if (!part.shadedImage) {
+        std::unique_ptr<FDib> image24(new (std::nothrow) FDib);
+        if (!image24 || image24->Create(w, h, 3, 0) != 0) return -2;
+        part.shadedImage = std::move(image24);
     }
-    const bool specular = a.specular > 0.0f;
-    if (specular && !highlightRows && AllocateHighlightRows() != 0) return -2;
+    st.specular = a.specular > 0.0f;
+    if (st.specular && !part.highlightRows && part.AllocateHighlightRows() != 0) return -2;
 
-    std::unique_ptr<LightTerm[]> terms;
-    int n = 0;
     if (lightCount > 0) {
-        terms.reset(new (std::nothrow) LightTerm[static_cast<size_t>(lightCount)]);
-        if (!terms) return -2;
+        st.terms.reset(new (std::nothrow) LightTerm[static_cast<size_t>(lightCount)]);
+        if (!st.terms) return -2;
         for (int k = 0; k < lightCount; ++k) {
             const FZLight* light = lights[k];
             if (!light) continue;
-            LightTerm& t = terms[n++];
+            LightTerm& t = st.terms[st.n++];
             t.light = light;
             t.known = light->GetType() == FZLight::kParallel || light->GetType() == FZLight::kPoint;
             t.constant = light->GetType() != FZLight::kPoint;
             t.rgb[0] = t.rgb[1] = t.rgb[2] = 0.0f;
             t.dir = FPackedNormal{0, 0, -30000};
             if (t.constant) light->LightAt(0.0f, 0.0f, 0.0f, t.rgb, t.dir);
-            t.half = HalfVector(t.dir, viewDir);
+            t.half = HalfVector(t.dir, st.viewDir);
         }
     }
 
-    int left, top;
-    image.GetPos(left, top);
-    const float baseZ = image.GetBaseZ();
-    uchar** rates = image.GetRateRows();
-    float** heights = image.GetZRows();
-    uchar* pixels = shadedImage->GetData();
-    const size_t stride = static_cast<size_t>(shadedImage->GetStride());
-    const bool ownColours = colorBind != 0 && colorRows;
-    const float diffuse = a.diffuse;
-    const float ambient = a.ambient;
-    float surface[3];
-    FRgb{a.color[0], a.color[1], a.color[2]}.GetFloats(surface);
+    image.GetPos(st.left, st.top);
+    st.baseZ = image.GetBaseZ();
+    st.rates = image.GetRateRows();
+    st.heights = image.GetZRows();
+    st.colorRows = part.colorRows.get();
+    st.pixels = part.shadedImage->GetData();
+    st.stride = static_cast<size_t>(part.shadedImage->GetStride());
+    st.ownColours = part.colorBind != 0 && part.colorRows;
+    st.diffuse = a.diffuse;
+    st.ambient = a.ambient;
+    FRgb{a.color[0], a.color[1], a.color[2]}.GetFloats(st.surface);
 
     // With parallel lights only, a pixel's diffuse shading depends on nothing but its normal and
     // its colour, and without anisotropy its highlight on nothing but its normal: a pixel whose
     // inputs equal its left neighbour's gets the neighbour's result (flat areas are long runs).
     bool constantLights = true;
-    for (int k = 0; k < n; ++k) constantLights = constantLights && terms[k].constant;
-    const bool reuse = constantLights && GetRenderShortcuts() != 0;
-    const int threads = RenderThreadsFor(static_cast<long long>(w) * h);
+    for (int k = 0; k < st.n; ++k) constantLights = constantLights && st.terms[k].constant;
+    st.reuse = constantLights && GetRenderShortcuts() != 0;
 
-    // Diffuse and ambient; rows are independent.
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (int i = 0; i < h; ++i) {
-        const uchar* rate = rates[i];
-        const float* z = heights[i];
-        const FPackedNormal* normals = image.GetNormalPtr(0, i);
-        const uchar* colours = ownColours ? colorRows[i] : nullptr;
-        uchar* out = pixels + stride * static_cast<size_t>(i);
-        const float sy = static_cast<float>(top + i) + 0.5f;
-        int previous = -1;
-        for (int j = 0; j < w; ++j) {
-            if (!rate[j]) continue;
-            const FPackedNormal& normal = normals[j];
-            uchar* p = out + 3 * j;
-            if (reuse && previous >= 0 && SameNormal(normals[previous], normal) &&
-                (!colours || SameColour(colours + 3 * previous, colours + 3 * j))) {
-                const uchar* q = out + 3 * previous;
-                p[0] = q[0];
-                p[1] = q[1];
-                p[2] = q[2];
-                previous = j;
-                continue;
-            }
+    st.setup.reset(new (std::nothrow) SpecularSetup(part));
+    if (!st.setup) return -2;
+    st.strengths = part.highlightRows.get();
+    st.reuseHighlight = st.reuse && !st.setup->anisotropy;
+    st.smoothSize = a.smoothSize;
+    st.rainbow = a.rainbowHighlight != 0;
+    st.index = a.refraction > 0.0f ? a.refraction : 1.0f;
+    st.rainbowInterval = a.rainbowInterval;
+    state = std::move(made);
+    return 0;
+}
+
+void FZPart::Shading::LightRow(int i)
+{
+    const State& st = *state;
+    const FZImage& image = st.part->image;
+    const int w = st.w;
+    const int left = st.left, top = st.top;
+    const float baseZ = st.baseZ;
+    const LightTerm* terms = st.terms.get();
+    const int n = st.n;
+    const bool reuse = st.reuse;
+    const float diffuse = st.diffuse, ambient = st.ambient;
+    const float* surface = st.surface;
+    const uchar* rate = st.rates[i];
+    const float* z = st.heights[i];
+    const FPackedNormal* normals = image.GetNormalPtr(0, i);
+    const uchar* colours = st.ownColours ? st.colorRows[i] : nullptr;
+    uchar* out = st.pixels + st.stride * static_cast<size_t>(i);
+    const float sy = static_cast<float>(top + i) + 0.5f;
+    int previous = -1;
+    for (int j = 0; j < w; ++j) {
+        if (!rate[j]) continue;
+        const FPackedNormal& normal = normals[j];
+        uchar* p = out + 3 * j;
+        if (reuse && previous >= 0 && SameNormal(normals[previous], normal) &&
+            (!colours || SameColour(colours + 3 * previous, colours + 3 * j))) {
+            const uchar* q = out + 3 * previous;
+            p[0] = q[0];
+            p[1] = q[1];
+            p[2] = q[2];
             previous = j;
-            const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
-            float acc[3] = {0.0f, 0.0f, 0.0f};
-            for (int k = 0; k < n; ++k) {
-                float rgb[3];
-                FPackedNormal dir;
-                terms[k].At(sx, sy, sz, rgb, dir);
-                const float c = -Dot(dir, normal);
-                const bool lit = c > 0.0f && diffuse > 0.0f;
-                const float f = c * diffuse;
-                for (int ch = 0; ch < 3; ++ch) acc[ch] += (lit ? rgb[ch] * f : 0.0f) + ambient;
-            }
-            float colour[3];
-            if (colours) {
-                for (int ch = 0; ch < 3; ++ch) colour[ch] = ByteToUnit(colours[3 * j + ch]);
-            } else {
-                for (int ch = 0; ch < 3; ++ch) colour[ch] = surface[ch];
-            }
-            p[2] = ToByte(std::min(1.0f, colour[0] * acc[0]));
-            p[1] = ToByte(std::min(1.0f, colour[1] * acc[1]));
-            p[0] = ToByte(std::min(1.0f, colour[2] * acc[2]));
+            continue;
         }
+        previous = j;
+        const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
+        float acc[3] = {0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < n; ++k) {
+            float rgb[3];
+            FPackedNormal dir;
+            terms[k].At(sx, sy, sz, rgb, dir);
+            const float c = -Dot(dir, normal);
+            const bool lit = c > 0.0f && diffuse > 0.0f;
+            const float f = c * diffuse;
+            for (int ch = 0; ch < 3; ++ch) acc[ch] += (lit ? rgb[ch] * f : 0.0f) + ambient;
+        }
+        float colour[3];
+        if (colours) {
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = ByteToUnit(colours[3 * j + ch]);
+        } else {
+            for (int ch = 0; ch < 3; ++ch) colour[ch] = surface[ch];
+        }
+        p[2] = ToByte(std::min(1.0f, colour[0] * acc[0]));
+        p[1] = ToByte(std::min(1.0f, colour[1] * acc[1]));
+        p[0] = ToByte(std::min(1.0f, colour[2] * acc[2]));
     }
-    if (!specular) return 0;
+}
 
-    const SpecularSetup setup(*this);
-    float** strengths = highlightRows.get();
-    const bool reuseHighlight = reuse && !setup.anisotropy;
-    // The raw highlight of every pixel, kept for the glare pass.
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (int i = 0; i < h; ++i) {
-        const uchar* rate = rates[i];
-        const float* z = heights[i];
-        const FPackedNormal* normals = image.GetNormalPtr(0, i);
-        float* out = strengths[i];
-        const float sy = static_cast<float>(top + i) + 0.5f, ly = static_cast<float>(i) + 0.5f;
-        int previous = -1;
-        for (int j = 0; j < w; ++j) {
-            if (!rate[j]) {
-                out[j] = -1.0f;
-                continue;
-            }
-            if (reuseHighlight && previous >= 0 && SameNormal(normals[previous], normals[j])) {
-                out[j] = out[previous];
-                previous = j;
-                continue;
-            }
+void FZPart::Shading::StrengthRow(int i)
+{
+    const State& st = *state;
+    const FZImage& image = st.part->image;
+    const int w = st.w;
+    const int left = st.left, top = st.top;
+    const float baseZ = st.baseZ;
+    const LightTerm* terms = st.terms.get();
+    const int n = st.n;
+    const SpecularSetup& setup = *st.setup;
+    const bool reuseHighlight = st.reuseHighlight;
+    const FPackedNormal viewDir = st.viewDir;
+    const uchar* rate = st.rates[i];
+    const float* z = st.heights[i];
+    const FPackedNormal* normals = image.GetNormalPtr(0, i);
+    float* out = st.strengths[i];
+    const float sy = static_cast<float>(top + i) + 0.5f, ly = static_cast<float>(i) + 0.5f;
+    int previous = -1;
+    for (int j = 0; j < w; ++j) {
+        if (!rate[j]) {
+            out[j] = -1.0f;
+            continue;
+        }
+        if (reuseHighlight && previous >= 0 && SameNormal(normals[previous], normals[j])) {
+            out[j] = out[previous];
             previous = j;
-            const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
-            const float lx = static_cast<float>(j) + 0.5f;
+            continue;
+        }
+        previous = j;
+        const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
+        const float lx = static_cast<float>(j) + 0.5f;
+        float sum = 0.0f;
+        for (int k = 0; k < n; ++k) {
+            if (!terms[k].known) continue;
+            sum += setup.At(lx, ly, z[j], normals[j], terms[k].HalfAt(sx, sy, sz, viewDir));
+        }
+        out[j] = sum;
+    }
+}
+
+void FZPart::Shading::HighlightRow(int i, uchar* scratch)
+{
+    const State& st = *state;
+    const FZImage& image = st.part->image;
+    const int w = st.w, h = st.h;
+    const int left = st.left, top = st.top;
+    const float baseZ = st.baseZ;
+    const LightTerm* terms = st.terms.get();
+    const int n = st.n;
+    const SpecularSetup& setup = *st.setup;
+    const bool reuse = st.reuse;
+    const FPackedNormal viewDir = st.viewDir;
+    float** strengths = st.strengths;
+    const float smoothSize = st.smoothSize;
+    const bool rainbow = st.rainbow;
+    const float index = st.index;
+    const float* highlight = st.highlight;
+    uchar* const scratchRow = reuse ? scratch : nullptr;
+    const uchar* rate = st.rates[i];
+    const float* z = st.heights[i];
+    const FPackedNormal* normals = image.GetNormalPtr(0, i);
+    uchar* out = st.pixels + st.stride * static_cast<size_t>(i);
+    const float sy = static_cast<float>(top + i) + 0.5f;
+    const int i0 = std::max(0, i - 1), i1 = std::min(h - 1, i + 1);
+    uchar* same = scratchRow;
+    if (same) {
+        const float* above = strengths[i0];
+        const float* here = strengths[i];
+        const float* below = strengths[i1];
+        for (int j = 0; j < w; ++j)
+            same[j] = static_cast<uchar>((above[j] == here[j]) & (below[j] == here[j]));
+    }
+    // The previous pixel that took the plain highlight: its colour before and after.
+    // Without the rainbow's normal the result depends on nothing else but the strength.
+    bool known = false;
+    float knownStrength = 0.0f;
+    uchar knownIn[3] = {0, 0, 0}, knownOut[3] = {0, 0, 0};
+    for (int j = 0; j < w; ++j) {
+        if (!rate[j]) continue;
+        const float own = strengths[i][j];
+        float hl = std::min(1.0f, own);
+        const int j0 = std::max(0, j - 1), j1 = std::min(w - 1, j + 1);
+        // A neighbourhood of one strength is never abrupt.
+        bool uniform = reuse;
+        if (same) {
+            const float* here = strengths[i];
+            uniform = same[j0] && same[j] && same[j1] && here[j0] == own && here[j1] == own;
+        } else {
+            for (int ii = i0; ii <= i1 && uniform; ++ii)
+                for (int jj = j0; jj <= j1; ++jj)
+                    uniform = uniform && strengths[ii][jj] == own;
+        }
+        uchar* p = out + 3 * j;
+        if (uniform && !rainbow && known && own == knownStrength && p[0] == knownIn[0] &&
+            p[1] == knownIn[1] && p[2] == knownIn[2]) {
+            p[0] = knownOut[0];
+            p[1] = knownOut[1];
+            p[2] = knownOut[2];
+            continue;
+        }
+        bool abrupt = false;
+        for (int ii = i0; ii <= i1 && !abrupt && !uniform; ++ii)
+            for (int jj = j0; jj <= j1; ++jj) {
+                const float other = strengths[ii][jj];
+                if (other >= 0.0f &&
+                    std::fabs(static_cast<double>(hl) -
+                              static_cast<double>(std::min(1.0f, other))) > 0.1) {
+                    abrupt = true;
+                    break;
+                }
+            }
+        const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
+        if (abrupt) {
             float sum = 0.0f;
+            SubSamples samples;
             for (int k = 0; k < n; ++k) {
                 if (!terms[k].known) continue;
-                sum += setup.At(lx, ly, z[j], normals[j], terms[k].HalfAt(sx, sy, sz, viewDir));
+                if (samples.n == 0) samples.Take(image, j, i, 3, smoothSize);
+                sum += samples.Specular(setup, terms[k].HalfAt(sx, sy, sz, viewDir));
             }
-            out[j] = sum;
+            hl = std::min(1.0f, sum);
+        }
+        if (!(hl > 0.0f)) continue;
+        float tint[3] = {highlight[0], highlight[1], highlight[2]};
+        if (rainbow && n > 0) {
+            FPackedNormal first;
+            terms[0].DirectionAt(sx, sy, sz, first);
+            float factors[3];
+            GetRainbowFactors(st.rainbowInterval, index, normals[j], first, factors);
+            for (int ch = 0; ch < 3; ++ch) tint[ch] *= factors[ch];
+        }
+        const uchar in[3] = {p[0], p[1], p[2]};
+        p[2] = ToByte(std::min(1.0f, ByteToUnit(p[2]) + hl * tint[0]));
+        p[1] = ToByte(std::min(1.0f, ByteToUnit(p[1]) + hl * tint[1]));
+        p[0] = ToByte(std::min(1.0f, ByteToUnit(p[0]) + hl * tint[2]));
+        if (!abrupt) {
+            known = true;
+            knownStrength = own;
+            std::copy(in, in + 3, knownIn);
+            std::copy(p, p + 3, knownOut);
         }
     }
+}
 
-    // Highlights into the colours, supersampled where they change abruptly.
-    const float smoothSize = a.smoothSize;
-    const bool rainbow = a.rainbowHighlight != 0;
-    const float index = a.refraction > 0.0f ? a.refraction : 1.0f;
+int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lightCount)
+{
+    Shading shading;
+    const int begun = shading.Begin(*this, view, lights, lightCount);
+    if (begun != 0) return begun;
+    const int w = shading.Columns(), h = shading.Rows();
+    const bool specular = shading.HasHighlight();
+    const int threads = RenderThreadsFor(static_cast<long long>(w) * h);
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
+    for (int i = 0; i < h; ++i) shading.LightRow(i);
+    if (!specular) return 0;
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
+    for (int i = 0; i < h; ++i) shading.StrengthRow(i);
     // Each row reads the finished strengths around it and writes only its own pixels.
 #pragma omp parallel num_threads(threads) if (threads > 1)
     {
-        // Per column of the row, whether the rows above and below hold its strength: a pixel's
-        // neighbourhood is then of one strength when its three columns are and its two neighbours
-        // in the row equal it (== is transitive where it holds, and fails for NaN as the full test
-        // does).
-        std::unique_ptr<uchar[]> columnsEqual(
-            reuse ? new (std::nothrow) uchar[static_cast<size_t>(w)] : nullptr);
+        std::unique_ptr<uchar[]> scratch(new (std::nothrow) uchar[static_cast<size_t>(w)]);
 #pragma omp for schedule(dynamic, 4)
-        for (int i = 0; i < h; ++i) {
-            const uchar* rate = rates[i];
-            const float* z = heights[i];
-            const FPackedNormal* normals = image.GetNormalPtr(0, i);
-            uchar* out = pixels + stride * static_cast<size_t>(i);
-            const float sy = static_cast<float>(top + i) + 0.5f;
-            const int i0 = std::max(0, i - 1), i1 = std::min(h - 1, i + 1);
-            uchar* same = columnsEqual.get();
-            if (same) {
-                const float* above = strengths[i0];
-                const float* here = strengths[i];
-                const float* below = strengths[i1];
-                for (int j = 0; j < w; ++j)
-                    same[j] = static_cast<uchar>((above[j] == here[j]) & (below[j] == here[j]));
-            }
-            // The previous pixel that took the plain highlight: its colour before and after.
-            // Without the rainbow's normal the result depends on nothing else but the strength.
-            bool known = false;
-            float knownStrength = 0.0f;
-            uchar knownIn[3] = {0, 0, 0}, knownOut[3] = {0, 0, 0};
-            for (int j = 0; j < w; ++j) {
-                if (!rate[j]) continue;
-                const float own = strengths[i][j];
-                float hl = std::min(1.0f, own);
-                const int j0 = std::max(0, j - 1), j1 = std::min(w - 1, j + 1);
-                // A neighbourhood of one strength is never abrupt.
-                bool uniform = reuse;
-                if (same) {
-                    const float* here = strengths[i];
-                    uniform = same[j0] && same[j] && same[j1] && here[j0] == own && here[j1] == own;
-                } else {
-                    for (int ii = i0; ii <= i1 && uniform; ++ii)
-                        for (int jj = j0; jj <= j1; ++jj)
-                            uniform = uniform && strengths[ii][jj] == own;
-                }
-                uchar* p = out + 3 * j;
-                if (uniform && !rainbow && known && own == knownStrength && p[0] == knownIn[0] &&
-                    p[1] == knownIn[1] && p[2] == knownIn[2]) {
-                    p[0] = knownOut[0];
-                    p[1] = knownOut[1];
-                    p[2] = knownOut[2];
-                    continue;
-                }
-                bool abrupt = false;
-                for (int ii = i0; ii <= i1 && !abrupt && !uniform; ++ii)
-                    for (int jj = j0; jj <= j1; ++jj) {
-                        const float other = strengths[ii][jj];
-                        if (other >= 0.0f &&
-                            std::fabs(static_cast<double>(hl) -
-                                      static_cast<double>(std::min(1.0f, other))) > 0.1) {
-                            abrupt = true;
-                            break;
-                        }
-                    }
-                const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
-                if (abrupt) {
-                    float sum = 0.0f;
-                    SubSamples samples;
-                    for (int k = 0; k < n; ++k) {
-                        if (!terms[k].known) continue;
-                        if (samples.n == 0) samples.Take(image, j, i, 3, smoothSize);
-                        sum += samples.Specular(setup, terms[k].HalfAt(sx, sy, sz, viewDir));
-                    }
-                    hl = std::min(1.0f, sum);
-                }
-                if (!(hl > 0.0f)) continue;
-                float tint[3] = {highlight[0], highlight[1], highlight[2]};
-                if (rainbow && n > 0) {
-                    FPackedNormal first;
-                    terms[0].DirectionAt(sx, sy, sz, first);
-                    float factors[3];
-                    GetRainbowFactors(a.rainbowInterval, index, normals[j], first, factors);
-                    for (int ch = 0; ch < 3; ++ch) tint[ch] *= factors[ch];
-                }
-                const uchar in[3] = {p[0], p[1], p[2]};
-                p[2] = ToByte(std::min(1.0f, ByteToUnit(p[2]) + hl * tint[0]));
-                p[1] = ToByte(std::min(1.0f, ByteToUnit(p[1]) + hl * tint[1]));
-                p[0] = ToByte(std::min(1.0f, ByteToUnit(p[0]) + hl * tint[2]));
-                if (!abrupt) {
-                    known = true;
-                    knownStrength = own;
-                    std::copy(in, in + 3, knownIn);
-                    std::copy(p, p + 3, knownOut);
-                }
-            }
-        }
+        for (int i = 0; i < h; ++i) shading.HighlightRow(i, scratch.get());
     }
     return 0;
 }

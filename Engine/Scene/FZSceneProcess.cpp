@@ -1,10 +1,14 @@
 // The scene's per-part preparation and shading calls and the shadow-map update: each forwards to
 // the part with the scene's viewpoint, lights and shadow settings.
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "FZLight.h"
 #include "FZPart.h"
+#include "FZPartShading.h"
 #include "FZScene.h"
 #include "RenderThreads.h"
 
@@ -17,7 +21,6 @@ constexpr long long kSmallPart = 1 << 16;
 
 // Costs per pixel of the steps, relative to preparation.
 constexpr long long kPrepareCost = 1;
-constexpr long long kShadeCost = 8;
 constexpr long long kShadowCost = 1;
 
 // Runs step on parts first..count - 1 and returns the first failure in part order, 0 if none.
@@ -100,9 +103,70 @@ int FZScene::ShadePart(int index)
 int FZScene::ShadeAllParts()
 {
     if (!partList || !lightList) return -11;
-    const FZLightList& lights = *lightList;
-    return ForEachPart(*partList, 0, kShadeCost,
-                       [&](FZPart& part) { return part.Shade(viewpoint, lights); });
+    // Every part is set up first, then the rows of all parts are shaded side by side, one step
+    // at a time: a part's rows take less than the threads' start and finish cost, so the parts
+    // share each step's loop.
+    const int count = partList->count;
+    std::vector<FZPart::Shading> shadings;
+    try {
+        shadings.resize(static_cast<size_t>(count));
+    } catch (...) {
+        return -2;
+    }
+    int failure = 0, begun = 0;
+    for (; begun < count; ++begun) {
+        failure = shadings[static_cast<size_t>(begun)].Begin(
+            *partList->items[begun], viewpoint, lightList->items, lightList->count);
+        if (failure != 0) break;
+    }
+    // The parts before a failing one are shaded, as one at a time would have left them.
+    std::vector<std::pair<int, int>> rows;  // (part, row), in part order
+    try {
+        for (int i = 0; i < begun; ++i)
+            for (int r = 0; r < shadings[static_cast<size_t>(i)].Rows(); ++r)
+                rows.emplace_back(i, r);
+    } catch (...) {
+        // Without room for the list, part by part.
+        for (int i = 0; i < begun; ++i) {
+            const int code = partList->items[i]->Shade(viewpoint, *lightList);
+            if (code != 0) return code;
+        }
+        return failure;
+    }
+    long long pixels = 0;
+    int widest = 0;
+    for (int i = 0; i < begun; ++i) {
+        const FZPart::Shading& s = shadings[static_cast<size_t>(i)];
+        pixels += static_cast<long long>(s.Columns()) * s.Rows();
+        widest = std::max(widest, s.Columns());
+    }
+    const int threads = RenderThreadsFor(pixels);
+    const long long total = static_cast<long long>(rows.size());
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
+    for (long long k = 0; k < total; ++k) {
+        FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
+        const int r = rows[static_cast<size_t>(k)].second;
+        s.LightRow(r);
+    }
+#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
+    for (long long k = 0; k < total; ++k) {
+        FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
+        if (s.HasHighlight()) s.StrengthRow(rows[static_cast<size_t>(k)].second);
+    }
+    // Each row reads the finished strengths around it and writes only its own pixels.
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+        std::unique_ptr<unsigned char[]> scratch(
+            new (std::nothrow) unsigned char[static_cast<size_t>(widest > 0 ? widest : 1)]);
+#pragma omp for schedule(dynamic, 4)
+        for (long long k = 0; k < total; ++k) {
+            FZPart::Shading& s =
+                shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
+            if (s.HasHighlight())
+                s.HighlightRow(rows[static_cast<size_t>(k)].second, scratch.get());
+        }
+    }
+    return failure;
 }
 
 int FZScene::ShadeSelectedPart()
