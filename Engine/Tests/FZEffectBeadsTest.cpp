@@ -113,7 +113,9 @@ TEST(FZEffectBeadsTest, FilledDiscGivesBallsOnlyAroundItsCentre)
             const float dx = x + 0.5f - 20.5f, dy = y + 0.5f - 20.5f;
             const float r = std::sqrt(dx * dx + dy * dy);
             EXPECT_LE(r, 14.0f + 1.0f) << x << "," << y;
-            if (r > peak + 1.0f) EXPECT_LT(part.GetZRows()[y][x], 0.6f * peak) << x << "," << y;
+            if (r > peak + 1.0f) {
+                EXPECT_LT(part.GetZRows()[y][x], 0.6f * peak) << x << "," << y;
+            }
             if (part.GetZRows()[y][x] > top) {
                 top = part.GetZRows()[y][x];
                 topX = x;

@@ -3,10 +3,7 @@
 // full disk does.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "FileSizeLimit.h"
 
 namespace coretest {
 
@@ -91,28 +90,7 @@ private:
     std::optional<std::string> previous;
 };
 
-// While it lives, no file of this process may grow beyond limit bytes: writes past it fail.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit lowered = previous;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous{};
-    void (*previousHandler)(int) = SIG_DFL;
-};
+// The shared one, under the name these tests have used.
+using ::FileSizeLimit;
 
 }  // namespace coretest
