@@ -31,12 +31,5 @@ void PaintSolidColor(CWnd* button, const unsigned char rgb[3])
 
 void PaintColorSwatch(CWnd* button, const unsigned char rgb[3], const char* caption)
 {
-    if (!button) return;
-    FColorSwatch swatch;
-    FColor colour;
-    colour.Set(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
-    swatch.SetColor(colour);
-    swatch.SetFontSize(10);
-    swatch.SetCaption(CString(caption));
-    swatch.Paint(button);
+    FColorSwatch::PaintBytes(button, rgb, caption, 10);
 }

@@ -200,14 +200,7 @@ void CDlgCheck::OnDrawItem(int id, LPDRAWITEMSTRUCT)
 
 void CDlgCheck::DrawJointColor()
 {
-    CWnd* button = GetDlgItem(IDC_TILE_JOINT_COLOR);
-    if (!button) return;
-    FColorSwatch swatch;
-    FColor colour;
-    colour.Set(m_jointColor[0] / 255.0f, m_jointColor[1] / 255.0f, m_jointColor[2] / 255.0f);
-    swatch.SetColor(colour);
-    swatch.SetCaption("");
-    swatch.Paint(button);
+    FColorSwatch::PaintBytes(GetDlgItem(IDC_TILE_JOINT_COLOR), m_jointColor);
 }
 
 void CDlgCheck::UpdateJointColorState()

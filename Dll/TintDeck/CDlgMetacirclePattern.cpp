@@ -320,15 +320,7 @@ void CDlgMetacirclePattern::RandomizeSettings()
 
 void CDlgMetacirclePattern::PaintColorSwatch()
 {
-    CWnd* button = GetDlgItem(IDC_DENS_BORDER_COLOR);
-    if (!button) return;
-    FColorSwatch swatch;
-    FColor colour;
-    colour.Set(static_cast<float>(m_borderColor[0] / 255.0),
-               static_cast<float>(m_borderColor[1] / 255.0),
-               static_cast<float>(m_borderColor[2] / 255.0));
-    swatch.SetColor(colour);
-    swatch.Paint(button);
+    FColorSwatch::PaintBytes(GetDlgItem(IDC_DENS_BORDER_COLOR), m_borderColor);
 }
 
 void CDlgMetacirclePattern::OnButtonColor()

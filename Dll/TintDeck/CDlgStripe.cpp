@@ -212,14 +212,7 @@ void CDlgStripe::GetEffect(FZEffectStripe& record)
 
 void CDlgStripe::PaintColorSwatch()
 {
-    CWnd* button = GetDlgItem(IDC_STRIPE_COLOR);
-    if (!button) return;
-    FColorSwatch swatch;
-    FColor colour;
-    colour.Set(m_background[0] / 255.0f, m_background[1] / 255.0f, m_background[2] / 255.0f);
-    swatch.SetColor(colour);
-    swatch.SetCaption(CString(""));
-    swatch.Paint(button);
+    FColorSwatch::PaintBytes(GetDlgItem(IDC_STRIPE_COLOR), m_background);
 }
 
 void CDlgStripe::DrawDirectionButton(int id)

@@ -48,3 +48,16 @@ void FColorSwatch::Paint(CWnd* window)
     window->ReleaseDC(dc);
     if (font) DeleteObject(font);
 }
+
+void FColorSwatch::PaintBytes(CWnd* window, const unsigned char rgb[3], const char* caption,
+                              int fontSize)
+{
+    if (!window) return;
+    FColorSwatch swatch;
+    FColor colour;
+    colour.Set(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
+    swatch.SetColor(colour);
+    swatch.SetFontSize(fontSize);
+    swatch.SetCaption(CString(caption));
+    swatch.Paint(window);
+}
