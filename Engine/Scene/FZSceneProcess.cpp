@@ -14,25 +14,20 @@
 
 namespace {
 
-// Below this much work (canvas pixels times the step's cost per pixel) a part's rows are too
-// few to split among threads with profit: such parts are worked on side by side instead, each
-// on one thread.
+// Below this many canvas pixels a part's rows are too few to split among threads with profit:
+// such parts are worked on side by side instead, each on one thread.
 constexpr long long kSmallPart = 1 << 16;
-
-// Costs per pixel of the steps, relative to preparation.
-constexpr long long kPrepareCost = 1;
-constexpr long long kShadowCost = 1;
 
 // Runs step on parts first..count - 1 and returns the first failure in part order, 0 if none.
 // Small parts run side by side; every other part runs after them, one at a time, with its own
 // loops split among the threads. Parts share nothing a step writes, so the order changes no byte.
 template <class Step>
-int ForEachPart(FZPartList& list, int first, long long cost, Step step)
+int ForEachPart(FZPartList& list, int first, Step step)
 {
     auto small = [&](int i) {
         int w, h;
         list.items[i]->GetSize(w, h);
-        return static_cast<long long>(w) * h * cost < kSmallPart;
+        return static_cast<long long>(w) * h < kSmallPart;
     };
     const int count = list.count;
     if (first >= count) return 0;
@@ -83,7 +78,7 @@ int FZScene::PreparePartInRect(const FRect& rect, int index)
 int FZScene::PrepareAllParts()
 {
     if (!partList) return -11;
-    return ForEachPart(*partList, 0, kPrepareCost, [](FZPart& part) { return part.Prepare(); });
+    return ForEachPart(*partList, 0, [](FZPart& part) { return part.Prepare(); });
 }
 
 int FZScene::ComputePartNormals(int index)
@@ -187,6 +182,6 @@ int FZScene::UpdateShadowMaps()
     partList->items[0]->SetReceiveShadow(1);
     if (!lightList || lightList->count == 0 || !lightList->items[0]) return 0;
     const FZLight& light = *lightList->items[0];
-    return ForEachPart(*partList, 1, kShadowCost,
+    return ForEachPart(*partList, 1,
                        [&](FZPart& part) { return part.BuildShadowMap(shadow, light); });
 }
