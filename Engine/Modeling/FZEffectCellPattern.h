@@ -13,7 +13,7 @@
 
 class FZPart;
 class FIdValueList;
-class FPlane;
+struct FPlane;
 
 using uchar = unsigned char;
 
