@@ -1,12 +1,15 @@
 #include "FZGlare.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
+#include "BlockQueue.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FColor.h"
@@ -430,6 +433,10 @@ void FZGlare::SumCells(Pass& pass, int64_t row) const
         Pass::Stamp t;
         t.cx = ClampedInt(X / S, area.left, area.right);
         t.cy = ClampedInt(Y / S, area.top, area.bottom);
+        if (t.cy < y0 - cell || t.cy > static_cast<int64_t>(y1) + cell) {
+#pragma omp atomic write
+            pass.stray = 1;
+        }
         t.m = S / static_cast<float>(count);
         t.sx = t.sy = 1.0f;
         if (autoColour && m_colorMode != kColorRainbow) {
@@ -460,9 +467,140 @@ void FZGlare::SumCells(Pass& pass, int64_t row) const
     pass.found[static_cast<size_t>(row)] = std::move(stamps);
 }
 
+struct FZGlare::Stamping {
+    int n = 0, half = 0;
+    bool squeeze = false;
+    int bands = 0;
+    // Kernel column and row of every window offset for a stamp, one pair per band.
+    std::unique_ptr<int[]> maps;
+    int Top(const Pass& pass, int band) const
+    {
+        const int rows = pass.paint.bottom - pass.paint.top + 1;
+        return pass.paint.top + static_cast<int>(static_cast<long long>(rows) * band / bands);
+    }
+    int Bottom(const Pass& pass, int band) const { return Top(pass, band + 1) - 1; }
+};
+
+void FZGlare::DrawStamps(Pass& pass) const
+{
+    const bool squeeze = m_type == kTypeBlow;
+    if (m_colorMode != kColorRainbow && !squeeze) return;
+    FRandom random;
+    for (std::vector<Pass::Stamp>& stamps : pass.found)
+        for (Pass::Stamp& t : stamps) {
+            if (m_colorMode == kColorRainbow) {
+                FColor c;
+                c.SetHsl(random.GetFloat(0.0f, 360.0f), 0.5f, 1.0f);
+                t.colour[0] = c.r;
+                t.colour[1] = c.g;
+                t.colour[2] = c.b;
+            }
+            if (squeeze) {
+                t.sx = random.GetFloat(0.5f, 1.0f) * 0.5f;
+                t.sy = random.GetFloat(0.5f, 1.0f);
+            }
+        }
+}
+
+int FZGlare::PlanStamping(const Pass& pass, int threads, Stamping& plan) const
+{
+    plan.n = m_kernelSize;
+    plan.half = plan.n / 2;
+    plan.squeeze = m_type == kTypeBlow;
+    const int rows = pass.paint.bottom - pass.paint.top + 1;
+    // A few bands per thread: the stamps gather where the picture is bright, so bands of equal
+    // height differ in work.
+    plan.bands = std::max(1, std::min(rows, threads > 1 ? 4 * threads : 1));
+    plan.maps.reset(new (std::nothrow) int[static_cast<size_t>(plan.n) * 2 * plan.bands]);
+    return plan.maps ? 0 : -2;
+}
+
+void FZGlare::CellRowsForBand(const Pass& pass, const Stamping& plan, int band, int64_t& first,
+                              int64_t& last)
+{
+    // A stamp reaches the band when its centre lies within half a kernel of the band's rows, and
+    // (stray stamps aside) a stamp lies at most a cell from its own row of cells.
+    auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int64_t top = static_cast<int64_t>(plan.Top(pass, band)) - plan.half - pass.firstCellY;
+    const int64_t bottom =
+        static_cast<int64_t>(plan.Bottom(pass, band)) + plan.half - pass.firstCellY;
+    first = std::max<int64_t>(0, floorDiv(top, pass.cell) - 1);
+    last = std::min<int64_t>(pass.cellRows - 1, floorDiv(bottom, pass.cell) + 1);
+}
+
+void FZGlare::StampBand(const Pass& pass, Stamping& plan, int band, bool allRows,
+                        FDib* addTo) const
+{
+    const int n = plan.n;
+    const int half = plan.half;
+    const bool squeeze = plan.squeeze;
+    const float* unit = UnitTable();
+    FDib& glare = *pass.glare;
+    const FRect& paint = pass.paint;
+    uchar* glareData = glare.GetData();
+    const size_t glareStride = static_cast<size_t>(glare.GetStride());
+    const float halfN = static_cast<float>(n) * 0.5f;
+    auto squeezeMap = [n, halfN](int* map, float scale) {
+        for (int k = 0; k < n; ++k) {
+            const float v = (static_cast<float>(k) + 0.5f - halfN) / scale + halfN;
+            map[k] = static_cast<int>(v);
+        }
+    };
+
+    const int bandTop = plan.Top(pass, band);
+    const int bandBottom = plan.Bottom(pass, band);
+    for (int y = bandTop; y <= bandBottom; ++y) glare.FillSpan(y, paint.left, paint.right, 0, 0, 0);
+    int* columnMap = plan.maps.get() + static_cast<size_t>(n) * 2 * band;
+    int* rowMap = columnMap + n;
+    for (int k = 0; k < n; ++k) columnMap[k] = rowMap[k] = k;
+    // The rows of cells that can reach the band (or all of them), in the order of the cells.
+    int64_t firstRow = 0, lastRow = -1;
+    if (allRows)
+        lastRow = static_cast<int64_t>(pass.found.size()) - 1;
+    else
+        CellRowsForBand(pass, plan, band, firstRow, lastRow);
+    for (int64_t row = firstRow; row <= lastRow; ++row)
+        for (const Pass::Stamp& t : pass.found[static_cast<size_t>(row)]) {
+            const int wy0 = std::max(bandTop, t.cy - half);
+            const int wy1 = std::min(bandBottom, t.cy + half);
+            if (wy0 > wy1) continue;
+            const int wx0 = std::max(paint.left, t.cx - half);
+            const int wx1 = std::min(paint.right, t.cx + half);
+            if (squeeze) {
+                if (t.sx < 1.0f) squeezeMap(columnMap, t.sx);
+                if (t.sy < 1.0f) squeezeMap(rowMap, t.sy);
+                else
+                    for (int k = 0; k < n; ++k) rowMap[k] = k;
+            }
+            const int originX = t.cx - half;
+            const int originY = t.cy - half;
+            for (int y = wy0; y <= wy1; ++y) {
+                const int kr = rowMap[y - originY];
+                if (kr < 0 || kr >= n) continue;
+                const float* krow = m_kernel.get() + static_cast<size_t>(kr) * n;
+                uchar* p = glareData + static_cast<size_t>(y) * glareStride +
+                           static_cast<size_t>(wx0) * 3;
+                for (int x = wx0; x <= wx1; ++x, p += 3) {
+                    const int kc = columnMap[x - originX];
+                    if (kc < 0 || kc >= n) continue;
+                    const float v = t.m * krow[kc];
+                    if (!(v > 0.0f)) continue;
+                    const float o = std::min(1.0f, v);
+                    p[2] = Blend(unit, p[2], o, t.colour[0]);
+                    p[1] = Blend(unit, p[1], o, t.colour[1]);
+                    p[0] = Blend(unit, p[0], o, t.colour[2]);
+                }
+            }
+        }
+    // The band's rows are finished: every stamp reaching them has been laid.
+    if (addTo)
+        for (int y = bandTop; y <= bandBottom; ++y) AddRow(glare, y, paint.left, paint.right, *addTo);
+}
+
 int FZGlare::Finish(Pass& pass, FDib* addTo)
 {
     if (!pass.active) return 0;
+    if (pass.finished) return pass.status;
     if (!pass.rectOnly) addTo = nullptr;
     if (!pass.summed) {
         const FRect& area = pass.area;
@@ -473,107 +611,162 @@ int FZGlare::Finish(Pass& pass, FDib* addTo)
         for (int64_t row = 0; row < pass.cellRows; ++row) SumCells(pass, row);
         pass.summed = true;
     }
+    pass.finished = true;
     if (pass.shortOfMemory) {
         ClearPaint(pass);
-        return -2;
+        return pass.status = -2;
     }
+    DrawStamps(pass);
 
-    const int n = m_kernelSize;
-    const int half = n / 2;
-    const bool squeeze = m_type == kTypeBlow;
-    const float* unit = UnitTable();
-    FDib& glare = *pass.glare;
     const FRect& paint = pass.paint;
-    uchar* glareData = glare.GetData();
-    const size_t glareStride = static_cast<size_t>(glare.GetStride());
-    std::vector<std::vector<Pass::Stamp>>& found = pass.found;
-
-    const float halfN = static_cast<float>(n) * 0.5f;
-    auto squeezeMap = [n, halfN](int* map, float scale) {
-        for (int k = 0; k < n; ++k) {
-            const float v = (static_cast<float>(k) + 0.5f - halfN) / scale + halfN;
-            map[k] = static_cast<int>(v);
-        }
-    };
-
-    // The draws, in the order of the cells.
-    if (m_colorMode == kColorRainbow || squeeze) {
-        FRandom random;
-        for (std::vector<Pass::Stamp>& stamps : found)
-            for (Pass::Stamp& t : stamps) {
-                if (m_colorMode == kColorRainbow) {
-                    FColor c;
-                    c.SetHsl(random.GetFloat(0.0f, 360.0f), 0.5f, 1.0f);
-                    t.colour[0] = c.r;
-                    t.colour[1] = c.g;
-                    t.colour[2] = c.b;
-                }
-                if (squeeze) {
-                    t.sx = random.GetFloat(0.5f, 1.0f) * 0.5f;
-                    t.sy = random.GetFloat(0.5f, 1.0f);
-                }
-            }
-    }
-
-    const int rows = paint.bottom - paint.top + 1;
-    // A few bands per thread: the stamps gather where the picture is bright, so bands of equal
-    // height differ in work.
-    const int stampThreads =
-        RenderThreadsFor(static_cast<long long>(paint.right - paint.left + 1) * rows);
-    const int bands = std::min(rows, stampThreads > 1 ? 4 * stampThreads : 1);
-    // Kernel column and row of every window offset for a stamp, one pair per band.
-    std::unique_ptr<int[]> maps(new (std::nothrow) int[static_cast<size_t>(n) * 2 * bands]);
-    if (!maps) {
+    const int stampThreads = RenderThreadsFor(static_cast<long long>(paint.right - paint.left + 1) *
+                                              (paint.bottom - paint.top + 1));
+    Stamping plan;
+    if (PlanStamping(pass, stampThreads, plan) != 0) {
         ClearPaint(pass);
-        return -2;
+        return pass.status = -2;
     }
 #pragma omp parallel for schedule(dynamic, 1) num_threads(stampThreads) if (stampThreads > 1)
-    for (int band = 0; band < bands; ++band) {
-        const int bandTop = paint.top + static_cast<int>(static_cast<long long>(rows) * band / bands);
-        const int bandBottom =
-            paint.top + static_cast<int>(static_cast<long long>(rows) * (band + 1) / bands) - 1;
-        for (int y = bandTop; y <= bandBottom; ++y)
-            glare.FillSpan(y, paint.left, paint.right, 0, 0, 0);
-        int* columnMap = maps.get() + static_cast<size_t>(n) * 2 * band;
-        int* rowMap = columnMap + n;
-        for (int k = 0; k < n; ++k) columnMap[k] = rowMap[k] = k;
-        for (const std::vector<Pass::Stamp>& stamps : found)
-            for (const Pass::Stamp& t : stamps) {
-                const int wy0 = std::max(bandTop, t.cy - half);
-                const int wy1 = std::min(bandBottom, t.cy + half);
-                if (wy0 > wy1) continue;
-                const int wx0 = std::max(paint.left, t.cx - half);
-                const int wx1 = std::min(paint.right, t.cx + half);
-                if (squeeze) {
-                    if (t.sx < 1.0f) squeezeMap(columnMap, t.sx);
-                    if (t.sy < 1.0f) squeezeMap(rowMap, t.sy);
-                    else
-                        for (int k = 0; k < n; ++k) rowMap[k] = k;
-                }
-                const int originX = t.cx - half;
-                const int originY = t.cy - half;
-                for (int y = wy0; y <= wy1; ++y) {
-                    const int kr = rowMap[y - originY];
-                    if (kr < 0 || kr >= n) continue;
-                    const float* krow = m_kernel.get() + static_cast<size_t>(kr) * n;
-                    uchar* p = glareData + static_cast<size_t>(y) * glareStride +
-                               static_cast<size_t>(wx0) * 3;
-                    for (int x = wx0; x <= wx1; ++x, p += 3) {
-                        const int kc = columnMap[x - originX];
-                        if (kc < 0 || kc >= n) continue;
-                        const float v = t.m * krow[kc];
-                        if (!(v > 0.0f)) continue;
-                        const float o = std::min(1.0f, v);
-                        p[2] = Blend(unit, p[2], o, t.colour[0]);
-                        p[1] = Blend(unit, p[1], o, t.colour[1]);
-                        p[0] = Blend(unit, p[0], o, t.colour[2]);
-                    }
-                }
+    for (int band = 0; band < plan.bands; ++band) StampBand(pass, plan, band, pass.stray, addTo);
+    return 0;
+}
+
+int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow,
+                         const std::function<void(int)>& row, FDib* addTo)
+{
+    if (pass.finished) return pass.status;
+    if (!pass.rectOnly) addTo = nullptr;
+    // The rows in pieces of two, none across two rows of cells; the last piece of a row of cells
+    // to be made finds it.
+    struct Piece {
+        int y0, y1;
+        int64_t cells;  // the row of cells, or -1
+    };
+    std::vector<Piece> pieces;
+    std::unique_ptr<std::atomic<int>[]> remaining;
+    std::unique_ptr<std::atomic<unsigned char>[]> found;
+    const size_t cellRows = pass.active ? static_cast<size_t>(pass.cellRows) : 0;
+    try {
+        pieces.reserve(static_cast<size_t>(std::max(0, bottom - top)) / 2 + cellRows + 3);
+        remaining.reset(new std::atomic<int>[cellRows]);
+        found.reset(new std::atomic<unsigned char>[cellRows]);
+    } catch (...) {
+        pass.finished = true;
+        ClearPaint(pass);
+        return pass.status = -2;
+    }
+    // Rows before the first row of cells, each row of cells, rows after the last.
+    auto cut = [&](int64_t y0, int64_t y1, int64_t cells) {
+        y0 = std::max<int64_t>(y0, top);
+        y1 = std::min<int64_t>(y1, bottom);
+        int count = 0;
+        for (int64_t y = y0; y <= y1; y += 2, ++count)
+            pieces.push_back(Piece{static_cast<int>(y), static_cast<int>(std::min(y + 1, y1)), cells});
+        // A row of cells the rows do not reach is found all the same, by a piece without rows.
+        if (cells >= 0 && count == 0) {
+            pieces.push_back(Piece{1, 0, cells});
+            count = 1;
+        }
+        if (cells >= 0) {
+            remaining[cells].store(count, std::memory_order_relaxed);
+            found[cells].store(0, std::memory_order_relaxed);
+        }
+    };
+    try {
+        if (!cellRows) {
+            cut(top, bottom, -1);
+        } else {
+            cut(top, static_cast<int64_t>(pass.firstCellY) - 1, -1);
+            for (size_t k = 0; k < cellRows; ++k) {
+                const int64_t y0 = pass.firstCellY + static_cast<int64_t>(k) * pass.cell;
+                cut(y0, y0 + pass.cell - 1, static_cast<int64_t>(k));
             }
-        // The band's rows are finished: every stamp reaching them has been laid.
-        if (addTo)
-            for (int y = bandTop; y <= bandBottom; ++y)
-                AddRow(glare, y, paint.left, paint.right, *addTo);
+            cut(pass.firstCellY + pass.cellRows * pass.cell, bottom, -1);
+        }
+    } catch (...) {
+        pass.finished = true;
+        ClearPaint(pass);
+        return pass.status = -2;
+    }
+    const int threads = RenderThreadsFor(pixelsPerRow * std::max(0, bottom - top + 1));
+    // The bands go with the rows of cells unless the stamps draw in the order of all cells.
+    const bool together = pass.active && m_colorMode != kColorRainbow && m_type != kTypeBlow;
+    Stamping plan;
+    // Each thread makes a block of rows and then stamps the bands over them, from the bottom
+    // up: the rows of cells below its block are found first by the next thread, those above
+    // last by the thread before.
+    BlockQueue pieceQueue, bandQueue;
+    std::vector<int64_t> bandStarts;
+    int queued = pieceQueue.Reset(static_cast<int64_t>(pieces.size()), threads);
+    if (queued == 0 && together) {
+        queued = PlanStamping(pass, threads, plan);
+        try {
+            bandStarts.assign(static_cast<size_t>(threads), 0);
+        } catch (...) {
+            queued = -2;
+        }
+        for (int t = 1; t < threads && queued == 0; ++t) {
+            const int64_t first = static_cast<int64_t>(pieces.size()) * t / threads;
+            const int from = first < static_cast<int64_t>(pieces.size())
+                                 ? pieces[static_cast<size_t>(first)].y0
+                                 : pass.paint.bottom + 1;
+            int64_t band = bandStarts[static_cast<size_t>(t - 1)];
+            while (band < plan.bands && plan.Top(pass, static_cast<int>(band)) < from) ++band;
+            bandStarts[static_cast<size_t>(t)] = band;
+        }
+        if (queued == 0) queued = bandQueue.Reset(plan.bands, bandStarts.data(), threads, true);
+    }
+    if (queued != 0) {
+        pass.finished = true;
+        ClearPaint(pass);
+        return pass.status = -2;
+    }
+    auto findCells = [&](int64_t k) {
+        SumCells(pass, k);
+        if (together) found[k].store(1, std::memory_order_release);
+    };
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+        const int me = RenderThreadIndex();
+        for (int64_t item; (item = pieceQueue.Next(me)) >= 0;) {
+            const Piece& p = pieces[static_cast<size_t>(item)];
+            for (int y = p.y0; y <= p.y1; ++y) row(y);
+            if (p.cells >= 0 && remaining[p.cells].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                findCells(p.cells);
+        }
+        // Every piece is taken before any band, so a band waits only on rows of cells that
+        // running threads are finding.
+        for (int64_t item; together && (item = bandQueue.Next(me)) >= 0;) {
+            const int band = static_cast<int>(item);
+            int64_t first = 0, last = -1;
+            CellRowsForBand(pass, plan, band, first, last);
+            for (int64_t k = first; k <= last; ++k)
+                while (!found[k].load(std::memory_order_acquire)) std::this_thread::yield();
+            StampBand(pass, plan, band, false, addTo);
+        }
+    }
+    if (!pass.active) return 0;
+    pass.summed = true;
+    if (!together) return Finish(pass, addTo);
+    pass.finished = true;
+    if (pass.shortOfMemory) {
+        ClearPaint(pass);
+        return pass.status = -2;
+    }
+    if (pass.stray) {
+        // A stamp lay where its band did not look: every band again, over the picture as it was.
+        if (addTo) {
+            const FRect& paint = pass.paint;
+            const FDib& picture = *pass.picture;
+            ForEachRow(paint.top, paint.bottom, paint.right - paint.left + 1, [&](int y) {
+                const size_t offset = static_cast<size_t>(paint.left) * 3u;
+                std::memcpy(addTo->GetData() + static_cast<size_t>(y) * addTo->GetStride() + offset,
+                            picture.GetData() + static_cast<size_t>(y) * picture.GetStride() + offset,
+                            static_cast<size_t>(paint.right - paint.left + 1) * 3u);
+            });
+        }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+        for (int band = 0; band < plan.bands; ++band) StampBand(pass, plan, band, true, addTo);
     }
     return 0;
 }

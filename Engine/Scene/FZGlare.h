@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,7 @@ public:
     // cleared already). SumCells finds the stamps of one row of cells once its picture rows and
     // brightness are final; rows of cells may be found side by side, and the caller marks the
     // pass summed when it has found them all. Finish finds them if not, then draws and stamps.
+    // SumAndStamp does both as the picture is made: see there.
     class Pass {
     public:
         bool Active() const { return active; }
@@ -101,8 +103,13 @@ public:
         };
         bool active = false;
         bool summed = false;
+        bool finished = false;
         bool rectOnly = false;
+        int status = 0;
         int shortOfMemory = 0;
+        // Set when a stamp lies more than a cell away from its own row of cells (only a
+        // centroid that is not a number or is infinite puts it there).
+        int stray = 0;
         FDib* glare = nullptr;
         const FDib* picture = nullptr;
         float** brightness = nullptr;
@@ -119,6 +126,18 @@ public:
               FDib& glare, bool rectOnly, Pass& pass);
     void SumCells(Pass& pass, int64_t row) const;
     int Finish(Pass& pass, FDib* addTo);
+    // The whole pass for a caller that makes the picture row by row, on the render threads with
+    // one wait at the end: row(y) runs for every y from top to bottom, rows side by side (once
+    // all the rows under a row of cells have run, its picture and brightness must be final), and
+    // each row of cells is found by the thread that ran its last rows. Each band of the glare is
+    // stamped, and added to addTo as Finish does, as soon as every row of cells whose stamps can
+    // reach it is found; the modes that draw in the order of the cells stamp once all are found.
+    // addTo must hold the bytes of the pass's picture over the painted area until the glare is
+    // added (they are copied back should a stray stamp make the bands stamp again).
+    // pixelsPerRow sizes the thread count. Finish's codes; a later Finish gives the same code
+    // and does nothing more.
+    int SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow,
+                    const std::function<void(int)>& row, FDib* addTo);
 
     // The 48-byte document record. Read: 0; -6 for a short record, which changes nothing. Size,
     // corners and corner width are held to the ranges of SetShape.
@@ -130,6 +149,15 @@ public:
 private:
     // Clears the pass's painted area of the glare image.
     static void ClearPaint(const Pass& pass);
+    // The stamping of a found pass in bands of rows, each band clearing and stamping its own rows.
+    struct Stamping;
+    // Draws the rainbow's colours and the blow's squeezes, in the order of the cells.
+    void DrawStamps(Pass& pass) const;
+    int PlanStamping(const Pass& pass, int threads, Stamping& plan) const;
+    void StampBand(const Pass& pass, Stamping& plan, int band, bool allRows, FDib* addTo) const;
+    // The rows of cells whose stamps can reach band (none off the pass: first > last).
+    static void CellRowsForBand(const Pass& pass, const Stamping& plan, int band, int64_t& first,
+                                int64_t& last);
     void CopySettings(const FZGlare& source);
     void ClampShape();
 

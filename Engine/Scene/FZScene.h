@@ -233,11 +233,12 @@ private:
         FRect rect{0, 0, -1, -1};
         bool done = false;
     };
-    // cells, when given, has its rows of cells found with the last rows (see FZGlare::Pass).
+    // cells, when given, has its rows of cells found with the last rows, and the glare stamped
+    // and added onto glareOnto as they are (see FZGlare::SumAndStamp).
     int CompositeRegion(const FRect& region, FDib& out, int alphaMode, float** alpha,
                         const FRect* layers, const float* const* samples = nullptr,
                         RowCopy* copies = nullptr, int copyCount = 0,
-                        FZGlare::Pass* cells = nullptr);
+                        FZGlare::Pass* cells = nullptr, FDib* glareOnto = nullptr);
     int GlowForPart(int index, const FRect& region, const FRect& fullArea, float** table,
                     int tableLeft, int tableTop, int tableWidth, int tableHeight);
     int FindGlarePart() const;

@@ -516,7 +516,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
             glare.Begin(width, height, glareRows.get(), *glareBase, r, *glareImage, true, cells);
     const bool fuse = glareStatus == 0 && cells.Active() && cells.CellHeight() <= kCellsWithRows;
     status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), samples.get(),
-                             copies, copyCount, fuse ? &cells : nullptr);
+                             copies, copyCount, fuse ? &cells : nullptr, &out);
     if (!whole && !copies[0].done) CopyRect(*target, out, r);
     if (status != 0) return status;
 
@@ -535,7 +535,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
 
 int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha,
                              const FRect* layers, const float* const* samples, RowCopy* copies,
-                             int copyCount, FZGlare::Pass* cells)
+                             int copyCount, FZGlare::Pass* cells, FDib* glareOnto)
 {
     const bool glareOn = glare.GetType() != 0;
     const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
@@ -879,23 +879,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             copyRow(toWork, y);
         };
         if (anyRows && withCells) {
-            const int step = cells->CellHeight(), origin = cells->FirstRow();
-            auto unitOf = [&](int y) {
-                const int d = y - origin;
-                return d >= 0 ? d / step : -((-d + step - 1) / step);
-            };
-            const int64_t cellRows = cells->CellRows();
-            const int u0 = unitOf(rows.top), u1 = unitOf(rows.bottom);
-            const int threads = RenderThreadsFor(static_cast<long long>(rows.right - rows.left + 1) *
-                                                 (rows.bottom - rows.top + 1));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
-            for (int u = u0; u <= u1; ++u) {
-                const int y0 = std::max(rows.top, origin + u * step);
-                const int y1 = std::min(rows.bottom, origin + (u + 1) * step - 1);
-                for (int y = y0; y <= y1; ++y) rowOfRun(y);
-                if (u >= 0 && u < cellRows) glare.SumCells(*cells, u);
-            }
-            cells->MarkSummed();
+            // The glare finds each row of cells as soon as its rows are made, and stamps and adds
+            // each band once the rows of cells reaching it are found; its code stays with the
+            // pass, for the caller's Finish.
+            glare.SumAndStamp(*cells, rows.top, rows.bottom, rows.right - rows.left + 1, rowOfRun,
+                              glareOnto);
         } else if (anyRows) {
             ForEachRow(rows.top, rows.bottom, rows.right - rows.left + 1, rowOfRun);
         }

@@ -4,6 +4,7 @@
 #include "FDib.h"
 #include "FRandom.h"
 #include "FZGlare.h"
+#include "RenderThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -695,4 +696,98 @@ TEST(FZGlareTest, PassInStepsGivesApplysBytes)
             EXPECT_FALSE(whole.AllBlack());
         }
     }
+}
+
+// The whole pass made with the rows: each row's brightness exists only once row(y) has run for
+// it (so a row of cells found before its rows would find nothing), and the stamps are added to
+// a copy of the picture band by band. The glare and the picture with it added are Apply's, for
+// the modes stamped with the rows and those that draw first, at several thread counts, with and
+// without a stamp that strays from its row of cells (an infinite brightness near the bottom puts
+// its centre in the first row and column, inside a rectangle from the corner), and for rows that
+// leave the outer rows of cells to be found unmade.
+TEST(FZGlareTest, PassMadeWithTheRowsGivesApplysBytes)
+{
+    ClockGuard clock(FixedClock);
+    constexpr int kW = 96, kH = 80;
+    struct Mode {
+        const char* name;
+        int type, colour;
+    };
+    const Mode modes[] = {{"circle, one colour", FZGlare::kTypeCircle, FZGlare::kColorSingle},
+                          {"star, picture's colour", FZGlare::kTypeStar, FZGlare::kColorAuto},
+                          {"ring, rainbow", FZGlare::kTypeRing, FZGlare::kColorRainbow},
+                          {"blow", FZGlare::kTypeBlow, FZGlare::kColorSingle}};
+    for (const Mode& mode : modes)
+        for (bool stray : {false, true})
+            for (bool allRows : {true, false})
+                for (int threads : {1, 2, 3, 8}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << mode.name << (stray ? ", stray stamp" : "")
+                                 << (allRows ? "" : ", rect's rows only") << ", " << threads
+                                 << " threads");
+                    const FRect rect = stray ? FRect{0, 0, 71, 61} : FRect{20, 14, 71, 61};
+                    FZGlare g = Plain(mode.type, 15, 4);
+                    g.SetColorMode(mode.colour);
+                    Canvas whole(kW, kH), rows(kW, kH);
+                    std::vector<float> source(static_cast<size_t>(kW) * kH, 0.0f);
+                    FRandom spots;
+                    spots.SetSeed(7);
+                    for (int k = 0; k < 120; ++k) {
+                        const int x = static_cast<int>(spots.GetFloat(0.0f, kW - 0.01f));
+                        const int y = static_cast<int>(spots.GetFloat(0.0f, kH - 0.01f));
+                        source[static_cast<size_t>(y) * kW + x] = spots.GetFloat(0.0f, 3.0f);
+                    }
+                    if (stray)
+                        source[static_cast<size_t>(60) * kW + 64] =
+                            std::numeric_limits<float>::infinity();
+                    for (Canvas* c : {&whole, &rows})
+                        for (int y = 0; y < kH; ++y)
+                            for (int x = 0; x < kW; ++x)
+                                c->picture.FillSpan(y, x, x, static_cast<uchar>(x * 2),
+                                                    static_cast<uchar>(y * 3),
+                                                    static_cast<uchar>(200 - x));
+                    std::copy(source.begin(), source.end(), whole.cells.begin());
+                    FDib wholeOut(whole.picture), rowsOut(rows.picture);
+                    ASSERT_EQ(g.Apply(kW, kH, whole.rows.data(), whole.picture, rect, whole.glare,
+                                      true, &wholeOut),
+                              0);
+
+                    SetRenderThreadCount(threads);
+                    FZGlare::Pass pass;
+                    ASSERT_EQ(g.Begin(kW, kH, rows.rows.data(), rows.picture, rect, rows.glare,
+                                      true, pass),
+                              0);
+                    ASSERT_TRUE(pass.Active());
+                    int top = 0, bottom = kH - 1;
+                    if (!allRows) {
+                        top = rect.top;
+                        bottom = rect.bottom;
+                        // The rows not made are final from the start.
+                        for (int y = 0; y < kH; ++y)
+                            if (y < top || y > bottom)
+                                std::copy_n(source.data() + static_cast<size_t>(y) * kW, kW,
+                                            rows.rows[y]);
+                    }
+                    std::vector<int> made(kH, 0);
+                    const int done = g.SumAndStamp(
+                        pass, top, bottom, kW,
+                        [&](int y) {
+                            ++made[y];
+                            std::copy_n(source.data() + static_cast<size_t>(y) * kW, kW,
+                                        rows.rows[y]);
+                        },
+                        &rowsOut);
+                    SetRenderThreadCount(0);
+                    EXPECT_EQ(done, 0);
+                    EXPECT_EQ(g.Finish(pass, &rowsOut), 0);
+                    for (int y = 0; y < kH; ++y)
+                        EXPECT_EQ(made[y], y >= top && y <= bottom ? 1 : 0) << "row " << y;
+                    EXPECT_EQ(std::memcmp(whole.glare.GetData(), rows.glare.GetData(),
+                                          static_cast<size_t>(whole.glare.GetDataSize())),
+                              0);
+                    EXPECT_EQ(std::memcmp(wholeOut.GetData(), rowsOut.GetData(),
+                                          static_cast<size_t>(wholeOut.GetDataSize())),
+                              0);
+                    EXPECT_FALSE(whole.AllBlack());
+                }
 }
