@@ -32,6 +32,18 @@ TEST(FPackedNormalTest, PackingTruncatesTowardZero)
     EXPECT_EQ(UnpackNormalComponent(-15000), -0.5f);
 }
 
+// Unpacking multiplies by the reciprocal: for every stored component, and beyond them, the float
+// is the one the division in double gives.
+TEST(FPackedNormalTest, UnpackingEveryComponentGivesTheDividedValue)
+{
+    int differ = 0;
+    for (int n = -32768; n <= 32767; ++n)
+        differ += UnpackNormalComponent(n) != static_cast<float>(n / 30000.0);
+    EXPECT_EQ(differ, 0);
+    for (int n : {-1000000, -32769, 32768, 2000000000})
+        EXPECT_EQ(UnpackNormalComponent(n), static_cast<float>(n / 30000.0)) << n;
+}
+
 TEST(FPackedNormalTest, NormalizingZeroGivesUp)
 {
     float x = 0, y = 0, z = 0;
