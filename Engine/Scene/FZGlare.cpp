@@ -16,6 +16,7 @@
 #include "FDib.h"
 #include "FRandom.h"
 #include "RenderRows.h"
+#include "RowStages.h"
 #include "VectorAngle.h"
 
 namespace {
@@ -631,11 +632,8 @@ int FZGlare::Finish(Pass& pass, FDib* addTo)
     return 0;
 }
 
-int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow,
-                         const std::function<void(int)>& row, FDib* addTo)
-{
-    if (pass.finished) return pass.status;
-    if (!pass.rectOnly) addTo = nullptr;
+// What a pass made with the caller's rows keeps between AddStages and EndStages.
+struct FZGlare::Staging {
     // The rows in pieces of two, none across two rows of cells; the last piece of a row of cells
     // to be made finds it.
     struct Piece {
@@ -644,33 +642,58 @@ int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow
     };
     std::vector<Piece> pieces;
     std::unique_ptr<std::atomic<int>[]> remaining;
-    std::unique_ptr<std::atomic<unsigned char>[]> found;
-    const size_t cellRows = pass.active ? static_cast<size_t>(pass.cellRows) : 0;
-    try {
-        pieces.reserve(static_cast<size_t>(std::max(0, bottom - top)) / 2 + cellRows + 3);
-        remaining.reset(new std::atomic<int>[cellRows]);
-        found.reset(new std::atomic<unsigned char>[cellRows]);
-    } catch (...) {
+    // The pieces of each row of cells, first and last.
+    std::vector<int64_t> firstPiece, lastPiece;
+    Stamping plan;
+    bool together = false;
+    FDib* addTo = nullptr;
+    int threads = 1;
+};
+
+int FZGlare::AddStages(Pass& pass, int top, int bottom, const std::function<void(int)>& row,
+                       FDib* addTo, int threads, std::vector<RowStage>& stages)
+{
+    if (pass.finished) return pass.status;
+    auto fail = [&pass] {
         pass.finished = true;
         ClearPaint(pass);
         return pass.status = -2;
+    };
+    std::shared_ptr<Staging> staging;
+    try {
+        staging = std::make_shared<Staging>();
+    } catch (...) {
+        return fail();
+    }
+    Staging& st = *staging;
+    st.addTo = pass.rectOnly ? addTo : nullptr;
+    st.threads = std::max(1, threads);
+    std::vector<Staging::Piece>& pieces = st.pieces;
+    const size_t cellRows = pass.active ? static_cast<size_t>(pass.cellRows) : 0;
+    try {
+        pieces.reserve(static_cast<size_t>(std::max(0, bottom - top)) / 2 + cellRows + 3);
+        st.remaining.reset(new std::atomic<int>[cellRows]);
+        st.firstPiece.assign(cellRows, 0);
+        st.lastPiece.assign(cellRows, -1);
+    } catch (...) {
+        return fail();
     }
     // Rows before the first row of cells, each row of cells, rows after the last.
     auto cut = [&](int64_t y0, int64_t y1, int64_t cells) {
         y0 = std::max<int64_t>(y0, top);
         y1 = std::min<int64_t>(y1, bottom);
-        int count = 0;
-        for (int64_t y = y0; y <= y1; y += 2, ++count)
-            pieces.push_back(Piece{static_cast<int>(y), static_cast<int>(std::min(y + 1, y1)), cells});
+        const int64_t first = static_cast<int64_t>(pieces.size());
+        for (int64_t y = y0; y <= y1; y += 2)
+            pieces.push_back(Staging::Piece{static_cast<int>(y),
+                                            static_cast<int>(std::min(y + 1, y1)), cells});
+        if (cells < 0) return;
         // A row of cells the rows do not reach is found all the same, by a piece without rows.
-        if (cells >= 0 && count == 0) {
-            pieces.push_back(Piece{1, 0, cells});
-            count = 1;
-        }
-        if (cells >= 0) {
-            remaining[cells].store(count, std::memory_order_relaxed);
-            found[cells].store(0, std::memory_order_relaxed);
-        }
+        if (static_cast<int64_t>(pieces.size()) == first) pieces.push_back(Staging::Piece{1, 0, cells});
+        const size_t k = static_cast<size_t>(cells);
+        st.firstPiece[k] = first;
+        st.lastPiece[k] = static_cast<int64_t>(pieces.size()) - 1;
+        st.remaining[k].store(static_cast<int>(pieces.size() - static_cast<size_t>(first)),
+                              std::memory_order_relaxed);
     };
     try {
         if (!cellRows) {
@@ -684,70 +707,91 @@ int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow
             cut(pass.firstCellY + pass.cellRows * pass.cell, bottom, -1);
         }
     } catch (...) {
-        pass.finished = true;
-        ClearPaint(pass);
-        return pass.status = -2;
+        return fail();
     }
-    const int threads = RenderThreadsFor(pixelsPerRow * std::max(0, bottom - top + 1));
+
     // The bands go with the rows of cells unless the stamps draw in the order of all cells.
-    const bool together = pass.active && m_colorMode != kColorRainbow && m_type != kTypeBlow;
-    Stamping plan;
-    // Each thread makes a block of rows and then stamps the bands over them, from the bottom
-    // up: the rows of cells below its block are found first by the next thread, those above
-    // last by the thread before.
-    BlockQueue pieceQueue, bandQueue;
+    st.together = pass.active && m_colorMode != kColorRainbow && m_type != kTypeBlow;
     std::vector<int64_t> bandStarts;
-    int queued = pieceQueue.Reset(static_cast<int64_t>(pieces.size()), threads);
-    if (queued == 0 && together) {
-        queued = PlanStamping(pass, threads, plan);
+    if (st.together) {
+        if (PlanStamping(pass, st.threads, st.plan) != 0) return fail();
+        // Each thread stamps the bands over the rows it made, from the bottom up: the rows of
+        // cells below its block are found first by the next thread, those above last by the
+        // thread before.
         try {
-            bandStarts.assign(static_cast<size_t>(threads), 0);
+            bandStarts.assign(static_cast<size_t>(st.threads), 0);
         } catch (...) {
-            queued = -2;
+            return fail();
         }
-        for (int t = 1; t < threads && queued == 0; ++t) {
-            const int64_t first = static_cast<int64_t>(pieces.size()) * t / threads;
+        for (int t = 1; t < st.threads; ++t) {
+            const int64_t first = static_cast<int64_t>(pieces.size()) * t / st.threads;
             const int from = first < static_cast<int64_t>(pieces.size())
                                  ? pieces[static_cast<size_t>(first)].y0
                                  : pass.paint.bottom + 1;
             int64_t band = bandStarts[static_cast<size_t>(t - 1)];
-            while (band < plan.bands && plan.Top(pass, static_cast<int>(band)) < from) ++band;
+            while (band < st.plan.bands && st.plan.Top(pass, static_cast<int>(band)) < from) ++band;
             bandStarts[static_cast<size_t>(t)] = band;
         }
-        if (queued == 0) queued = bandQueue.Reset(plan.bands, bandStarts.data(), threads, true);
     }
-    if (queued != 0) {
-        pass.finished = true;
-        ClearPaint(pass);
-        return pass.status = -2;
-    }
-    auto findCells = [&](int64_t k) {
-        SumCells(pass, k);
-        if (together) found[k].store(1, std::memory_order_release);
-    };
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
-        const int me = RenderThreadIndex();
-        for (int64_t item; (item = pieceQueue.Next(me)) >= 0;) {
-            const Piece& p = pieces[static_cast<size_t>(item)];
-            for (int y = p.y0; y <= p.y1; ++y) row(y);
-            if (p.cells >= 0 && remaining[p.cells].fetch_sub(1, std::memory_order_acq_rel) == 1)
-                findCells(p.cells);
+
+    Staging* const shared = staging.get();
+    const FZGlare* const self = this;
+    Pass* const p = &pass;
+    try {
+        RowStage rows;
+        rows.count = static_cast<int64_t>(pieces.size());
+        rows.run = [shared, self, p, row](int64_t i) {
+            const Staging::Piece& piece = shared->pieces[static_cast<size_t>(i)];
+            for (int y = piece.y0; y <= piece.y1; ++y) row(y);
+            if (piece.cells >= 0 &&
+                shared->remaining[piece.cells].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                self->SumCells(*p, piece.cells);
+        };
+        stages.push_back(std::move(rows));
+        if (st.together) {
+            RowStage bands;
+            bands.count = st.plan.bands;
+            bands.starts = std::move(bandStarts);
+            bands.fromBack = true;
+            bands.run = [shared, self, p](int64_t band) {
+                self->StampBand(*p, shared->plan, static_cast<int>(band), false, shared->addTo);
+            };
+            bands.needs = [shared, p](int64_t band, int64_t& first, int64_t& last) {
+                int64_t k0 = 0, k1 = -1;
+                CellRowsForBand(*p, shared->plan, static_cast<int>(band), k0, k1);
+                if (k0 > k1) {
+                    first = 0;
+                    last = -1;
+                    return;
+                }
+                first = shared->firstPiece[static_cast<size_t>(k0)];
+                last = shared->lastPiece[static_cast<size_t>(k1)];
+            };
+            stages.push_back(std::move(bands));
         }
-        // Every piece is taken before any band, so a band waits only on rows of cells that
-        // running threads are finding.
-        for (int64_t item; together && (item = bandQueue.Next(me)) >= 0;) {
-            const int band = static_cast<int>(item);
-            int64_t first = 0, last = -1;
-            CellRowsForBand(pass, plan, band, first, last);
-            for (int64_t k = first; k <= last; ++k)
-                while (!found[k].load(std::memory_order_acquire)) std::this_thread::yield();
-            StampBand(pass, plan, band, false, addTo);
-        }
+    } catch (...) {
+        return fail();
     }
+    pass.staging = std::move(staging);
+    return 0;
+}
+
+void FZGlare::PieceRows(const Pass& pass, int64_t piece, int& y0, int& y1)
+{
+    const Staging::Piece& p = pass.staging->pieces[static_cast<size_t>(piece)];
+    y0 = p.y0;
+    y1 = p.y1;
+}
+
+int FZGlare::EndStages(Pass& pass)
+{
+    if (pass.finished) return pass.status;
+    if (!pass.staging) return Finish(pass, nullptr);
+    const std::shared_ptr<Staging> staging = std::move(pass.staging);
+    const Staging& st = *staging;
     if (!pass.active) return 0;
     pass.summed = true;
-    if (!together) return Finish(pass, addTo);
+    if (!st.together) return Finish(pass, st.addTo);
     pass.finished = true;
     if (pass.shortOfMemory) {
         ClearPaint(pass);
@@ -755,6 +799,7 @@ int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow
     }
     if (pass.stray) {
         // A stamp lay where its band did not look: every band again, over the picture as it was.
+        FDib* addTo = st.addTo;
         if (addTo) {
             const FRect& paint = pass.paint;
             const FDib& picture = *pass.picture;
@@ -765,10 +810,29 @@ int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow
                             static_cast<size_t>(paint.right - paint.left + 1) * 3u);
             });
         }
+        Stamping& plan = staging->plan;
+        const int threads = st.threads > 1 ? RenderThreadsFor(1LL << 40) : 1;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
         for (int band = 0; band < plan.bands; ++band) StampBand(pass, plan, band, true, addTo);
     }
     return 0;
+}
+
+int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow,
+                         const std::function<void(int)>& row, FDib* addTo)
+{
+    if (pass.finished) return pass.status;
+    const int threads = RenderThreadsFor(pixelsPerRow * std::max(0, bottom - top + 1));
+    std::vector<RowStage> stages;
+    const int added = AddStages(pass, top, bottom, row, addTo, threads, stages);
+    if (added != 0) return added;
+    if (RunRowStages(stages, threads) != 0) {
+        pass.staging.reset();
+        pass.finished = true;
+        ClearPaint(pass);
+        return pass.status = -2;
+    }
+    return EndStages(pass);
 }
 
 int FZGlare::Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,

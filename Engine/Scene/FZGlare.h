@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FRect.h"
+#include "RowStages.h"
 
 class FByteReader;
 class FByteWriter;
@@ -84,6 +85,10 @@ public:
     // brightness are final; rows of cells may be found side by side, and the caller marks the
     // pass summed when it has found them all. Finish finds them if not, then draws and stamps.
     // SumAndStamp does both as the picture is made: see there.
+private:
+    struct Staging;
+
+public:
     class Pass {
     public:
         bool Active() const { return active; }
@@ -110,6 +115,8 @@ public:
         // Set when a stamp lies more than a cell away from its own row of cells (only a
         // centroid that is not a number or is infinite puts it there).
         int stray = 0;
+        // What AddStages set up for EndStages.
+        std::shared_ptr<Staging> staging;
         FDib* glare = nullptr;
         const FDib* picture = nullptr;
         float** brightness = nullptr;
@@ -138,6 +145,15 @@ public:
     // and does nothing more.
     int SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow,
                     const std::function<void(int)>& row, FDib* addTo);
+    // SumAndStamp for a caller that runs stages of its own before it in the same loop:
+    // AddStages appends the pass's stages (its rows in pieces, then its bands) for threads
+    // threads, RunRowStages runs them, and EndStages ends the pass (SumAndStamp's codes).
+    // The caller may set what the pieces of rows need of its stage before them; PieceRows gives
+    // the rows of such a piece.
+    int AddStages(Pass& pass, int top, int bottom, const std::function<void(int)>& row,
+                  FDib* addTo, int threads, std::vector<RowStage>& stages);
+    int EndStages(Pass& pass);
+    static void PieceRows(const Pass& pass, int64_t piece, int& y0, int& y1);
 
     // The 48-byte document record. Read: 0; -6 for a short record, which changes nothing. Size,
     // corners and corner width are held to the ranges of SetShape.
