@@ -234,11 +234,14 @@ private:
         bool done = false;
     };
     // cells, when given, has its rows of cells found with the last rows, and the glare stamped
-    // and added onto glareOnto as they are (see FZGlare::SumAndStamp).
+    // and added onto glareOnto as they are (see FZGlare::SumAndStamp). reaches, beside
+    // samples, holds for each row of a transparent layer's samples the first and last row they
+    // read of the layers below.
     int CompositeRegion(const FRect& region, FDib& out, int alphaMode, float** alpha,
                         const FRect* layers, const float* const* samples = nullptr,
                         RowCopy* copies = nullptr, int copyCount = 0,
-                        FZGlare::Pass* cells = nullptr, FDib* glareOnto = nullptr);
+                        FZGlare::Pass* cells = nullptr, FDib* glareOnto = nullptr,
+                        const int* const* reaches = nullptr);
     int GlowForPart(int index, const FRect& region, const FRect& fullArea, float** table,
                     int tableLeft, int tableTop, int tableWidth, int tableHeight);
     int FindGlarePart() const;
@@ -261,6 +264,9 @@ private:
     struct SampleBuffer {
         std::unique_ptr<float[]> data;
         size_t capacity = 0;
+        // Per row of samples, the first and last row they read.
+        std::unique_ptr<int[]> reach;
+        size_t reachCapacity = 0;
     };
     std::unique_ptr<SampleBuffer[]> sampleBuffers;
     int sampleBufferCount = 0;

@@ -16,6 +16,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "RenderRows.h"
+#include "RowStages.h"
 
 namespace {
 
@@ -233,9 +234,10 @@ inline bool RefractedSample(int x, int y, int c, int r, int pL, int pT, float z,
 // reads: the bounding box of every sample's footprint as the compositor clips it to the sheet.
 // False when no sample reaches the layers below. With samples, every covered pixel's sample is
 // kept there too, two floats per pixel of the part inside area row by row, NaN where the ray
-// never reaches the layers below; traced tells whether they were written.
+// never reaches the layers below; traced tells whether they were written. With reach as well,
+// the first and last row that each of those rows reads are kept there (first > last for none).
 bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect& area, FRect& out,
-                         float* samples, bool& traced)
+                         float* samples, int* reach, bool& traced)
 {
     traced = false;
     const FZAttributeEx& attr = part.attribute;
@@ -268,6 +270,7 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
         const FPackedNormal* normalRow =
             normals ? reinterpret_cast<const FPackedNormal*>(normals[r]) : nullptr;
         float* kept = samples ? samples + static_cast<size_t>(y - o.top) * span * 2u : nullptr;
+        int rowTop = H, rowBottom = -1;
         for (int x = o.left; x <= o.right; ++x) {
             const int c = x - pL;
             if (!rateRow[c]) continue;
@@ -290,6 +293,12 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
             right = std::max(right, c1);
             top = std::min(top, r0);
             bottom = std::max(bottom, r1);
+            rowTop = std::min(rowTop, r0);
+            rowBottom = std::max(rowBottom, r1);
+        }
+        if (kept && reach) {
+            reach[static_cast<size_t>(y - o.top) * 2u] = rowTop;
+            reach[static_cast<size_t>(y - o.top) * 2u + 1u] = rowBottom;
         }
     }
     if (left > right || top > bottom) return false;
@@ -440,6 +449,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     FRect region = r;
     std::unique_ptr<FRect[]> layers;
     std::unique_ptr<const float*[]> samples;
+    std::unique_ptr<const int*[]> reaches;
     const bool allOfIt =
         r.left == 0 && r.top == 0 && r.right == width - 1 && r.bottom == height - 1;
     if (allOfIt || alphaMode || (glareOn && !glareStateValid)) {
@@ -448,7 +458,8 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         const int count = partList->count > 0 ? partList->count : 1;
         layers.reset(new (std::nothrow) FRect[count]);
         samples.reset(new (std::nothrow) const float*[count]());
-        if (!layers || !samples) return -2;
+        reaches.reset(new (std::nothrow) const int*[count]());
+        if (!layers || !samples || !reaches) return -2;
         if (sampleBufferCount < count) {
             std::unique_ptr<SampleBuffer[]> grown(new (std::nothrow) SampleBuffer[count]);
             if (grown) {
@@ -464,6 +475,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
             // Room for the samples of the part's pixels inside region; without it the
             // compositor traces them again.
             float* keep = nullptr;
+            int* reach = nullptr;
             int pL, pT, pW, pH;
             part->GetPos(pL, pT);
             part->GetSize(pW, pH);
@@ -478,13 +490,22 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
                     buffer.capacity = buffer.data ? need : 0;
                 }
                 keep = buffer.data.get();
+                const size_t rows = static_cast<size_t>(o.bottom - o.top + 1) * 2u;
+                if (keep && buffer.reachCapacity < rows) {
+                    buffer.reach.reset(new (std::nothrow) int[rows]);
+                    buffer.reachCapacity = buffer.reach ? rows : 0;
+                }
+                reach = keep ? buffer.reach.get() : nullptr;
             }
             FRect reads;
             bool traced = false;
             if (RefractionFootprint(*part, b == 0 ? sheetBaseZ : partBaseZ, width, height, region,
-                                    reads, keep, traced))
+                                    reads, keep, reach, traced))
                 region.Union(reads);
-            if (traced) samples[b] = keep;
+            if (traced) {
+                samples[b] = keep;
+                reaches[b] = reach;
+            }
         }
     }
     const bool whole = region.left == r.left && region.top == r.top && region.right == r.right &&
@@ -516,7 +537,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
             glare.Begin(width, height, glareRows.get(), *glareBase, r, *glareImage, true, cells);
     const bool fuse = glareStatus == 0 && cells.Active() && cells.CellHeight() <= kCellsWithRows;
     status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), samples.get(),
-                             copies, copyCount, fuse ? &cells : nullptr, &out);
+                             copies, copyCount, fuse ? &cells : nullptr, &out, reaches.get());
     if (!whole && !copies[0].done) CopyRect(*target, out, r);
     if (status != 0) return status;
 
@@ -535,7 +556,8 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
 
 int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha,
                              const FRect* layers, const float* const* samples, RowCopy* copies,
-                             int copyCount, FZGlare::Pass* cells, FDib* glareOnto)
+                             int copyCount, FZGlare::Pass* cells, FDib* glareOnto,
+                             const int* const* reaches)
 {
     const bool glareOn = glare.GetType() != 0;
     const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
@@ -813,85 +835,198 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                     Row(out, y) + static_cast<size_t>(c.rect.left) * 3u,
                     static_cast<size_t>(c.rect.right - c.rect.left + 1) * 3u);
     };
-    int first = 0;
     if (count == 0 && fillWithSheet)
         ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1, fillRow);
-    bool workReady = false;
-    while (first < count) {
+
+    // A run of layers, first to last, and everything made with its rows.
+    struct Run {
+        int first = 0, last = -1;
+        FRect rows{0, 0, -1, -1};  // the rows any layer of the run (or what goes with it) touches
+        bool anyRows = false;
+        bool withShadows = false, withFill = false, final = false, passesFollow = false;
+        bool withCells = false;
+        RowCopy toWork;
+    };
+    auto planRun = [&](int first) {
+        Run run;
+        run.first = first;
         int last = first;
         if (!(first == 0 && sheetAlone))
             while (last + 1 < count && !(setups[last + 1].meets && setups[last + 1].transparent))
                 ++last;
+        run.last = last;
+        run.passesFollow = first == 0 && sheetVisible && sheetAlone;
+        auto add = [&run](const FRect& r) {
+            if (r.left > r.right || r.top > r.bottom) return;
+            if (!run.anyRows) {
+                run.rows = r;
+                run.anyRows = true;
+            } else {
+                run.rows.Union(r);
+            }
+        };
+        for (int b = first; b <= last; ++b)
+            if (setups[b].meets) add(setups[b].o);
+        run.withShadows = first == 0 && !shadows.casters.empty();
+        if (run.withShadows) add(shadows.area);
+        run.withFill = first == 0 && fillWithSheet;
+        if (run.withFill) add(rect);
+        // After the last run nothing changes the picture, unless that run is the sheet's and
+        // its passes follow.
+        run.final = last == count - 1 && !run.passesFollow;
+        if (run.final)
+            for (int k = 0; k < copyCount; ++k) add(copies[k].rect);
+        // The copy the next run's transparent layer reads is taken with this run's rows, as each
+        // is finished, unless the sheet's passes still follow or this run reads the copy itself.
+        const bool readsWork = setups[first].meets && setups[first].transparent;
+        if (last + 1 < count && setups[last + 1].meets && setups[last + 1].transparent &&
+            !alphaMode && !run.passesFollow && !readsWork) {
+            run.toWork = RowCopy{&work, setups[last + 1].beneath, false};
+            add(run.toWork.rect);
+        }
+        // With the last run, the glare's cells are found a row of cells at a time, as soon as
+        // the picture rows under them are final and on the thread that just made them.
+        run.withCells = run.final && cells;
+        if (run.withCells) {
+            const int64_t end = cells->FirstRow() + cells->CellRows() * cells->CellHeight() - 1;
+            add(FRect{rect.left, cells->FirstRow(), rect.right,
+                      static_cast<int>(std::min<int64_t>(end, H - 1))});
+        }
+        return run;
+    };
+    auto rowOfRun = [&](const Run& run, int y) {
+        if (run.withFill && y >= rect.top && y <= rect.bottom) fillRow(y);
+        for (int b = run.first; b <= run.last; ++b) {
+            if (setups[b].meets) layerRow(b, y);
+            if (b == 0 && run.withShadows) ShadowRow(shadows, y, out, alpha);
+        }
+        for (int k = 0; run.final && k < copyCount; ++k) copyRow(copies[k], y);
+        copyRow(run.toWork, y);
+    };
+
+    // Two runs at most, the second starting at a transparent layer whose samples say which rows
+    // each of its rows reads: both runs go in one parallel loop, each piece of the second
+    // starting as soon as the rows it reads of the first are made.
+    std::vector<Run> chain;
+    bool together = !alphaMode && !sheetAlone && count > 0;
+    for (int first = 0; together && first < count;) {
+        try {
+            chain.push_back(planRun(first));
+        } catch (...) {
+            return -2;
+        }
+        const int b = chain.back().first;
+        if (b > 0 && !(setups[b].traced && reaches && reaches[b])) together = false;
+        first = chain.back().last + 1;
+    }
+    if (together && (chain.size() > 2 || (count > 0 && setups[0].meets && setups[0].transparent)))
+        together = false;
+    if (together) {
+        long long pixels = 0;
+        for (const Run& run : chain)
+            if (run.anyRows)
+                pixels += static_cast<long long>(run.rows.right - run.rows.left + 1) *
+                          (run.rows.bottom - run.rows.top + 1);
+        const int threads = RenderThreadsFor(pixels);
+        std::vector<RowStage> stages;
+        const Run& last = chain.back();
+        const Run* before = chain.size() > 1 && chain.front().anyRows ? &chain.front() : nullptr;
+        // Rows in pieces of two.
+        auto piecesOf = [](const Run& run) {
+            return run.anyRows ? (static_cast<int64_t>(run.rows.bottom) - run.rows.top) / 2 + 1 : 0;
+        };
+        try {
+            if (before) {
+                RowStage stage;
+                stage.count = piecesOf(*before);
+                stage.run = [&, before](int64_t i) {
+                    const int y0 = before->rows.top + static_cast<int>(i) * 2;
+                    const int y1 = std::min(before->rows.bottom, y0 + 1);
+                    for (int y = y0; y <= y1; ++y) rowOfRun(*before, y);
+                };
+                stages.push_back(std::move(stage));
+            }
+            const size_t own = stages.size();
+            if (last.anyRows && last.withCells) {
+                // Its code stays with the pass, for the caller's Finish.
+                if (glare.AddStages(*cells, last.rows.top, last.rows.bottom,
+                                    [&](int y) { rowOfRun(last, y); }, glareOnto, threads,
+                                    stages) != 0)
+                    cells = nullptr;
+            } else if (last.anyRows) {
+                RowStage stage;
+                stage.count = piecesOf(last);
+                stage.run = [&](int64_t i) {
+                    const int y0 = last.rows.top + static_cast<int>(i) * 2;
+                    const int y1 = std::min(last.rows.bottom, y0 + 1);
+                    for (int y = y0; y <= y1; ++y) rowOfRun(last, y);
+                };
+                stages.push_back(std::move(stage));
+            }
+            if (before && stages.size() > own) {
+                // A piece of the last run needs its own rows of the first, and the rows that
+                // the transparent layer's samples there read.
+                const Layer& glass = setups[last.first];
+                const int* reach = reaches[last.first];
+                const bool glarePieces = last.withCells && cells;
+                stages[own].needs = [&, before, reach, glarePieces](int64_t i, int64_t& first,
+                                                                    int64_t& lastPiece) {
+                    int y0, y1;
+                    if (glarePieces) {
+                        FZGlare::PieceRows(*cells, i, y0, y1);
+                    } else {
+                        y0 = last.rows.top + static_cast<int>(i) * 2;
+                        y1 = std::min(last.rows.bottom, y0 + 1);
+                    }
+                    int top = y0, bottom = y1;
+                    for (int y = std::max(y0, glass.o.top); y <= std::min(y1, glass.o.bottom);
+                         ++y) {
+                        const int* rowsRead = reach + static_cast<size_t>(y - glass.o.top) * 2u;
+                        if (rowsRead[0] > rowsRead[1]) continue;
+                        top = std::min(top, rowsRead[0]);
+                        bottom = std::max(bottom, rowsRead[1]);
+                    }
+                    top = std::max(top, before->rows.top);
+                    bottom = std::min(bottom, before->rows.bottom);
+                    first = (static_cast<int64_t>(top) - before->rows.top) / 2;
+                    lastPiece = top > bottom ? first - 1
+                                             : (static_cast<int64_t>(bottom) - before->rows.top) / 2;
+                };
+            }
+        } catch (...) {
+            return -2;
+        }
+        const int ran = RunRowStages(stages, threads);
+        if (last.withCells && cells) glare.EndStages(*cells);
+        if (ran != 0) return ran;
+        if (last.final)
+            for (int k = 0; k < copyCount; ++k) copies[k].done = true;
+        return 0;
+    }
+
+    bool workReady = false;
+    for (int first = 0; first < count;) {
+        const Run run = planRun(first);
         if (setups[first].meets && setups[first].transparent) {
             if (!workReady) CopyRect(out, work, setups[first].beneath);
             if (alphaMode)
                 for (int y = 0; y < H; ++y) std::copy_n(alpha[y], W, before.rows[y]);
         }
-        workReady = false;
-        const bool passesFollow = first == 0 && sheetVisible && sheetAlone;
-        // The rows any layer of the run (or the sheet's shadows) touches.
-        FRect rows{0, 0, -1, -1};
-        bool anyRows = false;
-        auto add = [&](const FRect& r) {
-            if (r.left > r.right || r.top > r.bottom) return;
-            if (!anyRows) {
-                rows = r;
-                anyRows = true;
-            } else {
-                rows.Union(r);
-            }
-        };
-        for (int b = first; b <= last; ++b)
-            if (setups[b].meets) add(setups[b].o);
-        const bool withShadows = first == 0 && !shadows.casters.empty();
-        if (withShadows) add(shadows.area);
-        const bool withFill = first == 0 && fillWithSheet;
-        if (withFill) add(rect);
-        // After the last run nothing changes the picture, unless that run is the sheet's and
-        // its passes follow.
-        const bool final = last == count - 1 && !passesFollow;
-        if (final)
-            for (int k = 0; k < copyCount; ++k) add(copies[k].rect);
-        // The copy the next run's transparent layer reads is taken with this run's rows, as each
-        // is finished, unless the sheet's passes still follow or this run reads the copy itself.
-        RowCopy toWork;
-        const bool readsWork = setups[first].meets && setups[first].transparent;
-        if (last + 1 < count && setups[last + 1].meets && setups[last + 1].transparent &&
-            !alphaMode && !passesFollow && !readsWork) {
-            toWork = RowCopy{&work, setups[last + 1].beneath, false};
-            add(toWork.rect);
-        }
-        // With the last run, the glare's cells are found a row of cells at a time, as soon as
-        // the picture rows under them are final and on the thread that just made them.
-        const bool withCells = final && cells;
-        if (withCells) {
-            const int64_t end = cells->FirstRow() + cells->CellRows() * cells->CellHeight() - 1;
-            add(FRect{rect.left, cells->FirstRow(), rect.right,
-                      static_cast<int>(std::min<int64_t>(end, H - 1))});
-        }
-        auto rowOfRun = [&](int y) {
-            if (withFill && y >= rect.top && y <= rect.bottom) fillRow(y);
-            for (int b = first; b <= last; ++b) {
-                if (setups[b].meets) layerRow(b, y);
-                if (b == 0 && withShadows) ShadowRow(shadows, y, out, alpha);
-            }
-            for (int k = 0; final && k < copyCount; ++k) copyRow(copies[k], y);
-            copyRow(toWork, y);
-        };
-        if (anyRows && withCells) {
+        auto rows = [&](int y) { rowOfRun(run, y); };
+        if (run.anyRows && run.withCells) {
             // The glare finds each row of cells as soon as its rows are made, and stamps and adds
             // each band once the rows of cells reaching it are found; its code stays with the
             // pass, for the caller's Finish.
-            glare.SumAndStamp(*cells, rows.top, rows.bottom, rows.right - rows.left + 1, rowOfRun,
-                              glareOnto);
-        } else if (anyRows) {
-            ForEachRow(rows.top, rows.bottom, rows.right - rows.left + 1, rowOfRun);
+            glare.SumAndStamp(*cells, run.rows.top, run.rows.bottom,
+                              run.rows.right - run.rows.left + 1, rows, glareOnto);
+        } else if (run.anyRows) {
+            ForEachRow(run.rows.top, run.rows.bottom, run.rows.right - run.rows.left + 1, rows);
         }
-        if (final)
+        if (run.final)
             for (int k = 0; k < copyCount; ++k) copies[k].done = true;
-        workReady = toWork.to != nullptr;
+        workReady = run.toWork.to != nullptr;
 
-        if (passesFollow) {
+        if (run.passesFollow) {
             const FRect& mine = layers ? layers[0] : rect;
             if (alphaMode) {
                 CopyRect(out, *sheetCopy, rect);
@@ -909,7 +1044,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 if (s != 0) return s;
             }
         }
-        first = last + 1;
+        first = run.last + 1;
     }
     return 0;
 }

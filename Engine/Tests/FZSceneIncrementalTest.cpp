@@ -372,6 +372,50 @@ TEST(FZSceneIncrementalTest, RectanglesUnderStronglyRefractingPartsGiveTheFullRe
     }
 }
 
+// Without a glow or an edge light, a rectangle's layers under a refracting part and those from it
+// upwards run in one parallel loop, each row from the part upwards waiting only for the rows its
+// refraction reads below: a strong bend, thick and thin, at several thread counts, still gives the
+// full render's pixels (and the ThreadSanitizer build sees every row read after it is made).
+TEST(FZSceneIncrementalTest, RectanglesOverGlassWithoutAGlowGiveTheFullRendersPixels)
+{
+    RenderSettings restore;
+    for (const float index : {1.4f, 2.5f})
+        for (bool thin : {false, true})
+            for (int threads : {1, 3, 8}) {
+                SCOPED_TRACE(testing::Message() << "index " << index << (thin ? ", thin" : "")
+                                                << ", " << threads << " threads");
+                SetRenderThreadCount(threads);
+                FZScene scene;
+                BuildBenchmarkScene(scene, 240, 160);
+                FZAttributeEx a = scene.GetPart(5)->attribute;
+                a.transparency = 0.6f;
+                a.refraction = index;
+                a.thinGlass = thin ? 1 : 0;
+                a.thickness = 6.0f;
+                scene.GetPart(5)->SetAttribute(a);
+                ASSERT_EQ(scene.ShadeAllParts(), 0);
+                ASSERT_EQ(scene.UpdateShadowMaps(), 0);
+                ASSERT_EQ(scene.Render(), 0);
+                const FDib full = Copy(*scene.GetRenderedImage());
+                std::vector<FRect> rects = {{30, 60, 120, 150}, {0, 0, 239, 120}, {50, 100, 52, 159}};
+                for (int i : {4, 5, 6}) {
+                    FRect r;
+                    ASSERT_EQ(scene.GetPartUpdateRect(i, r), 0);
+                    rects.push_back(r);
+                }
+                for (size_t k = 0; k < rects.size(); ++k) {
+                    FDib& image = *scene.GetRenderedImage();
+                    std::memset(image.GetData(), 0x5a, static_cast<size_t>(image.GetDataSize()));
+                    const FDib scrambled = Copy(image);
+                    ASSERT_EQ(scene.RenderRect(rects[k]), 0);
+                    FRect clipped = rects[k];
+                    clipped.IntersectBounds(0, 0, 239, 159);
+                    EXPECT_TRUE(SameIn(image, full, clipped, true)) << "rectangle " << k;
+                    EXPECT_TRUE(SameIn(image, scrambled, clipped, false)) << "rectangle " << k;
+                }
+            }
+}
+
 // Without a glow or an edge light the compositor lays the shadows with the sheet's rows and runs
 // the layers above a transparent part with it; with them (here a glow that adds nothing: an
 // emitting part of black colour) the sheet's passes run on their own over the finished sheet.
