@@ -2,8 +2,8 @@
 // dome-shaped parts (heights written straight into their z rows), two parallel lights, soft cast
 // shadows and the glare, at 720 x 480 and at 3840 x 2160: the whole pipeline (preparation,
 // shading, shadow maps, compositing) and compositing alone, on one thread and on every processor;
-// and the incremental render of one part's update rectangle on the small sheet, beside and under
-// a transparent part. The per_pixel counters give the time per sheet pixel; the incremental
+// and the incremental render of one part's update rectangle on both sheets, beside and under a
+// transparent part. The per_pixel counters give the time per sheet pixel; the incremental
 // render gives its time per pixel of its rectangle and "share": its time over its area's share of
 // a full render timed beside it. BM_PipelineSpeedup gives one thread against every processor in one run:
 //   build/bench/bench/SceneBench --benchmark_filter=BM_PipelineSpeedup
@@ -204,7 +204,8 @@ double LayerPixels(FZScene& scene, const FRect& r)
 void BM_RenderPartUpdate(benchmark::State& state)
 {
     UseThreads(state, state.range(1));
-    auto scene = BuildScene(720, 480);
+    const int W = static_cast<int>(state.range(2)), H = static_cast<int>(state.range(3));
+    auto scene = BuildScene(W, H);
     if (state.range(0) == 1) {
         FZAttributeEx a = scene->GetPart(5)->attribute;
         a.transparency = 0.6f;
@@ -215,7 +216,7 @@ void BM_RenderPartUpdate(benchmark::State& state)
     if (scene->Render() != 0) state.SkipWithError("render failed");
     FRect r;
     scene->GetPartUpdateRect(6, r);
-    r.IntersectBounds(0, 0, 719, 479);
+    r.IntersectBounds(0, 0, W - 1, H - 1);
     // Each iteration renders the rectangle eight times and then the whole sheet once, so that
     // both are timed under the same conditions of the machine; the iteration's time is that of
     // the eight rectangles.
@@ -241,16 +242,20 @@ void BM_RenderPartUpdate(benchmark::State& state)
     state.counters["per_rect_pixel_ns"] = rect / area * 1e9;
     state.counters["rect_pixels"] = area;
     // Seconds per rectangle over the full render's seconds times the area share.
-    state.counters["share"] = rect / (full * area / (720.0 * 480.0));
-    const FRect sheet{0, 0, 719, 479};
+    state.counters["share"] = rect / (full * area / (static_cast<double>(W) * H));
+    const FRect sheet{0, 0, W - 1, H - 1};
     state.counters["work_share"] =
         rect / (full * LayerPixels(*scene, r) / LayerPixels(*scene, sheet));
 }
 BENCHMARK(BM_RenderPartUpdate)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({1, 0})
+    ->Args({0, 1, 720, 480})
+    ->Args({1, 1, 720, 480})
+    ->Args({0, 0, 720, 480})
+    ->Args({1, 0, 720, 480})
+    ->Args({0, 1, 3840, 2160})
+    ->Args({1, 1, 3840, 2160})
+    ->Args({0, 0, 3840, 2160})
+    ->Args({1, 0, 3840, 2160})
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 
