@@ -13,8 +13,9 @@ int GetRenderThreadCount();
 // count.
 int RenderThreadsFor(long long pixels);
 
-// 1 (the default) lets shading reuse the result of the previous pixel where its inputs are equal
-// and lets the normal of a flat neighbourhood skip its square root; 0 runs the general path
+// 1 (the default) lets shading reuse the result of the previous pixel where its inputs are equal,
+// lets the normal of a flat neighbourhood skip its square root and lets the compositor leave out
+// the backdrop, the sheet and its shadows where a layer above hides them; 0 runs the general path
 // everywhere.
 void SetRenderShortcuts(int on);
 int GetRenderShortcuts();

@@ -6,6 +6,8 @@
 // union of the part's update rectangles before and after the change.
 #pragma once
 
+#include <climits>
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -217,15 +219,26 @@ private:
     int SetUpShadows(const FRect& rect, const FDib& out, int alphaMode, float** alpha,
                      ShadowPass& pass) const;
     // Lays the shadows on sheet row y (inside the pass's area).
-    static void ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha);
+    // Columns xa to xb of row y only.
+    static void ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha,
+                          int xa = INT_MIN, int xb = INT_MAX);
     // A part built by the caller, inserted after index after and then destroyed.
     int InsertBuiltPart(std::unique_ptr<FZPart> part, int after);
     void FreeRenderBuffers();
     int EnsureGlareBuffers();
+    // What the footprint pass found of a transparent layer's refraction inside its rectangle
+    // (see Composite): where each covered pixel samples the layers below (two floats, row by
+    // row; NaN where the ray never reaches them), per row the first and last row those samples
+    // read, and the box of every pixel they read.
+    struct RefractionTrace {
+        const float* samples = nullptr;
+        const int* reach = nullptr;
+        FRect reads{0, 0, -1, -1};
+    };
     // Composites every layer over region (the backdrop's rectangle); with layers, layer b only
     // over layers[b] (each inside the one below it, the top one the rectangle asked for).
-    // samples, when given, holds per layer null or where each covered pixel of that
-    // transparent layer inside layers[b] samples the layers below (see Composite).
+    // traces, when given, holds per layer what was found of its refraction (nothing for a layer
+    // that is not transparent or was not traced).
     // copies, when given, are made from out as soon as each of their rows is final where the
     // compositor can (done set), and are otherwise left to the caller.
     struct RowCopy {
@@ -234,14 +247,11 @@ private:
         bool done = false;
     };
     // cells, when given, has its rows of cells found with the last rows, and the glare stamped
-    // and added onto glareOnto as they are (see FZGlare::SumAndStamp). reaches, beside
-    // samples, holds for each row of a transparent layer's samples the first and last row they
-    // read of the layers below.
+    // and added onto glareOnto as they are (see FZGlare::SumAndStamp).
     int CompositeRegion(const FRect& region, FDib& out, int alphaMode, float** alpha,
-                        const FRect* layers, const float* const* samples = nullptr,
+                        const FRect* layers, const RefractionTrace* traces = nullptr,
                         RowCopy* copies = nullptr, int copyCount = 0,
-                        FZGlare::Pass* cells = nullptr, FDib* glareOnto = nullptr,
-                        const int* const* reaches = nullptr);
+                        FZGlare::Pass* cells = nullptr, FDib* glareOnto = nullptr);
     int GlowForPart(int index, const FRect& region, const FRect& fullArea, float** table,
                     int tableLeft, int tableTop, int tableWidth, int tableHeight);
     int FindGlarePart() const;

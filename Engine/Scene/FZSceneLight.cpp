@@ -178,7 +178,7 @@ int FZScene::SetUpShadows(const FRect& rect, const FDib& out, int alphaMode, flo
     return 0;
 }
 
-void FZScene::ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha)
+void FZScene::ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha, int xa, int xb)
 {
     if (y < pass.area.top || y > pass.area.bottom) return;
     const uchar* rateRow = pass.sheetRates[y - pass.sheetRect.top];
@@ -191,9 +191,11 @@ void FZScene::ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha)
         if (!(myd > -1.0 && myd < part->mapHeight)) continue;
         const int my = static_cast<int>(myd);
         const float* mapRow = part->mapRows[my];
-        uchar* px = PixelAt(out, caster.x0, y);
+        const int x0 = std::max(caster.x0, xa), x1 = std::min(caster.x1, xb);
+        if (x0 > x1) continue;
+        uchar* px = PixelAt(out, x0, y);
         const int* columns = caster.columns.get();
-        for (int x = caster.x0; x <= caster.x1; ++x, px += 3) {
+        for (int x = x0; x <= x1; ++x, px += 3) {
             if (!rateRow[x - pass.sheetRect.left]) continue;
             const int mx = columns[x - caster.x0];
             if (mx < 0) continue;

@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "FDib.h"
 #include "FZPart.h"
@@ -448,8 +450,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     // whose surroundings are not known yet needs the whole sheet.
     FRect region = r;
     std::unique_ptr<FRect[]> layers;
-    std::unique_ptr<const float*[]> samples;
-    std::unique_ptr<const int*[]> reaches;
+    std::unique_ptr<RefractionTrace[]> traces;
     const bool allOfIt =
         r.left == 0 && r.top == 0 && r.right == width - 1 && r.bottom == height - 1;
     if (allOfIt || alphaMode || (glareOn && !glareStateValid)) {
@@ -457,9 +458,8 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     } else {
         const int count = partList->count > 0 ? partList->count : 1;
         layers.reset(new (std::nothrow) FRect[count]);
-        samples.reset(new (std::nothrow) const float*[count]());
-        reaches.reset(new (std::nothrow) const int*[count]());
-        if (!layers || !samples || !reaches) return -2;
+        traces.reset(new (std::nothrow) RefractionTrace[count]);
+        if (!layers || !traces) return -2;
         if (sampleBufferCount < count) {
             std::unique_ptr<SampleBuffer[]> grown(new (std::nothrow) SampleBuffer[count]);
             if (grown) {
@@ -499,12 +499,14 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
             }
             FRect reads;
             bool traced = false;
-            if (RefractionFootprint(*part, b == 0 ? sheetBaseZ : partBaseZ, width, height, region,
-                                    reads, keep, reach, traced))
-                region.Union(reads);
+            const bool reaches = RefractionFootprint(*part, b == 0 ? sheetBaseZ : partBaseZ,
+                                                     width, height, region, reads, keep, reach,
+                                                     traced);
+            if (reaches) region.Union(reads);
             if (traced) {
-                samples[b] = keep;
-                reaches[b] = reach;
+                traces[b].samples = keep;
+                traces[b].reach = reach;
+                if (reaches) traces[b].reads = reads;
             }
         }
     }
@@ -536,8 +538,8 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         glareStatus =
             glare.Begin(width, height, glareRows.get(), *glareBase, r, *glareImage, true, cells);
     const bool fuse = glareStatus == 0 && cells.Active() && cells.CellHeight() <= kCellsWithRows;
-    status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), samples.get(),
-                             copies, copyCount, fuse ? &cells : nullptr, &out, reaches.get());
+    status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), traces.get(),
+                             copies, copyCount, fuse ? &cells : nullptr, &out);
     if (!whole && !copies[0].done) CopyRect(*target, out, r);
     if (status != 0) return status;
 
@@ -555,9 +557,8 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
 }
 
 int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha,
-                             const FRect* layers, const float* const* samples, RowCopy* copies,
-                             int copyCount, FZGlare::Pass* cells, FDib* glareOnto,
-                             const int* const* reaches)
+                             const FRect* layers, const RefractionTrace* traces, RowCopy* copies,
+                             int copyCount, FZGlare::Pass* cells, FDib* glareOnto)
 {
     const bool glareOn = glare.GetType() != 0;
     const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
@@ -577,14 +578,22 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     const FRect bright = layers && partList->count > 0 ? layers[partList->count - 1] : rect;
     const bool clipBright = layers != nullptr;
     // Row y of the backdrop and of the cleared brightness (inside the backdrop's rows).
-    auto fillRow = [&](int y) {
+    auto clearBrightRow = [&](int y) {
         if (glareOn && y >= bright.top && y <= bright.bottom)
             std::fill(glareRows[y] + bright.left, glareRows[y] + bright.right + 1, 0.0f);
+    };
+    auto fillSpan = [&](int y, int x0, int x1) {
+        x0 = std::max(x0, rect.left);
+        x1 = std::min(x1, rect.right);
+        if (x0 > x1) return;
         if (alphaMode)
-            out.FillSpan(y, rect.left, rect.right, 0, 0, 0);
+            out.FillSpan(y, x0, x1, 0, 0, 0);
         else
-            out.FillSpan(y, rect.left, rect.right, backdropByte[0], backdropByte[1],
-                         backdropByte[2]);
+            out.FillSpan(y, x0, x1, backdropByte[0], backdropByte[1], backdropByte[2]);
+    };
+    auto fillRow = [&](int y) {
+        clearBrightRow(y);
+        fillSpan(y, rect.left, rect.right);
     };
     Plane before;
     std::unique_ptr<FDib> sheetCopy;
@@ -640,7 +649,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         L.n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
         L.source.Set(part, pW, pH);
         // The footprint pass traced this layer's samples over the same pixels.
-        L.traced = samples && L.transparent ? samples[b] : nullptr;
+        L.traced = traces && L.transparent ? traces[b].samples : nullptr;
         L.tracedSpan = static_cast<size_t>(L.o.right - L.o.left + 1);
         L.pL = pL;
         L.pT = pT;
@@ -660,10 +669,12 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
 
     // One row of layer b: writes only the layer's own pixels of the row, and reads the layers
     // below from the copy taken before the layer when it is transparent.
-    auto layerRow = [&](int b, int y) {
+    auto layerRow = [&](int b, int y, int xa, int xb) {
         const Layer& L = setups[b];
         const FRect& o = L.o;
         if (y < o.top || y > o.bottom) return;
+        const int x0 = std::max(o.left, xa), x1 = std::min(o.right, xb);
+        if (x0 > x1) return;
         const FZPart& part = *partList->items[b];
         const FZAttributeEx& attr = part.attribute;
         const ShadedSource& source = L.source;
@@ -687,9 +698,9 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         const uchar* shadedRow = r < source.shadedHeight ? Row(*source.shaded, r) : nullptr;
         const bool brightRow = y >= bright.top && y <= bright.bottom;
         const float* highlightRow = highlights && brightRow ? highlights[r] : nullptr;
-        uchar* dst = Row(out, y) + static_cast<size_t>(o.left) * 3u;
-        const uchar* below = transparent ? Row(work, y) + static_cast<size_t>(o.left) * 3u : dst;
-        for (int x = o.left; x <= o.right; ++x, dst += 3, below += 3) {
+        uchar* dst = Row(out, y) + static_cast<size_t>(x0) * 3u;
+        const uchar* below = transparent ? Row(work, y) + static_cast<size_t>(x0) * 3u : dst;
+        for (int x = x0; x <= x1; ++x, dst += 3, below += 3) {
             const int c = x - pL;
             const uchar rate = rateRow[c];
             if (!rate) continue;
@@ -894,11 +905,110 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         }
         return run;
     };
+    // In the sheet's run a pixel that a layer above covers fully and plainly takes that layer's
+    // colour whatever lies below, so the backdrop, the sheet and its shadows are laid only
+    // around such pixels (the brightness the glare reads is still cleared everywhere: the sheet
+    // adds nothing to it). So is a pixel that a layer of the next run covers, when the next run
+    // starts at a transparent layer and the pixel lies neither under that layer nor where its
+    // refraction reads (known only from a traced footprint: glass, below). openSpans gives the
+    // spans of row y left to lay, in order.
+    int glass = -1;
+    const bool hide = GetRenderShortcuts() != 0;
+    auto cut = [](std::vector<std::pair<int, int>>& spans, int from, int to) {
+        for (size_t k = 0; k < spans.size(); ++k) {
+            auto& open = spans[k];
+            if (open.second < from || open.first > to) continue;
+            if (open.first >= from && open.second <= to) {
+                spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(k));
+                --k;
+            } else if (open.first < from && open.second > to) {
+                const std::pair<int, int> after(to + 1, open.second);
+                open.second = from - 1;
+                spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(k) + 1, after);
+                ++k;
+            } else if (open.first < from) {
+                open.second = from - 1;
+            } else {
+                open.first = to + 1;
+            }
+        }
+    };
+    auto openSpans = [&](const Run& run, int y, std::vector<std::pair<int, int>>& spans) {
+        spans.clear();
+        spans.emplace_back(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        // The columns of row y that the glass reads or lies over.
+        int keep[2][2] = {{1, 0}, {1, 0}};
+        if (glass > 0) {
+            const Layer& G = setups[glass];
+            const FRect& reads = traces[glass].reads;
+            if (y >= G.o.top && y <= G.o.bottom) {
+                keep[0][0] = G.o.left;
+                keep[0][1] = G.o.right;
+            }
+            if (y >= reads.top && y <= reads.bottom) {
+                keep[1][0] = reads.left;
+                keep[1][1] = reads.right;
+            }
+        }
+        const int lastCovering = glass > 0 ? count - 1 : run.last;
+        for (int b = std::max(1, run.first); b <= lastCovering; ++b) {
+            const Layer& L = setups[b];
+            if (!L.meets || L.reflect || L.transparent || y < L.o.top || y > L.o.bottom) continue;
+            const int r = y - L.pT;
+            if (!L.source.shaded || r >= L.source.shadedHeight) continue;
+            const uchar* rateRow = L.rates[r];
+            const int x1 = std::min(L.o.right, L.pL + L.source.shadedWidth - 1);
+            for (int x = L.o.left; x <= x1;) {
+                if (rateRow[x - L.pL] != 255) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x <= x1 && rateRow[x - L.pL] == 255) ++x;
+                if (b <= run.last) {
+                    cut(spans, from, x - 1);
+                    continue;
+                }
+                // A layer of the next run: only outside what the glass keeps.
+                for (int a = from, z = x - 1; a <= z;) {
+                    bool kept = false;
+                    for (const auto& k : keep)
+                        if (k[0] <= k[1] && a >= k[0] && a <= k[1]) {
+                            a = k[1] + 1;
+                            kept = true;
+                        }
+                    if (kept) continue;
+                    int end = z;
+                    for (const auto& k : keep)
+                        if (k[0] <= k[1] && k[0] > a) end = std::min(end, k[0] - 1);
+                    cut(spans, a, end);
+                    a = end + 1;
+                }
+            }
+        }
+    };
     auto rowOfRun = [&](const Run& run, int y) {
-        if (run.withFill && y >= rect.top && y <= rect.bottom) fillRow(y);
+        const bool sheetRun = run.first == 0 && !alphaMode && hide;
+        thread_local std::vector<std::pair<int, int>> spans;
+        if (sheetRun) {
+            openSpans(run, y, spans);
+        } else {
+            spans.assign(1, {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+        }
+        if (run.withFill && y >= rect.top && y <= rect.bottom) {
+            clearBrightRow(y);
+            for (const auto& open : spans) fillSpan(y, open.first, open.second);
+        }
         for (int b = run.first; b <= run.last; ++b) {
-            if (setups[b].meets) layerRow(b, y);
-            if (b == 0 && run.withShadows) ShadowRow(shadows, y, out, alpha);
+            if (b > 0) {
+                if (setups[b].meets)
+                    layerRow(b, y, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                continue;
+            }
+            for (const auto& open : spans) {
+                if (setups[0].meets) layerRow(0, y, open.first, open.second);
+                if (run.withShadows) ShadowRow(shadows, y, out, alpha, open.first, open.second);
+            }
         }
         for (int k = 0; run.final && k < copyCount; ++k) copyRow(copies[k], y);
         copyRow(run.toWork, y);
@@ -916,7 +1026,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             return -2;
         }
         const int b = chain.back().first;
-        if (b > 0 && !(setups[b].traced && reaches && reaches[b])) together = false;
+        if (b > 0 && !(setups[b].traced && traces[b].reach)) together = false;
         first = chain.back().last + 1;
     }
     if (together && (chain.size() > 2 || (count > 0 && setups[0].meets && setups[0].transparent)))
@@ -931,6 +1041,8 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         std::vector<RowStage> stages;
         const Run& last = chain.back();
         const Run* before = chain.size() > 1 && chain.front().anyRows ? &chain.front() : nullptr;
+        // The sheet's run also leaves out what the next run covers away from the glass.
+        if (chain.size() > 1) glass = chain.back().first;
         // Rows in pieces of two.
         auto piecesOf = [](const Run& run) {
             return run.anyRows ? (static_cast<int64_t>(run.rows.bottom) - run.rows.top) / 2 + 1 : 0;
@@ -967,7 +1079,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 // A piece of the last run needs its own rows of the first, and the rows that
                 // the transparent layer's samples there read.
                 const Layer& glass = setups[last.first];
-                const int* reach = reaches[last.first];
+                const int* reach = traces[last.first].reach;
                 const bool glarePieces = last.withCells && cells;
                 stages[own].needs = [&, before, reach, glarePieces](int64_t i, int64_t& first,
                                                                     int64_t& lastPiece) {

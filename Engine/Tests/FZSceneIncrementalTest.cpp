@@ -372,6 +372,87 @@ TEST(FZSceneIncrementalTest, RectanglesUnderStronglyRefractingPartsGiveTheFullRe
     }
 }
 
+// Where a layer above covers a pixel fully and plainly, the compositor leaves out the backdrop, the
+// sheet and its shadows under it, and, above a refracting part, what the next run covers away from
+// the glass and from where its refraction reads. The bytes are those of laying everything: whole
+// sheets, update rectangles over, beside and under the glass, a moved part, for opaque domes,
+// domes under glass (thick, and thin with a strong bend), a reflecting dome and one whose rim is
+// never quite covered, at one and at several threads.
+TEST(FZSceneIncrementalTest, LayersHiddenByALayerAboveAreLeftOutWithTheSameBytes)
+{
+    RenderSettings restore;
+    struct Case {
+        const char* name;
+        bool glass, thin, reflect, rim;
+    };
+    const Case cases[] = {{"opaque", false, false, false, false},
+                          {"under glass bending outwards", true, false, false, false},
+                          {"under thin glass bending strongly", true, true, false, false},
+                          {"a reflecting dome, a dome never fully covering", false, false, true, true}};
+    auto products = [](FZScene& scene) {
+        std::vector<uchar> bytes;
+        EXPECT_EQ(scene.Render(), 0);
+        FDib& image = *scene.GetRenderedImage();
+        const size_t size = static_cast<size_t>(image.GetDataSize());
+        bytes.insert(bytes.end(), image.GetData(), image.GetData() + size);
+        for (int i : {4, 5, 6, 7}) {
+            FRect r;
+            EXPECT_EQ(scene.GetPartUpdateRect(i, r), 0);
+            std::memset(image.GetData(), 0x5a, size);
+            EXPECT_EQ(scene.RenderRect(r), 0);
+            bytes.insert(bytes.end(), image.GetData(), image.GetData() + size);
+        }
+        FRect before, after;
+        scene.GetPartUpdateRect(6, before);
+        int x, y;
+        scene.GetPart(6)->GetPos(x, y);
+        scene.GetPart(6)->SetPos(x - 7, y + 5);
+        scene.GetPartUpdateRect(6, after);
+        before.Union(after);
+        EXPECT_EQ(scene.RenderRect(before), 0);
+        bytes.insert(bytes.end(), image.GetData(), image.GetData() + size);
+        scene.GetPart(6)->SetPos(x, y);
+        return bytes;
+    };
+    for (const Case& k : cases)
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << k.name << ", " << threads << " threads");
+            SetRenderThreadCount(threads);
+            std::vector<uchar> made[2];
+            for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+                SetRenderShortcuts(shortcuts);
+                FZScene scene;
+                BuildBenchmarkScene(scene, 240, 160);
+                if (k.glass) {
+                    FZAttributeEx a = scene.GetPart(5)->attribute;
+                    a.transparency = 0.6f;
+                    a.refraction = k.thin ? 2.5f : 0.7f;
+                    a.thinGlass = k.thin ? 1 : 0;
+                    a.thickness = 6.0f;
+                    scene.GetPart(5)->SetAttribute(a);
+                }
+                if (k.reflect) {
+                    FZAttributeEx a = scene.GetPart(6)->attribute;
+                    a.reflection = 0.5f;
+                    scene.GetPart(6)->SetAttribute(a);
+                    scene.GetBackground()->SetType(1);
+                }
+                if (k.rim) {
+                    FZPart& part = *scene.GetPart(5);
+                    int w, h;
+                    part.GetSize(w, h);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            if (part.GetRateRows()[y][x] == 255) part.GetRateRows()[y][x] = 254;
+                }
+                ASSERT_EQ(scene.ShadeAllParts(), 0);
+                ASSERT_EQ(scene.UpdateShadowMaps(), 0);
+                made[shortcuts] = products(scene);
+            }
+            EXPECT_TRUE(made[0] == made[1]);
+        }
+}
+
 // Without a glow or an edge light, a rectangle's layers under a refracting part and those from it
 // upwards run in one parallel loop, each row from the part upwards waiting only for the rows its
 // refraction reads below: a strong bend, thick and thin, at several thread counts, still gives the
