@@ -126,26 +126,35 @@ FDib Copy(const FDib& d)
     return ::testing::AssertionSuccess();
 }
 
-void CheckRectanglesMatchTheFullRender(RichOptions options)
+// Renders the whole sheet, then each rectangle over a scrambled picture: inside it the pixels
+// are the full render's, outside it the scrambled ones.
+void ExpectRectanglesMatchTheFullRender(FZScene& scene, const std::vector<FRect>& rects)
 {
-    FZScene scene;
-    BuildRichScene(scene, 120, 90, options);
     ASSERT_EQ(scene.Render(), 0);
     const FDib full = Copy(*scene.GetRenderedImage());
-
-    FRect rects[8] = {{40, 20, 70, 50}, {0, 0, 5, 89}, {100, 60, 119, 89}, {33, 41, 33, 41}};
-    int n = 4;
-    for (int i = 1; i <= 5 && n < 8; i += 2) scene.GetPartUpdateRect(i, rects[n++]);
-    for (int k = 0; k < n; ++k) {
+    for (size_t k = 0; k < rects.size(); ++k) {
         FDib& image = *scene.GetRenderedImage();
         std::memset(image.GetData(), 0x5a, static_cast<size_t>(image.GetDataSize()));
         const FDib scrambled = Copy(image);
         ASSERT_EQ(scene.RenderRect(rects[k]), 0);
         FRect clipped = rects[k];
-        clipped.IntersectBounds(0, 0, 119, 89);
+        clipped.IntersectBounds(0, 0, scene.GetWidth() - 1, scene.GetHeight() - 1);
         EXPECT_TRUE(SameIn(image, full, clipped, true)) << "rectangle " << k;
         EXPECT_TRUE(SameIn(image, scrambled, clipped, false)) << "rectangle " << k;
     }
+}
+
+void CheckRectanglesMatchTheFullRender(RichOptions options)
+{
+    FZScene scene;
+    BuildRichScene(scene, 120, 90, options);
+    std::vector<FRect> rects = {{40, 20, 70, 50}, {0, 0, 5, 89}, {100, 60, 119, 89}, {33, 41, 33, 41}};
+    for (int i = 1; i <= 5; i += 2) {
+        FRect r;
+        scene.GetPartUpdateRect(i, r);
+        rects.push_back(r);
+    }
+    ExpectRectanglesMatchTheFullRender(scene, rects);
 }
 
 void CheckMovingAPart(RichOptions options)
@@ -476,24 +485,13 @@ TEST(FZSceneIncrementalTest, RectanglesOverGlassWithoutAGlowGiveTheFullRendersPi
                 scene.GetPart(5)->SetAttribute(a);
                 ASSERT_EQ(scene.ShadeAllParts(), 0);
                 ASSERT_EQ(scene.UpdateShadowMaps(), 0);
-                ASSERT_EQ(scene.Render(), 0);
-                const FDib full = Copy(*scene.GetRenderedImage());
                 std::vector<FRect> rects = {{30, 60, 120, 150}, {0, 0, 239, 120}, {50, 100, 52, 159}};
                 for (int i : {4, 5, 6}) {
                     FRect r;
                     ASSERT_EQ(scene.GetPartUpdateRect(i, r), 0);
                     rects.push_back(r);
                 }
-                for (size_t k = 0; k < rects.size(); ++k) {
-                    FDib& image = *scene.GetRenderedImage();
-                    std::memset(image.GetData(), 0x5a, static_cast<size_t>(image.GetDataSize()));
-                    const FDib scrambled = Copy(image);
-                    ASSERT_EQ(scene.RenderRect(rects[k]), 0);
-                    FRect clipped = rects[k];
-                    clipped.IntersectBounds(0, 0, 239, 159);
-                    EXPECT_TRUE(SameIn(image, full, clipped, true)) << "rectangle " << k;
-                    EXPECT_TRUE(SameIn(image, scrambled, clipped, false)) << "rectangle " << k;
-                }
+                ExpectRectanglesMatchTheFullRender(scene, rects);
             }
 }
 
