@@ -197,10 +197,10 @@ double LayerPixels(FZScene& scene, const FRect& r)
 }
 
 // The update rectangle of part 6 (range 0 = 0) beside the others, and (range 0 = 1) with part 5,
-// which it overlaps, made transparent; "share" is its time over its area's share of a full
-// render, "work_share" its time over its share of the pixels the compositor lays (the
-// rectangle holds more of the domes than the sheet does on average, and a dome's pixel costs
-// more than a bare sheet's).
+// its neighbour on the left (overlapping it on the small sheet), made transparent; ranges 2 and 3
+// give the sheet's size. "share" is its time over its area's share of a full render,
+// "work_share" its time over its share of the pixels of all layers (the rectangle holds more of
+// the domes, and of the glare's stamps on their highlights, than the sheet does on average).
 void BM_RenderPartUpdate(benchmark::State& state)
 {
     UseThreads(state, state.range(1));
