@@ -793,23 +793,28 @@ int FZGlare::EndStages(Pass& pass)
     pass.summed = true;
     if (!st.together) return Finish(pass, st.addTo);
     pass.finished = true;
+    // The picture as it was before any band was added: after a failure it keeps no glare, as
+    // when the bands come after all cells, and a stray stamp stamps every band again over it.
+    FDib* addTo = st.addTo;
+    auto restore = [&pass, addTo] {
+        if (!addTo) return;
+        const FRect& paint = pass.paint;
+        const FDib& picture = *pass.picture;
+        ForEachRow(paint.top, paint.bottom, paint.right - paint.left + 1, [&](int y) {
+            const size_t offset = static_cast<size_t>(paint.left) * 3u;
+            std::memcpy(addTo->GetData() + static_cast<size_t>(y) * addTo->GetStride() + offset,
+                        picture.GetData() + static_cast<size_t>(y) * picture.GetStride() + offset,
+                        static_cast<size_t>(paint.right - paint.left + 1) * 3u);
+        });
+    };
     if (pass.shortOfMemory) {
+        restore();
         ClearPaint(pass);
         return pass.status = -2;
     }
     if (pass.stray) {
-        // A stamp lay where its band did not look: every band again, over the picture as it was.
-        FDib* addTo = st.addTo;
-        if (addTo) {
-            const FRect& paint = pass.paint;
-            const FDib& picture = *pass.picture;
-            ForEachRow(paint.top, paint.bottom, paint.right - paint.left + 1, [&](int y) {
-                const size_t offset = static_cast<size_t>(paint.left) * 3u;
-                std::memcpy(addTo->GetData() + static_cast<size_t>(y) * addTo->GetStride() + offset,
-                            picture.GetData() + static_cast<size_t>(y) * picture.GetStride() + offset,
-                            static_cast<size_t>(paint.right - paint.left + 1) * 3u);
-            });
-        }
+        // A stamp lay where its band did not look.
+        restore();
         Stamping& plan = staging->plan;
         const int threads = st.threads > 1 ? RenderThreadsFor(1LL << 40) : 1;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
