@@ -1078,11 +1078,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             if (before && stages.size() > own) {
                 // A piece of the last run needs its own rows of the first, and the rows that
                 // the transparent layer's samples there read.
-                const Layer& glass = setups[last.first];
+                const FRect glassRect = setups[last.first].o;
                 const int* reach = traces[last.first].reach;
                 const bool glarePieces = last.withCells && cells;
-                stages[own].needs = [&, before, reach, glarePieces](int64_t i, int64_t& first,
-                                                                    int64_t& lastPiece) {
+                stages[own].needs = [&, before, glassRect, reach, glarePieces](
+                                        int64_t i, int64_t& first, int64_t& lastPiece) {
                     int y0, y1;
                     if (glarePieces) {
                         FZGlare::PieceRows(*cells, i, y0, y1);
@@ -1091,9 +1091,9 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                         y1 = std::min(last.rows.bottom, y0 + 1);
                     }
                     int top = y0, bottom = y1;
-                    for (int y = std::max(y0, glass.o.top); y <= std::min(y1, glass.o.bottom);
+                    for (int y = std::max(y0, glassRect.top); y <= std::min(y1, glassRect.bottom);
                          ++y) {
-                        const int* rowsRead = reach + static_cast<size_t>(y - glass.o.top) * 2u;
+                        const int* rowsRead = reach + static_cast<size_t>(y - glassRect.top) * 2u;
                         if (rowsRead[0] > rowsRead[1]) continue;
                         top = std::min(top, rowsRead[0]);
                         bottom = std::max(bottom, rowsRead[1]);
