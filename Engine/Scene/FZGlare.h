@@ -140,7 +140,8 @@ public:
     // stamped, and added to addTo as Finish does, as soon as every row of cells whose stamps can
     // reach it is found; the modes that draw in the order of the cells stamp once all are found.
     // addTo must hold the bytes of the pass's picture over the painted area until the glare is
-    // added (they are copied back should a stray stamp make the bands stamp again).
+    // added (they are copied back should a stray stamp make the bands stamp again, or should
+    // memory run out).
     // pixelsPerRow sizes the thread count. Finish's codes; a later Finish gives the same code
     // and does nothing more.
     int SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow,
