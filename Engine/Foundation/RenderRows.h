@@ -3,6 +3,11 @@
 // RenderThreads.h alone.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
+#include "FDib.h"
+#include "FRect.h"
 #include "RenderThreads.h"
 
 // Runs body(y) for each row y from first to last, rows side by side on the render threads when
@@ -15,6 +20,22 @@ void ForEachRow(int first, int last, long long pixelsPerRow, Body&& body)
     const int threads = RenderThreadsFor(pixelsPerRow * (static_cast<long long>(last) - first + 1));
 #pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
     for (int y = first; y <= last; ++y) body(y);
+}
+
+// Copies the pixels inside r of one 24-bit picture onto another, rows side by side; r lies
+// inside both pictures.
+inline void CopyPictureRect(const FDib& from, FDib& to, const FRect& r)
+{
+    if (r.left > r.right) return;
+    const size_t offset = static_cast<size_t>(r.left) * 3u;
+    const size_t bytes = static_cast<size_t>(r.right - r.left + 1) * 3u;
+    ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
+        std::memcpy(to.GetData() + static_cast<size_t>(y) * static_cast<size_t>(to.GetStride()) +
+                        offset,
+                    from.GetData() +
+                        static_cast<size_t>(y) * static_cast<size_t>(from.GetStride()) + offset,
+                    bytes);
+    });
 }
 
 // The index of the calling thread within the render threads' current loop (0 outside one).

@@ -598,6 +598,15 @@ void FZGlare::StampBand(const Pass& pass, Stamping& plan, int band, bool allRows
         for (int y = bandTop; y <= bandBottom; ++y) AddRow(glare, y, paint.left, paint.right, *addTo);
 }
 
+void FZGlare::StampAllBands(const Pass& pass, Stamping& plan, bool allRows, FDib* addTo) const
+{
+    const FRect& paint = pass.paint;
+    const int threads = RenderThreadsFor(static_cast<long long>(paint.right - paint.left + 1) *
+                                         (paint.bottom - paint.top + 1));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+    for (int band = 0; band < plan.bands; ++band) StampBand(pass, plan, band, allRows, addTo);
+}
+
 int FZGlare::Finish(Pass& pass, FDib* addTo)
 {
     if (!pass.active) return 0;
@@ -627,8 +636,7 @@ int FZGlare::Finish(Pass& pass, FDib* addTo)
         ClearPaint(pass);
         return pass.status = -2;
     }
-#pragma omp parallel for schedule(dynamic, 1) num_threads(stampThreads) if (stampThreads > 1)
-    for (int band = 0; band < plan.bands; ++band) StampBand(pass, plan, band, pass.stray, addTo);
+    StampAllBands(pass, plan, pass.stray != 0, addTo);
     return 0;
 }
 
@@ -797,15 +805,7 @@ int FZGlare::EndStages(Pass& pass)
     // when the bands come after all cells, and a stray stamp stamps every band again over it.
     FDib* addTo = st.addTo;
     auto restore = [&pass, addTo] {
-        if (!addTo) return;
-        const FRect& paint = pass.paint;
-        const FDib& picture = *pass.picture;
-        ForEachRow(paint.top, paint.bottom, paint.right - paint.left + 1, [&](int y) {
-            const size_t offset = static_cast<size_t>(paint.left) * 3u;
-            std::memcpy(addTo->GetData() + static_cast<size_t>(y) * addTo->GetStride() + offset,
-                        picture.GetData() + static_cast<size_t>(y) * picture.GetStride() + offset,
-                        static_cast<size_t>(paint.right - paint.left + 1) * 3u);
-        });
+        if (addTo) CopyPictureRect(*pass.picture, *addTo, pass.paint);
     };
     if (pass.shortOfMemory) {
         restore();
@@ -815,10 +815,7 @@ int FZGlare::EndStages(Pass& pass)
     if (pass.stray) {
         // A stamp lay where its band did not look.
         restore();
-        Stamping& plan = staging->plan;
-        const int threads = st.threads > 1 ? RenderThreadsFor(1LL << 40) : 1;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
-        for (int band = 0; band < plan.bands; ++band) StampBand(pass, plan, band, true, addTo);
+        StampAllBands(pass, staging->plan, true, addTo);
     }
     return 0;
 }

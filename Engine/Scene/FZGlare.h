@@ -172,6 +172,8 @@ private:
     void DrawStamps(Pass& pass) const;
     int PlanStamping(const Pass& pass, int threads, Stamping& plan) const;
     void StampBand(const Pass& pass, Stamping& plan, int band, bool allRows, FDib* addTo) const;
+    // Every band, side by side on the render threads.
+    void StampAllBands(const Pass& pass, Stamping& plan, bool allRows, FDib* addTo) const;
     // The rows of cells whose stamps can reach band (none off the pass: first > last).
     static void CellRowsForBand(const Pass& pass, const Stamping& plan, int band, int64_t& first,
                                 int64_t& last);

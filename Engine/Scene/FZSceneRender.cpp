@@ -105,15 +105,6 @@ bool IsPicture(const FDib& dib, int w, int h)
            dib.GetHeight() >= h;
 }
 
-void CopyRect(const FDib& from, FDib& to, const FRect& r)
-{
-    const size_t n = static_cast<size_t>(r.right - r.left + 1) * 3u;
-    ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
-        std::memcpy(Row(to, y) + static_cast<size_t>(r.left) * 3u,
-                    Row(from, y) + static_cast<size_t>(r.left) * 3u, n);
-    });
-}
-
 // Float rows over the sheet, owned.
 struct Plane {
     std::unique_ptr<float[]> data;
@@ -540,7 +531,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     const bool fuse = glareStatus == 0 && cells.Active() && cells.CellHeight() <= kCellsWithRows;
     status = CompositeRegion(region, *target, alphaMode, alpha, layers.get(), traces.get(),
                              copies, copyCount, fuse ? &cells : nullptr, &out);
-    if (!whole && !copies[0].done) CopyRect(*target, out, r);
+    if (!whole && !copies[0].done) CopyPictureRect(*target, out, r);
     if (status != 0) return status;
 
     if (!glareOn) {
@@ -548,7 +539,7 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
         return 0;
     }
     if (alphaMode) return 0;
-    if (!copies[copyCount - 1].done) CopyRect(*target, *glareBase, copies[copyCount - 1].rect);
+    if (!copies[copyCount - 1].done) CopyPictureRect(*target, *glareBase, copies[copyCount - 1].rect);
     glareStateValid = 1;
     if (FindGlarePart() < 0) return 0;
     if (glareStatus != 0) return glareStatus;
@@ -1060,11 +1051,11 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             }
             const size_t own = stages.size();
             if (last.anyRows && last.withCells) {
-                // Its code stays with the pass, for the caller's Finish.
-                if (glare.AddStages(*cells, last.rows.top, last.rows.bottom,
-                                    [&](int y) { rowOfRun(last, y); }, glareOnto, threads,
-                                    stages) != 0)
-                    cells = nullptr;
+                // Nothing has been made yet when the pass cannot be set up.
+                const int added = glare.AddStages(*cells, last.rows.top, last.rows.bottom,
+                                                  [&](int y) { rowOfRun(last, y); }, glareOnto,
+                                                  threads, stages);
+                if (added != 0) return added;
             } else if (last.anyRows) {
                 RowStage stage;
                 stage.count = piecesOf(last);
@@ -1080,7 +1071,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 // the transparent layer's samples there read.
                 const FRect glassRect = setups[last.first].o;
                 const int* reach = traces[last.first].reach;
-                const bool glarePieces = last.withCells && cells;
+                const bool glarePieces = last.withCells;
                 stages[own].needs = [&, before, glassRect, reach, glarePieces](
                                         int64_t i, int64_t& first, int64_t& lastPiece) {
                     int y0, y1;
@@ -1109,8 +1100,9 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             return -2;
         }
         const int ran = RunRowStages(stages, threads);
-        if (last.withCells && cells) glare.EndStages(*cells);
         if (ran != 0) return ran;
+        // Its code stays with the pass, for the caller's Finish.
+        if (last.anyRows && last.withCells) glare.EndStages(*cells);
         if (last.final)
             for (int k = 0; k < copyCount; ++k) copies[k].done = true;
         return 0;
@@ -1120,7 +1112,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     for (int first = 0; first < count;) {
         const Run run = planRun(first);
         if (setups[first].meets && setups[first].transparent) {
-            if (!workReady) CopyRect(out, work, setups[first].beneath);
+            if (!workReady) CopyPictureRect(out, work, setups[first].beneath);
             if (alphaMode)
                 for (int y = 0; y < H; ++y) std::copy_n(alpha[y], W, before.rows[y]);
         }
@@ -1141,7 +1133,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         if (run.passesFollow) {
             const FRect& mine = layers ? layers[0] : rect;
             if (alphaMode) {
-                CopyRect(out, *sheetCopy, rect);
+                CopyPictureRect(out, *sheetCopy, rect);
                 ForEachRow(rect.top, rect.bottom, rect.right - rect.left + 1,
                            [&](int y) { out.FillSpan(y, rect.left, rect.right, 0, 0, 0); });
             }
