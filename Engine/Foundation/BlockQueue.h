@@ -1,8 +1,9 @@
 // Work items handed to the render threads in contiguous blocks, one block per thread: a thread
-// takes its own block from one end and, once that is empty, takes single items from the other
-// end of the fullest other block. Items next to one another (rows of a picture) stay mostly on one
-// thread, and on the same thread from one run to the next, while uneven items still keep every
-// thread busy to the end.
+// takes its own block from one end and, once that is empty, takes half of what is left of the
+// fullest other block, from that block's other end, as its own block. Items next to one another
+// (rows of a picture) stay mostly on one thread, and on the same thread from one run to the next,
+// while uneven items still keep every thread busy to the end; a thread looks at the others' blocks
+// once per half it takes, not once per item, so that owners keep their blocks in their caches.
 #pragma once
 
 #include <atomic>
@@ -24,8 +25,13 @@ public:
     int Blocks() const { return blocks; }
 
 private:
-    // Per block, the next item from the front in the low 32 bits and the end in the high 32.
-    std::unique_ptr<std::atomic<uint64_t>[]> ranges;
+    // Per block, the next item from the front in the low 32 bits and the end in the high 32;
+    // each on a cache line of its own, so that a thread taking from its own block does not take
+    // the line away from the others.
+    struct alignas(64) Range {
+        std::atomic<uint64_t> v;
+    };
+    std::unique_ptr<Range[]> ranges;
     int blocks = 0;
     bool fromBack = false;
     // Takes one item from the front or the back of block t; -1 when it is empty.

@@ -20,7 +20,7 @@ std::vector<int64_t> Drain(BlockQueue& queue, int me)
 }  // namespace
 
 // A thread takes its own block in order from its own end before it takes anything else, then
-// the other blocks from their far ends, the fullest first.
+// half of what is left of the fullest other block from its far end, in its own order.
 TEST(BlockQueueTest, OwnBlockFirstThenTheOthersFromTheirFarEnd)
 {
     const int64_t starts[] = {0, 3, 7};
@@ -29,10 +29,10 @@ TEST(BlockQueueTest, OwnBlockFirstThenTheOthersFromTheirFarEnd)
         std::vector<int64_t> expected;
     };
     const Case cases[] = {
-        // Own block 3..6 from the front; then blocks 0 (0..2) and 2 (7..9) from the back, the
-        // fuller one first each time (the first of equals).
-        {false, {3, 4, 5, 6, 2, 9, 1, 8, 0, 7}},
-        {true, {6, 5, 4, 3, 0, 7, 1, 8, 2, 9}},
+        // Own block 3..6 from the front; then the back halves of blocks 0 (0..2) and 2 (7..9),
+        // the fuller one first each time (the first of equals), each taken from its front.
+        {false, {3, 4, 5, 6, 1, 2, 8, 9, 0, 7}},
+        {true, {6, 5, 4, 3, 1, 0, 8, 7, 2, 9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fromBack ? "from the back" : "from the front");
