@@ -691,25 +691,34 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         const float* highlightRow = highlights && brightRow ? highlights[r] : nullptr;
         uchar* dst = Row(out, y) + static_cast<size_t>(x0) * 3u;
         const uchar* below = transparent ? Row(work, y) + static_cast<size_t>(x0) * 3u : dst;
+        // What the row's pixels share, held in locals: the byte stores below may alias anything
+        // reached through the captures, which would otherwise be read again for every pixel.
+        float* const alphaRow = b > 0 && alphaMode ? alpha[y] : nullptr;
+        // The brightness the glare reads, summed over the columns where every layer is rendered.
+        float* const sumRow = b > 0 && glareOn && highlightRow ? glareRows[y] : nullptr;
+        const int sumLeft = clipBright ? bright.left : std::numeric_limits<int>::min();
+        const int sumRight = clipBright ? bright.right : std::numeric_limits<int>::max();
+        const bool fast = plain && shadedRow;
+        const int shadedWidth = source.shadedWidth;
+        const float t = source.t;
         for (int x = x0; x <= x1; ++x, dst += 3, below += 3) {
             const int c = x - pL;
             const uchar rate = rateRow[c];
             if (!rate) continue;
-            if (rate == 255 && plain && shadedRow && c < source.shadedWidth) {
+            if (rate == 255 && fast && c < shadedWidth) {
                 // Fully covered and neither reflecting nor transparent: the pixel is its shaded
                 // colour, and the transmission is the transparency.
                 const uchar* p = shadedRow + static_cast<size_t>(c) * 3u;
                 dst[0] = kOpaque.v[p[0]];
                 dst[1] = kOpaque.v[p[1]];
                 dst[2] = kOpaque.v[p[2]];
-                if (b > 0 && alphaMode) {
-                    float& a = alpha[y][x];
+                if (alphaRow) {
+                    float& a = alphaRow[x];
                     if (a < 1.0f) a = std::min(1.0f, a + (1.0f - a) * 1.0f);
                 }
-                if (b > 0 && glareOn && highlightRow &&
-                    (!clipBright || (x >= bright.left && x <= bright.right))) {
-                    float& sum = glareRows[y][x];
-                    sum = (source.t * 1.0f + (1.0f - 1.0f)) * sum +
+                if (sumRow && x >= sumLeft && x <= sumRight) {
+                    float& sum = sumRow[x];
+                    sum = (t * 1.0f + (1.0f - 1.0f)) * sum +
                           (specular > 0.0f ? 1.0f * highlightRow[c] : 0.0f);
                 }
                 continue;
@@ -798,14 +807,13 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
             dst[1] = UnitToByte(S[1] + T[1] + U[1]);
             dst[0] = UnitToByte(S[2] + T[2] + U[2]);
 
-            if (b > 0 && alphaMode) {
-                float& a = alpha[y][x];
+            if (alphaRow) {
+                float& a = alphaRow[x];
                 const float p = transparent ? before.rows[y][x] : a;
                 if (p < 1.0f) a = std::min(1.0f, a + (1.0f - p) * w);
             }
-            if (b > 0 && glareOn && highlightRow &&
-                (!clipBright || (x >= bright.left && x <= bright.right))) {
-                float& sum = glareRows[y][x];
+            if (sumRow && x >= sumLeft && x <= sumRight) {
+                float& sum = sumRow[x];
                 sum = (K * w + (1.0f - w)) * sum + (specular > 0.0f ? w * highlightRow[c] : 0.0f);
             }
         }
