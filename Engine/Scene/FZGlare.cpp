@@ -6,10 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <vector>
 
-#include "BlockQueue.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FColor.h"

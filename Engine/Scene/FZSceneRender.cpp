@@ -988,12 +988,12 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     };
     auto rowOfRun = [&](const Run& run, int y) {
         const bool sheetRun = run.first == 0 && !alphaMode && hide;
+        // The spans of the sheet's run only: no other run lays the backdrop or the sheet.
         thread_local std::vector<std::pair<int, int>> spans;
-        if (sheetRun) {
+        if (sheetRun)
             openSpans(run, y, spans);
-        } else {
+        else if (run.first == 0)
             spans.assign(1, {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
-        }
         if (run.withFill && y >= rect.top && y <= rect.bottom) {
             clearBrightRow(y);
             for (const auto& open : spans) fillSpan(y, open.first, open.second);
@@ -1042,21 +1042,24 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         const Run* before = chain.size() > 1 && chain.front().anyRows ? &chain.front() : nullptr;
         // The sheet's run also leaves out what the next run covers away from the glass.
         if (chain.size() > 1) glass = chain.back().first;
-        // Rows in pieces of two.
-        auto piecesOf = [](const Run& run) {
-            return run.anyRows ? (static_cast<int64_t>(run.rows.bottom) - run.rows.top) / 2 + 1 : 0;
+        // A run's rows in pieces of two: piece i is rows y0 to y1.
+        auto pieceRows = [](const Run& run, int64_t i, int& y0, int& y1) {
+            y0 = run.rows.top + static_cast<int>(i) * 2;
+            y1 = std::min(run.rows.bottom, y0 + 1);
+        };
+        auto piecesStage = [&](const Run& run) {
+            RowStage stage;
+            stage.count =
+                run.anyRows ? (static_cast<int64_t>(run.rows.bottom) - run.rows.top) / 2 + 1 : 0;
+            stage.run = [&, run = &run](int64_t i) {
+                int y0, y1;
+                pieceRows(*run, i, y0, y1);
+                for (int y = y0; y <= y1; ++y) rowOfRun(*run, y);
+            };
+            return stage;
         };
         try {
-            if (before) {
-                RowStage stage;
-                stage.count = piecesOf(*before);
-                stage.run = [&, before](int64_t i) {
-                    const int y0 = before->rows.top + static_cast<int>(i) * 2;
-                    const int y1 = std::min(before->rows.bottom, y0 + 1);
-                    for (int y = y0; y <= y1; ++y) rowOfRun(*before, y);
-                };
-                stages.push_back(std::move(stage));
-            }
+            if (before) stages.push_back(piecesStage(*before));
             const size_t own = stages.size();
             if (last.anyRows && last.withCells) {
                 // Nothing has been made yet when the pass cannot be set up.
@@ -1065,14 +1068,7 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                                                   threads, stages);
                 if (added != 0) return added;
             } else if (last.anyRows) {
-                RowStage stage;
-                stage.count = piecesOf(last);
-                stage.run = [&](int64_t i) {
-                    const int y0 = last.rows.top + static_cast<int>(i) * 2;
-                    const int y1 = std::min(last.rows.bottom, y0 + 1);
-                    for (int y = y0; y <= y1; ++y) rowOfRun(last, y);
-                };
-                stages.push_back(std::move(stage));
+                stages.push_back(piecesStage(last));
             }
             if (before && stages.size() > own) {
                 // A piece of the last run needs its own rows of the first, and the rows that
@@ -1083,12 +1079,10 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
                 stages[own].needs = [&, before, glassRect, reach, glarePieces](
                                         int64_t i, int64_t& first, int64_t& lastPiece) {
                     int y0, y1;
-                    if (glarePieces) {
+                    if (glarePieces)
                         FZGlare::PieceRows(*cells, i, y0, y1);
-                    } else {
-                        y0 = last.rows.top + static_cast<int>(i) * 2;
-                        y1 = std::min(last.rows.bottom, y0 + 1);
-                    }
+                    else
+                        pieceRows(last, i, y0, y1);
                     int top = y0, bottom = y1;
                     for (int y = std::max(y0, glassRect.top); y <= std::min(y1, glassRect.bottom);
                          ++y) {
