@@ -581,11 +581,13 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     const int w = shading.Columns(), h = shading.Rows();
     const bool specular = shading.HasHighlight();
     const int threads = RenderThreadsFor(static_cast<long long>(w) * h);
+    // A row's light and its highlight strength read only the part's heights and normals.
 #pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (int i = 0; i < h; ++i) shading.LightRow(i);
+    for (int i = 0; i < h; ++i) {
+        shading.LightRow(i);
+        if (specular) shading.StrengthRow(i);
+    }
     if (!specular) return 0;
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (int i = 0; i < h; ++i) shading.StrengthRow(i);
     // Each row reads the finished strengths around it and writes only its own pixels.
 #pragma omp parallel num_threads(threads) if (threads > 1)
     {

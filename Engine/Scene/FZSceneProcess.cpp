@@ -137,16 +137,13 @@ int FZScene::ShadeAllParts()
     }
     const int threads = RenderThreadsFor(pixels);
     const long long total = static_cast<long long>(rows.size());
+    // A row's light and its highlight strength read only the part's heights and normals.
 #pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
     for (long long k = 0; k < total; ++k) {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
         const int r = rows[static_cast<size_t>(k)].second;
         s.LightRow(r);
-    }
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (long long k = 0; k < total; ++k) {
-        FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
-        if (s.HasHighlight()) s.StrengthRow(rows[static_cast<size_t>(k)].second);
+        if (s.HasHighlight()) s.StrengthRow(r);
     }
     // Each row reads the finished strengths around it and writes only its own pixels.
 #pragma omp parallel num_threads(threads) if (threads > 1)
