@@ -8,6 +8,7 @@
 #include "WinDef.h"
 
 #include <cstdint>
+#include <vector>
 
 // Window styles.
 constexpr DWORD WS_POPUP = 0x80000000u;
@@ -136,6 +137,8 @@ private:
 
 // The registered template with id, or null.
 const DialogTemplate* FindDialogTemplate(int id);
+// Every registered template, in the order of registration (a hidden earlier one included).
+std::vector<const DialogTemplate*> RegisteredDialogTemplates();
 
 // Fixed base units: a dialog unit is a quarter of kDialogBaseUnitX pixels across and an eighth of
 // kDialogBaseUnitY pixels down.

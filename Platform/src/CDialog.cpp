@@ -2,6 +2,7 @@
 
 #include "CButton.h"
 #include "CEdit.h"
+#include "CWinApp.h"
 #include "DialogControls.h"
 #include "DialogTemplate.h"
 #include "PlatformHooks.h"
@@ -12,6 +13,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -86,6 +88,34 @@ void PressButtonId(CWnd* dialog, CWnd* button, int id)
                         reinterpret_cast<LPARAM>(button ? button->GetSafeHwnd() : nullptr));
 }
 
+// The window a new dialog window belongs to: its parent's window, else the program's main window.
+QWidget* OwnerWindow(QWidget* parentWidget)
+{
+    if (parentWidget) return parentWidget->window();
+    CWnd* main = AfxGetMainWnd();
+    return main && main->GetWidget() ? main->GetWidget()->window() : nullptr;
+}
+
+// A dialog window opens centred on its owner (on the screen when the owner is not shown), kept
+// on the screen; its own start-up may place it elsewhere afterwards.
+void CentreOnOwner(QWidget* widget, QWidget* owner)
+{
+    if (owner == widget) owner = nullptr;
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : area;
+    if (around.isEmpty()) return;
+    QRect frame = widget->frameGeometry();
+    frame.moveCenter(around.center());
+    if (!area.isEmpty()) {
+        if (frame.right() > area.right()) frame.moveRight(area.right());
+        if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+        if (frame.left() < area.left()) frame.moveLeft(area.left());
+        if (frame.top() < area.top()) frame.moveTop(area.top());
+    }
+    widget->move(frame.topLeft());
+}
+
 }  // namespace
 
 void SetModalDialogHook(ModalDialogHook hook) { ModalHook() = std::move(hook); }
@@ -146,6 +176,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
         // The window system's window exists, frame included, before it is first shown, so that
         // its rectangle is right for placing it while it is still hidden.
         widget->winId();
+        CentreOnOwner(widget, OwnerWindow(parentWidget));
     }
     m_controls.clear();
     m_ended = false;
@@ -329,6 +360,14 @@ int IndexOfFocus(const std::vector<CWnd*>& stops, CWnd* focus)
     return -1;
 }
 
+bool InRadioGroupOf(CWnd* stop, CWnd* control)
+{
+    if (!control || !IsRadioButton(stop) || !IsRadioButton(control)) return false;
+    for (CWnd* member : GroupOf(control))
+        if (member == stop) return true;
+    return false;
+}
+
 void MoveTab(CDialog* dialog, CWnd* focus, bool backward)
 {
     const std::vector<CWnd*> stops = dialog->TabStops();
@@ -336,10 +375,17 @@ void MoveTab(CDialog* dialog, CWnd* focus, bool backward)
     const int n = static_cast<int>(stops.size());
     const int at = IndexOfFocus(stops, focus);
     int next;
-    if (at < 0)
+    if (at < 0) {
         next = backward ? n - 1 : 0;
-    else
-        next = ((at + (backward ? -1 : 1)) % n + n) % n;
+    } else {
+        // A radio group is one stop even when each of its buttons has WS_TABSTOP: Tab leaves it.
+        CWnd* from = stops[static_cast<size_t>(at)];
+        next = at;
+        for (int step = 0; step < n; ++step) {
+            next = ((next + (backward ? -1 : 1)) % n + n) % n;
+            if (!InRadioGroupOf(stops[static_cast<size_t>(next)], from)) break;
+        }
+    }
     dialog->GotoDlgCtrl(EntryOf(stops[static_cast<size_t>(next)]));
 }
 

@@ -256,6 +256,16 @@ LPARAM PointParam(QPoint p)
     return MAKELPARAM(static_cast<unsigned>(p.x()) & 0xFFFFu, static_cast<unsigned>(p.y()) & 0xFFFFu);
 }
 
+// True when the mouse at point (widget coordinates) is the widget's own: no child takes it there. A
+// control that lets the mouse through is never the receiver; the mouse goes on to its parent.
+bool IsMouseReceiver(QWidget* widget, QPoint point)
+{
+    if (PassesMouseThrough(widget)) return false;
+    QWidget* hit = widget->childAt(point);
+    while (hit && hit != widget && PassesMouseThrough(hit)) hit = hit->parentWidget();
+    return !hit || hit == widget;
+}
+
 // A toolkit event is offered to each parent of its receiver when the receiver ignores it; the window
 // system gives input to one window only. True for the delivery to the window that gets it.
 bool IsFirstDelivery(QWidget* widget, QEvent* event)
@@ -275,11 +285,11 @@ bool IsFirstDelivery(QWidget* widget, QEvent* event)
             if (QWidget::mouseGrabber() && QWidget::mouseGrabber() != widget &&
                 widget->isAncestorOf(QWidget::mouseGrabber()))
                 return false;
-            return widget->childAt(mouse->position().toPoint()) == nullptr;
+            return IsMouseReceiver(widget, mouse->position().toPoint());
         }
         case QEvent::Wheel: {
             auto* wheel = static_cast<QWheelEvent*>(event);
-            return widget->childAt(wheel->position().toPoint()) == nullptr;
+            return IsMouseReceiver(widget, wheel->position().toPoint());
         }
         default: return true;
     }
@@ -484,6 +494,11 @@ protected:
         }
         if (!object->isWidgetType()) return false;
         QWidget* widget = static_cast<QWidget*>(object);
+        // The keys of an open drop-down list are the list's own: Enter chooses the entry and closes
+        // the list, and does not press the dialog's default button as well.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            widget->window()->windowType() == Qt::Popup)
+            return false;
         if (!IsFirstDelivery(widget, event)) return false;
         g_keyFlags = KeyFlagsOf(Qt::NoButton, static_cast<QInputEvent*>(event)->modifiers());
         CWnd* target = nullptr;
@@ -1205,6 +1220,14 @@ BOOL CWnd::ShowWindow(int showCommand)
             if (FromHandle(self) && GetWidget()) w->show();
             break;
         default: w->show(); break;
+    }
+    // A top-level window shown with a command that activates comes to the front, above the
+    // windows that were in front of it.
+    const bool activates = showCommand == SW_SHOW || showCommand == SW_SHOWNORMAL ||
+                           showCommand == SW_RESTORE || showCommand == SW_SHOWMAXIMIZED;
+    if (activates && topLevel && FromHandle(self) && GetWidget() && w->isVisible()) {
+        w->raise();
+        w->activateWindow();
     }
     return wasVisible;
 }

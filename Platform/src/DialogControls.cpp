@@ -116,6 +116,49 @@ protected:
 
 CWnd* Owner(QWidget* w) { return CWnd::FromWidget(w); }
 
+constexpr const char* kMouseThroughProperty = "korvelMouseThrough";
+
+bool HasChildWidgets(const QWidget* widget)
+{
+    for (const QObject* child : widget->children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow()) return true;
+    return false;
+}
+
+// Without children the control is left out of the toolkit's hit test altogether, so that the
+// mouse reaches whatever lies beneath it: a sibling it overlaps or its parent. Once it hosts
+// children (pages) it must stay in the hit test for their sake; its own mouse input then goes on to
+// its parent, as the toolkit offers an ignored mouse event to each parent in turn.
+class MouseThrough : public QObject {
+public:
+    explicit MouseThrough(QWidget* widget) : QObject(widget) { Update(widget); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::ChildAdded:
+            case QEvent::ChildRemoved:
+                if (object->isWidgetType()) Update(static_cast<QWidget*>(object));
+                return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+                event->ignore();
+                return true;
+            default: return false;
+        }
+    }
+
+private:
+    static void Update(QWidget* widget)
+    {
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents, !HasChildWidgets(widget));
+    }
+};
+
 // A static control with SS_NOTIFY tells its parent of a click (STN_CLICKED) and a double click.
 class StaticClicks : public QObject {
 public:
@@ -225,6 +268,7 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
     if (type == BS_GROUPBOX) {
         auto button = std::make_unique<CButton>();
         auto* box = new QGroupBox(text, parent);
+        SetPassesMouseThrough(box);
         button->AttachWidget(box);
         SetTextHooks(
             button.get(), [box]() { return box->title().toStdString(); },
@@ -388,11 +432,12 @@ std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
             break;
         }
     }
-    // A static without SS_NOTIFY is transparent to the mouse: clicks on it reach the dialog.
+    // A static without SS_NOTIFY lets the mouse through: clicks on it reach the dialog, clicks on
+    // a page hosted inside it reach the page's controls.
     if (item.style & SS_NOTIFY)
         widget->installEventFilter(new StaticClicks(widget));
     else
-        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        SetPassesMouseThrough(widget);
     control->AttachWidget(widget);
     return control;
 }
@@ -614,6 +659,18 @@ bool IsPushButton(const CWnd* control)
     if (!IsButtonControl(control)) return false;
     const DWORD type = control->GetStyle() & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+}
+
+void SetPassesMouseThrough(QWidget* widget)
+{
+    if (!widget || PassesMouseThrough(widget)) return;
+    widget->setProperty(kMouseThroughProperty, true);
+    widget->installEventFilter(new MouseThrough(widget));
+}
+
+bool PassesMouseThrough(const QWidget* widget)
+{
+    return widget && widget->property(kMouseThroughProperty).toBool();
 }
 
 // Installs the buddy's arrow keys; the spin control calls it from SetBuddy.

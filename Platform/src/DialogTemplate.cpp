@@ -47,6 +47,8 @@ const DialogTemplate* FindDialogTemplate(int id)
     return nullptr;
 }
 
+std::vector<const DialogTemplate*> RegisteredDialogTemplates() { return Registered(); }
+
 RECT DialogUnitsToPixels(const RECT& units)
 {
     return RECT{MulDivRound(units.left, kDialogBaseUnitX, 4),

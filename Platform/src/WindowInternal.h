@@ -71,5 +71,11 @@ bool ParseDialogInt(const std::string& text, bool signedValue, long long* value)
 // The Shift and Ctrl state of the input event being handled (MK_SHIFT, MK_CONTROL).
 UINT CurrentKeyFlags();
 
+// A control that lets the mouse through to whatever lies beneath it, as the window system's hit test
+// passes over a static without SS_NOTIFY and a group box: the control takes no mouse input itself,
+// while its own children (pages hosted inside it) still take the mouse wherever they sit.
+void SetPassesMouseThrough(QWidget* widget);
+bool PassesMouseThrough(const QWidget* widget);
+
 // The pixels of a bitmap handle (CreateCompatibleBitmap), or null.
 const QImage* ImageOfBitmap(void* bitmap);
