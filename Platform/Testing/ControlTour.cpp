@@ -1,0 +1,281 @@
+#include "ControlTour.h"
+
+#include "CButton.h"
+#include "DialogDriver.h"
+
+#include "../src/WindowInternal.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QPointer>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+QWidget* TopLevelOf(CWnd* window)
+{
+    QWidget* w = window ? window->GetWidget() : nullptr;
+    return w ? w->window() : nullptr;
+}
+
+// The window of ours that input reaching widget belongs to: widget's own, or that of the nearest
+// parent with one; controls that let the mouse through pass it on to their parent.
+CWnd* OwnerOfInput(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (PassesMouseThrough(w)) continue;
+        if (CWnd* wnd = CWnd::FromWidget(w)) return wnd;
+    }
+    return nullptr;
+}
+
+// Notes the first widget that a mouse press reaches: the receiver the toolkit's hit test chose.
+class PressWatch : public QObject {
+public:
+    PressWatch() { qApp->installEventFilter(this); }
+    ~PressWatch() override { qApp->removeEventFilter(this); }
+    HWND Receiver() const { return m_receiver; }
+    bool Pressed() const { return m_pressed; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && !m_pressed && object->isWidgetType()) {
+            m_pressed = true;
+            CWnd* wnd = OwnerOfInput(static_cast<QWidget*>(object));
+            m_receiver = wnd ? wnd->GetSafeHwnd() : nullptr;
+        }
+        return false;
+    }
+
+private:
+    bool m_pressed = false;
+    HWND m_receiver = nullptr;
+};
+
+HWND ClickAt(CWnd* window, POINT point)
+{
+    QWidget* top = TopLevelOf(window);
+    if (!top || !top->isVisible()) return nullptr;
+    QPointer<QWindow> handle = top->windowHandle();
+    if (!handle) return nullptr;
+    HWND receiver = nullptr;
+    {
+        PressWatch watch;
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, QPoint(point.x, point.y));
+        receiver = watch.Receiver();
+    }
+    // A click on a drop-down box opens its list; Esc closes it again, as a person would.
+    for (int guard = 0; guard < 4 && handle && QApplication::activePopupWidget(); ++guard)
+        QTest::keyClick(handle.data(), Qt::Key_Escape);
+    ProcessEvents();
+    return receiver;
+}
+
+void CollectShown(QWidget* widget, bool includePages, std::vector<CWnd*>* controls,
+                  std::vector<CDialog*>* pages)
+{
+    for (QObject* child : widget->children()) {
+        if (!child->isWidgetType()) continue;
+        auto* w = static_cast<QWidget*>(child);
+        if (w->isWindow() || w->isHidden()) continue;
+        CWnd* wnd = CWnd::FromWidget(w);
+        if (auto* page = dynamic_cast<CDialog*>(wnd)) {
+            if (pages) pages->push_back(page);
+            if (includePages) CollectShown(w, includePages, controls, pages);
+            continue;
+        }
+        if (wnd && controls) controls->push_back(wnd);
+        CollectShown(w, includePages, controls, pages);
+    }
+}
+
+bool IsGroupBox(CWnd* control)
+{
+    return control && qobject_cast<QGroupBox*>(control->GetWidget()) != nullptr;
+}
+
+bool IsClickable(CWnd* control)
+{
+    QWidget* w = control ? control->GetWidget() : nullptr;
+    return w && w->isVisible() && w->isEnabled() && !LetsMouseThrough(control);
+}
+
+DWORD ButtonType(CWnd* control) { return control->GetStyle() & BS_TYPEMASK; }
+
+bool IsRadio(CWnd* control)
+{
+    if (!dynamic_cast<CButton*>(control) || IsGroupBox(control)) return false;
+    return ButtonType(control) == BS_RADIOBUTTON || ButtonType(control) == BS_AUTORADIOBUTTON;
+}
+
+}  // namespace
+
+POINT CentreInTopLevel(CWnd* control)
+{
+    QWidget* w = control ? control->GetWidget() : nullptr;
+    if (!w) return POINT{0, 0};
+    const QPoint p = w->mapTo(w->window(), w->rect().center());
+    return POINT{p.x(), p.y()};
+}
+
+CWnd* WindowAtPoint(CWnd* window, POINT point)
+{
+    QWidget* top = TopLevelOf(window);
+    if (!top || !top->rect().contains(QPoint(point.x, point.y))) return nullptr;
+    QWidget* hit = top->childAt(QPoint(point.x, point.y));
+    return OwnerOfInput(hit ? hit : top);
+}
+
+CWnd* ClickAtPoint(CWnd* window, POINT point) { return CWnd::FromHandle(ClickAt(window, point)); }
+
+CWnd* ClickAtCentre(CWnd* control) { return ClickAtPoint(control, CentreInTopLevel(control)); }
+
+std::vector<CWnd*> ShownControls(CWnd* dialog, bool includePages)
+{
+    std::vector<CWnd*> controls;
+    if (dialog && dialog->GetWidget()) CollectShown(dialog->GetWidget(), includePages, &controls, nullptr);
+    return controls;
+}
+
+std::vector<CDialog*> ShownPages(CWnd* dialog)
+{
+    std::vector<CDialog*> pages;
+    if (dialog && dialog->GetWidget()) CollectShown(dialog->GetWidget(), true, nullptr, &pages);
+    return pages;
+}
+
+bool LetsMouseThrough(CWnd* control)
+{
+    return control && control->GetWidget() && PassesMouseThrough(control->GetWidget());
+}
+
+std::string DescribeControl(CWnd* control)
+{
+    if (!control) return "nothing";
+    std::string text = "id " + std::to_string(control->GetDlgCtrlID());
+    const CString caption = control->GetWindowText();
+    if (!caption.IsEmpty()) text += " (" + std::string(caption.GetString()) + ")";
+    for (CWnd* p = control->GetParent(); p; p = p->GetParent())
+        if (auto* d = dynamic_cast<CDialog*>(p)) {
+            text += " in dialog " + std::to_string(d->m_nIDHelp);
+            break;
+        }
+    if (auto* d = dynamic_cast<CDialog*>(control)) text = "dialog " + std::to_string(d->m_nIDHelp);
+    return text;
+}
+
+ControlTourResult TourControls(CWnd* window, const ControlTour& tour)
+{
+    ControlTourResult result;
+    QPointer<QWidget> top = TopLevelOf(window);
+    CWnd* topWnd = top ? CWnd::FromWidget(top) : nullptr;
+    if (!topWnd || !top->isVisible()) {
+        result.faults.push_back("the window is not shown");
+        return result;
+    }
+    const HWND topHandle = topWnd->GetSafeHwnd();
+    std::set<HWND> seenPages;
+    std::set<HWND> visited;
+    std::set<HWND> declined;
+    std::vector<HWND> order;
+    std::map<HWND, int> firstSeen;
+    int generation = 0;
+    HWND last = nullptr;
+
+    auto alive = [&]() { return top && top->isVisible() && CWnd::FromHandle(topHandle); };
+    auto seePages = [&]() {
+        std::vector<CDialog*> pages;
+        if (auto* d = dynamic_cast<CDialog*>(CWnd::FromHandle(topHandle))) pages.push_back(d);
+        for (CDialog* page : ShownPages(CWnd::FromHandle(topHandle))) pages.push_back(page);
+        for (CDialog* page : pages) {
+            const HWND h = page->GetSafeHwnd();
+            if (!seenPages.insert(h).second) continue;
+            result.templates.insert(static_cast<int>(page->m_nIDHelp));
+            if (tour.onPage) tour.onPage(*page);
+        }
+    };
+    // Unclicked controls, those shown last first (the pages a click just brought up), else in
+    // creation order.
+    auto candidates = [&]() {
+        std::vector<CWnd*> out;
+        for (CWnd* c : ShownControls(CWnd::FromHandle(topHandle))) {
+            const HWND h = c->GetSafeHwnd();
+            firstSeen.emplace(h, generation);
+            if (visited.count(h) || declined.count(h) || !IsClickable(c)) continue;
+            if (tour.shouldClick && !tour.shouldClick(*c)) {
+                declined.insert(h);
+                continue;
+            }
+            out.push_back(c);
+        }
+        std::stable_sort(out.begin(), out.end(), [&](CWnd* a, CWnd* b) {
+            return firstSeen[a->GetSafeHwnd()] > firstSeen[b->GetSafeHwnd()];
+        });
+        return out;
+    };
+    auto firstClick = [&](CWnd* control) {
+        const HWND h = control->GetSafeHwnd();
+        const std::string name = DescribeControl(control);
+        visited.insert(h);
+        order.push_back(h);
+        int clicked = 0;
+        QMetaObject::Connection connection;
+        auto* button = qobject_cast<QAbstractButton*>(control->GetWidget());
+        if (button) connection = QObject::connect(button, &QAbstractButton::clicked, [&clicked]() { ++clicked; });
+        const bool radio = IsRadio(control);
+        last = h;
+        const HWND receiver = ClickAt(control, CentreInTopLevel(control));
+        if (connection) QObject::disconnect(connection);
+        ++generation;
+        ++result.controls;
+        CWnd* now = CWnd::FromHandle(h);
+        if (receiver != h) {
+            result.faults.push_back("a click at the centre of " + name + " reached " +
+                                    DescribeControl(CWnd::FromHandle(receiver)));
+        } else if (button && clicked == 0) {
+            result.faults.push_back("a click on " + name + " sent no notification");
+        } else if (radio && now && static_cast<CButton*>(now)->GetCheck() != BST_CHECKED) {
+            result.faults.push_back("a click on " + name + " left it unchecked");
+        }
+        if (now && tour.afterClick) tour.afterClick(*now, CWnd::FromHandle(receiver));
+    };
+
+    for (int guard = 0; guard < 20000 && alive(); ++guard) {
+        seePages();
+        std::vector<CWnd*> next = candidates();
+        if (!next.empty()) {
+            firstClick(next.front());
+            continue;
+        }
+        // Nothing new is shown: click the buttons already clicked again, one by one, until one brings
+        // up a control not yet clicked.
+        bool found = false;
+        const std::vector<HWND> again = order;
+        for (HWND h : again) {
+            CWnd* c = CWnd::FromHandle(h);
+            if (!c || !dynamic_cast<CButton*>(c) || !IsClickable(c)) continue;
+            last = h;
+            ClickAt(c, CentreInTopLevel(c));
+            ++generation;
+            if (!alive()) break;
+            seePages();
+            if (!candidates().empty()) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) break;
+    }
+    if (!alive() && last)
+        result.faults.push_back("the window closed after a click on " +
+                                DescribeControl(CWnd::FromHandle(last)));
+    return result;
+}
