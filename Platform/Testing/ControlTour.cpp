@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QPointer>
@@ -73,8 +74,12 @@ HWND ClickAt(CWnd* window, POINT point)
         receiver = watch.Receiver();
     }
     // A click on a drop-down box opens its list; Esc closes it again, as a person would.
-    for (int guard = 0; guard < 4 && handle && QApplication::activePopupWidget(); ++guard)
-        QTest::keyClick(handle.data(), Qt::Key_Escape);
+    for (int guard = 0; guard < 4 && QApplication::activePopupWidget(); ++guard) {
+        QWindow* keyboard = QGuiApplication::focusWindow();
+        if (!keyboard) keyboard = handle.data();
+        if (!keyboard) break;
+        QTest::keyClick(keyboard, Qt::Key_Escape);
+    }
     ProcessEvents();
     return receiver;
 }

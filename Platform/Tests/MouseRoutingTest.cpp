@@ -1,0 +1,331 @@
+// Input as a person's arrives: clicks at positions of the top-level window, keys to the window that
+// has the keyboard. Pages hosted inside frames and group boxes take the mouse at any depth, while
+// plain statics and group boxes leave it to what lies beneath them; a radio group is one tab stop;
+// an open drop-down list keeps Enter to itself; windows open where a person looks for them.
+#include "CButton.h"
+#include "CComboBox.h"
+#include "CDialog.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "DialogTemplate.h"
+#include "PlatformTesting.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    IDD_HOSTING = 9400,
+    IDD_FRAMED_RADIOS,
+    IDD_BOXED_PAGE,
+    IDD_NESTED_PAGE,
+    IDC_MENU_A = 9410,
+    IDC_MENU_B,
+    IDC_FRAME,
+    IDC_LABEL,
+    IDC_UNDER_BOX,
+    IDC_LATE_BOX,
+    IDC_PAGE_BOX,
+    IDC_LIST,
+    IDC_PAGE_RADIO1 = 9430,
+    IDC_PAGE_RADIO2,
+    IDC_PAGE_RADIO3,
+    IDC_PAGE_BUTTON,
+    IDC_BOXED_CHECK = 9440,
+    IDC_INNER_FRAME,
+    IDC_NESTED_BUTTON = 9450,
+};
+
+constexpr DWORD kMenuRadio = BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_TABSTOP;
+constexpr DWORD kPageRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+
+// Every radio of a group a tab stop, as the remote controls have them; the frame hosts a page; a
+// button lies under a group box listed after it; a second group box hosts a page with a frame of its
+// own around a third page.
+constexpr DialogItem kHostingItems[] = {
+    {DialogItemKind::Button, IDC_MENU_A, "A", 4, 4, 30, 12, kMenuRadio | WS_GROUP},
+    {DialogItemKind::Button, IDC_MENU_B, "B", 36, 4, 30, 12, kMenuRadio},
+    {DialogItemKind::Static, IDC_FRAME, "", 4, 18, 100, 40, SS_ETCHEDFRAME},
+    {DialogItemKind::Static, IDC_LABEL, "a label", 4, 62, 50, 10, SS_LEFT},
+    {DialogItemKind::Button, IDC_UNDER_BOX, "under", 10, 84, 40, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::Button, IDC_LATE_BOX, "box", 4, 74, 100, 30, BS_GROUPBOX},
+    {DialogItemKind::Button, IDC_PAGE_BOX, "pages", 110, 4, 100, 100, BS_GROUPBOX},
+    {DialogItemKind::ComboBox, IDC_LIST, "", 4, 108, 60, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {DialogItemKind::Button, IDOK, "OK", 110, 108, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+};
+constexpr DialogItem kFramedRadioItems[] = {
+    {DialogItemKind::Button, IDC_PAGE_RADIO1, "one", 2, 2, 40, 10, kPageRadio | WS_GROUP},
+    {DialogItemKind::Button, IDC_PAGE_RADIO2, "two", 44, 2, 40, 10, kPageRadio},
+    {DialogItemKind::Button, IDC_PAGE_RADIO3, "three", 2, 14, 40, 10, kPageRadio},
+    {DialogItemKind::Button, IDC_PAGE_BUTTON, "push", 44, 14, 40, 12, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+};
+constexpr DialogItem kBoxedItems[] = {
+    {DialogItemKind::Button, IDC_BOXED_CHECK, "tick", 2, 2, 50, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {DialogItemKind::Static, IDC_INNER_FRAME, "", 2, 14, 80, 40, SS_BLACKFRAME},
+};
+constexpr DialogItem kNestedItems[] = {
+    {DialogItemKind::Button, IDC_NESTED_BUTTON, "deep", 2, 2, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogTemplate kTemplates[] = {
+    {IDD_HOSTING, "hosting", 220, 130, WS_POPUP | WS_CAPTION, nullptr, 9, kHostingItems,
+     static_cast<int>(std::size(kHostingItems))},
+    {IDD_FRAMED_RADIOS, nullptr, 90, 30, WS_CHILD, nullptr, 9, kFramedRadioItems,
+     static_cast<int>(std::size(kFramedRadioItems))},
+    {IDD_BOXED_PAGE, nullptr, 90, 60, WS_CHILD, nullptr, 9, kBoxedItems, static_cast<int>(std::size(kBoxedItems))},
+    {IDD_NESTED_PAGE, nullptr, 60, 30, WS_CHILD, nullptr, 9, kNestedItems,
+     static_cast<int>(std::size(kNestedItems))},
+};
+const DialogTemplateRegistration kRegistration(kTemplates, static_cast<int>(std::size(kTemplates)));
+
+class LoggingPage : public CDialog {
+public:
+    std::vector<std::string>* log = nullptr;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED && log) log->push_back("page " + std::to_string(LOWORD(wParam)));
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+class HostingDialog : public CDialog {
+public:
+    HostingDialog() : CDialog(IDD_HOSTING) {}
+    std::vector<std::string> log;
+    std::vector<POINT> clicks;
+    LoggingPage framed, boxed, nested;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (LoggingPage* page : {&framed, &boxed, &nested}) page->log = &log;
+        framed.Create(IDD_FRAMED_RADIOS, GetDlgItem(IDC_FRAME));
+        framed.SetWindowPos(nullptr, 4, 4, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        boxed.Create(IDD_BOXED_PAGE, GetDlgItem(IDC_PAGE_BOX));
+        boxed.SetWindowPos(nullptr, 4, 16, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        nested.Create(IDD_NESTED_PAGE, boxed.GetDlgItem(IDC_INNER_FRAME));
+        nested.SetWindowPos(nullptr, 2, 2, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        CheckDlgButton(IDC_MENU_A, BST_CHECKED);
+        framed.CheckDlgButton(IDC_PAGE_RADIO1, BST_CHECKED);
+        auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_LIST));
+        for (const char* s : {"small", "medium", "large"}) list->AddString(s);
+        list->SetCurSel(0);
+        return TRUE;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == BN_CLICKED) log.push_back("window " + std::to_string(LOWORD(wParam)));
+        if (HIWORD(wParam) == CBN_SELCHANGE) log.push_back("list");
+        return CDialog::OnCommand(wParam, lParam);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LBUTTONDOWN)
+            clicks.push_back(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+    void OnOK() override { log.push_back("ok"); }
+};
+
+struct Shown {
+    HostingDialog dialog;
+    Shown()
+    {
+        EXPECT_TRUE(dialog.Create(IDD_HOSTING));
+        dialog.ShowWindow(SW_SHOW);
+        ProcessEvents();
+        dialog.log.clear();
+    }
+    ~Shown() { dialog.DestroyWindow(); }
+    int FocusId() const
+    {
+        CWnd* focus = CWnd::FromWidget(QApplication::focusWidget());
+        return focus ? focus->GetDlgCtrlID() : 0;
+    }
+};
+
+// A key as the keyboard gives it: to the window that has the keyboard (an open list, or the
+// dialog), which hands it on to its focused control.
+void TypeKey(CWnd* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow* target = QGuiApplication::focusWindow();
+    if (!target) target = window->GetWidget()->window()->windowHandle();
+    QTest::keyClick(target, key, modifiers);
+    ProcessEvents();
+}
+
+TEST(MouseRoutingTest, EveryControlOfPagesInFramesAndGroupBoxesTakesAClickAtItsCentre)
+{
+    Shown s;
+    const ControlTourResult tour = TourControls(&s.dialog, ControlTour{});
+    for (const std::string& fault : tour.faults) ADD_FAILURE() << fault;
+    EXPECT_EQ(tour.templates,
+              (std::set<int>{IDD_HOSTING, IDD_FRAMED_RADIOS, IDD_BOXED_PAGE, IDD_NESTED_PAGE}));
+    // Two menu radios, four page controls, the button under the box, the tick box, the deep button,
+    // the list and OK.
+    EXPECT_EQ(tour.controls, 11);
+}
+
+TEST(MouseRoutingTest, ClicksOnPageControlsReachThemAndTheirPages)
+{
+    Shown s;
+    CWnd* radio = s.dialog.framed.GetDlgItem(IDC_PAGE_RADIO3);
+    EXPECT_EQ(WindowAtPoint(&s.dialog, CentreInTopLevel(radio)), radio);
+    EXPECT_EQ(ClickAtCentre(radio), radio);
+    EXPECT_EQ(s.dialog.framed.IsDlgButtonChecked(IDC_PAGE_RADIO3), 1u);
+    EXPECT_EQ(s.dialog.framed.IsDlgButtonChecked(IDC_PAGE_RADIO1), 0u);
+    CWnd* deep = s.dialog.nested.GetDlgItem(IDC_NESTED_BUTTON);
+    EXPECT_EQ(ClickAtCentre(deep), deep);
+    CWnd* under = s.dialog.GetDlgItem(IDC_UNDER_BOX);
+    EXPECT_EQ(ClickAtCentre(under), under);
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"page 9432", "page 9450", "window 9414"}));
+}
+
+TEST(MouseRoutingTest, PlainStaticsGroupBoxesAndFramesAroundPagesLeaveTheClickToTheDialog)
+{
+    Shown s;
+    const auto at = [&](int id, int dx, int dy) {
+        RECT r;
+        s.dialog.GetDlgItem(id)->GetWindowRect(&r);
+        s.dialog.ScreenToClient(&r);
+        return POINT{r.left + dx, r.top + dy};
+    };
+    // The label's text, the group box's caption, the frame's edge beside its page.
+    const POINT points[] = {at(IDC_LABEL, 4, 4), at(IDC_LATE_BOX, 3, 2), at(IDC_FRAME, 1, 1),
+                            at(IDC_PAGE_BOX, 2, 120)};
+    for (const POINT& p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        s.dialog.clicks.clear();
+        EXPECT_EQ(ClickAtPoint(&s.dialog, p), &s.dialog);
+        ASSERT_EQ(s.dialog.clicks.size(), 1u);
+        EXPECT_EQ(s.dialog.clicks[0].x, p.x);
+        EXPECT_EQ(s.dialog.clicks[0].y, p.y);
+    }
+    EXPECT_TRUE(s.dialog.log.empty());
+}
+
+TEST(MouseRoutingTest, TabTreatsARadioGroupAsOneStopAndArrowsChooseInsideAPage)
+{
+    Shown s;
+    s.dialog.GetDlgItem(IDC_MENU_A)->SetFocus();
+    TypeKey(&s.dialog, Qt::Key_Tab);
+    EXPECT_EQ(s.FocusId(), IDC_PAGE_RADIO1);  // past B, into the page's checked radio
+    TypeKey(&s.dialog, Qt::Key_Down);
+    EXPECT_EQ(s.FocusId(), IDC_PAGE_RADIO2);
+    EXPECT_EQ(s.dialog.framed.IsDlgButtonChecked(IDC_PAGE_RADIO2), 1u);
+    TypeKey(&s.dialog, Qt::Key_Tab);
+    EXPECT_EQ(s.FocusId(), IDC_PAGE_BUTTON);
+    TypeKey(&s.dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(s.FocusId(), IDC_PAGE_RADIO2);
+    TypeKey(&s.dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(s.FocusId(), IDC_MENU_A);
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"page 9431"}));
+}
+
+TEST(MouseRoutingTest, EnterInAnOpenDropDownListOnlyChoosesTheEntry)
+{
+    Shown s;
+    CWnd* list = s.dialog.GetDlgItem(IDC_LIST);
+    const POINT centre = CentreInTopLevel(list);
+    QTest::mouseClick(s.dialog.GetWidget()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(centre.x, centre.y));
+    ProcessEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    TypeKey(&s.dialog, Qt::Key_Down);
+    TypeKey(&s.dialog, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(static_cast<CComboBox*>(list)->GetCurSel(), 1);
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"list"}));
+    // With the list closed, Enter is the dialog's again.
+    TypeKey(&s.dialog, Qt::Key_Return);
+    EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"list", "window 1", "ok"}));
+}
+
+// A plain top-level window of a given frame rectangle.
+class PlainWindow : public CWnd {
+public:
+    explicit PlainWindow(const RECT& rect) { CreatePlainWindow(nullptr, rect, "owner"); }
+    ~PlainWindow() override { DestroyWindow(); }
+};
+
+TEST(WindowPlacementTest, ADialogWindowOpensCentredOnItsOwnerAndKeptOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    PlainWindow owner(RECT{screen.left() + 40, screen.top() + 30, screen.left() + 640, screen.top() + 530});
+    owner.ShowWindow(SW_SHOW);
+    ModalScript script;
+    RECT seen{};
+    script.Answer([&](CDialog& d) {
+        d.GetWindowRect(&seen);
+        return IDCANCEL;
+    });
+    CDialog dialog(IDD_HOSTING, &owner);
+    dialog.DoModal();
+    RECT around;
+    owner.GetWindowRect(&around);
+    EXPECT_NEAR((seen.left + seen.right) / 2, (around.left + around.right) / 2, 1);
+    EXPECT_NEAR((seen.top + seen.bottom) / 2, (around.top + around.bottom) / 2, 1);
+
+    // An owner at the screen's corner: the dialog stays on the screen.
+    owner.MoveWindow(screen.left() - 200, screen.top() - 200, 300, 250, TRUE);
+    script.Answer([&](CDialog& d) {
+        d.GetWindowRect(&seen);
+        return IDCANCEL;
+    });
+    CDialog again(IDD_HOSTING, &owner);
+    again.DoModal();
+    EXPECT_EQ(seen.left, screen.left());
+    EXPECT_EQ(seen.top, screen.top());
+}
+
+// Counts the times a widget is brought to the front of its siblings or of the other windows.
+class RaiseCounter : public QObject {
+public:
+    explicit RaiseCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange) ++count;
+        return false;
+    }
+};
+
+TEST(WindowPlacementTest, AWindowShownAgainComesToTheFront)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const RECT rect{screen.left() + 10, screen.top() + 10, screen.left() + 310, screen.top() + 210};
+    PlainWindow first(rect);
+    PlainWindow second(rect);
+    RaiseCounter raised(first.GetWidget());
+    first.ShowWindow(SW_SHOW);
+    second.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    first.ShowWindow(SW_HIDE);
+    raised.count = 0;
+    first.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    EXPECT_GE(raised.count, 1);
+    EXPECT_EQ(QApplication::activeWindow(), first.GetWidget());
+    // Shown without activating, it stays where it is.
+    first.ShowWindow(SW_HIDE);
+    raised.count = 0;
+    first.ShowWindow(SW_SHOWNA);
+    ProcessEvents();
+    EXPECT_EQ(raised.count, 0);
+}
+
+}  // namespace
