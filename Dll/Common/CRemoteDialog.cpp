@@ -68,6 +68,10 @@ void CRemoteDialog::LoadParameter()
     const int top = static_cast<int>(GetPrivateProfileIntA("Window", "Top", 0, file));
     const int left = static_cast<int>(GetPrivateProfileIntA("Window", "Left", 0, file));
     const int display = static_cast<int>(GetPrivateProfileIntA("Window", "Display", 0, file));
+    char probe[32] = {};
+    m_placeBesideHost =
+        GetPrivateProfileStringA("Window", "Top", "", probe, sizeof(probe), file) == 0 &&
+        GetPrivateProfileStringA("Window", "Left", "", probe, sizeof(probe), file) == 0;
     RECT placed;
     PlaceWindowRect(this, top, left, &placed);
     MoveWindow(&placed, TRUE);
@@ -96,6 +100,28 @@ BOOL CRemoteDialog::SaveParameter(const char* file)
     ok = WritePrivateProfileStringA("Window", "Display",
                                     placement.showCmd != SW_SHOWMINIMIZED ? "1" : "0", file) && ok;
     return ok;
+}
+
+LRESULT CRemoteDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Placed when first shown, not when loaded: the host's window finds its own place only after the
+    // remotes are made.
+    if (message == WM_SHOWWINDOW && wParam && m_placeBesideHost && !IsIconic()) {
+        m_placeBesideHost = false;
+        PlaceBesideHost();
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CRemoteDialog::PlaceBesideHost()
+{
+    CWnd* host = m_pHost ? m_pHost->GetTopLevelParent() : nullptr;
+    if (!host || host == this || !host->IsWindowVisible()) return;
+    RECT around;
+    host->GetWindowRect(&around);
+    RECT placed;
+    PlaceWindowRect(this, around.top, around.right, &placed);
+    MoveWindow(&placed, TRUE);
 }
 
 void CRemoteDialog::MinimiseAndHide()

@@ -4,7 +4,8 @@
 // (its own PreTranslateMessage, or a page's WM_SUBDIALOG_KEYDOWN). The close box, OK and Esc
 // minimise and then hide the window; it is never destroyed by the user. LoadParameter and
 // SaveParameter keep the window's top-left corner and whether it was shown in the settings file
-// beside the executable.
+// beside the executable; a remote whose file holds no corner yet is first shown beside the host's
+// window.
 #pragma once
 
 #include "CDialog.h"
@@ -43,13 +44,18 @@ protected:
     // Writes the settings file; a derived destroy handler calls it.
     void OnDestroy();
     LRESULT OnSubdialogKeyDown(WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Minimised, then hidden: the state GetShow reports as 2.
     void MinimiseAndHide();
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Moves the window to the right of the host's window, its top level with the host's.
+    void PlaceBesideHost();
+
     const char* m_settingsFile = nullptr;
+    bool m_placeBesideHost = false;
 };
 
 // CRemotePage: a page of a remote control. Its Space key goes to the container as

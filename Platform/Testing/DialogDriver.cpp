@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -104,6 +106,17 @@ void PressKey(CWnd* window, UINT vk, UINT keyFlags)
     const Qt::KeyboardModifiers modifiers = ModifiersOf(keyFlags);
     if (vk == VK_TAB && (keyFlags & MK_SHIFT)) key = Qt::Key_Backtab;
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+}
+
+void TypeKey(CWnd* window, UINT vk, UINT keyFlags)
+{
+    QWindow* target = QGuiApplication::focusWindow();
+    if (!target && window && window->GetWidget()) target = window->GetWidget()->window()->windowHandle();
+    if (!target) return;
+    int key = QtKeyFromVirtualKey(vk);
+    if (vk == VK_TAB && (keyFlags & MK_SHIFT)) key = Qt::Key_Backtab;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), ModifiersOf(keyFlags));
+    ProcessEvents();
 }
 
 void ScrollControl(CWnd* parent, int id, UINT code)

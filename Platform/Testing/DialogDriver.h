@@ -19,6 +19,9 @@ void TypeInto(CWnd* parent, int id, const char* text);
 // A key press and release (virtual key, MK_SHIFT / MK_CONTROL) at the widget that has the focus in
 // window's top-level window (or window itself).
 void PressKey(CWnd* window, UINT vk, UINT keyFlags = 0);
+// A key press and release as the keyboard gives it: to the window that has the keyboard (an open
+// drop-down list, say, or else window's top-level window), which hands it on as the toolkit does.
+void TypeKey(CWnd* window, UINT vk, UINT keyFlags = 0);
 // Gives control id the focus.
 void FocusControl(CWnd* parent, int id);
 // A scroll bar's action as its keys make it: SB_LINEUP/DOWN, SB_PAGEUP/DOWN, SB_TOP/BOTTOM.

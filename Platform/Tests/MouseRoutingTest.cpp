@@ -156,16 +156,6 @@ struct Shown {
     }
 };
 
-// A key as the keyboard gives it: to the window that has the keyboard (an open list, or the
-// dialog), which hands it on to its focused control.
-void TypeKey(CWnd* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWindow* target = QGuiApplication::focusWindow();
-    if (!target) target = window->GetWidget()->window()->windowHandle();
-    QTest::keyClick(target, key, modifiers);
-    ProcessEvents();
-}
-
 TEST(MouseRoutingTest, EveryControlOfPagesInFramesAndGroupBoxesTakesAClickAtItsCentre)
 {
     Shown s;
@@ -220,16 +210,16 @@ TEST(MouseRoutingTest, TabTreatsARadioGroupAsOneStopAndArrowsChooseInsideAPage)
 {
     Shown s;
     s.dialog.GetDlgItem(IDC_MENU_A)->SetFocus();
-    TypeKey(&s.dialog, Qt::Key_Tab);
+    TypeKey(&s.dialog, VK_TAB);
     EXPECT_EQ(s.FocusId(), IDC_PAGE_RADIO1);  // past B, into the page's checked radio
-    TypeKey(&s.dialog, Qt::Key_Down);
+    TypeKey(&s.dialog, VK_DOWN);
     EXPECT_EQ(s.FocusId(), IDC_PAGE_RADIO2);
     EXPECT_EQ(s.dialog.framed.IsDlgButtonChecked(IDC_PAGE_RADIO2), 1u);
-    TypeKey(&s.dialog, Qt::Key_Tab);
+    TypeKey(&s.dialog, VK_TAB);
     EXPECT_EQ(s.FocusId(), IDC_PAGE_BUTTON);
-    TypeKey(&s.dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+    TypeKey(&s.dialog, VK_TAB, MK_SHIFT);
     EXPECT_EQ(s.FocusId(), IDC_PAGE_RADIO2);
-    TypeKey(&s.dialog, Qt::Key_Backtab, Qt::ShiftModifier);
+    TypeKey(&s.dialog, VK_TAB, MK_SHIFT);
     EXPECT_EQ(s.FocusId(), IDC_MENU_A);
     EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"page 9431"}));
 }
@@ -243,13 +233,13 @@ TEST(MouseRoutingTest, EnterInAnOpenDropDownListOnlyChoosesTheEntry)
                       QPoint(centre.x, centre.y));
     ProcessEvents();
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-    TypeKey(&s.dialog, Qt::Key_Down);
-    TypeKey(&s.dialog, Qt::Key_Return);
+    TypeKey(&s.dialog, VK_DOWN);
+    TypeKey(&s.dialog, VK_RETURN);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(static_cast<CComboBox*>(list)->GetCurSel(), 1);
     EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"list"}));
     // With the list closed, Enter is the dialog's again.
-    TypeKey(&s.dialog, Qt::Key_Return);
+    TypeKey(&s.dialog, VK_RETURN);
     EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"list", "window 1", "ok"}));
 }
 

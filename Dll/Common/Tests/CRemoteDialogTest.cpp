@@ -201,16 +201,30 @@ TEST_F(CRemoteDialogTest, OpeningAgainClosesTheEarlierWindowWithItsSettings)
     EXPECT_TRUE(Remote()->IsWindowVisible());
 }
 
-TEST_F(CRemoteDialogTest, MissingSettingsStartAtTheCornerMinimisedAndHidden)
+TEST_F(CRemoteDialogTest, MissingSettingsStartHiddenAndTheFirstShowPlacesTheRemoteBesideTheHost)
 {
     RecordingHost host;
+    host.MoveWindow(30, 20, 300, 200);
+    host.ShowWindow(SW_SHOW);
     ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
-    RECT r;
-    Remote()->GetWindowRect(&r);
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
     EXPECT_FALSE(Remote()->IsWindowVisible());
     EXPECT_EQ(TestRemote_GetShow(), 2);
+    // The host's window finds its place after the remotes are made.
+    host.MoveWindow(50, 40, 300, 200);
+    TestRemote_ShowWindow(SW_SHOWNORMAL);
+    RECT around;
+    host.GetWindowRect(&around);
+    RECT r;
+    Remote()->GetWindowRect(&r);
+    EXPECT_EQ(r.left, around.right);
+    EXPECT_EQ(r.top, around.top);
+    // Placed once: where the user puts it, it stays when shown again.
+    Remote()->MoveWindow(5, 6, r.right - r.left, r.bottom - r.top);
+    TestRemote_ShowWindow(SW_HIDE);
+    TestRemote_ShowWindow(SW_SHOWNORMAL);
+    Remote()->GetWindowRect(&r);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.top, 6);
 }
 
 TEST_F(CRemoteDialogTest, SpaceOnAPagesFocusedSliderSendsTheUpdateRequest)
