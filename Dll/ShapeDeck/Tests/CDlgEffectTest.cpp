@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "CButton.h"
+#include "ControlTour.h"
 #include "FZEffectBaloon.h"
 #include "FZEffectMetaball.h"
 #include "ShapeDeckFixture.h"
@@ -46,6 +47,28 @@ TEST_F(ShapeDeckTest, StartsOnBaloonWithThePageDefaultsInTheGetters)
     EXPECT_EQ(depth, 0.5f);
     EXPECT_EQ(direction, 0.0f);
     EXPECT_EQ(tilt, 0.0f);
+}
+
+TEST_F(ShapeDeckTest, MenuButtonsTakeClicksWhereTheySitAndTheKeyboardReachesThem)
+{
+    RecordingHost host;
+    Open(&host);
+    // A click at the button's place in the window, found by the toolkit's own hit test.
+    CWnd* metaball = MenuPage(IDD_MENU_3D)->GetDlgItem(IDC_MENU3D_METABALL);
+    EXPECT_EQ(ClickAtCentre(metaball), metaball);
+    EXPECT_EQ(Caption(), "ﾒﾀﾎﾞｰﾙ");
+    EXPECT_TRUE(EffectPage(IDD_EFFECT_METABALL)->IsWindowVisible());
+    CWnd* update = EffectWindow()->GetDlgItem(IDC_EFFECT_UPDATE);
+    EXPECT_EQ(ClickAtCentre(update), update);
+    ASSERT_EQ(host.Of(WM_REMOTE_EFFECT).size(), 1u);
+    EXPECT_EQ(host.Of(WM_REMOTE_EFFECT)[0].text, "metaball");
+    // Tab leaves the four group buttons for the menu page's chosen button; an arrow chooses the next.
+    EffectWindow()->GetDlgItem(IDC_EFFECT_RADIO_3D)->SetFocus();
+    TypeKey(EffectWindow(), VK_TAB);
+    EXPECT_EQ(CWnd::GetFocus(), metaball);
+    TypeKey(EffectWindow(), VK_DOWN);
+    EXPECT_EQ(Caption(), "曲げる");
+    EXPECT_TRUE(EffectPage(IDD_EFFECT_FIT_CURVE)->IsWindowVisible());
 }
 
 struct FunctionCase {

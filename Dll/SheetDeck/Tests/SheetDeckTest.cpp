@@ -1,9 +1,11 @@
 // SheetDeck loaded as the program loads it: dlopen from its folder, functions bound by name.
 #include "CComboBox.h"
 #include "CDialog.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "LibraryLoader.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,31 @@ TEST_F(SheetDeckTest, FirstOpeningShows320By240AndTheSizeListsAndOkKeepsThem)
     m_deck.GetSize(w, h);
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
+}
+
+TEST_F(SheetDeckTest, EnterInAnOpenSizeListOnlyChoosesTheSize)
+{
+    m_deck.Open();
+    ModalScript script;
+    bool dropped = false;
+    bool closedAgain = false;
+    std::string chosen;
+    script.Answer([&](CDialog& d) {
+        ClickAtCentre(d.GetDlgItem(8000));  // the box takes the keyboard
+        TypeKey(&d, VK_F1 + 3);             // F4 drops its list
+        dropped = QApplication::activePopupWidget() != nullptr;
+        TypeKey(&d, VK_DOWN);
+        TypeKey(&d, VK_RETURN);
+        closedAgain = QApplication::activePopupWidget() == nullptr;
+        chosen = Shown(d).first;
+        return IDCANCEL;
+    });
+    // Had Enter pressed OK as well, the run would have ended with OK before the script's Cancel.
+    EXPECT_EQ(m_deck.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(closedAgain);
+    EXPECT_NE(chosen, "320");
+    EXPECT_NE(chosen, "");
 }
 
 TEST_F(SheetDeckTest, MultipliersScaleBothNumbersAndStopAtTheIntRange)

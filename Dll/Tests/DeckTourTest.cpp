@@ -1,0 +1,184 @@
+// Every control of every window and page of the eight dialog libraries takes a click at its
+// centre, delivered to the top-level window at that position: the toolkit's own hit test has to pick
+// the control. Each library is loaded as the program loads it; a remote control is opened with a
+// recording host and shown, a modal dialog is toured while its run waits for the user. Pages come up
+// as a person brings them up, by clicking the buttons that choose them, and the tour must see every
+// template the library registers.
+#include "CDialog.h"
+#include "CommonDialogScripts.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "DialogTemplate.h"
+#include "LibraryLoader.h"
+#include "PlatformTesting.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+struct Deck {
+    const char* library;
+    const char* folder;
+    const char* prefix;  // of the C interface: DDEffect_Open...
+    bool remote;
+    // Templates no click brings up: pages whose choosing buttons the library keeps hidden for good.
+    std::set<int> unreachable;
+    // A control whose right click (not part of the tour) opens a window of its own, or 0, and the
+    // control whose click shows it first.
+    int rightClick;
+    int showing;
+};
+
+std::ostream& operator<<(std::ostream& out, const Deck& deck) { return out << deck.library; }
+
+const Deck kDecks[] = {
+    // 芋虫 and ﾎﾟｯﾌﾟｱｯﾌﾟ: no menu button shows their pages.
+    {"ShapeDeck", KORVEL_SHAPEDECK_DIR, "DDEffect", true, {7011, 7037}, 0, 0},
+    // A right click on the first colour of the gradation's palette opens the colour slider.
+    {"TintDeck", KORVEL_TINTDECK_DIR, "DDColor", true, {}, 1028, 1003},
+    {"SheenDeck", KORVEL_SHEENDECK_DIR, "DDAttribute", true, {}, 0, 0},
+    {"StageDeck", KORVEL_STAGEDECK_DIR, "DDScene", true, {}, 0, 0},
+    // 額縁 and ﾃｽﾄ: their type buttons stay hidden.
+    {"RimDeck", KORVEL_RIMDECK_DIR, "DDFrame", false, {3002, 3005}, 0, 0},
+    {"GlyphDeck", KORVEL_GLYPHDECK_DIR, "DDText", false, {}, 0, 0},
+    {"SheetDeck", KORVEL_SHEETDECK_DIR, "DDNewZImage", false, {}, 0, 0},
+    {"PicDeck", KORVEL_PICDECK_DIR, "DDImagePanel", false, {}, 0, 0},
+};
+
+// The templates a library registers, found the first time it is loaded in this process.
+std::set<int> TemplatesOf(const Deck& deck, const std::set<const DialogTemplate*>& before)
+{
+    static std::map<std::string, std::set<int>> known;
+    auto found = known.find(deck.library);
+    if (found != known.end() && !found->second.empty()) return found->second;
+    std::set<int> ids;
+    for (const DialogTemplate* t : RegisteredDialogTemplates())
+        if (!before.count(t)) ids.insert(t->id);
+    known[deck.library] = ids;
+    return ids;
+}
+
+// The buttons that close a window: the test clicks them itself, last.
+bool Closes(CWnd& control)
+{
+    const int id = control.GetDlgCtrlID();
+    return id == IDOK || id == IDCANCEL;
+}
+
+class DeckTourTest : public testing::TestWithParam<Deck> {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("korvel-tour-" + std::to_string(getpid()) + "-" + GetParam().library);
+        std::filesystem::create_directories(m_dir);
+        m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
+    }
+    void TearDown() override
+    {
+        SetModalDialogHook(nullptr);
+        m_exe.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // Tours window, then clicks its closing buttons; every fault is reported. A window that a click
+    // opens modally is toured the same way before its run ends.
+    void Tour(CWnd* window)
+    {
+        const ControlTourResult tour =
+            TourControls(window, ControlTour{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr});
+        for (const std::string& fault : tour.faults) ADD_FAILURE() << fault;
+        m_seen.insert(tour.templates.begin(), tour.templates.end());
+        for (int id : {IDCANCEL, IDOK}) {
+            CWnd* button = FindControl(window, id);
+            if (!button || !button->IsWindowVisible() || !button->IsWindowEnabled()) continue;
+            EXPECT_EQ(ClickAtCentre(button), button) << DescribeControl(button);
+            break;
+        }
+    }
+    void TourEveryModalRun()
+    {
+        SetModalDialogHook([this](CDialog& dialog) {
+            Tour(&dialog);
+            return IDCANCEL;
+        });
+    }
+
+    std::set<int> m_seen;
+    std::filesystem::path m_dir;
+    std::unique_ptr<ExecutablePathScope> m_exe;
+};
+
+TEST_P(DeckTourTest, EveryControlOfEveryWindowAndPageTakesAClickAtItsCentre)
+{
+    const Deck& deck = GetParam();
+    std::set<const DialogTemplate*> before;
+    for (const DialogTemplate* t : RegisteredDialogTemplates()) before.insert(t);
+    LibraryLoader loader;
+    ASSERT_TRUE(loader.Load(deck.library, deck.folder));
+    const std::set<int> templates = TemplatesOf(deck, before);
+    ASSERT_FALSE(templates.empty());
+    const std::string prefix = deck.prefix;
+
+    MessageBoxScript boxes;
+    FileDialogScript files;
+    ColorDialogScript colours;
+    PopupMenuScript menus;
+    TourEveryModalRun();
+    if (deck.remote) {
+        auto open = reinterpret_cast<BOOL (*)(CWnd*, UINT)>(loader.Symbol((prefix + "_Open").c_str()));
+        auto show = reinterpret_cast<void (*)(int)>(loader.Symbol((prefix + "_ShowWindow").c_str()));
+        auto close = reinterpret_cast<void (*)()>(loader.Symbol((prefix + "_Close").c_str()));
+        ASSERT_TRUE(open && show && close);
+        RecordingHost host;
+        ASSERT_TRUE(open(&host, 0x81F9));
+        show(SW_SHOWNORMAL);
+        ProcessEvents();
+        CWnd* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+            if (d && w->isVisible() && templates.count(static_cast<int>(d->m_nIDHelp))) window = d;
+        }
+        ASSERT_NE(window, nullptr);
+        Tour(window);
+        if (deck.rightClick) {
+            show(SW_SHOWNORMAL);
+            if (CWnd* showing = FindControl(window, deck.showing)) ClickAtCentre(showing);
+            CWnd* target = FindControl(window, deck.rightClick);
+            ASSERT_NE(target, nullptr);
+            const POINT at = CentreInTopLevel(target);
+            QTest::mouseClick(window->GetWidget()->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                              QPoint(at.x, at.y));
+            QTest::qWait(200);  // the window it opens may wait for a timer
+        }
+        close();
+    } else {
+        auto open = reinterpret_cast<void* (*)()>(loader.Symbol((prefix + "_Open").c_str()));
+        auto run = reinterpret_cast<int (*)()>(loader.Symbol((prefix + "_DoModal").c_str()));
+        auto close = reinterpret_cast<void (*)()>(loader.Symbol((prefix + "_Close").c_str()));
+        ASSERT_TRUE(open && run && close);
+        open();
+        run();
+        close();
+    }
+    ProcessEvents();
+    for (int id : templates)
+        if (!deck.unreachable.count(id)) EXPECT_TRUE(m_seen.count(id)) << "template " << id << " never came up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, DeckTourTest, testing::ValuesIn(kDecks),
+                         [](const testing::TestParamInfo<Deck>& info) { return std::string(info.param.library); });
+
+}  // namespace
