@@ -35,9 +35,10 @@ struct Deck {
     bool remote;
     // Templates no click brings up: pages whose choosing buttons the library keeps hidden for good.
     std::set<int> unreachable;
-    // A control whose right click (not part of the tour) opens a window of its own, or 0, and the
-    // control whose click shows it first.
+    // A control whose right click (not part of the tour) opens a window of its own, or 0: its id,
+    // the template of the page it sits on, and the control whose click shows that page first.
     int rightClick;
+    int rightClickPage;
     int showing;
 };
 
@@ -45,16 +46,16 @@ std::ostream& operator<<(std::ostream& out, const Deck& deck) { return out << de
 
 const Deck kDecks[] = {
     // 芋虫 and ﾎﾟｯﾌﾟｱｯﾌﾟ: no menu button shows their pages.
-    {"ShapeDeck", KORVEL_SHAPEDECK_DIR, "DDEffect", true, {7011, 7037}, 0, 0},
+    {"ShapeDeck", KORVEL_SHAPEDECK_DIR, "DDEffect", true, {7011, 7037}, 0, 0, 0},
     // A right click on the first colour of the gradation's palette opens the colour slider.
-    {"TintDeck", KORVEL_TINTDECK_DIR, "DDColor", true, {}, 1028, 1003},
-    {"SheenDeck", KORVEL_SHEENDECK_DIR, "DDAttribute", true, {}, 0, 0},
-    {"StageDeck", KORVEL_STAGEDECK_DIR, "DDScene", true, {}, 0, 0},
+    {"TintDeck", KORVEL_TINTDECK_DIR, "DDColor", true, {}, 1028, 1003, 1003},
+    {"SheenDeck", KORVEL_SHEENDECK_DIR, "DDAttribute", true, {}, 0, 0, 0},
+    {"StageDeck", KORVEL_STAGEDECK_DIR, "DDScene", true, {}, 0, 0, 0},
     // 額縁 and ﾃｽﾄ: their type buttons stay hidden.
-    {"RimDeck", KORVEL_RIMDECK_DIR, "DDFrame", false, {3002, 3005}, 0, 0},
-    {"GlyphDeck", KORVEL_GLYPHDECK_DIR, "DDText", false, {}, 0, 0},
-    {"SheetDeck", KORVEL_SHEETDECK_DIR, "DDNewZImage", false, {}, 0, 0},
-    {"PicDeck", KORVEL_PICDECK_DIR, "DDImagePanel", false, {}, 0, 0},
+    {"RimDeck", KORVEL_RIMDECK_DIR, "DDFrame", false, {3002, 3005}, 0, 0, 0},
+    {"GlyphDeck", KORVEL_GLYPHDECK_DIR, "DDText", false, {}, 0, 0, 0},
+    {"SheetDeck", KORVEL_SHEETDECK_DIR, "DDNewZImage", false, {}, 0, 0, 0},
+    {"PicDeck", KORVEL_PICDECK_DIR, "DDImagePanel", false, {}, 0, 0, 0},
 };
 
 // The templates a library registers, found the first time it is loaded in this process.
@@ -156,7 +157,13 @@ TEST_P(DeckTourTest, EveryControlOfEveryWindowAndPageTakesAClickAtItsCentre)
         if (deck.rightClick) {
             show(SW_SHOWNORMAL);
             if (CWnd* showing = FindControl(window, deck.showing)) ClickAtCentre(showing);
-            CWnd* target = FindControl(window, deck.rightClick);
+            CWnd* target = nullptr;
+            for (CWnd* c : ShownControls(window)) {
+                auto* page = dynamic_cast<CDialog*>(c->GetParent());
+                if (c->GetDlgCtrlID() == deck.rightClick && page &&
+                    static_cast<int>(page->m_nIDHelp) == deck.rightClickPage)
+                    target = c;
+            }
             ASSERT_NE(target, nullptr);
             const POINT at = CentreInTopLevel(target);
             QTest::mouseClick(window->GetWidget()->windowHandle(), Qt::RightButton, Qt::NoModifier,

@@ -1,0 +1,137 @@
+// Every control of every dialog window of the program takes a click at its centre, delivered to the
+// top-level window at that position so that the toolkit's own hit test picks the control. The
+// dialogs are opened as a person opens them (menu commands) where the program has a command for
+// them; the two templates no command opens are run directly.
+#include "CAboutDlg.h"
+#include "CDlgPartSaveImage.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "DialogTemplate.h"
+#include "FZScene.h"
+#include "KorvelHarness.h"
+#include "KorvelIds.h"
+#include "StandardIds.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+int g_pagesOpened = 0;
+HANDLE OpenNothing(const char*, int, HWND)
+{
+    ++g_pagesOpened;
+    return reinterpret_cast<HANDLE>(1);
+}
+
+// The buttons that close a window (the combine dialog's 閉じる hides it): clicked last.
+bool Closes(CWnd& control)
+{
+    const int id = control.GetDlgCtrlID();
+    return id == IDOK || id == IDCANCEL || id == static_cast<int>(IDC_COMBINE_CLOSE);
+}
+
+class KorvelDialogTourTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+
+    void SetUp() override
+    {
+        KorvelHarness::SetUp();
+        // Before the libraries load: the templates registered now are the program's own.
+        for (const DialogTemplate* t : RegisteredDialogTemplates()) programTemplates.insert(t->id);
+        std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
+                                   dir + "/libGlyphDeck.so");
+        Start();
+    }
+
+    // Tours window and notes what it saw; the buttons that close it are left to the caller.
+    void Tour(CWnd* window)
+    {
+        const ControlTourResult tour =
+            TourControls(window, ControlTour{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr});
+        for (const std::string& fault : tour.faults) ADD_FAILURE() << fault;
+        seen.insert(tour.templates.begin(), tour.templates.end());
+    }
+
+    // Answers the next modal run with a tour and then Cancel, clicked where it sits.
+    void TourNextModal(ModalScript& script)
+    {
+        script.Answer([this](CDialog& dialog) {
+            Tour(&dialog);
+            for (int id : {IDCANCEL, IDOK}) {
+                CWnd* button = FindControl(&dialog, id);
+                if (!button || !button->IsWindowVisible() || !button->IsWindowEnabled()) continue;
+                EXPECT_EQ(ClickAtCentre(button), button) << DescribeControl(button);
+                break;
+            }
+            return IDCANCEL;
+        });
+    }
+
+    std::set<int> programTemplates;
+    std::set<int> seen;
+};
+
+TEST_F(KorvelDialogTourTest, EveryControlOfEveryDialogTakesAClickAtItsCentre)
+{
+    ASSERT_FALSE(programTemplates.empty());
+    // The about box's home page button would start a browser.
+    HANDLE (*const openUrl)(const char*, int, HWND) = CAboutDlg::openUrl;
+    CAboutDlg::openUrl = &OpenNothing;
+    g_pagesOpened = 0;
+    ColorDialogScript colours;
+    PopupMenuScript menus;
+    {
+        ModalScript script;
+        script.Answer([](CDialog& d) {
+            TypeInto(&d, 5000, "Ab");
+            return IDOK;
+        });
+        ASSERT_TRUE(Command(ID_PART_NEW_TEXT));
+    }
+    const int part = view->scene->GetSelectedIndex();
+    ASSERT_GT(part, 0);
+    {
+        ModalScript script;
+        for (int i = 0; i < 3; ++i) TourNextModal(script);
+        ASSERT_TRUE(Command(ID_APP_ABOUT));
+        ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+        ASSERT_TRUE(Command(ID_PART_SAVE_IMAGE));
+    }
+    {
+        ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+        ProcessEvents();
+        CWnd* combine = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+            if (d && w->isVisible() && d->m_nIDHelp == IDD_COMBINE_PARTS) combine = d;
+        }
+        ASSERT_NE(combine, nullptr);
+        ModalScript script;
+        Tour(combine);
+        CWnd* close = FindControl(combine, static_cast<int>(IDC_COMBINE_CLOSE));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(ClickAtCentre(close), close);
+        EXPECT_FALSE(combine->IsWindowVisible());
+    }
+    {
+        // The templates no command opens.
+        ModalScript script;
+        TourNextModal(script);
+        TourNextModal(script);
+        CDlgPartSaveImage save(view);
+        save.SetPart(view->scene->GetPart(part));
+        save.DoModal();
+        CDlgPartPrimitive primitive(view);
+        primitive.DoModal();
+    }
+    CAboutDlg::openUrl = openUrl;
+    EXPECT_GE(g_pagesOpened, 1);
+    for (int id : programTemplates) EXPECT_TRUE(seen.count(id)) << "template " << id << " never came up";
+}
+
+}  // namespace
