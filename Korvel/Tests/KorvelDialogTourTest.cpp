@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <set>
 
@@ -41,8 +43,14 @@ protected:
     void SetUp() override
     {
         KorvelHarness::SetUp();
-        // Before the libraries load: the templates registered now are the program's own.
-        for (const DialogTemplate* t : RegisteredDialogTemplates()) programTemplates.insert(t->id);
+        // The program's own templates live in the executable, the libraries' in theirs (an earlier
+        // test of this process may have left libraries loaded).
+        Dl_info self{};
+        dladdr(reinterpret_cast<void*>(&OpenNothing), &self);
+        for (const DialogTemplate* t : RegisteredDialogTemplates()) {
+            Dl_info where{};
+            if (dladdr(t, &where) && where.dli_fbase == self.dli_fbase) programTemplates.insert(t->id);
+        }
         std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
                                    dir + "/libGlyphDeck.so");
         Start();

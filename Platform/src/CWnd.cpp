@@ -728,6 +728,7 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
     from->ownsWidget = false;
     old->AttachWidget(nullptr);
     AttachWidget(widget);
+    UpdateMouseThrough(widget);
     return TRUE;
 }
 

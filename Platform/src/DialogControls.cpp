@@ -125,6 +125,17 @@ bool HasChildWidgets(const QWidget* widget)
     return false;
 }
 
+// A control whose window class of its own (a subclassed static, say) handles the mouse keeps it.
+bool HandlesMouse(const QWidget* widget)
+{
+    const CWnd* wnd = CWnd::FromWidget(const_cast<QWidget*>(widget));
+    if (!wnd) return false;
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                         WM_MOUSEMOVE})
+        if (wnd->FindMessageEntry(message, 0, 0)) return true;
+    return false;
+}
+
 // Without children the control is left out of the toolkit's hit test altogether, so that the
 // mouse reaches whatever lies beneath it: a sibling it overlaps or its parent. Once it hosts
 // children (pages) it must stay in the hit test for their sake; its own mouse input then goes on to
@@ -132,6 +143,12 @@ bool HasChildWidgets(const QWidget* widget)
 class MouseThrough : public QObject {
 public:
     explicit MouseThrough(QWidget* widget) : QObject(widget) { Update(widget); }
+
+    static void Update(QWidget* widget)
+    {
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents,
+                             !HasChildWidgets(widget) && !HandlesMouse(widget));
+    }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
@@ -146,16 +163,11 @@ protected:
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
             case QEvent::Wheel:
+                if (!object->isWidgetType() || !PassesMouseThrough(static_cast<QWidget*>(object))) return false;
                 event->ignore();
                 return true;
             default: return false;
         }
-    }
-
-private:
-    static void Update(QWidget* widget)
-    {
-        widget->setAttribute(Qt::WA_TransparentForMouseEvents, !HasChildWidgets(widget));
     }
 };
 
@@ -663,14 +675,19 @@ bool IsPushButton(const CWnd* control)
 
 void SetPassesMouseThrough(QWidget* widget)
 {
-    if (!widget || PassesMouseThrough(widget)) return;
+    if (!widget || widget->property(kMouseThroughProperty).toBool()) return;
     widget->setProperty(kMouseThroughProperty, true);
     widget->installEventFilter(new MouseThrough(widget));
 }
 
 bool PassesMouseThrough(const QWidget* widget)
 {
-    return widget && widget->property(kMouseThroughProperty).toBool();
+    return widget && widget->property(kMouseThroughProperty).toBool() && !HandlesMouse(widget);
+}
+
+void UpdateMouseThrough(QWidget* widget)
+{
+    if (widget && widget->property(kMouseThroughProperty).toBool()) MouseThrough::Update(widget);
 }
 
 // Installs the buddy's arrow keys; the spin control calls it from SetBuddy.

@@ -73,9 +73,12 @@ UINT CurrentKeyFlags();
 
 // A control that lets the mouse through to whatever lies beneath it, as the window system's hit test
 // passes over a static without SS_NOTIFY and a group box: the control takes no mouse input itself,
-// while its own children (pages hosted inside it) still take the mouse wherever they sit.
+// while its own children (pages hosted inside it) still take the mouse wherever they sit. A control
+// whose window (a subclass) handles mouse messages itself takes the mouse after all.
 void SetPassesMouseThrough(QWidget* widget);
 bool PassesMouseThrough(const QWidget* widget);
+// Looks again after the control's window changed (a subclass took it over).
+void UpdateMouseThrough(QWidget* widget);
 
 // The pixels of a bitmap handle (CreateCompatibleBitmap), or null.
 const QImage* ImageOfBitmap(void* bitmap);
