@@ -2,6 +2,7 @@
 // id on real widgets through scripted modal runs; the values come back through the getters.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "CComboBox.h"
 #include "CDialog.h"
 #include "CSpinButtonCtrl.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FaceText.h"
 #include "Gdi.h"
@@ -201,6 +203,29 @@ TEST_F(GlyphDeckTest, TypedSizesAreTakenOnlyAsNumbersAnIntHolds)
         EXPECT_EQ(Font().lfHeight, c.expected) << c.typed << " after " << before;
         before = Font().lfHeight;
     }
+}
+
+TEST_F(GlyphDeckTest, EnterInTheOpenSizeListOnlyChoosesTheSize)
+{
+    m_deck.Open();
+    bool dropped = false;
+    bool closedAgain = false;
+    CString chosen;
+    const int result = Run([&](CDialog& d) {
+        ClickAtCentre(d.GetDlgItem(IDC_COMBO_FONT_SIZE));  // the box takes the keyboard
+        TypeKey(&d, VK_F1 + 3);                             // F4 drops its list
+        dropped = QApplication::activePopupWidget() != nullptr;
+        TypeKey(&d, VK_DOWN);
+        TypeKey(&d, VK_RETURN);
+        closedAgain = QApplication::activePopupWidget() == nullptr;
+        d.GetDlgItemText(IDC_COMBO_FONT_SIZE, chosen);
+        return IDCANCEL;
+    });
+    // Had Enter pressed OK as well, the run would have ended with OK before the script's Cancel.
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(closedAgain);
+    EXPECT_NE(std::string(chosen.GetString()), "72");
 }
 
 TEST_F(GlyphDeckTest, OpeningFindsTheHeightByPrefixFromTheSecondEntry)
