@@ -42,7 +42,7 @@ std::vector<CWnd*> ShownControls(CWnd* dialog, bool includePages = true);
 std::vector<CDialog*> ShownPages(CWnd* dialog);
 
 // True for the controls a click lands beside rather than on: statics without SS_NOTIFY and group
-// boxes, which leave the mouse to what lies beneath them.
+// boxes, which leave the mouse to what lies beneath them (unless a subclass of theirs handles it).
 bool LetsMouseThrough(CWnd* control);
 
 struct ControlTour {
