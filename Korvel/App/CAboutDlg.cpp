@@ -9,8 +9,9 @@
 namespace {
 
 const DialogItem kAboutItems[] = {
-    {DialogItemKind::Static, -1, "Korvelaine V1.91", 12, 10, 90, 8, SS_LEFT},
-    {DialogItemKind::Static, -1, "（ﾌｧｲﾙﾊﾞｰｼﾞｮﾝ 10）", 12, 22, 90, 8, SS_LEFT},
+    {DialogItemKind::Static, -1, "128", 8, 8, 21, 21, SS_ICON},
+    {DialogItemKind::Static, -1, "Korvelaine V1.91", 36, 10, 66, 8, SS_LEFT},
+    {DialogItemKind::Static, -1, "（ﾌｧｲﾙﾊﾞｰｼﾞｮﾝ 10）", 36, 22, 66, 8, SS_LEFT},
     {DialogItemKind::Button, IDOK, "OK", 104, 8, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {DialogItemKind::Button, static_cast<int>(IDC_HOMEPAGE), "Korvelaineのホームページ", 12, 42, 126, 14,
      BS_PUSHBUTTON | WS_TABSTOP},

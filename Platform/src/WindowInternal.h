@@ -73,3 +73,7 @@ UINT CurrentKeyFlags();
 
 // The pixels of a bitmap handle (CreateCompatibleBitmap), or null.
 const QImage* ImageOfBitmap(void* bitmap);
+
+struct IconResource;
+// A copy of a registered icon's pixels; a null picture for a missing or empty icon.
+QImage ImageOfIcon(const IconResource* icon);
