@@ -1,13 +1,10 @@
 // The pictures of the picker's page buttons: a triangle pointing up (previous page) and one
 // pointing down (next page). Drawn when the library loads and registered for its life.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "CDlgImagePanel.h"
-#include "DialogTemplate.h"
 #include "IconPainting.h"
 
 namespace {
@@ -25,24 +22,10 @@ uint32_t Triangle(double x, double y, bool up)
     return std::abs(x - 8.0) <= 6.0 * t ? kInk : 0u;
 }
 
-struct PicDeckIcons {
-    std::array<std::vector<uint32_t>, 2> pixels;
-    std::array<IconResource, 2> icons{};
-    IconRegistration* registration = nullptr;
-
-    PicDeckIcons()
-    {
-        pixels[0] = PaintIcon(kSize, kSize, [](double x, double y) { return Triangle(x, y, true); });
-        pixels[1] = PaintIcon(kSize, kSize, [](double x, double y) { return Triangle(x, y, false); });
-        icons[0] = IconResource{IDI_PAGE_UP, kSize, kSize, pixels[0].data()};
-        icons[1] = IconResource{IDI_PAGE_DOWN, kSize, kSize, pixels[1].data()};
-        registration = new IconRegistration(icons.data(), static_cast<int>(icons.size()));
-    }
-    ~PicDeckIcons() { delete registration; }
-    PicDeckIcons(const PicDeckIcons&) = delete;
-    PicDeckIcons& operator=(const PicDeckIcons&) = delete;
-};
-
-const PicDeckIcons g_icons;
+const DrawnIconSet g_icons({
+    {IDI_PAGE_UP, kSize, kSize, PaintIcon(kSize, kSize, [](double x, double y) { return Triangle(x, y, true); })},
+    {IDI_PAGE_DOWN, kSize, kSize,
+     PaintIcon(kSize, kSize, [](double x, double y) { return Triangle(x, y, false); })},
+});
 
 }  // namespace

@@ -4,12 +4,10 @@
 // the three colour channels, and a sharp or a broad highlight. Drawn when the library loads and
 // registered for the life of the library.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "DialogTemplate.h"
 #include "IconPainting.h"
 #include "SheenDeckIds.h"
 
@@ -178,33 +176,18 @@ constexpr uint32_t kDarkBall = IconArgb(255, 70, 75, 95);
 uint32_t Strength(double x, double y) { return ShadedBall(x, y, kDarkBall, 0.2, 0.8, 1.0, 60.0); }
 uint32_t Spread(double x, double y) { return ShadedBall(x, y, kDarkBall, 0.2, 0.8, 0.75, 4.0); }
 
-struct SheenDeckIcons {
-    std::array<std::vector<uint32_t>, 11> pixels;
-    std::array<IconResource, 11> icons{};
-    IconRegistration* registration = nullptr;
-
-    SheenDeckIcons()
-    {
-        const struct {
-            int id;
-            uint32_t (*colour)(double, double);
-        } kinds[] = {
-            {IDB_AMBIENT, Ambient},     {IDB_DIFFUSE, DiffuseIcon}, {IDB_TRANSPARENCY, Transparency},
-            {IDB_REFRACTION, Refraction}, {IDB_EMISSION, Emission}, {IDB_REFLECTION, Reflection},
-            {IDB_RED, Red},             {IDB_GREEN, Green},         {IDB_BLUE, Blue},
-            {IDB_STRENGTH, Strength},   {IDB_SPREAD, Spread},
-        };
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            pixels[i] = PaintIcon(kSize, kSize, kinds[i].colour);
-            icons[i] = IconResource{kinds[i].id, kSize, kSize, pixels[i].data()};
-        }
-        registration = new IconRegistration(icons.data(), static_cast<int>(icons.size()));
-    }
-    ~SheenDeckIcons() { delete registration; }
-    SheenDeckIcons(const SheenDeckIcons&) = delete;
-    SheenDeckIcons& operator=(const SheenDeckIcons&) = delete;
-};
-
-const SheenDeckIcons g_icons;
+const DrawnIconSet g_icons({
+    {IDB_AMBIENT, kSize, kSize, PaintIcon(kSize, kSize, Ambient)},
+    {IDB_DIFFUSE, kSize, kSize, PaintIcon(kSize, kSize, DiffuseIcon)},
+    {IDB_TRANSPARENCY, kSize, kSize, PaintIcon(kSize, kSize, Transparency)},
+    {IDB_REFRACTION, kSize, kSize, PaintIcon(kSize, kSize, Refraction)},
+    {IDB_EMISSION, kSize, kSize, PaintIcon(kSize, kSize, Emission)},
+    {IDB_REFLECTION, kSize, kSize, PaintIcon(kSize, kSize, Reflection)},
+    {IDB_RED, kSize, kSize, PaintIcon(kSize, kSize, Red)},
+    {IDB_GREEN, kSize, kSize, PaintIcon(kSize, kSize, Green)},
+    {IDB_BLUE, kSize, kSize, PaintIcon(kSize, kSize, Blue)},
+    {IDB_STRENGTH, kSize, kSize, PaintIcon(kSize, kSize, Strength)},
+    {IDB_SPREAD, kSize, kSize, PaintIcon(kSize, kSize, Spread)},
+});
 
 }  // namespace

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
-#include "DialogTemplate.h"
 #include "IconPainting.h"
 #include "KorvelIds.h"
 #include "KorvelResources.h"
@@ -90,25 +88,9 @@ uint32_t ProgramIcon(double x, double y)
     return c;
 }
 
-struct ProgramIcons {
-    std::vector<uint32_t> pixels;
-    IconResource icon{};
-    IconRegistration* registration = nullptr;
-
-    ProgramIcons()
-    {
-        pixels = PaintIcon(kSize, kSize, ProgramIcon);
-        icon = IconResource{static_cast<int>(IDR_MAINFRAME), kSize, kSize, pixels.data()};
-        registration = new IconRegistration(&icon, 1);
-    }
-    ~ProgramIcons() { delete registration; }
-    ProgramIcons(const ProgramIcons&) = delete;
-    ProgramIcons& operator=(const ProgramIcons&) = delete;
-};
-
 }  // namespace
 
 void RegisterProgramIcon()
 {
-    static const ProgramIcons icons;
+    static const DrawnIconSet icons({{static_cast<int>(IDR_MAINFRAME), kSize, kSize, PaintIcon(kSize, kSize, ProgramIcon)}});
 }

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "DialogTemplate.h"
 
 // An ARGB colour (0xAARRGGBB, straight alpha).
 constexpr uint32_t IconArgb(int a, int r, int g, int b)
@@ -29,3 +32,25 @@ uint32_t IconOver(uint32_t dst, uint32_t src);
 uint32_t IconFade(uint32_t c, double coverage);
 // The colour a fraction t (0..1) of the way from a to b, every channel alike.
 uint32_t IconMix(uint32_t a, uint32_t b, double t);
+
+// One drawn picture: its id and its ARGB pixels, rows top-down.
+struct DrawnIcon {
+    int id;
+    int width;
+    int height;
+    std::vector<uint32_t> pixels;
+};
+
+// Pictures a library draws when it loads, registered (IconRegistration) for the set's life.
+class DrawnIconSet {
+public:
+    explicit DrawnIconSet(std::vector<DrawnIcon> icons);
+    ~DrawnIconSet();
+    DrawnIconSet(const DrawnIconSet&) = delete;
+    DrawnIconSet& operator=(const DrawnIconSet&) = delete;
+
+private:
+    std::vector<DrawnIcon> m_icons;
+    std::vector<IconResource> m_resources;
+    std::unique_ptr<IconRegistration> m_registration;
+};

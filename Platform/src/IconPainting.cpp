@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -68,3 +69,17 @@ uint32_t IconMix(uint32_t a, uint32_t b, double t)
     auto mix = [&](int shift) { return Channel(a, shift) + (Channel(b, shift) - Channel(a, shift)) * u; };
     return IconArgb(Byte(mix(24)), Byte(mix(16)), Byte(mix(8)), Byte(mix(0)));
 }
+
+DrawnIconSet::DrawnIconSet(std::vector<DrawnIcon> icons) : m_icons(std::move(icons))
+{
+    for (const DrawnIcon& icon : m_icons) {
+        // A picture whose pixels do not fill its size is left out rather than read past its end.
+        if (icon.width < 1 || icon.height < 1 ||
+            icon.pixels.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height))
+            continue;
+        m_resources.push_back(IconResource{icon.id, icon.width, icon.height, icon.pixels.data()});
+    }
+    m_registration = std::make_unique<IconRegistration>(m_resources.data(), static_cast<int>(m_resources.size()));
+}
+
+DrawnIconSet::~DrawnIconSet() = default;
