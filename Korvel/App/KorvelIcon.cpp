@@ -92,5 +92,6 @@ uint32_t ProgramIcon(double x, double y)
 
 void RegisterProgramIcon()
 {
-    static const DrawnIconSet icons({{static_cast<int>(IDR_MAINFRAME), kSize, kSize, PaintIcon(kSize, kSize, ProgramIcon)}});
+    static const DrawnIconSet icons(
+        {{static_cast<int>(IDR_MAINFRAME), kSize, kSize, PaintIcon(kSize, kSize, ProgramIcon)}});
 }
