@@ -4,6 +4,7 @@
 #include <new>
 
 #include "CButton.h"
+#include "DialogTemplate.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
 #include "FDirectory.h"
@@ -89,6 +90,9 @@ int CDlgImagePanel::MakeImageList()
 BOOL CDlgImagePanel::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (auto* up = dynamic_cast<CButton*>(GetDlgItem(IDC_PAGE_PREV))) up->SetIcon(LoadIconResource(IDI_PAGE_UP));
+    if (auto* down = dynamic_cast<CButton*>(GetDlgItem(IDC_PAGE_NEXT)))
+        down->SetIcon(LoadIconResource(IDI_PAGE_DOWN));
     CheckDlgButton(IDC_WHOLE_PICTURE, BST_CHECKED);
     for (int i = 0; i < kCells; ++i) m_cellIds[i] = kCellIds[i];
     MakeImageList();

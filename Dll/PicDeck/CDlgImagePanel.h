@@ -13,6 +13,9 @@ constexpr int IDC_PANEL_FRAME = 8009;
 constexpr int IDC_PAGE_PREV = 8024;
 constexpr int IDC_PAGE_NEXT = 8025;
 constexpr int IDC_WHOLE_PICTURE = 8032;
+// The page buttons' pictures: triangles pointing up and down.
+constexpr int IDI_PAGE_UP = 2001;
+constexpr int IDI_PAGE_DOWN = 2004;
 
 // One file name of the list (name only, no folder).
 struct ImageListEntry {

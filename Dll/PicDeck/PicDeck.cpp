@@ -31,9 +31,9 @@ constexpr DialogItem kPanelItems[] = {
     {DialogItemKind::Static, 8023, "", 55, 174, 45, 54, kCell},
     {DialogItemKind::Static, 8026, "", 101, 174, 45, 54, kCell},
     {DialogItemKind::Static, 8027, "", 147, 174, 45, 54, kCell},
-    // The page buttons carry triangles pointing up (previous) and down (next).
-    {DialogItemKind::Button, IDC_PAGE_PREV, "▲", 6, 240, 18, 18, kButton},
-    {DialogItemKind::Button, IDC_PAGE_NEXT, "▼", 27, 240, 18, 18, kButton},
+    // The page buttons show triangles pointing up (previous) and down (next).
+    {DialogItemKind::Button, IDC_PAGE_PREV, "", 6, 240, 18, 18, kButton | BS_ICON},
+    {DialogItemKind::Button, IDC_PAGE_NEXT, "", 27, 240, 18, 18, kButton | BS_ICON},
     {DialogItemKind::Button, IDC_WHOLE_PICTURE, "全体表示", 52, 244, 48, 10,
      BS_AUTOCHECKBOX | WS_TABSTOP},
     {DialogItemKind::Button, IDOK, "OK", 104, 241, 44, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "DialogTemplate.h"
+#include "IconPainting.h"
 #include "ShapeDeckIds.h"
 
 namespace {
@@ -87,39 +87,21 @@ Pixels Turn(bool clockwise)
     return p;
 }
 
-struct ShapeDeckIcons {
-    std::vector<Pixels> pixels;
-    std::vector<IconResource> icons;
-    IconRegistration* registration = nullptr;
+std::vector<DrawnIcon> Draw()
+{
+    std::vector<DrawnIcon> icons;
+    auto add = [&icons](int id, const Pixels& p) { icons.push_back({id, kSize, kSize, {p.begin(), p.end()}}); };
+    add(IDI_REVERSE_X, DoubleArrow(0.0));
+    add(IDI_REVERSE_Y, DoubleArrow(90.0));
+    add(IDI_REVERSE_Z, DoubleArrow(45.0));
+    // The grid, row by row from the top left; its centre is the level mark.
+    const double grid[9] = {135.0, 90.0, 45.0, 180.0, -1.0, 0.0, 225.0, 270.0, 315.0};
+    for (int i = 0; i < 9; ++i) add(IDI_ARROW_FIRST + i, grid[i] < 0.0 ? LevelMark() : Arrow(grid[i]));
+    add(IDI_TURN_COUNTER_CLOCKWISE, Turn(false));
+    add(IDI_TURN_CLOCKWISE, Turn(true));
+    return icons;
+}
 
-    ShapeDeckIcons()
-    {
-        std::vector<int> ids;
-        pixels.push_back(DoubleArrow(0.0));
-        ids.push_back(IDI_REVERSE_X);
-        pixels.push_back(DoubleArrow(90.0));
-        ids.push_back(IDI_REVERSE_Y);
-        pixels.push_back(DoubleArrow(45.0));
-        ids.push_back(IDI_REVERSE_Z);
-        // The grid, row by row from the top left; its centre is the level mark.
-        const double grid[9] = {135.0, 90.0, 45.0, 180.0, -1.0, 0.0, 225.0, 270.0, 315.0};
-        for (int i = 0; i < 9; ++i) {
-            pixels.push_back(grid[i] < 0.0 ? LevelMark() : Arrow(grid[i]));
-            ids.push_back(IDI_ARROW_FIRST + i);
-        }
-        pixels.push_back(Turn(false));
-        ids.push_back(IDI_TURN_COUNTER_CLOCKWISE);
-        pixels.push_back(Turn(true));
-        ids.push_back(IDI_TURN_CLOCKWISE);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            icons.push_back(IconResource{ids[i], kSize, kSize, pixels[i].data()});
-        registration = new IconRegistration(icons.data(), static_cast<int>(icons.size()));
-    }
-    ~ShapeDeckIcons() { delete registration; }
-    ShapeDeckIcons(const ShapeDeckIcons&) = delete;
-    ShapeDeckIcons& operator=(const ShapeDeckIcons&) = delete;
-};
-
-const ShapeDeckIcons g_icons;
+const DrawnIconSet g_icons(Draw());
 
 }  // namespace

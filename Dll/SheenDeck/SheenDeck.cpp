@@ -14,7 +14,7 @@ constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kBar = SBS_HORZ | WS_TABSTOP;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
-constexpr DWORD kIcon = SS_ETCHEDFRAME;
+constexpr DWORD kIcon = SS_BITMAP;
 constexpr DWORD kHidden = WS_NOTVISIBLE;
 constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 constexpr const char* kFont = "ＭＳ Ｐゴシック";
@@ -31,34 +31,34 @@ constexpr DialogItem kAttributeItems[] = {
     {DialogItemKind::Button, IDC_SAVE, "保存", 50, 140, 40, 14, kButton},
     {DialogItemKind::Button, IDC_UPDATE, "更新", 6, 158, 84, 18, BS_DEFPUSHBUTTON | WS_TABSTOP},
 
-    {DialogItemKind::Static, 4003, "", 96, 6, 10, 10, kIcon},
+    {DialogItemKind::Static, 4003, "4004", 96, 6, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "環境光反射率", 108, 7, 50, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_AMBIENT, "", 166, 6, 84, 10, kBar},
-    {DialogItemKind::Static, 4004, "", 96, 18, 10, 10, kIcon},
+    {DialogItemKind::Static, 4004, "4005", 96, 18, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "拡散反射率", 108, 19, 50, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_DIFFUSE, "", 166, 18, 84, 10, kBar},
-    {DialogItemKind::Static, 4005, "", 96, 30, 10, 10, kIcon},
+    {DialogItemKind::Static, 4005, "4007", 96, 30, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "透明度", 108, 31, 30, 9, SS_LEFT},
     {DialogItemKind::Button, IDC_TRANSPARENCY_PARAMETER, ",,,", 138, 30, 18, 10, kButton},
     {DialogItemKind::ScrollBar, IDC_BAR_TRANSPARENCY, "", 166, 30, 84, 10, kBar},
-    {DialogItemKind::Static, 4006, "", 96, 42, 10, 10, kIcon},
+    {DialogItemKind::Static, 4006, "4009", 96, 42, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "屈折率", 108, 43, 50, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_REFRACTION, "", 166, 42, 84, 10, kBar},
-    {DialogItemKind::Static, 4007, "", 96, 54, 10, 10, kIcon},
+    {DialogItemKind::Static, 4007, "4010", 96, 54, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "発光率", 108, 55, 50, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_EMISSION, "", 166, 54, 84, 10, kBar},
-    {DialogItemKind::Static, 4008, "", 96, 66, 10, 10, kIcon},
+    {DialogItemKind::Static, 4008, "4012", 96, 66, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "映りこみ", 108, 67, 50, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_REFLECTION, "", 166, 66, 84, 10, kBar},
 
     {DialogItemKind::Button, -1, "色", 94, 80, 160, 58, BS_GROUPBOX},
-    {DialogItemKind::Static, IDC_ICON_RED, "", 100, 92, 10, 10, kIcon},
+    {DialogItemKind::Static, IDC_ICON_RED, "4015", 100, 92, 10, 10, kIcon},
     {DialogItemKind::Static, IDC_LABEL_RED, "赤", 112, 93, 12, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_RED, "", 126, 92, 70, 10, kBar},
-    {DialogItemKind::Static, 4011, "", 100, 104, 10, 10, kIcon},
+    {DialogItemKind::Static, 4011, "4016", 100, 104, 10, 10, kIcon},
     {DialogItemKind::Static, IDC_LABEL_GREEN, "緑", 112, 105, 12, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_GREEN, "", 126, 104, 70, 10, kBar},
-    {DialogItemKind::Static, IDC_ICON_BLUE, "", 100, 116, 10, 10, kIcon},
+    {DialogItemKind::Static, IDC_ICON_BLUE, "4017", 100, 116, 10, 10, kIcon},
     {DialogItemKind::Static, IDC_LABEL_BLUE, "青", 112, 117, 12, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_BLUE, "", 126, 116, 70, 10, kBar},
     {DialogItemKind::Button, IDC_COLOR, "", 200, 90, 50, 22, BS_OWNERDRAW | WS_TABSTOP},
@@ -66,10 +66,10 @@ constexpr DialogItem kAttributeItems[] = {
     {DialogItemKind::Button, IDC_RANDOM_TYPE, ">", 238, 115, 12, 12, kButton},
 
     {DialogItemKind::Button, -1, "ﾊｲﾗｲﾄ", 94, 142, 160, 36, BS_GROUPBOX},
-    {DialogItemKind::Static, 4009, "", 100, 153, 10, 10, kIcon},
+    {DialogItemKind::Static, 4009, "4013", 100, 153, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "強度", 112, 154, 24, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_SPECULAR, "", 138, 153, 60, 10, kBar},
-    {DialogItemKind::Static, 4019, "", 100, 165, 10, 10, kIcon},
+    {DialogItemKind::Static, 4019, "4025", 100, 165, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "広がり", 112, 166, 24, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_SPREAD, "", 138, 165, 60, 10, kBar},
     {DialogItemKind::Button, IDC_HIGHLIGHT_COLOR, "色", 204, 152, 46, 22,

@@ -49,6 +49,19 @@ constexpr int IDC_TRANSPARENCY_PARAMETER = 4037;
 constexpr int IDC_ICON_RED = 4010;
 constexpr int IDC_ICON_BLUE = 4012;
 
+// The pictures beside the bars.
+constexpr int IDB_AMBIENT = 4004;
+constexpr int IDB_DIFFUSE = 4005;
+constexpr int IDB_TRANSPARENCY = 4007;
+constexpr int IDB_REFRACTION = 4009;
+constexpr int IDB_EMISSION = 4010;
+constexpr int IDB_REFLECTION = 4012;
+constexpr int IDB_STRENGTH = 4013;
+constexpr int IDB_RED = 4015;
+constexpr int IDB_GREEN = 4016;
+constexpr int IDB_BLUE = 4017;
+constexpr int IDB_SPREAD = 4025;
+
 // Command of a random-type menu item: this plus the type.
 constexpr UINT ID_RANDOM_TYPE_BASE = 42768;
 

@@ -9,9 +9,11 @@
 namespace {
 
 const DialogItem kAboutItems[] = {
-    {DialogItemKind::Static, -1, "Korvelaine V1.91", 12, 10, 90, 8, SS_LEFT},
-    {DialogItemKind::Static, -1, "（ﾌｧｲﾙﾊﾞｰｼﾞｮﾝ 10）", 12, 22, 90, 8, SS_LEFT},
-    {DialogItemKind::Button, IDOK, "OK", 104, 8, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    // The program's icon (the frame's resource id), then the version beside it.
+    {DialogItemKind::Static, -1, "128", 8, 8, 21, 21, SS_ICON},
+    {DialogItemKind::Static, -1, "Korvelaine V1.91", 34, 10, 74, 8, SS_LEFT},
+    {DialogItemKind::Static, -1, "（ﾌｧｲﾙﾊﾞｰｼﾞｮﾝ 10）", 34, 22, 74, 8, SS_LEFT},
+    {DialogItemKind::Button, IDOK, "OK", 110, 8, 34, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {DialogItemKind::Button, static_cast<int>(IDC_HOMEPAGE), "Korvelaineのホームページ", 12, 42, 126, 14,
      BS_PUSHBUTTON | WS_TABSTOP},
 };

@@ -211,4 +211,5 @@ void RegisterKorvelResources()
     RegisterAcceleratorTable(IDR_MAINFRAME, kAccelerators, std::size(kAccelerators));
     RegisterToolBarTemplate(IDR_MAINFRAME, &kToolBar);
     RegisterStringTable(kStrings, std::size(kStrings));
+    RegisterProgramIcon();
 }

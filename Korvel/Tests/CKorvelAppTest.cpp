@@ -6,6 +6,12 @@
 #include "FZScene.h"
 #include "KorvelIds.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
 #include <algorithm>
 #include <cstring>
 
@@ -186,6 +192,38 @@ TEST_F(CKorvelAppTest, AboutBoxOpensTheHomePageThroughTheUrlOpenerAndStaysOpen)
     // The opener itself is started with the address as its one argument: no shell reads it.
     EXPECT_EQ(launched[0], std::string("xdg-open \"") + CAboutDlg::kHomePage + "\"");
     EXPECT_EQ(launched[0].find_first_of(";|&`$<>"), std::string::npos);
+}
+
+// The program's icon: drawn (a gold letter on a blue tile), on the main window and in the about box.
+TEST_F(CKorvelAppTest, TheProgramsIconIsOnTheWindowAndInTheAboutBox)
+{
+    const QIcon windowIcon = frame->GetWidget()->windowIcon();
+    ASSERT_FALSE(windowIcon.isNull());
+    const QImage onWindow = windowIcon.pixmap(QSize(32, 32)).toImage();
+    auto looksLikeTheIcon = [](const QImage& image) {
+        int gold = 0, blue = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 150 && c.green() > 100 && c.blue() < 100) ++gold;
+                if (c.blue() > 80 && c.blue() > c.red() + 40) ++blue;
+            }
+        }
+        return gold > 40 && blue > 200;
+    };
+    EXPECT_TRUE(looksLikeTheIcon(onWindow));
+
+    ModalScript modal;
+    QImage inAbout;
+    modal.Answer([&](CDialog& about) {
+        for (QLabel* label : about.GetWidget()->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) inAbout = label->grab().toImage();
+        }
+        return IDOK;
+    });
+    ASSERT_TRUE(Command(ID_APP_ABOUT));
+    EXPECT_EQ(inAbout.size(), QSize(32, 32));
+    EXPECT_TRUE(looksLikeTheIcon(inAbout));
 }
 
 }  // namespace

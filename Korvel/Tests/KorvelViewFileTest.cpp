@@ -4,10 +4,14 @@
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PlatformHooks.h"
 #include "WinDrop.h"
 #include "WinInput.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <QDropEvent>
 #include <QImage>
@@ -16,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +57,35 @@ struct DocumentState {
     }
     bool operator==(const DocumentState&) const = default;
 };
+
+// The save question as the toolkit shows it: captioned with the program's name and its buttons in
+// the program's language. Cancel keeps the document and its changes.
+TEST_F(KorvelViewFileTest, TheSaveQuestionIsCaptionedWithTheProgramsNameInJapanese)
+{
+    view->modified = 1;
+    std::string title, text;
+    std::vector<std::string> buttons;
+    SetMessageBoxHook(nullptr);  // the real box
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle().toStdString();
+        text = box->text().toStdString();
+        for (QAbstractButton* b : box->buttons()) buttons.push_back(b->text().toStdString());
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(view->QuerySave(true));
+    EXPECT_EQ(view->modified, 1);
+    view->modified = 0;  // closing the program asks nothing more
+    EXPECT_EQ(title, "Korvelaine");
+    EXPECT_EQ(text, "変更内容をｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙに保存しますか？");
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const char* expected : {"はい", "いいえ", "キャンセル"}) {
+        EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                                [&](const std::string& b) { return b.find(expected) != std::string::npos; }))
+            << expected;
+    }
+}
 
 TEST_F(KorvelViewFileTest, SaveAsWritesADocumentOfVersionTen)
 {

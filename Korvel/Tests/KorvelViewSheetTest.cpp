@@ -14,11 +14,16 @@
 #include "FZScene.h"
 #include "FZShadow.h"
 #include "KorvelIds.h"
+#include "ProgramDirectory.h"
 #include "WinFiles.h"
 
 #include <QtTest/QTest>
 #include <QWidget>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -192,6 +197,58 @@ TEST_F(KorvelViewSheetTest, TheManualOpensAsAFileAddressWithoutAShell)
     EXPECT_EQ(commands[0].rfind("xdg-open \"file://", 0), 0u) << commands[0];
     EXPECT_NE(commands[0].find("/../Document/manual.html\""), std::string::npos) << commands[0];
     EXPECT_EQ(commands[0].find(' ', 9), std::string::npos) << "one quoted word: " << commands[0];
+}
+
+std::string DecodeFileAddress(const std::string& address)
+{
+    const std::string scheme = "file://";
+    if (address.rfind(scheme, 0) != 0) return "";
+    std::string path;
+    for (size_t i = scheme.size(); i < address.size(); ++i) {
+        if (address[i] == '%' && i + 2 < address.size()) {
+            path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += address[i];
+        }
+    }
+    return path;
+}
+
+// The help command finds the manual that the build ships beside the program's folder and starts the
+// desktop's opener on it: here a stand-in opener first on the search path, which notes what it was
+// given.
+TEST_F(KorvelViewSheetTest, TheShippedManualIsHandedToTheDesktopsOpener)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(dir) / "bin";
+    fs::create_directories(bin);
+    const fs::path noted = fs::path(dir) / "opened";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+                                    << noted.string() << ".part\" && mv \"" << noted.string() << ".part\" \""
+                                    << noted.string() << "\"\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    const size_t boxesBefore = boxes.Shown().size();
+    const bool ran = Command(ID_HELP_MANUAL);
+    SetProgramDirectory(dir);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes.Shown().size(), boxesBefore) << "no failure to report";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(noted); }, 10000));
+    std::ifstream in(noted);
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(in, line);) arguments.push_back(line);
+    ASSERT_EQ(arguments.size(), 1u);
+    const fs::path manual = DecodeFileAddress(arguments[0]);
+    ASSERT_TRUE(fs::exists(manual)) << arguments[0];
+    EXPECT_EQ(fs::canonical(manual), fs::canonical(fs::path(KORVEL_PROGRAM_DIR) / ".." / "Document" / "manual.html"));
+    std::ifstream page(manual);
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_NE(html.find("<title>Korvelaine 説明書</title>"), std::string::npos);
+    EXPECT_NE(html.find("ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ"), std::string::npos);
 }
 
 TEST_F(KorvelViewSheetTest, TheResizeDialogOpensOnTheSheetWithItsHandles)

@@ -9,6 +9,7 @@
 
 #include "DemoApp.h"
 #include "DemoCheck.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
     QApplication toolkit(argc, argv);
+    LoadToolkitTranslations();
     if (!layout.empty()) QTimer::singleShot(1500, [layout] { WriteDemoLayout(theApp, layout); });
     return AfxWinMain(argc, argv);
 }

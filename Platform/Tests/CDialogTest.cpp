@@ -572,6 +572,46 @@ TEST(CDialogTest, IconButtonsShowTheirRegisteredIcon)
     EXPECT_EQ(shot.pixelColor(centre), QColor(0, 0xC0, 0));
 }
 
+// Picture statics name a registered icon by id in their text; each takes its picture's size.
+enum : int { IDD_PICTURES = 9193, IDC_PICTURE = 9194, IDC_NO_PICTURE = 9195 };
+constexpr DialogItem kPictureItems[] = {
+    {DialogItemKind::Static, IDC_PICTURE, "9192", 4, 4, 20, 20, SS_BITMAP},
+    {DialogItemKind::Static, IDC_NO_PICTURE, "9196", 30, 4, 20, 20, SS_ICON},
+};
+constexpr DialogTemplate kPictureTemplates[] = {
+    {IDD_PICTURES, "pictures", 60, 30, WS_POPUP | WS_CAPTION, nullptr, 9, kPictureItems,
+     static_cast<int>(std::size(kPictureItems))},
+};
+const DialogTemplateRegistration kPictureRegistration(kPictureTemplates, 1);
+
+TEST(CDialogTest, PictureStaticsShowTheirRegisteredIconAtItsSize)
+{
+    // Left half red, right half blue, the top row clear.
+    static uint32_t pixels[6 * 8];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 6; ++x) pixels[y * 6 + x] = y == 0 ? 0u : x < 3 ? 0xFFFF0000u : 0xFF0000FFu;
+    static const IconResource icons[] = {{9192, 6, 8, pixels}};
+    const IconRegistration registration(icons, 1);
+    CDialog dialog(IDD_PICTURES);
+    ASSERT_TRUE(dialog.Create(IDD_PICTURES));
+    dialog.ShowWindow(SW_SHOW);
+    CWnd* picture = dialog.GetDlgItem(IDC_PICTURE);
+    ASSERT_NE(picture, nullptr);
+    RECT r;
+    picture->GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 6);
+    EXPECT_EQ(r.bottom - r.top, 8);
+    const QImage shot = picture->GetWidget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(1, 4), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(4, 4), QColor(0, 0, 255));
+    // An id with no registered icon leaves the control empty at its template size.
+    CWnd* empty = dialog.GetDlgItem(IDC_NO_PICTURE);
+    ASSERT_NE(empty, nullptr);
+    empty->GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, DialogUnitsToPixels(RECT{0, 0, 20, 20}).right);
+    dialog.DestroyWindow();
+}
+
 }  // namespace
 
 namespace {

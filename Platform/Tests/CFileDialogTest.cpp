@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "CFileDialog.h"
@@ -217,6 +222,40 @@ TEST_F(CFileDialogTest, RealDialogShowsTheFiltersAndTakesATypedName)
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0].toUtf8().toStdString(), "PNGﾌｧｲﾙ (*.png)");
     EXPECT_EQ(filters[1].toUtf8().toStdString(), "すべてのﾌｧｲﾙ (*.*)");
+}
+
+// The toolkit's own texts of the dialog are in the program's language.
+TEST_F(CFileDialogTest, RealDialogSpeaksJapanese)
+{
+    std::map<std::string, std::string> labels;
+    std::string cancel;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+            if (auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name)))
+                labels[name] = label->text().toStdString();
+        }
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        if (QPushButton* button = buttons->button(QDialogButtonBox::Cancel)) {
+            cancel = button->text().toStdString();
+            button->click();
+        } else {
+            dialog->reject();
+        }
+    });
+    CFileDialog open(TRUE, "kv", nullptr, OFN_FILEMUSTEXIST, kDocFilter);
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    ASSERT_EQ(labels.size(), 3u);
+    // The folder box's label has no English left in it.
+    EXPECT_EQ(labels["lookInLabel"].find("Look"), std::string::npos) << labels["lookInLabel"];
+    EXPECT_TRUE(std::any_of(labels["lookInLabel"].begin(), labels["lookInLabel"].end(),
+                            [](char c) { return (c & 0x80) != 0; }))
+        << labels["lookInLabel"];
+    EXPECT_NE(labels["fileNameLabel"].find("ファイル"), std::string::npos) << labels["fileNameLabel"];
+    EXPECT_NE(labels["fileTypeLabel"].find("ファイルの種類"), std::string::npos) << labels["fileTypeLabel"];
+    EXPECT_NE(cancel.find("キャンセル"), std::string::npos) << cancel;
 }
 
 TEST(CurrentDirectoryTest, ReadsAndChangesTheProcessDirectory)

@@ -1,12 +1,18 @@
+#include "CWinApp.h"
 #include "CWnd.h"
 #include "PlatformTesting.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,6 +121,47 @@ TEST(WindowTest, MessageBoxScriptRecordsAndAnswers)
     EXPECT_EQ(script.Shown()[0].type, MB_YESNOCANCEL);
     EXPECT_TRUE(script.Shown()[1].defaultCaption);
     EXPECT_EQ(script.Shown()[1].owner, nullptr);
+}
+
+// A box shown for real: its standard buttons in the program's language, and its caption the one
+// given, else for a window's own box the application's name and for the system's box "エラー".
+TEST(WindowTest, MessageBoxesSpeakJapaneseAndNameTheApplication)
+{
+    struct Seen {
+        std::string title;
+        std::vector<std::string> buttons;
+    };
+    auto showAndCancel = [](const std::function<int()>& show, Seen* seen) {
+        QTimer::singleShot(0, [seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen->title = box->windowTitle().toStdString();
+            for (QAbstractButton* b : box->buttons()) seen->buttons.push_back(b->text().toStdString());
+            if (QAbstractButton* cancel = box->button(QMessageBox::Cancel))
+                cancel->click();
+            else
+                box->buttons().front()->click();
+        });
+        return show();
+    };
+    CWinApp app("Korvelaine");
+    CWnd window;
+    Seen own;
+    EXPECT_EQ(showAndCancel([&] { return window.MessageBox("保存しますか？", nullptr, MB_YESNOCANCEL); }, &own),
+              IDCANCEL);
+    EXPECT_EQ(own.title, "Korvelaine");
+    ASSERT_EQ(own.buttons.size(), 3u);
+    for (const char* expected : {"はい", "いいえ", "キャンセル"}) {
+        EXPECT_TRUE(std::any_of(own.buttons.begin(), own.buttons.end(),
+                                [&](const std::string& b) { return b.find(expected) != std::string::npos; }))
+            << expected;
+    }
+    Seen given;
+    showAndCancel([&] { return window.MessageBox("x", "題名", MB_OK); }, &given);
+    EXPECT_EQ(given.title, "題名");
+    Seen system;
+    showAndCancel([] { return MessageBoxA(nullptr, "x", nullptr, MB_OK); }, &system);
+    EXPECT_EQ(system.title, "エラー");
 }
 
 TEST(WindowTest, WindowRectanglesAndScreen)

@@ -1,5 +1,8 @@
 #include "CButton.h"
 
+#include "DialogTemplate.h"
+#include "WindowInternal.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 #include <QImage>
@@ -34,15 +37,13 @@ HICON CButton::SetIcon(HICON icon)
     m_icon = icon;
     QAbstractButton* b = ButtonOf(this);
     if (!b) return old;
-    const IconResource* r = IconResourceOf(icon);
-    if (!r || !r->argb || r->width <= 0 || r->height <= 0) {
+    const QImage image = ImageOfIcon(IconResourceOf(icon));
+    if (image.isNull()) {
         b->setIcon(QIcon());
         return old;
     }
-    const QImage image(reinterpret_cast<const uchar*>(r->argb), r->width, r->height,
-                       r->width * 4, QImage::Format_ARGB32);
-    b->setIcon(QIcon(QPixmap::fromImage(image.copy())));
-    b->setIconSize(QSize(r->width, r->height));
+    b->setIcon(QIcon(QPixmap::fromImage(image)));
+    b->setIconSize(image.size());
     return old;
 }
 

@@ -6,10 +6,13 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 #include <QToolBar>
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "CDocument.h"
 #include "CView.h"
 #include "CWinApp.h"
+#include "DialogTemplate.h"
 #include "FrameInternal.h"
 #include "MenuInternal.h"
 #include "StandardIds.h"
@@ -128,6 +132,9 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     window->setWindowTitle(QString::fromUtf8(m_strTitle.GetString()));
+    // The frame's icon is the registered icon of the frame's resource id.
+    const QImage icon = ImageOfIcon(IconResourceOf(LoadIconResource(static_cast<int>(resourceId))));
+    if (!icon.isNull()) window->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     window->installEventFilter(&m_frame->tipEater);
     AttachWidget(window);
     SetOwnsWidget(this, true);

@@ -2,12 +2,16 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 #include <memory>
 
 #include "CDocTemplate.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "StandardIds.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -109,6 +113,24 @@ BOOL CWinApp::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI)
     return FALSE;
 }
 
+BOOL LoadToolkitTranslations()
+{
+    // Owned by the running toolkit: a toolkit started anew loads it again.
+    static QPointer<QTranslator> loaded;
+    if (loaded) return TRUE;
+    if (!QCoreApplication::instance()) return FALSE;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ja"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return FALSE;
+    }
+    QCoreApplication::installTranslator(translator);
+    loaded = translator;
+    return TRUE;
+}
+
+// The toolkit speaks the program's language from its start.
 int AfxWinMain(int argc, char** argv)
 {
     CWinApp* app = AfxGetApp();
@@ -119,6 +141,7 @@ int AfxWinMain(int argc, char** argv)
         toolkitArgc = argc;
         toolkit = std::make_unique<QApplication>(toolkitArgc, argv);
     }
+    LoadToolkitTranslations();
     app->m_argc = toolkit ? toolkitArgc : argc;
     app->m_argv = argv;
     if (app->m_pszAppName.IsEmpty())

@@ -1,5 +1,6 @@
 #include "CWnd.h"
 
+#include "CWinApp.h"
 #include "Gdi.h"
 #include "PlatformHooks.h"
 #include "WindowInternal.h"
@@ -43,12 +44,17 @@ HWND NextHandle()
 
 constexpr const char* kHandleProperty = "korvelHwnd";
 
+// The system's caption of a box that names none.
+const QString kSystemCaption = QStringLiteral("エラー");
+
 MessageBoxHook& Hook()
 {
     static MessageBoxHook hook;
     return hook;
 }
-int ShowBox(QWidget* owner, HWND ownerHandle, const char* text, const char* caption, UINT type)
+// A box without caption text shows defaultTitle.
+int ShowBox(QWidget* owner, HWND ownerHandle, const char* text, const char* caption, UINT type,
+            const QString& defaultTitle)
 {
     MessageBoxRecord record{ownerHandle, text ? text : "", caption ? caption : "", caption == nullptr,
                             type};
@@ -56,7 +62,7 @@ int ShowBox(QWidget* owner, HWND ownerHandle, const char* text, const char* capt
 
     QMessageBox box(owner);
     box.setText(QString::fromUtf8(record.text.c_str()));
-    box.setWindowTitle(caption ? QString::fromUtf8(caption) : QStringLiteral("エラー"));
+    box.setWindowTitle(caption ? QString::fromUtf8(caption) : defaultTitle);
     switch (type & 0xF0u) {
         case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
         case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -1144,7 +1150,12 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
 int CWnd::MessageBox(const char* text, const char* caption, UINT type)
 {
     CallbackScope scope;
-    return ShowBox(GetWidget(), m_hWnd, text, caption, type);
+    // A window's own box is captioned with the application's name unless told otherwise.
+    const CWinApp* app = AfxGetApp();
+    const QString title = app && !app->m_pszAppName.IsEmpty()
+                              ? QString::fromUtf8(app->m_pszAppName.GetString())
+                              : kSystemCaption;
+    return ShowBox(GetWidget(), m_hWnd, text, caption, type, title);
 }
 
 void CWnd::GetWindowRect(RECT* rect) const
@@ -1290,7 +1301,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     CWnd* wnd = CWnd::FromHandle(owner);
     CallbackScope scope;
-    return ShowBox(wnd ? wnd->GetWidget() : nullptr, owner, text, caption, type);
+    return ShowBox(wnd ? wnd->GetWidget() : nullptr, owner, text, caption, type, kSystemCaption);
 }
 
 int GetSystemMetrics(int index)

@@ -7,6 +7,7 @@
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
 #include "CStatic.h"
+#include "DialogTemplate.h"
 #include "Gdi.h"
 #include "WindowInternal.h"
 
@@ -18,12 +19,14 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -429,6 +432,19 @@ std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
             widget = frame;
             break;
         }
+        case SS_ICON:
+        case SS_BITMAP: {
+            // A picture names its registered picture by id in its text, as a resource script does.
+            auto* label = new QLabel(parent);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            long long id = 0;
+            if (ParseDialogInt(text.toStdString(), false, &id)) {
+                const QImage image = ImageOfIcon(IconResourceOf(LoadIconResource(static_cast<int>(id))));
+                if (!image.isNull()) label->setPixmap(QPixmap::fromImage(image));
+            }
+            widget = label;
+            break;
+        }
         default: {
             auto* label = new QLabel(text, parent);
             label->setWordWrap(type == SS_LEFT);
@@ -614,6 +630,10 @@ std::unique_ptr<CWnd> CreateTemplateControl(const DialogItem& item, QWidget* par
         height = std::min(height, widget->sizeHint().height());
     }
     widget->setGeometry(rect.left, rect.top, rect.right - rect.left, height);
+    if (auto* picture = qobject_cast<QLabel*>(widget); picture && !picture->pixmap().isNull()) {
+        // A picture control takes its picture's size; its top-left corner stays.
+        picture->resize(picture->pixmap().size());
+    }
     if (item.style & WS_DISABLED) widget->setEnabled(false);
     if (item.kind == DialogItemKind::UpDown) {
         auto* spin = static_cast<CSpinButtonCtrl*>(control.get());

@@ -1,5 +1,9 @@
 #include "DialogTemplate.h"
 
+#include "WindowInternal.h"
+
+#include <QImage>
+
 #include <vector>
 
 namespace {
@@ -100,4 +104,12 @@ const IconResource* IconResourceOf(HICON icon)
     for (const IconResource* r : Icons())
         if (reinterpret_cast<HICON>(const_cast<IconResource*>(r)) == icon) return r;
     return nullptr;
+}
+
+QImage ImageOfIcon(const IconResource* icon)
+{
+    if (!icon || !icon->argb || icon->width <= 0 || icon->height <= 0) return QImage();
+    return QImage(reinterpret_cast<const uchar*>(icon->argb), icon->width, icon->height,
+                  icon->width * 4, QImage::Format_ARGB32)
+        .copy();
 }

@@ -82,3 +82,7 @@ void UpdateMouseThrough(QWidget* widget);
 
 // The pixels of a bitmap handle (CreateCompatibleBitmap), or null.
 const QImage* ImageOfBitmap(void* bitmap);
+
+struct IconResource;
+// A copy of a registered icon's pixels; a null picture for a missing or empty icon.
+QImage ImageOfIcon(const IconResource* icon);

@@ -16,6 +16,7 @@
 
 #include "CDlgText.h"
 #include "GlyphDeckIds.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
     QApplication toolkit(argc, argv);
+    LoadToolkitTranslations();
     CDlgText dialog(nullptr);
     QTimer::singleShot(0, [&dialog] {
         dialog.DoModal();

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "CButton.h"
 #include "CDialog.h"
@@ -151,6 +153,53 @@ TEST_F(PicDeckTest, SeventeenPicturesFillOnePageAndOneCellOfTheNext)
     EXPECT_NE(secondCellOnPage1, RGB(128, 128, 128));
     EXPECT_NE(GetGValue(secondCellOnPage1), 0);  // never painted: no picture there
     EXPECT_EQ(Selected(), "");
+}
+
+// How many dark pixels each row of a button's face has, from the top.
+std::vector<int> DarkPixelsPerRow(CWnd* button)
+{
+    const QImage face = button->GetWidget()->grab().toImage();
+    std::vector<int> rows;
+    for (int y = 0; y < face.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            if (c.red() < 90 && c.green() < 90 && c.blue() < 90) ++dark;
+        }
+        if (dark > 0) rows.push_back(dark);
+    }
+    return rows;
+}
+
+TEST_F(PicDeckTest, PageButtonsShowTrianglesPointingUpAndDown)
+{
+    WritePictures(33);  // page 1 of three: both buttons enabled
+    OpenOn(m_dir);
+    ModalScript script;
+    std::vector<int> up, down;
+    std::string upText = "?", downText = "?";
+    script.Answer([&](CDialog& d) {
+        ClickControl(&d, 8025);
+        d.UpdateWindow();
+        ProcessEvents();
+        EXPECT_TRUE(Enabled(d, 8024));
+        EXPECT_TRUE(Enabled(d, 8025));
+        for (int id : {8024, 8025})
+            EXPECT_NE(dynamic_cast<CButton*>(d.GetDlgItem(id))->GetIcon(), nullptr) << id;
+        upText = d.GetDlgItem(8024)->GetWindowText().Str();
+        downText = d.GetDlgItem(8025)->GetWindowText().Str();
+        up = DarkPixelsPerRow(d.GetDlgItem(8024));
+        down = DarkPixelsPerRow(d.GetDlgItem(8025));
+        return IDCANCEL;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDCANCEL);
+    EXPECT_EQ(upText, "");
+    EXPECT_EQ(downText, "");
+    // A triangle of several rows, narrow at its point and wide at its base.
+    ASSERT_GE(up.size(), 5u);
+    ASSERT_GE(down.size(), 5u);
+    EXPECT_LT(up.front() * 3, up.back());
+    EXPECT_LT(down.back() * 3, down.front());
 }
 
 TEST_F(PicDeckTest, AClickInsideACellChoosesItAndOnItsEdgeNothing)

@@ -16,6 +16,7 @@
 
 #include "CDlgFrame.h"
 #include "RimDeckIds.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
     QApplication toolkit(argc, argv);
+    LoadToolkitTranslations();
     CDlgFrame dialog(nullptr);
     QTimer::singleShot(0, [&dialog] {
         dialog.DoModal();

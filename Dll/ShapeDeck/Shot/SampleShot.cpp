@@ -21,6 +21,7 @@
 #include "PlatformHooks.h"
 #include "ShapeDeckIds.h"
 #include "ShapeDeckTesting.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
     QApplication toolkit(argc, argv);
+    LoadToolkitTranslations();
     const std::string work =
         layout.empty() ? std::string(".") : std::filesystem::path(layout).parent_path().string();
     std::ofstream(work + "/DDEffect.ini") << "[Window]\nTop=40\nLeft=40\nDisplay=1\n";

@@ -19,6 +19,7 @@
 #include "LibraryLoader.h"
 #include "PlatformHooks.h"
 #include "ShapeDeckIds.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
     QApplication toolkit(argc, argv);
+    LoadToolkitTranslations();
     // The remote keeps its settings beside the program: here, beside the layout file, shown.
     const std::string work =
         layout.empty() ? std::string(".") : std::filesystem::path(layout).parent_path().string();

@@ -26,6 +26,7 @@
 #include "PlatformHooks.h"
 #include "SheenDeck.h"
 #include "SheenDeckIds.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--window") == 0) window = argv[i + 1];
     }
     QApplication toolkit(argc, argv);
+    LoadToolkitTranslations();
     // The settings file beside a stand-in executable in a folder of our own shows the window.
     const std::filesystem::path dir =
         (layout.empty() ? std::filesystem::temp_directory_path()

@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <cmath>
@@ -35,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,40 @@ TEST_F(SheenDeckTest, ColourBindDisablesTheColourControlsAndWhitensOnlyTheSample
     for (int id : {IDC_BAR_RED, IDC_COLOR, IDC_RANDOM, IDC_RANDOM_TYPE})
         EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_EQ(sample->GetAttributePtr()->color[1], 20);
+}
+
+// The pictures beside the bars: each drawn, each different, the colour ones in their colour, and
+// those greyed with the colour controls while colour bind is on.
+TEST_F(SheenDeckTest, EveryBarHasItsOwnPicture)
+{
+    Open(nullptr);
+    m_remote->ShowWindow(SW_SHOW);
+    const int ids[] = {4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4019};
+    auto shot = [this](int id) { return m_remote->GetDlgItem(id)->GetWidget()->grab().toImage(); };
+    std::vector<QImage> shots;
+    for (int id : ids) {
+        const QImage image = shot(id);
+        ASSERT_EQ(image.size(), QSize(16, 16)) << id;
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+        EXPECT_GE(colours.size(), 8u) << id << ": a drawing, not a flat square";
+        for (const QImage& other : shots) EXPECT_NE(image, other) << id;
+        shots.push_back(image);
+    }
+    // Red, green and blue at the heart of the three colour pictures.
+    auto centre = [&](int id) { return QColor(shot(id).pixel(7, 8)); };
+    EXPECT_GT(centre(IDC_ICON_RED).red(), 2 * centre(IDC_ICON_RED).green());
+    EXPECT_GT(centre(4011).green(), 2 * centre(4011).red());
+    EXPECT_GT(centre(IDC_ICON_BLUE).blue(), 2 * centre(IDC_ICON_BLUE).red());
+
+    FZAttributeEx a;
+    Push(a, 1);
+    EXPECT_FALSE(Enabled(IDC_ICON_RED));
+    const QColor greyed = centre(IDC_ICON_RED);
+    EXPECT_LT(std::abs(greyed.red() - greyed.green()), 40) << "a disabled picture is grey";
+    Push(a, 0);
+    EXPECT_TRUE(Enabled(IDC_ICON_RED));
 }
 
 TEST_F(SheenDeckTest, RandomMenuListsTheTypesAndNearColoursStayNearWhite)

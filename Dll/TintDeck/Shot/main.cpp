@@ -21,6 +21,7 @@
 
 #include "PlatformHooks.h"
 #include "TintDeck.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
     QApplication toolkit(argc, argv);
+    LoadToolkitTranslations();
     // The settings file beside a stand-in executable in a folder of our own shows the window.
     const std::filesystem::path dir =
         (layout.empty() ? std::filesystem::temp_directory_path()

@@ -16,6 +16,7 @@
 #include "CDialog.h"
 #include "FDib.h"
 #include "LibraryLoader.h"
+#include "ToolkitTexts.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--layout") == 0) layout = argv[i + 1];
     QApplication toolkit(argc, argv);
+    LoadToolkitTranslations();
     const std::filesystem::path work =
         layout.empty() ? std::filesystem::path(".") : std::filesystem::path(layout).parent_path();
     const std::filesystem::path folder = work / "Image";
