@@ -54,6 +54,9 @@ public:
     int KeepCopy();
     // A non-zero code ends the request; returns code.
     int Check(int code);
+    // For operations whose other errors are passed over: a refusal for memory (-2) ends the
+    // request, which puts the part back from the kept copy; returns code.
+    int CheckMemory(int code);
     // Fits the canvas to the content with one free pixel; a failing fit is passed over.
     void Fit();
     // Prepare (optional), shade, composite and repaint the rectangle of the edit.
