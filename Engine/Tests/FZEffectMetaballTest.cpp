@@ -422,8 +422,8 @@ TEST(FZEffectMetaballTest, HugeTypedSizeFinishes)
 TEST(FZEffectMetaballTest, WorkBudgetComesFromTheMachineOnceAndCanBeSet)
 {
     const uint64_t gib = uint64_t(1) << 30;
-    const uint64_t physical =
-        static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t physical = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
+                              static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     const uint64_t first = FMetaballField::GetMemoryBudget();
     EXPECT_GE(first, gib);
     EXPECT_LE(first, std::max(gib, physical / 2));

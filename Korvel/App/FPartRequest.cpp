@@ -65,12 +65,6 @@ int FPartRequest::Check(int code)
     return code;
 }
 
-int FPartRequest::CheckMemory(int code)
-{
-    if (code == -2) Fail(code);
-    return code;
-}
-
 void FPartRequest::Fit()
 {
     if (!ended) area.FitToContent(*part);

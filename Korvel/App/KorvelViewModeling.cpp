@@ -24,10 +24,6 @@ namespace {
 
 void RecordShape(FUndoList& journal, FZScene* scene, int index) { journal.RecordShape(scene, index); }
 
-// An effect whose result the request does not look at, but for a refusal for memory: -2 then,
-// else 0.
-int OnlyMemoryRefusal(int code) { return code == -2 ? -2 : 0; }
-
 // An operation on the selected part that keeps its canvas: shown over the part's new rectangle and
 // recorded as its shape. operation returns the code that ends the request (the part put back as
 // it was), or 0.
@@ -56,7 +52,9 @@ void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool reco
     if (getter) getter(effect);
     if (request.KeepCopy() != 0) return;
     int left = 0, right = 0, top = 0, bottom = 0;
-    if (request.CheckMemory(effect.Apply(request.Part(), left, right, top, bottom)) == -2) return;
+    if (request.Check(FPartRequest::MemoryRefusal(
+            effect.Apply(request.Part(), left, right, top, bottom))) != 0)
+        return;
     request.Area().AddMargins(left, right, top, bottom);
     if (bindColors) request.Part().SetColorBind(1);
     request.Show(FPartRequest::kPrepare);
@@ -125,7 +123,7 @@ void CKorvelView::RoughenPartSurface()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         FZEffectZarazara effect;
         if (Decks().DDEffect_GetEffectZarazara) Decks().DDEffect_GetEffectZarazara(effect);
-        return OnlyMemoryRefusal(effect.Apply(request.Part()));
+        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
     });
 }
 
@@ -134,7 +132,7 @@ void CKorvelView::PunchPartHoles()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         FZEffectHole effect;
         if (Decks().DDEffect_GetEffectHole) Decks().DDEffect_GetEffectHole(effect);
-        return OnlyMemoryRefusal(effect.Apply(request.Part()));
+        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
     });
 }
 
@@ -143,7 +141,8 @@ void CKorvelView::CutPart()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         float depth = 0.0f, direction = 0.0f, tilt = 0.0f;
         if (Decks().DDEffect_GetEffectCut) Decks().DDEffect_GetEffectCut(depth, direction, tilt);
-        return OnlyMemoryRefusal(request.Part().GetImage().CutByPlane(depth, direction, tilt, 0));
+        return FPartRequest::MemoryRefusal(
+            request.Part().GetImage().CutByPlane(depth, direction, tilt, 0));
     });
 }
 
@@ -154,7 +153,7 @@ void CKorvelView::DrawPartHairlines()
         if (Decks().DDEffect_GetEffectSuji) Decks().DDEffect_GetEffectSuji(effect);
         FRect content = FEditArea::kEmptyRect;
         request.Part().GetImage().GetBoundingRect(content);
-        return OnlyMemoryRefusal(effect.ApplyInRect(request.Part(), content));
+        return FPartRequest::MemoryRefusal(effect.ApplyInRect(request.Part(), content));
     });
 }
 
@@ -163,7 +162,7 @@ void CKorvelView::MapColorToZ()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         FZEffectColor2Z effect;
         if (Decks().DDEffect_GetEffectColor2Z) Decks().DDEffect_GetEffectColor2Z(effect);
-        return OnlyMemoryRefusal(effect.Apply(request.Part()));
+        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
     });
 }
 
@@ -172,7 +171,7 @@ void CKorvelView::EmbossPart()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         FZEffectNamerakaAndDekoboko effect;
         if (Decks().DDEffect_GetEffectDekoboko) Decks().DDEffect_GetEffectDekoboko(effect);
-        return OnlyMemoryRefusal(effect.Apply(request.Part()));
+        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
     });
 }
 

@@ -50,10 +50,6 @@ void RecordMarginsOr(FPartRequest& request, Else otherwise)
 // A uniform growth on every side; 0, or the code that has ended the request.
 int GrowAll(FPartRequest& request, int g) { return request.GrowBy(g, g, g, g); }
 
-// An effect whose result the request does not look at, but for a refusal for memory: -2 then,
-// else 0.
-int OnlyMemoryRefusal(int code) { return code == -2 ? -2 : 0; }
-
 // The canvas-managing frame: canvasStep (0 or the code that ended the request), the operation
 // (its code ends the request when non-zero), the fit when asked, the union rectangle and the
 // margin ops. The part is kept before the operation, so that an ending code puts it back.
@@ -85,7 +81,7 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
             if (!effect.GetAffectedRect(request.Part(), box)) return 0;
             return request.GrowToRect(box);
         },
-        [&](FZPart& part) { return OnlyMemoryRefusal(effect.Apply(part)); },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -127,7 +123,7 @@ void CKorvelView::GrowMetaballs()
             effect.GetAffectedRect(request.Part(), box);
             return request.GrowToRect(box);
         },
-        [&](FZPart& part) { return OnlyMemoryRefusal(effect.Apply(part)); },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -137,7 +133,7 @@ void CKorvelView::TwistPart()
     if (Decks().DDEffect_GetEffectTwist) Decks().DDEffect_GetEffectTwist(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return OnlyMemoryRefusal(effect.Apply(part)); },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -270,7 +266,7 @@ void CKorvelView::BendPart()
     if (Decks().DDEffect_GetEffectFitCurve) Decks().DDEffect_GetEffectFitCurve(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return OnlyMemoryRefusal(effect.Apply(part)); },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -280,7 +276,7 @@ void CKorvelView::MapColorToRate()
     if (Decks().DDEffect_GetEffectColor2Rate) Decks().DDEffect_GetEffectColor2Rate(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return OnlyMemoryRefusal(effect.Apply(part)); },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -318,7 +314,7 @@ void CKorvelView::PutPartInPerspective()
     }
     if (boxed && request.GrowToRect(box) != 0) return;
     if (request.KeepCopy() != 0) return;
-    if (request.CheckMemory(effect.Apply(part)) == -2) return;
+    if (request.Check(FPartRequest::MemoryRefusal(effect.Apply(part))) != 0) return;
     request.Fit();
     request.Show(FPartRequest::kPrepare);
     RecordMarginsOr(request, Else::ShapeAndColors);
