@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint64_t kSmallestBudget = uint64_t(1) << 30;
 
-// 0 until the budget is first asked for or set.
+// The budget set; 0 until one is set.
 std::atomic<uint64_t> gMemoryBudget{0};
 
 // Bytes of memory the system can give without swapping: MemAvailable of /proc/meminfo, else the
@@ -128,19 +128,20 @@ void FMetaballList::Clear()
 uint64_t FMetaballField::SetMemoryBudget(uint64_t bytes)
 {
     const uint64_t previous = GetMemoryBudget();
-    // 0 would mean "not read yet": the smallest budget that refuses everything is 1 byte.
+    // 0 stands for "not set": the smallest budget that can be set is 1 byte.
     gMemoryBudget.store(bytes > 0 ? bytes : 1);
     return previous;
 }
 
 uint64_t FMetaballField::GetMemoryBudget()
 {
-    uint64_t budget = gMemoryBudget.load(std::memory_order_relaxed);
-    if (budget != 0) return budget;
-    // Read once; a budget set meanwhile wins.
-    uint64_t unread = 0;
-    budget = MachineBudget();
-    if (!gMemoryBudget.compare_exchange_strong(unread, budget)) budget = unread;
+    const uint64_t set = gMemoryBudget.load(std::memory_order_relaxed);
+    return set != 0 ? set : GetMachineMemoryBudget();
+}
+
+uint64_t FMetaballField::GetMachineMemoryBudget()
+{
+    static const uint64_t budget = MachineBudget();
     return budget;
 }
 

@@ -424,16 +424,16 @@ TEST(FZEffectMetaballTest, WorkBudgetComesFromTheMachineOnceAndCanBeSet)
     const uint64_t gib = uint64_t(1) << 30;
     const uint64_t physical = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
                               static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    const uint64_t first = FMetaballField::GetMemoryBudget();
-    EXPECT_GE(first, gib);
-    EXPECT_LE(first, std::max(gib, physical / 2));
+    const uint64_t machine = FMetaballField::GetMachineMemoryBudget();
+    EXPECT_GE(machine, gib);
+    EXPECT_LE(machine, std::max(gib, physical / 2));
     // Read once: later calls give the same, whatever the machine's memory does meanwhile.
-    EXPECT_EQ(FMetaballField::GetMemoryBudget(), first);
-    EXPECT_EQ(FMetaballField::SetMemoryBudget(5000), first);
+    EXPECT_EQ(FMetaballField::GetMachineMemoryBudget(), machine);
+    const uint64_t previous = FMetaballField::SetMemoryBudget(5000);
     EXPECT_EQ(FMetaballField::GetMemoryBudget(), 5000u);
     // 0 is taken as one byte.
     EXPECT_EQ(FMetaballField::SetMemoryBudget(0), 5000u);
     EXPECT_EQ(FMetaballField::GetMemoryBudget(), 1u);
-    FMetaballField::SetMemoryBudget(first);
-    EXPECT_EQ(FMetaballField::GetMemoryBudget(), first);
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(FMetaballField::GetMemoryBudget(), previous);
 }
