@@ -1,5 +1,6 @@
 // The main program: the one application object and the entry point.
 #include "CKorvelApp.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -7,4 +8,9 @@ CKorvelApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+int main(int argc, char** argv)
+{
+    // Before anything else: this may start the program again in place.
+    RestartWithPassiveWaiting(argv);
+    return AfxWinMain(argc, argv);
+}

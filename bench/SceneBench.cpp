@@ -5,14 +5,29 @@
 // and the incremental render of one part's update rectangle on both sheets, beside and under a
 // transparent part. The per_pixel counters give the time per sheet pixel; the incremental
 // render gives its time per pixel of its rectangle and "share": its time over its area's share of
-// a full render timed beside it. BM_PipelineSpeedup gives one thread against every processor in one run:
-//   build/bench/bench/SceneBench --benchmark_filter=BM_PipelineSpeedup
+// a full render timed beside it.
+//
+// BM_PipelineSpeedup and BM_PartUpdateSpeedup give one thread against every processor in one run,
+// on the machine as it is (last argument 0) and with one busy loop per processor in processes of
+// their own that the benchmark starts before the run and ends after it (last argument 1):
+//   build/bench/bench/SceneBench --benchmark_filter='Speedup'
+// Like the program, the benchmark starts itself again with the runtime's passive waiting unless
+// the environment names a waiting policy (GOMP_SPINCOUNT=300000 gives the runtime's own default).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "FZLight.h"
 #include "FZPart.h"
@@ -111,16 +126,85 @@ BENCHMARK(BM_Pipeline)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// One busy loop per processor, each a shell of its own in a session of its own (the scheduler
+// shares the processors between sessions first, and other programs run in sessions of their
+// own), from construction to destruction; a loop also ends when the benchmark itself dies. The
+// loops are shells rather than copies of the benchmark: a copy would share the benchmark's pages,
+// and every page the renderer then writes would be copied first.
+class BusyProcessors {
+public:
+    explicit BusyProcessors(int count)
+    {
+        const pid_t parent = getpid();
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                setsid();
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent) _exit(0);
+                execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            if (pid > 0) pids.push_back(pid);
+        }
+        // Let the scheduler spread them before anything is timed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ~BusyProcessors()
+    {
+        for (pid_t pid : pids) kill(pid, SIGKILL);
+        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+    }
+    BusyProcessors(const BusyProcessors&) = delete;
+    BusyProcessors& operator=(const BusyProcessors&) = delete;
+    int Count() const { return static_cast<int>(pids.size()); }
+
+private:
+    std::vector<pid_t> pids;
+};
+
+int AllThreads() { return RenderThreadsFor(1LL << 40); }
+
+// Starts the busy loops when the benchmark's argument asks for them (else none).
+std::unique_ptr<BusyProcessors> LoadFor(benchmark::State& state, int64_t busy)
+{
+    std::unique_ptr<BusyProcessors> loops;
+    if (busy) loops = std::make_unique<BusyProcessors>(AllThreads());
+    state.counters["busy_loops"] = loops ? loops->Count() : 0;
+    state.counters["threads"] = static_cast<double>(AllThreads());
+    return loops;
+}
+
+// Runs timed(1) and timed(0) (one thread, every processor) once per iteration, the order
+// alternating so that neither always finds the caches warm.
+template <class Timed>
+void OneAndAll(benchmark::State& state, Timed timed)
+{
+    bool oneFirst = true;
+    for (auto _ : state) {
+        if (oneFirst) {
+            timed(1);
+            timed(0);
+        } else {
+            timed(0);
+            timed(1);
+        }
+        oneFirst = !oneFirst;
+    }
+    SetRenderThreadCount(0);
+}
+
 // The speed-up of every processor over one, measured side by side in one run: each iteration
-// runs the whole pipeline once on one thread and once on all of them (the order alternating, so
-// that neither always finds the caches warm), and the counters give both times per sheet pixel
-// and their ratio. Args: sheet width and height.
+// runs the whole pipeline once on one thread and once on all of them, and the counters give both
+// times per sheet pixel and their ratio. Args: sheet width and height, busy loops (0 or 1).
 void BM_PipelineSpeedup(benchmark::State& state)
 {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     auto scene = BuildScene(w, h);
     if (scene->Render() != 0) state.SkipWithError("render failed");
-    auto once = [&](int threads) {
+    const auto load = LoadFor(state, state.range(2));
+    double seconds[2] = {0.0, 0.0};  // every processor, one thread
+    OneAndAll(state, [&](int threads) {
         SetRenderThreadCount(threads);
         const auto start = std::chrono::steady_clock::now();
         scene->PrepareAllParts();
@@ -128,30 +212,20 @@ void BM_PipelineSpeedup(benchmark::State& state)
         scene->UpdateShadowMaps();
         benchmark::DoNotOptimize(scene->Render());
         benchmark::ClobberMemory();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    double one = 0.0, all = 0.0;
-    bool oneFirst = true;
-    for (auto _ : state) {
-        if (oneFirst) {
-            one += once(1);
-            all += once(0);
-        } else {
-            all += once(0);
-            one += once(1);
-        }
-        oneFirst = !oneFirst;
-    }
-    SetRenderThreadCount(0);
+        seconds[threads] +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    const double one = seconds[1], all = seconds[0];
     const double pixels = static_cast<double>(w) * h * static_cast<double>(state.iterations());
-    state.counters["threads"] = static_cast<double>(RenderThreadsFor(1LL << 40));
     state.counters["ns_per_pixel_1"] = one / pixels * 1e9;
     state.counters["ns_per_pixel_all"] = all / pixels * 1e9;
     state.counters["speedup"] = all > 0.0 ? one / all : 0.0;
 }
 BENCHMARK(BM_PipelineSpeedup)
-    ->Args({720, 480})
-    ->Args({3840, 2160})
+    ->Args({720, 480, 0})
+    ->Args({3840, 2160, 0})
+    ->Args({720, 480, 1})
+    ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -259,4 +333,62 @@ BENCHMARK(BM_RenderPartUpdate)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 
+// The update rectangle of part 6 beside the others on one thread and on every processor, side
+// by side in one run: each iteration renders the rectangle eight times and then the whole sheet
+// once, on one thread and on all of them. share_1 and share_all are the rectangle's time over its
+// area's share of the whole render on the same threads; speedup is the rectangle's time on one
+// thread over its time on all. Args: sheet width and height, busy loops (0 or 1).
+void BM_PartUpdateSpeedup(benchmark::State& state)
+{
+    const int W = static_cast<int>(state.range(0)), H = static_cast<int>(state.range(1));
+    auto scene = BuildScene(W, H);
+    if (scene->Render() != 0) state.SkipWithError("render failed");
+    FRect r;
+    scene->GetPartUpdateRect(6, r);
+    r.IntersectBounds(0, 0, W - 1, H - 1);
+    const auto load = LoadFor(state, state.range(2));
+    constexpr int kRects = 8;
+    double rectSeconds[2] = {0.0, 0.0}, fullSeconds[2] = {0.0, 0.0};  // all, one
+    OneAndAll(state, [&](int threads) {
+        SetRenderThreadCount(threads);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int k = 0; k < kRects; ++k) benchmark::DoNotOptimize(scene->RenderRect(r));
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scene->Render());
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        rectSeconds[threads] += std::chrono::duration<double>(t1 - t0).count();
+        fullSeconds[threads] += std::chrono::duration<double>(t2 - t1).count();
+    });
+    const double n = static_cast<double>(state.iterations());
+    const double areaShare = static_cast<double>(r.right - r.left + 1) * (r.bottom - r.top + 1) /
+                             (static_cast<double>(W) * H);
+    const char* names[2] = {"all", "1"};
+    for (int t = 0; t < 2; ++t) {
+        const double rect = rectSeconds[t] / (n * kRects), full = fullSeconds[t] / n;
+        state.counters[std::string("rect_us_") + names[t]] = rect * 1e6;
+        state.counters[std::string("full_us_") + names[t]] = full * 1e6;
+        state.counters[std::string("share_") + names[t]] = rect / (full * areaShare);
+    }
+    state.counters["speedup"] = rectSeconds[0] > 0.0 ? rectSeconds[1] / rectSeconds[0] : 0.0;
+}
+BENCHMARK(BM_PartUpdateSpeedup)
+    ->Args({720, 480, 0})
+    ->Args({3840, 2160, 0})
+    ->Args({720, 480, 1})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    // As the program does: the runtime's waiting policy is read before main.
+    RestartWithPassiveWaiting(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,12 +1,41 @@
 #include "FMetaballField.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <new>
+
+#include <unistd.h>
 
 namespace {
 
-uint64_t gMemoryBudget = uint64_t(1) << 30;
+constexpr uint64_t kSmallestBudget = uint64_t(1) << 30;
+
+// The budget set; 0 until one is set.
+std::atomic<uint64_t> gMemoryBudget{0};
+
+// Bytes of memory the system can give without swapping: MemAvailable of /proc/meminfo, else the
+// free physical pages; 0 when neither can be read.
+uint64_t AvailableMemory()
+{
+    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kib = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+        std::fclose(f);
+        if (found && kib > 0 && kib < (~0ull >> 10)) return static_cast<uint64_t>(kib) << 10;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && size > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
+    return 0;
+}
+
+// Half of what the machine has available when first asked, and never less than 1 GiB.
+uint64_t MachineBudget() { return std::max(kSmallestBudget, AvailableMemory() / 2); }
 
 // Truncation toward zero of a coordinate that may lie far outside any canvas.
 inline int TruncClamped(float v)
@@ -98,12 +127,23 @@ void FMetaballList::Clear()
 
 uint64_t FMetaballField::SetMemoryBudget(uint64_t bytes)
 {
-    const uint64_t previous = gMemoryBudget;
-    gMemoryBudget = bytes;
+    const uint64_t previous = GetMemoryBudget();
+    // 0 stands for "not set": the smallest budget that can be set is 1 byte.
+    gMemoryBudget.store(bytes > 0 ? bytes : 1);
     return previous;
 }
 
-uint64_t FMetaballField::GetMemoryBudget() { return gMemoryBudget; }
+uint64_t FMetaballField::GetMemoryBudget()
+{
+    const uint64_t set = gMemoryBudget.load(std::memory_order_relaxed);
+    return set != 0 ? set : GetMachineMemoryBudget();
+}
+
+uint64_t FMetaballField::GetMachineMemoryBudget()
+{
+    static const uint64_t budget = MachineBudget();
+    return budget;
+}
 
 FMetaballField::FMetaballField() = default;
 
@@ -127,7 +167,7 @@ int FMetaballField::AllocateGrid(int newWidth, int newHeight)
     if (newWidth < 0 || newHeight < 0) return -4;
     const uint64_t count = uint64_t(newWidth) * uint64_t(newHeight);
     const uint64_t bytes = count * sizeof(FMetaballCell) + uint64_t(newHeight) * sizeof(void*);
-    if (bytes > gMemoryBudget) return -2;
+    if (bytes > GetMemoryBudget()) return -2;
     if (count == 0) {
         width = newWidth;
         height = newHeight;
@@ -205,7 +245,7 @@ uint64_t FMetaballField::EstimateBytes() const
 int FMetaballField::RegisterBalls()
 {
     if (!cells || width <= 0 || height <= 0) return -11;
-    if (EstimateBytes() > gMemoryBudget) return -2;
+    if (EstimateBytes() > GetMemoryBudget()) return -2;
 
     // Every list is sized exactly from a first count, so registering never regrows a list and
     // the memory taken is the estimate.

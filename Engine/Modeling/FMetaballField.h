@@ -92,10 +92,14 @@ public:
     FMetaballList& GetBalls() { return balls; }
     const FMetaballCell& GetCell(int col, int row) const { return cells[row][col]; }
 
-    // The most bytes of work memory one field may take; 1 GiB unless changed. Returns the
-    // previous budget. Tests lower it to exercise the refusal.
+    // The most bytes of work memory one field (and each work allocation of the other modeling
+    // and colouring effects) may take: the machine's budget unless one is set. Set returns the
+    // previous budget (0 is taken as 1 byte); tests set it to exercise the refusal.
     static uint64_t SetMemoryBudget(uint64_t bytes);
     static uint64_t GetMemoryBudget();
+    // Half of the memory the machine has available when it is first asked for, never less than
+    // 1 GiB; read once.
+    static uint64_t GetMachineMemoryBudget();
 
 private:
     void FreeGrid();

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "FRandom.h"
+#include "FRect.h"
 #include "FStopwatch.h"
 #include "FZPart.h"
 
@@ -18,6 +21,47 @@ unsigned int PackRgb(const uchar rgb[3])
 // Bytes a part of w x h pixels holds at most: coverage, height, colour, normal and the derived
 // rasters; counted generously so that the check errs towards refusing.
 constexpr uint64_t kPartBytesPerPixel = 32;
+
+// What the effect changes of a part, set aside at the start: the part goes on with copies of its
+// image and colours, and a failure puts the originals back (its shading with them).
+class KeptPixels {
+public:
+    // 0, or -2 when the copies cannot be had (the part is as it was).
+    int Keep(FZPart& part)
+    {
+        if (kept.Copy(part) != 0) return -2;
+        target = &part;
+        Trade();
+        colorBind = part.GetColorBind();
+        part.GetContentRect(content);
+        return 0;
+    }
+    // Puts the part back as it was when kept.
+    void Restore()
+    {
+        if (!target) return;
+        Trade();
+        target->SetColorBind(colorBind);
+        target->SetContentRect(content);
+        target = nullptr;
+    }
+
+private:
+    void Trade()
+    {
+        target->image.Swap(kept.image);
+        std::swap(target->colorRows, kept.colorRows);
+        std::swap(target->colorData, kept.colorData);
+        std::swap(target->shadedImage, kept.shadedImage);
+        std::swap(target->highlightRows, kept.highlightRows);
+        std::swap(target->highlightData, kept.highlightData);
+    }
+
+    FZPart kept;
+    FZPart* target = nullptr;
+    int colorBind = 0;
+    FRect content{0, 0, -1, -1};
+};
 
 }  // namespace
 
@@ -48,11 +92,10 @@ int FZEffectPolygon::Apply(FZPart& part, int& left, int& right, int& top, int& b
     // A pitch of 0 or less would lay grid rows forever: refuse before anything changes.
     if (gridSize < 1) return -4;
     FRandom random;
-    FStopwatch watch;
     int left0, top0, w0, h0;
     part.GetPos(left0, top0);
     part.GetSize(w0, h0);
-    // The outputs always hold the canvas change made so far.
+    // The outputs follow the canvas changes.
     auto report = [&]() {
         int left1, top1, w1, h1;
         part.GetPos(left1, top1);
@@ -63,6 +106,19 @@ int FZEffectPolygon::Apply(FZPart& part, int& left, int& right, int& top, int& b
         bottom = (top1 + h1) - (top0 + h0);
     };
 
+    KeptPixels before;
+    if (before.Keep(part) != 0) return -2;
+    const int rc = Rebuild(part, report);
+    if (rc != 0) {
+        before.Restore();
+        left = right = top = bottom = 0;
+    }
+    return rc;
+}
+
+int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
+{
+    FStopwatch watch;
     part.GetImage().ThresholdRate(0.5f);
     int rc = part.FitCanvas(0);
     report();

@@ -5,6 +5,8 @@
 // mesh of its last Apply.
 #pragma once
 
+#include <functional>
+
 #include "FZPolygonMesh.h"
 
 class FZPart;
@@ -22,9 +24,10 @@ public:
     void SetEdgeLine(float width, const uchar rgb[3]);
 
     // Rebuilds the part as facets; left, right, top, bottom report the pixels added (negative:
-    // removed) at each side of the canvas, also after an error (then the change made so far).
-    // 0; -4 for a grid size below 1 (nothing changed); the canvas operations', the mesh's or the
-    // drawing's error otherwise.
+    // removed) at each side of the canvas. 0; -4 for a grid size below 1; -2 when the part's
+    // copies cannot be had; the canvas operations', the mesh's or the drawing's error otherwise.
+    // On any error the part is as it was (canvas, pixels, colours, colour bind, shading) and the
+    // four report 0.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
     // Draws the mesh into the part, superSample times larger and reduced back. 0; -2 when the
     // enlarged work part would pass the work budget; the work part's or the reduction's error.
@@ -43,4 +46,8 @@ public:
     float createSeconds = 0;
     float transformSeconds = 0;
     float paintSeconds = 0;
+
+private:
+    // Apply's steps on the part, report() after each canvas change; the first error ends them.
+    int Rebuild(FZPart& part, const std::function<void()>& report);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "FZEffectMetaball.h"
 #include "FZPart.h"
 #include "SysApi.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -415,3 +418,22 @@ TEST(FZEffectMetaballTest, HugeTypedSizeFinishes)
 }
 
 }  // namespace
+
+TEST(FZEffectMetaballTest, WorkBudgetComesFromTheMachineOnceAndCanBeSet)
+{
+    const uint64_t gib = uint64_t(1) << 30;
+    const uint64_t physical = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
+                              static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t machine = FMetaballField::GetMachineMemoryBudget();
+    EXPECT_GE(machine, gib);
+    EXPECT_LE(machine, std::max(gib, physical / 2));
+    // Read once: later calls give the same, whatever the machine's memory does meanwhile.
+    EXPECT_EQ(FMetaballField::GetMachineMemoryBudget(), machine);
+    const uint64_t previous = FMetaballField::SetMemoryBudget(5000);
+    EXPECT_EQ(FMetaballField::GetMemoryBudget(), 5000u);
+    // 0 is taken as one byte.
+    EXPECT_EQ(FMetaballField::SetMemoryBudget(0), 5000u);
+    EXPECT_EQ(FMetaballField::GetMemoryBudget(), 1u);
+    FMetaballField::SetMemoryBudget(previous);
+    EXPECT_EQ(FMetaballField::GetMemoryBudget(), previous);
+}

@@ -210,22 +210,42 @@ TEST(FZEffectPolygonTest, UnequalGrowthIsReportedPerSide)
     EXPECT_LT(b, -10);
 }
 
-TEST(FZEffectPolygonTest, WorkBeyondTheBudgetIsRefusedWithTheChangeReported)
+TEST(FZEffectPolygonTest, WorkBeyondTheBudgetLeavesThePartAsItWas)
 {
-    FZPart part;
-    MakeDisc(part, 40, 15);
-    FZEffectPolygon e;
-    e.SetGridSize(5);
-    const uint64_t previous = FMetaballField::SetMemoryBudget(20000);
-    int l, r, t, b;
-    const int rc = e.Apply(part, l, r, t, b);
-    FMetaballField::SetMemoryBudget(previous);
-    EXPECT_EQ(rc, -2);
-    // The canvas was cropped to the disc and grown by the grid size before the mesh was refused.
-    int x1, y1, w1, h1;
-    part.GetPos(x1, y1);
-    part.GetSize(w1, h1);
-    EXPECT_EQ(l, 10 - x1);
-    EXPECT_EQ(r, (x1 + w1) - (10 + 40));
-    EXPECT_EQ(w1, 30 + 10);
+    // Refused when the mesh is laid (a budget of 20000 bytes) and when the mesh is there but the
+    // enlarged drawing is not (the 40 x 40 canvas four times larger takes over 800000 bytes), on
+    // a part with its own colours and on one coloured by its attribute.
+    const struct {
+        uint64_t budget;
+        int bind;
+        bool meshMade;
+    } cases[] = {{20000, 1, false}, {500000, 1, true}, {500000, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        FZPart part;
+        MakeDisc(part, 40, 15);
+        // A soft left rim, which the effect's threshold would harden.
+        for (int y = 0; y < 40; ++y)
+            for (int x = 1; x < 40; ++x)
+                if (part.GetRateRows()[y][x] == 255 && part.GetRateRows()[y][x - 1] == 0)
+                    part.GetRateRows()[y][x] = 100;
+        part.SetColorBind(c.bind);
+        const std::vector<uint8_t> before = Record(part);
+        FZEffectPolygon e;
+        e.SetGridSize(5);
+        const uint64_t previous = FMetaballField::SetMemoryBudget(c.budget);
+        int l = 1, r = 1, t = 1, b = 1;
+        const int rc = e.Apply(part, l, r, t, b);
+        FMetaballField::SetMemoryBudget(previous);
+        EXPECT_EQ(rc, -2);
+        EXPECT_EQ(e.mesh.GetTriangleCount() > 0, c.meshMade);
+        EXPECT_EQ(l | r | t | b, 0);
+        EXPECT_EQ(part.GetColorBind(), c.bind);
+        EXPECT_TRUE(Record(part) == before) << "the part changed";
+        int x, y, w, h;
+        part.GetPos(x, y);
+        part.GetSize(w, h);
+        EXPECT_EQ(x, 10);
+        EXPECT_EQ(w, 40);
+    }
 }

@@ -54,6 +54,9 @@ public:
     int KeepCopy();
     // A non-zero code ends the request; returns code.
     int Check(int code);
+    // For operations whose other results are passed over: -2 (a refusal for memory, which Check
+    // then ends the request with) for -2, else 0.
+    static int MemoryRefusal(int code) { return code == -2 ? -2 : 0; }
     // Fits the canvas to the content with one free pixel; a failing fit is passed over.
     void Fit();
     // Prepare (optional), shade, composite and repaint the rectangle of the edit.

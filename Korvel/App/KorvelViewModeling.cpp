@@ -25,12 +25,14 @@ namespace {
 void RecordShape(FUndoList& journal, FZScene* scene, int index) { journal.RecordShape(scene, index); }
 
 // An operation on the selected part that keeps its canvas: shown over the part's new rectangle and
-// recorded as its shape. operation returns the code that ends the request, or 0.
+// recorded as its shape. operation returns the code that ends the request (the part put back as
+// it was), or 0.
 template <class Operation>
 void ReshapeInPlace(CKorvelView& view, Operation operation)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kNewOnly)) return;
+    if (request.KeepCopy() != 0) return;
     if (request.Check(operation(request)) != 0) return;
     request.Show(FPartRequest::kPrepare);
     request.Record(RecordShape);
@@ -38,7 +40,8 @@ void ReshapeInPlace(CKorvelView& view, Operation operation)
 
 // An effect that grows its canvas for its own reach and crops it back, reporting the changes: the
 // margins it reports are recorded first, then the shape, colours and position, and with
-// recordBind the colour bind.
+// recordBind the colour bind. Its result is not looked at but for a refusal for memory, which
+// ends the request with the part as it was.
 template <class Effect>
 void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool recordBind,
                            bool bindColors)
@@ -47,8 +50,11 @@ void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool reco
     if (!request.Begin(FPartRequest::kUnion)) return;
     Effect effect;
     if (getter) getter(effect);
+    if (request.KeepCopy() != 0) return;
     int left = 0, right = 0, top = 0, bottom = 0;
-    effect.Apply(request.Part(), left, right, top, bottom);
+    if (request.Check(FPartRequest::MemoryRefusal(
+            effect.Apply(request.Part(), left, right, top, bottom))) != 0)
+        return;
     request.Area().AddMargins(left, right, top, bottom);
     if (bindColors) request.Part().SetColorBind(1);
     request.Show(FPartRequest::kPrepare);
@@ -117,8 +123,7 @@ void CKorvelView::RoughenPartSurface()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         FZEffectZarazara effect;
         if (Decks().DDEffect_GetEffectZarazara) Decks().DDEffect_GetEffectZarazara(effect);
-        effect.Apply(request.Part());
-        return 0;
+        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
     });
 }
 
@@ -127,8 +132,7 @@ void CKorvelView::PunchPartHoles()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         FZEffectHole effect;
         if (Decks().DDEffect_GetEffectHole) Decks().DDEffect_GetEffectHole(effect);
-        effect.Apply(request.Part());
-        return 0;
+        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
     });
 }
 
@@ -137,8 +141,8 @@ void CKorvelView::CutPart()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         float depth = 0.0f, direction = 0.0f, tilt = 0.0f;
         if (Decks().DDEffect_GetEffectCut) Decks().DDEffect_GetEffectCut(depth, direction, tilt);
-        request.Part().GetImage().CutByPlane(depth, direction, tilt, 0);
-        return 0;
+        return FPartRequest::MemoryRefusal(
+            request.Part().GetImage().CutByPlane(depth, direction, tilt, 0));
     });
 }
 
@@ -149,8 +153,7 @@ void CKorvelView::DrawPartHairlines()
         if (Decks().DDEffect_GetEffectSuji) Decks().DDEffect_GetEffectSuji(effect);
         FRect content = FEditArea::kEmptyRect;
         request.Part().GetImage().GetBoundingRect(content);
-        effect.ApplyInRect(request.Part(), content);
-        return 0;
+        return FPartRequest::MemoryRefusal(effect.ApplyInRect(request.Part(), content));
     });
 }
 
@@ -159,8 +162,7 @@ void CKorvelView::MapColorToZ()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         FZEffectColor2Z effect;
         if (Decks().DDEffect_GetEffectColor2Z) Decks().DDEffect_GetEffectColor2Z(effect);
-        effect.Apply(request.Part());
-        return 0;
+        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
     });
 }
 
@@ -169,8 +171,7 @@ void CKorvelView::EmbossPart()
     ReshapeInPlace(*this, [](FPartRequest& request) {
         FZEffectNamerakaAndDekoboko effect;
         if (Decks().DDEffect_GetEffectDekoboko) Decks().DDEffect_GetEffectDekoboko(effect);
-        effect.Apply(request.Part());
-        return 0;
+        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
     });
 }
 

@@ -52,7 +52,7 @@ int GrowAll(FPartRequest& request, int g) { return request.GrowBy(g, g, g, g); }
 
 // The canvas-managing frame: canvasStep (0 or the code that ended the request), the operation
 // (its code ends the request when non-zero), the fit when asked, the union rectangle and the
-// margin ops.
+// margin ops. The part is kept before the operation, so that an ending code puts it back.
 template <class CanvasStep, class Operation>
 void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operation, bool fit,
                      Else otherwise)
@@ -60,6 +60,7 @@ void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operati
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kUnion)) return;
     if (canvasStep(request) != 0) return;
+    if (request.KeepCopy() != 0) return;
     if (request.Check(operation(request.Part())) != 0) return;
     if (fit) request.Fit();
     request.Show(FPartRequest::kPrepare);
@@ -80,10 +81,7 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
             if (!effect.GetAffectedRect(request.Part(), box)) return 0;
             return request.GrowToRect(box);
         },
-        [&](FZPart& part) {
-            effect.Apply(part);
-            return 0;
-        },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -125,10 +123,7 @@ void CKorvelView::GrowMetaballs()
             effect.GetAffectedRect(request.Part(), box);
             return request.GrowToRect(box);
         },
-        [&](FZPart& part) {
-            effect.Apply(part);
-            return 0;
-        },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -138,10 +133,7 @@ void CKorvelView::TwistPart()
     if (Decks().DDEffect_GetEffectTwist) Decks().DDEffect_GetEffectTwist(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) {
-            effect.Apply(part);
-            return 0;
-        },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -156,6 +148,7 @@ void CKorvelView::PutPartOn()
     if (Decks().DDEffect_GetEffectPutOn) Decks().DDEffect_GetEffectPutOn(effect);
     FPartRequest request(*this);
     if (!request.Begin(FPartRequest::kUnion)) return;
+    if (request.KeepCopy() != 0) return;
     if (request.Check(effect.Apply(request.Index(), request.Scene())) != 0) return;
     request.Fit();
     request.Show(FPartRequest::kPrepare);
@@ -273,10 +266,7 @@ void CKorvelView::BendPart()
     if (Decks().DDEffect_GetEffectFitCurve) Decks().DDEffect_GetEffectFitCurve(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) {
-            effect.Apply(part);
-            return 0;
-        },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -286,10 +276,7 @@ void CKorvelView::MapColorToRate()
     if (Decks().DDEffect_GetEffectColor2Rate) Decks().DDEffect_GetEffectColor2Rate(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) {
-            effect.Apply(part);
-            return 0;
-        },
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
         true, Else::ShapeAndColors);
 }
 
@@ -326,7 +313,8 @@ void CKorvelView::PutPartInPerspective()
         return;  // the request's end turns the wait cursor off
     }
     if (boxed && request.GrowToRect(box) != 0) return;
-    effect.Apply(part);
+    if (request.KeepCopy() != 0) return;
+    if (request.Check(FPartRequest::MemoryRefusal(effect.Apply(part))) != 0) return;
     request.Fit();
     request.Show(FPartRequest::kPrepare);
     RecordMarginsOr(request, Else::ShapeAndColors);

@@ -519,6 +519,32 @@ TEST_F(KorvelViewModelingTest, KeysThatEndAfterTheirCanvasStepPutThePartBack)
     }
 }
 
+TEST_F(KorvelViewModelingTest, EffectsRefusedForMemoryShowTheMessageAndChangeNothing)
+{
+    // With a work budget of a few bytes every effect below refuses with -2, also those whose
+    // other results the request passes over and those that manage their canvas themselves: the
+    // message for -2, and the part, the journal and the flag as they were.
+    const UINT pages[] = {
+        IDD_EFFECT_METABALL,     IDD_EFFECT_POLYGON,      IDD_EFFECT_NET,
+        IDD_EFFECT_OUTLINE3D,    IDD_EFFECT_CELL_PATTERN, IDD_EFFECT_PROJECTION,
+        IDD_EFFECT_MOTION_BLUR,  IDD_EFFECT_SPHERE_BLOCK, IDD_EFFECT_BAR,
+        IDD_EFFECT_HOLE,         IDD_EFFECT_SUJI,         IDD_EFFECT_DEKOBOKO,
+    };
+    for (const UINT page : pages) {
+        SCOPED_TRACE(page);
+        FZPart& part = FreshBlock(8);
+        const std::string before = PartBytes(part);
+        const int bind = part.GetColorBind();
+        const int entries = view->journal->GetCount();
+        Choose(page);
+        const uint64_t previous = FMetaballField::SetMemoryBudget(16);
+        PressUpdate();
+        FMetaballField::SetMemoryBudget(previous);
+        ExpectEndedUnchanged(before, entries, GetErrorMessageText(-2));
+        EXPECT_EQ(part.GetColorBind(), bind);
+    }
+}
+
 TEST_F(KorvelViewModelingTest, ValuesFarBeyondThePagesEndWithOutOfMemoryAndChangeNothing)
 {
     struct Case {
