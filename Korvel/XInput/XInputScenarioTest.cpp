@@ -193,15 +193,24 @@ int Differences(const QImage& a, const QImage& b)
     return n;
 }
 
-// The hue sectors (of six) of the saturated pixels of a picture.
+// Whether every pixel of a picture is alike (a hidden control leaves the plain window behind).
+bool Uniform(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    return true;
+}
+
+// The hue sectors (of twelve) of the saturated pixels of a picture.
 int HueSectors(const QImage& image)
 {
-    std::vector<int> counts(6, 0);
+    std::vector<int> counts(12, 0);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c(image.pixel(x, y));
             if (c.hsvSaturation() < 100 || c.value() < 60 || c.hsvHue() < 0) continue;
-            ++counts[size_t(c.hsvHue() / 60 % 6)];
+            ++counts[size_t(c.hsvHue() / 30 % 12)];
         }
     int sectors = 0;
     for (int n : counts) sectors += n >= 50 ? 1 : 0;
@@ -373,10 +382,11 @@ TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow
     const QRect box = InWindow(twinModeling->GetDlgItem(IDC_EFFECT_FUNCTION_BOX));
     const QRect caption(box.left(), box.top(), box.width(), 14);
     const Modeling steps[] = {
+        // The dots need letters with some width, and the outline comes last: it leaves thin lines.
         {"立体: ﾒﾀﾎﾞｰﾙ", IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_METABALL},
-        {"平面: 縁取り", IDC_EFFECT_RADIO_2D, IDD_MENU_2D, IDC_MENU2D_OUTLINE_EXTRACT},
-        {"表面: ざらざら", IDC_EFFECT_RADIO_SURFACE, IDD_MENU_SURFACE, IDC_MENUSURFACE_ZARAZARA},
         {"特殊: ﾄﾞｯﾄﾊﾟﾀｰﾝ", IDC_EFFECT_RADIO_SPECIAL, IDD_MENU_SPECIAL, IDC_MENUSPECIAL_SPHERE_BLOCK},
+        {"表面: ざらざら", IDC_EFFECT_RADIO_SURFACE, IDD_MENU_SURFACE, IDC_MENUSURFACE_ZARAZARA},
+        {"平面: 縁取り", IDC_EFFECT_RADIO_2D, IDD_MENU_2D, IDC_MENU2D_OUTLINE_EXTRACT},
     };
     int step = 2;
     for (const Modeling& m : steps) {
@@ -396,7 +406,7 @@ TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow
         picture = next;
     }
 
-    // The colouring remote: three colours, a rainbow, a gradation.
+    // The colouring remote: a rainbow cut to three colours, and a gradation of them.
     CDialog* twinColouring = TwinWindow(IDD_COLOR);
     ASSERT_NE(twinColouring, nullptr);
     CDialog* palette = TwinPage(twinColouring, IDC_PANEL_FRAME, IDD_COLOR_PALLETE);
@@ -406,23 +416,37 @@ TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow
     ASSERT_NE(colouring, 0u) << "the colouring remote did not show";
     x.Place(colouring, QPoint(twinFrame->width() + 10, x.Geometry(modeling).bottom() + 10));
     x.Click(OnScreen(colouring, InWindow(twinColouring->GetDlgItem(IDC_RADIO_GRADATION))).center());
-    const int count = atoi(palette->GetDlgItem(IDC_PAL_COUNT)->GetWindowText().GetString());
-    ASSERT_LE(count, 3);
-    const QRect countBox = OnScreen(colouring, InWindow(palette->GetDlgItem(IDC_PAL_COUNT)));
-    const QRect spin = OnScreen(colouring, InWindow(palette->GetDlgItem(IDC_PAL_COUNT_SPIN)));
-    for (int i = count; i < 3; ++i) {
-        const QImage shown = x.Grab(countBox);
-        x.Click(QPoint(spin.center().x(), spin.top() + spin.height() / 4));  // the upper arrow
-        EXPECT_GT(Differences(AfterChange(countBox, shown, 5s), shown), 0) << "色数 did not count up";
-    }
-    QRect swatches = InWindow(palette->GetDlgItem(IDC_PAL_SWATCH_FIRST));
-    for (int i = 1; i < 3; ++i) swatches |= InWindow(palette->GetDlgItem(IDC_PAL_SWATCH_FIRST + i));
-    swatches = OnScreen(colouring, swatches);
+    // 虹色 fills all seven colours; 色数, with the arrow keys in its box, keeps the first three
+    // (a mouse press held on its arrows repeats, and a program slowed by checks may see a press
+    // held long). Each step is left to settle before the swatches shown are counted.
+    std::vector<QRect> swatchRects;
+    for (int i = 0; i < 7; ++i)
+        swatchRects.push_back(OnScreen(colouring, InWindow(palette->GetDlgItem(IDC_PAL_SWATCH_FIRST + i))));
+    const QRect swatches = swatchRects[0] | swatchRects[1] | swatchRects[2];
+    auto shownSwatches = [&] {
+        int n = 0;
+        for (const QRect& r : swatchRects) n += Uniform(x.Grab(r)) ? 0 : 1;
+        return n;
+    };
     const QImage swatchesBefore = x.Grab(swatches);
     x.Click(OnScreen(colouring, InWindow(palette->GetDlgItem(IDC_PAL_RAINBOW))).center());
-    const QImage rainbow = AfterChange(swatches, swatchesBefore, 5s);
-    Save(rainbow, "6-rainbow-swatches");
-    EXPECT_GE(HueSectors(rainbow), 3) << "虹色 did not set three colours";
+    AfterChange(swatches, swatchesBefore, 5s);
+    Pause(500ms);
+    EXPECT_EQ(shownSwatches(), 7) << "虹色 did not fill seven colours";
+    const QRect countBox = OnScreen(colouring, InWindow(palette->GetDlgItem(IDC_PAL_COUNT)));
+    x.Click(countBox.center());
+    int shown = shownSwatches();
+    for (int keys = 0; shown != 3 && keys < 10; ++keys) {
+        const QImage box = x.Grab(countBox);
+        x.Key(shown < 3 ? XK_Up : XK_Down);
+        EXPECT_GT(Differences(AfterChange(countBox, box, 5s), box), 0) << "色数 did not change";
+        Pause(500ms);
+        shown = shownSwatches();
+    }
+    ASSERT_EQ(shown, 3) << "色数 did not come to three";
+    const QImage three = x.Grab(swatches);
+    Save(three, "6-three-colours");
+    EXPECT_GE(HueSectors(three), 3) << "the three swatches do not show three colours";
     x.Click(OnScreen(colouring, InWindow(twinColouring->GetDlgItem(IDC_BUTTON_UPDATE))).center());
     next = AfterChange(sheet, picture);
     Save(next, "7-gradation");
