@@ -5,6 +5,7 @@
 #include "CFileDialog.h"
 #include "CScrollBar.h"
 #include "CommonDialogScripts.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FByteWriter.h"
 #include "FDib.h"
@@ -243,16 +244,6 @@ TEST_F(SheenDeckTest, ColourBindDisablesTheColourControlsAndWhitensOnlyTheSample
     EXPECT_EQ(sample->GetAttributePtr()->color[1], 20);
 }
 
-// A left click at the middle of a control, delivered to its top-level window at that point so
-// that the toolkit finds the widget under the pointer.
-void ClickThroughWindow(CWnd* control)
-{
-    QWidget* widget = control->GetWidget();
-    QWidget* top = widget->window();
-    const QPoint at = widget->mapTo(top, widget->rect().center());
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 TEST_F(SheenDeckTest, ParameterButtonsFollowTheirBoxesAtOnce)
 {
     Open(nullptr);
@@ -275,12 +266,12 @@ TEST_F(SheenDeckTest, ParameterButtonsFollowTheirBoxesAtOnce)
     // No other input follows the click: the button is already in its new state.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClickThroughWindow(m_remote->GetDlgItem(c.clicked));
+        ClickAtCentre(m_remote->GetDlgItem(c.clicked));
         EXPECT_EQ(Enabled(c.button), c.enabled);
     }
-    ClickThroughWindow(m_remote->GetDlgItem(IDC_RAINBOW));
+    ClickAtCentre(m_remote->GetDlgItem(IDC_RAINBOW));
     ModalScript script;
-    ClickThroughWindow(m_remote->GetDlgItem(IDC_RAINBOW_PARAMETER));
+    ClickAtCentre(m_remote->GetDlgItem(IDC_RAINBOW_PARAMETER));
     ASSERT_EQ(script.Runs().size(), 1u);
     EXPECT_EQ(script.Runs()[0], IDD_RAINBOW_HIGHLIGHT);
 
