@@ -108,7 +108,17 @@ void CEffectPage::InitSpin(int spinId, int lower, int upper, int start)
     spin->SetPos32(start);
 }
 
-void CEffectPage::SetSpinStep(int spinId, int step) { m_spinSteps.emplace_back(spinId, step); }
+void CEffectPage::SetSpinStep(int spinId, int step)
+{
+    // The page sets its steps each time its window is made: a step set again replaces the old one.
+    for (auto& [id, known] : m_spinSteps) {
+        if (id == spinId) {
+            known = step;
+            return;
+        }
+    }
+    m_spinSteps.emplace_back(spinId, step);
+}
 
 void CEffectPage::InitSlider(int barId, int lower, int upper, int start)
 {

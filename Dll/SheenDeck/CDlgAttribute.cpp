@@ -190,6 +190,7 @@ void CDlgAttribute::UpdateControlsFromAttribute()
     CheckDlgButton(IDC_ANISOTROPIC, a.anisotropic ? 1 : 0);
     CheckDlgButton(IDC_RAINBOW, a.rainbowHighlight ? 1 : 0);
     CheckDlgButton(IDC_SMOOTH, a.highlightSmooth ? 1 : 0);
+    EnableParameterButtons();
 }
 
 void CDlgAttribute::SetColorControlsOnOff()
@@ -243,10 +244,15 @@ BOOL CDlgAttribute::PreTranslateMessage(MSG* msg)
     if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_SPACE)
         return CRemoteDialog::PreTranslateMessage(msg);
     SetColorControlsOnOff();
+    EnableParameterButtons();
+    return CRemoteDialog::PreTranslateMessage(msg);
+}
+
+void CDlgAttribute::EnableParameterButtons()
+{
     EnableControl(IDC_ANISOTROPIC_PARAMETER, IsDlgButtonChecked(IDC_ANISOTROPIC) != 0);
     EnableControl(IDC_RAINBOW_PARAMETER, IsDlgButtonChecked(IDC_RAINBOW) != 0);
     EnableControl(IDC_TRANSPARENCY_PARAMETER, m_attribute.transparency != 0.0f);
-    return CRemoteDialog::PreTranslateMessage(msg);
 }
 
 void CDlgAttribute::OnOK() { CRemoteDialog::OnOK(); }
@@ -318,6 +324,7 @@ void CDlgAttribute::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
             break;
         case IDC_BAR_TRANSPARENCY:
             GetAttributeFromControl(7, v);
+            EnableParameterButtons();
             break;
         case IDC_BAR_REFRACTION:
             GetAttributeFromControl(8, v);
@@ -439,12 +446,14 @@ void CDlgAttribute::OnButtonColorRandomType()
 void CDlgAttribute::OnCheckAnisotropic()
 {
     m_attribute.anisotropic = IsDlgButtonChecked(IDC_ANISOTROPIC) ? 1 : 0;
+    EnableParameterButtons();
     ReDraw();
 }
 
 void CDlgAttribute::OnCheckRainbowHighlight()
 {
     m_attribute.rainbowHighlight = IsDlgButtonChecked(IDC_RAINBOW) ? 1 : 0;
+    EnableParameterButtons();
     ReDraw();
 }
 

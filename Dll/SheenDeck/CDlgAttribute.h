@@ -44,6 +44,9 @@ protected:
 
     void UpdateControlsFromAttribute();
     void SetColorControlsOnOff();
+    // The ",,," buttons follow their check boxes and the transparency at once, not only on the
+    // next message that passes the window.
+    void EnableParameterButtons();
     void ReDraw();
     void DrawColorPallete();
     void DrawHighlightColorPallete();

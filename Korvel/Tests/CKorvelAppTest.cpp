@@ -113,11 +113,19 @@ TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
         EXPECT_EQ(v->shiftStep, c.shift);
         RECT r;
         f->GetWindowRect(&r);
-        const bool fits = GetSystemMetrics(SM_CXSCREEN) >= 960 && GetSystemMetrics(SM_CYSCREEN) >= 720;
-        if (c.top >= 0) { EXPECT_EQ(r.top, c.top); }
-        if (c.left >= 0) { EXPECT_EQ(r.left, c.left); }
-        if (c.width >= 0 && fits) { EXPECT_EQ(r.right - r.left, c.width); }
-        if (c.height >= 0 && fits) { EXPECT_EQ(r.bottom - r.top, c.height); }
+        // On a screen smaller than the window the screen check moves the corner as well, so the
+        // rectangle is checked only where the case's window fits.
+        const bool fits = GetSystemMetrics(SM_CXSCREEN) >= std::max(c.width, 0) &&
+                          GetSystemMetrics(SM_CYSCREEN) >= std::max(c.height, 0);
+        if (fits) {
+            if (c.top >= 0) { EXPECT_EQ(r.top, c.top); }
+            if (c.left >= 0) { EXPECT_EQ(r.left, c.left); }
+            if (c.width >= 0) { EXPECT_EQ(r.right - r.left, c.width); }
+            if (c.height >= 0) { EXPECT_EQ(r.bottom - r.top, c.height); }
+        } else {
+            EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+            EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+        }
         local.m_pMainWnd->SendMessage(WM_CLOSE);
     }
 }

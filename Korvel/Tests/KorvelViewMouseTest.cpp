@@ -4,9 +4,12 @@
 #include "RealDecksHarness.h"
 
 #include "CommonDialogScripts.h"
+#include "DialogDriver.h"
 #include "KorvelIds.h"
 
+#include <QImage>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -107,6 +110,71 @@ TEST_F(KorvelViewMouseTest, ADragAtZoomTwoMovesByHalfTheMouseAndRendersOnlyAtThe
     EXPECT_EQ(statuses.back().rfind("ﾊﾟｰﾂを移動しました。 処理時間", 0), 0u) << statuses.back();
     EXPECT_EQ(view->modified, 1);
     EXPECT_EQ(view->mouseMode, 0);
+}
+
+// What the view's window shows now, as the toolkit paints it.
+QImage Shown(QWidget* widget)
+{
+    ProcessEvents();
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb Inverted(QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); }
+
+TEST_F(KorvelViewMouseTest, WhileTheButtonIsHeldTheDragShowsTheInvertedOutlineAndRubberLine)
+{
+    AddBlock(100, 400, 40, 40);
+    ClickSheet(120, 420);
+    ASSERT_EQ(Selected(), 1);
+    // The mouse arrives at the top-level window, which finds the view under the pointer.
+    QWidget* top = Widget()->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto atTop = [&](QPoint client) { return Widget()->mapTo(top, client); };
+    FRect rect;
+    Part(1).GetRect(rect);
+    const RECT outline = view->SheetRectToWindow(rect);
+    const int left = std::min(outline.left, outline.right), right = std::max(outline.left, outline.right);
+    const int upper = std::min(outline.top, outline.bottom), lower = std::max(outline.top, outline.bottom);
+    const QPoint centre((left + right) / 2, (upper + lower) / 2);
+    const QPoint move(80, 40);
+    const QPoint sheetPoint(centre.x(), lower + 70);  // white sheet, away from every mark
+    const QImage before = Shown(Widget());
+
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, atTop(centre));
+    for (int s = 1; s <= 4; ++s) QTest::mouseMove(window, atTop(centre + move * s / 4));
+    ASSERT_EQ(view->mouseMode, 2);
+    const QImage during = Shown(Widget());
+    struct Mark {
+        const char* what;
+        QPoint at;
+        bool inverted;
+    } marks[] = {
+        {"moved outline, upper edge", QPoint(centre.x(), upper) + move, true},
+        {"moved outline, lower edge", QPoint(centre.x(), lower) + move, true},
+        {"moved outline, left edge", QPoint(left, centre.y()) + move, true},
+        {"moved outline, right edge", QPoint(right, centre.y()) + move, true},
+        {"rubber line", centre + move / 2, true},
+        {"outline where the drag started", QPoint(left, centre.y() + 5), false},
+        {"an outline passed on the way", QPoint(centre.x(), upper) + move / 4, false},
+        {"inside the moved outline", centre + move + QPoint(0, 5), false},
+        {"away from every mark", sheetPoint, false},
+    };
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.what);
+        const QRgb was = before.pixel(m.at);
+        EXPECT_EQ(during.pixel(m.at), m.inverted ? Inverted(was) : was) << m.at.x() << "," << m.at.y();
+    }
+    // Nothing is rendered and the part has not moved yet.
+    EXPECT_EQ(PosOf(1), (std::vector<int>{100, 400}));
+
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, atTop(centre + move));
+    EXPECT_EQ(PosOf(1), (std::vector<int>{180, 360}));
+    // The release repaints the whole view: the marks are gone and the part shows where it went.
+    const QImage after = Shown(Widget());
+    EXPECT_EQ(after.pixel(centre + move / 2), before.pixel(centre + move / 2));
+    EXPECT_EQ(after.pixel(centre + move), before.pixel(centre));
+    EXPECT_EQ(after.pixel(centre), before.pixel(sheetPoint));
 }
 
 TEST_F(KorvelViewMouseTest, DraggingTheBaseSheetDoesNothing)

@@ -9,8 +9,12 @@
 #include "FDib.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
+#include "FZEffectBaloon.h"
+#include "FZLight.h"
+#include "FZShadow.h"
 #include "KorvelIds.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -217,6 +221,88 @@ TEST_F(KorvelViewPartsTest, ATextPartIsCoveredWhereTheTextIsDark)
         }
     EXPECT_GT(opaque, 20);
     EXPECT_EQ(LastGroupOps(), NewPartOps());
+}
+
+// 膨張 with its range at the maximum (the automatic pass count).
+void BalloonAtMostRange(FZEffectBaloon& record) { record.Set(0.5f, record.tension, 0); }
+
+// Sheet pixels outside rect (grown by a margin) that the rendering shows darker than the white
+// sheet, and how many of them lie up or left of the point (x, y).
+struct Darkened {
+    int all = 0;
+    int upOrLeft = 0;
+};
+Darkened DarkenedSheetPixels(const FZScene& scene, const FRect& rect, int x0, int y0)
+{
+    const FDib* rendered = scene.GetRenderedImage();
+    Darkened n;
+    for (int y = 0; y < scene.GetHeight(); ++y)
+        for (int x = 0; x < scene.GetWidth(); ++x) {
+            if (x >= rect.left - 3 && x <= rect.right + 3 && y >= rect.top - 3 && y <= rect.bottom + 3)
+                continue;
+            unsigned char r = 0, g = 0, b = 0;
+            rendered->GetPixel(x, y, &r, &g, &b);
+            if (r >= 240 && g >= 240 && b >= 240) continue;
+            ++n.all;
+            n.upOrLeft += (x < x0 || y > y0) ? 1 : 0;  // sheet rows run upwards
+        }
+    return n;
+}
+
+TEST_F(KorvelViewPartsTest, ATextPartCastsItsShadowAsFarAsTheLightAndTheDistanceThrowIt)
+{
+    // Bold "LOGO" 200 high, inflated with 膨張's widest range, at the sheet's top left.
+    textRun.text = "LOGO";
+    textRun.height = -200;
+    ASSERT_TRUE(Command(ID_PART_NEW_TEXT));
+    ASSERT_EQ(Selected(), 1);
+    Decks().DDEffect_GetEffectBaloon = &BalloonAtMostRange;
+    ASSERT_EQ(view->SendMessage(WM_REMOTE_EFFECT, 7, reinterpret_cast<LPARAM>("baloon")), 1);
+    FRect content;
+    Part(1).GetImage().GetBoundingRect(content);
+    int left = 0, top = 0;
+    Part(1).GetPos(left, top);
+    content.Offset(left, top);
+    ASSERT_EQ(DarkenedSheetPixels(Scene(), content, 0, 0).all, 0);
+
+    // The scene remote's shadow page: 濃さ near its maximum, some softness (a blur of 10 pixels),
+    // the parts 60 above the sheet.
+    FZShadowEx shadow;
+    shadow.SetDensity(0.95f);
+    shadow.SetSoftness(0.25f);
+    Decks().DDScene_SetShadow(shadow);
+    Decks().DDScene_SetPartBaseZ(60.0f);
+    // Lights from the upper left, lower and lower: the shadow falls to the lower right, 60 times
+    // the light's slope away, so a light low enough throws it beyond the sheet, and a level
+    // light (the knob outside the hemisphere's rim) casts none.
+    struct Case {
+        float z;      // the light's downward component
+        float slope;  // its horizontal components over -z
+        bool onSheet;
+    } cases[] = {{-0.312f, 2.154f, true}, {-0.05f, 14.1f, false}, {0.0f, 0.0f, false}};
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        const float level = std::sqrt((1.0f - c.z * c.z) / 2.0f);
+        float direction[3] = {level, -level, c.z};
+        FZLight light;
+        light.SetParallel(1.0f, direction, white);
+        Decks().DDScene_SetLight(0, light);
+        ASSERT_EQ(view->SendMessage(WM_REMOTE_SCENE, 6, reinterpret_cast<LPARAM>("light")), 1);
+        ASSERT_EQ(view->SendMessage(WM_REMOTE_SCENE, 7, reinterpret_cast<LPARAM>("shadow")), 1);
+        const int reach = static_cast<int>(60.0f * c.slope) - 10 - 3;
+        const Darkened dark =
+            DarkenedSheetPixels(Scene(), content, content.left + reach, content.bottom - reach);
+        if (c.onSheet) {
+            EXPECT_GT(dark.all, 20000);
+        } else {
+            EXPECT_EQ(dark.all, 0);
+        }
+        EXPECT_EQ(dark.upOrLeft, 0);
+    }
+    FZShadowEx inScene;
+    Scene().GetShadow(inScene);
+    EXPECT_EQ(inScene.GetType(), 1);
 }
 
 TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)

@@ -214,6 +214,11 @@ struct CWnd::Impl {
     bool ownsWidget = false;
     bool paintsFromBacking = false;
     bool inPaint = false;
+    // Some of the window must be drawn again by its owner (WM_PAINT) before it shows: set when
+    // the window is created, shown, resized or invalidated; cleared as the paint message goes
+    // out. Drawing through a device context outside a paint cycle only shows the backing
+    // picture, so marks drawn that way stay until the window is invalidated.
+    bool needsPaint = true;
     bool minimized = false;
     int ctrlId = 0;
     int defaultHits = 0;
@@ -421,7 +426,9 @@ protected:
                     handled = DispatchInput(m_hwnd, m.message, m.wParam, m.lParam) || handled;
                 return handled;
             }
+            case QEvent::Show: impl->needsPaint = true; return false;
             case QEvent::Resize: {
+                impl->needsPaint = true;
                 CallbackScope scope;
                 SendSize(wnd, static_cast<QResizeEvent*>(event)->size());
                 return false;
@@ -464,8 +471,10 @@ private:
             impl->paintHook();
             if (!CWnd::FromHandle(m_hwnd)) return true;
             impl->inPaint = false;
-        } else if (impl->paintsFromBacking || wnd->FindMessageEntry(WM_PAINT, 0, 0)) {
+        } else if ((impl->needsPaint || impl->backing.isNull()) &&
+                   (impl->paintsFromBacking || wnd->FindMessageEntry(WM_PAINT, 0, 0))) {
             CallbackScope scope;
+            impl->needsPaint = false;
             impl->inPaint = true;
             wnd->SendMessage(WM_PAINT, 0, 0);
             if (!CWnd::FromHandle(m_hwnd)) return true;
@@ -1104,6 +1113,7 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL)
 {
     QWidget* w = GetWidget();
     if (!w) return;
+    m_impl->needsPaint = true;
     if (rect)
         w->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
     else
@@ -1193,7 +1203,10 @@ BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
         w->setGeometry(x, y, width, height);
     }
     if (!w->isVisible()) SendSize(this, w->size());
-    if (repaint && GetWidget()) GetWidget()->update();
+    if (repaint && GetWidget()) {
+        m_impl->needsPaint = true;
+        GetWidget()->update();
+    }
     return TRUE;
 }
 
@@ -1272,7 +1285,10 @@ CString CWnd::GetWindowText() const
 
 void CWnd::Invalidate(BOOL)
 {
-    if (QWidget* w = GetWidget()) w->update();
+    QWidget* w = GetWidget();
+    if (!w) return;
+    m_impl->needsPaint = true;
+    w->update();
 }
 
 void CWnd::UpdateWindow()

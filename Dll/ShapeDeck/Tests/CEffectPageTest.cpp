@@ -212,6 +212,31 @@ TEST_F(EffectPageTest, AffinScalesStayLinkedWhileTheBoxIsChecked)
     EXPECT_EQ(page->GetDlgItem(IDC_AFFIN_ANGLE)->GetWindowText(), "0");
 }
 
+TEST_F(EffectPageTest, ArrowStepsStayTheSameWhenTheWindowIsMadeAgain)
+{
+    struct Field {
+        UINT page;
+        int edit;
+        const char* afterUp;
+    } fields[] = {
+        {IDD_EFFECT_AFFIN, IDC_AFFIN_X, "105"},
+        {IDD_EFFECT_TWIST, IDC_TWIST_LEFT, "-40"},
+        {IDD_EFFECT_TWIST, IDC_TWIST_RIGHT, "50"},
+    };
+    // The library may close and open its window any number of times.
+    for (int round = 0; round < 3; ++round) {
+        m_deck.Close();
+        Open(&m_host);
+        for (const Field& f : fields) {
+            SCOPED_TRACE(testing::Message() << "window " << round + 2 << ", field " << f.edit);
+            CDialog* page = EffectPage(f.page);
+            ASSERT_NE(page, nullptr);
+            QTest::keyClick(page->GetDlgItem(f.edit)->GetWidget(), Qt::Key_Up);
+            EXPECT_EQ(page->GetDlgItem(f.edit)->GetWindowText(), f.afterUp);
+        }
+    }
+}
+
 TEST_F(EffectPageTest, SmallerPagesFillTheirRecords)
 {
     CDialog* fit = EffectPage(IDD_EFFECT_FIT_CURVE);

@@ -5,6 +5,7 @@
 #include "CFileDialog.h"
 #include "CScrollBar.h"
 #include "CommonDialogScripts.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FByteWriter.h"
 #include "FDib.h"
@@ -277,6 +278,47 @@ TEST_F(SheenDeckTest, EveryBarHasItsOwnPicture)
     EXPECT_LT(std::abs(greyed.red() - greyed.green()), 40) << "a disabled picture is grey";
     Push(a, 0);
     EXPECT_TRUE(Enabled(IDC_ICON_RED));
+}
+
+TEST_F(SheenDeckTest, ParameterButtonsFollowTheirBoxesAtOnce)
+{
+    Open(nullptr);
+    m_remote->ShowWindow(SW_SHOW);
+    ASSERT_NE(m_remote->GetWidget()->windowHandle(), nullptr);
+    Push(FZAttributeEx());
+    for (int id : {IDC_ANISOTROPIC_PARAMETER, IDC_RAINBOW_PARAMETER, IDC_TRANSPARENCY_PARAMETER})
+        EXPECT_FALSE(Enabled(id)) << id;
+    struct Case {
+        const char* what;
+        int clicked;
+        int button;
+        bool enabled;
+    } cases[] = {
+        {"虹色光沢 ticked", IDC_RAINBOW, IDC_RAINBOW_PARAMETER, true},
+        {"異方性反射 ticked", IDC_ANISOTROPIC, IDC_ANISOTROPIC_PARAMETER, true},
+        {"虹色光沢 cleared", IDC_RAINBOW, IDC_RAINBOW_PARAMETER, false},
+        {"異方性反射 cleared", IDC_ANISOTROPIC, IDC_ANISOTROPIC_PARAMETER, false},
+    };
+    // No other input follows the click: the button is already in its new state.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickAtCentre(m_remote->GetDlgItem(c.clicked));
+        EXPECT_EQ(Enabled(c.button), c.enabled);
+    }
+    ClickAtCentre(m_remote->GetDlgItem(IDC_RAINBOW));
+    ModalScript script;
+    ClickAtCentre(m_remote->GetDlgItem(IDC_RAINBOW_PARAMETER));
+    ASSERT_EQ(script.Runs().size(), 1u);
+    EXPECT_EQ(script.Runs()[0], IDD_RAINBOW_HIGHLIGHT);
+
+    // A texture that arrives transparent, or loses its transparency, sets its button at once too.
+    FZAttributeEx clear;
+    clear.transparency = 0.5f;
+    Push(clear);
+    EXPECT_TRUE(Enabled(IDC_TRANSPARENCY_PARAMETER));
+    MoveBar(m_remote.get(), IDC_BAR_TRANSPARENCY, -20);
+    EXPECT_EQ(Record().transparency, 0.0f);
+    EXPECT_FALSE(Enabled(IDC_TRANSPARENCY_PARAMETER));
 }
 
 TEST_F(SheenDeckTest, RandomMenuListsTheTypesAndNearColoursStayNearWhite)

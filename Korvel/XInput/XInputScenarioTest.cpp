@@ -1,0 +1,458 @@
+// The program used as a person uses it: started on an X server of its own (the script beside
+// this file starts one and names it in DISPLAY) and driven through the XTest extension with
+// pointer moves, clicks and key strokes at screen positions, so that the window system and the
+// toolkit find the control under the pointer. The checks look at the screen: each step must
+// change the picture (or the control) where it should.
+//
+// Where each control lies inside its window is learnt from the same program started offscreen in
+// this process: windows are laid out in dialog units with fixed base units, so both agree. Where
+// each window lies comes from the X server. There is no window manager, so the test places and
+// raises the windows itself, as a person would drag a window aside and click it to the front.
+#include "KorvelHarness.h"
+
+#include "CDialog.h"
+#include "CToolBar.h"
+#include "KorvelIds.h"
+#include "ShapeDeckIds.h"
+#include "TintDeckIds.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QProcess>
+#include <QWidget>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+void Pause(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+
+// The X server of the scenario: its top-level windows, the pointer, the keyboard and the screen.
+class XScreen {
+public:
+    XScreen() : m_display(XOpenDisplay(nullptr)) {}
+    ~XScreen()
+    {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    bool Usable() const
+    {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+    }
+
+    // The shown top-level window with this title, waiting up to timeout for it; 0 when none.
+    Window WaitForWindow(const std::string& title, std::chrono::seconds timeout = 30s)
+    {
+        const auto end = Clock::now() + timeout;
+        do {
+            if (Window w = FindWindow(title)) return w;
+            Pause(100ms);
+        } while (Clock::now() < end);
+        return 0;
+    }
+
+    bool Shown(Window w)
+    {
+        XWindowAttributes a;
+        return XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable;
+    }
+
+    QRect Geometry(Window w)
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(m_display, w, &a)) return QRect();
+        return QRect(a.x, a.y, a.width, a.height);
+    }
+
+    void Place(Window w, QPoint at)
+    {
+        XMoveWindow(m_display, w, at.x(), at.y());
+        XRaiseWindow(m_display, w);
+        XSync(m_display, False);
+        const auto end = Clock::now() + 5s;
+        while (Geometry(w).topLeft() != at && Clock::now() < end) Pause(20ms);
+    }
+
+    void Raise(Window w)
+    {
+        XRaiseWindow(m_display, w);
+        XSync(m_display, False);
+        Pause(50ms);
+    }
+
+    void MovePointer(QPoint at)
+    {
+        XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), CurrentTime);
+        XSync(m_display, False);
+        Pause(60ms);
+    }
+
+    void Click(QPoint at)
+    {
+        MovePointer(at);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XSync(m_display, False);
+        Pause(60ms);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+        Pause(150ms);
+    }
+
+    void Key(KeySym symbol, bool shift = false)
+    {
+        const KeyCode shiftCode = XKeysymToKeycode(m_display, XK_Shift_L);
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        if (shift) XTestFakeKeyEvent(m_display, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        if (shift) XTestFakeKeyEvent(m_display, shiftCode, False, CurrentTime);
+        XSync(m_display, False);
+        Pause(60ms);
+    }
+
+    // What the screen shows in rect.
+    QImage Grab(const QRect& rect)
+    {
+        const Window root = DefaultRootWindow(m_display);
+        XImage* image = XGetImage(m_display, root, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
+                                  static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
+        if (!image) return QImage();
+        QImage out(rect.size(), QImage::Format_RGB32);
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                out.setPixel(x, y, qRgb(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)));
+            }
+        XDestroyImage(image);
+        return out;
+    }
+
+private:
+    std::string TitleOf(Window w)
+    {
+        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(m_display, w, name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            title.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        return title;
+    }
+
+    Window FindWindow(const std::string& title)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i)
+            if (Shown(children[i]) && TitleOf(children[i]) == title) found = children[i];
+        if (children) XFree(children);
+        return found;
+    }
+
+    Display* m_display;
+};
+
+// Pixels that differ between two pictures of the same size.
+int Differences(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// Whether every pixel of a picture is alike (a hidden control leaves the plain window behind).
+bool Uniform(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    return true;
+}
+
+// The hue sectors (of twelve) of the saturated pixels of a picture.
+int HueSectors(const QImage& image)
+{
+    std::vector<int> counts(12, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            if (c.hsvSaturation() < 100 || c.value() < 60 || c.hsvHue() < 0) continue;
+            ++counts[size_t(c.hsvHue() / 30 % 12)];
+        }
+    int sectors = 0;
+    for (int n : counts) sectors += n >= 50 ? 1 : 0;
+    return sectors;
+}
+
+class XInputScenarioTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+
+    void SetUp() override
+    {
+        KorvelHarness::SetUp();
+        // Every library beside the program, so that the offscreen twin lays out what the real
+        // program shows.
+        for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR))
+            if (entry.path().extension() == ".so")
+                std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+        Start();
+        const char* work = std::getenv("KORVEL_XINPUT_WORK");
+        m_work = work && *work ? work : dir + "/xinput";
+        std::filesystem::create_directories(m_work + "/program");
+    }
+
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(10000);
+        }
+        KorvelHarness::TearDown();
+    }
+
+    // Starts the real program from a copy of its folder (it writes its settings there).
+    bool StartProgram()
+    {
+        const std::string program = m_work + "/program";
+        for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Korvel" || entry.path().extension() == ".so")
+                std::filesystem::copy_file(entry.path(), program + "/" + name,
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        m_program.setProcessEnvironment(env);
+        m_program.setWorkingDirectory(QString::fromStdString(m_work));
+        m_program.setStandardOutputFile(QString::fromStdString(m_work + "/program.log"));
+        m_program.setStandardErrorFile(QString::fromStdString(m_work + "/program.log"),
+                                       QIODevice::Append);
+        m_program.start(QString::fromStdString(program + "/Korvel"), {});
+        return m_program.waitForStarted(10000);
+    }
+
+    // The offscreen twin's top-level dialog made from template id.
+    static CDialog* TwinWindow(UINT id)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+            if (d && d->m_nIDHelp == id && d->GetWidget()) return d;
+        }
+        return nullptr;
+    }
+
+    // The child dialog with template id inside control frameId of window.
+    static CDialog* TwinPage(CWnd* window, int frameId, UINT id)
+    {
+        CWnd* frame = window ? window->GetDlgItem(frameId) : nullptr;
+        if (!frame) return nullptr;
+        for (QObject* child : frame->GetWidget()->children()) {
+            if (!child->isWidgetType()) continue;
+            auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(static_cast<QWidget*>(child)));
+            if (d && d->m_nIDHelp == id) return d;
+        }
+        return nullptr;
+    }
+
+    // A rectangle of a twin widget in its top-level window's coordinates.
+    static QRect InWindow(QWidget* widget, QRect rect)
+    {
+        return QRect(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
+    }
+    static QRect InWindow(CWnd* control) { return InWindow(control->GetWidget(), control->GetWidget()->rect()); }
+
+    // The screen rectangle of a part of a real window.
+    QRect OnScreen(Window w, const QRect& inWindow) { return inWindow.translated(x.Geometry(w).topLeft()); }
+
+    // The picture of rect once it has changed from before and settled (two grabs alike), or the
+    // last grab when timeout passed first.
+    QImage AfterChange(const QRect& rect, const QImage& before, std::chrono::seconds timeout = 40s)
+    {
+        const auto end = Clock::now() + timeout;
+        QImage last = x.Grab(rect);
+        while (Clock::now() < end) {
+            Pause(250ms);
+            const QImage now = x.Grab(rect);
+            if (Differences(now, before) > 0 && Differences(now, last) == 0) return now;
+            last = now;
+        }
+        return last;
+    }
+
+    void Save(const QImage& image, const std::string& name) const
+    {
+        image.save(QString::fromStdString(m_work + "/" + name + ".png"));
+    }
+
+    XScreen x;
+    std::string m_work;
+    QProcess m_program;
+};
+
+struct Modeling {
+    const char* what;
+    int groupButton;  // of the remote's window
+    UINT menuPage;
+    int function;  // a button of that menu page other than its first
+};
+
+TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow)
+{
+    ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
+    ASSERT_TRUE(StartProgram());
+    QWidget* twinFrame = frame->GetWidget()->window();
+    const Window main = x.WaitForWindow(twinFrame->windowTitle().toStdString());
+    ASSERT_NE(main, 0u) << "the main window did not show";
+    x.Place(main, QPoint(0, 0));
+    // The offscreen twin's frame is drawn inside the window's rectangle, a few pixels wide.
+    const QSize difference = x.Geometry(main).size() - twinFrame->size();
+    ASSERT_LE(std::abs(difference.width()) + std::abs(difference.height()), 16)
+        << "the twin is laid out differently";
+    const QRect sheet = OnScreen(main, InWindow(view->GetWidget(), view->GetWidget()->rect()));
+    auto toolButton = [&](UINT command) {
+        CToolBar& bar = dynamic_cast<CMainFrame*>(frame)->m_wndToolBar;
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            if (bar.GetItemID(i) != command) continue;
+            RECT r;
+            bar.GetItemRect(i, &r);
+            const QRect inBar(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            return OnScreen(main, InWindow(bar.GetWidget(), inBar)).center();
+        }
+        ADD_FAILURE() << "no tool bar button for command " << command;
+        return QPoint();
+    };
+
+    // A text part: the tool bar's text button, "LOGO" typed into the dialog, Enter.
+    QImage picture = x.Grab(sheet);
+    Save(picture, "0-start");
+    x.Click(toolButton(ID_PART_NEW_TEXT));
+    const Window text = x.WaitForWindow("ﾃｷｽﾄの作成");
+    ASSERT_NE(text, 0u) << "the text dialog did not show";
+    x.Raise(text);
+    x.MovePointer(x.Geometry(text).center());
+    for (KeySym k : {XK_L, XK_O, XK_G, XK_O}) x.Key(k, true);
+    x.Key(XK_Return);
+    QImage next = AfterChange(sheet, picture);
+    Save(next, "1-text");
+    EXPECT_GT(Differences(next, picture), 2000) << "no text part appeared";
+    picture = next;
+
+    // The modeling remote from its tool bar button, beside the main window.
+    CDialog* twinModeling = TwinWindow(IDD_EFFECT);
+    ASSERT_NE(twinModeling, nullptr);
+    x.Click(toolButton(ID_VIEW_EFFECT_REMOTE));
+    const Window modeling = x.WaitForWindow(twinModeling->GetWidget()->windowTitle().toStdString());
+    ASSERT_NE(modeling, 0u) << "the modeling remote did not show";
+    x.Place(modeling, QPoint(twinFrame->width() + 10, 0));
+    // The caption of the 機能 box names the function chosen.
+    const QRect box = InWindow(twinModeling->GetDlgItem(IDC_EFFECT_FUNCTION_BOX));
+    const QRect caption(box.left(), box.top(), box.width(), 14);
+    const Modeling steps[] = {
+        // The dots need letters with some width, and the outline comes last: it leaves thin lines.
+        {"立体: ﾒﾀﾎﾞｰﾙ", IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_METABALL},
+        {"特殊: ﾄﾞｯﾄﾊﾟﾀｰﾝ", IDC_EFFECT_RADIO_SPECIAL, IDD_MENU_SPECIAL, IDC_MENUSPECIAL_SPHERE_BLOCK},
+        {"表面: ざらざら", IDC_EFFECT_RADIO_SURFACE, IDD_MENU_SURFACE, IDC_MENUSURFACE_ZARAZARA},
+        {"平面: 縁取り", IDC_EFFECT_RADIO_2D, IDD_MENU_2D, IDC_MENU2D_OUTLINE_EXTRACT},
+    };
+    int step = 2;
+    for (const Modeling& m : steps) {
+        SCOPED_TRACE(m.what);
+        x.Raise(modeling);
+        x.Click(OnScreen(modeling, InWindow(twinModeling->GetDlgItem(m.groupButton))).center());
+        CDialog* page = TwinPage(twinModeling, IDC_EFFECT_MENU_FRAME, m.menuPage);
+        ASSERT_NE(page, nullptr);
+        const QImage captionBefore = x.Grab(OnScreen(modeling, caption));
+        x.Click(OnScreen(modeling, InWindow(page->GetDlgItem(m.function))).center());
+        const QImage captionAfter = AfterChange(OnScreen(modeling, caption), captionBefore, 5s);
+        EXPECT_GT(Differences(captionAfter, captionBefore), 0) << "the function button did not answer";
+        x.Click(OnScreen(modeling, InWindow(twinModeling->GetDlgItem(IDC_EFFECT_UPDATE))).center());
+        next = AfterChange(sheet, picture);
+        Save(next, std::to_string(step++) + "-modeled");
+        EXPECT_GT(Differences(next, picture), 200) << "the part did not change";
+        picture = next;
+    }
+
+    // The colouring remote: a rainbow cut to three colours, and a gradation of them.
+    CDialog* twinColouring = TwinWindow(IDD_COLOR);
+    ASSERT_NE(twinColouring, nullptr);
+    CDialog* palette = TwinPage(twinColouring, IDC_PANEL_FRAME, IDD_COLOR_PALLETE);
+    ASSERT_NE(palette, nullptr);
+    x.Click(toolButton(ID_VIEW_COLOR_REMOTE));
+    const Window colouring = x.WaitForWindow(twinColouring->GetWidget()->windowTitle().toStdString());
+    ASSERT_NE(colouring, 0u) << "the colouring remote did not show";
+    x.Place(colouring, QPoint(twinFrame->width() + 10, x.Geometry(modeling).bottom() + 10));
+    x.Click(OnScreen(colouring, InWindow(twinColouring->GetDlgItem(IDC_RADIO_GRADATION))).center());
+    // 虹色 fills all seven colours; 色数, with the arrow keys in its box, keeps the first three
+    // (a mouse press held on its arrows repeats, and a program slowed by checks may see a press
+    // held long). Each step is left to settle before the swatches shown are counted.
+    std::vector<QRect> swatchRects;
+    for (int i = 0; i < 7; ++i)
+        swatchRects.push_back(OnScreen(colouring, InWindow(palette->GetDlgItem(IDC_PAL_SWATCH_FIRST + i))));
+    const QRect swatches = swatchRects[0] | swatchRects[1] | swatchRects[2];
+    auto shownSwatches = [&] {
+        int n = 0;
+        for (const QRect& r : swatchRects) n += Uniform(x.Grab(r)) ? 0 : 1;
+        return n;
+    };
+    const QImage swatchesBefore = x.Grab(swatches);
+    x.Click(OnScreen(colouring, InWindow(palette->GetDlgItem(IDC_PAL_RAINBOW))).center());
+    AfterChange(swatches, swatchesBefore, 5s);
+    Pause(500ms);
+    EXPECT_EQ(shownSwatches(), 7) << "虹色 did not fill seven colours";
+    const QRect countBox = OnScreen(colouring, InWindow(palette->GetDlgItem(IDC_PAL_COUNT)));
+    x.Click(countBox.center());
+    int shown = shownSwatches();
+    for (int keys = 0; shown != 3 && keys < 10; ++keys) {
+        const QImage box = x.Grab(countBox);
+        x.Key(shown < 3 ? XK_Up : XK_Down);
+        EXPECT_GT(Differences(AfterChange(countBox, box, 5s), box), 0) << "色数 did not change";
+        Pause(500ms);
+        shown = shownSwatches();
+    }
+    ASSERT_EQ(shown, 3) << "色数 did not come to three";
+    const QImage three = x.Grab(swatches);
+    Save(three, "6-three-colours");
+    EXPECT_GE(HueSectors(three), 3) << "the three swatches do not show three colours";
+    x.Click(OnScreen(colouring, InWindow(twinColouring->GetDlgItem(IDC_BUTTON_UPDATE))).center());
+    next = AfterChange(sheet, picture);
+    Save(next, "7-gradation");
+    EXPECT_GT(Differences(next, picture), 2000) << "the gradation did not colour the part";
+    EXPECT_GE(HueSectors(next), 3) << "the part does not show the three colours";
+    Save(x.Grab(QRect(0, 0, 1600, 1200)), "8-screen");
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the X input scenario on a virtual X server of its own: Xvfb picks a free display number,
+# the test program starts the real program on it and drives it through the XTest extension.
+# The screenshots of each step stay in WORKDIR.
+# Usage: xinput-test.sh TESTPROGRAM WORKDIR. Exits 77 (skipped) without Xvfb.
+set -u
+tests="$1"
+work="$2"
+command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb missing: skipped"; exit 77; }
+rm -rf "$work"
+mkdir -p "$work"
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null' EXIT
+for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "the X server did not start:"
+    cat "$work/xvfb.log"
+    exit 1
+fi
+display=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
+echo "X server on $display"
+
+# The test itself runs offscreen; only the program it starts goes to the X server.
+DISPLAY="$display" KORVEL_XINPUT_WORK="$work" QT_QPA_PLATFORM=offscreen "$tests"
+status=$?
+if [ "$status" -ne 0 ] && [ -s "$work/program.log" ]; then
+    echo "program output:"
+    tail -n 50 "$work/program.log"
+fi
+exit "$status"
