@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "ClampedInt.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FColor.h"
@@ -85,15 +86,6 @@ float StarValue(const StarShape& s, float dx, float dy, float r, float radius)
     const float y = Sin(rad) * r;
     if (y > (x - radius) / (s.mx - radius) * s.my) return 0.0f;
     return v;
-}
-
-// trunc(v) held to [lo, hi] before the conversion, so that huge or undefined values (a damaged
-// highlight can make the centroid infinite) never convert out of the int range; NaN gives lo.
-int ClampedInt(float v, int lo, int hi)
-{
-    if (!(v >= static_cast<float>(lo))) return lo;
-    if (v >= static_cast<float>(hi)) return hi;
-    return std::clamp(static_cast<int>(v), lo, hi);
 }
 
 // Every byte as the float c / 255 (divided in double), looked up instead of divided per channel.
