@@ -14,11 +14,17 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -360,6 +366,80 @@ TEST_F(KorvelViewFileTest, ADropOpensOnlyTheFirstFileByItsWholePath)
     ASSERT_NE(view->GetPath(), nullptr);
     EXPECT_EQ(std::string(view->GetPath()), first);
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A named pipe given as a document (menu, drop or command line) is refused at once with the
+// read-failure message; the document stays. Were it opened for reading, the program would wait
+// for a writer: the guard thread then plays one, and the test fails on its flag.
+TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
+{
+    const std::string fifo = PathOf("pipe.kv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    view->SetPath(PathOf("current.kv").c_str());
+    view->modified = 0;
+    std::atomic<bool> done{false}, unblocked{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (!done) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                unblocked = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const char* ways[] = {"menu", "drop", "command line"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        const DocumentState before(view);
+        const size_t shown = boxes.Shown().size();
+        if (std::strcmp(way, "menu") == 0) {
+            files.Answer("pipe.kv");
+            ASSERT_TRUE(Command(ID_FILE_OPEN));
+        } else if (std::strcmp(way, "drop") == 0) {
+            ASSERT_TRUE(Drop(view->GetWidget(), {QUrl::fromLocalFile(QString::fromStdString(fifo))}));
+        } else {
+            CString name(fifo.c_str());
+            view->SendMessage(WM_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(&name));
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。");
+        EXPECT_TRUE(DocumentState(view) == before);
+    }
+    done = true;
+    guard.join();
+    EXPECT_FALSE(unblocked) << "the open waited on the pipe";
+}
+
+class KorvelFileSizeLimitTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+};
+
+// Under a file-size limit a save fails as on a full disk: the program does not die of the
+// signal the system sends, the old file stays and the document stays modified.
+TEST_F(KorvelFileSizeLimitTest, ASaveBeyondTheFileSizeLimitIsReportedAndTheProgramGoesOn)
+{
+    auto previous = std::signal(SIGXFSZ, SIG_DFL);
+    Start();
+    const std::string old = "an older file that must survive";
+    WriteFile("keep.kv", old);
+    view->SetPath(PathOf("keep.kv").c_str());
+    view->modified = 1;
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ran = Command(ID_FILE_SAVE);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ReadFile("keep.kv"), old);
+    EXPECT_EQ(view->modified, 1);
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], "ﾌｧｲﾙにﾃﾞｰﾀを書き込めませんでした。");
 }
 
 }  // namespace
