@@ -516,6 +516,41 @@ TEST(FZPartShadeTest, RainbowTintsTheHighlight)
     }
 }
 
+// A texture or document may carry any finite interval; one beyond the int range shades as the
+// nearest whole interval an int holds instead of converting out of range.
+TEST(FZPartShadeTest, RainbowIntervalsBeyondAnIntShadeAsTheNearestWholeOne)
+{
+    const struct {
+        float interval;
+        float whole;
+    } cases[] = {
+        {3.5e9f, 2147483647.0f},
+        {-1.58e29f, -2147483648.0f},
+        {3.0e38f, 2147483647.0f},
+        {1000.75f, 1000.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        FZPart part;
+        MakeFlat(part, 3, 3, 0.0f, 0, 0, 0);
+        part.attribute.rainbowHighlight = 1;
+        part.attribute.rainbowInterval = c.interval;
+        part.attribute.diffuse = 0.0f;
+        part.attribute.ambient = 0.0f;
+        ASSERT_EQ(part.Prepare(), 0);
+        LightList lights;
+        lights.Add(Parallel(0.0f, 0.0f, -1.0f));
+        FZViewpoint view;
+        ASSERT_EQ(part.Shade(view, lights), 0);
+        int rgb[3];
+        ShadedBytes(part, 1, 1, rgb);
+        float factors[3];
+        FPackedNormal up{0, 0, 30000}, down{0, 0, -30000};
+        GetRainbowFactors(c.whole, 1.0f, up, down, factors);
+        for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(rgb[ch], Byte(std::min(1.0f, factors[ch]))) << ch;
+    }
+}
+
 TEST(FZPartShadeTest, PointLightAtThePixelStaysFinite)
 {
     FZPart part;

@@ -80,6 +80,7 @@ struct SettingsCase {
     const char* ini;
     int shift;
     int top, left, width, height;  // -1: not checked
+    bool onScreen = false;         // the whole window lies on the screen
 };
 
 TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
@@ -93,6 +94,20 @@ TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
         {"[Window]\nTop=-50\nLeft=20\nBottom=400\nRight=520\n", 10, 0, 20, 500, 450},
         // A rectangle without width or height reads as the default size.
         {"[Window]\nTop=10\nLeft=10\nBottom=10\nRight=5\n", 10, 10, 10, 960, 720},
+        // Steps larger than the largest sheet are held to its side.
+        {"[Movement]\nShift=2147483647\n", 32768, -1, -1, -1, -1},
+        {"[Movement]\nShift=20000000\n", 32768, -1, -1, -1, -1},
+        {"[Movement]\nShift=-2147483648\n", 10, -1, -1, -1, -1},
+        // Numbers at the ends of the int range, and ones that wrap, give a window on the screen,
+        // never larger than it.
+        {"[Window]\nTop=2147483647\n", 10, -1, 0, 960, 720, true},
+        {"[Window]\nTop=0\nLeft=-2147483648\nBottom=600\nRight=2147483647\n", 10, 0, 0, -1, 600, true},
+        {"[Window]\nTop=-2147483648\nLeft=2147483647\nBottom=2147483647\nRight=-2147483648\n", 10, -1, -1,
+         -1, -1, true},
+        {"[Window]\nTop=99999999999999999999\nLeft=-99999999999999999999\n"
+         "Bottom=12345678901234567890\nRight=99999999999999999999\n[Movement]\nShift=99999999999999999999\n",
+         32768, -1, -1, -1, -1, true},
+        {"[Window]\nTop=0\nLeft=0\nBottom=100000\nRight=100000\n", 10, 0, 0, -1, -1, true},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -112,6 +127,14 @@ TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
         if (c.left >= 0) { EXPECT_EQ(r.left, c.left); }
         if (c.width >= 0 && fits) { EXPECT_EQ(r.right - r.left, c.width); }
         if (c.height >= 0 && fits) { EXPECT_EQ(r.bottom - r.top, c.height); }
+        if (c.onScreen) {
+            EXPECT_GE(r.left, 0);
+            EXPECT_GE(r.top, 0);
+            EXPECT_GT(r.right, r.left);
+            EXPECT_GT(r.bottom, r.top);
+            EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+            EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+        }
         local.m_pMainWnd->SendMessage(WM_CLOSE);
     }
 }

@@ -4,6 +4,7 @@
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PipeGuard.h"
 #include "WinDrop.h"
 #include "WinInput.h"
 
@@ -14,17 +15,12 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -377,18 +373,7 @@ TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     view->SetPath(PathOf("current.kv").c_str());
     view->modified = 0;
-    std::atomic<bool> done{false}, unblocked{false};
-    std::thread guard([&] {
-        for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        while (!done) {
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                unblocked = true;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
+    PipeGuard guard(fifo);
     const char* ways[] = {"menu", "drop", "command line"};
     for (const char* way : ways) {
         SCOPED_TRACE(way);
@@ -407,9 +392,7 @@ TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
         EXPECT_EQ(boxes.Shown().back().text, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。");
         EXPECT_TRUE(DocumentState(view) == before);
     }
-    done = true;
-    guard.join();
-    EXPECT_FALSE(unblocked) << "the open waited on the pipe";
+    EXPECT_FALSE(guard.Unblocked()) << "the open waited on the pipe";
 }
 
 class KorvelFileSizeLimitTest : public KorvelHarness {
