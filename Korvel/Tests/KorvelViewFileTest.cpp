@@ -84,22 +84,31 @@ TEST_F(KorvelViewFileTest, SaveAsWritesADocumentOfVersionTen)
     EXPECT_EQ(view->modified, 0);
 }
 
-TEST_F(KorvelViewFileTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
+// Started by the test, after the file-size-limit signal is set back to what a new process has.
+class KorvelFileSizeLimitTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+};
+
+// The file-size limit stops the writer part way through, as a full disk does: the program does
+// not die of the signal the system sends, the old file stays and the document stays modified.
+TEST_F(KorvelFileSizeLimitTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
 {
+    auto previous = std::signal(SIGXFSZ, SIG_DFL);
+    Start();
     const std::string old = "an older file that must survive";
     WriteFile("keep.kv", old);
     view->SetPath(PathOf("keep.kv").c_str());
     view->modified = 1;
-    // The file-size limit stops the writer part way through.
     struct rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     struct rlimit small = saved;
     small.rlim_cur = 100;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    ASSERT_TRUE(Command(ID_FILE_SAVE));
+    const bool ran = Command(ID_FILE_SAVE);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(ran);
     EXPECT_EQ(ReadFile("keep.kv"), old);
     EXPECT_EQ(view->modified, 1);
     ASSERT_EQ(BoxTexts().size(), 1u);
@@ -393,36 +402,6 @@ TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
         EXPECT_TRUE(DocumentState(view) == before);
     }
     EXPECT_FALSE(guard.Unblocked()) << "the open waited on the pipe";
-}
-
-class KorvelFileSizeLimitTest : public KorvelHarness {
-protected:
-    bool StartsAtOnce() const override { return false; }
-};
-
-// Under a file-size limit a save fails as on a full disk: the program does not die of the
-// signal the system sends, the old file stays and the document stays modified.
-TEST_F(KorvelFileSizeLimitTest, ASaveBeyondTheFileSizeLimitIsReportedAndTheProgramGoesOn)
-{
-    auto previous = std::signal(SIGXFSZ, SIG_DFL);
-    Start();
-    const std::string old = "an older file that must survive";
-    WriteFile("keep.kv", old);
-    view->SetPath(PathOf("keep.kv").c_str());
-    view->modified = 1;
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool ran = Command(ID_FILE_SAVE);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    ASSERT_TRUE(ran);
-    EXPECT_EQ(ReadFile("keep.kv"), old);
-    EXPECT_EQ(view->modified, 1);
-    ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], "ﾌｧｲﾙにﾃﾞｰﾀを書き込めませんでした。");
 }
 
 }  // namespace
