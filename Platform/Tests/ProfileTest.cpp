@@ -217,13 +217,13 @@ TEST_F(ProfileTest, FileTooLargeToHoldReadsAsMissingAndIsNeverRewritten)
 TEST_F(ProfileTest, AFileOfShortLinesUpToTheLimitReadsAsAnyOther)
 {
     std::string filler;
-    while (filler.size() < 1000 * 1000) filler += "a=1\r\n;c\n\r";
+    while (filler.size() < 1000 * 1000) filler += "f=1\r\n;c\n\r";
     Write("\xEF\xBB\xBF[Main]\r\nA=first\r\n" + filler + "[Other]\nB=\"two\"\r[main]\n  C = 3 \n");
     struct stat info;
     ASSERT_EQ(stat(m_path.c_str(), &info), 0);
     ASSERT_LE(info.st_size, 1024 * 1024);
     EXPECT_EQ(String("Main", "A"), "first");
-    EXPECT_EQ(String("Main", "a"), "1");
+    EXPECT_EQ(String("Main", "f"), "1");
     EXPECT_EQ(String("Other", "B"), "two");
     EXPECT_EQ(String("Main", "C"), "3");
     EXPECT_EQ(String("Other", "C"), "dflt");
