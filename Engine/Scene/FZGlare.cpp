@@ -105,7 +105,9 @@ const float* UnitTable()
 uchar Blend(const float* unit, uchar under, float o, float colour)
 {
     float v = unit[under] * (1.0f - o) + o * colour;
-    v = std::clamp(v, 0.0f, 1.0f);
+    // A stray highlight (infinite, say) can leave the stamp's colour undefined: that blends as 0.
+    if (!(v >= 0.0f)) v = 0.0f;
+    if (v > 1.0f) v = 1.0f;
     return static_cast<uchar>(static_cast<int>(v * 255.0f));
 }
 
