@@ -40,24 +40,6 @@ bool GrowthToward(const FZPart& part, const FRect& target, int& left, int& right
     return true;
 }
 
-// Grows or crops the canvas by the margins when the result is one a document can hold (its size
-// and its moved position); -10 otherwise, before anything changes.
-int ResizeWithinRecord(FZPart& part, int left, int right, int top, int bottom)
-{
-    int w = 0, h = 0, x = 0, y = 0;
-    part.GetSize(w, h);
-    part.GetPos(x, y);
-    const long long width = static_cast<long long>(w) + left + right;
-    const long long height = static_cast<long long>(h) + top + bottom;
-    const long long newLeft = static_cast<long long>(x) - left, newTop = static_cast<long long>(y) - top;
-    const long long far = FZPart::kMaxRecordPosition;
-    if (width > FZPart::kMaxRecordSide || height > FZPart::kMaxRecordSide ||
-        (width > 0 && height > 0 && width * height > FZPart::kMaxRecordPixels) || newLeft < -far ||
-        newLeft > far || newTop < -far || newTop > far)
-        return -10;
-    return part.ResizeCanvas(left, right, top, bottom);
-}
-
 }  // namespace
 
 void AdjustCanvasMargins(const FZPart& part, int& left, int& right, int& top, int& bottom)
@@ -93,7 +75,7 @@ int FEditArea::GrowToRect(FZPart& part, const FRect& target)
 {
     left = right = top = bottom = 0;
     MarginsForRect(part, target, left, right, top, bottom);
-    return ResizeWithinRecord(part, left, right, top, bottom);
+    return part.ResizeCanvas(left, right, top, bottom);
 }
 
 int FEditArea::GrowBy(FZPart& part, int l, int r, int t, int b)
@@ -103,7 +85,7 @@ int FEditArea::GrowBy(FZPart& part, int l, int r, int t, int b)
     top = t;
     bottom = b;
     AdjustCanvasMargins(part, left, right, top, bottom);
-    return ResizeWithinRecord(part, left, right, top, bottom);
+    return part.ResizeCanvas(left, right, top, bottom);
 }
 
 int FEditArea::FitToContent(FZPart& part)

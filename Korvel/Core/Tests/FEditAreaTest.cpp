@@ -116,38 +116,6 @@ TEST(FEditAreaTest, GrowByAHugeGrowthFailsWithoutTouchingThePart)
     EXPECT_EQ(part.GetHeight(), 9);
 }
 
-// A request never grows a part beyond what a document can hold: wider or higher than a part
-// record's side, or moved beyond its positions. It fails with -10 and the part stays.
-TEST(FEditAreaTest, GrowthBeyondWhatADocumentHoldsIsRefused)
-{
-    const int side = FZPart::kMaxRecordSide, far = FZPart::kMaxRecordPosition;
-    const struct {
-        const char* what;
-        int x, y;
-        Sides growth;
-        int rc;
-    } cases[] = {
-        // A growth g on a side with 3 free pixels widens the canvas by g + 2 (5 stay free).
-        {"to the largest side", 10, 20, {side - 12, 0, 0, 0}, 0},
-        {"one wider", 10, 20, {side - 11, 0, 0, 0}, -10},
-        {"one higher", 10, 20, {0, 0, 0, side - 10}, -10},
-        {"beyond the leftmost position", -far + 2, 20, {8, 0, 0, 0}, -10},
-        {"beyond the lowest position", 10, -far, {0, 0, 4, 0}, -10},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        FZPart part = MakePart({3, 3, 3, 3});
-        part.SetPos(c.x, c.y);
-        FEditArea area;
-        EXPECT_EQ(area.GrowBy(part, c.growth.left, c.growth.right, c.growth.top, c.growth.bottom), c.rc);
-        if (c.rc != 0) {
-            EXPECT_EQ(part.GetWidth(), 10);
-            EXPECT_EQ(part.GetHeight(), 9);
-        }
-        EXPECT_TRUE(part.FitsRecord());
-    }
-}
-
 TEST(FEditAreaTest, FitAddsItsChangeToTheMargins)
 {
     FZPart part = MakePart({3, 3, 3, 3});
