@@ -80,7 +80,7 @@ struct SettingsCase {
     const char* ini;
     int shift;
     int top, left, width, height;  // -1: not checked
-    bool onScreen = false;         // the whole window lies on the screen
+    bool onScreen = false;         // the whole window lies on a screen that holds the default one
 };
 
 TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
@@ -127,7 +127,7 @@ TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
         if (c.left >= 0) { EXPECT_EQ(r.left, c.left); }
         if (c.width >= 0 && fits) { EXPECT_EQ(r.right - r.left, c.width); }
         if (c.height >= 0 && fits) { EXPECT_EQ(r.bottom - r.top, c.height); }
-        if (c.onScreen) {
+        if (c.onScreen && fits) {
             EXPECT_GE(r.left, 0);
             EXPECT_GE(r.top, 0);
             EXPECT_GT(r.right, r.left);
