@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CScrollBar.h"
+#include "ClampedInt.h"
 #include "CSpinButtonCtrl.h"
 #include "CStatic.h"
 #include "Gdi.h"
@@ -294,14 +295,19 @@ void CDlgAnisotropic::DrawPreview()
     dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
 
     const FZAnisotropy& a = m_attribute.anisotropy;
-    const int cx = static_cast<int>(w * a.center[0]);
-    const int cy = static_cast<int>(h * a.center[1]);
+    // A texture file may put the centre anywhere: beyond a few sizes off the picture the pattern
+    // looks the same, and the rings drawn around it stay few.
+    const int cx = ClampedInt(w * a.center[0], -4 * w, 5 * w);
+    const int cy = ClampedInt(h * a.center[1], -4 * h, 5 * h);
     double far = 0.0;
     for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {w, 0}, {0, h}, {w, h}})
         far = std::max(far, std::hypot(static_cast<double>(x - cx), static_cast<double>(y - cy)));
     const double R = far;
     auto screenPoint = [&](double x, double y) {
-        return POINT{static_cast<int>(x), static_cast<int>(h - y)};
+        // A huge amplitude throws a wave point far off the picture; it is drawn at the edge of
+        // what a drawing coordinate holds.
+        constexpr int kFar = 1 << 20;
+        return POINT{ClampedInt(x, -kFar, kFar), ClampedInt(h - y, -kFar, kFar)};
     };
 
     CPen patternPen(PS_SOLID, 1, RGB(180, 180, 180));

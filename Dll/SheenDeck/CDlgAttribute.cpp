@@ -14,6 +14,7 @@
 #include "ErrorMessage.h"
 #include "FColor.h"
 #include "FColorSwatch.h"
+#include "FRegularFile.h"
 #include "FZFileHeader.h"
 #include "SheenDeckIds.h"
 #include "SliderValue.h"
@@ -507,6 +508,8 @@ int CDlgAttribute::LoadAttributeFile(const char* path)
 {
     // The engine's loader reads into a fresh record and hands it over only when the whole file
     // was there, so a short or foreign file leaves the texture, the controls and the sample alone.
+    // Only a regular file is read: a named pipe would keep the program waiting for a writer.
+    if (!IsRegularFile(path)) return -5;
     FZAttributeEx loaded;
     const int rc = LoadTextureFile(path, loaded);
     if (rc != 0) return rc;

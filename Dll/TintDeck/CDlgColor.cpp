@@ -338,7 +338,6 @@ void CDlgColor::SaveParameter()
                                             FormatColorSet(*sets->GetAt(i)).c_str(), temp.c_str());
         }
     }
-    ::unlink((temp + ".lock").c_str());
     if (!ok || ::rename(temp.c_str(), path) != 0) ::unlink(temp.c_str());
 }
 

@@ -1,13 +1,16 @@
 #include "FAtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -55,6 +58,59 @@ bool SyncDirectory(const std::string& directory)
     return ok;
 }
 
+// The name of the temporary file for a target named base, made by process pid with counter n.
+// The target's part is shortened so that the name fits the 255-byte limit of a name even when
+// the target's name nearly fills it.
+std::string TemporaryName(const std::string& base, long pid, unsigned n)
+{
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", pid, n);
+    const size_t room = NAME_MAX - std::string(suffix).size();
+    return base.substr(0, room) + suffix;
+}
+
+// The process that made name, when name is a temporary file of a save of base; else 0.
+long MakerOfTemporary(const std::string& name, const std::string& base)
+{
+    static const char kEnd[] = ".tmp";
+    const size_t endLength = sizeof kEnd - 1;
+    if (name.size() <= endLength || name.compare(name.size() - endLength, endLength, kEnd) != 0)
+        return 0;
+    const size_t dot = name.rfind('.', name.size() - endLength - 1);
+    if (dot == std::string::npos) return 0;
+    const char* numbers = name.c_str() + dot + 1;
+    char* rest = nullptr;
+    const long pid = std::strtol(numbers, &rest, 10);
+    if (pid <= 0 || *rest != '-') return 0;
+    const unsigned long n = std::strtoul(rest + 1, nullptr, 10);
+    // Only a name this class writes, character for character.
+    return n <= UINT_MAX && TemporaryName(base, pid, static_cast<unsigned>(n)) == name ? pid : 0;
+}
+
+// Removes what saves of base in folder left behind when their program ended before it could
+// clean up: regular files of this user named as this class names its temporary files for that
+// target, made by a process that no longer runs. Nothing else is touched: not another target's
+// files, not a link (the entry is looked at, never followed), not a save still going on.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const int fd = ::dirfd(dir);
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const long pid = MakerOfTemporary(name, base);
+        if (pid == 0 || pid == self) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat info;
+        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        ::unlinkat(fd, name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 FAtomicFile::~FAtomicFile() { Abort(); }
@@ -72,15 +128,11 @@ int FAtomicFile::Open(const char* path)
     struct stat old;
     const bool hadFile = ::stat(resolved.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
+    RemoveStaleTemporaries(folder, base);
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", static_cast<long>(getpid()),
-                      counter.fetch_add(1));
-        // The temporary name must fit the 255-byte limit of a name even when the target's name
-        // nearly fills it: the target's part of it is shortened.
-        const size_t room = NAME_MAX - std::string(suffix).size();
-        const std::string name = folder + base.substr(0, room) + suffix;
+        const std::string name =
+            folder + TemporaryName(base, static_cast<long>(getpid()), counter.fetch_add(1));
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;

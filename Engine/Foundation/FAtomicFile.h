@@ -3,7 +3,8 @@
 // older good one was. The new file keeps the old one's permission bits, a target that is a
 // symbolic link has the file it points to replaced (the link stays), and the file and its folder
 // are flushed before success is reported. Used by every saver; an uncommitted file is removed on
-// destruction.
+// destruction, and the temporary files that a save of the same target left behind when its
+// program was killed are removed at the next save.
 #pragma once
 
 #include <cstdio>

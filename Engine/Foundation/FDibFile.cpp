@@ -1,5 +1,4 @@
 // FDib's BMP files and the packed-DIB decoder shared by files and the clipboard.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "FAtomicFile.h"
 #include "FDib.h"
 #include "FPathName.h"
+#include "FRegularFile.h"
 #include "PackedDib.h"
 
 namespace {
@@ -88,13 +88,9 @@ int FDib::LoadBmp(const char* path)
 int FDib::LoadBmpFile(const char* path)
 {
     if (!path) return -5;
-    FILE* file = std::fopen(path, "rb");
+    // A named pipe in a picture's place is refused instead of waited on.
+    FILE* file = OpenRegularFile(path);
     if (!file) return -5;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        return -5;
-    }
     const int rc = LoadBmpStream(file);
     std::fclose(file);
     return rc;

@@ -1,6 +1,8 @@
 #include "FPathName.h"
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -119,11 +121,12 @@ int FPathName::GetExtension(char* out) const { return CopyOut(extension, out); }
 int FPathName::FileExists() const
 {
     if (!fullPath) return 0;
-    FILE* file = std::fopen(fullPath.get(), "rb");
-    if (!file) return 0;
+    // Without blocking, so that a named pipe does not wait for a writer.
+    const int fd = ::open(fullPath.get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
     // A folder opens for reading here, but it is not a file.
     struct stat info;
-    const bool isFile = fstat(fileno(file), &info) == 0 && !S_ISDIR(info.st_mode);
-    std::fclose(file);
+    const bool isFile = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    ::close(fd);
     return isFile ? 1 : 0;
 }

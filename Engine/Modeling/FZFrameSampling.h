@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ClampedInt.h"
 #include "FZPart.h"
 
 namespace framegen {
@@ -16,12 +17,7 @@ constexpr float kHalfPi = 1.5708795f;
 
 // Truncation toward zero; NaN becomes 0 and values beyond the int range are held at its ends,
 // since settings are not bounded above and a float may be anything.
-inline int TruncInt(float v)
-{
-    if (std::isnan(v)) return 0;
-    const double d = std::clamp(static_cast<double>(v), -2147483648.0, 2147483647.0);
-    return static_cast<int>(d);
-}
+inline int TruncInt(float v) { return std::isnan(v) ? 0 : ClampedInt(v); }
 
 inline float Frac(float v) { return v - std::floor(v); }
 

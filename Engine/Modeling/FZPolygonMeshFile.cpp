@@ -11,6 +11,7 @@
 #include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZPolygonMesh.h"
+#include "FRegularFile.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ int FZPolygonMesh::Save(FZPart& part, const char* path)
 
 int FZPolygonMesh::Load(FZPart& part, const char* path)
 {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = OpenRegularFile(path);
     if (!f) return -5;
     std::vector<uint8_t> bytes;
     int rc = 0;

@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "ClampedInt.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FColor.h"
@@ -30,15 +31,6 @@ float AsinScaled(float c)
     // A caller's unnormalised direction may carry a component past ±30000.
     const double s = std::clamp(static_cast<double>(c), -1.0, 1.0);
     return static_cast<float>(std::asin(s) * kAsinScale);
-}
-
-// trunc(v) held to [lo, hi] before the conversion (NaN gives lo), so that no value converts
-// out of the int range.
-int ClampedInt(float v, int lo, int hi)
-{
-    if (!(v >= static_cast<float>(lo))) return lo;
-    if (v >= static_cast<float>(hi)) return hi;
-    return std::clamp(static_cast<int>(v), lo, hi);
 }
 
 void SetBlack(float out[3])

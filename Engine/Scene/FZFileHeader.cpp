@@ -191,7 +191,12 @@ int WritePartFile(FByteWriter& out, const FZPart& part)
     int rc = FZFileHeader::PartFile().Write(out);
     if (rc != 0) return rc;
     if (out.WriteI32(1) != 0) return -7;
-    return part.Write(out, FZFileHeader::kCurrentVersion);
+    // The reader weighs the part's pixels against the bytes after its position and size.
+    const size_t weighedFrom = out.Position() + 20;
+    rc = part.Write(out, FZFileHeader::kCurrentVersion);
+    if (rc != 0) return rc;
+    const uint64_t pixels = static_cast<uint64_t>(part.GetWidth()) * part.GetHeight();
+    return FZPart::RecordJustified(pixels, out.Position() - weighedFrom) ? 0 : -10;
 }
 
 int LoadPartFile(const char* path, FZPart& out)

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "ClampedInt.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FColor.h"
@@ -87,15 +88,6 @@ float StarValue(const StarShape& s, float dx, float dy, float r, float radius)
     return v;
 }
 
-// trunc(v) held to [lo, hi] before the conversion, so that huge or undefined values (a damaged
-// highlight can make the centroid infinite) never convert out of the int range; NaN gives lo.
-int ClampedInt(float v, int lo, int hi)
-{
-    if (!(v >= static_cast<float>(lo))) return lo;
-    if (v >= static_cast<float>(hi)) return hi;
-    return std::clamp(static_cast<int>(v), lo, hi);
-}
-
 // Every byte as the float c / 255 (divided in double), looked up instead of divided per channel.
 struct ByteToUnit {
     float value[256];
@@ -113,7 +105,9 @@ const float* UnitTable()
 uchar Blend(const float* unit, uchar under, float o, float colour)
 {
     float v = unit[under] * (1.0f - o) + o * colour;
-    v = std::clamp(v, 0.0f, 1.0f);
+    // A stray highlight (infinite, say) can leave the stamp's colour undefined: that blends as 0.
+    if (!(v >= 0.0f)) v = 0.0f;
+    if (v > 1.0f) v = 1.0f;
     return static_cast<uchar>(static_cast<int>(v * 255.0f));
 }
 

@@ -50,6 +50,9 @@ public:
     const FZImage& GetImage() const { return image; }
     void GetPos(int& x, int& y) const { image.GetPos(x, y); }
     void SetPos(int x, int y) { image.SetPos(x, y); }
+    // Moves the part to (x, y), each held within the positions a part record may hold, so that a
+    // command never places a part where the readers would refuse it.
+    void SetStorablePos(long long x, long long y);
     void GetSize(int& w, int& h) const { image.GetSize(w, h); }
     int GetWidth() const;
     int GetHeight() const;
@@ -256,6 +259,12 @@ public:
     // one pixel in 4096; documents apply the same rule to the sum of their parts.
     static constexpr int64_t kFreeRecordPixels = int64_t(1) << 24;
     static constexpr int64_t kRecordPixelsPerByte = 512;
+    // Whether Read takes this part's position, size and name back (Write refuses with -10
+    // before it writes anything otherwise).
+    bool FitsRecord() const;
+    // Whether a reader takes back a record of pixels pixels that is followed by remaining bytes
+    // of input after its position and size (the rule of kFreeRecordPixels).
+    static bool RecordJustified(uint64_t pixels, uint64_t remaining);
     int Write(FByteWriter& out, int version) const;
     int Write(FILE* file, int version) const;
     int Read(FByteReader& in, int version);

@@ -1,5 +1,6 @@
 // The stored part record: the span coding of the three row sections (coverage, heights, colours),
 // the span layout written today and the full-row layout of the first format version.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -200,8 +201,35 @@ bool MayHold(const FByteReader& in, uint64_t bytes)
 
 }  // namespace
 
+bool FZPart::FitsRecord() const
+{
+    int w, h, left, top;
+    image.GetSize(w, h);
+    image.GetPos(left, top);
+    const size_t length = name ? std::strlen(name.get()) : 0;
+    return w >= 0 && h >= 0 && w <= kMaxRecordSide && h <= kMaxRecordSide &&
+           static_cast<int64_t>(w) * h <= kMaxRecordPixels && left >= -kMaxRecordPosition &&
+           left <= kMaxRecordPosition && top >= -kMaxRecordPosition && top <= kMaxRecordPosition &&
+           length <= static_cast<size_t>(kMaxNameLength);
+}
+
+bool FZPart::RecordJustified(uint64_t pixels, uint64_t remaining)
+{
+    return pixels <= static_cast<uint64_t>(kFreeRecordPixels) ||
+           pixels / static_cast<uint64_t>(kRecordPixelsPerByte) <= remaining;
+}
+
+void FZPart::SetStorablePos(long long x, long long y)
+{
+    const long long limit = kMaxRecordPosition;
+    image.SetPos(static_cast<int>(std::clamp(x, -limit, limit)),
+                 static_cast<int>(std::clamp(y, -limit, limit)));
+}
+
 int FZPart::Write(FByteWriter& out, int version) const
 {
+    // Nothing is written that the reader would refuse.
+    if (!FitsRecord()) return -10;
     int w, h, left, top;
     image.GetSize(w, h);
     image.GetPos(left, top);
@@ -258,9 +286,7 @@ int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
         return -10;
     // Nothing is allocated for a record that the rest of the input cannot hold.
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    if (pixels > static_cast<uint64_t>(kFreeRecordPixels) && in.Remaining() != SIZE_MAX &&
-        pixels / static_cast<uint64_t>(kRecordPixelsPerByte) > in.Remaining())
-        return -10;
+    if (in.Remaining() != SIZE_MAX && !RecordJustified(pixels, in.Remaining())) return -10;
     const uint64_t least = version == 1 ? pixels * 8u + FZAttributeEx::kImageSize + kTailSize
                                         : static_cast<uint64_t>(h) * 12u + kMinTextureSize + kTailSize;
     if (!MayHold(in, least)) return -6;

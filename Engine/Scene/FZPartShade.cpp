@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "ClampedInt.h"
 #include "FDib.h"
 #include "FZLight.h"
 #include "FZLightList.h"
@@ -368,7 +369,8 @@ int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight*
     st.smoothSize = a.smoothSize;
     st.rainbow = a.rainbowHighlight != 0;
     st.index = a.refraction > 0.0f ? a.refraction : 1.0f;
-    st.rainbowInterval = a.rainbowInterval;
+    // The interval is taken whole; a file may hold any finite value, far beyond an int.
+    st.rainbowInterval = ClampedInt(a.rainbowInterval);
     state = std::move(made);
     return 0;
 }

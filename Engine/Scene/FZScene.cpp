@@ -251,10 +251,10 @@ int FZScene::CentreParts()
     const int dy = height / 2 - (minY + maxY) / 2;
     if (dx == 0 && dy == 0) return 0;
     for (int i = 1; i < partList->count; ++i) {
-        FZImage& image = partList->items[i]->GetImage();
+        FZPart& part = *partList->items[i];
         int left, top;
-        image.GetPos(left, top);
-        image.SetPos(left + dx, top + dy);
+        part.GetPos(left, top);
+        part.SetStorablePos(static_cast<long long>(left) + dx, static_cast<long long>(top) + dy);
     }
     return 1;
 }

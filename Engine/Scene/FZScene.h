@@ -156,7 +156,9 @@ public:
     // and the parts get fresh ids 0, 1, 2, ... Load: 0, -5, -6 (short, or a sheet size of 0 or
     // less), -8 (damaged), -9 (newer), -10 (sizes beyond the limits) or -2.
     // Save writes a temporary file beside path and renames it over path only when everything was
-    // written: 0, -5, -7, or -11 for a scene without parts (a file that could not be read back).
+    // written: 0, -5, -7, -11 for a scene without parts, or -10 for a document that Load would
+    // refuse (a part placed or sized beyond what a part record holds, too many pixels); the old
+    // file then stays as it was.
     // Every part is checked against what is left of the document's pixel budget before its rows
     // are allocated. Pipes and other inputs that cannot tell their size are read into memory
     // first (at most kMaxStreamBytes), so that the same size checks apply to them.

@@ -23,6 +23,21 @@ namespace {
 // The least bytes a part record can take: the five header numbers of a part without rows, the base
 // texture record and the flags, spare value and name length.
 constexpr size_t kLeastPartRecord = 20 + 36 + 18;
+// A part record's base height, position and size, read before its size is weighed.
+constexpr size_t kPartPositionAndSize = 20;
+
+// The pixels a document may hold when remaining bytes follow its part count: the fixed limit,
+// and no more than those bytes justify by the part record's own rule.
+long long DocumentPixelBudget(uint64_t remaining)
+{
+    long long budget = FZScene::kMaxDocumentPixels;
+    const unsigned long long justified =
+        static_cast<unsigned long long>(remaining) * FZPart::kRecordPixelsPerByte;
+    if (justified < static_cast<unsigned long long>(budget))
+        budget = std::max<long long>(FZPart::kFreeRecordPixels, static_cast<long long>(justified));
+    return budget;
+}
+
 // Softness beyond this would overflow the shadow blur radius.
 constexpr float kMaxSoftness = 1000.0f;
 
@@ -180,14 +195,38 @@ int ReadFromFile(FILE* file, Body body)
 int FZScene::WriteDocument(FByteWriter& out) const
 {
     if (!partList) return -11;
+    // What ReadDocument refuses is not written: the sheet's size, every part's position and size
+    // and the document's pixels first; the rules that weigh pixels against the bytes that follow
+    // them once those bytes are known (the caller then drops what was written).
+    if (width <= 0 || height <= 0 || width > FZPart::kMaxRecordSide ||
+        height > FZPart::kMaxRecordSide ||
+        static_cast<long long>(width) * height > FZPart::kMaxRecordPixels)
+        return -10;
+    long long pixels = 0;
+    for (int i = 0; i < partList->count; ++i) {
+        const FZPart& part = *partList->items[i];
+        if (!part.FitsRecord()) return -10;
+        pixels += static_cast<long long>(part.GetWidth()) * part.GetHeight();
+    }
+    if (pixels > kMaxDocumentPixels) return -10;
     int rc = FZFileHeader::Document().Write(out);
     if (rc != 0) return rc;
     out.WriteI32(width);
     out.WriteI32(height);
     out.WriteI32(partList->count);
     if (out.Status() != 0) return out.Status();
+    const size_t partsStart = out.Position();
+    std::vector<std::pair<uint64_t, size_t>> records;  // pixels, end of the position and size
+    try {
+        records.reserve(static_cast<size_t>(partList->count));
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
     for (int i = 0; i < partList->count; ++i) {
-        rc = partList->items[i]->Write(out, FZFileHeader::kCurrentVersion);
+        const FZPart& part = *partList->items[i];
+        records.emplace_back(static_cast<uint64_t>(part.GetWidth()) * part.GetHeight(),
+                             out.Position() + kPartPositionAndSize);
+        rc = part.Write(out, FZFileHeader::kCurrentVersion);
         if (rc != 0) return rc;
     }
     if (lightList)
@@ -202,7 +241,12 @@ int FZScene::WriteDocument(FByteWriter& out) const
     out.WriteFloat(sheetBaseZ);
     out.WriteFloat(partBaseZ);
     glare.Write(out);
-    return out.Status();
+    if (out.Status() != 0) return out.Status();
+    const size_t end = out.Position();
+    if (pixels > DocumentPixelBudget(end - partsStart)) return -10;
+    for (const auto& [recordPixels, at] : records)
+        if (!FZPart::RecordJustified(recordPixels, end - at)) return -10;
+    return 0;
 }
 
 int FZScene::ReadDocument(FByteReader& in)
@@ -234,15 +278,8 @@ int FZScene::ReadDocument(FByteReader& in)
     if (in.ReadI32(partCount) != 0) return -6;
     if (partCount < 0) return -8;
     if (!MayHold(in, static_cast<unsigned long long>(partCount) * kLeastPartRecord)) return -6;
-    // The document's pixel budget: the fixed limit, and no more than the file's bytes justify
-    // by the part record's own rule.
-    long long budget = kMaxDocumentPixels;
-    if (in.Remaining() != SIZE_MAX) {
-        const unsigned long long justified =
-            static_cast<unsigned long long>(in.Remaining()) * FZPart::kRecordPixelsPerByte;
-        if (justified < static_cast<unsigned long long>(budget))
-            budget = std::max<long long>(FZPart::kFreeRecordPixels, static_cast<long long>(justified));
-    }
+    const long long budget = in.Remaining() != SIZE_MAX ? DocumentPixelBudget(in.Remaining())
+                                                         : kMaxDocumentPixels;
     long long pixels = 0;
     for (int i = 0; i < partCount; ++i) {
         std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);

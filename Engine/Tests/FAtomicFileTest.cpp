@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,44 @@ TEST(FAtomicFileTest, AbortedOrUncommittedFileLeavesTheOldOne)
     EXPECT_EQ(dir.Entries(), 1u);
     FAtomicFile missingFolder;
     EXPECT_EQ(missingFolder.Open(dir.Path("none/doc.kv").c_str()), -5);
+}
+
+// A save killed half-way leaves its temporary file; the next save of that document removes the
+// ones whose program is gone, and nothing else.
+TEST(FAtomicFileTest, TheNextSaveRemovesTemporaryFilesOfSavesThatDied)
+{
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string running = std::to_string(getppid());
+    const std::string self = std::to_string(getpid());
+    auto make = [&](const std::string& name) { std::ofstream(dir.Path(name)) << "half"; };
+    const std::vector<std::string> stale = {"doc.kv." + dead + "-0.tmp", "doc.kv." + dead + "-17.tmp"};
+    const std::vector<std::string> kept = {
+        "doc.kv." + running + "-0.tmp",      // its program still runs
+        "doc.kv." + self + "-900.tmp",       // this program's own
+        "other.kv." + dead + "-0.tmp",       // another document's
+        "doc.kv." + dead + "-0.tmp.keep",    // not the pattern
+        "doc.kv.0" + dead + "-0.tmp",        // not a name this program writes
+        "doc.kv." + dead + "-x.tmp",
+        "victim",
+    };
+    for (const std::string& name : stale) make(name);
+    for (const std::string& name : kept) make(name);
+    // A link of the pattern is left alone, and so is the file it points to.
+    const std::string link = "doc.kv." + dead + "-5.tmp";
+    ASSERT_EQ(symlink(dir.Path("victim").c_str(), dir.Path(link).c_str()), 0);
+
+    ASSERT_EQ(Save(dir.Path("doc.kv"), "saved"), 0);
+    EXPECT_EQ(Text(dir.Path("doc.kv")), "saved");
+    for (const std::string& name : stale) EXPECT_NE(access(dir.Path(name).c_str(), F_OK), 0) << name;
+    for (const std::string& name : kept) EXPECT_EQ(Text(dir.Path(name)), "half") << name;
+    struct stat info;
+    EXPECT_EQ(lstat(dir.Path(link).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
 }  // namespace

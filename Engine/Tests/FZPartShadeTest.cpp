@@ -493,11 +493,27 @@ TEST(FZPartShadeTest, HighlightIsSupersampledOnlyWhereItChangesAbruptly)
 TEST(FZPartShadeTest, RainbowTintsTheHighlight)
 {
     // Seen and lit from straight above, a level rainbow film has no phase and so no highlight
-    // colour at all; without the rainbow the same highlight whitens the pixel.
-    for (int rainbow = 0; rainbow <= 1; ++rainbow) {
+    // colour at all; without the rainbow the same highlight whitens the pixel. A texture or
+    // document may carry any finite interval: one beyond the int range shades as the nearest
+    // whole interval an int holds instead of converting out of range.
+    const struct {
+        int rainbow;
+        float interval;
+        float whole;
+    } cases[] = {
+        {0, 1000.0f, 0.0f},
+        {1, 1000.0f, 1000.0f},
+        {1, 1000.75f, 1000.0f},
+        {1, 3.5e9f, 2147483647.0f},
+        {1, -1.58e29f, -2147483648.0f},
+        {1, 3.0e38f, 2147483647.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rainbow << ", " << c.interval);
         FZPart part;
         MakeFlat(part, 3, 3, 0.0f, 0, 0, 0);
-        part.attribute.rainbowHighlight = rainbow;
+        part.attribute.rainbowHighlight = c.rainbow;
+        part.attribute.rainbowInterval = c.interval;
         part.attribute.diffuse = 0.0f;
         part.attribute.ambient = 0.0f;
         ASSERT_EQ(part.Prepare(), 0);
@@ -507,12 +523,12 @@ TEST(FZPartShadeTest, RainbowTintsTheHighlight)
         ASSERT_EQ(part.Shade(view, lights), 0);
         int rgb[3];
         ShadedBytes(part, 1, 1, rgb);
-        // With the rainbow: phase = -(-1) x 2 x 1000: t = 2000/620 + 0.5 and so on.
+        // With the rainbow: phase = -(-1) x 2 x interval: t = 2000/620 + 0.5 and so on.
         float factors[3];
         FPackedNormal up{0, 0, 30000}, down{0, 0, -30000};
-        GetRainbowFactors(1000.0f, 1.0f, up, down, factors);
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(rgb[c], rainbow ? Byte(std::min(1.0f, factors[c])) : 255) << c;
+        GetRainbowFactors(c.whole, 1.0f, up, down, factors);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(rgb[ch], c.rainbow ? Byte(std::min(1.0f, factors[ch])) : 255) << ch;
     }
 }
 

@@ -228,6 +228,75 @@ TEST(FZSceneFileTest, FailedSaveLeavesTheOldFile)
     EXPECT_EQ(ReadFileBytes(path), old);
 }
 
+// A save writes only what a load takes back: a part placed beyond what a part record holds is
+// refused with -10 before anything is written, and the old document and part file stay.
+TEST(FZSceneFileTest, SavesRefuseWhatLoadsWouldRefuseAndKeepTheOldFiles)
+{
+    TempDir dir;
+    const std::string path = dir.Path("doc.kv"), partPath = dir.Path("part.kvp");
+    const int far = FZPart::kMaxRecordPosition;
+    const struct {
+        const char* name;
+        int left, top;
+        int rc;
+    } cases[] = {
+        {"at the far corners", far, -far, 0},
+        {"one beyond on the right", far + 1, 0, -10},
+        {"one beyond below", 0, -far - 1, -10},
+        {"at the end of the int range", 2147483647, -2147483647 - 1, -10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZScene scene;
+        MakeScene(scene);
+        ASSERT_EQ(scene.Save(path.c_str()), 0);
+        ASSERT_EQ(scene.ExportPart(1, partPath.c_str()), 0);
+        const Bytes oldDocument = ReadFileBytes(path), oldPart = ReadFileBytes(partPath);
+        scene.GetPart(1)->SetPos(c.left, c.top);
+        EXPECT_EQ(scene.Save(path.c_str()), c.rc);
+        EXPECT_EQ(scene.ExportPart(1, partPath.c_str()), c.rc);
+        if (c.rc == 0) {
+            FZScene loaded;
+            MakeTarget(loaded);
+            ASSERT_EQ(loaded.Load(path.c_str()), 0);
+            int x = 0, y = 0;
+            loaded.GetPart(1)->GetPos(x, y);
+            EXPECT_EQ(x, c.left);
+            EXPECT_EQ(y, c.top);
+            FZPart part;
+            EXPECT_EQ(LoadPartFile(partPath.c_str(), part), 0);
+        } else {
+            EXPECT_EQ(ReadFileBytes(path), oldDocument);
+            EXPECT_EQ(ReadFileBytes(partPath), oldPart);
+        }
+        EXPECT_EQ(dir.Entries(), 2u);
+    }
+}
+
+// Commands place parts through SetStorablePos, which stops at the positions a record holds.
+TEST(FZSceneFileTest, StorablePositionsStopAtWhatARecordHolds)
+{
+    const long long far = FZPart::kMaxRecordPosition;
+    const struct {
+        long long x, y;
+        int left, top;
+    } cases[] = {
+        {12, -7, 12, -7},
+        {far + 1, -far - 1, FZPart::kMaxRecordPosition, -FZPart::kMaxRecordPosition},
+        {1LL << 40, -(1LL << 40), FZPart::kMaxRecordPosition, -FZPart::kMaxRecordPosition},
+    };
+    for (const auto& c : cases) {
+        FZPart part;
+        ASSERT_EQ(part.Create(0, 0, 2, 2, 0.0f), 0);
+        part.SetStorablePos(c.x, c.y);
+        int left = 0, top = 0;
+        part.GetPos(left, top);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(top, c.top);
+        EXPECT_TRUE(part.FitsRecord());
+    }
+}
+
 TEST(FZSceneFileTest, LoadOfAMissingFileChangesNothing)
 {
     FZScene target;

@@ -9,6 +9,7 @@
 
 #include "CWnd.h"
 #include "FDib.h"
+#include "FZPart.h"
 #include "Gdi.h"
 
 namespace {
@@ -160,26 +161,35 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
     const int lastStart = LastCharStart(chars, length);
     const SIZE last = Measure(target, hfont, chars + lastStart, length - lastStart);
 
-    const int run = charExtra > 0 ? whole.cx + charExtra * (length - 1) : whole.cx;
+    // In 64 bits: a typed size or spacing may be any int. A picture wider or higher than a part
+    // can be is refused as beyond the limits.
+    const long long run = charExtra > 0 ? whole.cx + static_cast<long long>(charExtra) * (length - 1)
+                                        : whole.cx;
     // A negative height asks for the character height; the margins only need its size.
-    const int fontHeight = std::abs(font.lfHeight);
-    const int half = fontHeight / 2;
-    int pictureWidth, pictureHeight, x, y;
+    const long long fontHeight = std::llabs(static_cast<long long>(font.lfHeight));
+    const long long half = fontHeight / 2;
+    long long wide, high, atX, atY;
     if (vertical == 0) {
-        pictureWidth = run + first.cx + last.cx;
-        pictureHeight = whole.cy + 2 * half;
-        x = first.cx;
-        y = half;
+        wide = run + first.cx + last.cx;
+        high = whole.cy + 2 * half;
+        atX = first.cx;
+        atY = half;
     } else {
-        pictureWidth = whole.cy + 2 * half;
-        pictureHeight = run + first.cy + last.cy;
-        x = half + fontHeight;
-        y = first.cy;
+        wide = whole.cy + 2 * half;
+        high = run + first.cy + last.cy;
+        atX = half + fontHeight;
+        atY = first.cy;
     }
-    if (pictureWidth <= 0 || pictureHeight <= 0) {
+    if (wide <= 0 || high <= 0) {
         DeleteObject(hfont);
         return -11;
     }
+    if (wide > FZPart::kMaxRecordSide || high > FZPart::kMaxRecordSide) {
+        DeleteObject(hfont);
+        return -10;
+    }
+    const int pictureWidth = static_cast<int>(wide), pictureHeight = static_cast<int>(high);
+    const int x = static_cast<int>(atX), y = static_cast<int>(atY);
 
     CDC memory;
     HBITMAP bitmap = CreateCompatibleBitmap(target, pictureWidth, pictureHeight);

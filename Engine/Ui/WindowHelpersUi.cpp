@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,12 +10,18 @@
 
 namespace {
 
-// Lowers a coordinate so that the far edge stays within the screen, after raising it to 0.
-LONG KeepOnScreen(int position, LONG extent, int screen)
+// Lowers a coordinate so that the far edge stays within the screen, after raising it to 0. In
+// 64 bits: a position read from a settings file may be anything an int holds.
+long long KeepOnScreen(int position, long long extent, int screen)
 {
-    LONG placed = position < 0 ? 0 : position;
-    if (placed + extent > screen) placed = screen - extent;
+    long long placed = position < 0 ? 0 : position;
+    if (placed + extent > screen) placed = static_cast<long long>(screen) - extent;
     return placed;
+}
+
+LONG ToLong(long long v)
+{
+    return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
 // The failure message has a 200-byte budget; a longer command line is cut at a character
@@ -40,11 +48,11 @@ void PlaceWindowRect(CWnd* window, int top, int left, RECT* out)
     if (!window || !out) return;
     RECT current;
     window->GetWindowRect(&current);
-    const LONG width = current.right - current.left;
-    const LONG height = current.bottom - current.top;
-    const LONG x = KeepOnScreen(left, width, GetSystemMetrics(SM_CXSCREEN));
-    const LONG y = KeepOnScreen(top, height, GetSystemMetrics(SM_CYSCREEN));
-    *out = RECT{x, y, x + width, y + height};
+    const long long width = static_cast<long long>(current.right) - current.left;
+    const long long height = static_cast<long long>(current.bottom) - current.top;
+    const long long x = KeepOnScreen(left, width, GetSystemMetrics(SM_CXSCREEN));
+    const long long y = KeepOnScreen(top, height, GetSystemMetrics(SM_CYSCREEN));
+    *out = RECT{ToLong(x), ToLong(y), ToLong(x + width), ToLong(y + height)};
 }
 
 HANDLE LaunchProcess(const char* commandLine, int showCmd, HWND owner)

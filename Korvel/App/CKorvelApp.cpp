@@ -10,6 +10,7 @@
 #include "ProgramDirectory.h"
 #include "SysApi.h"
 
+#include <csignal>
 #include <cstdio>
 
 BEGIN_MESSAGE_MAP(CKorvelApp, CWinApp)
@@ -21,6 +22,9 @@ CKorvelApp::CKorvelApp() : CWinApp("Korvelaine") {}
 
 BOOL CKorvelApp::InitInstance()
 {
+    // A write past the file-size limit then fails like one to a full disk and is reported as
+    // such, instead of ending the program and the unsaved work with it.
+    std::signal(SIGXFSZ, SIG_IGN);
     EnableControlContainer();
     SetRegistryKey("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(0);

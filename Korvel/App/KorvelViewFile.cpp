@@ -7,6 +7,7 @@
 #include "ErrorMessage.h"
 #include "FDib.h"
 #include "FPolyline.h"
+#include "FRegularFile.h"
 #include "FZAttribute.h"
 #include "FZAttributeEx.h"
 #include "FZPart.h"
@@ -86,9 +87,10 @@ int CKorvelView::OpenDocument(const char* p)
         if (name.empty()) return 1;
     }
     CWaitCursor wait;
-    // Loaded beside the open document, which stays as it is when the file cannot be read.
+    // Loaded beside the open document, which stays as it is when the file cannot be read. Only
+    // a regular file is read: a named pipe would keep the program waiting for a writer.
     std::unique_ptr<FZScene> next(new (std::nothrow) FZScene);
-    const int code = next ? next->Load(name.c_str()) : -2;
+    const int code = !IsRegularFile(name.c_str()) ? -5 : next ? next->Load(name.c_str()) : -2;
     if (code != 0) {
         const char* text = code == -8   ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"
                            : code == -9 ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"

@@ -153,7 +153,8 @@ void CKorvelView::MovePartBy(int i, int dx, int dy)
     scene->GetPartUpdateRect(i, update);
     int left = 0, top = 0;
     part->GetPos(left, top);
-    part->SetPos(left + dx, top + dy);
+    // The part stops where a document could no longer hold its position.
+    part->SetStorablePos(static_cast<long long>(left) + dx, static_cast<long long>(top) + dy);
     FRect after;
     scene->GetPartUpdateRect(i, after);
     update.Union(after);

@@ -10,6 +10,7 @@
 #include "ErrorMessage.h"
 #include "FDib.h"
 #include "FPartSelection.h"
+#include "FRegularFile.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
@@ -236,7 +237,8 @@ void CKorvelView::OnPartOpen()
     const std::string name =
         AskFile(this, true, "kvp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPartFilter);
     if (name.empty()) return;
-    const int code = scene->ImportPart(name.c_str());
+    // Only a regular file is read: a named pipe would keep the program waiting for a writer.
+    const int code = IsRegularFile(name.c_str()) ? scene->ImportPart(name.c_str()) : -5;
     if (code < 0) {
         const char* text = code == -8   ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
                            : code == -9 ? "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"

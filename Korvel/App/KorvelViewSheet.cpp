@@ -78,7 +78,7 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
         if (!part) continue;
         int px = 0, py = 0;
         part->GetPos(px, py);
-        part->SetPos(px - l, py - b);
+        part->SetStorablePos(static_cast<long long>(px) - l, static_cast<long long>(py) - b);
     }
     code = scene->PreparePart(0);
     if (code < 0) ShowErrorMessage(this, code);

@@ -18,6 +18,8 @@
 #include "SysApi.h"
 #include "WindowHelpers.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <new>
 
@@ -167,29 +169,43 @@ void CKorvelView::PlaceMainWindow()
 {
     const std::string ini = SettingsPath();
     const char* file = ini.c_str();
-    const int top = static_cast<int>(GetPrivateProfileIntA("Window", "Top", 0, file));
-    const int left = static_cast<int>(GetPrivateProfileIntA("Window", "Left", 0, file));
+    // The file may hold any number. The corner is held to where a screen could be (the screen
+    // check below brings it onto this one), a stored size to the screen's: a window larger than
+    // that shows nothing more and costs memory for every pixel.
+    auto read = [file](const char* section, const char* key, int fallback, int lo, int hi) {
+        const int v = static_cast<int>(GetPrivateProfileIntA(section, key, fallback, file));
+        return std::clamp(v, lo, hi);
+    };
+    constexpr int kFar = 1 << 16;
+    const int top = read("Window", "Top", 0, -kFar, kFar);
+    const int left = read("Window", "Left", 0, -kFar, kFar);
     const int defaultBottom = newSheetHeight + top + 240;
     const int defaultRight = newSheetWidth + left + 240;
-    int bottom = static_cast<int>(GetPrivateProfileIntA("Window", "Bottom", defaultBottom, file));
-    int right = static_cast<int>(GetPrivateProfileIntA("Window", "Right", defaultRight, file));
+    const long long bottom = read("Window", "Bottom", defaultBottom, INT_MIN, INT_MAX);
+    const long long right = read("Window", "Right", defaultRight, INT_MIN, INT_MAX);
+    long long width = right - left, height = bottom - top;
     // A stored rectangle without width or height would leave no window to see.
-    if (right - left <= 0 || bottom - top <= 0) {
-        bottom = defaultBottom;
-        right = defaultRight;
+    if (width <= 0 || height <= 0) {
+        width = defaultRight - left;
+        height = defaultBottom - top;
+    } else {
+        width = std::min<long long>(width, std::max(GetSystemMetrics(SM_CXSCREEN), 1));
+        height = std::min<long long>(height, std::max(GetSystemMetrics(SM_CYSCREEN), 1));
     }
-    int shift = static_cast<int>(GetPrivateProfileIntA("Movement", "Shift", 10, file));
+    // Larger steps than the largest sheet move nothing into view that a smaller one would not.
+    int shift = read("Movement", "Shift", 10, INT_MIN, FZPart::kMaxRecordSide);
     if (shift <= 0) shift = 10;
     shiftStep = shift;
 
     CFrameWnd* frame = GetParentFrame();
     if (!frame) return;
-    frame->MoveWindow(left, top, right - left, bottom - top, TRUE);
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    frame->MoveWindow(left, top, w, h, TRUE);
     RECT placed;
     PlaceWindowRect(frame, top, left, &placed);
     // Only the corner comes from the screen check: the size stays the stored one, so a window
     // system that adds a frame around it does not make the window grow at every start.
-    frame->MoveWindow(placed.left, placed.top, right - left, bottom - top, TRUE);
+    frame->MoveWindow(placed.left, placed.top, w, h, TRUE);
 }
 
 void CKorvelView::WriteSettings()

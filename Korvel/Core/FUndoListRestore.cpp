@@ -474,7 +474,8 @@ private:
                 break;
             case kSetPos:
                 if (!part) return -3;
-                part->SetPos(s.a[0], s.a[1]);
+                // A journal entry cannot place a part where a document could not hold it.
+                part->SetStorablePos(s.a[0], s.a[1]);
                 break;
             case kSetCastShadow:
                 if (!part) return -3;

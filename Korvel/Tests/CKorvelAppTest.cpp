@@ -86,6 +86,7 @@ struct SettingsCase {
     const char* ini;
     int shift;
     int top, left, width, height;  // -1: not checked
+    bool onScreen = false;         // the whole window lies on a screen that holds the default one
 };
 
 TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
@@ -99,6 +100,20 @@ TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
         {"[Window]\nTop=-50\nLeft=20\nBottom=400\nRight=520\n", 10, 0, 20, 500, 450},
         // A rectangle without width or height reads as the default size.
         {"[Window]\nTop=10\nLeft=10\nBottom=10\nRight=5\n", 10, 10, 10, 960, 720},
+        // Steps larger than the largest sheet are held to its side.
+        {"[Movement]\nShift=2147483647\n", 32768, -1, -1, -1, -1},
+        {"[Movement]\nShift=20000000\n", 32768, -1, -1, -1, -1},
+        {"[Movement]\nShift=-2147483648\n", 10, -1, -1, -1, -1},
+        // Numbers at the ends of the int range, and ones that wrap, give a window on the screen,
+        // never larger than it.
+        {"[Window]\nTop=2147483647\n", 10, -1, 0, 960, 720, true},
+        {"[Window]\nTop=0\nLeft=-2147483648\nBottom=600\nRight=2147483647\n", 10, 0, 0, -1, 600, true},
+        {"[Window]\nTop=-2147483648\nLeft=2147483647\nBottom=2147483647\nRight=-2147483648\n", 10, -1, -1,
+         -1, -1, true},
+        {"[Window]\nTop=99999999999999999999\nLeft=-99999999999999999999\n"
+         "Bottom=12345678901234567890\nRight=99999999999999999999\n[Movement]\nShift=99999999999999999999\n",
+         32768, -1, -1, -1, -1, true},
+        {"[Window]\nTop=0\nLeft=0\nBottom=100000\nRight=100000\n", 10, 0, 0, -1, -1, true},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -115,14 +130,21 @@ TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
         f->GetWindowRect(&r);
         // On a screen smaller than the window the screen check moves the corner as well, so the
         // rectangle is checked only where the case's window fits.
-        const bool fits = GetSystemMetrics(SM_CXSCREEN) >= std::max(c.width, 0) &&
-                          GetSystemMetrics(SM_CYSCREEN) >= std::max(c.height, 0);
+        const int screenX = GetSystemMetrics(SM_CXSCREEN), screenY = GetSystemMetrics(SM_CYSCREEN);
+        const bool fits = screenX >= std::max(c.width, 0) && screenY >= std::max(c.height, 0);
         if (fits) {
             if (c.top >= 0) { EXPECT_EQ(r.top, c.top); }
             if (c.left >= 0) { EXPECT_EQ(r.left, c.left); }
             if (c.width >= 0) { EXPECT_EQ(r.right - r.left, c.width); }
             if (c.height >= 0) { EXPECT_EQ(r.bottom - r.top, c.height); }
-        } else {
+        }
+        if (c.onScreen && screenX >= 960 && screenY >= 720) {
+            EXPECT_GE(r.left, 0);
+            EXPECT_GE(r.top, 0);
+            EXPECT_GT(r.right, r.left);
+            EXPECT_GT(r.bottom, r.top);
+        }
+        if (!fits || c.onScreen) {
             EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
             EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
         }

@@ -4,6 +4,7 @@
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PipeGuard.h"
 #include "PlatformHooks.h"
 #include "WinDrop.h"
 #include "WinInput.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -116,22 +118,31 @@ TEST_F(KorvelViewFileTest, SaveAsWritesADocumentOfVersionTen)
     EXPECT_EQ(view->modified, 0);
 }
 
-TEST_F(KorvelViewFileTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
+// Started by the test, after the file-size-limit signal is set back to what a new process has.
+class KorvelFileSizeLimitTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+};
+
+// The file-size limit stops the writer part way through, as a full disk does: the program does
+// not die of the signal the system sends, the old file stays and the document stays modified.
+TEST_F(KorvelFileSizeLimitTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified)
 {
+    auto previous = std::signal(SIGXFSZ, SIG_DFL);
+    Start();
     const std::string old = "an older file that must survive";
     WriteFile("keep.kv", old);
     view->SetPath(PathOf("keep.kv").c_str());
     view->modified = 1;
-    // The file-size limit stops the writer part way through.
     struct rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     struct rlimit small = saved;
     small.rlim_cur = 100;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    ASSERT_TRUE(Command(ID_FILE_SAVE));
+    const bool ran = Command(ID_FILE_SAVE);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(ran);
     EXPECT_EQ(ReadFile("keep.kv"), old);
     EXPECT_EQ(view->modified, 1);
     ASSERT_EQ(BoxTexts().size(), 1u);
@@ -394,6 +405,37 @@ TEST_F(KorvelViewFileTest, ADropOpensOnlyTheFirstFileByItsWholePath)
     ASSERT_NE(view->GetPath(), nullptr);
     EXPECT_EQ(std::string(view->GetPath()), first);
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A named pipe given as a document (menu, drop or command line) is refused at once with the
+// read-failure message; the document stays. Were it opened for reading, the program would wait
+// for a writer: the guard thread then plays one, and the test fails on its flag.
+TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
+{
+    const std::string fifo = PathOf("pipe.kv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    view->SetPath(PathOf("current.kv").c_str());
+    view->modified = 0;
+    PipeGuard guard(fifo);
+    const char* ways[] = {"menu", "drop", "command line"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        const DocumentState before(view);
+        const size_t shown = boxes.Shown().size();
+        if (std::strcmp(way, "menu") == 0) {
+            files.Answer("pipe.kv");
+            ASSERT_TRUE(Command(ID_FILE_OPEN));
+        } else if (std::strcmp(way, "drop") == 0) {
+            ASSERT_TRUE(Drop(view->GetWidget(), {QUrl::fromLocalFile(QString::fromStdString(fifo))}));
+        } else {
+            CString name(fifo.c_str());
+            view->SendMessage(WM_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(&name));
+        }
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。");
+        EXPECT_TRUE(DocumentState(view) == before);
+    }
+    EXPECT_FALSE(guard.Unblocked()) << "the open waited on the pipe";
 }
 
 }  // namespace

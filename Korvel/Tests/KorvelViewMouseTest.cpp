@@ -225,6 +225,32 @@ TEST_F(KorvelViewMouseTest, ArrowKeysNudgeTheSelectedPartOneGroupEach)
     EXPECT_EQ(view->journal->GetCount(), count);
 }
 
+// A part moved by the keys stops where a document can still hold its position, so the document
+// saves and opens again however far it was pushed.
+TEST_F(KorvelViewMouseTest, KeyMovesStopWhereADocumentCanStillHoldThePart)
+{
+    AddBlock(100, 300, 40, 40);
+    ClickSheet(120, 320);
+    ASSERT_EQ(Selected(), 1);
+    const int far = FZPart::kMaxRecordPosition;
+    view->shiftStep = 32768;
+    Part(1).SetPos(far - 3, -far + 2);
+    QTest::keyClick(Widget(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(Widget(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(PosOf(1), (std::vector<int>{far, -far}));
+    QTest::keyClick(Widget(), Qt::Key_Left);
+    EXPECT_EQ(PosOf(1), (std::vector<int>{far - 1, -far}));
+    files.Answer("far");
+    ASSERT_TRUE(Command(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(BoxTexts().empty());
+    FZScene loaded;
+    ASSERT_EQ(loaded.Load(PathOf("far.kv").c_str()), 0);
+    int x = 0, y = 0;
+    loaded.GetPart(1)->GetPos(x, y);
+    EXPECT_EQ(x, far - 1);
+    EXPECT_EQ(y, -far);
+}
+
 TEST_F(KorvelViewMouseTest, ShiftRightClickProbesThePointAndShiftCtrlOpensTheMenu)
 {
     PopupMenuScript menus;

@@ -336,3 +336,35 @@ TEST(GdiTest, CreateFontCutsALongFaceAtAWholeCharacter)
     DeleteObject(font);
     EXPECT_EQ(std::string(lf.lfFaceName), "@a" + kana.substr(0, 27));
 }
+
+namespace {
+
+// A typed size may be any int: the font is made at the largest size it can have, and text in it
+// measures and draws; the LOGFONT keeps what was asked for.
+TEST(GdiTest, FontsOfExtremeSizesAreMadeAndMeasure)
+{
+    const struct {
+        int height, width;
+    } cases[] = {
+        {2147483647, 0}, {-2147483647 - 1, 0}, {30000000, 0}, {-20, 2147483647}, {72, -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " x " << c.width);
+        HFONT font = CreateFontA(c.height, c.width, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0,
+                                 0, "ＭＳ ゴシック");
+        ASSERT_NE(font, nullptr);
+        LOGFONTA lf{};
+        ASSERT_GT(GetObjectA(font, sizeof lf, &lf), 0);
+        EXPECT_EQ(lf.lfHeight, c.height);
+        MemoryPicture pic(40, 20);
+        HGDIOBJ old = SelectObject(pic.dc, font);
+        SIZE extent{};
+        EXPECT_TRUE(GetTextExtentPoint32A(pic.dc, "A", 1, &extent));
+        EXPECT_GE(extent.cx, 0);
+        TextOutA(pic.dc, 0, 0, "A", 1);
+        SelectObject(pic.dc, old);
+        DeleteObject(font);
+    }
+}
+
+}  // namespace

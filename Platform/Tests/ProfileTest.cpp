@@ -197,15 +197,51 @@ TEST_F(ProfileTest, StaleTemporaryFilesNeverBlockAWrite)
 
 TEST_F(ProfileTest, FileTooLargeToHoldReadsAsMissingAndIsNeverRewritten)
 {
-    Write("[Main]\r\nA=1\r\n");
-    // Grown beyond 16 MB without writing the bytes (the rest reads as zeros).
-    ASSERT_EQ(truncate(m_path.c_str(), 16 * 1024 * 1024 + 1), 0);
-    EXPECT_EQ(String("Main", "A"), "dflt");
-    EXPECT_EQ(GetPrivateProfileIntA("Main", "A", 7, m_path.c_str()), 7u);
-    EXPECT_FALSE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
+    // Just above the 1 MB a settings file may have, and far above it. Grown without writing the
+    // bytes (the rest reads as zeros).
+    for (off_t size : {off_t(1024 * 1024 + 1), off_t(16 * 1024 * 1024 + 1)}) {
+        SCOPED_TRACE(size);
+        Write("[Main]\r\nA=1\r\n");
+        ASSERT_EQ(truncate(m_path.c_str(), size), 0);
+        EXPECT_EQ(String("Main", "A"), "dflt");
+        EXPECT_EQ(GetPrivateProfileIntA("Main", "A", 7, m_path.c_str()), 7u);
+        EXPECT_FALSE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
+        struct stat info;
+        ASSERT_EQ(stat(m_path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_size, size);
+    }
+}
+
+// A file up to the limit made of short lines reads as any other: the keys before and after the
+// filler, in sections split by it, with every kind of line ending.
+TEST_F(ProfileTest, AFileOfShortLinesUpToTheLimitReadsAsAnyOther)
+{
+    std::string filler;
+    while (filler.size() < 1000 * 1000) filler += "f=1\r\n;c\n\r";
+    Write("\xEF\xBB\xBF[Main]\r\nA=first\r\n" + filler + "[Other]\nB=\"two\"\r[main]\n  C = 3 \n");
     struct stat info;
     ASSERT_EQ(stat(m_path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_size, 16 * 1024 * 1024 + 1);
+    ASSERT_LE(info.st_size, 1024 * 1024);
+    EXPECT_EQ(String("Main", "A"), "first");
+    EXPECT_EQ(String("Main", "f"), "1");
+    EXPECT_EQ(String("Other", "B"), "two");
+    EXPECT_EQ(String("Main", "C"), "3");
+    EXPECT_EQ(String("Other", "C"), "dflt");
+    EXPECT_EQ(GetPrivateProfileIntA("MAIN", "c", 0, m_path.c_str()), 3u);
+}
+
+// Writing takes a lock file beside the settings file and removes it again: nothing is left beside
+// the settings, also when a lock file of an earlier program was there.
+TEST_F(ProfileTest, NoLockFileStaysAfterAWrite)
+{
+    const std::string lock = m_path + ".lock";
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "A", "1", m_path.c_str()));
+    EXPECT_NE(access(lock.c_str(), F_OK), 0);
+    std::ofstream(lock) << "";
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "B", "2", m_path.c_str()));
+    EXPECT_NE(access(lock.c_str(), F_OK), 0);
+    EXPECT_EQ(String("Main", "A"), "1");
+    EXPECT_EQ(String("Main", "B"), "2");
 }
 
 TEST_F(ProfileTest, RewriteKeepsThePermissionBits)

@@ -420,6 +420,10 @@ void CopyWholeCharacters(char* field, int size, const QByteArray& text)
     std::memcpy(field, text.constData(), static_cast<size_t>(length));
 }
 
+// The largest pixel size a font is made in: far beyond any sheet, and well inside what the
+// toolkit computes its glyphs with.
+constexpr long long kMaxFontPixels = 1LL << 24;
+
 void SetupFont(GdiObject* o, const LOGFONTA& lf)
 {
     o->logFont = lf;
@@ -431,10 +435,12 @@ void SetupFont(GdiObject* o, const LOGFONTA& lf)
     o->escapement = lf.lfEscapement;
     QFont font(AliasFace(name));
     // A negative height is the character height; a positive one the cell height, of which the
-    // character takes about 85 percent in the usual fonts.
-    int pixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight * 85 / 100;
+    // character takes about 85 percent in the usual fonts. Any int may be asked for (a typed size):
+    // worked out in 64 bits and held to a size the toolkit takes.
+    const long long height = lf.lfHeight;
+    long long pixels = height < 0 ? -height : height * 85 / 100;
     if (pixels == 0) pixels = 16;
-    font.setPixelSize(std::max(1, pixels));
+    font.setPixelSize(static_cast<int>(std::clamp(pixels, 1LL, kMaxFontPixels)));
     font.setWeight(lf.lfWeight >= FW_BOLD ? QFont::Bold : lf.lfWeight > 0 && lf.lfWeight < FW_NORMAL ? QFont::Light
                                                                                                    : QFont::Normal);
     font.setItalic(lf.lfItalic != 0);
@@ -443,7 +449,8 @@ void SetupFont(GdiObject* o, const LOGFONTA& lf)
     if (lf.lfWidth > 0) {
         const QFontMetrics m(font);
         const int average = std::max(1, m.averageCharWidth());
-        font.setStretch(std::clamp(lf.lfWidth * 100 / average, 1, 4000));
+        font.setStretch(static_cast<int>(
+            std::clamp(static_cast<long long>(lf.lfWidth) * 100 / average, 1LL, 4000LL)));
     }
     font.setStyleStrategy(QFont::PreferAntialias);
     o->font = font;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -32,7 +33,7 @@ DWORD MillisecondsSinceStart()
     return static_cast<DWORD>(static_cast<uint64_t>(ms) + 1000000u);
 }
 
-bool EqualNoCase(const std::string& a, const char* b)
+bool EqualNoCase(std::string_view a, const char* b)
 {
     const size_t n = std::strlen(b);
     if (a.size() != n) return false;
@@ -45,7 +46,7 @@ bool EqualNoCase(const std::string& a, const char* b)
     return true;
 }
 
-std::string Trim(const std::string& s)
+std::string_view Trim(std::string_view s)
 {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -53,9 +54,10 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
-// A settings file larger than this is taken as missing and never rewritten: no real settings
-// file comes near it, and holding it would cost the program its memory.
-constexpr off_t kMaxProfileBytes = 16 * 1024 * 1024;
+// A settings file larger than this is taken as missing and never rewritten: the largest one the
+// programs write (a colouring remote's 64 colour sets) takes some 30 KB, and every look-up reads
+// and scans the whole file.
+constexpr off_t kMaxProfileBytes = 1024 * 1024;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // A settings file as lines, each with the line ending it had, so that a rewrite keeps the file's
@@ -71,12 +73,12 @@ struct ProfileText {
 enum class ReadResult { kRead, kMissing, kUnusable };
 
 // Reads the whole file from an open descriptor. kUnusable: too large or unreadable.
-ReadResult ReadProfile(int fd, ProfileText& text)
+ReadResult ReadProfileBytes(int fd, std::string& bytes)
 {
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadResult::kUnusable;
     if (info.st_size > kMaxProfileBytes) return ReadResult::kUnusable;
-    std::string bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -90,6 +92,25 @@ ReadResult ReadProfile(int fd, ProfileText& text)
             return ReadResult::kUnusable;
         bytes.append(chunk, static_cast<size_t>(n));
     }
+    return ReadResult::kRead;
+}
+
+ReadResult ReadProfileBytes(const char* file, std::string& bytes)
+{
+    // Non-blocking, so that a pipe in the file's place is refused instead of waited on.
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnusable;
+    const ReadResult result = ReadProfileBytes(fd, bytes);
+    ::close(fd);
+    return result;
+}
+
+// The file as lines, for a rewrite.
+ReadResult ReadProfile(const char* file, ProfileText& text)
+{
+    std::string bytes;
+    const ReadResult read = ReadProfileBytes(file, bytes);
+    if (read != ReadResult::kRead) return read;
     size_t at = 0;
     if (bytes.compare(0, 3, kByteOrderMark) == 0) {
         text.byteOrderMark = true;
@@ -116,47 +137,45 @@ ReadResult ReadProfile(int fd, ProfileText& text)
     return ReadResult::kRead;
 }
 
-ReadResult ReadProfile(const char* file, ProfileText& text)
-{
-    // Non-blocking, so that a pipe in the file's place is refused instead of waited on.
-    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnusable;
-    const ReadResult result = ReadProfile(fd, text);
-    ::close(fd);
-    return result;
-}
-
 // The section name of a "[name]" line, or false for any other line.
-bool SectionOf(const std::string& line, std::string* name)
+bool SectionOf(std::string_view line, std::string_view* name)
 {
-    const std::string t = Trim(line);
+    const std::string_view t = Trim(line);
     if (t.size() < 2 || t.front() != '[') return false;
     const size_t close = t.find(']');
-    if (close == std::string::npos) return false;
+    if (close == std::string_view::npos) return false;
     *name = Trim(t.substr(1, close - 1));
     return true;
 }
 
 // The key of a "key=value" line; false for comments and lines without '='.
-bool KeyOf(const std::string& line, std::string* key, std::string* value)
+bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value)
 {
-    const std::string t = Trim(line);
+    const std::string_view t = Trim(line);
     if (t.empty() || t[0] == ';') return false;
     const size_t eq = t.find('=');
-    if (eq == std::string::npos) return false;
+    if (eq == std::string_view::npos) return false;
     *key = Trim(t.substr(0, eq));
     *value = Trim(t.substr(eq + 1));
     return true;
 }
 
+// One pass over the file's bytes, line by line as ReadProfile splits them, without copying a
+// line: a start-up makes dozens of look-ups in the same file.
 bool LookUp(const char* section, const char* key, const char* file, std::string* value)
 {
     if (!section || !key || !file) return false;
-    ProfileText text;
-    if (ReadProfile(file, text) != ReadResult::kRead) return false;
+    std::string bytes;
+    if (ReadProfileBytes(file, bytes) != ReadResult::kRead) return false;
+    const std::string_view all(bytes);
+    size_t at = all.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
     bool inSection = false;
-    for (const std::string& line : text.lines) {
-        std::string name, k, v;
+    while (at < all.size()) {
+        size_t stop = all.find_first_of("\r\n", at);
+        if (stop == std::string_view::npos) stop = all.size();
+        const std::string_view line = all.substr(at, stop - at);
+        at = stop + (stop + 1 < all.size() && all[stop] == '\r' && all[stop + 1] == '\n' ? 2 : 1);
+        std::string_view name, k, v;
         if (SectionOf(line, &name)) {
             inSection = EqualNoCase(name, section);
             continue;
@@ -164,7 +183,7 @@ bool LookUp(const char* section, const char* key, const char* file, std::string*
         if (inSection && KeyOf(line, &k, &v) && EqualNoCase(k, key)) {
             // A value in matching double quotes loses them.
             if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-            *value = v;
+            value->assign(v);
             return true;
         }
     }
@@ -182,37 +201,49 @@ bool WouldChangeStructure(const char* section, const char* key, const char* valu
     if (std::strchr(section, ']')) return true;
     if (key) {
         if (std::strchr(key, '=')) return true;
-        const std::string t = Trim(key);
+        const std::string_view t = Trim(key);
         if (!t.empty() && (t[0] == '[' || t[0] == ';')) return true;
     }
     return false;
 }
 
 // The lock file beside a settings file, held for the whole read-modify-write so that two
-// programs writing the same file never lose each other's keys. Released on destruction.
+// programs writing the same file never lose each other's keys. Released on destruction, which
+// removes the file again: nothing stays beside the settings. A program that was waiting for the
+// lock then holds a file that is gone, sees that the name no longer leads to it and takes the
+// lock anew, so two programs never hold it at once.
 class ProfileLock {
 public:
-    explicit ProfileLock(const std::string& file)
+    explicit ProfileLock(const std::string& file) : m_path(file + ".lock")
     {
-        m_fd = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd < 0) return;
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(m_fd);
-                m_fd = -1;
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (m_fd < 0) return;
+            int locked;
+            do {
+                locked = ::flock(m_fd, LOCK_EX);
+            } while (locked != 0 && errno == EINTR);
+            struct stat held, named;
+            if (locked == 0 && ::fstat(m_fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
                 return;
-            }
+            ::close(m_fd);
+            m_fd = -1;
+            if (locked != 0) return;
         }
     }
     ~ProfileLock()
     {
-        if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+        if (m_fd < 0) return;
+        ::unlink(m_path.c_str());
+        ::close(m_fd);  // closing releases the lock
     }
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
     bool Held() const { return m_fd >= 0; }
 
 private:
+    std::string m_path;
     int m_fd = -1;
 };
 
@@ -306,7 +337,7 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value,
     long header = -1;
     size_t end = lines.size();
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::string name;
+        std::string_view name;
         if (!SectionOf(lines[i], &name)) continue;
         if (header >= 0) {
             end = i;
@@ -329,11 +360,11 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value,
     }
     size_t lastEntry = static_cast<size_t>(header);
     for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
-        std::string k, v;
+        std::string_view k, v;
         if (!KeyOf(lines[i], &k, &v)) continue;
         if (EqualNoCase(k, key)) {
             if (value) {
-                lines[i] = k + "=" + value;
+                lines[i] = std::string(k) + "=" + value;
             } else {
                 lines.erase(lines.begin() + static_cast<long>(i));
                 endings.erase(endings.begin() + static_cast<long>(i));

@@ -146,15 +146,35 @@ protected:
 
 TEST_F(CRemoteDialogTest, StoredPositionOffTheScreenIsPulledBack)
 {
-    WriteSettings("[Window]\nTop=-50\nLeft=99999\nDisplay=1\n");
-    RecordingHost host;
-    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
-    RECT r;
-    Remote()->GetWindowRect(&r);
-    EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_TRUE(Remote()->IsWindowVisible());
-    EXPECT_EQ(TestRemote_GetShow(), 1);
+    // Up to the ends of the int range, and numbers that wrap around it.
+    const struct {
+        const char* settings;
+        bool bottomEdge, rightEdge;
+    } cases[] = {
+        {"[Window]\nTop=-50\nLeft=99999\nDisplay=1\n", false, true},
+        {"[Window]\nTop=2147483647\nLeft=2147483647\nDisplay=1\n", true, true},
+        {"[Window]\nTop=-2147483648\nLeft=-2147483648\nDisplay=1\n", false, false},
+        // 10^20 wraps to 1661992960.
+        {"[Window]\nTop=99999999999999999999\nLeft=-99999999999999999999\nDisplay=1\n", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        WriteSettings(c.settings);
+        RecordingHost host;
+        ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+        RECT r;
+        Remote()->GetWindowRect(&r);
+        EXPECT_GE(r.top, 0);
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+        EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+        if (c.bottomEdge) EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+        if (c.rightEdge) EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+        if (!c.bottomEdge) EXPECT_EQ(r.top, 0);
+        EXPECT_TRUE(Remote()->IsWindowVisible());
+        EXPECT_EQ(TestRemote_GetShow(), 1);
+        TestRemote_Close();
+    }
 }
 
 TEST_F(CRemoteDialogTest, ClosedByItsBoxTheRemoteRestartsHiddenAtItsPlace)

@@ -475,10 +475,10 @@ TEST_F(TintDeckTest, ClosingWritesTheWholeFileInListOrder)
               "[Window]\r\nTop=10\r\nLeft=10\r\nDisplay=1\r\n\r\n[ColorTable]\r\n"
               "ColorSet000=2 0 0 0 255 255 255\r\nColorSet001=2 5 5 5 6 6 6\r\n"
               "ColorSet002=3 1 1 1 2 2 2 3 3 3\r\n");
-    // Nothing of the temporary file is left beside it.
+    // Nothing of the temporary file or of the lock taken to write it is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "DDColor.ini" || name == "DDColor.ini.lock") << name;
+        EXPECT_EQ(name, "DDColor.ini");
     }
 }
 
@@ -513,7 +513,7 @@ TEST_F(TintDeckTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(ReadText(Ini()), before);
     for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "DDColor.ini" || name == "DDColor.ini.lock") << name;
+        EXPECT_EQ(name, "DDColor.ini");
     }
 }
 

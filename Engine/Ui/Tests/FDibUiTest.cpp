@@ -279,6 +279,30 @@ TEST(FDibUiTest, TextWithoutInkLeavesTheRecord)
     ExpectPixel(d, 3, 2, 120, 120, 200);
 }
 
+// Sizes and spacings up to the ends of the int range: a picture larger than a part can be is
+// refused as beyond the limits, and the record stays as it was.
+TEST(FDibUiTest, TextPicturesBeyondAPartsSizeAreRefused)
+{
+    MemoryPicture screen(10, 10);
+    const struct {
+        int height, spacing, vertical;
+    } cases[] = {
+        {2147483647, 0, 0}, {-2147483647 - 1, 0, 0}, {2147483647, 0, 1}, {40, 2147483647, 0},
+        {40, 2147483647, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << ", " << c.spacing << ", " << c.vertical);
+        FDib d = Pattern();
+        LOGFONTA lf = Font(40, SHIFTJIS_CHARSET);
+        lf.lfHeight = c.height;
+        EXPECT_EQ(d.CreateFromText(&screen.dc, CString("AgA"), lf, c.vertical, c.spacing, RGB(0, 0, 0),
+                                   RGB(255, 255, 255), 2),
+                  -10);
+        EXPECT_EQ(d.GetWidth(), 4);
+        ExpectPixel(d, 3, 2, 120, 120, 200);
+    }
+}
+
 TEST(FDibUiTest, VerticalTextStandsInAColumn)
 {
     MemoryPicture screen(10, 10);

@@ -48,6 +48,9 @@ TEST(PlaceWindowRectTest, KeepsTheWindowOnTheScreenWithItsSize)
         {screenH - 10, 5, screenH - h, 5},
         {screenH - h, screenW - w, screenH - h, screenW - w},
         {100000, 100000, screenH - h, screenW - w},
+        // Stored positions may be anything an int holds.
+        {2147483647, 2147483647, screenH - h, screenW - w},
+        {-2147483647 - 1, -2147483647 - 1, 0, 0},
     };
     for (const Case& c : cases) {
         RECT out{-1, -1, -1, -1};
