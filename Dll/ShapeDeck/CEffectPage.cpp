@@ -108,7 +108,16 @@ void CEffectPage::InitSpin(int spinId, int lower, int upper, int start)
     spin->SetPos32(start);
 }
 
-void CEffectPage::SetSpinStep(int spinId, int step) { m_spinSteps.emplace_back(spinId, step); }
+void CEffectPage::SetSpinStep(int spinId, int step)
+{
+    // A page made again (the remote opened anew) sets its steps again: one step per up-down.
+    for (auto& [id, each] : m_spinSteps)
+        if (id == spinId) {
+            each = step;
+            return;
+        }
+    m_spinSteps.emplace_back(spinId, step);
+}
 
 void CEffectPage::InitSlider(int barId, int lower, int upper, int start)
 {

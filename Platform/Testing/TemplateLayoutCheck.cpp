@@ -8,6 +8,10 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -91,11 +96,11 @@ void MeasureText(const DialogTemplate& tmpl, Control& c, std::vector<std::string
         option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
         room = box->rect();
         if (!box->title().isEmpty()) {
-            // The style makes the title's rectangle as wide as the title, wherever that ends.
+            // The title's line where the style puts it; the style's own rectangle for it is as wide
+            // as the title wherever that ends, and taller than the line.
             const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
-            const QRectF needed = TextRect(w, QRect(label.topLeft(), QSize(10000, label.height())),
-                                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box->title());
-            inside = needed.united(QRectF(label));
+            inside = TextRect(w, QRect(label.left(), label.top(), 10000, label.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box->title());
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         if (!button->icon().isNull() || (c.item->style & BS_TYPEMASK) == BS_OWNERDRAW) {
@@ -225,8 +230,58 @@ std::vector<std::string> TemplateLayoutFaults(CDialog& dialog)
             const bool textCovered = (!a.text.isEmpty() && paintedB.intersects(a.text)) ||
                                      (!b.text.isEmpty() && paintedA.intersects(b.text));
             if (textCovered)
-                faults.push_back(Describe(*tmpl, a) + " and " + Describe(*tmpl, b) + " draw over each other's text");
+                faults.push_back(Describe(*tmpl, a) + " " + Rect(paintedA) + " and " + Describe(*tmpl, b) + " " +
+                                 Rect(paintedB) + " draw over each other's text");
         }
     }
     return faults;
+}
+
+namespace {
+
+// With KORVEL_LAYOUT_SHOTS naming a folder, the window that shows page as the screen shows it, in
+// that folder as "<window's template>-<page's template>.png", for a person to look at.
+void SaveShot(CDialog& page)
+{
+    const char* folder = std::getenv("KORVEL_LAYOUT_SHOTS");
+    if (!folder || !*folder || !page.GetWidget()) return;
+    QWidget* top = page.GetWidget()->window();
+    const CDialog* window = dynamic_cast<CDialog*>(CWnd::FromWidget(top));
+    (void)QTest::qWaitForWindowExposed(top, 2000);
+    QTest::qWait(100);
+    QPixmap shot;
+    if (QGuiApplication::platformName() == QStringLiteral("xcb") && top->screen())
+        shot = top->screen()->grabWindow(0, top->frameGeometry().x(), top->frameGeometry().y(),
+                                         top->frameGeometry().width(), top->frameGeometry().height());
+    else
+        shot = top->grab();
+    const QString name = QStringLiteral("%1/%2-%3.png")
+                             .arg(QString::fromLocal8Bit(folder))
+                             .arg(window ? static_cast<int>(window->m_nIDHelp) : 0)
+                             .arg(static_cast<int>(page.m_nIDHelp));
+    shot.save(name);
+}
+
+}  // namespace
+
+ControlTour WithLayoutCheck(ControlTour tour, std::set<std::string>& faults)
+{
+    auto check = [&faults](CDialog& page) {
+        for (std::string& fault : TemplateLayoutFaults(page)) faults.insert(std::move(fault));
+    };
+    ControlTour checked = tour;
+    checked.onPage = [check, onPage = tour.onPage](CDialog& page) {
+        check(page);
+        SaveShot(page);
+        if (onPage) onPage(page);
+    };
+    checked.afterClick = [check, afterClick = tour.afterClick](CWnd& control, CWnd* receiver) {
+        CWnd* top = control.GetTopLevelParent();
+        if (auto* dialog = dynamic_cast<CDialog*>(top)) {
+            check(*dialog);
+            for (CDialog* page : ShownPages(dialog)) check(*page);
+        }
+        if (afterClick) afterClick(control, receiver);
+    };
+    return checked;
 }

@@ -6,6 +6,9 @@
 // the part of the box that its frame line and title leave free.
 #pragma once
 
+#include "ControlTour.h"
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,3 +17,9 @@ class CDialog;
 // One line per fault, naming the template, the control (its id and text) and the sizes; empty
 // when every text shows whole. The dialog has its window (Create or a running DoModal).
 std::vector<std::string> TemplateLayoutFaults(CDialog& dialog);
+
+// tour with the check added: the window and each page when the tour first sees them, and every
+// shown page again after each click (a click may change a caption or bring up other controls).
+// Each fault goes to faults once. With KORVEL_LAYOUT_SHOTS naming a folder, the window is also
+// saved there as the screen shows it each time the tour first sees a page of it.
+ControlTour WithLayoutCheck(ControlTour tour, std::set<std::string>& faults);

@@ -5,6 +5,7 @@
 #include "CListBox.h"
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
 #include "PlatformTesting.h"
@@ -195,6 +196,18 @@ TEST(CDialogTest, BaseUnitsComeFromTheFontTheDialogShowsItsTextsIn)
     EXPECT_EQ(edit.top(), (60 * unitY + 4) / 8);
     EXPECT_EQ(spin.left(), edit.right() + 1);
     EXPECT_EQ(edit.width() + spin.width(), (55 * unitX + 2) / 4 - edit.left());
+}
+
+TEST(CDialogTest, CheckBoxesAndRadioButtonsTakeAClickAnywhereInTheirRectangle)
+{
+    Shown s;
+    for (int id : {IDC_CHECK, IDC_RADIO3}) {
+        QWidget* w = s.dialog.GetDlgItem(id)->GetWidget();
+        // Far right of the control, well past its short text.
+        const QPoint at = w->mapTo(w->window(), QPoint(w->width() - 2, w->height() / 2));
+        EXPECT_EQ(ClickAtPoint(&s.dialog, POINT{at.x(), at.y()}), s.dialog.GetDlgItem(id));
+        EXPECT_EQ(s.dialog.IsDlgButtonChecked(id), BST_CHECKED) << id;
+    }
 }
 
 TEST(CDialogTest, ALargerFontGivesLargerUnits)

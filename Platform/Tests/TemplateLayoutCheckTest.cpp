@@ -3,6 +3,9 @@
 #include "DialogTemplate.h"
 #include "TemplateLayoutCheck.h"
 
+#include <QFont>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +23,7 @@ enum : int {
     IDD_EDGE,
     IDD_HOLDER,
     IDD_PAGE,
+    IDD_TIGHT,
     IDC_BOX = 9350,
     IDC_MOVED,
 };
@@ -54,6 +58,13 @@ constexpr DialogItem kHolder[] = {
     {DialogItemKind::Button, IDC_BOX, "機能", 4, 4, 120, 60, BS_GROUPBOX},
     {DialogItemKind::Static, IDC_MOVED, "", 4, 70, 20, 8, SS_BLACKFRAME},
 };
+// Texts a little wider than their room: narrowed to fit, not cut; one with room to spare as it is.
+constexpr DialogItem kTight[] = {
+    {DialogItemKind::Static, -1, "回数", 4, 4, 12, 8, kLabel},
+    {DialogItemKind::Button, -1, "ざらざら", 4, 14, 32, 10, BS_AUTORADIOBUTTON},
+    {DialogItemKind::Button, -1, "ｷﾞｻﾞｷﾞｻﾞ", 4, 26, 34, 10, BS_AUTOCHECKBOX},
+    {DialogItemKind::Static, -1, "横幅", 4, 38, 40, 8, kLabel},
+};
 constexpr DialogItem kPage[] = {{DialogItemKind::Static, -1, "粒子の粗さ", 2, 2, 60, 8, kLabel}};
 
 constexpr DialogTemplate kTemplates[] = {
@@ -66,6 +77,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_EDGE, "edge", 60, 20, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kEdge, 1},
     {IDD_HOLDER, "holder", 130, 80, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kHolder, 2},
     {IDD_PAGE, nullptr, 100, 40, WS_CHILD, "ＭＳ Ｐゴシック", 9, kPage, 1},
+    {IDD_TIGHT, "tight", 60, 50, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kTight, 4},
 };
 const DialogTemplateRegistration kRegistration(kTemplates, static_cast<int>(std::size(kTemplates)));
 
@@ -106,6 +118,30 @@ TEST(TemplateLayoutCheckTest, EachKindOfCutTextIsFound)
         const std::string all = Joined(faults);
         EXPECT_NE(all.find(c.expected), std::string::npos) << c.id << ":\n" << all;
     }
+}
+
+TEST(TemplateLayoutCheckTest, ATextALittleTooWideIsNarrowedToFitWhole)
+{
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_TIGHT));
+    EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)), "");
+    std::vector<int> stretches;
+    for (QObject* child : dialog.GetWidget()->children())
+        if (child->isWidgetType()) stretches.push_back(static_cast<QWidget*>(child)->font().stretch());
+    ASSERT_EQ(stretches.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(stretches[i], 100) << i;
+        EXPECT_GE(stretches[i], 66) << i;
+    }
+    EXPECT_TRUE(stretches[3] == 100 || stretches[3] == QFont::AnyStretch) << stretches[3];
+    // A longer text set later is fitted too; one that would need more than a third less stays wide
+    // and is reported.
+    CWnd* label = CWnd::FromWidget(static_cast<QWidget*>(dialog.GetWidget()->children().at(3)));
+    label->SetWindowText("横幅の値を設定");
+    EXPECT_LT(label->GetWidget()->font().stretch(), 100);
+    EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)).find("its text needs"), std::string::npos);
+    label->SetWindowText("横幅の値を設定する欄の幅");
+    EXPECT_NE(Joined(TemplateLayoutFaults(dialog)).find("its text needs"), std::string::npos);
 }
 
 TEST(TemplateLayoutCheckTest, APageOnItsBoxTitleAndAMovedControlAreFound)
