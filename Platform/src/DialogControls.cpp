@@ -151,12 +151,16 @@ void FitTextToRoom(QWidget* w)
     const QFontMetricsF metrics(font);
     if (!text.isEmpty() && !text.contains(QLatin1Char('\n')) && room.width() > 0 &&
         room.height() < 2 * metrics.lineSpacing()) {
-        const qreal needed = metrics.horizontalAdvance(text);
+        // The width the toolkit lays the line out in, whole pixels of glyph positions included.
+        auto width = [&text](const QFont& f) {
+            return QFontMetricsF(f).boundingRect(QRectF(0, 0, 100000, 100), Qt::AlignLeft | Qt::AlignTop, text).width();
+        };
+        const qreal needed = width(font);
         if (needed > room.width()) {
             int stretch = std::max(66, static_cast<int>(100.0 * room.width() / needed));
             for (;; --stretch) {
                 font.setStretch(stretch);
-                if (stretch <= 66 || QFontMetricsF(font).horizontalAdvance(text) <= room.width()) break;
+                if (stretch <= 66 || width(font) <= room.width()) break;
             }
         }
     }
