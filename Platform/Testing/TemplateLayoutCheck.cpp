@@ -56,6 +56,19 @@ std::string Rect(const QRect& r)
 
 QRect TemplateRect(const DialogItem& item) { return QRect(item.x, item.y, item.cx, item.cy); }
 
+// How the style is asked about a group box's frame and title.
+QStyleOptionGroupBox GroupBoxOption(const QGroupBox* box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return option;
+}
+
 // The rectangle of text in area as the toolkit lays it out with flags.
 QRectF TextRect(const QWidget* widget, const QRect& area, int flags, const QString& text)
 {
@@ -87,13 +100,7 @@ void MeasureText(const DialogTemplate& tmpl, Control& c, std::vector<std::string
         const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
         inside = TextRect(w, room, flags, label->text());
     } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(box);
-        option.text = box->title();
-        option.lineWidth = 1;
-        option.midLineWidth = 0;
-        option.textAlignment = box->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QStyleOptionGroupBox option = GroupBoxOption(box);
         room = box->rect();
         if (!box->title().isEmpty()) {
             // The title's line where the style puts it; the style's own rectangle for it is as wide
@@ -144,13 +151,7 @@ void MeasureText(const DialogTemplate& tmpl, Control& c, std::vector<std::string
 QRect FreeRoomOf(QWidget* holder)
 {
     if (auto* box = qobject_cast<QGroupBox*>(holder)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(box);
-        option.text = box->title();
-        option.lineWidth = 1;
-        option.midLineWidth = 0;
-        option.textAlignment = box->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QStyleOptionGroupBox option = GroupBoxOption(box);
         const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
         QRect free = frame.adjusted(1, 1, -1, -1);
         if (!box->title().isEmpty()) {

@@ -141,9 +141,8 @@ const DialogTemplate* FindDialogTemplate(int id);
 // Every registered template, in the order of registration (a hidden earlier one included).
 std::vector<const DialogTemplate*> RegisteredDialogTemplates();
 
-// A dialog's base units in pixels: across, the average width of its font's Latin letters (half the
-// width of the 52 letters over 26, rounded up as the window system rounds it); down, the font's
-// height. A dialog unit is a quarter of the first across and an eighth of the second down.
+// A dialog's base units in pixels: across, the average width of its font's 52 Latin letters,
+// rounded as the window system rounds it ((width / 26 + 1) / 2); down, the font's height. A dialog unit is a quarter of the first across and an eighth of the second down.
 struct DialogBaseUnits {
     int x;
     int y;
