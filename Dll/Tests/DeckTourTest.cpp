@@ -11,6 +11,7 @@
 #include "DialogTemplate.h"
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
+#include "TemplateLayoutCheck.h"
 
 #include <QApplication>
 #include <QTest>
@@ -94,13 +95,16 @@ protected:
         std::filesystem::remove_all(m_dir);
     }
 
-    // Tours window, then clicks its closing buttons; every fault is reported. A window that a click
-    // opens modally is toured the same way before its run ends.
+    // Tours window, then clicks its closing buttons; every fault of the clicks is reported, or with
+    // m_checkLayout every fault of the layout of the window and of the pages the tour brings up. A
+    // window that a click opens modally is toured the same way before its run ends.
     void Tour(CWnd* window)
     {
+        const ControlTour plain{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr};
         const ControlTourResult tour =
-            TourControls(window, ControlTour{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr});
-        for (const std::string& fault : tour.faults) ADD_FAILURE() << fault;
+            TourControls(window, m_checkLayout ? WithLayoutCheck(plain, m_layoutFaults) : plain);
+        if (!m_checkLayout)
+            for (const std::string& fault : tour.faults) ADD_FAILURE() << fault;
         m_seen.insert(tour.templates.begin(), tour.templates.end());
         for (int id : {IDCANCEL, IDOK}) {
             CWnd* button = FindControl(window, id);
@@ -117,12 +121,18 @@ protected:
         });
     }
 
+    // Loads the library, opens its window as the program does and tours it; every template the
+    // library registers has to come up.
+    void TourTheDeck();
+
+    bool m_checkLayout = false;
+    std::set<std::string> m_layoutFaults;
     std::set<int> m_seen;
     std::filesystem::path m_dir;
     std::unique_ptr<ExecutablePathScope> m_exe;
 };
 
-TEST_P(DeckTourTest, EveryControlOfEveryWindowAndPageTakesAClickAtItsCentre)
+void DeckTourTest::TourTheDeck()
 {
     const Deck& deck = GetParam();
     std::set<const DialogTemplate*> before;
@@ -183,6 +193,15 @@ TEST_P(DeckTourTest, EveryControlOfEveryWindowAndPageTakesAClickAtItsCentre)
     ProcessEvents();
     for (int id : templates)
         if (!deck.unreachable.count(id)) EXPECT_TRUE(m_seen.count(id)) << "template " << id << " never came up";
+}
+
+TEST_P(DeckTourTest, EveryControlOfEveryWindowAndPageTakesAClickAtItsCentre) { TourTheDeck(); }
+
+TEST_P(DeckTourTest, EveryTextOfEveryWindowAndPageShowsWhole)
+{
+    m_checkLayout = true;
+    TourTheDeck();
+    for (const std::string& fault : m_layoutFaults) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks, DeckTourTest, testing::ValuesIn(kDecks),

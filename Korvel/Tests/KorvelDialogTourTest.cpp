@@ -11,6 +11,7 @@
 #include "KorvelHarness.h"
 #include "KorvelIds.h"
 #include "StandardIds.h"
+#include "TemplateLayoutCheck.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -56,12 +57,14 @@ protected:
         Start();
     }
 
-    // Tours window and notes what it saw; the buttons that close it are left to the caller.
+    // Tours window and notes what it saw; the buttons that close it are left to the caller. Every
+    // fault of the clicks is reported, or with checkLayout every fault of the window's layout.
     void Tour(CWnd* window)
     {
-        const ControlTourResult tour =
-            TourControls(window, ControlTour{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr});
-        for (const std::string& fault : tour.faults) ADD_FAILURE() << fault;
+        const ControlTour plain{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr};
+        const ControlTourResult tour = TourControls(window, checkLayout ? WithLayoutCheck(plain, layoutFaults) : plain);
+        if (!checkLayout)
+            for (const std::string& fault : tour.faults) ADD_FAILURE() << fault;
         seen.insert(tour.templates.begin(), tour.templates.end());
     }
 
@@ -80,11 +83,17 @@ protected:
         });
     }
 
+    // Opens every dialog of the program as described above and tours it; every template of the
+    // program has to come up.
+    void TourEveryDialog();
+
     std::set<int> programTemplates;
     std::set<int> seen;
+    bool checkLayout = false;
+    std::set<std::string> layoutFaults;
 };
 
-TEST_F(KorvelDialogTourTest, EveryControlOfEveryDialogTakesAClickAtItsCentre)
+void KorvelDialogTourTest::TourEveryDialog()
 {
     ASSERT_FALSE(programTemplates.empty());
     // The about box's home page button would start a browser.
@@ -140,6 +149,15 @@ TEST_F(KorvelDialogTourTest, EveryControlOfEveryDialogTakesAClickAtItsCentre)
     CAboutDlg::openUrl = openUrl;
     EXPECT_GE(g_pagesOpened, 1);
     for (int id : programTemplates) EXPECT_TRUE(seen.count(id)) << "template " << id << " never came up";
+}
+
+TEST_F(KorvelDialogTourTest, EveryControlOfEveryDialogTakesAClickAtItsCentre) { TourEveryDialog(); }
+
+TEST_F(KorvelDialogTourTest, EveryTextOfEveryDialogShowsWhole)
+{
+    checkLayout = true;
+    TourEveryDialog();
+    for (const std::string& fault : layoutFaults) ADD_FAILURE() << fault;
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "CListBox.h"
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
 #include "PlatformTesting.h"
 #include "Gdi.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
@@ -150,23 +152,74 @@ struct Shown {
     int FocusId() const { return Focus() ? Focus()->GetDlgCtrlID() : 0; }
 };
 
-TEST(CDialogTest, ControlsGetThePixelRectanglesOfTheFixedUnits)
+TEST(CDialogTest, DialogUnitsRoundEachEdgeOnItsOwn)
+{
+    // 21 -> 31.5 -> 32, 55 -> 82.5 -> 83 across; 60 -> 90, 72 -> 108 down.
+    const RECT r = DialogUnitsToPixels(RECT{21, 60, 55, 72}, DialogBaseUnits{6, 12});
+    EXPECT_EQ(r.left, 32);
+    EXPECT_EQ(r.top, 90);
+    EXPECT_EQ(r.right, 83);
+    EXPECT_EQ(r.bottom, 108);
+    const RECT negative = DialogUnitsToPixels(RECT{-21, -5, 0, 3}, DialogBaseUnits{6, 12});
+    EXPECT_EQ(negative.left, -32);
+    EXPECT_EQ(negative.top, -8);  // -7.5 rounds away from zero
+    EXPECT_EQ(negative.bottom, 5);
+}
+
+TEST(CDialogTest, BaseUnitsComeFromTheFontTheDialogShowsItsTextsIn)
 {
     Shown s;
+    // The font the dialog's controls really draw with, measured as the window system measures it.
+    const QFontMetrics metrics(s.dialog.GetDlgItem(IDC_APPLY)->GetWidget()->font());
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int unitX = (letters / 26 + 1) / 2;
+    const int unitY = metrics.height();
     RECT client;
     s.dialog.GetClientRect(&client);
-    EXPECT_EQ(client.right, 210);  // 140 units * 6 / 4
-    EXPECT_EQ(client.bottom, 228);  // 152 units * 12 / 8
-    // Each edge is mapped on its own: 21 -> 31.5 -> 32, 55 -> 82.5 -> 83; 60 -> 90, 72 -> 108.
-    const QRect apply = s.dialog.GetDlgItem(IDC_APPLY)->GetWidget()->geometry();
-    EXPECT_EQ(apply, QRect(QPoint(45, 171), QPoint(89, 191)));  // 30,114 .. 60,128
-    // The up-down control takes its width from the edit beside it.
+    EXPECT_EQ(client.right, (140 * unitX + 2) / 4);
+    EXPECT_EQ(client.bottom, (152 * unitY + 4) / 8);
+    // A label eight units high holds one line of the font.
+    RECT line{0, 0, 4, 8};
+    s.dialog.MapDialogRect(&line);
+    EXPECT_EQ(line.right, unitX);
+    EXPECT_GE(line.bottom, metrics.height());
+    const QRect apply = s.dialog.GetDlgItem(IDC_APPLY)->GetWidget()->geometry();  // 30,114 .. 60,128
+    EXPECT_EQ(apply.left(), (30 * unitX + 2) / 4);
+    EXPECT_EQ(apply.top(), (114 * unitY + 4) / 8);
+    EXPECT_EQ(apply.right() + 1, (60 * unitX + 2) / 4);
+    EXPECT_EQ(apply.bottom() + 1, (128 * unitY + 4) / 8);
+    // The up-down control takes its width from the edit beside it (21,60 .. 55 across).
     const QRect edit = s.dialog.GetDlgItem(IDC_EDIT)->GetWidget()->geometry();
     const QRect spin = s.dialog.GetDlgItem(IDC_SPIN)->GetWidget()->geometry();
-    EXPECT_EQ(edit.left(), 32);
-    EXPECT_EQ(edit.top(), 90);
+    EXPECT_EQ(edit.left(), (21 * unitX + 2) / 4);
+    EXPECT_EQ(edit.top(), (60 * unitY + 4) / 8);
     EXPECT_EQ(spin.left(), edit.right() + 1);
-    EXPECT_EQ(edit.width() + spin.width(), 83 - 32);
+    EXPECT_EQ(edit.width() + spin.width(), (55 * unitX + 2) / 4 - edit.left());
+}
+
+TEST(CDialogTest, CheckBoxesAndRadioButtonsTakeAClickAnywhereInTheirRectangle)
+{
+    Shown s;
+    for (int id : {IDC_CHECK, IDC_RADIO3}) {
+        QWidget* w = s.dialog.GetDlgItem(id)->GetWidget();
+        // Far right of the control, well past its short text.
+        const QPoint at = w->mapTo(w->window(), QPoint(w->width() - 2, w->height() / 2));
+        EXPECT_EQ(ClickAtPoint(&s.dialog, POINT{at.x(), at.y()}), s.dialog.GetDlgItem(id));
+        EXPECT_EQ(s.dialog.IsDlgButtonChecked(id), BST_CHECKED) << id;
+    }
+}
+
+TEST(CDialogTest, ALargerFontGivesLargerUnits)
+{
+    const DialogBaseUnits nine = DialogBaseUnitsOf("ＭＳ Ｐゴシック", 9);
+    const DialogBaseUnits eighteen = DialogBaseUnitsOf("ＭＳ Ｐゴシック", 18);
+    EXPECT_GT(eighteen.x, nine.x);
+    EXPECT_GT(eighteen.y, nine.y);
+    // No face and no size: the default dialog font.
+    const DialogBaseUnits fallback = DialogBaseUnitsOf(nullptr, 0);
+    EXPECT_EQ(fallback.x, nine.x);
+    EXPECT_EQ(fallback.y, nine.y);
 }
 
 TEST(CDialogTest, TabAndShiftTabFollowTemplateOrderAndEnterRadioGroupsAtTheCheckedButton)
@@ -608,7 +661,9 @@ TEST(CDialogTest, PictureStaticsShowTheirRegisteredIconAtItsSize)
     CWnd* empty = dialog.GetDlgItem(IDC_NO_PICTURE);
     ASSERT_NE(empty, nullptr);
     empty->GetWindowRect(&r);
-    EXPECT_EQ(r.right - r.left, DialogUnitsToPixels(RECT{0, 0, 20, 20}).right);
+    RECT units{0, 0, 20, 20};
+    dialog.MapDialogRect(&units);
+    EXPECT_EQ(r.right - r.left, units.right);
     dialog.DestroyWindow();
 }
 

@@ -8,11 +8,10 @@
 #pragma once
 
 #include "CWnd.h"
+#include "DialogTemplate.h"
 
 #include <memory>
 #include <vector>
-
-struct DialogTemplate;
 
 class CDataExchange {
 public:
@@ -61,6 +60,8 @@ public:
     void GotoDlgCtrl(CWnd* control);
     DWORD GetDefID() const;
     void SetDefID(UINT id);
+    // Dialog units to pixels with the base units of the dialog's font (those of the default dialog
+    // font before the dialog has a window).
     void MapDialogRect(RECT* rect) const;
     // True while DoModal runs this dialog.
     BOOL IsModalRunning() const { return m_modalRunning ? TRUE : FALSE; }
@@ -88,4 +89,5 @@ private:
     bool m_ended = false;
     int m_result = -1;
     UINT m_defId = 0;
+    DialogBaseUnits m_baseUnits{0, 0};  // of the template's font, once the window is made
 };

@@ -1,8 +1,9 @@
 // Dialog templates as C++ tables: each control's kind, id, text, rectangle in dialog units and
 // style bits with the window system's meanings. A library registers its templates when it is
 // loaded (a static DialogTemplateRegistration in the library) and every dialog of the process
-// finds them by id. Dialog units map to pixels through fixed base units, so every machine lays a
-// dialog out alike.
+// finds them by id. Dialog units map to pixels through base units taken from the dialog's font, as
+// the window system takes them, so a template keeps its texts whole with whatever font stands in
+// for the face it names.
 #pragma once
 
 #include "WinDef.h"
@@ -140,12 +141,19 @@ const DialogTemplate* FindDialogTemplate(int id);
 // Every registered template, in the order of registration (a hidden earlier one included).
 std::vector<const DialogTemplate*> RegisteredDialogTemplates();
 
-// Fixed base units: a dialog unit is a quarter of kDialogBaseUnitX pixels across and an eighth of
-// kDialogBaseUnitY pixels down.
-constexpr int kDialogBaseUnitX = 6;
-constexpr int kDialogBaseUnitY = 12;
+// A dialog's base units in pixels: across, the average width of its font's 52 Latin letters,
+// rounded as the window system rounds it ((width / 26 + 1) / 2); down, the font's height. A dialog unit is a quarter of the first across and an eighth of the second down.
+struct DialogBaseUnits {
+    int x;
+    int y;
+};
+// The base units of the font that a dialog of tmpl is laid out with (the default dialog face at
+// 9 points when the template names none).
+DialogBaseUnits DialogBaseUnitsOf(const DialogTemplate& tmpl);
+// The base units of a font face (UTF-8, null for the default dialog face) at points (0 for 9).
+DialogBaseUnits DialogBaseUnitsOf(const char* face, int points);
 // The pixel rectangle of a rectangle in dialog units (each edge rounded on its own).
-RECT DialogUnitsToPixels(const RECT& units);
+RECT DialogUnitsToPixels(const RECT& units, DialogBaseUnits base);
 
 // Icons a library draws for its buttons, registered like its templates: ARGB pixels (0xAARRGGBB),
 // rows top-down, owned by the library.

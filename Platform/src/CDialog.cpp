@@ -24,8 +24,6 @@ ModalDialogHook& ModalHook()
     return hook;
 }
 
-constexpr const char* kDefaultDialogFace = "ＭＳ Ｐゴシック";
-
 bool IsDialog(const CWnd* wnd) { return dynamic_cast<const CDialog*>(wnd) != nullptr; }
 
 void CollectTabStops(QWidget* widget, QWidget* root, std::vector<CWnd*>& out)
@@ -164,11 +162,9 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
         widget = new QWidget(owner, modal ? Qt::Dialog : Qt::Window);
     }
     widget->hide();
-    QFont font(FontFamilyForFace(QString::fromUtf8(tmpl->fontFace ? tmpl->fontFace : kDefaultDialogFace)));
-    const int points = tmpl->fontPoints > 0 ? tmpl->fontPoints : 9;
-    font.setPixelSize(std::max(1, (points * 96 + 36) / 72));
-    widget->setFont(font);
-    const RECT size = DialogUnitsToPixels(RECT{0, 0, tmpl->cx, tmpl->cy});
+    widget->setFont(DialogFont(tmpl->fontFace, tmpl->fontPoints));
+    m_baseUnits = DialogBaseUnitsOf(*tmpl);
+    const RECT size = DialogUnitsToPixels(RECT{0, 0, tmpl->cx, tmpl->cy}, m_baseUnits);
     widget->resize(size.right, size.bottom);
     if (!child) {
         widget->setFixedSize(size.right, size.bottom);
@@ -187,7 +183,8 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
     CWnd* previous = nullptr;
     for (int i = 0; i < tmpl->itemCount; ++i) {
         const DialogItem& item = tmpl->items[i];
-        const RECT rect = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
+        const RECT rect =
+            DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, m_baseUnits);
         std::unique_ptr<CWnd> control = CreateTemplateControl(item, widget, rect, previous);
         if (!control) continue;
         previous = control.get();
@@ -316,7 +313,8 @@ CWnd* CDialog::DefaultButton() const
 
 void CDialog::MapDialogRect(RECT* rect) const
 {
-    if (rect) *rect = DialogUnitsToPixels(*rect);
+    if (!rect) return;
+    *rect = DialogUnitsToPixels(*rect, m_baseUnits.x > 0 ? m_baseUnits : DialogBaseUnitsOf(nullptr, 0));
 }
 
 std::vector<CWnd*> CDialog::TabStops() const

@@ -12,11 +12,13 @@
 #include "WindowInternal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -28,11 +30,13 @@
 #include <QPlainTextEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QPainter>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -118,6 +122,112 @@ protected:
 };
 
 CWnd* Owner(QWidget* w) { return CWnd::FromWidget(w); }
+
+// A one-line text wider than the room its label, check box or radio button gives it is drawn
+// narrowed just enough to fit, down to two thirds of its width, rather than cut: some templates
+// give a text less room than the faces standing in for the ones they were laid out with need.
+void FitTextToRoom(QWidget* w)
+{
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    QString text;
+    QRect room;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        text = label->text();
+        room = label->contentsRect();
+    } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        auto* button = static_cast<QAbstractButton*>(w);
+        text = button->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        room = button->style()->subElementRect(
+            qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+    } else {
+        return;
+    }
+    QFont font = parent->font();
+    const QFontMetricsF metrics(font);
+    if (!text.isEmpty() && !text.contains(QLatin1Char('\n')) && room.width() > 0 &&
+        room.height() < 2 * metrics.lineSpacing()) {
+        // The width the toolkit lays the line out in, whole pixels of glyph positions included.
+        auto width = [&text](const QFont& f) {
+            return QFontMetricsF(f).boundingRect(QRectF(0, 0, 100000, 100), Qt::AlignLeft | Qt::AlignTop, text).width();
+        };
+        const qreal needed = width(font);
+        if (needed > room.width()) {
+            int stretch = std::max(66, static_cast<int>(100.0 * room.width() / needed));
+            for (;; --stretch) {
+                font.setStretch(stretch);
+                if (stretch <= 66 || width(font) <= room.width()) break;
+            }
+        }
+    }
+    if (font != w->font()) w->setFont(font);
+}
+
+// Fits a control's text again when the code moves or resizes the control.
+class TextFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) FitTextToRoom(static_cast<QWidget*>(object));
+        return false;
+    }
+};
+
+// The box of a check box and the circle of a radio button at the window system's size, 13 pixels,
+// with its narrow gap before the text: templates give these controls room for that and no more.
+class CheckMarkMetrics : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric) {
+            case PM_IndicatorWidth:
+            case PM_IndicatorHeight:
+            case PM_ExclusiveIndicatorWidth:
+            case PM_ExclusiveIndicatorHeight: return 13;
+            case PM_CheckBoxLabelSpacing:
+            case PM_RadioButtonLabelSpacing: return 4;
+            default: return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+QStyle* CheckMarkStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CheckMarkMetrics;
+        style->setParent(qApp);  // goes with the toolkit
+    }
+    return style;
+}
+
+// Check boxes and radio buttons take a click anywhere in their rectangle, as the window system's
+// do, not only on the box or circle and the text.
+class WholeCheckBox : public QCheckBox {
+public:
+    WholeCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) { setStyle(CheckMarkStyle()); }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class WholeRadioButton : public QRadioButton {
+public:
+    WholeRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent)
+    {
+        setStyle(CheckMarkStyle());
+    }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 constexpr const char* kMouseThroughProperty = "korvelMouseThrough";
 
@@ -273,7 +383,10 @@ void SetupButton(CButton* button, QAbstractButton* widget, DWORD style)
     });
     SetTextHooks(
         button, [widget]() { return widget->text().toStdString(); },
-        [widget](const std::string& text) { widget->setText(QString::fromStdString(text)); });
+        [widget](const std::string& text) {
+            widget->setText(QString::fromStdString(text));
+            FitTextToRoom(widget);
+        });
 }
 
 std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
@@ -302,7 +415,7 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
                 push->setCheckable(true);
                 widget = push;
             } else {
-                widget = new QCheckBox(text, parent);
+                widget = new WholeCheckBox(text, parent);
             }
             break;
         case BS_RADIOBUTTON:
@@ -312,7 +425,7 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
                 push->setCheckable(true);
                 widget = push;
             } else {
-                auto* radio = new QRadioButton(text, parent);
+                auto* radio = new WholeRadioButton(text, parent);
                 radio->setAutoExclusive(false);  // groups follow the template, none checked allowed
                 widget = radio;
             }
@@ -455,7 +568,10 @@ std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
             if (item.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             SetTextHooks(
                 control.get(), [label]() { return label->text().toStdString(); },
-                [label](const std::string& t) { label->setText(QString::fromStdString(t)); });
+                [label](const std::string& t) {
+                    label->setText(QString::fromStdString(t));
+                    FitTextToRoom(label);
+                });
             widget = label;
             break;
         }
@@ -633,6 +749,10 @@ std::unique_ptr<CWnd> CreateTemplateControl(const DialogItem& item, QWidget* par
     if (auto* picture = qobject_cast<QLabel*>(widget); picture && !picture->pixmap().isNull()) {
         // A picture control takes its picture's size; its top-left corner stays.
         picture->resize(picture->pixmap().size());
+    }
+    if (qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+        FitTextToRoom(widget);
+        widget->installEventFilter(new TextFitter(widget));
     }
     if (item.style & WS_DISABLED) widget->setEnabled(false);
     if (item.kind == DialogItemKind::UpDown) {

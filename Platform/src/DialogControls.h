@@ -9,7 +9,16 @@
 #include <vector>
 
 class CWnd;
+class QFont;
 class QWidget;
+
+// The face a template that names none is laid out with.
+constexpr const char* kDefaultDialogFace = "ＭＳ Ｐゴシック";
+
+// The font of a dialog whose template names face (UTF-8, null or empty for the default face) at
+// points (0 for 9): the installed family standing in for the face, sized in pixels at 96 dots per
+// inch.
+QFont DialogFont(const char* face, int points);
 
 // Creates the control of item inside parent (pixel rectangle rect), wrapped in an object of its
 // class (CButton, CEdit...) that the dialog owns; the widget belongs to the parent widget.

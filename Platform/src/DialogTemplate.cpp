@@ -1,9 +1,14 @@
 #include "DialogTemplate.h"
 
+#include "DialogControls.h"
 #include "WindowInternal.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -53,12 +58,31 @@ const DialogTemplate* FindDialogTemplate(int id)
 
 std::vector<const DialogTemplate*> RegisteredDialogTemplates() { return Registered(); }
 
-RECT DialogUnitsToPixels(const RECT& units)
+QFont DialogFont(const char* face, int points)
 {
-    return RECT{MulDivRound(units.left, kDialogBaseUnitX, 4),
-                MulDivRound(units.top, kDialogBaseUnitY, 8),
-                MulDivRound(units.right, kDialogBaseUnitX, 4),
-                MulDivRound(units.bottom, kDialogBaseUnitY, 8)};
+    QFont font(FontFamilyForFace(QString::fromUtf8(face && *face ? face : kDefaultDialogFace)));
+    const int size = points > 0 ? points : 9;
+    font.setPixelSize(std::max(1, (size * 96 + 36) / 72));
+    return font;
+}
+
+DialogBaseUnits DialogBaseUnitsOf(const char* face, int points)
+{
+    const QFontMetrics metrics(DialogFont(face, points));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return DialogBaseUnits{std::max(1, (letters / 26 + 1) / 2), std::max(1, metrics.height())};
+}
+
+DialogBaseUnits DialogBaseUnitsOf(const DialogTemplate& tmpl)
+{
+    return DialogBaseUnitsOf(tmpl.fontFace, tmpl.fontPoints);
+}
+
+RECT DialogUnitsToPixels(const RECT& units, DialogBaseUnits base)
+{
+    return RECT{MulDivRound(units.left, base.x, 4), MulDivRound(units.top, base.y, 8),
+                MulDivRound(units.right, base.x, 4), MulDivRound(units.bottom, base.y, 8)};
 }
 
 namespace {

@@ -1,0 +1,25 @@
+// Checks how a dialog made from a template shows its controls' texts: each static text, button,
+// check box, radio button and group box title, measured with the font its widget really draws
+// with, fits inside the control (beside the box or circle of a check box or radio button) and
+// inside the dialog; no two controls overlap unless their template rectangles do, and where they
+// do, neither covers the other's text; a page inside a group box or frame keeps its texts inside
+// the part of the box that its frame line and title leave free.
+#pragma once
+
+#include "ControlTour.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+class CDialog;
+
+// One line per fault, naming the template, the control (its id and text) and the sizes; empty
+// when every text shows whole. The dialog has its window (Create or a running DoModal).
+std::vector<std::string> TemplateLayoutFaults(CDialog& dialog);
+
+// tour with the check added: the window and each page when the tour first sees them, and every
+// shown page again after each click (a click may change a caption or bring up other controls).
+// Each fault goes to faults once. With KORVEL_LAYOUT_SHOTS naming a folder, the window is also
+// saved there as the screen shows it each time the tour first sees a page of it.
+ControlTour WithLayoutCheck(ControlTour tour, std::set<std::string>& faults);

@@ -1,0 +1,166 @@
+// The layout check on small templates that each hold one kind of fault, beside one that holds none.
+#include "CDialog.h"
+#include "DialogTemplate.h"
+#include "TemplateLayoutCheck.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : int {
+    IDD_GOOD = 9300,
+    IDD_NARROW,
+    IDD_LOW,
+    IDD_WRAPPED,
+    IDD_RADIO_NARROW,
+    IDD_COVERED,
+    IDD_EDGE,
+    IDD_HOLDER,
+    IDD_PAGE,
+    IDD_TIGHT,
+    IDC_BOX = 9350,
+    IDC_MOVED,
+};
+
+constexpr DWORD kLabel = SS_LEFT;
+
+constexpr DialogItem kGood[] = {
+    {DialogItemKind::Button, -1, "枠", 4, 4, 120, 60, BS_GROUPBOX},
+    {DialogItemKind::Static, -1, "横幅", 10, 16, 30, 8, kLabel},
+    {DialogItemKind::Edit, -1, "", 42, 14, 30, 12, ES_AUTOHSCROLL},
+    {DialogItemKind::Button, -1, "ﾁｪｯｸ", 10, 30, 50, 10, BS_AUTOCHECKBOX},
+    {DialogItemKind::Button, -1, "円形", 10, 44, 50, 10, BS_AUTORADIOBUTTON},
+    {DialogItemKind::Button, -1, "ｷｬﾝｾﾙ", 70, 44, 40, 14, BS_PUSHBUTTON},
+};
+// Two characters in the room of one.
+constexpr DialogItem kNarrow[] = {{DialogItemKind::Static, -1, "横幅", 4, 4, 7, 8, kLabel}};
+// Half a line high.
+constexpr DialogItem kLow[] = {{DialogItemKind::Static, -1, "横幅", 4, 4, 40, 4, kLabel}};
+// A wrapping label whose second line has no room.
+constexpr DialogItem kWrapped[] = {{DialogItemKind::Static, -1, "文字間隔の補正", 4, 4, 30, 8, kLabel}};
+// The radio button's circle leaves too little for its text.
+constexpr DialogItem kRadioNarrow[] = {{DialogItemKind::Button, -1, "日本語", 4, 4, 22, 10, BS_AUTORADIOBUTTON}};
+// The template overlaps two radio buttons so that the second covers the first one's text.
+constexpr DialogItem kCovered[] = {
+    {DialogItemKind::Button, -1, "日本語", 4, 4, 50, 10, BS_AUTORADIOBUTTON},
+    {DialogItemKind::Button, -1, "欧文", 20, 4, 40, 10, BS_AUTORADIOBUTTON},
+};
+// A label running past the dialog's right edge.
+constexpr DialogItem kEdge[] = {{DialogItemKind::Static, -1, "指定書体で", 30, 4, 60, 8, kLabel}};
+// A group box holding a page, and a control that the code moves onto another.
+constexpr DialogItem kHolder[] = {
+    {DialogItemKind::Button, IDC_BOX, "機能", 4, 4, 120, 60, BS_GROUPBOX},
+    {DialogItemKind::Static, IDC_MOVED, "", 4, 70, 20, 8, SS_BLACKFRAME},
+};
+// Texts a little wider than their room: narrowed to fit, not cut; one with room to spare as it is.
+constexpr DialogItem kTight[] = {
+    {DialogItemKind::Static, -1, "回数", 4, 4, 12, 8, kLabel},
+    {DialogItemKind::Button, -1, "ざらざら", 4, 14, 32, 10, BS_AUTORADIOBUTTON},
+    {DialogItemKind::Button, -1, "ｷﾞｻﾞｷﾞｻﾞ", 4, 26, 34, 10, BS_AUTOCHECKBOX},
+    {DialogItemKind::Static, -1, "横幅", 4, 38, 40, 8, kLabel},
+};
+constexpr DialogItem kPage[] = {{DialogItemKind::Static, -1, "粒子の粗さ", 2, 2, 60, 8, kLabel}};
+
+constexpr DialogTemplate kTemplates[] = {
+    {IDD_GOOD, "good", 130, 70, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kGood, 6},
+    {IDD_NARROW, "narrow", 60, 20, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kNarrow, 1},
+    {IDD_LOW, "low", 60, 20, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kLow, 1},
+    {IDD_WRAPPED, "wrapped", 60, 20, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kWrapped, 1},
+    {IDD_RADIO_NARROW, "radio", 60, 20, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kRadioNarrow, 1},
+    {IDD_COVERED, "covered", 70, 20, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kCovered, 2},
+    {IDD_EDGE, "edge", 60, 20, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kEdge, 1},
+    {IDD_HOLDER, "holder", 130, 80, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kHolder, 2},
+    {IDD_PAGE, nullptr, 100, 40, WS_CHILD, "ＭＳ Ｐゴシック", 9, kPage, 1},
+    {IDD_TIGHT, "tight", 60, 50, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kTight, 4},
+};
+const DialogTemplateRegistration kRegistration(kTemplates, static_cast<int>(std::size(kTemplates)));
+
+std::vector<std::string> FaultsOf(int id)
+{
+    CDialog dialog;
+    EXPECT_TRUE(dialog.Create(static_cast<UINT>(id)));
+    return TemplateLayoutFaults(dialog);
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+TEST(TemplateLayoutCheckTest, AWellLaidOutTemplateHasNoFault)
+{
+    EXPECT_EQ(Joined(FaultsOf(IDD_GOOD)), "");
+}
+
+TEST(TemplateLayoutCheckTest, EachKindOfCutTextIsFound)
+{
+    const struct {
+        int id;
+        const char* expected;  // a piece of the one fault reported
+    } cases[] = {
+        {IDD_NARROW, "\"横幅\": its text needs"},
+        {IDD_LOW, "\"横幅\": its text needs"},
+        {IDD_WRAPPED, "\"文字間隔の補正\": its text needs"},
+        {IDD_RADIO_NARROW, "\"日本語\": its text needs"},
+        {IDD_COVERED, "draw over each other's text"},
+        {IDD_EDGE, "leaves the dialog"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> faults = FaultsOf(c.id);
+        const std::string all = Joined(faults);
+        EXPECT_NE(all.find(c.expected), std::string::npos) << c.id << ":\n" << all;
+    }
+}
+
+TEST(TemplateLayoutCheckTest, ATextALittleTooWideIsNarrowedToFitWhole)
+{
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_TIGHT));
+    EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)), "");
+    std::vector<int> stretches;
+    for (QObject* child : dialog.GetWidget()->children())
+        if (child->isWidgetType()) stretches.push_back(static_cast<QWidget*>(child)->font().stretch());
+    ASSERT_EQ(stretches.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(stretches[i], 100) << i;
+        EXPECT_GE(stretches[i], 66) << i;
+    }
+    EXPECT_TRUE(stretches[3] == 100 || stretches[3] == QFont::AnyStretch) << stretches[3];
+    // A longer text set later is fitted too; one that would need more than a third less stays wide
+    // and is reported.
+    CWnd* label = CWnd::FromWidget(static_cast<QWidget*>(dialog.GetWidget()->children().at(3)));
+    label->SetWindowText("横幅の値を設定");
+    EXPECT_LT(label->GetWidget()->font().stretch(), 100);
+    EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)).find("its text needs"), std::string::npos);
+    label->SetWindowText("横幅の値を設定する欄の幅");
+    EXPECT_NE(Joined(TemplateLayoutFaults(dialog)).find("its text needs"), std::string::npos);
+}
+
+TEST(TemplateLayoutCheckTest, APageOnItsBoxTitleAndAMovedControlAreFound)
+{
+    CDialog holder;
+    ASSERT_TRUE(holder.Create(IDD_HOLDER));
+    EXPECT_EQ(Joined(TemplateLayoutFaults(holder)), "");
+    CDialog page;
+    ASSERT_TRUE(page.Create(IDD_PAGE, holder.GetDlgItem(IDC_BOX)));
+    // At the box's top left corner the label sits on the frame line and the title.
+    page.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    page.ShowWindow(SW_SHOW);
+    EXPECT_NE(Joined(TemplateLayoutFaults(page)).find("leaves the free room"), std::string::npos);
+    // Well inside the box, below its title, it is whole.
+    page.SetWindowPos(nullptr, 20, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(Joined(TemplateLayoutFaults(page)), "");
+    // The frame moved by the code onto the box, which the template keeps apart from it.
+    holder.GetDlgItem(IDC_MOVED)->MoveWindow(10, 10, 20, 20);
+    EXPECT_NE(Joined(TemplateLayoutFaults(holder)).find("which the template keeps apart"), std::string::npos);
+}
+
+}  // namespace
