@@ -6,6 +6,7 @@
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
 
+#include "ControlTour.h"
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
 #include "ErrorMessage.h"
@@ -103,15 +104,7 @@ protected:
     // The effect page with template id, shown or not; null when the remote has no such page.
     CDialog* Page(UINT id)
     {
-        CWnd* remote = Remote();
-        CWnd* frame = remote ? remote->GetDlgItem(IDC_EFFECT_FUNCTION_BOX) : nullptr;
-        if (!frame) return nullptr;
-        for (QObject* child : frame->GetWidget()->children()) {
-            if (!child->isWidgetType()) continue;
-            auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(static_cast<QWidget*>(child)));
-            if (d && d->m_nIDHelp == id) return d;
-        }
-        return nullptr;
+        return HostedPage(Remote(), IDC_EFFECT_FUNCTION_BOX, id);
     }
 
     // Chooses the function of effect page id, as its button on a menu page does.

@@ -12,6 +12,7 @@
 
 #include "CDialog.h"
 #include "CToolBar.h"
+#include "ControlTour.h"
 #include "KorvelIds.h"
 #include "ShapeDeckIds.h"
 #include "TintDeckIds.h"
@@ -276,17 +277,7 @@ protected:
     }
 
     // The child dialog with template id inside control frameId of window.
-    static CDialog* TwinPage(CWnd* window, int frameId, UINT id)
-    {
-        CWnd* frame = window ? window->GetDlgItem(frameId) : nullptr;
-        if (!frame) return nullptr;
-        for (QObject* child : frame->GetWidget()->children()) {
-            if (!child->isWidgetType()) continue;
-            auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(static_cast<QWidget*>(child)));
-            if (d && d->m_nIDHelp == id) return d;
-        }
-        return nullptr;
-    }
+    static CDialog* TwinPage(CWnd* window, int frameId, UINT id) { return HostedPage(window, frameId, id); }
 
     // A rectangle of a twin widget in its top-level window's coordinates.
     static QRect InWindow(QWidget* widget, QRect rect)

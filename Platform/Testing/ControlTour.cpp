@@ -157,6 +157,18 @@ std::vector<CDialog*> ShownPages(CWnd* dialog)
     return pages;
 }
 
+CDialog* HostedPage(CWnd* window, int frameId, UINT id)
+{
+    CWnd* frame = window ? window->GetDlgItem(frameId) : nullptr;
+    if (!frame || !frame->GetWidget()) return nullptr;
+    for (QObject* child : frame->GetWidget()->children()) {
+        if (!child->isWidgetType()) continue;
+        auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(static_cast<QWidget*>(child)));
+        if (d && d->m_nIDHelp == id) return d;
+    }
+    return nullptr;
+}
+
 bool LetsMouseThrough(CWnd* control)
 {
     return control && control->GetWidget() && PassesMouseThrough(control->GetWidget());

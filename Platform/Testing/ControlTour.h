@@ -41,6 +41,10 @@ std::vector<CWnd*> ShownControls(CWnd* dialog, bool includePages = true);
 // The pages (child dialogs) shown inside dialog, at any depth, in creation order.
 std::vector<CDialog*> ShownPages(CWnd* dialog);
 
+// The page (child dialog) with template id hosted directly inside control frameId of window, shown or
+// not; null when there is none.
+CDialog* HostedPage(CWnd* window, int frameId, UINT id);
+
 // True for the controls a click lands beside rather than on: statics without SS_NOTIFY and group
 // boxes, which leave the mouse to what lies beneath them (unless a subclass of theirs handles it).
 bool LetsMouseThrough(CWnd* control);

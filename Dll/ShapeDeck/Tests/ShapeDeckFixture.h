@@ -16,6 +16,7 @@
 #include "CDialog.h"
 #include "CScrollBar.h"
 #include "CommonDialogScripts.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
@@ -76,15 +77,7 @@ inline CDialog* EffectWindow()
 // The child dialog with template id inside control frameId of the window.
 inline CDialog* ChildPage(int frameId, UINT id)
 {
-    CDialog* window = EffectWindow();
-    CWnd* frame = window ? window->GetDlgItem(frameId) : nullptr;
-    if (!frame) return nullptr;
-    for (QObject* child : frame->GetWidget()->children()) {
-        if (!child->isWidgetType()) continue;
-        auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(static_cast<QWidget*>(child)));
-        if (d && d->m_nIDHelp == id) return d;
-    }
-    return nullptr;
+    return HostedPage(EffectWindow(), frameId, id);
 }
 
 inline CDialog* EffectPage(UINT id) { return ChildPage(IDC_EFFECT_FUNCTION_BOX, id); }
