@@ -329,6 +329,10 @@ TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow
     const Window main = x.WaitForWindow(twinFrame->windowTitle().toStdString());
     ASSERT_NE(main, 0u) << "the main window did not show";
     x.Place(main, QPoint(0, 0));
+    // The offscreen screen is smaller than the X server's, and the program holds its window to the
+    // screen it starts on: the twin takes the real window's size so that its layout is the same.
+    twinFrame->resize(x.Geometry(main).size());
+    QApplication::processEvents();
     // The offscreen twin's frame is drawn inside the window's rectangle, a few pixels wide.
     const QSize difference = x.Geometry(main).size() - twinFrame->size();
     ASSERT_LE(std::abs(difference.width()) + std::abs(difference.height()), 16)
