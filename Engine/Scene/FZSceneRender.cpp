@@ -988,8 +988,10 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
     };
     auto rowOfRun = [&](const Run& run, int y) {
         const bool sheetRun = run.first == 0 && !alphaMode && hide;
-        // The spans of the sheet's run only: no other run lays the backdrop or the sheet.
-        thread_local std::vector<std::pair<int, int>> spans;
+        // The spans of the sheet's run only: no other run lays the backdrop or the sheet. A local,
+        // not a thread_local: the engine lives in dialog libraries that are unloaded again, and a
+        // thread's storage of an unloaded library is left dangling.
+        std::vector<std::pair<int, int>> spans;
         if (sheetRun)
             openSpans(run, y, spans);
         else if (run.first == 0)
