@@ -1,6 +1,5 @@
 // The main program: the one application object and the entry point.
 #include "CKorvelApp.h"
-#include "RenderThreads.h"
 
 namespace {
 
@@ -8,9 +7,4 @@ CKorvelApp theApp;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    // Before anything else: this may start the program again in place.
-    RestartWithPassiveWaiting(argv);
-    return AfxWinMain(argc, argv);
-}
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

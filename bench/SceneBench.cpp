@@ -11,8 +11,6 @@
 // on the machine as it is (last argument 0) and with one busy loop per processor in processes of
 // their own that the benchmark starts before the run and ends after it (last argument 1):
 //   build/bench/bench/SceneBench --benchmark_filter='Speedup'
-// Like the program, the benchmark starts itself again with the runtime's passive waiting unless
-// the environment names a waiting policy (GOMP_SPINCOUNT=300000 gives the runtime's own default).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -384,8 +382,6 @@ BENCHMARK(BM_PartUpdateSpeedup)
 
 int main(int argc, char** argv)
 {
-    // As the program does: the runtime's waiting policy is read before main.
-    RestartWithPassiveWaiting(argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

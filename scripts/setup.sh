@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a Debian 12 machine, when it is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libomp-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
+packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
           qt6-base-dev qt6-translations-l10n fonts-noto-cjk imagemagick libpng-tools xvfb ccache xdg-utils
           libxtst-dev)
 missing=()

@@ -12,16 +12,12 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL
       -DKORVEL_TESTS=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-# Tests run side by side, each with its own OpenMP team: threads that spin while they wait for work
-# would burn the processors the other tests need, so waiting threads sleep.
-export OMP_WAIT_POLICY=passive
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
 
 # The renderer's parallel loops once more under ThreadSanitizer, in a second, small build: the
-# engine and the renderer's tests only. Built with clang, whose OpenMP runtime (libomp with the
-# Archer tool) shows its barriers to ThreadSanitizer; GCC's libgomp does not.
+# engine and the renderer's tests only, built with clang.
 tsan="${KORVEL_TSAN_BUILD:-$here/build/tsan}"
 cmake -S "$here" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TSAN=ON \
       -DKORVEL_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -120,14 +120,10 @@ int ForEachKernelSum(float** rows, int width, int height, int hx, int hy, Tap ta
         });
         auto rowAt = [all, width](int i) { return all + size_t(i) * width; };
         double* sums = acc.get();
-#pragma omp parallel num_threads(threads)
-        {
-            double* mine = sums + size_t(RenderThreadIndex()) * width;
-#pragma omp for schedule(dynamic, 4)
-            for (int y = 0; y < height; ++y)
-                KernelColumnSums(rowAt, rows, width, height, ry, taps, colsUsed.get(), y, mine,
-                                 emit);
-        }
+        ForEachIndex(0, height - 1, 4, threads, [&](int64_t y, int me) {
+            KernelColumnSums(rowAt, rows, width, height, ry, taps, colsUsed.get(),
+                             static_cast<int>(y), sums + size_t(me) * width, emit);
+        });
         return 0;
     }
 

@@ -1,16 +1,24 @@
 #include "RenderThreads.h"
 
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <thread>
-
+#include <sched.h>
 #include <unistd.h>
 
-#ifdef _OPENMP
-#include <omp.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #endif
+
+#include "RenderRows.h"
 
 namespace {
 
@@ -27,23 +35,29 @@ constexpr long long kSmallestSplitWhenTaken = 1 << 18;
 // How long one look at the machine's load holds.
 constexpr std::chrono::milliseconds kLoadLookInterval{20};
 
-// Asked once: the runtime asks the system each time, which costs more than a small loop.
+// The processors this program may run on, asked once.
 int Processors()
 {
     static const int count = [] {
-#ifdef _OPENMP
-        const int n = omp_get_num_procs();
-#else
-        const int n = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0) {
+            const int n = CPU_COUNT(&set);
+            if (n > 0) return n;
+        }
 #endif
+        const int n = static_cast<int>(std::thread::hardware_concurrency());
         return n > 0 ? n : 1;
     }();
     return count;
 }
 
+int TeamThreadsAwake();
+
 // Whether threads of other programs (or other threads of this one) are ready to run on every
-// processor besides the calling thread: the system's count of runnable threads, looked at once
-// per interval.
+// processor besides the calling thread and the team's threads that are awake: the system's count
+// of runnable threads, looked at once per interval.
 bool ProcessorsTaken()
 {
     static std::atomic<long long> lookedAt{0};
@@ -59,29 +73,219 @@ bool ProcessorsTaken()
     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
         int running = 0, total = 0;
         if (std::fscanf(f, "%*f %*f %*f %d/%d", &running, &total) == 2)
-            full = running - 1 >= Processors();
+            full = running - 1 - TeamThreadsAwake() >= Processors();
         std::fclose(f);
     }
     taken.store(full);
     return full;
 }
 
-}  // namespace
+// The team (see RenderTeamLoop). Each of its threads waits for the number of the next loop in
+// word: spinning for a moment after a loop while the machine has processors to spare, else (and
+// after that) asleep in the system. The claimant wakes sleepers only when there are any, and waits
+// for the last threads of a loop the same way.
+constexpr std::chrono::microseconds kLinger{1500};
+// How long the claimant waits awake for the last threads of a loop.
+constexpr std::chrono::microseconds kJoinSpin{20000};
+// Team threads, at most: a loop's thread count travels in the low byte of word.
+constexpr int kMostTeamThreads = kMostRenderThreads - 1;
+static_assert(kMostRenderThreads <= 255, "a loop's thread count fits in a byte");
 
-void RestartWithPassiveWaiting(char** argv)
+inline void Pause()
 {
-#if defined(_OPENMP) && defined(__linux__)
-    if (!argv || !argv[0]) return;
-    if (std::getenv("OMP_WAIT_POLICY") || std::getenv("GOMP_SPINCOUNT")) return;
-    if (setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
-    // The running executable itself, whatever argv[0] says; argv[0] stays what the caller gave.
-    execv("/proc/self/exe", argv);
-    // Still here: the program runs on as it was started.
-    unsetenv("OMP_WAIT_POLICY");
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
 #else
-    (void)argv;
+    std::this_thread::yield();
 #endif
 }
+
+// Sleeps while word holds whileIs (or not at all when it no longer does); may return early.
+void Sleep(std::atomic<uint32_t>& word, uint32_t whileIs)
+{
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, whileIs, nullptr,
+            nullptr, 0);
+#else
+    if (word.load() == whileIs) std::this_thread::yield();
+#endif
+}
+
+void Wake(std::atomic<uint32_t>& word, int count)
+{
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr,
+            nullptr, 0);
+#else
+    (void)word;
+    (void)count;
+#endif
+}
+
+// Spins while word holds seen, at most for the given time (the clock is read now and then);
+// returns the last value read.
+uint32_t SpinWhile(const std::atomic<uint32_t>& word, uint32_t seen,
+                   std::chrono::microseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (unsigned k = 1;; ++k) {
+        const uint32_t v = word.load(std::memory_order_acquire);
+        if (v != seen) return v;
+        Pause();
+        if ((k & 63u) == 0 && std::chrono::steady_clock::now() >= until) return v;
+    }
+}
+
+class Team {
+public:
+    ~Team()
+    {
+        if (!threads || owner != getpid()) return;  // none, or a forked copy's
+        stopping.store(true);
+        word.store(word.load() + 256u);
+        Wake(word, INT_MAX);
+        for (std::thread& t : *threads) t.join();
+    }
+
+    bool Claim()
+    {
+        bool expected = false;
+        return busy.compare_exchange_strong(expected, true, std::memory_order_acquire);
+    }
+    void Release() { busy.store(false, std::memory_order_release); }
+    bool Busy() const { return busy.load(std::memory_order_relaxed); }
+    int Awake() const { return started.load() - sleepers.load(); }
+
+    // Starts threads until the team has count (at most kMostTeamThreads); how many of count it
+    // has. Only the claimant calls it.
+    int Ensure(int count)
+    {
+        if (owner != getpid()) {
+            // A forked copy of the process: the threads were not copied with it, and their records
+            // are left as they are.
+            (void)threads.release();
+            started.store(0);
+            sleepers.store(0);
+            owner = getpid();
+        }
+        if (!threads) {
+            threads.reset(new (std::nothrow) std::vector<std::thread>);
+            if (!threads) return 0;
+        }
+        count = std::min(count, kMostTeamThreads);
+        while (static_cast<int>(threads->size()) < count) {
+            const int me = static_cast<int>(threads->size()) + 1;
+            const uint32_t now = word.load();
+            started.fetch_add(1);
+            try {
+                threads->emplace_back([this, me, now] { Main(me, now); });
+            } catch (...) {
+                started.fetch_sub(1);
+                break;
+            }
+        }
+        return std::min(count, static_cast<int>(threads->size()));
+    }
+
+    // Runs body on the claimant (0) and on team threads 1 to n - 1; n - 1 is at most what
+    // Ensure gave.
+    void Run(int n, const std::function<void(int)>& body)
+    {
+        if (n <= 1) {
+            body(0);
+            return;
+        }
+        job.store(&body, std::memory_order_relaxed);
+        remaining.store(static_cast<uint32_t>(n - 1), std::memory_order_relaxed);
+        word.store((((word.load(std::memory_order_relaxed) >> 8) + 1u) << 8) |
+                   static_cast<uint32_t>(n));
+        if (sleepers.load() > 0) Wake(word, INT_MAX);
+        body(0);
+        uint32_t left = remaining.load(std::memory_order_acquire);
+        if (left != 0 && !ProcessorsTaken()) {
+            const auto until = std::chrono::steady_clock::now() + kJoinSpin;
+            while (left != 0 && std::chrono::steady_clock::now() < until)
+                left = SpinWhile(remaining, left, kJoinSpin);
+        }
+        while (left != 0) {
+            claimantAsleep.store(true);
+            left = remaining.load();
+            if (left != 0) Sleep(remaining, left);
+            claimantAsleep.store(false);
+            left = remaining.load(std::memory_order_acquire);
+        }
+    }
+
+private:
+    void Main(int me, uint32_t seen)
+    {
+        for (;;) {
+            uint32_t now = word.load(std::memory_order_acquire);
+            if (now == seen && !ProcessorsTaken()) now = SpinWhile(word, seen, kLinger);
+            while (now == seen) {
+                sleepers.fetch_add(1);
+                Sleep(word, seen);
+                sleepers.fetch_sub(1);
+                now = word.load(std::memory_order_acquire);
+            }
+            seen = now;
+            if (stopping.load()) return;
+            if (me >= static_cast<int>(now & 0xffu)) continue;
+            (*job.load(std::memory_order_relaxed))(me);
+            if (remaining.fetch_sub(1) == 1 && claimantAsleep.load()) Wake(remaining, 1);
+        }
+    }
+
+    // The number of the loop times 256 plus its thread count.
+    std::atomic<uint32_t> word{0};
+    // Team threads of the loop still at work.
+    std::atomic<uint32_t> remaining{0};
+    std::atomic<bool> claimantAsleep{false};
+    std::atomic<const std::function<void(int)>*> job{nullptr};
+    std::atomic<int> started{0};
+    std::atomic<int> sleepers{0};
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> busy{false};
+    std::unique_ptr<std::vector<std::thread>> threads;
+    pid_t owner = getpid();
+};
+
+Team& TheTeam()
+{
+    static Team team;
+    return team;
+}
+
+int TeamThreadsAwake() { return TheTeam().Awake(); }
+
+}  // namespace
+
+RenderTeamLoop::RenderTeamLoop(int count)
+{
+    if (count <= 1) return;
+    Team& team = TheTeam();
+    if (!team.Claim()) return;
+    claimed = true;
+    threads = 1 + team.Ensure(count - 1);
+}
+
+RenderTeamLoop::~RenderTeamLoop()
+{
+    if (claimed) TheTeam().Release();
+}
+
+void RenderTeamLoop::Run(const std::function<void(int)>& body)
+{
+    if (!claimed || threads <= 1) {
+        body(0);
+        return;
+    }
+    TheTeam().Run(threads, body);
+}
+
+bool RenderTeamBusy() { return TheTeam().Busy(); }
 
 void SetRenderThreadCount(int count) { threadCount.store(count > 0 ? count : 0); }
 
@@ -89,28 +293,12 @@ int GetRenderThreadCount() { return threadCount.load(); }
 
 int RenderThreadsFor(long long pixels)
 {
-#ifdef _OPENMP
     // A loop inside another parallel loop runs on the thread it is on.
-    if (pixels < kSmallestSplit || omp_in_parallel()) return 1;
+    if (pixels < kSmallestSplit || RenderTeamBusy()) return 1;
     const int set = threadCount.load();
     if (set > 0) return set;
     if (pixels < kSmallestSplitWhenTaken && ProcessorsTaken()) return 1;
     return Processors();
-#else
-    (void)pixels;
-    (void)Processors;
-    (void)ProcessorsTaken;
-    return 1;
-#endif
-}
-
-int RenderThreadIndex()
-{
-#ifdef _OPENMP
-    return omp_get_thread_num();
-#else
-    return 0;
-#endif
 }
 
 void SetRenderShortcuts(int on) { shortcuts.store(on ? 1 : 0); }

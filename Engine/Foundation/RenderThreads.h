@@ -4,25 +4,15 @@
 // The bytes of a rendering never depend on either; tests and benchmarks set them.
 #pragma once
 
-// Called first thing in a program's main with its arguments. The render threads wait for one
-// another at the end of every loop; left to itself the parallel runtime keeps a waiting thread
-// spinning for a while, which on a machine whose processors other programs keep busy takes the
-// time the threads still working need. The runtime takes its waiting policy from the environment
-// once, when it is loaded, before main runs: when the environment names none (neither
-// OMP_WAIT_POLICY nor GOMP_SPINCOUNT), the program starts itself again in place with the same
-// arguments and environment plus OMP_WAIT_POLICY=passive, so that waiting threads sleep at once.
-// Returns when there is nothing to do or the new start could not be made (the program then runs
-// on with the runtime's own policy). The rendered bytes never depend on it.
-void RestartWithPassiveWaiting(char** argv);
-
 // Sets the thread count; 0 or less means one per processor.
 void SetRenderThreadCount(int count);
 // The count as set (0 = one per processor).
 int GetRenderThreadCount();
 // The threads a loop over the given number of pixels uses: 1 for work too small to be worth
 // splitting and for a loop inside another parallel loop, else the set count; with the count left
-// to the machine, the processor count, or 1 for a small loop while other programs keep every
-// processor busy (the system's count of runnable threads, looked at every 20 ms).
+// to the machine, the count of processors the program may run on, or 1 for a small loop while
+// other programs keep every processor busy (the system's count of runnable threads, looked at
+// every 20 ms).
 int RenderThreadsFor(long long pixels);
 
 // 1 (the default) lets shading reuse the result of the previous pixel where its inputs are equal,

@@ -12,7 +12,8 @@ int RunRowStages(std::vector<RowStage>& stages, int threads)
 {
     const size_t n = stages.size();
     if (n == 0) return 0;
-    if (threads < 1) threads = 1;
+    RenderTeamLoop loop(threads);
+    threads = loop.Threads();
     std::unique_ptr<BlockQueue[]> queues(new (std::nothrow) BlockQueue[n]);
     std::unique_ptr<std::unique_ptr<std::atomic<unsigned char>[]>[]> done(
         new (std::nothrow) std::unique_ptr<std::atomic<unsigned char>[]>[n]);
@@ -29,9 +30,7 @@ int RunRowStages(std::vector<RowStage>& stages, int threads)
         if (!done[s] && count > 0) return -2;
         for (int64_t i = 0; i < count; ++i) done[s][i].store(0, std::memory_order_relaxed);
     }
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
-        const int me = RenderThreadIndex();
+    loop.Run([&](int me) {
         for (size_t s = 0; s < n; ++s) {
             const RowStage& stage = stages[s];
             for (int64_t i; (i = queues[s].Next(me)) >= 0;) {
@@ -49,6 +48,6 @@ int RunRowStages(std::vector<RowStage>& stages, int threads)
                 done[s][i].store(1, std::memory_order_release);
             }
         }
-    }
+    });
     return 0;
 }

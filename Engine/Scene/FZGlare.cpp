@@ -426,10 +426,8 @@ void FZGlare::SumCells(Pass& pass, int64_t row) const
         Pass::Stamp t;
         t.cx = ClampedInt(X / S, area.left, area.right);
         t.cy = ClampedInt(Y / S, area.top, area.bottom);
-        if (t.cy < y0 - cell || t.cy > static_cast<int64_t>(y1) + cell) {
-#pragma omp atomic write
-            pass.stray = 1;
-        }
+        if (t.cy < y0 - cell || t.cy > static_cast<int64_t>(y1) + cell)
+            std::atomic_ref<int>(pass.stray).store(1, std::memory_order_relaxed);
         t.m = S / static_cast<float>(count);
         t.sx = t.sy = 1.0f;
         if (autoColour && m_colorMode != kColorRainbow) {
@@ -453,8 +451,7 @@ void FZGlare::SumCells(Pass& pass, int64_t row) const
         try {
             stamps.push_back(t);
         } catch (...) {
-#pragma omp atomic write
-            pass.shortOfMemory = 1;
+            std::atomic_ref<int>(pass.shortOfMemory).store(1, std::memory_order_relaxed);
         }
     }
     pass.found[static_cast<size_t>(row)] = std::move(stamps);
@@ -595,8 +592,9 @@ void FZGlare::StampAllBands(const Pass& pass, Stamping& plan, bool allRows, FDib
     const FRect& paint = pass.paint;
     const int threads = RenderThreadsFor(static_cast<long long>(paint.right - paint.left + 1) *
                                          (paint.bottom - paint.top + 1));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
-    for (int band = 0; band < plan.bands; ++band) StampBand(pass, plan, band, allRows, addTo);
+    ForEachIndex(0, static_cast<int64_t>(plan.bands) - 1, 1, threads, [&](int64_t band, int) {
+        StampBand(pass, plan, static_cast<int>(band), allRows, addTo);
+    });
 }
 
 int FZGlare::Finish(Pass& pass, FDib* addTo)
@@ -609,8 +607,8 @@ int FZGlare::Finish(Pass& pass, FDib* addTo)
         const int sumThreads =
             RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
                              (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(sumThreads) if (sumThreads > 1)
-        for (int64_t row = 0; row < pass.cellRows; ++row) SumCells(pass, row);
+        ForEachIndex(0, static_cast<int64_t>(pass.cellRows) - 1, 1, sumThreads,
+                     [&](int64_t row, int) { SumCells(pass, row); });
         pass.summed = true;
     }
     pass.finished = true;

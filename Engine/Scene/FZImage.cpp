@@ -1,5 +1,4 @@
 #include "FZImage.h"
-#include "RenderRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "FDib.h"
 #include "FRandom.h"
 #include "FZValueGrid.h"
+#include "RenderRows.h"
 
 namespace {
 
@@ -392,22 +392,33 @@ int FZImage::AddRate(const FZImage& other)
 int FZImage::GetBoundingRect(FRect& out) const
 {
     if (!rateRows) return 0;
-    int minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
+    // Each thread widens a box of its own.
+    struct Box {
+        int minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
+    };
+    Box boxes[kMostRenderThreads];
     const int threads = RenderThreadsFor(static_cast<long long>(width) * height);
-#pragma omp parallel for schedule(dynamic, 16) num_threads(threads) if (threads > 1) \
-    reduction(min : minX, minY) reduction(max : maxX, maxY)
-    for (int y = 0; y < height; ++y) {
+    ForEachIndex(0, height - 1, 16, threads, [&](int64_t i, int me) {
+        const int y = static_cast<int>(i);
         // Only the first and the last covered pixel of a row can widen the box.
         const uchar* row = rateRows[y];
         int first = 0;
         while (first < width && !row[first]) ++first;
-        if (first == width) continue;
+        if (first == width) return;
         int last = width - 1;
         while (!row[last]) --last;
-        minX = std::min(minX, first);
-        maxX = std::max(maxX, last);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
+        Box& box = boxes[me];
+        box.minX = std::min(box.minX, first);
+        box.maxX = std::max(box.maxX, last);
+        box.minY = std::min(box.minY, y);
+        box.maxY = std::max(box.maxY, y);
+    });
+    int minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
+    for (const Box& box : boxes) {
+        minX = std::min(minX, box.minX);
+        minY = std::min(minY, box.minY);
+        maxX = std::max(maxX, box.maxX);
+        maxY = std::max(maxY, box.maxY);
     }
     if (maxX < minX || maxY < minY) return 0;
     out.left = minX;
@@ -734,52 +745,53 @@ int FZImage::ComputeNormalsInRect(const FRect& rect)
     FPackedNormal flat;
     PackNormal(-0.0f, -0.0f, 1.0f, flat);
     const bool shortcut = GetRenderShortcuts() != 0;
-    const int threads = RenderThreadsFor(static_cast<long long>(r.right - r.left + 1) *
-                                         (r.bottom - r.top + 1));
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
-        // Per column, whether the rows above and below differ from the row by exactly 0: a pixel is
-        // then flat around when its three columns are and its two neighbours in the row differ from
-        // it by 0 (exactly the test of IsFlatAround, read once per column instead of three times).
-        std::unique_ptr<uchar[]> columnsFlat(
-            shortcut ? new (std::nothrow) uchar[static_cast<size_t>(width)] : nullptr);
-#pragma omp for schedule(dynamic, 4)
-        for (int y = r.top; y <= r.bottom; ++y) {
-            const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
-                                    y < height - 1 ? rateRows[y + 1] : nullptr};
-            const float* z[3] = {y > 0 ? zRows[y - 1] : nullptr, zRows[y],
-                                 y < height - 1 ? zRows[y + 1] : nullptr};
-            int16_t* out = normalRows[y];
-            const bool innerRow = y > 0 && y < height - 1;
-            uchar* flatColumn = innerRow ? columnsFlat.get() : nullptr;
-            if (flatColumn) {
-                const int x0 = std::max(r.left - 1, 0), x1 = std::min(r.right + 1, width - 1);
-                for (int x = x0; x <= x1; ++x)
-                    flatColumn[x] = static_cast<uchar>((z[0][x] - z[1][x] == 0.0f) &
-                                                       (z[2][x] - z[1][x] == 0.0f));
-            }
-            for (int x = r.left; x <= r.right; ++x) {
-                if (!rate[1][x]) continue;
-                if (innerRow && x > 0 && x < width - 1) {
-                    const bool flatHere =
-                        shortcut &&
-                        (flatColumn
-                             ? flatColumn[x - 1] && flatColumn[x] && flatColumn[x + 1] &&
-                                   z[1][x - 1] - z[1][x] == 0.0f && z[1][x + 1] - z[1][x] == 0.0f
-                             : IsFlatAround(z, x));
-                    if (flatHere) {
-                        out[3 * x] = flat.x;
-                        out[3 * x + 1] = flat.y;
-                        out[3 * x + 2] = flat.z;
-                    } else {
-                        SobelNormal<false>(rate, z, x, width, out + 3 * x);
-                    }
+    const int threads = std::min(
+        kMostRenderThreads,
+        RenderThreadsFor(static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1)));
+    // Per thread and column, whether the rows above and below differ from the row by exactly 0: a
+    // pixel is then flat around when its three columns are and its two neighbours in the row
+    // differ from it by 0 (exactly the test of IsFlatAround, read once per column instead of three
+    // times). Without it every pixel takes that test.
+    std::unique_ptr<uchar[]> columnsFlat(
+        shortcut ? new (std::nothrow)
+                       uchar[static_cast<size_t>(width) * static_cast<size_t>(threads)]
+                 : nullptr);
+    ForEachIndex(r.top, r.bottom, 4, threads, [&](int64_t row, int me) {
+        const int y = static_cast<int>(row);
+        const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
+                                y < height - 1 ? rateRows[y + 1] : nullptr};
+        const float* z[3] = {y > 0 ? zRows[y - 1] : nullptr, zRows[y],
+                             y < height - 1 ? zRows[y + 1] : nullptr};
+        int16_t* out = normalRows[y];
+        const bool innerRow = y > 0 && y < height - 1;
+        uchar* flatColumn =
+            innerRow && columnsFlat ? columnsFlat.get() + static_cast<size_t>(me) * width : nullptr;
+        if (flatColumn) {
+            const int x0 = std::max(r.left - 1, 0), x1 = std::min(r.right + 1, width - 1);
+            for (int x = x0; x <= x1; ++x)
+                flatColumn[x] =
+                    static_cast<uchar>((z[0][x] - z[1][x] == 0.0f) & (z[2][x] - z[1][x] == 0.0f));
+        }
+        for (int x = r.left; x <= r.right; ++x) {
+            if (!rate[1][x]) continue;
+            if (innerRow && x > 0 && x < width - 1) {
+                const bool flatHere =
+                    shortcut &&
+                    (flatColumn ? flatColumn[x - 1] && flatColumn[x] && flatColumn[x + 1] &&
+                                      z[1][x - 1] - z[1][x] == 0.0f && z[1][x + 1] - z[1][x] == 0.0f
+                                : IsFlatAround(z, x));
+                if (flatHere) {
+                    out[3 * x] = flat.x;
+                    out[3 * x + 1] = flat.y;
+                    out[3 * x + 2] = flat.z;
                 } else {
-                    SobelNormal<true>(rate, z, x, width, out + 3 * x);
+                    SobelNormal<false>(rate, z, x, width, out + 3 * x);
                 }
+            } else {
+                SobelNormal<true>(rate, z, x, width, out + 3 * x);
             }
         }
-    }
+    });
     return 0;
 }
 

@@ -15,7 +15,7 @@
 #include "FZPart.h"
 #include "FZPartShading.h"
 #include "FZViewpoint.h"
-#include "RenderThreads.h"
+#include "RenderRows.h"
 #include "SurfaceOptics.h"
 
 namespace {
@@ -582,20 +582,23 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
     if (begun != 0) return begun;
     const int w = shading.Columns(), h = shading.Rows();
     const bool specular = shading.HasHighlight();
-    const int threads = RenderThreadsFor(static_cast<long long>(w) * h);
+    const int threads =
+        std::min(kMostRenderThreads, RenderThreadsFor(static_cast<long long>(w) * h));
     // A row's light and its highlight strength read only the part's heights and normals.
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (int i = 0; i < h; ++i) {
-        shading.LightRow(i);
-        if (specular) shading.StrengthRow(i);
-    }
+    ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int) {
+        shading.LightRow(static_cast<int>(i));
+        if (specular) shading.StrengthRow(static_cast<int>(i));
+    });
     if (!specular) return 0;
-    // Each row reads the finished strengths around it and writes only its own pixels.
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
-        std::unique_ptr<uchar[]> scratch(new (std::nothrow) uchar[static_cast<size_t>(w)]);
-#pragma omp for schedule(dynamic, 4)
-        for (int i = 0; i < h; ++i) shading.HighlightRow(i, scratch.get());
-    }
+    // Each row reads the finished strengths around it and writes only its own pixels, with a
+    // scratch row per thread.
+    const size_t scratchWidth = static_cast<size_t>(w > 0 ? w : 1);
+    std::unique_ptr<uchar[]> scratch(new (std::nothrow)
+                                         uchar[scratchWidth * static_cast<size_t>(threads)]);
+    ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int me) {
+        shading.HighlightRow(
+            static_cast<int>(i),
+            scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
+    });
     return 0;
 }

@@ -79,8 +79,8 @@ int FZPart::BuildShadowMap(const FZShadowEx& shadow, const FZLight& light)
     float** heights = image.GetZRows();
     const int threads = RenderThreadsFor(static_cast<long long>(box.right - box.left + 1) *
                                          (box.bottom - box.top + 1));
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (int y = box.top; y <= box.bottom; ++y) {
+    ForEachIndex(box.top, box.bottom, 4, threads, [&](int64_t at, int) {
+        const int y = static_cast<int>(at);
         const uchar* rate = rates[y];
         const float* z = heights[y];
         float* out = mapRows[y - top] - left;
@@ -99,7 +99,7 @@ int FZPart::BuildShadowMap(const FZShadowEx& shadow, const FZLight& light)
             }
             out[x] = static_cast<float>((1.0 - static_cast<double>(o)) * rate[x] / 255.0);
         }
-    }
+    });
     if (radius > 0) {
         FFloatImage blur(width, height, mapRows.get());
         const int code = blur.KernelBlur(2 * radius + 1, 1, 3);

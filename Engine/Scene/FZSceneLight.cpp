@@ -262,8 +262,8 @@ int FZScene::RenderGlow(const FRect& rect, FDib& out)
         const float tint[3] = {kRate.v[a.color[0]], kRate.v[a.color[1]], kRate.v[a.color[2]]};
         const int threads = RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
                                              (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-        for (int y = area.top; y <= area.bottom; ++y) {
+        ForEachIndex(area.top, area.bottom, 4, threads, [&](int64_t at, int) {
+            const int y = static_cast<int>(at);
             const float* row = A.rows[y - grid.top] - grid.left;
             uchar* px = PixelAt(out, area.left, y);
             for (int x = area.left; x <= area.right; ++x, px += 3) {
@@ -273,7 +273,7 @@ int FZScene::RenderGlow(const FRect& rect, FDib& out)
                 px[1] = ClampByte(static_cast<float>(px[1]) + v * tint[1] * 255.0f);
                 px[0] = ClampByte(static_cast<float>(px[0]) + v * tint[2] * 255.0f);
             }
-        }
+        });
     }
     return 0;
 }
@@ -432,11 +432,11 @@ int FZScene::RenderEdgeLight(const FRect& rect, FDib& out)
     // Every sample row sums all sources on its own: the rows split across the threads.
     const int firstRow = first + s2 * FirstStep(first, s2, grid.top);
     const int sampleRows = firstRow <= grid.bottom ? (grid.bottom - firstRow) / s2 + 1 : 0;
-    const int threads = RenderThreadsFor(static_cast<long long>(sampleRows) *
-                                         ((grid.right - grid.left) / s2 + 1) *
-                                         static_cast<long long>(sources.size()));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
-    for (int k = 0; k < sampleRows; ++k) {
+    const int threads =
+        RenderThreadsFor(static_cast<long long>(sampleRows) * ((grid.right - grid.left) / s2 + 1) *
+                         static_cast<long long>(sources.size()));
+    ForEachIndex(0, sampleRows - 1, 1, threads, [&](int64_t at, int) {
+        const int k = static_cast<int>(at);
         const int y = firstRow + k * s2;
         const float sy = static_cast<float>(y) + 0.5f;
         float* row = D.rows[y - grid.top] - grid.left;
@@ -456,20 +456,20 @@ int FZScene::RenderEdgeLight(const FRect& rect, FDib& out)
             }
             row[x] = sum;
         }
-    }
+    });
     FFloatImage view(D.width, D.height, D.rows.get());
     const int blurred = view.KernelBlur(2 * s2 + 1, 1, 1);
     if (blurred != 0) return blurred;
     const int addThreads = RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
                                             (area.bottom - area.top + 1));
-#pragma omp parallel for schedule(dynamic, 4) num_threads(addThreads) if (addThreads > 1)
-    for (int y = area.top; y <= area.bottom; ++y) {
+    ForEachIndex(area.top, area.bottom, 4, addThreads, [&](int64_t at, int) {
+        const int y = static_cast<int>(at);
         const float* row = D.rows[y - grid.top] - grid.left;
         uchar* px = PixelAt(out, area.left, y);
         for (int x = area.left; x <= area.right; ++x, px += 3) {
             const float add = row[x] * 255.0f;
             for (int c = 0; c < 3; ++c) px[c] = ClampByte(static_cast<float>(px[c]) + add);
         }
-    }
+    });
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "FZPart.h"
 #include "FZPartShading.h"
 #include "FZScene.h"
-#include "RenderThreads.h"
+#include "RenderRows.h"
 
 namespace {
 
@@ -49,9 +49,10 @@ int ForEachPart(FZPartList& list, int first, Step step)
         }
         return 0;
     }
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
-    for (int i = first; i < count; ++i)
+    ForEachIndex(first, count - 1, 1, threads, [&](int64_t at, int) {
+        const int i = static_cast<int>(at);
         if (small(i)) codes[i] = step(*list.items[i]);
+    });
     for (int i = first; i < count; ++i)
         if (!small(i)) codes[i] = step(*list.items[i]);
     for (int i = first; i < count; ++i)
@@ -135,29 +136,27 @@ int FZScene::ShadeAllParts()
         pixels += static_cast<long long>(s.Columns()) * s.Rows();
         widest = std::max(widest, s.Columns());
     }
-    const int threads = RenderThreadsFor(pixels);
+    const int threads = std::min(kMostRenderThreads, RenderThreadsFor(pixels));
     const long long total = static_cast<long long>(rows.size());
     // A row's light and its highlight strength read only the part's heights and normals.
-#pragma omp parallel for schedule(dynamic, 4) num_threads(threads) if (threads > 1)
-    for (long long k = 0; k < total; ++k) {
+    ForEachIndex(0, total - 1, 4, threads, [&](int64_t k, int) {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
         const int r = rows[static_cast<size_t>(k)].second;
         s.LightRow(r);
         if (s.HasHighlight()) s.StrengthRow(r);
-    }
-    // Each row reads the finished strengths around it and writes only its own pixels.
-#pragma omp parallel num_threads(threads) if (threads > 1)
-    {
-        std::unique_ptr<unsigned char[]> scratch(
-            new (std::nothrow) unsigned char[static_cast<size_t>(widest > 0 ? widest : 1)]);
-#pragma omp for schedule(dynamic, 4)
-        for (long long k = 0; k < total; ++k) {
-            FZPart::Shading& s =
-                shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
-            if (s.HasHighlight())
-                s.HighlightRow(rows[static_cast<size_t>(k)].second, scratch.get());
-        }
-    }
+    });
+    // Each row reads the finished strengths around it and writes only its own pixels, with a
+    // scratch row per thread.
+    const size_t scratchWidth = static_cast<size_t>(widest > 0 ? widest : 1);
+    std::unique_ptr<unsigned char[]> scratch(
+        new (std::nothrow) unsigned char[scratchWidth * static_cast<size_t>(threads)]);
+    ForEachIndex(0, total - 1, 4, threads, [&](int64_t k, int me) {
+        FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
+        if (s.HasHighlight())
+            s.HighlightRow(
+                rows[static_cast<size_t>(k)].second,
+                scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
+    });
     return failure;
 }
 

@@ -249,14 +249,17 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
         return false;
     traced = samples != nullptr;
     const size_t span = static_cast<size_t>(o.right - o.left + 1);
-    int left = W, top = H, right = -1, bottom = -1;
+    // Each thread widens a box of its own.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    Box boxes[kMostRenderThreads];
+    for (Box& box : boxes) box = Box{W, H, -1, -1};
     const int threads =
         RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
-#pragma omp parallel for schedule(dynamic, 8) num_threads(threads) if (threads > 1) \
-    reduction(min                                                                   \
-              : left, top) reduction(max                                            \
-                                     : right, bottom)
-    for (int y = o.top; y <= o.bottom; ++y) {
+    ForEachIndex(o.top, o.bottom, 8, threads, [&](int64_t at, int me) {
+        const int y = static_cast<int>(at);
+        int left = W, top = H, right = -1, bottom = -1;
         const int r = y - pT;
         const uchar* rateRow = rates[r];
         const float* zRow = zs[r];
@@ -293,6 +296,16 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
             reach[static_cast<size_t>(y - o.top) * 2u] = rowTop;
             reach[static_cast<size_t>(y - o.top) * 2u + 1u] = rowBottom;
         }
+        Box& box = boxes[me];
+        box = Box{std::min(box.left, left), std::min(box.top, top), std::max(box.right, right),
+                  std::max(box.bottom, bottom)};
+    });
+    int left = W, top = H, right = -1, bottom = -1;
+    for (const Box& box : boxes) {
+        left = std::min(left, box.left);
+        top = std::min(top, box.top);
+        right = std::max(right, box.right);
+        bottom = std::max(bottom, box.bottom);
     }
     if (left > right || top > bottom) return false;
     out = FRect{left, top, right, bottom};
