@@ -125,7 +125,9 @@ void Wake(std::atomic<uint32_t>& word, int count)
 }
 
 // Spins while word holds seen, at most for the given time (the clock is read now and then);
-// returns the last value read.
+// returns the last value read. It gives way now and then: the system may have put a thread that
+// has work (another of the loop's, say) on the same processor, and a thread that only spins
+// would keep it waiting for the rest of its turn.
 uint32_t SpinWhile(const std::atomic<uint32_t>& word, uint32_t seen,
                    std::chrono::microseconds limit)
 {
@@ -134,7 +136,10 @@ uint32_t SpinWhile(const std::atomic<uint32_t>& word, uint32_t seen,
         const uint32_t v = word.load(std::memory_order_acquire);
         if (v != seen) return v;
         Pause();
-        if ((k & 63u) == 0 && std::chrono::steady_clock::now() >= until) return v;
+        if ((k & 31u) == 0) {
+            std::this_thread::yield();
+            if (std::chrono::steady_clock::now() >= until) return v;
+        }
     }
 }
 
@@ -156,7 +161,15 @@ public:
     }
     void Release() { busy.store(false, std::memory_order_release); }
     bool Busy() const { return busy.load(std::memory_order_relaxed); }
-    int Awake() const { return started.load() - sleepers.load(); }
+    // Team threads that may be running: those not asleep, and those woken but not yet back at
+    // work (the system already counts them as ready to run).
+    int Awake() const
+    {
+        const int count = started.load();
+        int awake = count;
+        for (int i = 1; i <= count; ++i) awake -= asleep[i].v.load(std::memory_order_relaxed);
+        return awake;
+    }
 
     // Starts threads until the team has count (at most kMostTeamThreads); how many of count it
     // has. Only the claimant calls it.
@@ -167,7 +180,7 @@ public:
             // are left as they are.
             (void)threads.release();
             started.store(0);
-            sleepers.store(0);
+            for (Flag& f : asleep) f.v.store(false);
             owner = getpid();
         }
         if (!threads) {
@@ -201,7 +214,12 @@ public:
         remaining.store(static_cast<uint32_t>(n - 1), std::memory_order_relaxed);
         word.store((((word.load(std::memory_order_relaxed) >> 8) + 1u) << 8) |
                    static_cast<uint32_t>(n));
-        if (sleepers.load() > 0) Wake(word, INT_MAX);
+        // A thread is counted awake from the moment it is woken (all sleepers are).
+        bool sleeping = false;
+        const int count = started.load();
+        for (int i = 1; i <= count; ++i)
+            if (asleep[i].v.load() && asleep[i].v.exchange(false)) sleeping = true;
+        if (sleeping) Wake(word, INT_MAX);
         body(0);
         uint32_t left = remaining.load(std::memory_order_acquire);
         if (left != 0 && !ProcessorsTaken()) {
@@ -225,9 +243,11 @@ private:
             uint32_t now = word.load(std::memory_order_acquire);
             if (now == seen && !ProcessorsTaken()) now = SpinWhile(word, seen, kLinger);
             while (now == seen) {
-                sleepers.fetch_add(1);
+                asleep[me].v.store(true);
                 Sleep(word, seen);
-                sleepers.fetch_sub(1);
+                // The claimant has counted it awake if it woke it; not if it woke for nothing or
+                // its loop came just before it fell asleep.
+                asleep[me].v.store(false);
                 now = word.load(std::memory_order_acquire);
             }
             seen = now;
@@ -245,7 +265,11 @@ private:
     std::atomic<bool> claimantAsleep{false};
     std::atomic<const std::function<void(int)>*> job{nullptr};
     std::atomic<int> started{0};
-    std::atomic<int> sleepers{0};
+    // Per team thread (from 1), whether it sleeps in the system; each on a cache line of its own.
+    struct alignas(64) Flag {
+        std::atomic<bool> v{false};
+    };
+    Flag asleep[kMostTeamThreads + 1];
     std::atomic<bool> stopping{false};
     std::atomic<bool> busy{false};
     std::unique_ptr<std::vector<std::thread>> threads;

@@ -498,9 +498,9 @@ int FZGlare::PlanStamping(const Pass& pass, int threads, Stamping& plan) const
     plan.half = plan.n / 2;
     plan.squeeze = m_type == kTypeBlow;
     const int rows = pass.paint.bottom - pass.paint.top + 1;
-    // A few bands per thread: the stamps gather where the picture is bright, so bands of equal
-    // height differ in work.
-    plan.bands = std::max(1, std::min(rows, threads > 1 ? 4 * threads : 1));
+    // Many bands per thread: the stamps gather where the picture is bright, so bands of equal
+    // height differ in work, and the last band to be stamped holds up the end of the loop.
+    plan.bands = std::max(1, std::min(rows, threads > 1 ? 16 * threads : 1));
     plan.maps.reset(new (std::nothrow) int[static_cast<size_t>(plan.n) * 2 * plan.bands]);
     return plan.maps ? 0 : -2;
 }
