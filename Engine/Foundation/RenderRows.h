@@ -31,8 +31,12 @@ public:
     RenderTeamLoop& operator=(const RenderTeamLoop&) = delete;
     // The threads of the loop, the calling thread included; at most the threads asked for.
     int Threads() const { return threads; }
-    // Runs body(me) for me from 0 to Threads() - 1, 0 on the calling thread, each once, side by
-    // side, and returns when all have returned. body must not throw.
+    // Runs body(0) on the calling thread and body(me) for me from 1 to Threads() - 1 on the
+    // team's threads side by side, each at most once, and returns when all that started have
+    // returned. A team thread that has not started by the time body(0) returns is left out (one
+    // that the system wakes late, or keeps waiting while other programs run, holds up no loop),
+    // so the bodies share the work out as they go and body(0) alone can finish it. body must
+    // not throw.
     void Run(const std::function<void(int)>& body);
 
 private:

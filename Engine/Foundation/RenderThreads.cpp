@@ -87,9 +87,8 @@ bool ProcessorsTaken()
 constexpr std::chrono::microseconds kLinger{1500};
 // How long the claimant waits awake for the last threads of a loop.
 constexpr std::chrono::microseconds kJoinSpin{20000};
-// Team threads, at most: a loop's thread count travels in the low byte of word.
+// Team threads, at most.
 constexpr int kMostTeamThreads = kMostRenderThreads - 1;
-static_assert(kMostRenderThreads <= 255, "a loop's thread count fits in a byte");
 
 inline void Pause()
 {
@@ -149,7 +148,7 @@ public:
     {
         if (!threads || owner != getpid()) return;  // none, or a forked copy's
         stopping.store(true);
-        word.store(word.load() + 256u);
+        word.store(word.load() + 1u);
         Wake(word, INT_MAX);
         for (std::thread& t : *threads) t.join();
     }
@@ -202,18 +201,19 @@ public:
         return std::min(count, static_cast<int>(threads->size()));
     }
 
-    // Runs body on the claimant (0) and on team threads 1 to n - 1; n - 1 is at most what
-    // Ensure gave.
+    // Runs body on the claimant (0) and on team threads 1 to n - 1 that start on it before
+    // body(0) has returned; n - 1 is at most what Ensure gave.
     void Run(int n, const std::function<void(int)>& body)
     {
         if (n <= 1) {
             body(0);
             return;
         }
+        const uint32_t id = word.load(std::memory_order_relaxed) + 1u;
         job.store(&body, std::memory_order_relaxed);
-        remaining.store(static_cast<uint32_t>(n - 1), std::memory_order_relaxed);
-        word.store((((word.load(std::memory_order_relaxed) >> 8) + 1u) << 8) |
-                   static_cast<uint32_t>(n));
+        loopThreads.store(n, std::memory_order_relaxed);
+        state.store(static_cast<uint64_t>(id) << 32);
+        word.store(id);
         // A thread is counted awake from the moment it is woken (all sleepers are).
         bool sleeping = false;
         const int count = started.load();
@@ -221,24 +221,32 @@ public:
             if (asleep[i].v.load() && asleep[i].v.exchange(false)) sleeping = true;
         if (sleeping) Wake(word, INT_MAX);
         body(0);
-        uint32_t left = remaining.load(std::memory_order_acquire);
-        if (left != 0 && !ProcessorsTaken()) {
+        // Closed: a thread that has not joined by now finds nothing left to do and stays out;
+        // the loop waits only for those that have.
+        if (Joined(state.fetch_or(kClosed)) == 0) return;
+        if (!ProcessorsTaken()) {
             const auto until = std::chrono::steady_clock::now() + kJoinSpin;
-            while (left != 0 && std::chrono::steady_clock::now() < until)
-                left = SpinWhile(remaining, left, kJoinSpin);
+            while (Joined(state.load()) != 0 && std::chrono::steady_clock::now() < until) {
+                const uint32_t signal = joinSignal.load();
+                if (Joined(state.load()) != 0) SpinWhile(joinSignal, signal, kJoinSpin);
+            }
         }
-        while (left != 0) {
+        while (Joined(state.load()) != 0) {
             claimantAsleep.store(true);
-            left = remaining.load();
-            if (left != 0) Sleep(remaining, left);
+            const uint32_t signal = joinSignal.load();
+            if (Joined(state.load()) != 0) Sleep(joinSignal, signal);
             claimantAsleep.store(false);
-            left = remaining.load(std::memory_order_acquire);
         }
     }
 
 private:
+    static constexpr uint64_t kClosed = uint64_t{1} << 31;
+    static uint32_t Joined(uint64_t s) { return static_cast<uint32_t>(s & (kClosed - 1)); }
+
     void Main(int me, uint32_t seen)
     {
+        // The last loop this thread joined (or could have).
+        uint32_t last = seen;
         for (;;) {
             uint32_t now = word.load(std::memory_order_acquire);
             if (now == seen && !ProcessorsTaken()) now = SpinWhile(word, seen, kLinger);
@@ -252,18 +260,36 @@ private:
             }
             seen = now;
             if (stopping.load()) return;
-            if (me >= static_cast<int>(now & 0xffu)) continue;
-            (*job.load(std::memory_order_relaxed))(me);
-            if (remaining.fetch_sub(1) == 1 && claimantAsleep.load()) Wake(remaining, 1);
+            // Joins the loop running now, unless it is closed or already joined.
+            uint64_t s = state.load();
+            bool joined = false;
+            while (!(s & kClosed) && static_cast<uint32_t>(s >> 32) != last)
+                if (state.compare_exchange_weak(s, s + 1)) {
+                    joined = true;
+                    break;
+                }
+            if (!joined) continue;
+            last = static_cast<uint32_t>(s >> 32);
+            if (me < loopThreads.load(std::memory_order_relaxed))
+                (*job.load(std::memory_order_relaxed))(me);
+            const uint64_t left = state.fetch_sub(1) - 1;
+            if ((left & kClosed) && Joined(left) == 0) {
+                joinSignal.fetch_add(1);
+                if (claimantAsleep.load()) Wake(joinSignal, 1);
+            }
         }
     }
 
-    // The number of the loop times 256 plus its thread count.
+    // The number of the loop, changed for each: team threads wait for it to change.
     std::atomic<uint32_t> word{0};
-    // Team threads of the loop still at work.
-    std::atomic<uint32_t> remaining{0};
+    // The loop's number (high 32 bits), whether it is closed to threads that have not joined
+    // yet (kClosed) and how many have joined and not finished (the rest).
+    std::atomic<uint64_t> state{kClosed};
+    // Changed by the last thread to finish a closed loop, for a claimant asleep until then.
+    std::atomic<uint32_t> joinSignal{0};
     std::atomic<bool> claimantAsleep{false};
     std::atomic<const std::function<void(int)>*> job{nullptr};
+    std::atomic<int> loopThreads{0};
     std::atomic<int> started{0};
     // Per team thread (from 1), whether it sleeps in the system; each on a cache line of its own.
     struct alignas(64) Flag {

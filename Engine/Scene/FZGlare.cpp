@@ -8,6 +8,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ClampedInt.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
@@ -301,10 +305,17 @@ void FZGlare::AddRow(const FDib& glare, int y, int x0, int x1, FDib& out)
     const uchar* g = glare.GetData() +
                      static_cast<size_t>(y) * static_cast<size_t>(glare.GetStride()) +
                      static_cast<size_t>(x0) * 3u;
-    for (int x = x0; x <= x1; ++x, p += 3, g += 3) {
-        if (!(g[0] | g[1] | g[2])) continue;
-        for (int c = 0; c < 3; ++c) p[c] = static_cast<uchar>(std::min(255, p[c] + g[c]));
+    // Byte by byte, each saturating at 255: sixteen at a time where the processor can.
+    const size_t n = x1 >= x0 ? static_cast<size_t>(x1 - x0 + 1) * 3u : 0u;
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_adds_epu8(a, b));
     }
+#endif
+    for (; i < n; ++i) p[i] = static_cast<uchar>(std::min(255, p[i] + g[i]));
 }
 
 int FZGlare::Begin(int width, int height, float** brightness, const FDib& picture, FRect rect,
