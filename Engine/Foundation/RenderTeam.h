@@ -1,0 +1,49 @@
+// The render threads: the team that the renderer's loops run on, and the look at the machine's
+// load that tells the team's threads whether to stay awake between loops. For the engine's own
+// sources.
+#pragma once
+
+#include <functional>
+
+// One loop of work at a time over the calling thread and threads of a team kept for the purpose.
+// The team's threads stay awake for a moment after a loop while the machine has processors to
+// spare, so that the next loop, mostly a fraction of a millisecond later and while a part is
+// dragged a few milliseconds later, starts at once: a thread woken from sleep costs a loop anything
+// from tens of microseconds to milliseconds. While other programs keep every processor busy they
+// sleep at once, so that they never take the time that the threads still at work need.
+class RenderTeamLoop {
+public:
+    // Claims up to threads - 1 of the team's threads, starting them on first use. One loop at a
+    // time: while another loop holds the team (on any thread, this loop's own body included),
+    // the claim has no team threads and the loop runs on the calling thread alone.
+    explicit RenderTeamLoop(int threads);
+    ~RenderTeamLoop();
+    RenderTeamLoop(const RenderTeamLoop&) = delete;
+    RenderTeamLoop& operator=(const RenderTeamLoop&) = delete;
+    // The threads of the loop, the calling thread included; at most the threads asked for.
+    int Threads() const { return threads; }
+    // Runs body(0) on the calling thread and body(me) for me from 1 to Threads() - 1 on the
+    // team's threads side by side, each at most once, and returns when all that started have
+    // returned. A team thread that has not started by the time body(0) returns is left out (one
+    // that the system wakes late, or keeps waiting while other programs run, holds up no loop),
+    // so the bodies share the work out as they go and body(0) alone can finish it. body must
+    // not throw.
+    void Run(const std::function<void(int)>& body);
+
+private:
+    int threads = 1;
+    bool claimed = false;
+};
+
+// Whether a loop of the team is running: loops made meanwhile run on one thread.
+bool RenderTeamBusy();
+
+// The most threads a loop ever runs on, the calling thread included.
+constexpr int kMostRenderThreads = 255;
+
+// The processors this program may run on.
+int RenderProcessors();
+// Whether threads of other programs (or other threads of this one) are ready to run on every
+// processor besides the calling thread and the team's threads that are awake: the system's count
+// of runnable threads, looked at once every 20 ms.
+bool ProcessorsTaken();
