@@ -212,12 +212,10 @@ public:
         // Closed: a thread that has not joined by now finds nothing left to do and stays out;
         // the loop waits only for those that have.
         if (Joined(state.fetch_or(kClosed)) == 0) return;
+        // joinSignal changes once, when the last of them finishes.
         if (!ProcessorsTaken()) {
-            const auto until = std::chrono::steady_clock::now() + kJoinSpin;
-            while (Joined(state.load()) != 0 && std::chrono::steady_clock::now() < until) {
-                const uint32_t signal = joinSignal.load();
-                if (Joined(state.load()) != 0) SpinWhile(joinSignal, signal, kJoinSpin);
-            }
+            const uint32_t signal = joinSignal.load();
+            if (Joined(state.load()) != 0) SpinWhile(joinSignal, signal, kJoinSpin);
         }
         while (Joined(state.load()) != 0) {
             claimantAsleep.store(true);
