@@ -332,10 +332,15 @@ BENCHMARK(BM_RenderPartUpdate)
     ->UseManualTime();
 
 // The update rectangle of part 6 beside the others on one thread and on every processor, side
-// by side in one run: each iteration renders the rectangle eight times and then the whole sheet
-// once, on one thread and on all of them. share_1 and share_all are the rectangle's time over its
-// area's share of the whole render on the same threads; speedup is the rectangle's time on one
-// thread over its time on all. Args: sheet width and height, busy loops (0 or 1).
+// by side in one run: each iteration renders the rectangle nine times and then the whole sheet
+// once, on one thread and on all of them. The first rectangle after a change of thread count is
+// timed on its own (first_rect_us): on all threads it finds the render threads and their
+// processors asleep after the one-thread half, and a sleeping processor can take a good part of a
+// millisecond to wake; the whole sheet, rendered after the rectangles, never does. rect_us,
+// share_1 and share_all come from the next eight: the rectangle's time, and its time over its
+// area's share of the whole render on the same threads, as while a part is dragged; speedup is the
+// rectangle's time on one thread over its time on all. Args: sheet width and height, busy loops
+// (0 or 1).
 void BM_PartUpdateSpeedup(benchmark::State& state)
 {
     const int W = static_cast<int>(state.range(0)), H = static_cast<int>(state.range(1));
@@ -346,17 +351,21 @@ void BM_PartUpdateSpeedup(benchmark::State& state)
     r.IntersectBounds(0, 0, W - 1, H - 1);
     const auto load = LoadFor(state, state.range(2));
     constexpr int kRects = 8;
-    double rectSeconds[2] = {0.0, 0.0}, fullSeconds[2] = {0.0, 0.0};  // all, one
+    // All threads, one thread.
+    double firstSeconds[2] = {0.0, 0.0}, rectSeconds[2] = {0.0, 0.0}, fullSeconds[2] = {0.0, 0.0};
     OneAndAll(state, [&](int threads) {
         SetRenderThreadCount(threads);
         const auto t0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < kRects; ++k) benchmark::DoNotOptimize(scene->RenderRect(r));
+        benchmark::DoNotOptimize(scene->RenderRect(r));
         const auto t1 = std::chrono::steady_clock::now();
+        for (int k = 0; k < kRects; ++k) benchmark::DoNotOptimize(scene->RenderRect(r));
+        const auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(scene->Render());
         benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        rectSeconds[threads] += std::chrono::duration<double>(t1 - t0).count();
-        fullSeconds[threads] += std::chrono::duration<double>(t2 - t1).count();
+        const auto t3 = std::chrono::steady_clock::now();
+        firstSeconds[threads] += std::chrono::duration<double>(t1 - t0).count();
+        rectSeconds[threads] += std::chrono::duration<double>(t2 - t1).count();
+        fullSeconds[threads] += std::chrono::duration<double>(t3 - t2).count();
     });
     const double n = static_cast<double>(state.iterations());
     const double areaShare = static_cast<double>(r.right - r.left + 1) * (r.bottom - r.top + 1) /
@@ -364,6 +373,7 @@ void BM_PartUpdateSpeedup(benchmark::State& state)
     const char* names[2] = {"all", "1"};
     for (int t = 0; t < 2; ++t) {
         const double rect = rectSeconds[t] / (n * kRects), full = fullSeconds[t] / n;
+        state.counters[std::string("first_rect_us_") + names[t]] = firstSeconds[t] / n * 1e6;
         state.counters[std::string("rect_us_") + names[t]] = rect * 1e6;
         state.counters[std::string("full_us_") + names[t]] = full * 1e6;
         state.counters[std::string("share_") + names[t]] = rect / (full * areaShare);
