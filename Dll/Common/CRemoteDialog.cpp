@@ -1,7 +1,6 @@
 #include "CRemoteDialog.h"
 
 #include "DllMessages.h"
-#include "FPathName.h"
 #include "SysApi.h"
 #include "WindowHelpers.h"
 
@@ -51,13 +50,10 @@ void CRemoteDialog::SendRequest(const char* key)
 
 CString CRemoteDialog::SettingsPath() const
 {
-    char exe[4096] = {};
-    if (GetModuleFileNameA(nullptr, exe, sizeof(exe)) == 0) return CString(m_settingsFile ? m_settingsFile : "");
-    FPathName path(exe);
-    std::vector<char> dir(std::strlen(exe) + 1, '\0');
-    if (!path.GetDirectory(dir.data())) dir[0] = '\0';
+    // Held in a string: a long program folder must not send the settings elsewhere.
+    const std::string dir = GetExecutableDirectory();
     CString full;
-    full.Format("%s/%s", dir.data(), m_settingsFile ? m_settingsFile : "");
+    full.Format("%s/%s", dir.c_str(), m_settingsFile ? m_settingsFile : "");
     return full;
 }
 

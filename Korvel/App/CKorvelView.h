@@ -124,6 +124,9 @@ public:
     // Closes the journal's open group; a recording that failed is shown once and the journal
     // starts again from the document as it is, so no undo crosses an incomplete group.
     void EndRecording();
+    // A journal write that failed: memory is the engine's message, anything else says that the
+    // undo record, not the document, could not be written.
+    void ShowJournalFailure(int code);
     // The combine window's start (1) and cancel (0) requests; always 0.
     LRESULT OnCombinePartsMessage(WPARAM wParam, LPARAM lParam);
     void OnCombineParts();
@@ -285,6 +288,9 @@ public:
 
     // ---- state (initial values as the constructor sets them)
     std::unique_ptr<FUndoList> journal;
+    // 1 while the journal holds no starting group because its last start could not be written:
+    // an undo then has nothing to go back to for that reason, not for want of edits.
+    int journalStartFailed = 0;
     int modified = 0;
     std::unique_ptr<char[]> path;
     std::unique_ptr<FZScene> scene;

@@ -28,6 +28,7 @@ namespace {
 const char kBitmapFilter[] = "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|すべてのﾌｧｲﾙ (*.*)|*.*||";
 const char kPartFilter[] = "ﾊﾟｰﾂﾌﾌｧｲﾙ (*.kvp)|*.kvp|すべてのﾌｧｲﾙ (*.*)|*.*||";
 const char kPartSaveFilter[] = "ﾊﾟｰﾂﾌｧｲﾙ (*.kvp)|*.kvp|すべてのﾌｧｲﾙ (*.*)|*.*||";
+const char kPartNotMade[] = "ﾊﾟｰﾂを作成できませんでした。";
 
 // Picture parts: this colour is cut out, and text and picture parts get the attribute colour.
 const unsigned char kKeyColor[3] = {254, 254, 254};
@@ -117,15 +118,22 @@ void CKorvelView::OnPartNewText()
     if (decks.DDText_GetTextColor) decks.DDText_GetTextColor(textColor);
     if (decks.DDText_GetBackgroundColor) decks.DDText_GetBackgroundColor(backColor);
     FDib picture;
+    int made = 0;
     {
         CClientDC dc(this);
-        // A picture that cannot be made (a size beyond the pixel budget included) ends quietly.
-        if (picture.CreateFromText(&dc, text, font, vertical, spacing, textColor, backColor, 2) != 0)
-            return;
+        made = picture.CreateFromText(&dc, text, font, vertical, spacing, textColor, backColor, 2);
+    }
+    // A text that cannot be drawn (a size beyond the largest part included) says why; the status
+    // bar no longer claims that work goes on.
+    if (made != 0) {
+        ShowErrorMessage(this, made < 0 ? made : -1);
+        Finish(kPartNotMade);
+        return;
     }
     const int index = AddPictureAsPart(picture);
     if (index < 0) {
-        MessageBox("ﾊﾟｰﾂを作成できませんでした。", nullptr, MB_OK);
+        MessageBox(kPartNotMade, nullptr, MB_OK);
+        Finish(kPartNotMade);
         return;
     }
     FZPart& part = *scene->GetPart(index);
@@ -209,7 +217,7 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
     StopCombinePicking();
     const int index = AddPictureAsPart(picture);
     if (index < 0) {
-        MessageBox("ﾊﾟｰﾂを作成できませんでした。", nullptr, MB_OK);
+        MessageBox(kPartNotMade, nullptr, MB_OK);
         return;
     }
     StartTimedStatus("処理中...");

@@ -25,6 +25,11 @@
 
 namespace {
 
+// The journal's state files are written beside the program; a full disk or a file-size limit
+// stops them while the document itself is whole.
+const char kJournalNotWritten[] =
+    "Undoﾘｽﾄのﾌｧｲﾙに書き込めませんでした。文書はそのままですが、ここまでの操作は元に戻せません。";
+
 // The keys of each remote, in the order they are compared; a null key ends a list.
 const CKorvelView::RequestKey kModelingKeys[] = {
     {"flat", &CKorvelView::FlattenPart},
@@ -127,10 +132,19 @@ void CKorvelView::EndRecording()
     if (!journal) return;
     const int code = journal->EndGroup();
     if (code >= 0) return;
-    ShowErrorMessage(this, code);
+    ShowJournalFailure(code);
     const int selected = selection ? selection->GetSelectedIndex() : -1;
     // A restart that fails as well has nothing new to say: the message was shown.
-    journal->Restart(scene.get(), selected);
+    journalStartFailed = journal->Restart(scene.get(), selected) < 0 ? 1 : 0;
+}
+
+void CKorvelView::ShowJournalFailure(int code)
+{
+    if (code == -2) {
+        ShowErrorMessage(this, code);
+        return;
+    }
+    MessageBox(kJournalNotWritten, nullptr, MB_OK);
 }
 
 LRESULT CKorvelView::OnTextureChanged(WPARAM, LPARAM)

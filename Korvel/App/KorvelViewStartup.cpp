@@ -22,6 +22,7 @@
 #include <climits>
 #include <cstdio>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -142,9 +143,15 @@ void CKorvelView::HandSceneToRemotes()
 void CKorvelView::ReplaceJournal()
 {
     journal.reset();
-    char directory[1024];
-    std::snprintf(directory, sizeof directory, "%s/Temp", ProgramDirectory().c_str());
-    journal.reset(new (std::nothrow) FUndoList(directory));
+    // However long the program's folder, the journal works in its Temp folder and nowhere else.
+    std::string directory;
+    try {
+        directory = ProgramDirectory() + "/Temp";
+    } catch (const std::bad_alloc&) {
+        ShowErrorMessage(this, -2);
+        return;
+    }
+    journal.reset(new (std::nothrow) FUndoList(directory.c_str()));
     if (!journal) {
         ShowErrorMessage(this, -2);
         return;
@@ -157,7 +164,8 @@ void CKorvelView::RestartJournal()
     if (!journal) return;
     const int selected = selection ? selection->GetSelectedIndex() : -1;
     const int code = journal->Restart(scene.get(), selected);
-    if (code < 0) ShowErrorMessage(this, code);
+    journalStartFailed = code < 0 ? 1 : 0;
+    if (code < 0) ShowJournalFailure(code);
 }
 
 std::string CKorvelView::SettingsPath() const

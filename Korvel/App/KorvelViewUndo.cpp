@@ -38,7 +38,11 @@ void CKorvelView::StepJournal(bool forward)
     ShowStatus(forward ? "処理中..." : "処理中..");
     BeginWaitCursor();
     const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());
-    if (code != 0) {
+    if (code == -11 && journalStartFailed) {
+        // Nothing to go back to because the journal could not write its start, not because
+        // nothing was done.
+        MessageBox("Undoﾘｽﾄのﾌｧｲﾙに書き込めなかったため、元に戻せません。", nullptr, MB_OK);
+    } else if (code != 0) {
         // The journal checked the whole group first: the document is as it was.
         ShowErrorMessage(this, code);
     } else {

@@ -1,11 +1,13 @@
 #include "KorvelHarness.h"
 
 #include "FDib.h"
+#include "FileSizeLimit.h"
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "PipeGuard.h"
 #include "PlatformHooks.h"
+#include "ProgramDirectory.h"
 #include "WinDrop.h"
 #include "WinInput.h"
 
@@ -26,6 +28,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -147,6 +150,84 @@ TEST_F(KorvelFileSizeLimitTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified
     EXPECT_EQ(view->modified, 1);
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(BoxTexts()[0], "ﾌｧｲﾙにﾃﾞｰﾀを書き込めませんでした。");
+}
+
+// A document opened while the journal cannot write its starting state (a file-size limit, as a
+// full disk): the document opens whole, the message blames the undo record and not the document,
+// and an undo later says why there is nothing to go back to.
+TEST_F(KorvelViewFileTest, AJournalThatCannotRecordAnOpenedDocumentBlamesTheUndoRecord)
+{
+    {
+        FZScene scene;
+        const float red[3] = {1.0f, 0.0f, 0.0f};
+        ASSERT_EQ(scene.CreateWithSheet(200, 150, red), 0);
+        ASSERT_EQ(scene.Save(PathOf("large.kv").c_str()), 0);
+    }
+    view->modified = 0;
+    files.Answer("large.kv");
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(Command(ID_FILE_OPEN));
+    }
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 200);
+    EXPECT_EQ(view->scene->GetHeight(), 150);
+    ASSERT_NE(view->GetPath(), nullptr);
+    EXPECT_EQ(std::string(view->GetPath()), PathOf("large.kv"));
+    EXPECT_EQ(view->modified, 0);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Undoﾘｽﾄのﾌｧｲﾙに書き込めませんでした。文書はそのままですが、"
+                                       "ここまでの操作は元に戻せません。"});
+
+    // An undo has nothing to go back to, and says why.
+    view->UndoDocument();
+    ASSERT_EQ(BoxTexts().size(), 2u);
+    EXPECT_EQ(BoxTexts()[1], "Undoﾘｽﾄのﾌｧｲﾙに書き込めなかったため、元に戻せません。");
+    EXPECT_EQ(view->scene->GetWidth(), 200);
+}
+
+// However long the program's folder, the journal works in the Temp folder inside it: a fixed
+// buffer once cut the path back to the parent folder, where the journal then removed a file named
+// like its own and wrote its states.
+class KorvelLongFolderTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+};
+
+TEST_F(KorvelLongFolderTest, TheJournalWorksInsideAProgramFolderLongerThanAKilobyte)
+{
+    // The parent is 1,023 bytes long and the program folder 1,031, as in the report.
+    std::string parent = dir;
+    while (parent.size() < 1023) {
+        const size_t room = 1023 - parent.size() - 1;
+        parent += "/" + std::string(std::min<size_t>(room, 200), 'p');
+    }
+    ASSERT_EQ(parent.size(), 1023u);
+    const std::string program = parent + "/korvel1";
+    ASSERT_EQ(program.size(), 1031u);
+    std::error_code error;
+    ASSERT_TRUE(std::filesystem::create_directories(program, error)) << error.message();
+    const std::string decoy = parent + "/12_34.undo";
+    {
+        std::ofstream out(decoy, std::ios::binary);
+        out << "a file of the user's";
+    }
+    SetProgramDirectory(program);
+    Start();
+    ASSERT_NE(view->journal, nullptr);
+    EXPECT_EQ(view->journal->GetDirectoryStatus(), 0);
+    const std::string journalDir = view->journal->GetDirectory();
+    EXPECT_EQ(journalDir.rfind(program + "/Temp", 0), 0u) << journalDir;
+    EXPECT_TRUE(std::filesystem::exists(decoy));
+    // Every state file the start wrote lies in the program's Temp folder.
+    int states = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".undo" || entry.path() == decoy) continue;
+        ++states;
+        EXPECT_EQ(entry.path().string().rfind(program + "/Temp/", 0), 0u) << entry.path();
+    }
+    EXPECT_GT(states, 0);
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(KorvelViewFileTest, FilesThatAreNoDocumentsAreRefusedAndTheDocumentIsKept)

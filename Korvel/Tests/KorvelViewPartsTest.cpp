@@ -307,15 +307,19 @@ TEST_F(KorvelViewPartsTest, ATextPartCastsItsShadowAsFarAsTheLightAndTheDistance
 
 TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)
 {
+    // A run the user ended says nothing; a text too large to become a part says why, and the
+    // status bar no longer shows the work as going on.
     struct Case {
         const char* name;
         int result;
         const char* text;
         int height;
+        const char* box;  // null: no message
     } cases[] = {
-        {"cancelled", IDCANCEL, "Ab", -40},
-        {"empty text", IDOK, "", -40},
-        {"beyond the pixel budget", IDOK, "Ab", -300000},
+        {"cancelled", IDCANCEL, "Ab", -40, nullptr},
+        {"empty text", IDOK, "", -40, nullptr},
+        {"beyond the largest part", IDOK, "Ab", -300000, "最大値を超えています。"},
+        {"the largest size a field takes", IDOK, "Ab", 2147483647, "最大値を超えています。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,9 +327,19 @@ TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)
         textRun.text = c.text;
         textRun.height = c.height;
         const State before = Now();
+        const size_t shown = boxes.Shown().size();
+        statuses.clear();
         ASSERT_TRUE(Command(ID_PART_NEW_TEXT));
         EXPECT_EQ(Now(), before);
-        EXPECT_TRUE(boxes.Shown().empty());
+        if (c.box) {
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            ExpectBox(c.box);
+            ASSERT_FALSE(statuses.empty());
+            EXPECT_EQ(statuses.back().rfind("ﾊﾟｰﾂを作成できませんでした。 処理時間", 0), 0u)
+                << statuses.back();
+        } else {
+            EXPECT_EQ(boxes.Shown().size(), shown);
+        }
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
 }

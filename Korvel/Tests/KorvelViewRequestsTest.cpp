@@ -219,7 +219,9 @@ TEST_F(KorvelViewRequestsTest, AJournalFailureIsShownOnceAndTheJournalStartsAgai
         coretest::FileSizeLimit full(0);
         EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
     }
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetErrorMessageText(-7)});
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Undoﾘｽﾄのﾌｧｲﾙに書き込めませんでした。文書はそのままですが、"
+                                       "ここまでの操作は元に戻せません。"});
     EXPECT_EQ(view->journal->GetGroup(), 0);
     EXPECT_TRUE(LastStatusIsTheEnd());
     EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);

@@ -407,30 +407,42 @@ std::string& ExecutablePathOverride()
 
 void SetExecutablePathOverride(const char* path) { ExecutablePathOverride() = path ? path : ""; }
 
+namespace {
+
+// The executable's full path, however long; empty when the system does not tell it.
+std::string ExecutablePath()
+{
+    const std::string& forced = ExecutablePathOverride();
+    if (!forced.empty()) return forced;
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n <= 0) return std::string();
+        // A link that fills the buffer may have been cut: read it again with more room.
+        if (static_cast<size_t>(n) < path.size()) {
+            path.resize(static_cast<size_t>(n));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace
+
 DWORD GetModuleFileNameA(void* module, char* buffer, DWORD size)
 {
     if (module != nullptr || !buffer || size == 0) return 0;
-    char path[PATH_MAX];
-    ssize_t n = 0;
-    const std::string& forced = ExecutablePathOverride();
-    if (!forced.empty() && forced.size() < sizeof(path)) {
-        std::memcpy(path, forced.data(), forced.size());
-        n = static_cast<ssize_t>(forced.size());
-    } else {
-        n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    }
-    if (n <= 0) return 0;
-    const DWORD copy = static_cast<DWORD>(n) < size - 1 ? static_cast<DWORD>(n) : size - 1;
-    std::memcpy(buffer, path, copy);
+    const std::string path = ExecutablePath();
+    if (path.empty()) return 0;
+    const DWORD copy = path.size() < size - 1 ? static_cast<DWORD>(path.size()) : size - 1;
+    std::memcpy(buffer, path.data(), copy);
     buffer[copy] = '\0';
     return copy;
 }
 
 std::string GetExecutableDirectory()
 {
-    char path[PATH_MAX];
-    if (GetModuleFileNameA(nullptr, path, sizeof(path)) == 0) return ".";
-    std::string s(path);
+    const std::string s = ExecutablePath();
     const size_t slash = s.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
