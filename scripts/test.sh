@@ -6,8 +6,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh"
 
 build="${KORVEL_TEST_BUILD:-$here/build/test}"
-# ccache keeps compiled objects between builds of any checkout on this machine.
+# ccache keeps compiled objects between builds of any checkout on this machine: paths are taken
+# relative to the checkout, and the build folder's own path is left out of the debug information's
+# key, so that a clone in another folder finds the objects another checkout compiled.
 export CCACHE_BASEDIR="$here"
+export CCACHE_NOHASHDIR=true
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_SANITIZE=ON \
       -DKORVEL_TESTS=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build" --parallel "$(nproc)"
