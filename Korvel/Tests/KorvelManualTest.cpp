@@ -100,6 +100,21 @@ std::vector<std::string> UnknownNames(const std::string& html, const std::set<st
     return unknown;
 }
 
+// The texts an HTML text puts in corner brackets 「」 (messages, terms), in order.
+std::vector<std::string> BracketedTexts(const std::string& html)
+{
+    static const std::string open = "「", close = "」";
+    std::vector<std::string> texts;
+    for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+        at += open.size();
+        const size_t end = html.find(close, at);
+        if (end == std::string::npos) break;
+        texts.push_back(html.substr(at, end - at));
+        at = end;
+    }
+    return texts;
+}
+
 TEST(ManualMarkup, QuotedNamesAreTheContentsOfTheUiSpans)
 {
     const struct {
@@ -120,6 +135,13 @@ TEST(ManualMarkup, QuotedNamesAreTheContentsOfTheUiSpans)
         {"<span>影</span><span class=\"note\">光源</span><kbd>Space</kbd>", {}},
     };
     for (const auto& row : rows) EXPECT_EQ(QuotedNames(row.html), row.names) << row.html;
+}
+
+TEST(ManualMarkup, BracketedTextsAreTheContentsOfTheCornerBrackets)
+{
+    EXPECT_EQ(BracketedTexts("<p>「ﾊﾟｰﾂは選択されていません。」と「更新」</p>「閉じていない"),
+              (std::vector<std::string>{"ﾊﾟｰﾂは選択されていません。", "更新"}));
+    EXPECT_TRUE(BracketedTexts("<p>なし</p>").empty());
 }
 
 TEST(ManualMarkup, CaptionsReadAsTheScreenShowsThem)
@@ -296,6 +318,19 @@ TEST_F(KorvelManualTest, EveryNameTheManualQuotesIsATextOfTheProgram)
     for (const std::string& name : UnknownNames(manual, texts))
         ADD_FAILURE() << "the manual quotes 「" << name
                       << "」, which no window, page, menu or tool bar tip of the program shows";
+
+    // A control's name written like a message, in corner brackets, is not marked as one.
+    for (const std::string& text : BracketedTexts(manual))
+        if (texts.count(text))
+            ADD_FAILURE() << "the manual writes 「" << text
+                          << "」, a name the program shows, without its markup";
+    // Every mark of a name is one the test reads.
+    size_t marks = 0;
+    for (size_t at = manual.find("\"ui\""); at != std::string::npos;
+         at = manual.find("\"ui\"", at + 1))
+        ++marks;
+    EXPECT_EQ(marks, QuotedNames(manual).size())
+        << "a name is marked otherwise than <span class=\"ui\">";
 
     // Each way of gathering found what only it can find: a caption a window sets while it is used,
     // an item of a menu a remote control opens, an entry of a list on a page, a tool bar tip.
