@@ -7,16 +7,7 @@
 // run time from the program started with all its libraries beside it, as a person finds them: the
 // remote controls and the combine window are shown from the menus and every page of theirs is
 // brought up by clicks.
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "KorvelHarness.h"
 
 #include "CComboBox.h"
 #include "CListBox.h"
@@ -25,8 +16,19 @@
 #include "ControlTour.h"
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
-#include "KorvelHarness.h"
 #include "KorvelIds.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
