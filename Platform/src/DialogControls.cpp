@@ -668,7 +668,11 @@ std::unique_ptr<CWnd> CreateScrollBar(const DialogItem& item, QWidget* parent)
     bar->setPageStep(2);
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->installEventFilter(new ScrollKeys(bar));
+    // Where the thumb was last tracked to; a press on the thumb starts it where the bar stands, so
+    // that a press and release without a move reports the position the bar already has.
     auto lastTrack = std::make_shared<int>(0);
+    QObject::connect(bar, &QAbstractSlider::sliderPressed, bar,
+                     [bar, lastTrack]() { *lastTrack = bar->value(); });
     // The bar moves only where the parent puts it (SetScrollPos), as the window system's bars do.
     QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, lastTrack](int action) {
         if (action == QAbstractSlider::SliderNoAction) return;
