@@ -243,6 +243,26 @@ TEST(MouseRoutingTest, EnterInAnOpenDropDownListOnlyChoosesTheEntry)
     EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"list", "window 1", "ok"}));
 }
 
+TEST(MouseRoutingTest, EveryChoiceFromTheOpenedListNotifiesAlsoOfTheEntryShown)
+{
+    Shown s;
+    auto* list = static_cast<CComboBox*>(s.dialog.GetDlgItem(IDC_LIST));
+    struct Case {
+        int chosen;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {{0, {"list"}},  // "small", shown from the start
+                          {2, {"list", "list"}},
+                          {2, {"list", "list", "list"}}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ChooseFromOpenedList(list, c.chosen));
+        EXPECT_EQ(list->GetCurSel(), c.chosen);
+        EXPECT_EQ(s.dialog.log, c.log) << c.chosen;
+    }
+    list->SetCurSel(1);  // the code's choice tells nothing
+    EXPECT_EQ(s.dialog.log.size(), 3u);
+}
+
 // A plain top-level window of a given frame rectangle.
 class PlainWindow : public CWnd {
 public:

@@ -599,7 +599,10 @@ std::unique_ptr<CWnd> CreateCombo(const DialogItem& item, QWidget* parent)
         QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box,
                          [box](const QString&) { NotifyParent(Owner(box), CBN_EDITCHANGE); });
     }
-    QObject::connect(box, &QComboBox::currentIndexChanged, box,
+    // Every choice the user makes tells the parent, also a choice from the opened list of the entry
+    // the box already shows: handlers take it as a request to apply that entry. Changes the code
+    // makes (SetCurSel) tell nothing.
+    QObject::connect(box, &QComboBox::activated, box,
                      [box](int) { NotifyParent(Owner(box), CBN_SELCHANGE); });
     SetTextHooks(
         combo.get(), [box]() { return box->currentText().toStdString(); },
