@@ -211,8 +211,8 @@ QStyle* CheckMarkStyle()
 constexpr const char* kKeyboardCuesProperty = "korvelKeyboardCues";
 
 // The window system keeps focus marks hidden until the keyboard is used: once a key has moved the
-// focus inside a window (Tab, the arrows of a group, a mnemonic), the window shows where the focus
-// is from then on; focus that a click moves shows nothing.
+// focus inside a window (Tab, the arrows of a group), the window shows where the focus is from then
+// on; focus that a click moves shows nothing.
 class KeyboardCues : public QObject {
 public:
     static void Install()
