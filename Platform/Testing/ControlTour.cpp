@@ -6,11 +6,16 @@
 #include "../src/WindowInternal.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -142,6 +147,67 @@ CWnd* WindowAtPoint(CWnd* window, POINT point)
 CWnd* ClickAtPoint(CWnd* window, POINT point) { return CWnd::FromHandle(ClickAt(window, point)); }
 
 CWnd* ClickAtCentre(CWnd* control) { return ClickAtPoint(control, CentreInTopLevel(control)); }
+
+void DragAtPoints(CWnd* window, POINT from, POINT to)
+{
+    QWidget* top = TopLevelOf(window);
+    QPointer<QWindow> handle = top && top->isVisible() ? top->windowHandle() : nullptr;
+    if (!handle) return;
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
+    // Through the half-way point, as a hand moves, so that a move is never one jump.
+    if (handle) QTest::mouseMove(handle, QPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+    if (handle) QTest::mouseMove(handle, QPoint(to.x, to.y));
+    if (handle) QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
+    ProcessEvents();
+}
+
+POINT ThumbCentreInTopLevel(CWnd* bar)
+{
+    auto* widget = qobject_cast<QScrollBar*>(bar ? bar->GetWidget() : nullptr);
+    if (!widget) return POINT{0, 0};
+    QStyleOptionSlider option;
+    option.initFrom(widget);
+    option.subControls = QStyle::SC_All;
+    option.orientation = widget->orientation();
+    option.minimum = widget->minimum();
+    option.maximum = widget->maximum();
+    option.sliderPosition = widget->sliderPosition();
+    option.sliderValue = widget->value();
+    option.singleStep = widget->singleStep();
+    option.pageStep = widget->pageStep();
+    option.upsideDown = widget->invertedAppearance();
+    if (widget->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    const QRect thumb = widget->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                        QStyle::SC_ScrollBarSlider, widget);
+    const QPoint p = widget->mapTo(widget->window(), thumb.center());
+    return POINT{p.x(), p.y()};
+}
+
+bool ChooseFromOpenedList(CWnd* combo, int index)
+{
+    auto* box = qobject_cast<QComboBox*>(combo ? combo->GetWidget() : nullptr);
+    QWidget* top = box ? box->window() : nullptr;
+    if (!top || !top->windowHandle() || index < 0 || index >= box->count()) return false;
+    const POINT centre = CentreInTopLevel(combo);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(centre.x, centre.y));
+    ProcessEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup || !popup->windowHandle() || !box->view()->isVisible()) return false;
+    // The opened list takes no release for a double click's time after the press that opened
+    // it; a person's second click comes later than that.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QAbstractItemView* view = box->view();
+    const QModelIndex entry = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+    view->scrollTo(entry);
+    ProcessEvents();
+    const QRect rect = view->visualRect(entry);
+    if (rect.isEmpty()) return false;
+    const QPoint at = view->viewport()->mapTo(popup, rect.center());
+    QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    ProcessEvents();
+    return QApplication::activePopupWidget() == nullptr;
+}
 
 std::vector<CWnd*> ShownControls(CWnd* dialog, bool includePages)
 {

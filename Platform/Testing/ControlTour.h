@@ -33,6 +33,18 @@ CWnd* ClickAtPoint(CWnd* window, POINT point);
 // A left click at the centre of control, delivered to its top-level window (ClickAtPoint).
 CWnd* ClickAtCentre(CWnd* control);
 
+// A press at from, a move to to and a release there (client coordinates of window's top-level
+// window), delivered to the top-level window as the window system delivers a drag.
+void DragAtPoints(CWnd* window, POINT from, POINT to);
+
+// The centre of a scroll bar's thumb in the client coordinates of its top-level window.
+POINT ThumbCentreInTopLevel(CWnd* bar);
+
+// Chooses entry index of a drop-down list as a person does: a click on the box opens its list, a
+// click on the entry in the opened list chooses it. False when the list did not open or does not
+// hold the entry.
+bool ChooseFromOpenedList(CWnd* combo, int index);
+
 // The shown controls of dialog, pages excluded, and with includePages also those of every page shown
 // inside it (at any depth), in creation order; statics and group boxes included. Disabled controls
 // are listed too.

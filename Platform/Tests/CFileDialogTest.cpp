@@ -3,20 +3,31 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <sys/time.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "CFileDialog.h"
 #include "CommonDialogScripts.h"
+#include "DialogDriver.h"
 #include "PlatformTesting.h"
 #include "WinFiles.h"
 
@@ -256,6 +267,88 @@ TEST_F(CFileDialogTest, RealDialogSpeaksJapanese)
     EXPECT_NE(labels["fileNameLabel"].find("ファイル"), std::string::npos) << labels["fileNameLabel"];
     EXPECT_NE(labels["fileTypeLabel"].find("ファイルの種類"), std::string::npos) << labels["fileTypeLabel"];
     EXPECT_NE(cancel.find("キャンセル"), std::string::npos) << cancel;
+}
+
+// The detail view under any machine locale: sizes, type names and dates in the program's
+// language, each column wide enough for every text it shows and for its heading, and all of them
+// in sight.
+TEST_F(CFileDialogTest, RealDialogShowsDetailsInJapaneseInColumnsWideEnough)
+{
+    fs::create_directory(m_dir / "sub");
+    std::ofstream(m_dir / "picture.bmp", std::ios::binary) << std::string(89000, 'x');
+    std::ofstream(m_dir / "note.txt") << "abc";
+    // A morning in March, local time: a one-digit hour and day.
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 4;
+    when.tm_hour = 5;
+    when.tm_min = 6;
+    when.tm_isdst = -1;
+    const std::time_t stamp = std::mktime(&when);
+    for (const char* name : {"sub", "picture.bmp", "note.txt"}) {
+        const struct timeval times[2] = {{stamp, 0}, {stamp, 0}};
+        ASSERT_EQ(utimes((m_dir / name).c_str(), times), 0);
+    }
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"sub", {"", "フォルダー", "2026/03/04 5:06"}},
+        {"picture.bmp", {"86.91 KiB", "Windows BMP 画像", "2026/03/04 5:06"}},
+        {"note.txt", {"3 バイト", "平文テキストドキュメント", "2026/03/04 5:06"}},
+    };
+    // The toolkit keeps the dialog's column widths between runs in the user's settings: a
+    // folder of the test's own, so that none from an earlier run are taken over.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(m_dir.string()));
+    std::map<std::string, std::vector<std::string>> shown;
+    std::vector<std::string> clipped;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        // The folder is read in the background: until its three entries have their details.
+        QAbstractItemModel* model = view->model();
+        const auto loaded = [&] {
+            if (model->rowCount(view->rootIndex()) != 3) return false;
+            for (int row = 0; row < 3; ++row) {
+                const QModelIndex date = model->index(row, 3, view->rootIndex());
+                if (date.data().toString().isEmpty()) return false;
+            }
+            return true;
+        };
+        for (int guard = 0; guard < 500 && !loaded(); ++guard) QTest::qWait(10);
+        ProcessEvents();
+        const QFontMetrics metrics(view->font());
+        // The room a cell's text has: its width less the text's margin on either side.
+        const int margin =
+            view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        for (int column = 1; column <= 3; ++column) {
+            const QString heading = model->headerData(column, Qt::Horizontal).toString();
+            if (view->header()->sectionSize(column) < metrics.horizontalAdvance(heading))
+                clipped.push_back("heading " + heading.toStdString());
+        }
+        // All of them in sight, the dates too, without scrolling sideways.
+        const int end = view->header()->sectionViewportPosition(3) + view->header()->sectionSize(3);
+        if (end > view->viewport()->width()) clipped.push_back("past the view's right edge");
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            const std::string name =
+                model->index(row, 0, view->rootIndex()).data().toString().toStdString();
+            for (int column = 1; column <= 3; ++column) {
+                const QString text = model->index(row, column, view->rootIndex()).data().toString();
+                shown[name].push_back(text.toStdString());
+                const int room = view->header()->sectionSize(column) - 2 * margin;
+                if (room < metrics.horizontalAdvance(text))
+                    clipped.push_back(name + " " + text.toStdString());
+            }
+        }
+        dialog->reject();
+    });
+    CFileDialog open(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "すべてのﾌｧｲﾙ (*.*)|*.*||");
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(clipped, std::vector<std::string>{});
 }
 
 TEST(CurrentDirectoryTest, ReadsAndChangesTheProcessDirectory)

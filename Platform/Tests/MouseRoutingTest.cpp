@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,94 @@ TEST(MouseRoutingTest, EnterInAnOpenDropDownListOnlyChoosesTheEntry)
     // With the list closed, Enter is the dialog's again.
     TypeKey(&s.dialog, VK_RETURN);
     EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"list", "window 1", "ok"}));
+}
+
+TEST(MouseRoutingTest, EveryChoiceFromTheOpenedListNotifiesAlsoOfTheEntryShown)
+{
+    Shown s;
+    auto* list = static_cast<CComboBox*>(s.dialog.GetDlgItem(IDC_LIST));
+    struct Case {
+        int chosen;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {{0, {"list"}},  // "small", shown from the start
+                          {2, {"list", "list"}},
+                          {2, {"list", "list", "list"}}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ChooseFromOpenedList(list, c.chosen));
+        EXPECT_EQ(list->GetCurSel(), c.chosen);
+        EXPECT_EQ(s.dialog.log, c.log) << c.chosen;
+    }
+    list->SetCurSel(1);  // the code's choice tells nothing
+    EXPECT_EQ(s.dialog.log.size(), 3u);
+}
+
+// The pixels that differ between two pictures of one control: true when they form a dotted
+// rectangle (every one on the edge of their bounding box, no two next to each other along it),
+// whose box is put in box.
+bool DiffersByADottedRectangle(const QImage& before, const QImage& after, QRect* box)
+{
+    if (before.size() != after.size()) return false;
+    std::vector<QPoint> changed;
+    QRect bounds;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                changed.emplace_back(x, y);
+                bounds |= QRect(x, y, 1, 1);
+            }
+    *box = bounds;
+    if (bounds.width() < 6 || bounds.height() < 6) return false;
+    for (const QPoint& p : changed) {
+        const bool onEdge = p.x() == bounds.left() || p.x() == bounds.right() ||
+                            p.y() == bounds.top() || p.y() == bounds.bottom();
+        if (!onEdge) return false;
+        const bool horizontal = p.y() == bounds.top() || p.y() == bounds.bottom();
+        const QPoint next = horizontal ? p + QPoint(1, 0) : p + QPoint(0, 1);
+        if (std::find(changed.begin(), changed.end(), next) != changed.end()) return false;
+    }
+    // Dots all the way round: about half of the edge's pixels.
+    const int perimeter = 2 * (bounds.width() + bounds.height());
+    return static_cast<int>(changed.size()) * 10 >= perimeter * 4;
+}
+
+// Focus that the keyboard moves shows a dotted mark on push buttons, push-like radio buttons,
+// radio buttons and check boxes; focus that a click gives them shows none. Each control is clicked
+// (the mouse stays on it), then Tab and Shift+Tab bring the focus back to it from the keyboard.
+TEST(MouseRoutingTest, KeyboardFocusShowsADottedMarkAndAClickedFocusNone)
+{
+    struct Case {
+        int id;
+        bool aroundText;  // the mark goes around the text beside the box or circle
+    };
+    const Case cases[] = {{IDC_PAGE_RADIO1, true},
+                          {IDC_BOXED_CHECK, true},
+                          {IDC_MENU_A, false},
+                          {IDC_PAGE_BUTTON, false},
+                          {IDOK, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Shown s;
+        CWnd* control = FindControl(&s.dialog, c.id);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(ClickAtCentre(control), control);
+        ASSERT_EQ(s.FocusId(), c.id);
+        const QImage clicked = control->GetWidget()->grab().toImage();
+        TypeKey(&s.dialog, VK_TAB);
+        ASSERT_NE(s.FocusId(), c.id);
+        TypeKey(&s.dialog, VK_TAB, MK_SHIFT);
+        ASSERT_EQ(s.FocusId(), c.id);
+        const QImage keyed = control->GetWidget()->grab().toImage();
+        QRect box;
+        EXPECT_TRUE(DiffersByADottedRectangle(clicked, keyed, &box))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        const QRect whole = control->GetWidget()->rect();
+        if (c.aroundText) {
+            EXPECT_GE(box.left(), 13);  // right of the 13-pixel box or circle
+        } else {
+            EXPECT_TRUE(whole.adjusted(1, 1, -1, -1).contains(box));  // inside the button's edge
+        }
+    }
 }
 
 // A plain top-level window of a given frame rectangle.

@@ -1,5 +1,6 @@
 // CComboBox: editable (drop-down) or list-only combo boxes, sorted or not. A user's choice
-// notifies the parent with CBN_SELCHANGE, typing with CBN_EDITCHANGE; SetCurSel notifies nothing.
+// notifies the parent with CBN_SELCHANGE, also a choice from the opened list of the entry already
+// shown; typing notifies with CBN_EDITCHANGE; SetCurSel notifies nothing.
 // FindString searches for a prefix from the item after the start index and wraps around.
 #pragma once
 

@@ -4,7 +4,9 @@
 
 #include "WinDef.h"
 
-// Loads the toolkit's Japanese translation into the running application; once per toolkit start.
+// Loads the toolkit's Japanese translation into the running application and makes Japanese the
+// language of what the toolkit writes from the locale (type names of files, sizes); once per
+// toolkit start.
 // AfxWinMain calls it; programs that start the toolkit themselves (tests, screenshots) call it after
 // doing so. FALSE when the toolkit is not running or its translation is not installed.
 BOOL LoadToolkitTranslations();

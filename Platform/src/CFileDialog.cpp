@@ -5,7 +5,12 @@
 #include "CFileDialog.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPointer>
+#include <QTreeView>
 #include <QWidget>
 #include <cstring>
 #include <filesystem>
@@ -71,6 +76,53 @@ QString NameFilter(const FilterPair& pair)
     return name + QStringLiteral(" (") + patterns + QStringLiteral(")");
 }
 
+// The columns of the toolkit's detail view, in its order.
+enum DetailColumn : int { kNameColumn, kSizeColumn, kTypeColumn, kDateColumn };
+
+// The detail view in the program's language: the toolkit writes sizes and dates in the machine's
+// locale (English month names under the C locale) and calls a folder "Folder"; type names of
+// files already follow the program's language (LoadToolkitTranslations).
+class DetailTexts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        const QModelIndex source = mapToSource(index);
+        if (role != Qt::DisplayRole || !files || !source.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QLocale language;
+        switch (index.column()) {
+            case kSizeColumn:
+                if (files->isDir(source)) return QString();
+                return language.formattedDataSize(files->size(source));
+            case kTypeColumn:
+                if (files->isDir(source)) return QStringLiteral("フォルダー");
+                break;
+            case kDateColumn:
+                return language.toString(files->lastModified(source), QLocale::ShortFormat);
+            default: break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// The toolkit sizes the detail view's columns for short English samples; they take the width of
+// what they hold instead, their headings included, and the names the rest of the view, so that
+// every column is in sight without scrolling sideways.
+void FitDetailView(QFileDialog* dialog)
+{
+    dialog->setProxyModel(new DetailTexts(dialog));
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    for (int column : {kSizeColumn, kTypeColumn, kDateColumn})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 bool HasExtension(const std::filesystem::path& path)
 {
     const std::string name = path.filename().string();
@@ -130,6 +182,7 @@ intptr_t CFileDialog::DoModal()
                                 QString::fromUtf8(initialDir.c_str()));
             dialog->setOption(QFileDialog::DontUseNativeDialog);
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            FitDetailView(dialog);
             dialog->setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
             dialog->setFileMode(m_open && (m_ofn.Flags & OFN_FILEMUSTEXIST)
                                     ? QFileDialog::ExistingFile

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 #include <memory>
@@ -119,6 +120,9 @@ BOOL LoadToolkitTranslations()
     static QPointer<QTranslator> loaded;
     if (loaded) return TRUE;
     if (!QCoreApplication::instance()) return FALSE;
+    // The texts the toolkit takes from the locale rather than from its translation (the type names
+    // of files, sizes) follow the program's language too.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral("qtbase_ja"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -208,14 +208,93 @@ QStyle* CheckMarkStyle()
     return style;
 }
 
+constexpr const char* kKeyboardCuesProperty = "korvelKeyboardCues";
+
+// The window system keeps focus marks hidden until the keyboard is used: once a key has moved the
+// focus inside a window (Tab, the arrows of a group), the window shows where the focus is from then
+// on; focus that a click moves shows nothing.
+class KeyboardCues : public QObject {
+public:
+    static void Install()
+    {
+        static QPointer<KeyboardCues> cues;
+        if (cues || !qApp) return;
+        cues = new KeyboardCues;
+        cues->setParent(qApp);  // goes with the toolkit
+        qApp->installEventFilter(cues);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::KeyPress: m_lastInputWasKey = true; break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: m_lastInputWasKey = false; break;
+            case QEvent::FocusIn:
+                // Only a move of the focus inside a window counts: a window that comes to the
+                // front gives the focus back to its control, a closing drop-down list to its box.
+                if (m_lastInputWasKey && object->isWidgetType() && Moved(event)) {
+                    QWidget* window = static_cast<QWidget*>(object)->window();
+                    window->setProperty(kKeyboardCuesProperty, true);
+                }
+                break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    static bool Moved(const QEvent* event)
+    {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    }
+
+    bool m_lastInputWasKey = false;
+};
+
+bool ShowsFocusMark(const QWidget* widget)
+{
+    return widget->hasFocus() && widget->window()->property(kKeyboardCuesProperty).toBool();
+}
+
+// The window system's focus mark: a rectangle of every other pixel, its corners on the pattern.
+void DrawFocusMark(QWidget* widget, const QRect& rect, QPalette::ColorRole role)
+{
+    if (rect.width() < 2 || rect.height() < 2) return;
+    QPainter painter(widget);
+    painter.setPen(widget->palette().color(role));
+    const auto dot = [&painter, &rect](int x, int y) {
+        if ((x - rect.left() + y - rect.top()) % 2 == 0) painter.drawPoint(x, y);
+    };
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        dot(x, rect.top());
+        dot(x, rect.bottom());
+    }
+    for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
+        dot(rect.left(), y);
+        dot(rect.right(), y);
+    }
+}
+
 // Check boxes and radio buttons take a click anywhere in their rectangle, as the window system's
-// do, not only on the box or circle and the text.
+// do, not only on the box or circle and the text. Their focus mark goes around the text.
 class WholeCheckBox : public QCheckBox {
 public:
     WholeCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) { setStyle(CheckMarkStyle()); }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QCheckBox::paintEvent(event);
+        if (!ShowsFocusMark(this)) return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        DrawFocusMark(this, style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this),
+                      QPalette::WindowText);
+    }
 };
 
 class WholeRadioButton : public QRadioButton {
@@ -227,6 +306,30 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QRadioButton::paintEvent(event);
+        if (!ShowsFocusMark(this)) return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        DrawFocusMark(this, style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this),
+                      QPalette::WindowText);
+    }
+};
+
+// Push buttons, and check and radio buttons drawn as push buttons: the focus mark lies inside the
+// button's edge. Owner-drawn buttons draw their own (the owner is told ODS_FOCUS).
+class PushButton : public QPushButton {
+public:
+    PushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (ShowsFocusMark(this))
+            DrawFocusMark(this, rect().adjusted(3, 3, -4, -4), QPalette::ButtonText);
+    }
 };
 
 constexpr const char* kMouseThroughProperty = "korvelMouseThrough";
@@ -411,7 +514,7 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
         case BS_3STATE:
         case BS_AUTO3STATE:
             if (pushLike) {
-                auto* push = new QPushButton(text, parent);
+                auto* push = new PushButton(text, parent);
                 push->setCheckable(true);
                 widget = push;
             } else {
@@ -421,7 +524,7 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
         case BS_RADIOBUTTON:
         case BS_AUTORADIOBUTTON:
             if (pushLike) {
-                auto* push = new QPushButton(text, parent);
+                auto* push = new PushButton(text, parent);
                 push->setCheckable(true);
                 widget = push;
             } else {
@@ -431,7 +534,7 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
             }
             break;
         default: {
-            auto* push = new QPushButton(text, parent);
+            auto* push = new PushButton(text, parent);
             push->setAutoDefault(false);
             push->setDefault(type == BS_DEFPUSHBUTTON);
             widget = push;
@@ -439,6 +542,7 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
         }
     }
     widget->setFocusPolicy(Qt::StrongFocus);
+    KeyboardCues::Install();
     auto button = std::make_unique<CButton>();
     button->AttachWidget(widget);
     SetupButton(button.get(), widget, item.style);
@@ -599,7 +703,10 @@ std::unique_ptr<CWnd> CreateCombo(const DialogItem& item, QWidget* parent)
         QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box,
                          [box](const QString&) { NotifyParent(Owner(box), CBN_EDITCHANGE); });
     }
-    QObject::connect(box, &QComboBox::currentIndexChanged, box,
+    // Every choice the user makes tells the parent, also a choice from the opened list of the entry
+    // the box already shows: handlers take it as a request to apply that entry. Changes the code
+    // makes (SetCurSel) tell nothing.
+    QObject::connect(box, &QComboBox::activated, box,
                      [box](int) { NotifyParent(Owner(box), CBN_SELCHANGE); });
     SetTextHooks(
         combo.get(), [box]() { return box->currentText().toStdString(); },
@@ -668,7 +775,11 @@ std::unique_ptr<CWnd> CreateScrollBar(const DialogItem& item, QWidget* parent)
     bar->setPageStep(2);
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->installEventFilter(new ScrollKeys(bar));
+    // Where the thumb was last tracked to; a press on the thumb starts it where the bar stands, so
+    // that a press and release without a move reports the position the bar already has.
     auto lastTrack = std::make_shared<int>(0);
+    QObject::connect(bar, &QAbstractSlider::sliderPressed, bar,
+                     [bar, lastTrack]() { *lastTrack = bar->value(); });
     // The bar moves only where the parent puts it (SetScrollPos), as the window system's bars do.
     QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, lastTrack](int action) {
         if (action == QAbstractSlider::SliderNoAction) return;

@@ -90,6 +90,33 @@ Ink PreviewInk(CDialog& d)
     return ink;
 }
 
+// Every pixel of the preview after a paint, row by row.
+std::vector<COLORREF> PreviewPixels(CDialog& d)
+{
+    ProcessEvents();
+    d.UpdateWindow();
+    CWnd* preview = d.GetDlgItem(IDC_PREVIEW);
+    RECT r;
+    preview->GetClientRect(&r);
+    CDC* dc = preview->GetDC();
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) pixels.push_back(dc->GetPixel(x, y));
+    preview->ReleaseDC(dc);
+    return pixels;
+}
+
+int EntryOf(CDialog& d, int id, const std::string& text)
+{
+    CComboBox* list = Combo(d, id);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CString s;
+        list->GetLBText(i, s);
+        if (s.Str() == text) return i;
+    }
+    return -1;
+}
+
 class GlyphDeckTest : public testing::Test {
 protected:
     void SetUp() override
@@ -353,6 +380,42 @@ TEST_F(GlyphDeckTest, CharacterSetsKeepTheirOwnFaceAndLatinHidesVerticalWriting)
     EXPECT_EQ(vertical, 1);  // hidden, not cleared
     EXPECT_EQ(f.lfCharSet, 0);
     EXPECT_STREQ(f.lfFaceName, "DejaVu Serif");  // the face picked last, whatever the set
+}
+
+// After 欧文, a Latin face and 日本語 again, the list shows the remembered Japanese face while the
+// font keeps the Latin one; choosing that shown face from the opened list applies it, so the
+// preview is again that of a fresh dialog, whose face it is.
+TEST_F(GlyphDeckTest, ChoosingTheShownFaceFromTheOpenedListAppliesIt)
+{
+    m_deck.Open();
+    std::vector<std::string> faults;
+    std::vector<COLORREF> fresh, latin, shownOnly, applied;
+    std::string faceWhileShown;
+    Run([&](CDialog& d) {
+        d.SetDlgItemText(IDC_EDIT_TEXT, "Ag");
+        fresh = PreviewPixels(d);
+        ClickAtCentre(d.GetDlgItem(IDC_RADIO_CHARSET_ANSI));
+        const int serif = EntryOf(d, IDC_COMBO_FONT_FAMILIES, "DejaVu Serif");
+        if (serif < 0 || !ChooseFromOpenedList(d.GetDlgItem(IDC_COMBO_FONT_FAMILIES), serif))
+            faults.push_back("DejaVu Serif not chosen");
+        latin = PreviewPixels(d);
+        ClickAtCentre(d.GetDlgItem(IDC_RADIO_CHARSET_SHIFTJIS));
+        if (SelectedFace(d) != "ＭＳ ゴシック") faults.push_back("shown " + SelectedFace(d));
+        faceWhileShown = Font().lfFaceName;
+        shownOnly = PreviewPixels(d);
+        const int gothic = Combo(d, IDC_COMBO_FONT_FAMILIES)->GetCurSel();
+        if (!ChooseFromOpenedList(d.GetDlgItem(IDC_COMBO_FONT_FAMILIES), gothic))
+            faults.push_back("the shown face not chosen");
+        applied = PreviewPixels(d);
+        return IDOK;
+    });
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_EQ(faceWhileShown, "DejaVu Serif");
+    EXPECT_NE(latin, fresh);
+    EXPECT_EQ(shownOnly, latin);
+    EXPECT_STREQ(Font().lfFaceName, "ＭＳ ゴシック");
+    EXPECT_EQ(Font().lfCharSet, 128);
+    EXPECT_EQ(applied, fresh);
 }
 
 TEST_F(GlyphDeckTest, PreviewDrawsDarkInkOnWhiteAndAColumnWhenVertical)

@@ -5,6 +5,8 @@
 #include "Gdi.h"
 #include "ShapeDeckFixture.h"
 
+#include <cmath>
+
 namespace {
 
 class PerspectivePageTest : public ShapeDeckTest {
@@ -64,6 +66,72 @@ TEST_F(PerspectivePageTest, SlidersFillTheRecordAndResetRestoresThem)
     EXPECT_EQ(reset.angleY, 0.0f);
     EXPECT_EQ(reset.scale, 1.0f);
     EXPECT_EQ(reset.strength, 0.8f);
+}
+
+// A press and release on a thumb that does not move it leaves the slider where it stands, whether
+// the thumb was never dragged or was dragged elsewhere before the bar was stepped on; a drag moves
+// it; a click on the bar beside the thumb steps it by a page. One vertical and one horizontal bar.
+TEST_F(PerspectivePageTest, APressOnAThumbKeepsItsValueADragMovesIt)
+{
+    struct Case {
+        int id;
+        int stepTo;  // a position reached without dragging; the scale bar stays at its start 100
+        float (*record)(const FZEffectPerspective&);
+    };
+    const Case cases[] = {
+        {IDC_PERSPECTIVE_ANGLE_X, 20, [](const FZEffectPerspective& r) { return -r.angleX; }},
+        {IDC_PERSPECTIVE_SCALE, 100, [](const FZEffectPerspective& r) { return r.scale * 100; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CWnd* bar = m_page->GetDlgItem(c.id);
+        const bool vertical = static_cast<CScrollBar*>(bar)->IsVertical() != FALSE;
+        EXPECT_EQ(vertical, c.id == IDC_PERSPECTIVE_ANGLE_X);
+        const auto recorded = [&]() {
+            FZEffectPerspective r;
+            m_deck.GetEffectPerspective(r);
+            return static_cast<int>(std::lround(c.record(r)));
+        };
+        ScrollTo(m_page, c.id, c.stepTo);
+        ASSERT_EQ(BarPosition(m_page, c.id), c.stepTo);
+
+        // Never dragged: a press and release on the thumb.
+        EXPECT_EQ(ClickAtPoint(m_page, ThumbCentreInTopLevel(bar)), bar);
+        EXPECT_EQ(BarPosition(m_page, c.id), c.stepTo);
+        EXPECT_EQ(recorded(), c.stepTo);
+
+        // A drag down or to the right moves it up, and the record with it.
+        const POINT from = ThumbCentreInTopLevel(bar);
+        const POINT to{from.x + (vertical ? 0 : 12), from.y + (vertical ? 12 : 0)};
+        DragAtPoints(m_page, from, to);
+        const int dragged = BarPosition(m_page, c.id);
+        EXPECT_GT(dragged, c.stepTo);
+        EXPECT_EQ(recorded(), dragged);
+
+        // Stepped back by the keys' actions, then pressed on the thumb again: it stays put rather
+        // than going back to where the drag left it.
+        ScrollTo(m_page, c.id, c.stepTo - 10);
+        EXPECT_EQ(ClickAtPoint(m_page, ThumbCentreInTopLevel(bar)), bar);
+        EXPECT_EQ(BarPosition(m_page, c.id), c.stepTo - 10);
+        EXPECT_EQ(recorded(), c.stepTo - 10);
+
+        // Beside the thumb, towards the bar's far end: one page (2) further.
+        RECT r;
+        bar->GetWindowRect(&r);
+        const POINT thumb = ThumbCentreInTopLevel(bar);
+        const int length = vertical ? r.bottom - r.top : r.right - r.left;
+        const int thickness = vertical ? r.right - r.left : r.bottom - r.top;
+        POINT beside = thumb;
+        // Past the thumb, short of the arrow button at the end.
+        const POINT origin = CentreInTopLevel(bar);
+        if (vertical)
+            beside.y = origin.y + length / 2 - thickness - 3;
+        else
+            beside.x = origin.x + length / 2 - thickness - 3;
+        ClickAtPoint(m_page, beside);
+        EXPECT_EQ(BarPosition(m_page, c.id), c.stepTo - 10 + 2);
+        EXPECT_EQ(recorded(), c.stepTo - 10 + 2);
+    }
 }
 
 TEST_F(PerspectivePageTest, AtStartTheBlackOutlineLiesOnTheReferenceRectangle)

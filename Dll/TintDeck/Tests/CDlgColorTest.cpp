@@ -10,6 +10,7 @@
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
 #include "CommonDialogScripts.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FColor.h"
 #include "FZEffectDensityPattern.h"
@@ -454,6 +455,35 @@ TEST_F(TintDeckTest, RegisteringMovesAnEqualSetToTheFrontAndStopsAt64)
     EXPECT_EQ(boxes.Shown()[0].text, "登録数が最大の64を超えています。");
     EXPECT_EQ(sets->GetCount(), 64);
     EXPECT_NE(sets->GetAt(0)->rgb[0][0], 200);
+}
+
+// Choosing from the opened set list the set it already shows loads that set, as choosing any other
+// does: right after registering it, and after a restart, when the list shows it from the start.
+TEST_F(TintDeckTest, ChoosingTheShownSetFromTheOpenedListLoadsIt)
+{
+    RecordingHost host;
+    Open(&host);
+    ClickControl(&Palette(), IDC_PAL_RAINBOW);
+    const std::vector<Rgb> rainbow = Colours();
+    ASSERT_EQ(rainbow.size(), 7u);
+    EXPECT_EQ(rainbow[0], (Rgb{255, 0, 0}));  // hue 0 at full saturation
+    ClickControl(&Palette(), IDC_PAL_REGISTER);
+    CWnd* sets = Palette().GetDlgItem(IDC_PAL_SETS);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "registered" : "after a restart");
+        ASSERT_EQ(SetCount(), 1);
+        ASSERT_EQ(static_cast<CComboBox*>(sets)->GetCurSel(), 0);
+        StepCount(-4);  // from seven to three colours, or left at the lowest two after a restart
+        PickColour(0, {1, 2, 3});
+        ASSERT_LE(Count(), 3);
+        EXPECT_TRUE(ChooseFromOpenedList(sets, 0));
+        EXPECT_EQ(Colours(), rainbow);
+        // Closed and opened again with the file it wrote.
+        DDColor_Close();
+        ASSERT_TRUE(DDColor_Open(&host, WM_REMOTE_COLOR));
+        ASSERT_NE(RemoteWindow(), nullptr);
+        sets = Palette().GetDlgItem(IDC_PAL_SETS);
+    }
 }
 
 TEST_F(TintDeckTest, ClosingWritesTheWholeFileInListOrder)
