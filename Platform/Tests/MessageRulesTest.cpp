@@ -10,6 +10,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,9 @@ public:
     RulesDialog() : CDialog(IDD_RULES) {}
     RulesPage page;
     int rules = 0;
+    // When set, the paints counted there at each pass (the empty message).
+    const int* paints = nullptr;
+    std::vector<int> paintsAtPasses;
 
     COLORREF Picture()
     {
@@ -96,6 +100,7 @@ protected:
     BOOL PreTranslateMessage(MSG* msg) override
     {
         ++rules;
+        if (paints && msg && msg->message == WM_NULL) paintsAtPasses.push_back(*paints);
         const bool wide = IsDlgButtonChecked(IDC_RULES_CHECK) != 0;
         GetDlgItem(IDC_RULES_EDIT)->EnableWindow(wide ? TRUE : FALSE);
         CWnd* box = GetDlgItem(IDC_RULES_PICTURE);
@@ -149,6 +154,49 @@ TEST(MessageRulesTest, AClickBringsTheRuleAndThePictureUpToDateWithNoFurtherInpu
         EXPECT_EQ(s.dialog.PageButtonEnabled(), step.pageButton);
         EXPECT_EQ(s.dialog.Picture(), step.picture);
     }
+}
+
+// Counts the paints of a window and of its children.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void WatchPaints(QWidget* widget, PaintCounter* counter)
+{
+    widget->installEventFilter(counter);
+    for (QObject* child : widget->children())
+        if (child->isWidgetType()) WatchPaints(static_cast<QWidget*>(child), counter);
+}
+
+// The state a click changed shows in the first paint after it: the pass after the release that
+// checks the box runs before the repaint the release asked for.
+TEST(MessageRulesTest, TheRuleRunsBeforeThePaintThatFollowsTheClick)
+{
+    ShownRules s;
+    PaintCounter counter;
+    WatchPaints(s.dialog.GetWidget(), &counter);
+    s.dialog.paints = &counter.paints;
+    const POINT at = CentreInTopLevel(s.dialog.GetDlgItem(IDC_RULES_CHECK));
+    QWindow* window = s.dialog.GetWidget()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+    ProcessEvents();
+    EXPECT_FALSE(s.dialog.EditEnabled());
+    counter.paints = 0;
+    s.dialog.paintsAtPasses.clear();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+    ProcessEvents();
+    ASSERT_FALSE(s.dialog.paintsAtPasses.empty());
+    EXPECT_EQ(s.dialog.paintsAtPasses.front(), 0);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_TRUE(s.dialog.EditEnabled());
 }
 
 TEST(MessageRulesTest, AtRestTheRulesRunNoMore)

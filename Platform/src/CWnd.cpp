@@ -929,9 +929,9 @@ bool FollowedByPass(UINT message)
         case WM_DRAWITEM:
         case WM_MEASUREITEM:
         case WM_SETCURSOR:
+        case WM_CTLCOLORDLG:
         case WM_DESTROY:
         case WM_NCDESTROY: return false;
-        case WM_CTLCOLORDLG: return false;
         default: return true;
     }
 }
@@ -954,6 +954,7 @@ void NoteWithChildren(QWidget* widget)
 
 void RunPassAfterMessages()
 {
+    if (!g_passPosted) return;  // run already, before a paint
     g_passPosted = false;
     std::vector<HWND> windows;
     windows.swap(HandledSinceLastPass());
@@ -978,6 +979,29 @@ void RunPassAfterMessages()
     g_inPass = false;
 }
 
+// A pass still waiting when a window is about to repaint runs first, so that the paint shows the
+// states the rules set: the toolkit may repaint before it comes to the posted pass.
+class PassBeforePaint : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::UpdateRequest || type == QEvent::Expose) && g_passPosted && !g_inPass &&
+            g_paintDepth == 0)
+            RunPassAfterMessages();
+        return false;
+    }
+};
+
+void InstallPassBeforePaint()
+{
+    static QPointer<QObject> filter;
+    if (filter || !qApp) return;
+    filter = new PassBeforePaint;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
 }  // namespace
 
 void NoteHandledMessage(HWND hwnd, UINT message)
@@ -991,9 +1015,9 @@ void NoteHandledMessage(HWND hwnd, UINT message)
         Note(hwnd);
     if (g_passPosted) return;
     g_passPosted = true;
-    // Posted at normal priority, the pass runs before the repaint the message asked for, which the
-    // toolkit posts at low priority; posted rather than run at once, it also runs inside modal loops
-    // and after the whole burst of messages one input brought.
+    InstallPassBeforePaint();
+    // Posted rather than run at once, the pass runs after the whole burst of messages one input
+    // brought, and inside modal loops too; a repaint that comes first runs it before painting.
     QMetaObject::invokeMethod(qApp, &RunPassAfterMessages, Qt::QueuedConnection);
 }
 
