@@ -244,8 +244,8 @@ TEST_F(KorvelViewMouseTest, NudgingAPartPastTheSheetsEdgeLeavesNoOutlineOnTheHat
     sheetRuns.push_back({IDOK, 320, 240});
     ASSERT_TRUE(Command(ID_FILE_NEW));
     ASSERT_EQ(Scene().GetWidth(), 320);
-    AddBlock(280, -30, 70, 60);  // past the right and the bottom edge
-    ClickSheet(300, 10);
+    AddBlock(250, -10, 120, 100);  // past the right and the bottom edge
+    ClickSheet(300, 40);
     ASSERT_EQ(Selected(), 1);
     ASSERT_EQ(view->showFrame, 1);
     view->shiftStep = 10;
@@ -258,7 +258,7 @@ TEST_F(KorvelViewMouseTest, NudgingAPartPastTheSheetsEdgeLeavesNoOutlineOnTheHat
         QTest::keyClick(Widget(), Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(Widget(), Qt::Key_Down, Qt::ShiftModifier);
     }
-    EXPECT_EQ(PosOf(1), (std::vector<int>{310, -60}));
+    EXPECT_EQ(PosOf(1), (std::vector<int>{280, -40}));  // still across both edges
     const std::vector<COLORREF> nudged = ClientPixels(view, client);
     {
         CClientDC dc(view);
@@ -271,7 +271,7 @@ TEST_F(KorvelViewMouseTest, NudgingAPartPastTheSheetsEdgeLeavesNoOutlineOnTheHat
     EXPECT_EQ(differing, 0);
     // The fresh paint shows the outline once, past the sheet too: what is compared is not blank.
     int outline = 0;
-    const int y = corner.y + 40;
+    const int y = corner.y + 20;
     for (int x = corner.x + 1; x < client.right; ++x)
         outline += fresh[static_cast<size_t>(y * client.right + x)] == RGB(0, 0, 0) ? 1 : 0;
     EXPECT_GT(outline, 0);
