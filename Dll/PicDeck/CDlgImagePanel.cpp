@@ -60,9 +60,12 @@ std::vector<std::string> WrapToWidth(CDC* dc, const std::string& text, int width
     for (size_t at = 0; at < text.size();) {
         const size_t n = CharLength(text, at);
         const std::string longer = line + text.substr(at, n);
-        if (!line.empty() && dc->GetTextExtent(longer.c_str(), static_cast<int>(longer.size())).cx > width) {
+        const int extent = dc->GetTextExtent(longer.c_str(), static_cast<int>(longer.size())).cx;
+        if (!line.empty() && extent > width) {
             const size_t slash = line.rfind('/');
-            if (slash != std::string::npos && slash + 1 < line.size() && 2 * (slash + 1) >= line.size()) {
+            const bool cutAtSlash = slash != std::string::npos && slash + 1 < line.size() &&
+                                    2 * (slash + 1) >= line.size();
+            if (cutAtSlash) {
                 lines.push_back(line.substr(0, slash + 1));
                 line = line.substr(slash + 1) + text.substr(at, n);
             } else {
@@ -191,7 +194,8 @@ void CDlgImagePanel::ClearCell(int row, int column)
 std::string CDlgImagePanel::GetEmptyNotice() const
 {
     if (GetImageCount() > 0) return "";
-    const char* why = m_folderFound ? "画像ﾌｫﾙﾀﾞｰにBMP画像がありません。" : "画像ﾌｫﾙﾀﾞｰがありません。";
+    const char* why =
+        m_folderFound ? "画像ﾌｫﾙﾀﾞｰにBMP画像がありません。" : "画像ﾌｫﾙﾀﾞｰがありません。";
     return std::string(why) + "\n画像を探す場所:\n" + m_folder;
 }
 

@@ -326,7 +326,8 @@ TEST_F(PicDeckTest, OneToOneASmallPictureLeavesTheRestOfItsCellGrey)
         ProcessEvents();
         ClickAtCentre(d.GetDlgItem(8032));  // 全体表示 off
         EXPECT_FALSE(d.IsDlgButtonChecked(8032));
-        for (const POINT& p : probes) seen.push_back({p, PixelOf(d.GetDlgItem(kFirstCell), p.x, p.y)});
+        for (const POINT& p : probes)
+            seen.push_back({p, PixelOf(d.GetDlgItem(kFirstCell), p.x, p.y)});
         return IDOK;
     });
     EXPECT_EQ(m_deck.DoModal(), IDOK);

@@ -297,7 +297,8 @@ TEST_F(RimDeckTest, EnabledStatesFollowEachClickAtOnce)
     Run([&](CDialog& d) {
         ProcessEvents();
         CDialog* tube = Page(d, IDD_TYPE_TUBE);
-        const auto expect = [&](CWnd* w, std::initializer_list<int> ids, bool on, const char* after) {
+        const auto expect = [&](CWnd* w, std::initializer_list<int> ids, bool on,
+                                const char* after) {
             for (int id : ids)
                 if (Enabled(w, id) != on)
                     faults.push_back(std::string(after) + ": " + std::to_string(id) +
