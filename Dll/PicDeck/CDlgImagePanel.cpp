@@ -1,7 +1,10 @@
 #include "CDlgImagePanel.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "CButton.h"
 #include "DialogTemplate.h"
@@ -40,6 +43,44 @@ void FrameOnePixel(CDC* dc, const RECT& rect, int inset, COLORREF colour)
     dc->FillSolidRect(left + width - 1, top, 1, height, colour);
 }
 
+// Length in bytes of the UTF-8 character that starts text[at].
+size_t CharLength(const std::string& text, size_t at)
+{
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    return std::min(n, text.size() - at);
+}
+
+// text in lines no wider than width on dc; a line that must be cut is cut after its last '/' when
+// that lies in its second half, so that a folder's path breaks between its names.
+std::vector<std::string> WrapToWidth(CDC* dc, const std::string& text, int width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = CharLength(text, at);
+        const std::string longer = line + text.substr(at, n);
+        const int extent = dc->GetTextExtent(longer.c_str(), static_cast<int>(longer.size())).cx;
+        if (!line.empty() && extent > width) {
+            const size_t slash = line.rfind('/');
+            const bool cutAtSlash = slash != std::string::npos && slash + 1 < line.size() &&
+                                    2 * (slash + 1) >= line.size();
+            if (cutAtSlash) {
+                lines.push_back(line.substr(0, slash + 1));
+                line = line.substr(slash + 1) + text.substr(at, n);
+            } else {
+                lines.push_back(line);
+                line = text.substr(at, n);
+            }
+        } else {
+            line = longer;
+        }
+        at += n;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 CDlgImagePanel::CDlgImagePanel(CWnd* parent) : CDialog(IDD_IMAGE_PANEL, parent)
@@ -71,6 +112,8 @@ int CDlgImagePanel::GetSelectedImage(char* buffer) const
 int CDlgImagePanel::MakeImageList()
 {
     m_list.clear();
+    std::error_code error;
+    m_folderFound = std::filesystem::is_directory(m_folder, error);
     FDirectory directory(m_folder.c_str());
     char name[4096];
     _finddata64i32_t data{};
@@ -132,7 +175,8 @@ void CDlgImagePanel::Draw()
 }
 
 // The cell's surface keeps what was drawn on it, so a cell without a picture on this page is wiped
-// to the dialog's face, as erasing the dialog would leave it.
+// to the dialog's face, as erasing the dialog would leave it. With no picture at all, the grid
+// says why, across its cells.
 void CDlgImagePanel::ClearCell(int row, int column)
 {
     CWnd* cell = Cell(row, column);
@@ -143,7 +187,66 @@ void CDlgImagePanel::ClearCell(int row, int column)
     cell->GetClientRect(&client);
     dc->FillSolidRect(&client, kDialogFace);
     FrameOnePixel(dc, client, 0, RGB(0, 0, 0));
+    if (GetImageCount() == 0) DrawEmptyNotice(dc, cell);
     cell->ReleaseDC(dc);
+}
+
+std::string CDlgImagePanel::GetEmptyNotice() const
+{
+    if (GetImageCount() > 0) return "";
+    const char* why =
+        m_folderFound ? "画像ﾌｫﾙﾀﾞｰにBMP画像がありません。" : "画像ﾌｫﾙﾀﾞｰがありません。";
+    return std::string(why) + "\n画像を探す場所:\n" + m_folder;
+}
+
+// Each cell draws the whole notice, shifted by its place in the grid and cut by its edges, so
+// that the notice reads across the cells as one text.
+void CDlgImagePanel::DrawEmptyNotice(CDC* dc, CWnd* cell)
+{
+    RECT grid{0, 0, 0, 0};
+    for (int i = 0; i < kCells; ++i) {
+        CWnd* each = Cell(i / 4, i % 4);
+        if (!each) continue;
+        RECT r;
+        each->GetWindowRect(&r);
+        ScreenToClient(&r);
+        if (grid.right <= grid.left) {
+            grid = r;
+        } else {
+            grid = RECT{std::min(grid.left, r.left), std::min(grid.top, r.top),
+                        std::max(grid.right, r.right), std::max(grid.bottom, r.bottom)};
+        }
+    }
+    RECT at;
+    cell->GetWindowRect(&at);
+    ScreenToClient(&at);
+    LOGFONTA face{};
+    face.lfHeight = -12;
+    face.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(face.lfFaceName, "ＭＳ Ｐゴシック");
+    CFont font;
+    font.CreateFontIndirect(&face);
+    CFont* previous = dc->SelectObject(&font);
+    // On the face's colour, so that the cells' frames do not cross the lines.
+    dc->SetBkMode(OPAQUE);
+    dc->SetBkColor(kDialogFace);
+    dc->SetTextColor(RGB(0, 0, 0));
+    constexpr int kMargin = 8;
+    const int width = grid.right - grid.left - 2 * kMargin;
+    const int lineHeight = dc->GetTextExtent("Ag", 2).cy + 2;
+    int y = grid.top + kMargin;
+    const std::string notice = GetEmptyNotice();
+    for (size_t start = 0; start <= notice.size();) {
+        size_t end = notice.find('\n', start);
+        if (end == std::string::npos) end = notice.size();
+        for (const std::string& line : WrapToWidth(dc, notice.substr(start, end - start), width)) {
+            dc->TextOut(grid.left + kMargin - at.left, y - at.top, line.c_str(),
+                        static_cast<int>(line.size()));
+            y += lineHeight;
+        }
+        start = end + 1;
+    }
+    dc->SelectObject(previous);
 }
 
 void CDlgImagePanel::DrawImage(int index, int row, int column)

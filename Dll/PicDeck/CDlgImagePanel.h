@@ -47,6 +47,9 @@ public:
     int GetPage() const { return m_nPage; }
     int GetSelection() const { return m_nSelect; }
     int GetImageCount() const { return static_cast<int>(m_list.size()); }
+    // What the grid says when the list is empty: that the folder is missing or holds no picture,
+    // and the folder, in lines; empty while there are pictures.
+    std::string GetEmptyNotice() const;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -62,9 +65,11 @@ protected:
 private:
     CWnd* Cell(int row, int column) const;
     void ClearCell(int row, int column);
+    void DrawEmptyNotice(CDC* dc, CWnd* cell);
 
     std::string m_folder;
     std::vector<ImageListEntry> m_list;
+    bool m_folderFound = false;
     int m_cellIds[kCells] = {};
     int m_nPage = 0;
     int m_nSelect = -1;

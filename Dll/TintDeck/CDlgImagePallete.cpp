@@ -1,6 +1,5 @@
 #include "CDlgImagePallete.h"
 
-#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -131,12 +130,10 @@ void CDlgImagePallete::DrawImage()
         if (IsDlgButtonChecked(IDC_IMG_WHOLE) == BST_CHECKED) {
             m_image->DrawFit(dc, width, height);
         } else {
-            // The picture's top-left part of the box's size; a smaller picture is copied whole,
-            // so nothing outside it is read.
+            // The picture's top-left part of the box's size; where a smaller picture ends, the
+            // box stays grey.
             const int h = m_image->GetHeight();
-            const int right = std::min(width, m_image->GetWidth()) - 1;
-            const int top = std::max(0, h - height);
-            m_image->DrawRect(dc, 0, top, right, h - 1);
+            m_image->DrawRect(dc, 0, h - height, width - 1, h - 1);
         }
     }
     Frame(dc, client, RGB(0, 0, 0));

@@ -1,4 +1,5 @@
 // FDib on the platform's drawing layer: device bitmaps, painting, the clipboard and text pictures.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -71,6 +72,14 @@ void FDib::Draw(CDC* dc) const { DrawRect(dc, 0, 0, width - 1, height - 1); }
 void FDib::DrawRect(CDC* dc, int left, int top, int right, int bottom) const
 {
     if (!data || !dc) return;
+    // Only the picture's own pixels are copied: where the rectangle reaches past the picture, the
+    // device keeps what it shows there (a box's background), instead of taking black from off the
+    // bitmap.
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width - 1);
+    bottom = std::min(bottom, height - 1);
+    if (left > right || top > bottom) return;
     CDC memory;
     if (!memory.CreateCompatibleDC(dc)) return;
     HBITMAP bitmap = CreateBitmap(dc->GetSafeHdc());

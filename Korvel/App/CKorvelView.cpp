@@ -14,6 +14,7 @@
 #include "KorvelIds.h"
 #include "WinDrop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -169,12 +170,17 @@ void CKorvelView::OnDraw(CDC* dc)
 {
     RECT client;
     GetClientRect(&client);
+    PaintHatch(dc, client);
+    if (scene) RepaintAll();
+}
+
+void CKorvelView::PaintHatch(CDC* dc, const RECT& area)
+{
     // The hatch lies on the window's own pixels whatever the scroll position.
     const POINT origin = dc->SetViewportOrg(0, 0);
     CBrush hatch(HS_BDIAGONAL, RGB(140, 140, 140));
-    dc->FillRect(&client, &hatch);
+    dc->FillRect(&area, &hatch);
     dc->SetViewportOrg(origin.x, origin.y);
-    if (scene) RepaintAll();
 }
 
 void CKorvelView::RepaintRectWithoutOverlays(const FRect& r)
@@ -182,6 +188,24 @@ void CKorvelView::RepaintRectWithoutOverlays(const FRect& r)
     if (!scene || !GetSafeHwnd()) return;
     CClientDC dc(this);
     if (!dc.GetSafeHdc()) return;
+    // A rectangle may reach past the sheet, and inverted outlines drawn there lie on the hatch:
+    // the hatch is laid again under the whole rectangle, as a paint of the window lays it under
+    // the sheet, so that no earlier outline stays behind where the sheet does not cover it. Only
+    // the part of the rectangle that the window can show is mapped.
+    RECT client;
+    GetClientRect(&client);
+    const POINT low = display.WindowToLogical(POINT{client.left, client.top});
+    const POINT high = display.WindowToLogical(POINT{client.right, client.bottom});
+    const auto within = [](long long v, long long a, long long b) {
+        return static_cast<int>(std::clamp(v, a - 1, b + 1));
+    };
+    const long long h = scene->GetHeight();
+    const POINT from{within(r.left, low.x, high.x), within(h - 1 - r.bottom, low.y, high.y)};
+    const POINT to{within(static_cast<long long>(r.right) + 1, low.x, high.x),
+                   within(h - r.top, low.y, high.y)};
+    const POINT a = display.LogicalToWindow(from);
+    const POINT b = display.LogicalToWindow(to);
+    PaintHatch(&dc, RECT{a.x, a.y, b.x, b.y});
     display.Apply(&dc);
     scene->DrawImageRect(&dc, r);
 }

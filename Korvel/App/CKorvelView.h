@@ -43,6 +43,8 @@ public:
     void RepaintRect(const FRect& r);
     void RepaintAll();
     void RepaintRectWithoutOverlays(const FRect& r);
+    // The grey hatch around the sheet over client rectangle area.
+    static void PaintHatch(CDC* dc, const RECT& area);
     void RepaintPart(int i);
     // The outline of part i's Z image, inverted: drawn twice it leaves the window as it was.
     void DrawPartOutline(int i);

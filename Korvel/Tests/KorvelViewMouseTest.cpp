@@ -5,6 +5,7 @@
 
 #include "CommonDialogScripts.h"
 #include "DialogDriver.h"
+#include "Gdi.h"
 #include "KorvelIds.h"
 
 #include <QImage>
@@ -223,6 +224,57 @@ TEST_F(KorvelViewMouseTest, ArrowKeysNudgeTheSelectedPartOneGroupEach)
     QTest::keyClick(Widget(), Qt::Key_Up);
     EXPECT_EQ(PosOf(0), (std::vector<int>{0, 0}));
     EXPECT_EQ(view->journal->GetCount(), count);
+}
+
+// The client area's pixels, row by row.
+std::vector<COLORREF> ClientPixels(CKorvelView* view, RECT& client)
+{
+    view->GetClientRect(&client);
+    CClientDC dc(view);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) pixels.push_back(dc.GetPixel(x, y));
+    return pixels;
+}
+
+// A part that reaches past the sheet's edges, nudged about: its outline's earlier places on the
+// hatch around the sheet go with the repaints, so the window is what a fresh paint of it shows.
+TEST_F(KorvelViewMouseTest, NudgingAPartPastTheSheetsEdgeLeavesNoOutlineOnTheHatch)
+{
+    sheetRuns.push_back({IDOK, 320, 240});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    ASSERT_EQ(Scene().GetWidth(), 320);
+    AddBlock(250, -10, 120, 100);  // past the right and the bottom edge
+    ClickSheet(300, 40);
+    ASSERT_EQ(Selected(), 1);
+    ASSERT_EQ(view->showFrame, 1);
+    view->shiftStep = 10;
+    RECT client;
+    ClientPixels(view, client);
+    const POINT corner = view->SheetToWindow(POINT{319, 0});  // bottom-right pixel of the sheet
+    ASSERT_GT(client.right, corner.x + 120);
+    ASSERT_GT(client.bottom, corner.y + 120);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(Widget(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(Widget(), Qt::Key_Down, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(PosOf(1), (std::vector<int>{280, -40}));  // still across both edges
+    const std::vector<COLORREF> nudged = ClientPixels(view, client);
+    {
+        CClientDC dc(view);
+        view->OnDraw(&dc);
+    }
+    const std::vector<COLORREF> fresh = ClientPixels(view, client);
+    ASSERT_EQ(nudged.size(), fresh.size());
+    int differing = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) differing += nudged[i] != fresh[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // The fresh paint shows the outline once, past the sheet too: what is compared is not blank.
+    int outline = 0;
+    const int y = corner.y + 20;
+    for (int x = corner.x + 1; x < client.right; ++x)
+        outline += fresh[static_cast<size_t>(y * client.right + x)] == RGB(0, 0, 0) ? 1 : 0;
+    EXPECT_GT(outline, 0);
 }
 
 // A part moved by the keys stops where a document can still hold its position, so the document

@@ -249,6 +249,9 @@ std::vector<CurrentMessage>& MessageStack()
     return stack;
 }
 
+// Paints of our windows in progress (WM_PAINT or a control's paint hook).
+int g_paintDepth = 0;
+
 UINT KeyFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     UINT flags = 0;
@@ -468,7 +471,9 @@ private:
         if (impl->paintHook) {
             CallbackScope scope;
             impl->inPaint = true;
+            ++g_paintDepth;
             impl->paintHook();
+            --g_paintDepth;
             if (!CWnd::FromHandle(m_hwnd)) return true;
             impl->inPaint = false;
         } else if ((impl->needsPaint || impl->backing.isNull()) &&
@@ -476,7 +481,9 @@ private:
             CallbackScope scope;
             impl->needsPaint = false;
             impl->inPaint = true;
+            ++g_paintDepth;
             wnd->SendMessage(WM_PAINT, 0, 0);
+            --g_paintDepth;
             if (!CWnd::FromHandle(m_hwnd)) return true;
             impl->inPaint = false;
         }
@@ -793,6 +800,7 @@ const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    NoteHandledMessage(m_hWnd, message);
     MessageStack().push_back({this, message, wParam, lParam});
     const LRESULT result = WindowProc(message, wParam, lParam);
     MessageStack().pop_back();
@@ -897,6 +905,121 @@ LRESULT CWnd::Default()
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 void CWnd::DeliverUntranslated() { g_deliverUntranslated = true; }
+
+// ---- the pass after each message ----
+
+namespace {
+
+// Windows that handled a message since the last pass, in the order they first did.
+std::vector<HWND>& HandledSinceLastPass()
+{
+    static std::vector<HWND> windows;
+    return windows;
+}
+bool g_passPosted = false;
+bool g_inPass = false;
+
+// Messages that only draw or take a window down change no state a rule could follow; a pass after
+// them, or after anything a paint sends, would draw again after every paint and never come to rest.
+bool FollowedByPass(UINT message)
+{
+    switch (message) {
+        case WM_PAINT:
+        case WM_ERASEBKGND:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_SETCURSOR:
+        case WM_CTLCOLORDLG:
+        case WM_DESTROY:
+        case WM_NCDESTROY: return false;
+        default: return true;
+    }
+}
+
+void Note(HWND hwnd)
+{
+    auto& windows = HandledSinceLastPass();
+    if (std::find(windows.begin(), windows.end(), hwnd) == windows.end()) windows.push_back(hwnd);
+}
+
+// A window that is shown shows its children with it: each of them, pages included, is painted
+// afresh, and each page's rule must have run before.
+void NoteWithChildren(QWidget* widget)
+{
+    if (CWnd* wnd = CWnd::FromWidget(widget)) Note(wnd->GetSafeHwnd());
+    for (QObject* child : widget->children())
+        if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow())
+            NoteWithChildren(static_cast<QWidget*>(child));
+}
+
+void RunPassAfterMessages()
+{
+    if (!g_passPosted) return;  // run already, before a paint
+    g_passPosted = false;
+    std::vector<HWND> windows;
+    windows.swap(HandledSinceLastPass());
+    g_inPass = true;
+    {
+        CallbackScope scope;
+        std::vector<CWnd*> offered;
+        for (HWND start : windows) {
+            for (CWnd* wnd = CWnd::FromHandle(start); wnd && wnd->GetWidget();) {
+                if (std::find(offered.begin(), offered.end(), wnd) != offered.end()) break;
+                offered.push_back(wnd);
+                QWidget* widget = wnd->GetWidget();
+                CWnd* parent = widget->isWindow() ? nullptr : wnd->GetParent();
+                const HWND next = parent ? parent->GetSafeHwnd() : nullptr;
+                MSG msg{start, WM_NULL, 0, 0, 0, POINT{0, 0}};
+                if (wnd->PreTranslateMessage(&msg)) break;
+                // The rule may have closed the window or its parent.
+                wnd = next ? CWnd::FromHandle(next) : nullptr;
+            }
+        }
+    }
+    g_inPass = false;
+}
+
+// A pass still waiting when a window is about to repaint runs first, so that the paint shows the
+// states the rules set: the toolkit may repaint before it comes to the posted pass.
+class PassBeforePaint : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::UpdateRequest || type == QEvent::Expose) && g_passPosted && !g_inPass &&
+            g_paintDepth == 0)
+            RunPassAfterMessages();
+        return false;
+    }
+};
+
+void InstallPassBeforePaint()
+{
+    static QPointer<QObject> filter;
+    if (filter || !qApp) return;
+    filter = new PassBeforePaint;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+}  // namespace
+
+void NoteHandledMessage(HWND hwnd, UINT message)
+{
+    if (g_inPass || g_paintDepth > 0 || !FollowedByPass(message) || !qApp) return;
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    if (!wnd || !wnd->GetWidget()) return;
+    if (message == WM_SHOWWINDOW)
+        NoteWithChildren(wnd->GetWidget());
+    else
+        Note(hwnd);
+    if (g_passPosted) return;
+    g_passPosted = true;
+    InstallPassBeforePaint();
+    // Posted rather than run at once, the pass runs after the whole burst of messages one input
+    // brought, and inside modal loops too; a repaint that comes first runs it before painting.
+    QMetaObject::invokeMethod(qApp, &RunPassAfterMessages, Qt::QueuedConnection);
+}
 
 BOOL CWnd::WalkPreTranslateTree(MSG* msg)
 {

@@ -49,6 +49,13 @@ void SetOwnsWidget(CWnd* window, bool owns);
 // run once the outermost callback returns.
 void RequestIdlePass();
 
+// Notes that hwnd is about to handle message. The window system's loop passes every message it takes
+// from the queue through PreTranslateMessage, the paints that follow an input included, and dialogs
+// keep their enabled states and small pictures up to date there. Here input alone takes that path,
+// so once the messages of one input, timer or show are handled, each window that handled one and
+// its parents are offered an empty message (WM_NULL) in PreTranslateMessage before the next paint.
+void NoteHandledMessage(HWND hwnd, UINT message);
+
 // The window style the window was created with (template style bits).
 void SetWindowStyle(CWnd* window, DWORD style);
 

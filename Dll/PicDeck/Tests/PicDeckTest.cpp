@@ -14,6 +14,7 @@
 
 #include "CButton.h"
 #include "CDialog.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FDib.h"
 #include "Gdi.h"
@@ -310,6 +311,107 @@ TEST_F(PicDeckTest, AnUnreadablePictureIsAGreyCellAndAWholeOneIsCutToItsCorner)
     EXPECT_EQ(fitted, RGB(0, 0, 255));
     EXPECT_EQ(corner, RGB(255, 0, 0));
     EXPECT_EQ(Selected(), (m_dir / "a_broken.bmp").string());
+}
+
+// With 全体表示 off, a picture smaller than its cell takes the cell's top-left corner and the rest of
+// the cell keeps the cell's grey.
+TEST_F(PicDeckTest, OneToOneASmallPictureLeavesTheRestOfItsCellGrey)
+{
+    WriteBmp(m_dir / "small.bmp", 12, 9, 255, 0, 0);
+    OpenOn(m_dir);
+    ModalScript script;
+    std::vector<std::pair<POINT, COLORREF>> seen;
+    const POINT probes[] = {{3, 3}, {11, 8}, {12, 4}, {4, 9}, {20, 30}, {12, 9}};
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        ClickAtCentre(d.GetDlgItem(8032));  // 全体表示 off
+        EXPECT_FALSE(d.IsDlgButtonChecked(8032));
+        for (const POINT& p : probes)
+            seen.push_back({p, PixelOf(d.GetDlgItem(kFirstCell), p.x, p.y)});
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    ASSERT_EQ(seen.size(), std::size(probes));
+    for (const auto& [p, colour] : seen) {
+        const bool onPicture = p.x < 12 && p.y < 9;
+        EXPECT_EQ(colour, onPicture ? RGB(255, 0, 0) : RGB(128, 128, 128)) << p.x << "," << p.y;
+    }
+}
+
+// Dark pixels inside a cell, its one-pixel frame left out.
+int DarkInside(CWnd* cell)
+{
+    RECT r;
+    cell->GetClientRect(&r);
+    CDC* dc = cell->GetDC();
+    int dark = 0;
+    for (int y = 1; y < r.bottom - 1; ++y)
+        for (int x = 1; x < r.right - 1; ++x) {
+            const COLORREF c = dc->GetPixel(x, y);
+            dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100 ? 1 : 0;
+        }
+    cell->ReleaseDC(dc);
+    return dark;
+}
+
+// The pixels of the whole grid, cell by cell.
+std::vector<COLORREF> GridPixels(CDialog& d)
+{
+    std::vector<COLORREF> pixels;
+    for (int id : {8010, 8011, 8012, 8013, 8014, 8015, 8016, 8017, 8018, 8019, 8020, 8021, 8022,
+                   8023, 8026, 8027}) {
+        CWnd* cell = d.GetDlgItem(id);
+        RECT r;
+        cell->GetClientRect(&r);
+        CDC* dc = cell->GetDC();
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) pixels.push_back(dc->GetPixel(x, y));
+        cell->ReleaseDC(dc);
+    }
+    return pixels;
+}
+
+// An empty grid says why in its cells: the folder is missing, or holds no picture; and it names
+// the folder. A grid with pictures says nothing in its empty cells.
+TEST_F(PicDeckTest, AnEmptyGridSaysWhetherTheFolderIsMissingOrEmptyAndWhereItIs)
+{
+    struct Run {
+        std::filesystem::path folder;
+        bool create;
+        int pictures;
+    };
+    const Run runs[] = {
+        {m_dir / "Image", false, 0},  // missing
+        {m_dir / "Image", true, 0},   // there, but empty
+        {m_dir / "Other", false, 0},  // missing, another place
+        {m_dir / "Image", true, 1},   // one picture
+    };
+    std::vector<std::vector<COLORREF>> grids;
+    std::vector<int> firstCellText, lastCellText;
+    for (const Run& run : runs) {
+        if (run.create) std::filesystem::create_directories(run.folder);
+        for (int i = 0; i < run.pictures; ++i)
+            WriteBmp(run.folder / ("p" + std::to_string(i) + ".bmp"), 8, 8, 0, 0, 255);
+        OpenOn(run.folder);
+        ModalScript script;
+        script.Answer([&](CDialog& d) {
+            ProcessEvents();
+            grids.push_back(GridPixels(d));
+            firstCellText.push_back(DarkInside(d.GetDlgItem(kFirstCell + 1)));
+            lastCellText.push_back(DarkInside(d.GetDlgItem(kLastRowFirstCell)));
+            return IDCANCEL;
+        });
+        EXPECT_EQ(m_deck.DoModal(), IDCANCEL);
+    }
+    ASSERT_EQ(grids.size(), 4u);
+    // Text in the top row of cells; the bottom row stays clear.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(firstCellText[static_cast<size_t>(i)], 30) << i;
+        EXPECT_EQ(lastCellText[static_cast<size_t>(i)], 0) << i;
+    }
+    EXPECT_NE(grids[0], grids[1]);  // missing and empty say different things
+    EXPECT_NE(grids[0], grids[2]);  // the folder's name is shown
+    EXPECT_EQ(firstCellText[3], 0);  // with a picture the other cells are plain
 }
 
 TEST_F(PicDeckTest, APathTheCallersBufferCannotHoldIsNotWritten)

@@ -12,6 +12,7 @@
 #include "CButton.h"
 #include "CDialog.h"
 #include "CScrollBar.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FZCreateFrame.h"
 #include "FZPart.h"
@@ -275,6 +276,61 @@ TEST_F(RimDeckTest, TubePageKeepsItsWavelengthAndEnablesInnerRowsAtOnce)
         return IDCANCEL;
     });
     EXPECT_EQ(reopenedAt, 5);
+}
+
+// A click at the middle of a spin's upper or lower arrow, through the top-level window.
+void ClickSpinArrow(CWnd* spin, bool up)
+{
+    QWidget* w = spin->GetWidget();
+    const QPoint at = w->mapTo(w->window(), QPoint(w->width() / 2, up ? w->height() / 4
+                                                                       : w->height() * 3 / 4));
+    ClickAtPoint(spin, POINT{at.x(), at.y()});
+}
+
+// Each click on the tube page and on the type buttons brings the enabled states up to date at
+// once, with no further input: the wave bars follow the outline, the inner rows the row count,
+// the frame width the type.
+TEST_F(RimDeckTest, EnabledStatesFollowEachClickAtOnce)
+{
+    m_deck.Open();
+    std::vector<std::string> faults;
+    Run([&](CDialog& d) {
+        ProcessEvents();
+        CDialog* tube = Page(d, IDD_TYPE_TUBE);
+        const auto expect = [&](CWnd* w, std::initializer_list<int> ids, bool on,
+                                const char* after) {
+            for (int id : ids)
+                if (Enabled(w, id) != on)
+                    faults.push_back(std::string(after) + ": " + std::to_string(id) +
+                                     (on ? " disabled" : " enabled"));
+        };
+        const std::initializer_list<int> wave = {IDC_TUBE_WAVELENGTH_LABEL, IDC_TUBE_WAVELENGTH,
+                                                 IDC_TUBE_AMPLITUDE_LABEL, IDC_TUBE_AMPLITUDE};
+        const std::initializer_list<int> inner = {IDC_TUBE_INNER_GROUP, IDC_TUBE_INNER_NORMAL,
+                                                  IDC_TUBE_INNER_REVERSED, IDC_TUBE_INNER_FLAT,
+                                                  IDC_TUBE_INNER_EMPTY};
+        const std::initializer_list<int> width = {IDC_LABEL_WIDTH, IDC_SPIN_WIDTH, IDC_EDIT_WIDTH};
+        expect(tube, wave, false, "opening");
+        expect(tube, inner, false, "opening");
+        expect(&d, width, true, "opening");
+        ClickAtCentre(tube->GetDlgItem(IDC_TUBE_WAVY));
+        expect(tube, wave, true, "波型");
+        ClickAtCentre(tube->GetDlgItem(IDC_TUBE_STRAIGHT));
+        expect(tube, wave, false, "直線");
+        ClickSpinArrow(tube->GetDlgItem(IDC_TUBE_ROWS_SPIN), true);
+        expect(tube, inner, false, "2 rows");
+        ClickSpinArrow(tube->GetDlgItem(IDC_TUBE_ROWS_SPIN), true);
+        if (Text(tube, IDC_TUBE_ROWS) != "3") faults.push_back("rows " + Text(tube, IDC_TUBE_ROWS));
+        expect(tube, inner, true, "3 rows");
+        ClickSpinArrow(tube->GetDlgItem(IDC_TUBE_ROWS_SPIN), false);
+        expect(tube, inner, false, "back to 2 rows");
+        ClickAtCentre(d.GetDlgItem(IDC_RADIO_TYPE_BAR));
+        expect(&d, width, false, "棒");
+        ClickAtCentre(d.GetDlgItem(IDC_RADIO_TYPE_TUBE));
+        expect(&d, width, true, "ﾁｭｰﾌﾞ");
+        return IDCANCEL;
+    });
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(RimDeckTest, BarPageSetsWaistDepthAndSharesOrSeparatesItsSets)

@@ -330,9 +330,8 @@ TEST_F(TintDeckTest, TheCheckedTypeEnablesItsFields)
         {IDC_GRAD_ELLIPSE, 5, true, true, true, false},
     };
     for (const Case& c : cases) {
-        ClickControl(page, c.button);
-        // The page sets the states as messages pass through it: one more click on the same button.
-        ClickControl(page, c.button);
+        // One click at the button's place on the remote; the states follow it with no more input.
+        EXPECT_EQ(ClickAtCentre(page->GetDlgItem(c.button)), page->GetDlgItem(c.button));
         EXPECT_EQ(page->GetType(), c.type);
         const std::pair<int, bool> expected[] = {
             {IDC_GRAD_BIAS, c.bias},
@@ -747,6 +746,70 @@ TEST_F(TintDeckTest, TheSliderOpensFromARightClickAndMovesOneChannelLive)
                       Qt::NoModifier, QPoint(3, 3));
     QTest::qWait(40);
     EXPECT_EQ(script.Runs().size(), 1u);
+}
+
+// A click at the middle of a spin's upper or lower arrow, through the top-level window.
+void ClickSpinArrow(CWnd* spin, bool up)
+{
+    QWidget* w = spin->GetWidget();
+    const QPoint at =
+        w->mapTo(w->window(), QPoint(w->width() / 2, up ? w->height() / 4 : w->height() * 3 / 4));
+    ClickAtPoint(spin, POINT{at.x(), at.y()});
+}
+
+// The rotations, the interpolation and its menu button need three colours: greyed at opening with
+// two, and following each step of the count's arrows at once.
+TEST_F(TintDeckTest, ThePaletteButtonsFollowTheCountFromOpeningAndAfterEachArrow)
+{
+    RecordingHost host;
+    Open(&host);
+    ProcessEvents();
+    const int ids[] = {IDC_PAL_ROTATE_LEFT, IDC_PAL_ROTATE_RIGHT, IDC_PAL_INTERPOLATE,
+                       IDC_PAL_INTERPOLATE_MENU};
+    const auto enabled = [&](bool on) {
+        for (int id : ids) EXPECT_EQ(Palette().GetDlgItem(id)->IsWindowEnabled() != FALSE, on) << id;
+    };
+    ASSERT_EQ(Count(), 2);
+    enabled(false);
+    CWnd* spin = Palette().GetDlgItem(IDC_PAL_COUNT_SPIN);
+    ClickSpinArrow(spin, true);
+    ASSERT_EQ(Count(), 3);
+    enabled(true);
+    ClickSpinArrow(spin, false);
+    ASSERT_EQ(Count(), 2);
+    enabled(false);
+}
+
+// A right click on a swatch opens the slider showing its three channel marks and the colour's
+// preview before any input reaches it.
+TEST_F(TintDeckTest, TheSliderShowsItsMarksAndPreviewAsItOpens)
+{
+    RecordingHost host;
+    Open(&host);
+    PickColour(1, {10, 20, 30});
+    ModalScript script;
+    std::vector<COLORREF> seen;
+    script.Answer([&](CDialog& slider) {
+        ProcessEvents();
+        for (int id : {IDC_SLIDER_PREVIEW, IDC_SLIDER_RED_MARK, IDC_SLIDER_GREEN_MARK,
+                       IDC_SLIDER_BLUE_MARK}) {
+            CWnd* box = slider.GetDlgItem(id);
+            CDC* dc = box->GetDC();
+            seen.push_back(dc->GetPixel(3, 3));
+            box->ReleaseDC(dc);
+        }
+        return IDCANCEL;
+    });
+    CWnd* swatch = Palette().GetDlgItem(IDC_PAL_SWATCH_FIRST + 1);
+    const POINT at = CentreInTopLevel(swatch);
+    QTest::mouseClick(swatch->GetWidget()->window()->windowHandle(), Qt::RightButton,
+                      Qt::NoModifier, QPoint(at.x, at.y));
+    QElapsedTimer clock;
+    clock.start();
+    while (script.Runs().empty() && clock.elapsed() < 5000) QTest::qWait(5);
+    ASSERT_EQ(script.Runs().size(), 1u);
+    EXPECT_EQ(seen, (std::vector<COLORREF>{RGB(10, 20, 30), RGB(255, 0, 0), RGB(0, 255, 0),
+                                           RGB(0, 0, 255)}));
 }
 
 TEST_F(TintDeckTest, PaletteMessagesCheckTheIndex)

@@ -90,6 +90,35 @@ TEST(FDibUiTest, DrawRectCopiesOnlyTheRectangle)
         }
 }
 
+// A rectangle reaching past the picture (a cell taller and wider than its picture, copied from the
+// picture's top-left corner) copies the picture's pixels only and leaves the rest as it was.
+TEST(FDibUiTest, DrawRectReachingPastThePictureLeavesTheRestAsItWas)
+{
+    const FDib d = Pattern();
+    struct Case {
+        int left, top, right, bottom;
+    };
+    // The 4 x 3 picture's top-left part of a 6 x 5 cell (rows 3 - 5 .. 2), and rectangles past
+    // each of its edges.
+    const Case cases[] = {{0, -2, 5, 2}, {-3, 0, 1, 2}, {2, 1, 9, 7}, {-1, -1, 4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << ","
+                                        << c.bottom);
+        MemoryPicture pic(6, 5);
+        pic.dc.FillSolidRect(0, 0, 6, 5, RGB(128, 128, 128));
+        d.DrawRect(&pic.dc, c.left, c.top, c.right, c.bottom);
+        for (int dy = 0; dy < 5; ++dy)
+            for (int x = 0; x < 6; ++x) {
+                const int y = 2 - dy;  // the picture's row at device row dy
+                const bool inside = x >= 0 && x < 4 && y >= 0 && x >= c.left && x <= c.right &&
+                                    y >= c.top && y <= c.bottom;
+                EXPECT_EQ(pic.dc.GetPixel(x, dy),
+                          inside ? RGB(40 * x, 60 * y, 200) : RGB(128, 128, 128))
+                    << x << "," << dy;
+            }
+    }
+}
+
 TEST(FDibUiTest, DrawFitKeepsTheAspectAndCentres)
 {
     FDib d;
