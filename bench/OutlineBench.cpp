@@ -41,7 +41,12 @@ void BM_BlurRate(benchmark::State& state)
     RunPasses(state, [](FZImage& image, int width) { return image.BlurRateUniform(width, 1, 1); });
 }
 
-BENCHMARK(BM_Shrink)->Arg(10)->Arg(1000)->Arg(100000)->Arg(2147483647)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Shrink)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(2147483647)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grow)->Arg(10)->Arg(1000)->Arg(2147483647)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlurRate)->Arg(50)->Arg(1000)->Arg(2147483647)->Unit(benchmark::kMillisecond);
 

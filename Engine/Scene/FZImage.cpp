@@ -1065,7 +1065,8 @@ int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], f
         // pass would, however many a user asked for.
         bool changed = false;
         for (int y = 0; y < height && !changed; ++y)
-            changed = std::memcmp(copy.get() + int64_t(y) * width, zRows[y], sizeof(float) * width) != 0;
+            changed =
+                std::memcmp(copy.get() + int64_t(y) * width, zRows[y], sizeof(float) * width) != 0;
         if (!changed) break;
     }
     return 0;

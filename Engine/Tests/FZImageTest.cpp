@@ -766,14 +766,16 @@ TEST(FZImageOutline, APassCountFarBeyondThePartEndsWithWhatAnyLargerCountGives)
     struct Case {
         const char* name;
         int (*run)(FZImage& image, int passes);
-        int rate;       // of every pixel at the end
-        float coverZ;   // the height at the end where the part was first covered
+        int rate;      // of every pixel at the end
+        float coverZ;  // the height at the end where the part was first covered
     };
     const Case cases[] = {
         {"shrink", [](FZImage& image, int passes) { return image.Shrink(passes); }, 0, 0.0f},
         {"grow", [](FZImage& image, int passes) { return image.Grow(passes); }, 255, 2.0f},
-        {"band", [](FZImage& image, int passes) { return image.MakeOutlineBand(passes, passes); }, 255, 2.0f},
-        {"blur inward", [](FZImage& image, int passes) { return image.BlurRateUniform(passes, 1, 0); }, 0, 2.0f},
+        {"band", [](FZImage& image, int passes) { return image.MakeOutlineBand(passes, passes); },
+         255, 2.0f},
+        {"blur inward",
+         [](FZImage& image, int passes) { return image.BlurRateUniform(passes, 1, 0); }, 0, 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,8 +7,9 @@
 // Where each control lies inside its window is learnt from the same program started offscreen in
 // this process: windows are laid out in dialog units with fixed base units, so both agree, and the
 // test checks that they do against figures of its own (window sizes from the templates, the blank
-// sheet's pixels). Where each window lies comes from the X server. There is no window manager, so the test places and
-// raises the windows itself, as a person would drag a window aside and click it to the front.
+// sheet's pixels). Where each window lies comes from the X server. There is no window manager, so
+// the test places and raises the windows itself, as a person would drag a window aside and click it
+// to the front.
 #include "KorvelHarness.h"
 
 #include "CDialog.h"
@@ -85,7 +86,8 @@ public:
         Window root = 0, child = 0;
         int x = 0, y = 0;
         unsigned width = 0, height = 0, border = 0, depth = 0;
-        if (!XGetGeometry(m_display, w, &root, &x, &y, &width, &height, &border, &depth)) return QRect();
+        if (!XGetGeometry(m_display, w, &root, &x, &y, &width, &height, &border, &depth))
+            return QRect();
         if (!XTranslateCoordinates(m_display, w, root, 0, 0, &x, &y, &child)) return QRect();
         return QRect(x, y, static_cast<int>(width), static_cast<int>(height));
     }

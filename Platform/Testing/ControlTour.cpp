@@ -116,7 +116,8 @@ const DialogItem* TemplateItemOf(CWnd* control)
     CDialog* dialog = nullptr;
     for (CWnd* p = control ? control->GetParent() : nullptr; p && !dialog; p = p->GetParent())
         dialog = dynamic_cast<CDialog*>(p);
-    const DialogTemplate* tmpl = dialog ? FindDialogTemplate(static_cast<int>(dialog->m_nIDHelp)) : nullptr;
+    const DialogTemplate* tmpl =
+        dialog ? FindDialogTemplate(static_cast<int>(dialog->m_nIDHelp)) : nullptr;
     if (!tmpl || !dialog->GetWidget()) return nullptr;
     const int id = control->GetDlgCtrlID();
     int index = 0;

@@ -187,7 +187,8 @@ TEST(MouseRoutingTest, TheTourTakesClickThroughFromTheTemplates)
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.control, nullptr);
-        EXPECT_EQ(TemplateLetsClicksThrough(c.control), c.clickThrough) << DescribeControl(c.control);
+        EXPECT_EQ(TemplateLetsClicksThrough(c.control), c.clickThrough)
+            << DescribeControl(c.control);
     }
 }
 

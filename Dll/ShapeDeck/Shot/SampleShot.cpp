@@ -88,15 +88,18 @@ bool ShowsTheSample(const QImage& actual, int left, int top)
         good = false;
     };
     if (actual.width() != 73 || actual.height() != 102)
-        fail("the frame is " + std::to_string(actual.width()) + "x" + std::to_string(actual.height()) +
-             ", not 73x102");
+        fail("the frame is " + std::to_string(actual.width()) + "x" +
+             std::to_string(actual.height()) + ", not 73x102");
     if (left != 40 + 291 || top != 40 + 9)
-        fail("the frame lies at " + std::to_string(left) + "," + std::to_string(top) + ", not 331,49");
+        fail("the frame lies at " + std::to_string(left) + "," + std::to_string(top) +
+             ", not 331,49");
     if (!good) return false;
     for (const QPoint corner : {QPoint(1, 1), QPoint(71, 1), QPoint(1, 100), QPoint(71, 100)}) {
         const QRgb c = actual.pixel(corner);
-        if (std::abs(qRed(c) - 204) > 2 || std::abs(qGreen(c) - 204) > 2 || std::abs(qBlue(c) - 204) > 2)
-            fail("the sheet is not grey at " + std::to_string(corner.x()) + "," + std::to_string(corner.y()));
+        if (std::abs(qRed(c) - 204) > 2 || std::abs(qGreen(c) - 204) > 2 ||
+            std::abs(qBlue(c) - 204) > 2)
+            fail("the sheet is not grey at " + std::to_string(corner.x()) + "," +
+                 std::to_string(corner.y()));
     }
     int x0 = actual.width(), x1 = -1, y0 = actual.height(), y1 = -1;
     for (int y = 0; y < actual.height(); ++y)
@@ -117,7 +120,8 @@ bool ShowsTheSample(const QImage& actual, int left, int top)
         fail("the shape is centred at " + std::to_string((x0 + x1 + 1) / 2.0) + "," +
              std::to_string((y0 + y1 + 1) / 2.0) + ", not 36.5,51");
     const QColor middle(actual.pixel(36, 51));
-    if (std::abs(middle.hsvHue() - 252) > 3 || middle.hsvSaturation() < 110 || middle.hsvSaturation() > 145)
+    if (std::abs(middle.hsvHue() - 252) > 3 || middle.hsvSaturation() < 110 ||
+        middle.hsvSaturation() > 145)
         fail("the shape's colour at its centre is " + middle.name().toStdString() +
              ", not of the part's hue and saturation");
     return good;

@@ -46,12 +46,13 @@ bool ShowsTheTemplates(const QImage& window, int left, int top)
         good = false;
     };
     if (window.width() != 292 || window.height() != 565) {
-        fail("the window is " + std::to_string(window.width()) + "x" + std::to_string(window.height()) +
-             ", not 292x565");
+        fail("the window is " + std::to_string(window.width()) + "x" +
+             std::to_string(window.height()) + ", not 292x565");
         return false;
     }
     if (left != 40 || top != 40)
-        fail("the window lies at " + std::to_string(left) + "," + std::to_string(top) + ", not 40,40");
+        fail("the window lies at " + std::to_string(left) + "," + std::to_string(top) +
+             ", not 40,40");
     const QRgb plain = window.pixel(2, 2);
     auto near = [](QRgb c, int grey, int tolerance) {
         return std::abs(qRed(c) - grey) <= tolerance && std::abs(qGreen(c) - grey) <= tolerance &&
@@ -61,7 +62,8 @@ bool ShowsTheTemplates(const QImage& window, int left, int top)
     // pixel outside the middle of each side.
     auto inside = [](const QRect& r) {
         return std::vector<QPoint>{r.topLeft() + QPoint(3, 3), r.topRight() + QPoint(-3, 3),
-                                   r.bottomLeft() + QPoint(3, -3), r.bottomRight() + QPoint(-3, -3)};
+                                   r.bottomLeft() + QPoint(3, -3),
+                                   r.bottomRight() + QPoint(-3, -3)};
     };
     auto outside = [](const QRect& r) {
         const QPoint c = r.center();
@@ -80,15 +82,18 @@ bool ShowsTheTemplates(const QImage& window, int left, int top)
     for (const auto& c : controls) {
         if (c.grey >= 0) {
             for (const QPoint& p : inside(c.rect))
-                if (!near(window.pixel(p), c.grey, 24)) fail(std::string(c.name) + " is not shown in its colour");
+                if (!near(window.pixel(p), c.grey, 24))
+                    fail(std::string(c.name) + " is not shown in its colour");
         } else {
             const QPoint m = c.rect.center();
             for (const QPoint& p : {QPoint(c.rect.left(), m.y()), QPoint(c.rect.right(), m.y()),
                                     QPoint(m.x(), c.rect.top()), QPoint(m.x(), c.rect.bottom())})
-                if (window.pixel(p) == plain) fail(std::string(c.name) + " has no outline on its edges");
+                if (window.pixel(p) == plain)
+                    fail(std::string(c.name) + " has no outline on its edges");
         }
         for (const QPoint& p : outside(c.rect))
-            if (window.pixel(p) != plain) fail(std::string("the plain window does not surround ") + c.name);
+            if (window.pixel(p) != plain)
+                fail(std::string("the plain window does not surround ") + c.name);
     }
     return good;
 }
