@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "CDlgEffect.h"
 #include "CEffectPage.h"
@@ -61,29 +60,6 @@ void ApplyWithMargins(CDlgEffect& window, FZPart& part)
     record.Apply(part, left, right, top, bottom);
 }
 
-// Grows or shrinks the outline pass by pass until it stops changing: the result of any larger
-// count is the same, so a huge typed width cannot keep the window busy.
-void RunOutlinePasses(FZImage& image, int passes, bool grow)
-{
-    int w, h;
-    image.GetSize(w, h);
-    if (passes < 1 || w <= 0 || h <= 0 || !image.GetRateRows()) return;
-    constexpr int kChunk = 8;
-    std::vector<uchar> before(static_cast<size_t>(w) * h);
-    while (passes > 0) {
-        for (int y = 0; y < h; ++y)
-            image.CopyRateRow(y, before.data() + static_cast<size_t>(y) * w);
-        const int n = std::min(passes, kChunk);
-        if ((grow ? image.Grow(n) : image.Shrink(n)) != 0) return;
-        passes -= n;
-        bool changed = false;
-        for (int y = 0; y < h && !changed; ++y)
-            changed = std::memcmp(before.data() + static_cast<size_t>(y) * w, image.GetRateRow(y),
-                                  static_cast<size_t>(w)) != 0;
-        if (!changed) return;
-    }
-}
-
 void ApplyOutlineReshape(CDlgEffect& window, FZPart& part)
 {
     CEffectPage* page = EffectPageOf(IDD_EFFECT_OUTLINE_RESHAPE);
@@ -93,13 +69,15 @@ void ApplyOutlineReshape(CDlgEffect& window, FZPart& part)
         case 1: {
             int width = 0;
             window.GetEffectOutlineFatten(width);
-            RunOutlinePasses(image, width, true);
+            // The passes end by themselves once they stop changing the part, so a huge typed
+            // width cannot keep the window busy.
+            image.Grow(width);
             break;
         }
         case 2: {
             int width = 0;
             window.GetEffectOutlineThin(width);
-            RunOutlinePasses(image, width, false);
+            image.Shrink(width);
             break;
         }
         case 3: {

@@ -1061,6 +1061,13 @@ int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], f
                 out[x] = value;
             }
         }
+        // A pass reads nothing but the heights it may change: once it changes none, no later
+        // pass would, however many a user asked for.
+        bool changed = false;
+        for (int y = 0; y < height && !changed; ++y)
+            changed =
+                std::memcmp(copy.get() + int64_t(y) * width, zRows[y], sizeof(float) * width) != 0;
+        if (!changed) break;
     }
     return 0;
 }
@@ -1112,6 +1119,11 @@ int FZImage::BlurRate(int passes, int allowLower, int allowRaise, float wFirstLe
             rowLeft += stepLeft;
             rowRight += stepRight;
         }
+        // A pass reads nothing but the rates: once it changes none, no later pass would.
+        bool changed = false;
+        for (int y = r0; y <= r1 && !changed; ++y)
+            changed = std::memcmp(copy.get() + int64_t(y) * width, rateRows[y], width) != 0;
+        if (!changed) break;
     }
     return 0;
 }
@@ -1346,6 +1358,10 @@ int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
         }
     }
     const float middle = static_cast<float>((static_cast<double>(a) + b) * 0.5);
+    // With the same step for a pixel on every pass, a pass that leaves the rates as they were
+    // leaves them so for good (the heights only follow the rates to 0): the passes end there, so
+    // a width far beyond the part costs no more than the passes that change it.
+    const bool sameStepEveryPass = grid || a == b;
 
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y)
@@ -1372,6 +1388,12 @@ int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
         } else {
             FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, 0, width - 1, 0,
                         height - 1, [&](int, int) { return a; });
+        }
+        if (sameStepEveryPass) {
+            bool changed = false;
+            for (int y = 0; y < height && !changed; ++y)
+                changed = std::memcmp(copy.get() + int64_t(y) * width, rateRows[y], width) != 0;
+            if (!changed) break;
         }
     }
     return 0;

@@ -37,6 +37,19 @@ TEST(FZEffectOutlineRoundTest, RemovesThinSpikesAndKeepsTheBody)
     EXPECT_LT(part.GetRateRows()[10][10], 255);
 }
 
+TEST(FZEffectOutlineRoundTest, ACountFarBeyondThePartRoundsItAway)
+{
+    // Shrinking by more than half the square's side leaves nothing, and nothing grows back: the
+    // passes end there instead of running the count out.
+    FZPart part;
+    stamptest::MakeSquare(part, 20, 20, 5, 5, 10, 1.0f, kGrey);
+    FZEffectOutlineRound e;
+    e.SetCount(2147483647);
+    ASSERT_EQ(e.Apply(part), 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) EXPECT_EQ(part.GetRateRows()[y][x], 0) << x << "," << y;
+}
+
 TEST(FZEffectOutlineRoundTest, FailureReturnsTheFirstErrorAndKeepsThePart)
 {
     FZPart part;  // no canvas: the first pass has nothing to work on

@@ -755,6 +755,48 @@ TEST(FZImageOutline, OutlineBand)
     EXPECT_EQ(image.GetZRows()[4][4], 2.0f);
 }
 
+// A width typed far beyond the part: the passes end once they stop changing it, with what any
+// larger count gives. On a 9 x 7 part covered in its middle at height 2, shrinking ends with
+// nothing covered (and no heights left), growing with the whole canvas covered, a band that wide
+// with the whole canvas, and a blur that may only lower the coverage with nothing covered (the
+// blur leaves heights alone). A hundred passes are far more than a part this small takes before
+// it stops changing.
+TEST(FZImageOutline, APassCountFarBeyondThePartEndsWithWhatAnyLargerCountGives)
+{
+    struct Case {
+        const char* name;
+        int (*run)(FZImage& image, int passes);
+        int rate;      // of every pixel at the end
+        float coverZ;  // the height at the end where the part was first covered
+    };
+    const Case cases[] = {
+        {"shrink", [](FZImage& image, int passes) { return image.Shrink(passes); }, 0, 0.0f},
+        {"grow", [](FZImage& image, int passes) { return image.Grow(passes); }, 255, 2.0f},
+        {"band", [](FZImage& image, int passes) { return image.MakeOutlineBand(passes, passes); },
+         255, 2.0f},
+        {"blur inward",
+         [](FZImage& image, int passes) { return image.BlurRateUniform(passes, 1, 0); }, 0, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZImage image = MakeSolid(9, 7, 0, 0.0f);
+        FRect cover{2, 2, 6, 4};
+        image.FillSolidInRect(2.0f, cover);
+        FZImage bound = image;
+        ASSERT_EQ(c.run(image, 2147483647), 0);
+        ASSERT_EQ(c.run(bound, 100), 0);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const bool covered = x >= 2 && x <= 6 && y >= 2 && y <= 4;
+                const float z = image.GetZRows()[y][x];
+                EXPECT_EQ(Rate(image, x, y), c.rate) << x << "," << y;
+                EXPECT_EQ(z, covered ? c.coverZ : 0.0f) << x << "," << y;
+                EXPECT_EQ(Rate(bound, x, y), c.rate) << x << "," << y;
+                EXPECT_EQ(bound.GetZRows()[y][x], z) << x << "," << y;
+            }
+    }
+}
+
 // The exact distance as the sweeps of the relaxation describe it, one full pass per ring.
 void ReferenceExactDistance(const FZImage& image, std::vector<float>& out, int maxDistance)
 {

@@ -2,13 +2,15 @@
 # Starts the main program under a virtual X server from a temporary copy of its folder (it writes
 # its settings and undo folder there), takes a screenshot of the whole screen and checks that the
 # white 720 x 480 sheet shows beside the grey hatch.
-# Usage: screenshot-test.sh PROGRAM CHECKER [WORKDIR]. Exits 77 (skipped) without xvfb-run or import.
+# Usage: screenshot-test.sh PROGRAM CHECKER [WORKDIR]. Exits 77 (skipped) without xvfb-run or
+# import, or fails in CI.
 set -u
+. "${0%/*}/../../scripts/skip-or-fail.sh"
 program="$1"
 checker="$2"
 work="${3:-$(mktemp -d)}"
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 77; }
-command -v import >/dev/null 2>&1 || { echo "import missing: skipped"; exit 77; }
+require_tool xvfb-run
+require_tool import
 rm -rf "$work"
 mkdir -p "$work/program"
 # The executable and the libraries beside it, but no settings of an earlier run.

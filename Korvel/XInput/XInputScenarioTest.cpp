@@ -5,9 +5,11 @@
 // change the picture (or the control) where it should.
 //
 // Where each control lies inside its window is learnt from the same program started offscreen in
-// this process: windows are laid out in dialog units with fixed base units, so both agree. Where
-// each window lies comes from the X server. There is no window manager, so the test places and
-// raises the windows itself, as a person would drag a window aside and click it to the front.
+// this process: windows are laid out in dialog units with fixed base units, so both agree, and the
+// test checks that they do against figures of its own (window sizes from the templates, the blank
+// sheet's pixels). Where each window lies comes from the X server. There is no window manager, so
+// the test places and raises the windows itself, as a person would drag a window aside and click it
+// to the front.
 #include "KorvelHarness.h"
 
 #include "CDialog.h"
@@ -78,12 +80,19 @@ public:
         return XGetWindowAttributes(m_display, w, &a) && a.map_state == IsViewable;
     }
 
+    // A window's rectangle on the screen, as the X server has it.
     QRect Geometry(Window w)
     {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(m_display, w, &a)) return QRect();
-        return QRect(a.x, a.y, a.width, a.height);
+        Window root = 0, child = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(m_display, w, &root, &x, &y, &width, &height, &border, &depth))
+            return QRect();
+        if (!XTranslateCoordinates(m_display, w, root, 0, 0, &x, &y, &child)) return QRect();
+        return QRect(x, y, static_cast<int>(width), static_cast<int>(height));
     }
+
+    QSize ScreenSize() { return Geometry(DefaultRootWindow(m_display)).size(); }
 
     void Place(Window w, QPoint at)
     {
@@ -201,6 +210,16 @@ bool Uniform(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) != image.pixel(0, 0)) return false;
     return true;
+}
+
+// The bounding rectangle of the pure black pixels of a picture.
+QRect BlackBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) == 0) bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 // The hue sectors (of twelve) of the saturated pixels of a picture.
@@ -329,15 +348,24 @@ TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow
     const Window main = x.WaitForWindow(twinFrame->windowTitle().toStdString());
     ASSERT_NE(main, 0u) << "the main window did not show";
     x.Place(main, QPoint(0, 0));
+    // The screen the script gave the X server, and the main window on it at the size the program
+    // gives it with no settings and a blank 720 x 480 sheet: 960 x 720 (no window manager adds a
+    // frame).
+    ASSERT_EQ(x.ScreenSize(), QSize(1600, 1200));
+    ASSERT_EQ(x.Geometry(main), QRect(0, 0, 960, 720));
     // The offscreen screen is smaller than the X server's, and the program holds its window to the
     // screen it starts on: the twin takes the real window's size so that its layout is the same.
     twinFrame->resize(x.Geometry(main).size());
     QApplication::processEvents();
-    // The offscreen twin's frame is drawn inside the window's rectangle, a few pixels wide.
-    const QSize difference = x.Geometry(main).size() - twinFrame->size();
-    ASSERT_LE(std::abs(difference.width()) + std::abs(difference.height()), 16)
-        << "the twin is laid out differently";
     const QRect sheet = OnScreen(main, InWindow(view->GetWidget(), view->GetWidget()->rect()));
+    // Where the twin puts the view, the real screen shows the whole blank 720 x 480 sheet in the
+    // black outline of the selected base sheet, and nothing else black (the view's hatch is grey,
+    // the tool bar's icons lie outside).
+    QSize outline;
+    for (const auto end = Clock::now() + 30s; Clock::now() < end; Pause(250ms))
+        if ((outline = BlackBounds(x.Grab(sheet)).size()) == QSize(720, 480)) break;
+    if (outline != QSize(720, 480)) Save(x.Grab(QRect(QPoint(0, 0), x.ScreenSize())), "0-screen");
+    ASSERT_EQ(outline, QSize(720, 480)) << "the twin's view is not where the real one is";
     auto toolButton = [&](UINT command) {
         CToolBar& bar = dynamic_cast<CMainFrame*>(frame)->m_wndToolBar;
         for (int i = 0; i < bar.GetCount(); ++i) {
@@ -372,6 +400,11 @@ TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow
     x.Click(toolButton(ID_VIEW_EFFECT_REMOTE));
     const Window modeling = x.WaitForWindow(twinModeling->GetWidget()->windowTitle().toStdString());
     ASSERT_NE(modeling, 0u) << "the modeling remote did not show";
+    // The remote's template, 220 x 204 dialog units, with the base units of its font (7 across and
+    // 17 down, measured outside the program): on the screen and in the twin alike, so that the
+    // twin's controls lie where the real ones do.
+    ASSERT_EQ(x.Geometry(modeling).size(), QSize(385, 434));
+    ASSERT_EQ(twinModeling->GetWidget()->size(), QSize(385, 434));
     x.Place(modeling, QPoint(twinFrame->width() + 10, 0));
     // The caption of the 機能 box names the function chosen.
     const QRect box = InWindow(twinModeling->GetDlgItem(IDC_EFFECT_FUNCTION_BOX));
@@ -409,6 +442,9 @@ TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow
     x.Click(toolButton(ID_VIEW_COLOR_REMOTE));
     const Window colouring = x.WaitForWindow(twinColouring->GetWidget()->windowTitle().toStdString());
     ASSERT_NE(colouring, 0u) << "the colouring remote did not show";
+    // 167 x 266 dialog units.
+    ASSERT_EQ(x.Geometry(colouring).size(), QSize(292, 565));
+    ASSERT_EQ(twinColouring->GetWidget()->size(), QSize(292, 565));
     x.Place(colouring, QPoint(twinFrame->width() + 10, x.Geometry(modeling).bottom() + 10));
     x.Click(OnScreen(colouring, InWindow(twinColouring->GetDlgItem(IDC_RADIO_GRADATION))).center());
     // 虹色 fills all seven colours; 色数, with the arrow keys in its box, keeps the first three

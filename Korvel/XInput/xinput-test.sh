@@ -2,11 +2,12 @@
 # Runs the X input scenario on a virtual X server of its own: Xvfb picks a free display number,
 # the test program starts the real program on it and drives it through the XTest extension.
 # The screenshots of each step stay in WORKDIR.
-# Usage: xinput-test.sh TESTPROGRAM WORKDIR. Exits 77 (skipped) without Xvfb.
+# Usage: xinput-test.sh TESTPROGRAM WORKDIR. Exits 77 (skipped) without Xvfb, or fails in CI.
 set -u
+. "${0%/*}/../../scripts/skip-or-fail.sh"
 tests="$1"
 work="$2"
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb missing: skipped"; exit 77; }
+require_tool Xvfb
 rm -rf "$work"
 mkdir -p "$work"
 

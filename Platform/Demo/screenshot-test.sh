@@ -5,8 +5,9 @@
 # screenshot a few times before the test fails.
 # Usage: screenshot-test.sh PROGRAM WORKDIR [SHOW ARGUMENTS...] [-- CHECK ARGUMENTS...]: the first
 # arguments go to the showing run, those after "--" to the check after the screenshot and layout.
-# Exits 77 (skipped) without xvfb-run or import.
+# Exits 77 (skipped) without xvfb-run or import, or fails in CI.
 set -u
+. "${0%/*}/../../scripts/skip-or-fail.sh"
 program="$1"
 work="${2:-$(mktemp -d)}"
 shift 2 2>/dev/null || shift $#
@@ -14,8 +15,8 @@ show=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do show+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 check=("$@")
-command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run missing: skipped"; exit 77; }
-command -v import >/dev/null 2>&1 || { echo "import missing: skipped"; exit 77; }
+require_tool xvfb-run
+require_tool import
 mkdir -p "$work"
 rm -f "$work/layout.txt" "$work/shot.png" "$work/check.log" "$work/passed"
 

@@ -2,6 +2,7 @@
 
 #include "CButton.h"
 #include "DialogDriver.h"
+#include "DialogTemplate.h"
 
 #include "../src/WindowInternal.h"
 
@@ -112,10 +113,40 @@ bool IsGroupBox(CWnd* control)
     return control && qobject_cast<QGroupBox*>(control->GetWidget()) != nullptr;
 }
 
+// The template item control was made from: the one with its id in the template of the dialog it
+// belongs to, counted in creation order among the dialog's controls with that id (the plain
+// statics all share one id). Null for a control made in code.
+const DialogItem* TemplateItemOf(CWnd* control)
+{
+    CDialog* dialog = nullptr;
+    for (CWnd* p = control ? control->GetParent() : nullptr; p && !dialog; p = p->GetParent())
+        dialog = dynamic_cast<CDialog*>(p);
+    const DialogTemplate* tmpl =
+        dialog ? FindDialogTemplate(static_cast<int>(dialog->m_nIDHelp)) : nullptr;
+    if (!tmpl || !dialog->GetWidget()) return nullptr;
+    const int id = control->GetDlgCtrlID();
+    int index = 0;
+    bool found = false;
+    for (QObject* child : dialog->GetWidget()->children()) {
+        if (!child->isWidgetType()) continue;
+        CWnd* sibling = CWnd::FromWidget(static_cast<QWidget*>(child));
+        if (!sibling || sibling->GetDlgCtrlID() != id) continue;
+        if (sibling == control) {
+            found = true;
+            break;
+        }
+        ++index;
+    }
+    if (!found) return nullptr;
+    for (int i = 0; i < tmpl->itemCount; ++i)
+        if (tmpl->items[i].id == id && index-- == 0) return &tmpl->items[i];
+    return nullptr;
+}
+
 bool IsClickable(CWnd* control)
 {
     QWidget* w = control ? control->GetWidget() : nullptr;
-    return w && w->isVisible() && w->isEnabled() && !LetsMouseThrough(control);
+    return w && w->isVisible() && w->isEnabled() && !TemplateLetsClicksThrough(control);
 }
 
 DWORD ButtonType(CWnd* control) { return control->GetStyle() & BS_TYPEMASK; }
@@ -233,6 +264,14 @@ CDialog* HostedPage(CWnd* window, int frameId, UINT id)
         if (d && d->m_nIDHelp == id) return d;
     }
     return nullptr;
+}
+
+bool TemplateLetsClicksThrough(CWnd* control)
+{
+    const DialogItem* item = TemplateItemOf(control);
+    if (!item) return false;
+    if (item->kind == DialogItemKind::Static) return (item->style & SS_NOTIFY) == 0;
+    return item->kind == DialogItemKind::Button && (item->style & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
 bool LetsMouseThrough(CWnd* control)

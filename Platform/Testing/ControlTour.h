@@ -1,8 +1,9 @@
 // Reaches every control of a window the way a person does: by clicking at a position of the
-// top-level window, so that the toolkit's own hit test picks the control. A tour clicks each visible,
-// enabled control of a window and of the pages shown in it at its centre; clicks that show other
-// pages lead on to their controls, and buttons already clicked are clicked again to bring back pages
-// that later clicks hid, until no control is left that the tour has not clicked.
+// top-level window, so that the toolkit's own hit test picks the control. A tour clicks each
+// visible, enabled control of a window and of the pages shown in it at its centre, except those
+// that its template makes click-through; clicks that show other pages lead on to their controls,
+// and buttons already clicked are clicked again to bring back pages that later clicks hid, until no
+// control is left that the tour has not clicked.
 //
 // The tour needs the hooks of whatever a click may open (ModalScript, MessageBoxScript, the common
 // dialog scripts, a popup-menu hook): a dialog run for real would wait for a person.
@@ -60,6 +61,13 @@ CDialog* HostedPage(CWnd* window, int frameId, UINT id);
 // True for the controls a click lands beside rather than on: statics without SS_NOTIFY and group
 // boxes, which leave the mouse to what lies beneath them (unless a subclass of theirs handles it).
 bool LetsMouseThrough(CWnd* control);
+
+// True for the controls that the template itself makes click-through: a static without SS_NOTIFY
+// (clicks pass to what lies beneath it, or to the pages it hosts) and a group box. This is what the
+// tour leaves out, decided from the template and not from the window layer's rule, so that a
+// control the layer wrongly lets the mouse through is still clicked, and found at fault. A control
+// made in code, with no template item, is not click-through.
+bool TemplateLetsClicksThrough(CWnd* control);
 
 struct ControlTour {
     // Called once for the window and once for each page when the tour first sees it shown, before

@@ -11,7 +11,7 @@
 #include "PlatformTesting.h"
 #include "Gdi.h"
 
-#include <QFontMetrics>
+#include <QFontInfo>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
@@ -169,33 +169,35 @@ TEST(CDialogTest, DialogUnitsRoundEachEdgeOnItsOwn)
 TEST(CDialogTest, BaseUnitsComeFromTheFontTheDialogShowsItsTextsIn)
 {
     Shown s;
-    // The font the dialog's controls really draw with, measured as the window system measures it.
-    const QFontMetrics metrics(s.dialog.GetDlgItem(IDC_APPLY)->GetWidget()->font());
-    const int letters =
-        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int unitX = (letters / 26 + 1) / 2;
-    const int unitY = metrics.height();
+    // The template's face stands in as Noto Sans CJK JP at 12 pixels (9 points). Measured once
+    // outside this program: its 52 Latin letters rendered at that size take 365 pixels across, so
+    // the unit across is (365 / 26 + 1) / 2 = 7; its ascender and descender, 1160 and 288 of 1000
+    // font units, make a line of 17.4 pixels, 17 down.
+    ASSERT_EQ(QFontInfo(s.dialog.GetDlgItem(IDC_APPLY)->GetWidget()->font()).family(),
+              QStringLiteral("Noto Sans CJK JP"))
+        << "the figures below were measured for that font";
+    // 140 x 152 units.
     RECT client;
     s.dialog.GetClientRect(&client);
-    EXPECT_EQ(client.right, (140 * unitX + 2) / 4);
-    EXPECT_EQ(client.bottom, (152 * unitY + 4) / 8);
-    // A label eight units high holds one line of the font.
+    EXPECT_EQ(client.right, 245);
+    EXPECT_EQ(client.bottom, 323);
+    // A label eight units high is one line of the font.
     RECT line{0, 0, 4, 8};
     s.dialog.MapDialogRect(&line);
-    EXPECT_EQ(line.right, unitX);
-    EXPECT_GE(line.bottom, metrics.height());
+    EXPECT_EQ(line.right, 7);
+    EXPECT_EQ(line.bottom, 17);
     const QRect apply = s.dialog.GetDlgItem(IDC_APPLY)->GetWidget()->geometry();  // 30,114 .. 60,128
-    EXPECT_EQ(apply.left(), (30 * unitX + 2) / 4);
-    EXPECT_EQ(apply.top(), (114 * unitY + 4) / 8);
-    EXPECT_EQ(apply.right() + 1, (60 * unitX + 2) / 4);
-    EXPECT_EQ(apply.bottom() + 1, (128 * unitY + 4) / 8);
+    EXPECT_EQ(apply.left(), 53);
+    EXPECT_EQ(apply.top(), 242);
+    EXPECT_EQ(apply.right() + 1, 105);
+    EXPECT_EQ(apply.bottom() + 1, 272);
     // The up-down control takes its width from the edit beside it (21,60 .. 55 across).
     const QRect edit = s.dialog.GetDlgItem(IDC_EDIT)->GetWidget()->geometry();
     const QRect spin = s.dialog.GetDlgItem(IDC_SPIN)->GetWidget()->geometry();
-    EXPECT_EQ(edit.left(), (21 * unitX + 2) / 4);
-    EXPECT_EQ(edit.top(), (60 * unitY + 4) / 8);
+    EXPECT_EQ(edit.left(), 37);
+    EXPECT_EQ(edit.top(), 128);
     EXPECT_EQ(spin.left(), edit.right() + 1);
-    EXPECT_EQ(edit.width() + spin.width(), (55 * unitX + 2) / 4 - edit.left());
+    EXPECT_EQ(edit.width() + spin.width(), 96 - 37);
 }
 
 TEST(CDialogTest, CheckBoxesAndRadioButtonsTakeAClickAnywhereInTheirRectangle)

@@ -9,6 +9,7 @@
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
 #include "PlatformTesting.h"
+#include "../src/WindowInternal.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -168,6 +169,46 @@ TEST(MouseRoutingTest, EveryControlOfPagesInFramesAndGroupBoxesTakesAClickAtItsC
     // Two menu radios, four page controls, the button under the box, the tick box, the deep button,
     // the list and OK.
     EXPECT_EQ(tour.controls, 11);
+}
+
+TEST(MouseRoutingTest, TheTourTakesClickThroughFromTheTemplates)
+{
+    Shown s;
+    struct Case {
+        CWnd* control;
+        bool clickThrough;
+    };
+    const Case cases[] = {
+        {s.dialog.GetDlgItem(IDC_LABEL), true},              // a plain static
+        {s.dialog.GetDlgItem(IDC_FRAME), true},              // a plain static hosting a page
+        {s.dialog.GetDlgItem(IDC_LATE_BOX), true},           // a group box
+        {s.dialog.boxed.GetDlgItem(IDC_INNER_FRAME), true},  // a frame inside a page
+        {s.dialog.GetDlgItem(IDC_UNDER_BOX), false},         // a push button under a group box
+        {s.dialog.boxed.GetDlgItem(IDC_BOXED_CHECK), false},
+        {s.dialog.framed.GetDlgItem(IDC_PAGE_RADIO2), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.control, nullptr);
+        EXPECT_EQ(TemplateLetsClicksThrough(c.control), c.clickThrough)
+            << DescribeControl(c.control);
+    }
+}
+
+TEST(MouseRoutingTest, TheTourFaultsControlsTheWindowLayerWronglyLetsClicksThrough)
+{
+    Shown s;
+    // The window layer's own marking of plain statics, put by mistake on a button of the window and
+    // on one of a page nested in a group box.
+    SetPassesMouseThrough(s.dialog.GetDlgItem(IDC_UNDER_BOX)->GetWidget());
+    SetPassesMouseThrough(s.dialog.nested.GetDlgItem(IDC_NESTED_BUTTON)->GetWidget());
+    const ControlTourResult tour = TourControls(&s.dialog, ControlTour{});
+    for (int id : {IDC_UNDER_BOX, IDC_NESTED_BUTTON}) {
+        const std::string name = "a click at the centre of id " + std::to_string(id) + " ";
+        bool named = false;
+        for (const std::string& fault : tour.faults) named = named || fault.rfind(name, 0) == 0;
+        EXPECT_TRUE(named) << "no fault for " << id;
+    }
+    EXPECT_EQ(tour.faults.size(), 2u);
 }
 
 TEST(MouseRoutingTest, ClicksOnPageControlsReachThemAndTheirPages)

@@ -2,12 +2,15 @@
 // its C interface with its seeds pinned, picks ﾒﾀﾎﾞｰﾙ, presses "ｻﾝﾌﾟﾙ表示" and, once the window
 // shows, writes the screen rectangle of the sample frame ("sample left top right bottom");
 // "--check SHOT FILE" compares that rectangle of a screenshot with the stored picture within a
-// small per-channel tolerance and a budget of differing pixels (exit code 0 when good). With
-// KORVEL_UPDATE_GOLDEN=1 the check stores the screenshot's rectangle as the picture instead.
+// small per-channel tolerance and a budget of differing pixels (exit code 0 when good), after
+// checking what the sample must show by figures of its own. With KORVEL_UPDATE_GOLDEN=1 the check
+// stores the screenshot's rectangle as the picture instead, once those figures hold.
 #include <QApplication>
+#include <QColor>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +72,61 @@ void WriteLayout(const std::string& file)
     std::filesystem::rename(file + ".tmp", file);
 }
 
+// What the sample must show whatever the stored picture holds, from figures worked out by hand:
+// the frame is 42 x 48 dialog units at 166, 4, which with the dialog font's base units (7 across
+// and 17 down, measured outside this program) is 73 x 102 pixels at 291, 9 of the window; the
+// window stands where its settings put it (40, 40), with no window manager to move it. The sheet
+// shows its grey (204, 204, 204) at the corners. The dome is centred on the sheet with radii
+// 73 / 2.7 = 27.0 and 0.7 times that, 18.9; the metaball gives it a rounded rim a little larger,
+// so its violet extends 54 to 60 pixels across and 38 to 44 down about the centre (36.5, 51).
+// It is lit in the part's colour (153, 127, 255): the hue stays that colour's, 252 degrees.
+bool ShowsTheSample(const QImage& actual, int left, int top)
+{
+    bool good = true;
+    auto fail = [&good](const std::string& what) {
+        std::printf("%s\n", what.c_str());
+        good = false;
+    };
+    if (actual.width() != 73 || actual.height() != 102)
+        fail("the frame is " + std::to_string(actual.width()) + "x" +
+             std::to_string(actual.height()) + ", not 73x102");
+    if (left != 40 + 291 || top != 40 + 9)
+        fail("the frame lies at " + std::to_string(left) + "," + std::to_string(top) +
+             ", not 331,49");
+    if (!good) return false;
+    for (const QPoint corner : {QPoint(1, 1), QPoint(71, 1), QPoint(1, 100), QPoint(71, 100)}) {
+        const QRgb c = actual.pixel(corner);
+        if (std::abs(qRed(c) - 204) > 2 || std::abs(qGreen(c) - 204) > 2 ||
+            std::abs(qBlue(c) - 204) > 2)
+            fail("the sheet is not grey at " + std::to_string(corner.x()) + "," +
+                 std::to_string(corner.y()));
+    }
+    int x0 = actual.width(), x1 = -1, y0 = actual.height(), y1 = -1;
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb c = actual.pixel(x, y);
+            if (qBlue(c) - qRed(c) < 30) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    const int across = x1 - x0 + 1, down = y1 - y0 + 1;
+    if (across < 54 || across > 60 || down < 38 || down > 44)
+        fail("the shape is " + std::to_string(across) + "x" + std::to_string(down) +
+             ", not 54..60 x 38..44");
+    // Twice the centre, to stay in whole numbers: (36.5, 51) within a pixel.
+    if (std::abs(x0 + x1 + 1 - 73) > 2 || std::abs(y0 + y1 + 1 - 102) > 2)
+        fail("the shape is centred at " + std::to_string((x0 + x1 + 1) / 2.0) + "," +
+             std::to_string((y0 + y1 + 1) / 2.0) + ", not 36.5,51");
+    const QColor middle(actual.pixel(36, 51));
+    if (std::abs(middle.hsvHue() - 252) > 3 || middle.hsvSaturation() < 110 ||
+        middle.hsvSaturation() > 145)
+        fail("the shape's colour at its centre is " + middle.name().toStdString() +
+             ", not of the part's hue and saturation");
+    return good;
+}
+
 int Check(const std::string& shot, const std::string& layout)
 {
     QImage image(QString::fromStdString(shot));
@@ -82,6 +140,7 @@ int Check(const std::string& shot, const std::string& layout)
     if (!(in >> name >> left >> top >> right >> bottom) || name != "sample") return 1;
     const QImage actual = image.copy(left, top, right - left + 1, bottom - top + 1)
                               .convertToFormat(QImage::Format_RGB32);
+    if (!ShowsTheSample(actual, left, top)) return 1;
     const std::string golden = std::string(KORVEL_SHAPEDECK_SHOT_DATA) + "/sample-metaball.png";
     const char* update = std::getenv("KORVEL_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
