@@ -6,6 +6,8 @@
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CDlgEffectMotionBlur, CEffectPage)
 ON_BN_CLICKED(IDC_MOTION_STRAIGHT, &CDlgEffectMotionBlur::OnType)
 ON_BN_CLICKED(IDC_MOTION_ROTATE, &CDlgEffectMotionBlur::OnType)
@@ -14,6 +16,8 @@ END_MESSAGE_MAP()
 namespace {
 
 using namespace page_template;
+
+constexpr int kMostSmoothingPasses = 10;
 
 constexpr DWORD kArrow = kPushRadio | BS_ICON;
 
@@ -76,7 +80,7 @@ BOOL CDlgEffectMotionBlur::OnInitDialog()
     SetSpinStep(IDC_MOTION_ANGLE_SPIN, 5);
     CheckDlgButton(IDC_MOTION_COUNTER_CLOCKWISE, BST_CHECKED);
     InitSpin(IDC_MOTION_STEP_SPIN, 1, 10, 5);
-    InitSpin(IDC_MOTION_SMOOTHING_SPIN, 0, 10, 1);
+    InitSpin(IDC_MOTION_SMOOTHING_SPIN, 0, kMostSmoothingPasses, 1);
     for (int id = IDC_MOTION_DIRECTION_FIRST; id <= IDC_MOTION_DIRECTION_LAST; ++id)
         if (auto* button = dynamic_cast<CButton*>(GetDlgItem(id)))
             if (HICON icon = LoadIconResource(IDI_ARROW_FIRST + (id - IDC_MOTION_DIRECTION_FIRST)))
@@ -118,5 +122,8 @@ void CDlgEffectMotionBlur::GetEffect(FZEffectMotionBlur& record)
         record.SetRotational(angle, endHeight, 0.0f);
     }
     record.SetStep(static_cast<float>(Val(IDC_MOTION_STEP)));
-    record.SetSmoothing(Val(IDC_MOTION_SMOOTHING));
+    // The field's arrows go from 0 to 10; a typed count is held to the same range, since every
+    // smoothing pass costs a pass over the whole part and a count far beyond the arrows' reach
+    // would keep the program busy for hours.
+    record.SetSmoothing(std::clamp(Val(IDC_MOTION_SMOOTHING), 0, kMostSmoothingPasses));
 }

@@ -136,6 +136,23 @@ TEST_F(EffectPageTest, MotionBlurArrowsGiveTheirDirections)
     EXPECT_EQ(turning.endHeight, 1.0f);
 }
 
+// Each smoothing pass goes over the whole part: a count typed far beyond the arrows' 0..10 would
+// keep the program busy for hours, so the page hands over at most what the arrows reach.
+TEST_F(EffectPageTest, MotionBlurSmoothingStaysWithinTheArrowsRange)
+{
+    CDialog* page = EffectPage(IDD_EFFECT_MOTION_BLUR);
+    const struct {
+        const char* typed;
+        int passes;
+    } cases[] = {{"2147483647", 10}, {"11", 10}, {"10", 10}, {"7", 7}, {"0", 0}, {"-5", 0}};
+    for (const auto& c : cases) {
+        TypeInto(page, IDC_MOTION_SMOOTHING, c.typed);
+        FZEffectMotionBlur record;
+        m_deck.GetEffectMotionBlur(record);
+        EXPECT_EQ(record.smoothing, c.passes) << c.typed;
+    }
+}
+
 TEST_F(EffectPageTest, Outline3DRemembersTheDottedAndTheDashGapApart)
 {
     CDialog* page = EffectPage(IDD_EFFECT_OUTLINE3D);
