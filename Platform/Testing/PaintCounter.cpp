@@ -76,6 +76,14 @@ std::string PaintCounter::Describe(CWnd* window) const
 
 std::string PaintsAtRest(CWnd* window, int milliseconds)
 {
+    // The one paint a window at rest is meant to make is the blinking text caret of an edit field
+    // with the focus; it stands still while this looks.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    struct Restore {
+        int flash;
+        ~Restore() { QApplication::setCursorFlashTime(flash); }
+    } restore{flash};
     PaintCounter counter;
     // The paints that showing or changing the window asked for run first; a window that keeps
     // painting is still painting after them.

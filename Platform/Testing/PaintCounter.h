@@ -30,5 +30,6 @@ private:
 };
 
 // Shows nothing itself: lets window's top-level window finish its pending paints, then waits
-// milliseconds without input. Returns the windows that painted in that time, empty at rest.
+// milliseconds without input. Returns the windows that painted in that time, empty at rest. A text
+// caret does not blink meanwhile.
 std::string PaintsAtRest(CWnd* window, int milliseconds = 1000);
