@@ -63,6 +63,14 @@ for _ in $(seq 1 300); do
 done
 [ -n "$shown" ] || { echo "no window came up"; exit 1; }
 sleep 10
+kill -0 "$program" 2>/dev/null || { echo "the program ended:"; cat "$work/program.log"; exit 1; }
+if command -v xwininfo >/dev/null 2>&1; then
+    mapped=0
+    for id in $(DISPLAY="$display" xwininfo -root -children 2>/dev/null | grep 'ﾘﾓｺﾝ' | awk '{ print $1 }'); do
+        DISPLAY="$display" xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' && mapped=$((mapped + 1))
+    done
+    echo "remote controls shown: $mapped"
+fi
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
 hz="$(getconf CLK_TCK)"
