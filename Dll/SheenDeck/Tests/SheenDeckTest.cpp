@@ -16,6 +16,7 @@
 #include "FileSizeLimit.h"
 #include "Gdi.h"
 #include "LibraryLoader.h"
+#include "PaintCounter.h"
 #include "PlatformTesting.h"
 #include "SheenDeck.h"
 #include "SheenDeckIds.h"
@@ -32,6 +33,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -749,6 +751,30 @@ INSTANTIATE_TEST_SUITE_P(
                               a.anisotropy.type = 1;
                           }}),
     [](const testing::TestParamInfo<TextureDialogCase>& info) { return std::string(info.param.name); });
+
+// A paint shows the picture last rendered and renders nothing: a picture changed behind the
+// sample's back stays as it is through a paint, and the screen shows it. A change of the texture
+// renders again.
+TEST_F(SheenDeckTest, APaintShowsTheKeptSampleAndOnlyAChangeRenders)
+{
+    Open(nullptr);
+    ASSERT_TRUE(m_remote->IsWindowVisible());
+    ProcessEvents();
+    FDib* picture = m_remote->GetSample().GetScene()->GetRenderedImage();
+    ASSERT_NE(picture, nullptr);
+    const uchar* begin = picture->GetData();
+    const uchar* end = begin + picture->GetDataSize();
+    std::memset(picture->GetData(), 0x80, picture->GetDataSize());
+    m_remote->Invalidate();
+    EXPECT_EQ(PaintsAtRest(m_remote.get(), 300), "");
+    EXPECT_EQ(std::count(begin, end, 0x80), end - begin);
+    const QImage shown = ShownSample(*m_remote);
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(128, 128, 128));
+
+    ScrollControl(m_remote.get(), IDC_BAR_AMBIENT, SB_PAGEDOWN);
+    EXPECT_LT(std::count(begin, end, 0x80), (end - begin) / 2);
+    EXPECT_NE(ShownSample(*m_remote).pixel(shown.width() / 2, shown.height() / 2), qRgb(128, 128, 128));
+}
 
 TEST(FZAttributeSampleTest, BuildsTheDimpledDiscForTheControlHeight)
 {
