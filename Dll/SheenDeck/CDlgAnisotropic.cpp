@@ -106,6 +106,8 @@ BOOL CDlgAnisotropic::OnInitDialog()
     SetBarPosition(IDC_ANI_WAVE_ANGLE, a.angle / 180.0 * 60.0);
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_ANI_WIDTH_SPIN)))
         spin->SetPos32(BarPosition(a.grooveWidth * 2.0 + 0.01, -2147483647, 2147483647));
+    ReadControls();
+    DrawPreview();
     InitSample();
     m_nInitialized = 1;
     return TRUE;
@@ -212,7 +214,13 @@ void CDlgAnisotropic::OnVScroll(UINT, UINT, CScrollBar*) {}
 
 void CDlgAnisotropic::OnEditChange() { Refresh(); }
 
-void CDlgAnisotropic::OnPaint() { Refresh(); }
+// The groove picture and the sample are drawn on each change; a paint shows the kept pictures.
+void CDlgAnisotropic::OnPaint()
+{
+    if (!m_nInitialized) return;
+    m_groove.Show(GetDlgItem(IDC_ANI_PREVIEW));
+    ShowSample();
+}
 
 void CDlgAnisotropic::OnButtonShapeNext()
 {
@@ -285,13 +293,9 @@ void CDlgAnisotropic::DrawPreview()
     const int w = client.right;
     const int h = client.bottom;
     if (w <= 0 || h <= 0) return;
-    CDC* screen = preview->GetDC();
-    if (!screen) return;
-    CDC dc;
-    dc.CreateCompatibleDC(screen);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(screen, w, h);
-    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+    CDC* canvas = m_groove.Canvas(w, h);
+    if (!canvas) return;
+    CDC& dc = *canvas;
     dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
 
     const FZAnisotropy& a = m_attribute.anisotropy;
@@ -373,7 +377,5 @@ void CDlgAnisotropic::DrawPreview()
         dc.SelectObject(oldBrush);
     }
     dc.SelectObject(oldPen);
-    screen->BitBlt(0, 0, w, h, &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldBitmap);
-    preview->ReleaseDC(screen);
+    m_groove.Show(preview);
 }

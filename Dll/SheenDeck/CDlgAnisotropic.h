@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CTextureDialog.h"
+#include "KeptPicture.h"
 
 class __attribute__((visibility("default"))) CDlgAnisotropic : public CTextureDialog {
 public:
@@ -46,4 +47,5 @@ private:
     int m_nDragging = 0;
     int m_nInitialized = 0;
     class CGroovePreview* m_preview = nullptr;
+    KeptPicture m_groove;
 };

@@ -151,11 +151,7 @@ BOOL CDlgAttribute::OnInitDialog()
     m_nColorBind = 0;
     UpdateControlsFromAttribute();
     if (CWnd* sample = GetDlgItem(IDC_SAMPLE)) {
-        RECT r;
-        sample->GetWindowRect(&r);
-        ScreenToClient(&r);
-        const int side = (r.right - r.left) & ~1;
-        sample->MoveWindow(r.left, r.top, side, side);
+        MakeSampleSquare(this, sample);
         m_sample.Init(sample);
     }
     m_nSampleShape = 1;
@@ -559,6 +555,12 @@ void CDlgAttribute::OnDrawItem(int id, LPDRAWITEMSTRUCT)
     if (id == IDC_HIGHLIGHT_COLOR) DrawHighlightColorPallete();
 }
 
-void CDlgAttribute::OnPaint() { ReDraw(); }
+// The sample is rendered on each change (ReDraw); a paint shows the kept picture.
+void CDlgAttribute::OnPaint()
+{
+    m_sample.Draw(GetDlgItem(IDC_SAMPLE));
+    DrawColorPallete();
+    DrawHighlightColorPallete();
+}
 
 void CDlgAttribute::OnDestroy() { CRemoteDialog::OnDestroy(); }

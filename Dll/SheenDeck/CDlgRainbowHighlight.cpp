@@ -59,6 +59,6 @@ void CDlgRainbowHighlight::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
     RefreshSample();
 }
 
-void CDlgRainbowHighlight::OnPaint() { RefreshSample(); }
+void CDlgRainbowHighlight::OnPaint() { ShowSample(); }
 void CDlgRainbowHighlight::OnButtonShapeNext() { StepShape(1); }
 void CDlgRainbowHighlight::OnButtonShapePrevious() { StepShape(-1); }

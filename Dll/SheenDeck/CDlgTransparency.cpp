@@ -65,6 +65,6 @@ void CDlgTransparency::OnCheckThinGlass()
     RefreshSample();
 }
 
-void CDlgTransparency::OnPaint() { RefreshSample(); }
+void CDlgTransparency::OnPaint() { ShowSample(); }
 void CDlgTransparency::OnButtonShapeNext() { StepShape(1); }
 void CDlgTransparency::OnButtonShapePrevious() { StepShape(-1); }

@@ -8,8 +8,10 @@ void CTextureDialog::RefreshSample()
 {
     m_sample.SetAttribute(&m_attribute, m_nColorBind);
     m_sample.SetShape(m_nSampleShape);
-    m_sample.Draw(GetDlgItem(IDC_SAMPLE));
+    ShowSample();
 }
+
+void CTextureDialog::ShowSample() { m_sample.Draw(GetDlgItem(IDC_SAMPLE)); }
 
 void CTextureDialog::StepShape(int direction)
 {
@@ -19,7 +21,12 @@ void CTextureDialog::StepShape(int direction)
     RefreshSample();
 }
 
-void CTextureDialog::InitSample() { m_sample.Init(GetDlgItem(IDC_SAMPLE)); }
+void CTextureDialog::InitSample()
+{
+    MakeSampleSquare(this, GetDlgItem(IDC_SAMPLE));
+    m_sample.Init(GetDlgItem(IDC_SAMPLE));
+    RefreshSample();
+}
 
 void CTextureDialog::SetBarRange(int id, int maxPos)
 {

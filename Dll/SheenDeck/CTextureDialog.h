@@ -24,9 +24,13 @@ public:
     const FZAttributeSample& GetSample() const { return m_sample; }
 
 protected:
-    // The sample with the copy and the current shape, drawn into the sample static.
+    // Renders the sample with the copy and the current shape and shows it in the sample static: for
+    // a change of the texture or the shape.
     void RefreshSample();
+    // Shows the picture last rendered, as a paint does: nothing is rendered.
+    void ShowSample();
     void StepShape(int direction);
+    // Makes the sample static square, builds the sample's scene for it and renders it with the copy.
     void InitSample();
     void SetBarRange(int id, int maxPos);
     // Sets the bar from a value: saturated, then held to the bar's range.

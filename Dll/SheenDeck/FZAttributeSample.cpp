@@ -11,6 +11,16 @@
 #include "FZPart.h"
 #include "FZScene.h"
 
+void MakeSampleSquare(CWnd* owner, CWnd* control)
+{
+    if (!owner || !control) return;
+    RECT r;
+    control->GetWindowRect(&r);
+    owner->ScreenToClient(&r);
+    const int side = (r.right - r.left) & ~1;
+    control->MoveWindow(r.left, r.top, side, side);
+}
+
 FZAttributeSample::FZAttributeSample() = default;
 
 FZAttributeSample::~FZAttributeSample() { DeleteScene(); }

@@ -9,6 +9,11 @@
 class FZScene;
 class FZAttributeEx;
 
+// Makes the sample static of owner square: its width rounded down to an even number of pixels, the
+// height set to the same. The shapes are as wide as R = height / 2.3 allows, so a static higher
+// than wide would cut them at the sides.
+void MakeSampleSquare(CWnd* owner, CWnd* control);
+
 class FZAttributeSample : public CDialog {
 public:
     FZAttributeSample();

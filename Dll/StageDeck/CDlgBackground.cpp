@@ -79,7 +79,11 @@ void CDlgBackground::OnDestroy()
     m_dome = nullptr;
 }
 
-void CDlgBackground::OnPaint() { DrawDomePreview(); }
+// The dome picture is drawn on each change of the background; a paint shows the kept picture.
+void CDlgBackground::OnPaint()
+{
+    if (m_dome) m_dome->picture.Show(GetDlgItem(IDC_BG_PREVIEW));
+}
 
 void CDlgBackground::GetBackground(FZBackgroundEx& out) const { out = m_background; }
 
@@ -288,13 +292,9 @@ void CDlgBackground::DrawDomePreview()
 {
     CWnd* stat = GetDlgItem(IDC_BG_PREVIEW);
     if (!stat || !m_dome || m_dome->width <= 0 || m_dome->height <= 0) return;
-    CDC* target = stat->GetDC();
-    if (!target) return;
-    CDC dc;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(target);
-    bitmap.CreateCompatibleBitmap(target, m_dome->width, m_dome->height);
-    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+    CDC* canvas = m_dome->picture.Canvas(m_dome->width, m_dome->height);
+    if (!canvas) return;
+    CDC& dc = *canvas;
     dc.FillSolidRect(0, 0, m_dome->width, m_dome->height, RGB(0, 0, 0));
 
     const int type = m_background.GetType();
@@ -374,7 +374,5 @@ void CDlgBackground::DrawDomePreview()
     }
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
-    target->BitBlt(0, 0, m_dome->width, m_dome->height, &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldBitmap);
-    stat->ReleaseDC(target);
+    m_dome->picture.Show(stat);
 }

@@ -6,6 +6,7 @@
 
 #include "CRemoteDialog.h"
 #include "FZBackgroundEx.h"
+#include "KeptPicture.h"
 
 class FDib;
 
@@ -54,6 +55,7 @@ private:
         int cx = 0;
         int cy = 0;
         int radius = 0;
+        KeptPicture picture;
     };
     FZBackgroundEx m_background;
     DomePreview* m_dome = nullptr;

@@ -67,7 +67,11 @@ void CDlgLight::OnDestroy()
     m_dragging = 0;
 }
 
-void CDlgLight::OnPaint() { DrawPreview(); }
+// The light picture is drawn on each change of the light; a paint shows the kept picture.
+void CDlgLight::OnPaint()
+{
+    if (m_preview) m_preview->picture.Show(GetDlgItem(IDC_LIGHT_PREVIEW));
+}
 
 void CDlgLight::GetLight(FZLight& out) const { out = g_light; }
 
@@ -109,13 +113,9 @@ void CDlgLight::DrawPreview()
 {
     CWnd* stat = GetDlgItem(IDC_LIGHT_PREVIEW);
     if (!stat || !m_preview || m_preview->width <= 0 || m_preview->height <= 0) return;
-    CDC* target = stat->GetDC();
-    if (!target) return;
-    CDC dc;
-    CBitmap bitmap;
-    dc.CreateCompatibleDC(target);
-    bitmap.CreateCompatibleBitmap(target, m_preview->width, m_preview->height);
-    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+    CDC* canvas = m_preview->picture.Canvas(m_preview->width, m_preview->height);
+    if (!canvas) return;
+    CDC& dc = *canvas;
     dc.FillSolidRect(0, 0, m_preview->width, m_preview->height, RGB(255, 255, 255));
 
     const int cx = m_preview->cx;
@@ -150,10 +150,7 @@ void CDlgLight::DrawPreview()
                knob.y + kKnobRadius);
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
-
-    target->BitBlt(0, 0, m_preview->width, m_preview->height, &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(oldBitmap);
-    stat->ReleaseDC(target);
+    m_preview->picture.Show(stat);
 }
 
 bool CDlgLight::ToPreview(CPoint point, int& px, int& py) const

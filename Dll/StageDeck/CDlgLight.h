@@ -5,6 +5,7 @@
 
 #include "CRemoteDialog.h"
 #include "FZLight.h"
+#include "KeptPicture.h"
 
 // The light the page edits: all zero until the host pushes one.
 FZLight& SceneLight();
@@ -17,6 +18,7 @@ public:
     void GetLight(FZLight& out) const;
     void SetLight(const FZLight& light);
     // Draws the hemisphere and the light's knob into the preview static.
+    // Draws the light picture anew and shows it: for a change of the light.
     void DrawPreview();
     // The knob's centre in the preview for the current direction.
     POINT KnobPosition() const;
@@ -44,6 +46,7 @@ private:
         int cx = 0;
         int cy = 0;
         int radius = 0;
+        KeptPicture picture;
     };
     Preview* m_preview = nullptr;
     int m_dragging = 0;

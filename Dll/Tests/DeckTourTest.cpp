@@ -10,6 +10,7 @@
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
 #include "LibraryLoader.h"
+#include "PaintCounter.h"
 #include "PlatformTesting.h"
 #include "TemplateLayoutCheck.h"
 
@@ -100,7 +101,16 @@ protected:
     // window that a click opens modally is toured the same way before its run ends.
     void Tour(CWnd* window)
     {
-        const ControlTour plain{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr};
+        ControlTour plain{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr};
+        // A window or page at rest paints nothing: each, when the tour first sees it, has had its
+        // paints and then stays without one for a while. A window that paints without end does so
+        // hundreds of times in that while.
+        if (m_checkRest)
+            plain.onPage = [this](CDialog& page) {
+                const std::string painted = PaintsAtRest(&page, 300);
+                if (!painted.empty())
+                    m_restFaults.insert("template " + std::to_string(page.m_nIDHelp) + ": " + painted);
+            };
         const ControlTourResult tour =
             TourControls(window, m_checkLayout ? WithLayoutCheck(plain, m_layoutFaults) : plain);
         if (!m_checkLayout)
@@ -126,6 +136,8 @@ protected:
     void TourTheDeck();
 
     bool m_checkLayout = false;
+    bool m_checkRest = false;
+    std::set<std::string> m_restFaults;
     std::set<std::string> m_layoutFaults;
     std::set<int> m_seen;
     std::filesystem::path m_dir;
@@ -202,6 +214,13 @@ TEST_P(DeckTourTest, EveryTextOfEveryWindowAndPageShowsWhole)
     m_checkLayout = true;
     TourTheDeck();
     for (const std::string& fault : m_layoutFaults) ADD_FAILURE() << fault;
+}
+
+TEST_P(DeckTourTest, EveryWindowAndPageRestsOnceItHasPainted)
+{
+    m_checkRest = true;
+    TourTheDeck();
+    for (const std::string& fault : m_restFaults) ADD_FAILURE() << "paints at rest: " << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks, DeckTourTest, testing::ValuesIn(kDecks),

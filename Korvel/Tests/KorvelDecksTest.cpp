@@ -4,6 +4,12 @@
 
 #include "FZAttributeEx.h"
 #include "FZShadow.h"
+#include "CDialog.h"
+#include "DialogDriver.h"
+#include "PaintCounter.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <dlfcn.h>
 
@@ -22,8 +28,11 @@ protected:
             std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         }
+        BeforeStart();
         Start();
     }
+    // Writes what the program finds in its folder at start.
+    virtual void BeforeStart() {}
 
     // A function of a library the program has loaded from its folder.
     template <class Fn>
@@ -60,6 +69,30 @@ TEST_F(KorvelDecksTest, StartUpHandsTheSheetsTextureAndTheSceneSettingsToTheRemo
     float baseZ = 0.0f;
     getBaseZ(baseZ);
     EXPECT_EQ(baseZ, 10.0f);
+}
+
+// The remotes shown at start, as their settings say once a user has shown them.
+class KorvelAtRestTest : public KorvelDecksTest {
+protected:
+    void BeforeStart() override
+    {
+        for (const char* name : {"DDAttribute.ini", "DDScene.ini"})
+            WriteFile(name, "[Window]\nDisplay=1\n");
+    }
+};
+
+TEST_F(KorvelAtRestTest, TheMainWindowAndTheShownRemotesRestOnceTheyHavePainted)
+{
+    ProcessEvents();
+    EXPECT_EQ(PaintsAtRest(frame), "");
+    int remotes = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* remote = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+        if (!remote || !w->isVisible()) continue;
+        ++remotes;
+        EXPECT_EQ(PaintsAtRest(remote), "") << w->windowTitle().toStdString();
+    }
+    EXPECT_EQ(remotes, 2);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
@@ -401,6 +403,31 @@ void SendSize(CWnd* wnd, QSize size)
                      MAKELPARAM(static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height())));
 }
 
+// The paints in progress, innermost last: the painted widget and the region the toolkit paints in
+// this pass, in the coordinates of the widget's top-level window. The toolkit paints a widget's
+// children after the widget within the same region, so what a paint handler draws on its own
+// window or on a child inside that region shows in this very pass.
+struct RunningPaint {
+    QPointer<QWidget> widget;
+    QRegion region;
+};
+std::vector<RunningPaint>& RunningPaints()
+{
+    static std::vector<RunningPaint> paints;
+    return paints;
+}
+
+class RunningPaintScope {
+public:
+    RunningPaintScope(QWidget* widget, const QRegion& region)
+    {
+        RunningPaints().push_back({widget, region.translated(widget->mapTo(widget->window(), QPoint()))});
+    }
+    ~RunningPaintScope() { RunningPaints().pop_back(); }
+    RunningPaintScope(const RunningPaintScope&) = delete;
+    RunningPaintScope& operator=(const RunningPaintScope&) = delete;
+};
+
 // Translates the toolkit's events of one window into its messages.
 class WindowEvents : public QObject {
 public:
@@ -414,7 +441,7 @@ protected:
         QWidget* widget = static_cast<QWidget*>(object);
         CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
         switch (event->type()) {
-            case QEvent::Paint: return Paint(wnd, widget);
+            case QEvent::Paint: return Paint(wnd, widget, static_cast<QPaintEvent*>(event)->region());
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
@@ -465,9 +492,10 @@ protected:
     }
 
 private:
-    bool Paint(CWnd* wnd, QWidget* widget)
+    bool Paint(CWnd* wnd, QWidget* widget, const QRegion& region)
     {
         CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+        const RunningPaintScope running(widget, region);
         if (impl->paintHook) {
             CallbackScope scope;
             impl->inPaint = true;
@@ -476,8 +504,12 @@ private:
             --g_paintDepth;
             if (!CWnd::FromHandle(m_hwnd)) return true;
             impl->inPaint = false;
-        } else if ((impl->needsPaint || impl->backing.isNull()) &&
+        } else if (impl->needsPaint &&
                    (impl->paintsFromBacking || wnd->FindMessageEntry(WM_PAINT, 0, 0))) {
+            // Only a window that was shown, resized or invalidated is drawn again by its owner.
+            // The toolkit also paints a window beneath a child that changed (a child without
+            // opaque content of its own): answering that with the owner's paint would start
+            // again a handler that draws on that very child, and so on without end.
             CallbackScope scope;
             impl->needsPaint = false;
             impl->inPaint = true;
@@ -694,8 +726,22 @@ QImage* BackingImageOf(CWnd* window)
 
 void RepaintFromBacking(CWnd* window)
 {
-    // Drawing inside a paint cycle shows in that cycle; asking for another would never end.
-    if (window && window->m_impl->widget && !window->m_impl->inPaint) window->m_impl->widget->update();
+    if (!window) return;
+    QWidget* widget = window->m_impl->widget.data();
+    // Drawing inside the window's own paint shows in that paint; asking for another would never end.
+    if (!widget || window->m_impl->inPaint) return;
+    // Drawing on a window that a running paint covers (the painted window's child, inside the
+    // painted region) shows in that pass too, as the toolkit paints the child after its parent:
+    // only what lies outside is asked for, so that a paint handler drawing on its children never
+    // schedules a paint of itself.
+    QRegion outside(widget->rect());
+    const QPoint offset = widget->mapTo(widget->window(), QPoint());
+    for (const RunningPaint& running : RunningPaints()) {
+        QWidget* painted = running.widget.data();
+        if (!painted || (painted != widget && !painted->isAncestorOf(widget))) continue;
+        outside -= running.region.translated(-offset);
+    }
+    if (!outside.isEmpty()) widget->update(outside);
 }
 
 void SetPaintHook(CWnd* window, std::function<void()> hook)
@@ -1235,7 +1281,9 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
 void CWnd::InvalidateRect(const RECT* rect, BOOL)
 {
     QWidget* w = GetWidget();
-    if (!w) return;
+    // The window's own paint, running now, draws all of it: a paint handler that invalidates
+    // its window would otherwise start the next paint from each one.
+    if (!w || m_impl->inPaint) return;
     m_impl->needsPaint = true;
     if (rect)
         w->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
@@ -1406,13 +1454,7 @@ CString CWnd::GetWindowText() const
     return CString(w->windowTitle().toUtf8().toStdString());
 }
 
-void CWnd::Invalidate(BOOL)
-{
-    QWidget* w = GetWidget();
-    if (!w) return;
-    m_impl->needsPaint = true;
-    w->update();
-}
+void CWnd::Invalidate(BOOL) { InvalidateRect(nullptr, TRUE); }
 
 void CWnd::UpdateWindow()
 {

@@ -16,6 +16,7 @@
 #include "FileSizeLimit.h"
 #include "Gdi.h"
 #include "LibraryLoader.h"
+#include "PaintCounter.h"
 #include "PlatformTesting.h"
 #include "SheenDeck.h"
 #include "SheenDeckIds.h"
@@ -28,8 +29,11 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -659,6 +663,117 @@ TEST_F(SheenDeckDialogTest, AClickInTheGroovePreviewMovesTheCentre)
     ASSERT_EQ(script.Runs().size(), 1u);
     EXPECT_NEAR(Record().anisotropy.center[0], 0.25f, 0.02f);
     EXPECT_NEAR(Record().anisotropy.center[1], 0.75f, 0.02f);
+}
+
+// The sample as the screen shows it now, from the toolkit's store of the window's pixels.
+QImage ShownSample(CWnd& dialog)
+{
+    ProcessEvents();
+    QWidget* sample = dialog.GetDlgItem(IDC_SAMPLE)->GetWidget();
+    QWidget* top = sample->window();
+    const QImage screen =
+        top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return screen.copy(QRect(sample->mapTo(top, QPoint()), sample->size()));
+}
+
+// The checkered sheet's two colours; everything else is ink of the shape or of its shading.
+bool SheetColour(QRgb c)
+{
+    return c == qRgb(255, 255, 255) || c == qRgb(25, 102, 153);
+}
+
+struct TextureDialogCase;
+std::ostream& operator<<(std::ostream& out, const TextureDialogCase& c);
+
+struct TextureDialogCase {
+    const char* name;
+    UINT dialog;
+    int opener;       // the remote's ",,," button
+    int shapeNext;    // the dialog's "->"
+    std::function<void(FZAttributeEx&)> enable;  // what makes the remote enable the opener
+};
+
+std::ostream& operator<<(std::ostream& out, const TextureDialogCase& c) { return out << c.name; }
+
+class SheenDeckSampleTest : public SheenDeckTest,
+                            public testing::WithParamInterface<TextureDialogCase> {};
+
+// The dialogs' sample statics are higher than wide in their templates: each of the four shapes
+// shows whole, with the sheet between it and the left and right edges.
+TEST_P(SheenDeckSampleTest, EveryShapeShowsWholeInTheDialogsSample)
+{
+    const TextureDialogCase& c = GetParam();
+    Open(nullptr);
+    FZAttributeEx a;
+    // A red shape: none of its shades is a colour of the sheet.
+    a.color[0] = 200;
+    a.color[1] = 60;
+    a.color[2] = 40;
+    c.enable(a);
+    Push(a);
+    ModalScript script;
+    std::vector<std::string> faults;
+    script.Answer([&](CDialog& d) {
+        for (int shape = 1; shape <= 4; ++shape) {
+            const QImage shown = ShownSample(d);
+            const std::string at = "shape " + std::to_string(shape) + ": ";
+            if (shown.width() < 100 || shown.width() != shown.height())
+                faults.push_back(at + "sample " + std::to_string(shown.width()) + " x " +
+                                 std::to_string(shown.height()));
+            int inkAcross = 0;
+            for (int x = 0; x < shown.width(); ++x)
+                inkAcross += !SheetColour(shown.pixel(x, shown.height() / 2));
+            if (inkAcross < shown.width() / 3) faults.push_back(at + "no shape across the middle");
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x : {0, shown.width() - 1})
+                    if (!SheetColour(shown.pixel(x, y)) && faults.size() < 8)
+                        faults.push_back(at + "ink at the edge " + std::to_string(x) + "," +
+                                         std::to_string(y));
+            ClickAtCentre(FindControl(&d, c.shapeNext));
+        }
+        return IDCANCEL;
+    });
+    ClickControl(m_remote.get(), c.opener);
+    ASSERT_EQ(script.Runs(), std::vector<UINT>{c.dialog});
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, SheenDeckSampleTest,
+    testing::Values(
+        TextureDialogCase{"Transparency", IDD_TRANSPARENCY, IDC_TRANSPARENCY_PARAMETER,
+                          IDC_PAGE_SHAPE_NEXT, [](FZAttributeEx& a) { a.transparency = 0.5f; }},
+        TextureDialogCase{"Rainbow", IDD_RAINBOW_HIGHLIGHT, IDC_RAINBOW_PARAMETER,
+                          IDC_PAGE_SHAPE_NEXT, [](FZAttributeEx& a) { a.rainbowHighlight = 1; }},
+        TextureDialogCase{"Anisotropic", IDD_ANISOTROPIC, IDC_ANISOTROPIC_PARAMETER,
+                          IDC_ANI_SHAPE_NEXT, [](FZAttributeEx& a) {
+                              a.anisotropic = 1;
+                              a.anisotropy.type = 1;
+                          }}),
+    [](const testing::TestParamInfo<TextureDialogCase>& info) { return std::string(info.param.name); });
+
+// A paint shows the picture last rendered and renders nothing: a picture changed behind the
+// sample's back stays as it is through a paint, and the screen shows it. A change of the texture
+// renders again.
+TEST_F(SheenDeckTest, APaintShowsTheKeptSampleAndOnlyAChangeRenders)
+{
+    Open(nullptr);
+    ASSERT_TRUE(m_remote->IsWindowVisible());
+    ProcessEvents();
+    FDib* picture = m_remote->GetSample().GetScene()->GetRenderedImage();
+    ASSERT_NE(picture, nullptr);
+    const uchar* begin = picture->GetData();
+    const uchar* end = begin + picture->GetDataSize();
+    std::memset(picture->GetData(), 0x80, picture->GetDataSize());
+    m_remote->Invalidate();
+    EXPECT_EQ(PaintsAtRest(m_remote.get(), 300), "");
+    EXPECT_EQ(std::count(begin, end, 0x80), end - begin);
+    const QImage shown = ShownSample(*m_remote);
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(128, 128, 128));
+
+    ScrollControl(m_remote.get(), IDC_BAR_AMBIENT, SB_PAGEDOWN);
+    EXPECT_LT(std::count(begin, end, 0x80), (end - begin) / 2);
+    EXPECT_NE(ShownSample(*m_remote).pixel(shown.width() / 2, shown.height() / 2), qRgb(128, 128, 128));
 }
 
 TEST(FZAttributeSampleTest, BuildsTheDimpledDiscForTheControlHeight)
