@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -153,7 +155,8 @@ TEST(RenderTeamTest, LoopsFromTwoThreadsAtOnce)
 }
 
 // A forked copy of the program has none of the team's threads; its loops start threads of their
-// own instead of waiting for ones that are not there.
+// own instead of waiting for ones that are not there. The child's loop waits in every body until
+// all its threads have arrived, so it holds only when the child's team really has them.
 TEST(RenderTeamTest, AForkedCopyRunsItsOwnLoops)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -167,11 +170,26 @@ TEST(RenderTeamTest, AForkedCopyRunsItsOwnLoops)
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        std::atomic<int> sum{0}, helpers{0};
-        ForEachIndex(0, 99, 1, 4, [&](int64_t i, int me) {
-            sum.fetch_add(static_cast<int>(i));
-            if (me != 0) helpers.fetch_add(1);
-        });
+        std::mutex idsLock;
+        std::set<std::thread::id> ids;
+        int threads = 0;
+        {
+            RenderTeamLoop loop(4);
+            threads = loop.Threads();
+            std::atomic<int> arrived{0};
+            loop.Run([&](int) {
+                {
+                    std::lock_guard<std::mutex> hold(idsLock);
+                    ids.insert(std::this_thread::get_id());
+                }
+                arrived.fetch_add(1);
+                WaitFor([&] { return arrived.load() >= threads; });
+            });
+        }
+        std::atomic<int> sum{0};
+        ForEachIndex(0, 99, 1, 4, [&](int64_t i, int) { sum.fetch_add(static_cast<int>(i)); });
+        if (threads != 4) _exit(2);
+        if (ids.size() != 4) _exit(3);
         _exit(sum.load() == 4950 ? 0 : 1);
     }
     int status = 0;
