@@ -1,5 +1,6 @@
 #include "RenderTeam.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
@@ -25,6 +25,24 @@ namespace {
 constexpr std::chrono::milliseconds kLoadLookInterval{20};
 
 int TeamThreadsAwake();
+
+// The count of runnable threads in the text of /proc/loadavg (the number before the slash of
+// its fourth field), or -1.
+int RunnableThreads(const char* text, size_t size)
+{
+    size_t at = 0;
+    for (int field = 0; field < 3; ++field) {
+        while (at < size && text[at] != ' ') ++at;
+        while (at < size && text[at] == ' ') ++at;
+    }
+    int count = 0;
+    bool digits = false;
+    for (; at < size && text[at] >= '0' && text[at] <= '9' && count < 100000000; ++at) {
+        count = count * 10 + (text[at] - '0');
+        digits = true;
+    }
+    return digits && at < size && text[at] == '/' ? count : -1;
+}
 
 }  // namespace
 
@@ -56,12 +74,18 @@ bool ProcessorsTaken()
     long long last = lookedAt.load(std::memory_order_relaxed);
     if (last != 0 && now - last < kLoadLookInterval.count()) return taken.load();
     if (!lookedAt.compare_exchange_strong(last, now)) return taken.load();
+    // Read without the C library's streams: they allocate, and a team thread must not hold the
+    // allocator's lock at any moment the program may fork (some allocators do not take it across a
+    // fork, and the copy's first allocation would then wait for ever).
     bool full = false;
-    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-        int running = 0, total = 0;
-        if (std::fscanf(f, "%*f %*f %*f %d/%d", &running, &total) == 2)
-            full = running - 1 - TeamThreadsAwake() >= RenderProcessors();
-        std::fclose(f);
+    const int file = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (file >= 0) {
+        char text[128];
+        const ssize_t got = read(file, text, sizeof text - 1);
+        close(file);
+        // "0.52 0.58 0.59 3/1234 5678": the fourth field is runnable / all threads.
+        const int running = got > 0 ? RunnableThreads(text, static_cast<size_t>(got)) : -1;
+        if (running >= 0) full = running - 1 - TeamThreadsAwake() >= RenderProcessors();
     }
     taken.store(full);
     return full;

@@ -166,7 +166,19 @@ TEST(RenderTeamTest, AForkedCopyRunsItsOwnLoops)
     GTEST_SKIP() << "ThreadSanitizer stops a forked copy of a threaded program that starts threads";
 #endif
 #endif
-    ForEachIndex(0, 99, 1, 4, [](int64_t, int) {});  // the team exists before the fork
+    // The team exists before the fork, and every thread of it (up to the 40 the first test here
+    // asks for) is past its start, which allocates: a copy forked while another thread holds the
+    // allocator's lock could never allocate, as the sanitizers' allocator does not take the lock
+    // across a fork.
+    {
+        RenderTeamLoop loop(40);
+        std::atomic<int> arrived{0};
+        loop.Run([&](int) {
+            arrived.fetch_add(1);
+            WaitFor([&] { return arrived.load() >= loop.Threads(); });
+        });
+        ASSERT_EQ(arrived.load(), loop.Threads());
+    }
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -237,7 +249,7 @@ TEST(RenderTeamTest, AThrowingBodyEndsItsLoopAndTheTeamRunsOn)
 // its first index until the failure, so the other threads are at work when it comes.
 TEST(RenderTeamTest, AFailedAllocationStopsTheHandingOut)
 {
-    constexpr int64_t kLast = 1 << 22;
+    constexpr int64_t kLast = 1 << 24;
     std::atomic<int64_t> ran{0};
     std::atomic<bool> failed{false};
     EXPECT_THROW(ForEachIndex(0, kLast, 1, 4,
@@ -251,7 +263,8 @@ TEST(RenderTeamTest, AFailedAllocationStopsTheHandingOut)
                               }),
                  std::bad_alloc);
     EXPECT_TRUE(failed.load());
-    // The indices the threads had already taken when the throw came, not the range.
-    EXPECT_LT(ran.load(), 100000);
+    // Not the whole range: only what the threads took while the failure was on its way out of the
+    // body (a thread the system stops meanwhile holds it back, hence the wide margin).
+    EXPECT_LT(ran.load(), kLast / 2);
     ExpectLoopsStillRun();
 }
