@@ -88,7 +88,7 @@ void KernelColumnSums(RowAt rowAt, float** rows, int width, int height, int ry, 
 // on the grid, after every row it needs has been read.
 template <class Tap, class Emit>
 int ForEachKernelSum(float** rows, int width, int height, int hx, int hy, Tap tap, Emit emit)
-{
+try {
     // Offsets beyond the grid are never used, so only those taps are kept.
     const int rx = std::min(hx, width - 1);
     const int ry = std::min(hy, height - 1);
@@ -142,6 +142,9 @@ int ForEachKernelSum(float** rows, int width, int height, int hx, int hy, Tap ta
                          ringRows + size_t(ring) * width, emit);
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 // Box sums through prefix sums: each row's running sum gives the horizontal window sums, and a

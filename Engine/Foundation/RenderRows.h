@@ -15,7 +15,8 @@
 
 // Runs body(i, me) for each i from first to last on up to the given number of threads, handed
 // out chunk at a time in order, so that items of uneven cost still keep every thread busy; me is
-// the index of the thread running it, below threads, for per-thread scratch.
+// the index of the thread running it, below threads, for per-thread scratch. An exception thrown
+// by body on any thread stops the handing out and leaves the loop on the calling thread.
 template <class Body>
 void ForEachIndex(int64_t first, int64_t last, int64_t chunk, int threads, Body&& body)
 {
@@ -28,7 +29,7 @@ void ForEachIndex(int64_t first, int64_t last, int64_t chunk, int threads, Body&
     }
     std::atomic<int64_t> next{first};
     loop.Run([&](int me) {
-        for (;;) {
+        while (!loop.Stopped()) {
             const int64_t from = next.fetch_add(chunk, std::memory_order_relaxed);
             if (from > last) return;
             const int64_t to = std::min(last, from + chunk - 1);

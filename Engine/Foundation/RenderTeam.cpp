@@ -1,5 +1,6 @@
 #include "RenderTeam.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
+#include <exception>
 #include <memory>
 #include <new>
 #include <thread>
@@ -24,6 +25,24 @@ namespace {
 constexpr std::chrono::milliseconds kLoadLookInterval{20};
 
 int TeamThreadsAwake();
+
+// The count of runnable threads in the text of /proc/loadavg (the number before the slash of
+// its fourth field), or -1.
+int RunnableThreads(const char* text, size_t size)
+{
+    size_t at = 0;
+    for (int field = 0; field < 3; ++field) {
+        while (at < size && text[at] != ' ') ++at;
+        while (at < size && text[at] == ' ') ++at;
+    }
+    int count = 0;
+    bool digits = false;
+    for (; at < size && text[at] >= '0' && text[at] <= '9' && count < 100000000; ++at) {
+        count = count * 10 + (text[at] - '0');
+        digits = true;
+    }
+    return digits && at < size && text[at] == '/' ? count : -1;
+}
 
 }  // namespace
 
@@ -55,12 +74,18 @@ bool ProcessorsTaken()
     long long last = lookedAt.load(std::memory_order_relaxed);
     if (last != 0 && now - last < kLoadLookInterval.count()) return taken.load();
     if (!lookedAt.compare_exchange_strong(last, now)) return taken.load();
+    // Read without the C library's streams: they allocate, and a team thread must not hold the
+    // allocator's lock at any moment the program may fork (some allocators do not take it across a
+    // fork, and the copy's first allocation would then wait for ever).
     bool full = false;
-    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-        int running = 0, total = 0;
-        if (std::fscanf(f, "%*f %*f %*f %d/%d", &running, &total) == 2)
-            full = running - 1 - TeamThreadsAwake() >= RenderProcessors();
-        std::fclose(f);
+    const int file = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (file >= 0) {
+        char text[128];
+        const ssize_t got = read(file, text, sizeof text - 1);
+        close(file);
+        // "0.52 0.58 0.59 3/1234 5678": the fourth field is runnable / all threads.
+        const int running = got > 0 ? RunnableThreads(text, static_cast<size_t>(got)) : -1;
+        if (running >= 0) full = running - 1 - TeamThreadsAwake() >= RenderProcessors();
     }
     taken.store(full);
     return full;
@@ -90,26 +115,36 @@ inline void Pause()
 }
 
 // Sleeps while word holds whileIs (or not at all when it no longer does); may return early.
-void Sleep(std::atomic<uint32_t>& word, uint32_t whileIs)
+// A sleeper is woken by Wake, or by WakeSome when one of its bits (see SleeperBit) is asked for.
+void Sleep(std::atomic<uint32_t>& word, uint32_t whileIs, uint32_t bits = ~uint32_t{0})
 {
 #if defined(__linux__)
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, whileIs, nullptr,
-            nullptr, 0);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_BITSET_PRIVATE, whileIs,
+            nullptr, nullptr, bits);
 #else
+    (void)bits;
     if (word.load() == whileIs) std::this_thread::yield();
 #endif
 }
 
-void Wake(std::atomic<uint32_t>& word, int count)
+void WakeSome(std::atomic<uint32_t>& word, int count, uint32_t bits)
 {
 #if defined(__linux__)
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr,
-            nullptr, 0);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_BITSET_PRIVATE, count,
+            nullptr, nullptr, bits);
 #else
     (void)word;
     (void)count;
+    (void)bits;
 #endif
 }
+
+void Wake(std::atomic<uint32_t>& word, int count) { WakeSome(word, count, ~uint32_t{0}); }
+
+// The bit that team thread me (from 1) sleeps under: a loop on n threads wakes the bits of
+// threads 1 to n - 1 only, so the threads it has no use for sleep on. Past the 32nd thread the
+// threads share the last bit.
+uint32_t SleeperBit(int me) { return uint32_t{1} << (me <= 32 ? me - 1 : 31); }
 
 // Spins while word holds seen, at most for the given time (the clock is read now and then);
 // returns the last value read. It gives way now and then: the system may have put a thread that
@@ -202,17 +237,43 @@ public:
         loopThreads.store(n, std::memory_order_relaxed);
         state.store(static_cast<uint64_t>(id) << 32);
         word.store(id);
-        // A thread is counted awake from the moment it is woken (all sleepers are).
+        // A thread is counted awake from the moment it is woken; only the loop's own are.
         bool sleeping = false;
-        const int count = started.load();
+        uint32_t wanted = 0;
+        const int count = std::min(started.load(), n - 1);
         for (int i = 1; i <= count; ++i)
-            if (asleep[i].v.load() && asleep[i].v.exchange(false)) sleeping = true;
-        if (sleeping) Wake(word, INT_MAX);
-        body(0);
+            if (asleep[i].v.load() && asleep[i].v.exchange(false)) {
+                sleeping = true;
+                wanted |= SleeperBit(i);
+            }
+        if (sleeping) WakeSome(word, INT_MAX, wanted);
+        try {
+            body(0);
+        } catch (...) {
+            Fail();
+        }
         // Closed: a thread that has not joined by now finds nothing left to do and stays out;
         // the loop waits only for those that have.
-        if (Joined(state.fetch_or(kClosed)) == 0) return;
-        // joinSignal changes once, when the last of them finishes.
+        if (Joined(state.fetch_or(kClosed)) != 0) WaitForJoined();
+        if (stopped.load()) {
+            std::exception_ptr thrown = std::move(error);
+            error = nullptr;
+            stopped.store(false);
+            failing.store(false);
+            std::rethrow_exception(thrown);
+        }
+    }
+
+    const std::atomic<bool>* StopFlag() const { return &stopped; }
+
+private:
+    static constexpr uint64_t kClosed = uint64_t{1} << 31;
+    static uint32_t Joined(uint64_t s) { return static_cast<uint32_t>(s & (kClosed - 1)); }
+
+    // Waits until the threads that joined the closed loop have finished; joinSignal changes
+    // once, when the last of them does.
+    void WaitForJoined()
+    {
         if (!ProcessorsTaken()) {
             const uint32_t signal = joinSignal.load();
             if (Joined(state.load()) != 0) SpinWhile(joinSignal, signal, kJoinSpin);
@@ -225,9 +286,15 @@ public:
         }
     }
 
-private:
-    static constexpr uint64_t kClosed = uint64_t{1} << 31;
-    static uint32_t Joined(uint64_t s) { return static_cast<uint32_t>(s & (kClosed - 1)); }
+    // Called in a handler by a thread whose body threw: the first exception of the loop is kept
+    // for the claimant, which reads it only once every thread of the loop has finished.
+    void Fail()
+    {
+        if (!failing.exchange(true)) {
+            error = std::current_exception();
+            stopped.store(true);
+        }
+    }
 
     void Main(int me, uint32_t seen)
     {
@@ -238,7 +305,7 @@ private:
             if (now == seen && !ProcessorsTaken()) now = SpinWhile(word, seen, kLinger);
             while (now == seen) {
                 asleep[me].v.store(true);
-                Sleep(word, seen);
+                Sleep(word, seen, SleeperBit(me));
                 // The claimant has counted it awake if it woke it; not if it woke for nothing or
                 // its loop came just before it fell asleep.
                 asleep[me].v.store(false);
@@ -246,6 +313,8 @@ private:
             }
             seen = now;
             if (stopping.load()) return;
+            // A thread the loop has no use for stays out of it.
+            if (me >= loopThreads.load(std::memory_order_relaxed)) continue;
             // Joins the loop running now, unless it is closed or already joined.
             uint64_t s = state.load();
             bool joined = false;
@@ -256,8 +325,13 @@ private:
                 }
             if (!joined) continue;
             last = static_cast<uint32_t>(s >> 32);
-            if (me < loopThreads.load(std::memory_order_relaxed))
-                (*job.load(std::memory_order_relaxed))(me);
+            if (me < loopThreads.load(std::memory_order_relaxed)) {
+                try {
+                    (*job.load(std::memory_order_relaxed))(me);
+                } catch (...) {
+                    Fail();
+                }
+            }
             const uint64_t left = state.fetch_sub(1) - 1;
             if ((left & kClosed) && Joined(left) == 0) {
                 joinSignal.fetch_add(1);
@@ -284,6 +358,11 @@ private:
     Flag asleep[kMostTeamThreads + 1];
     std::atomic<bool> stopping{false};
     std::atomic<bool> busy{false};
+    // Set when a body of the running loop threw (stopped, for the bodies to see) and the first
+    // exception, cleared by the claimant once it has taken it.
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> failing{false};
+    std::exception_ptr error;
     std::unique_ptr<std::vector<std::thread>> threads;
     pid_t owner = getpid();
 };
@@ -305,6 +384,7 @@ RenderTeamLoop::RenderTeamLoop(int count)
     if (!team.Claim()) return;
     claimed = true;
     threads = 1 + team.Ensure(count - 1);
+    stop = team.StopFlag();
 }
 
 RenderTeamLoop::~RenderTeamLoop()
@@ -322,3 +402,5 @@ void RenderTeamLoop::Run(const std::function<void(int)>& body)
 }
 
 bool RenderTeamBusy() { return TheTeam().Busy(); }
+
+const void* KorvelRenderTeam() { return &TheTeam(); }

@@ -1,9 +1,18 @@
 // The render threads: the team that the renderer's loops run on, and the look at the machine's
 // load that tells the team's threads whether to stay awake between loops. For the engine's own
-// sources.
+// sources. They live in a shared library of their own: the program and every dialog library link
+// the engine statically, and each copy would otherwise keep a team, so that "one loop at a time"
+// and the count of awake threads held per library only.
 #pragma once
 
+#include <atomic>
 #include <functional>
+
+#if defined(__GNUC__)
+#define KORVEL_RENDER_TEAM_API __attribute__((visibility("default")))
+#else
+#define KORVEL_RENDER_TEAM_API
+#endif
 
 // One loop of work at a time over the calling thread and threads of a team kept for the purpose.
 // The team's threads stay awake for a moment after a loop while the machine has processors to
@@ -11,7 +20,7 @@
 // dragged a few milliseconds later, starts at once: a thread woken from sleep costs a loop anything
 // from tens of microseconds to milliseconds. While other programs keep every processor busy they
 // sleep at once, so that they never take the time that the threads still at work need.
-class RenderTeamLoop {
+class KORVEL_RENDER_TEAM_API RenderTeamLoop {
 public:
     // Claims up to threads - 1 of the team's threads, starting them on first use. One loop at a
     // time: while another loop holds the team (on any thread, this loop's own body included),
@@ -26,24 +35,33 @@ public:
     // team's threads side by side, each at most once, and returns when all that started have
     // returned. A team thread that has not started by the time body(0) returns is left out (one
     // that the system wakes late, or keeps waiting while other programs run, holds up no loop),
-    // so the bodies share the work out as they go and body(0) alone can finish it. body must
-    // not throw.
+    // so the bodies share the work out as they go and body(0) alone can finish it.
+    // When a body throws, on any thread, the loop still ends whole: the others see Stopped() and
+    // should take no more work, Run waits for every thread that started, and then throws the
+    // first exception again on the calling thread. The team is ready for the next loop.
     void Run(const std::function<void(int)>& body);
+    // Whether a body of the running loop has thrown: the rest of its work is not wanted.
+    bool Stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 
 private:
     int threads = 1;
     bool claimed = false;
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Whether a loop of the team is running: loops made meanwhile run on one thread.
-bool RenderTeamBusy();
+KORVEL_RENDER_TEAM_API bool RenderTeamBusy();
 
 // The most threads a loop ever runs on, the calling thread included.
 constexpr int kMostRenderThreads = 255;
 
 // The processors this program may run on.
-int RenderProcessors();
+KORVEL_RENDER_TEAM_API int RenderProcessors();
 // Whether threads of other programs (or other threads of this one) are ready to run on every
 // processor besides the calling thread and the team's threads that are awake: the system's count
 // of runnable threads, looked at once every 20 ms.
-bool ProcessorsTaken();
+KORVEL_RENDER_TEAM_API bool ProcessorsTaken();
+
+// The team of the process, the same object for the program and every library that renders: for
+// a look from outside (a library's loops and the program's share it).
+extern "C" KORVEL_RENDER_TEAM_API const void* KorvelRenderTeam();

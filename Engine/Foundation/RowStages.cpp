@@ -30,24 +30,32 @@ int RunRowStages(std::vector<RowStage>& stages, int threads)
         if (!done[s] && count > 0) return -2;
         for (int64_t i = 0; i < count; ++i) done[s][i].store(0, std::memory_order_relaxed);
     }
-    loop.Run([&](int me) {
-        for (size_t s = 0; s < n; ++s) {
-            const RowStage& stage = stages[s];
-            for (int64_t i; (i = queues[s].Next(me)) >= 0;) {
-                if (s > 0) {
-                    int64_t first = 0, last = stages[s - 1].count - 1;
-                    if (stage.needs) stage.needs(i, first, last);
-                    if (first < 0) first = 0;
-                    if (last > stages[s - 1].count - 1) last = stages[s - 1].count - 1;
-                    const std::atomic<unsigned char>* before = done[s - 1].get();
-                    for (int64_t k = first; k <= last; ++k)
-                        while (!before[k].load(std::memory_order_acquire))
-                            std::this_thread::yield();
+    // A piece whose run throws is never finished: the threads waiting for it, and the rest of
+    // the work, give up once the loop is stopped.
+    try {
+        loop.Run([&](int me) {
+            for (size_t s = 0; s < n; ++s) {
+                const RowStage& stage = stages[s];
+                for (int64_t i; !loop.Stopped() && (i = queues[s].Next(me)) >= 0;) {
+                    if (s > 0) {
+                        int64_t first = 0, last = stages[s - 1].count - 1;
+                        if (stage.needs) stage.needs(i, first, last);
+                        if (first < 0) first = 0;
+                        if (last > stages[s - 1].count - 1) last = stages[s - 1].count - 1;
+                        const std::atomic<unsigned char>* before = done[s - 1].get();
+                        for (int64_t k = first; k <= last; ++k)
+                            while (!before[k].load(std::memory_order_acquire)) {
+                                if (loop.Stopped()) return;
+                                std::this_thread::yield();
+                            }
+                    }
+                    stage.run(i);
+                    done[s][i].store(1, std::memory_order_release);
                 }
-                stage.run(i);
-                done[s][i].store(1, std::memory_order_release);
             }
-        }
-    });
+        });
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
     return 0;
 }

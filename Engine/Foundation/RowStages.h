@@ -22,5 +22,6 @@ struct RowStage {
     bool fromBack = false;
 };
 
-// Runs the stages on the given number of threads. 0; -2 without memory (nothing is run).
+// Runs the stages on the given number of threads. 0; -2 without memory (nothing is run, or an
+// allocation inside a piece failed and the rest was left undone).
 int RunRowStages(std::vector<RowStage>& stages, int threads);

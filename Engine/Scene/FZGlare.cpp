@@ -320,7 +320,7 @@ void FZGlare::AddRow(const FDib& glare, int y, int x0, int x1, FDib& out)
 
 int FZGlare::Begin(int width, int height, float** brightness, const FDib& picture, FRect rect,
                    FDib& glare, bool rectOnly, Pass& pass)
-{
+try {
     pass = Pass();
     // The kernel depends on the shape alone: an unchanged shape keeps the one built before.
     const int built = KernelIsCurrent() ? 0 : BuildKernel();
@@ -384,6 +384,9 @@ int FZGlare::Begin(int width, int height, float** brightness, const FDib& pictur
     }
     pass.active = true;
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 void FZGlare::ClearPaint(const Pass& pass)
@@ -609,7 +612,7 @@ void FZGlare::StampAllBands(const Pass& pass, Stamping& plan, bool allRows, FDib
 }
 
 int FZGlare::Finish(Pass& pass, FDib* addTo)
-{
+try {
     if (!pass.active) return 0;
     if (pass.finished) return pass.status;
     if (!pass.rectOnly) addTo = nullptr;
@@ -639,6 +642,10 @@ int FZGlare::Finish(Pass& pass, FDib* addTo)
     }
     StampAllBands(pass, plan, pass.stray != 0, addTo);
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    pass.finished = true;
+    return pass.status = -2;
 }
 
 // What a pass made with the caller's rows keeps between AddStages and EndStages.
@@ -793,7 +800,7 @@ void FZGlare::PieceRows(const Pass& pass, int64_t piece, int& y0, int& y1)
 }
 
 int FZGlare::EndStages(Pass& pass)
-{
+try {
     if (pass.finished) return pass.status;
     if (!pass.staging) return Finish(pass, nullptr);
     const std::shared_ptr<Staging> staging = std::move(pass.staging);
@@ -819,11 +826,15 @@ int FZGlare::EndStages(Pass& pass)
         StampAllBands(pass, staging->plan, true, addTo);
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    pass.finished = true;
+    return pass.status = -2;
 }
 
 int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow,
                          const std::function<void(int)>& row, FDib* addTo)
-{
+try {
     if (pass.finished) return pass.status;
     const int threads = RenderThreadsFor(pixelsPerRow * std::max(0, bottom - top + 1));
     std::vector<RowStage> stages;
@@ -836,6 +847,10 @@ int FZGlare::SumAndStamp(Pass& pass, int top, int bottom, long long pixelsPerRow
         return pass.status = -2;
     }
     return EndStages(pass);
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    pass.finished = true;
+    return pass.status = -2;
 }
 
 int FZGlare::Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,

@@ -497,7 +497,7 @@ void FoldZRange(uchar* const* rateRows, float* const* zRows, const FRect& rect, 
 }  // namespace
 
 int FZImage::GetZRangeInRect(float& minZ, float& maxZ, FRect& rect) const
-{
+try {
     if (!HasPixels() || !rect.IntersectBounds(0, 0, width - 1, height - 1)) return -4;
     float lo = 1e10f, hi = -1e10f;
     // Blocks of rows side by side, each folded from the start values and then folded in block
@@ -529,6 +529,9 @@ int FZImage::GetZRangeInRect(float& minZ, float& maxZ, FRect& rect) const
     minZ = lo;
     maxZ = hi;
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 float FZImage::GetMaxZ() const
@@ -735,7 +738,7 @@ inline bool IsFlatAround(const float* const z[3], int x)
 }  // namespace
 
 int FZImage::ComputeNormalsInRect(const FRect& rect)
-{
+try {
     const int code = AllocateNormals();
     if (code != 0) return code;
     FRect r = rect;
@@ -793,6 +796,9 @@ int FZImage::ComputeNormalsInRect(const FRect& rect)
         }
     });
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 void FZImage::NormalAt(int x, int y, FPackedNormal& out) const

@@ -576,7 +576,7 @@ void FZPart::Shading::HighlightRow(int i, uchar* scratch)
 }
 
 int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lightCount)
-{
+try {
     Shading shading;
     const int begun = shading.Begin(*this, view, lights, lightCount);
     if (begun != 0) return begun;
@@ -601,4 +601,7 @@ int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lig
             scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
     });
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }

@@ -2,6 +2,7 @@
 // per-pixel transmission that compositing reads.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "FDib.h"
 #include "FFloatImage.h"
@@ -34,7 +35,7 @@ float NormalZ(const FZImage& image, int x, int y)
 }  // namespace
 
 int FZPart::BuildShadowMap(const FZShadowEx& shadow, const FZLight& light)
-{
+try {
     if (!shadowMapOutOfDate) return 0;
     FRect box;
     if (!image.GetBoundingRect(box)) {
@@ -107,6 +108,9 @@ int FZPart::BuildShadowMap(const FZShadowEx& shadow, const FZLight& light)
     }
     shadowMapOutOfDate = 0;
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 float** FZPart::GetShadowMap(int& left, int& top, int& width, int& height) const

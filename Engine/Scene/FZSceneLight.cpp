@@ -214,7 +214,7 @@ void FZScene::ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha,
 }
 
 int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** alpha)
-{
+try {
     ShadowPass pass;
     const int code = SetUpShadows(rect, out, alphaMode, alpha, pass);
     if (code != 0 || pass.casters.empty()) return code;
@@ -222,10 +222,13 @@ int FZScene::RenderShadows(const FRect& rect, FDib& out, int alphaMode, float** 
     ForEachRow(area.top, area.bottom, area.right - area.left + 1,
                [&](int y) { ShadowRow(pass, y, out, alpha); });
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 int FZScene::RenderGlow(const FRect& rect, FDib& out)
-{
+try {
     if (!partList || partList->count <= 1 || !out.GetData()) return 0;
     const FZPart* sheet = partList->items[0];
     FRect sheetRect, full, area;
@@ -276,6 +279,9 @@ int FZScene::RenderGlow(const FRect& rect, FDib& out)
         });
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 // Splats the glow of part index into the table (cleared first); 1 when it is to be blurred and
@@ -355,7 +361,7 @@ int FZScene::GlowForPart(int index, const FRect& area, const FRect& full, float*
 }
 
 int FZScene::RenderEdgeLight(const FRect& rect, FDib& out)
-{
+try {
     const float I = edgeLight.GetIntensity();
     if (!(I > 0.0f)) return 0;
     if (!partList || !out.GetData()) return 0;
@@ -472,4 +478,7 @@ int FZScene::RenderEdgeLight(const FRect& rect, FDib& out)
         }
     });
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }

@@ -23,7 +23,7 @@ constexpr long long kSmallPart = 1 << 16;
 // loops split among the threads. Parts share nothing a step writes, so the order changes no byte.
 template <class Step>
 int ForEachPart(FZPartList& list, int first, Step step)
-{
+try {
     auto small = [&](int i) {
         int w, h;
         list.items[i]->GetSize(w, h);
@@ -58,6 +58,9 @@ int ForEachPart(FZPartList& list, int first, Step step)
     for (int i = first; i < count; ++i)
         if (codes[i] != 0) return codes[i];
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 }  // namespace
@@ -97,7 +100,7 @@ int FZScene::ShadePart(int index)
 }
 
 int FZScene::ShadeAllParts()
-{
+try {
     if (!partList || !lightList) return -11;
     // Every part is set up first, then the rows of all parts are shaded side by side, one step
     // at a time: a part's rows take less than the threads' start and finish cost, so the parts
@@ -158,6 +161,9 @@ int FZScene::ShadeAllParts()
                 scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
     });
     return failure;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 int FZScene::ShadeSelectedPart()

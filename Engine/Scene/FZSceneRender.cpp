@@ -412,7 +412,7 @@ void AddGlareImage(const FDib& glareImage, const FRect& r, FDib& out)
 }  // namespace
 
 int FZScene::ApplyGlare(const FRect& rect, FDib& out)
-{
+try {
     if (glare.GetType() == 0) return 0;
     if (!glareRows || !glareImage) return -2;
     const int applied = glare.Apply(width, height, glareRows.get(), out, rect, *glareImage);
@@ -425,10 +425,13 @@ int FZScene::ApplyGlare(const FRect& rect, FDib& out)
         return 0;
     AddGlareImage(*glareImage, r, out);
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alpha)
-{
+try {
     FRect r;
     if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!IsPicture(out, width, height)) return -4;
@@ -558,12 +561,15 @@ int FZScene::Composite(const FRect& rect, FDib& out, int alphaMode, float** alph
     if (glareStatus != 0) return glareStatus;
     // The glare is added to the picture band by band as it is stamped.
     return glare.Finish(cells, &out);
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float** alpha,
                              const FRect* layers, const RefractionTrace* traces, RowCopy* copies,
                              int copyCount, FZGlare::Pass* cells, FDib* glareOnto)
-{
+try {
     const bool glareOn = glare.GetType() != 0;
     const uchar backdropByte[3] = {ColorByte(backdrop[0]), ColorByte(backdrop[1]),
                                    ColorByte(backdrop[2])};
@@ -1168,6 +1174,9 @@ int FZScene::CompositeRegion(const FRect& rect, FDib& out, int alphaMode, float*
         first = run.last + 1;
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // An allocation inside one of its parallel loops failed, on whichever thread.
+    return -2;
 }
 
 int FZScene::GetPartUpdateRect(int index, FRect& out) const

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <new>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -24,6 +28,46 @@ struct Tally {
         return wrong;
     }
 };
+
+// Waits until done() holds, at most a few seconds (a loop that never ends its protocol then
+// shows as a failure, not a hang); whether it came.
+template <class Done>
+bool WaitFor(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+struct Thrown {
+    int by;
+};
+
+// Loops of every size after a failed one: each index once, and the team's threads still take
+// part (a loop whose bodies wait for one another cannot end on fewer threads).
+void ExpectLoopsStillRun()
+{
+    EXPECT_FALSE(RenderTeamBusy());
+    for (int threads : {4, 2, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads after the failed loop");
+        Tally tally(1000);
+        ForEachIndex(0, 999, 3, threads,
+                     [&](int64_t i, int) { tally.runs[static_cast<size_t>(i)]++; });
+        EXPECT_EQ(tally.Wrong(), 0);
+        RenderTeamLoop loop(threads);
+        std::atomic<int> arrived{0};
+        std::atomic<int> gaveUp{0};
+        loop.Run([&](int) {
+            arrived.fetch_add(1);
+            if (!WaitFor([&] { return arrived.load() >= loop.Threads(); })) gaveUp.fetch_add(1);
+        });
+        EXPECT_EQ(loop.Threads(), threads);
+        EXPECT_EQ(gaveUp.load(), 0);
+    }
+}
 
 }  // namespace
 
@@ -111,7 +155,8 @@ TEST(RenderTeamTest, LoopsFromTwoThreadsAtOnce)
 }
 
 // A forked copy of the program has none of the team's threads; its loops start threads of their
-// own instead of waiting for ones that are not there.
+// own instead of waiting for ones that are not there. The child's loop waits in every body until
+// all its threads have arrived, so it holds only when the child's team really has them.
 TEST(RenderTeamTest, AForkedCopyRunsItsOwnLoops)
 {
 #if defined(__SANITIZE_THREAD__)
@@ -121,19 +166,105 @@ TEST(RenderTeamTest, AForkedCopyRunsItsOwnLoops)
     GTEST_SKIP() << "ThreadSanitizer stops a forked copy of a threaded program that starts threads";
 #endif
 #endif
-    ForEachIndex(0, 99, 1, 4, [](int64_t, int) {});  // the team exists before the fork
+    // The team exists before the fork, and every thread of it (up to the 40 the first test here
+    // asks for) is past its start, which allocates: a copy forked while another thread holds the
+    // allocator's lock could never allocate, as the sanitizers' allocator does not take the lock
+    // across a fork.
+    {
+        RenderTeamLoop loop(40);
+        std::atomic<int> arrived{0};
+        loop.Run([&](int) {
+            arrived.fetch_add(1);
+            WaitFor([&] { return arrived.load() >= loop.Threads(); });
+        });
+        ASSERT_EQ(arrived.load(), loop.Threads());
+    }
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        std::atomic<int> sum{0}, helpers{0};
-        ForEachIndex(0, 99, 1, 4, [&](int64_t i, int me) {
-            sum.fetch_add(static_cast<int>(i));
-            if (me != 0) helpers.fetch_add(1);
-        });
+        std::mutex idsLock;
+        std::set<std::thread::id> ids;
+        int threads = 0;
+        {
+            RenderTeamLoop loop(4);
+            threads = loop.Threads();
+            std::atomic<int> arrived{0};
+            loop.Run([&](int) {
+                {
+                    std::lock_guard<std::mutex> hold(idsLock);
+                    ids.insert(std::this_thread::get_id());
+                }
+                arrived.fetch_add(1);
+                WaitFor([&] { return arrived.load() >= threads; });
+            });
+        }
+        std::atomic<int> sum{0};
+        ForEachIndex(0, 99, 1, 4, [&](int64_t i, int) { sum.fetch_add(static_cast<int>(i)); });
+        if (threads != 4) _exit(2);
+        if (ids.size() != 4) _exit(3);
         _exit(sum.load() == 4950 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A body that throws, on the calling thread or on a team thread, ends its loop whole: the other
+// threads see the loop stopped, the exception comes out of Run on the calling thread once they
+// have left, and the team runs the next loops as before.
+TEST(RenderTeamTest, AThrowingBodyEndsItsLoopAndTheTeamRunsOn)
+{
+    for (int thrower : {0, 1, 3}) {
+        SCOPED_TRACE(testing::Message() << "thrown by thread " << thrower);
+        std::atomic<int> arrived{0}, sawStop{0}, left{0};
+        int caught = -1;
+        {
+            RenderTeamLoop loop(4);
+            ASSERT_EQ(loop.Threads(), 4);
+            try {
+                loop.Run([&](int me) {
+                    arrived.fetch_add(1);
+                    // Every thread is in the loop before one of them throws.
+                    if (!WaitFor([&] { return arrived.load() == 4; })) return;
+                    if (me == thrower) throw Thrown{me};
+                    if (WaitFor([&] { return loop.Stopped(); })) sawStop.fetch_add(1);
+                    left.fetch_add(1);
+                });
+            } catch (const Thrown& e) {
+                caught = e.by;
+                // Nobody is still running the body that is going away.
+                EXPECT_EQ(left.load(), 3);
+            }
+            EXPECT_EQ(arrived.load(), 4);
+            EXPECT_EQ(sawStop.load(), 3);
+        }
+        EXPECT_EQ(caught, thrower);
+        ExpectLoopsStillRun();
+    }
+}
+
+// Out of memory inside a loop of indices, on a team thread: the threads stop taking indices, the
+// failure reaches the caller, and the next loop takes every index again. The calling thread holds
+// its first index until the failure, so the other threads are at work when it comes.
+TEST(RenderTeamTest, AFailedAllocationStopsTheHandingOut)
+{
+    constexpr int64_t kLast = 1 << 24;
+    std::atomic<int64_t> ran{0};
+    std::atomic<bool> failed{false};
+    EXPECT_THROW(ForEachIndex(0, kLast, 1, 4,
+                              [&](int64_t, int me) {
+                                  ran.fetch_add(1);
+                                  if (me == 0) {
+                                      WaitFor([&] { return failed.load(); });
+                                      return;
+                                  }
+                                  if (!failed.exchange(true)) throw std::bad_alloc();
+                              }),
+                 std::bad_alloc);
+    EXPECT_TRUE(failed.load());
+    // Not the whole range: only what the threads took while the failure was on its way out of the
+    // body (a thread the system stops meanwhile holds it back, hence the wide margin).
+    EXPECT_LT(ran.load(), kLast / 2);
+    ExpectLoopsStillRun();
 }

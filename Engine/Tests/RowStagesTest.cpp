@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "RowStages.h"
@@ -77,6 +78,38 @@ TEST(RowStagesTest, EmptyNeedsAndEmptyStages)
     EXPECT_EQ(runs.load(), 35);
     std::vector<RowStage> none;
     EXPECT_EQ(RunRowStages(none, 4), 0);
+}
+
+// A piece whose allocation fails ends the run with -2, however many threads wait on that piece
+// for the next stage; nothing of a stage that needed it runs, and the next run does all its work.
+TEST(RowStagesTest, APieceOutOfMemoryEndsTheRunWithMinusTwo)
+{
+    constexpr int64_t kRows = 300;
+    for (int threads : {1, 2, 8}) {
+        for (int64_t failing : {int64_t{0}, int64_t{150}, kRows - 1}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, piece " << failing);
+            std::vector<std::atomic<int>> made(kRows);
+            std::atomic<int> after{0};
+            std::vector<RowStage> stages(2);
+            stages[0].count = kRows;
+            stages[0].run = [&](int64_t i) {
+                if (i == failing) throw std::bad_alloc();
+                made[static_cast<size_t>(i)].fetch_add(1);
+            };
+            stages[1].count = kRows;
+            stages[1].run = [&](int64_t) { after.fetch_add(1); };
+            EXPECT_EQ(RunRowStages(stages, threads), -2);
+            EXPECT_EQ(after.load(), 0);
+            EXPECT_EQ(made[static_cast<size_t>(failing)].load(), 0);
+
+            stages[0].run = [&](int64_t i) { made[static_cast<size_t>(i)].store(1); };
+            ASSERT_EQ(RunRowStages(stages, threads), 0);
+            EXPECT_EQ(after.load(), kRows);
+            int missing = 0;
+            for (const std::atomic<int>& m : made) missing += m.load() != 1;
+            EXPECT_EQ(missing, 0);
+        }
+    }
 }
 
 }  // namespace
