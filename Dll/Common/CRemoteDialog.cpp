@@ -1,6 +1,7 @@
 #include "CRemoteDialog.h"
 
 #include "DllMessages.h"
+#include "RemotePlacement.h"
 #include "SysApi.h"
 #include "WindowHelpers.h"
 
@@ -109,14 +110,41 @@ LRESULT CRemoteDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
+namespace {
+
+struct ShownWindows {
+    HWND self;
+    HWND host;
+    std::vector<RECT> rects;
+};
+
+BOOL CollectShown(HWND hwnd, LPARAM lParam)
+{
+    auto* shown = reinterpret_cast<ShownWindows*>(lParam);
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    if (hwnd == shown->self || hwnd == shown->host || !wnd || !wnd->IsWindowVisible() || wnd->IsIconic())
+        return TRUE;
+    RECT r;
+    wnd->GetWindowRect(&r);
+    if (r.right > r.left && r.bottom > r.top) shown->rects.push_back(r);
+    return TRUE;
+}
+
+}  // namespace
+
 void CRemoteDialog::PlaceBesideHost()
 {
     CWnd* host = m_pHost ? m_pHost->GetTopLevelParent() : nullptr;
     if (!host || host == this || !host->IsWindowVisible()) return;
     RECT around;
     host->GetWindowRect(&around);
-    RECT placed;
-    PlaceWindowRect(this, around.top, around.right, &placed);
+    // The other remotes (each in a library of its own) are found among the program's windows.
+    ShownWindows shown{GetSafeHwnd(), host->GetSafeHwnd(), {}};
+    EnumWindows(&CollectShown, reinterpret_cast<LPARAM>(&shown));
+    RECT current;
+    GetWindowRect(&current);
+    const RECT placed = FreePlaceBeside(around, current.right - current.left, current.bottom - current.top,
+                                        shown.rects, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     MoveWindow(&placed, TRUE);
 }
 

@@ -5,7 +5,7 @@
 // minimise and then hide the window; it is never destroyed by the user. LoadParameter and
 // SaveParameter keep the window's top-left corner and whether it was shown in the settings file
 // beside the executable; a remote whose file holds no corner yet is first shown beside the host's
-// window.
+// window, clear of the other remotes shown (RemotePlacement.h).
 #pragma once
 
 #include "CDialog.h"
@@ -51,7 +51,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Moves the window to the right of the host's window, its top level with the host's.
+    // Moves the window beside the host's window, clear of the other windows shown.
     void PlaceBesideHost();
 
     const char* m_settingsFile = nullptr;

@@ -4,6 +4,13 @@
 #include "CSpinButtonCtrl.h"
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
+#include "WinMessages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,6 +56,35 @@ int GridDirection(int id)
     return directions[id - IDC_CUT_GRID_FIRST];
 }
 
+std::string SteppedDecimal(const char* text, int delta, int lo, int hi)
+{
+    constexpr int kMaxChars = 32;  // as the fill routine reads it
+    double value = 0.0;
+    int decimals = 0;
+    float parsed = 0.0f;
+    if (text && ParseDecimal(text, kMaxChars, parsed)) {
+        // In double, from the text's own digits, so that 0.1 steps to 1.1 and not to 1.0999999.
+        const std::string head(text, strnlen(text, kMaxChars));
+        char* end = nullptr;
+        value = std::strtod(head.c_str(), &end);
+        const std::string number(head.c_str(), static_cast<size_t>(end - head.c_str()));
+        const size_t point = number.find('.');
+        if (point != std::string::npos)
+            while (point + 1 + decimals < number.size() && decimals < 6 &&
+                   std::isdigit(static_cast<unsigned char>(number[point + 1 + decimals])))
+                ++decimals;
+    }
+    value += delta;
+    char out[64];
+    if (!(value > lo))
+        std::snprintf(out, sizeof out, "%d", lo);
+    else if (!(value < hi))
+        std::snprintf(out, sizeof out, "%d", hi);
+    else
+        std::snprintf(out, sizeof out, "%.*f", decimals, value);
+    return out;
+}
+
 DlgEffectCut::DlgEffectCut() : CEffectPage(IDD_EFFECT_CUT) {}
 
 DlgEffectCut::~DlgEffectCut() = default;
@@ -67,6 +103,24 @@ BOOL DlgEffectCut::OnInitDialog()
                 button->SetIcon(icon);
     CheckDlgButton(IDC_CUT_LEVEL, BST_CHECKED);
     return TRUE;
+}
+
+BOOL DlgEffectCut::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header && header->code == UDN_DELTAPOS && header->idFrom == IDC_CUT_DEPTH_SPIN) {
+        // The up-down counts whole numbers only; the depth may be a decimal, so the page steps the
+        // text itself and refuses the up-down's own step.
+        const int delta = reinterpret_cast<NMUPDOWN*>(lParam)->iDelta;
+        int lo = 0, hi = 50;
+        if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_CUT_DEPTH_SPIN))) spin->GetRange(lo, hi);
+        char text[64] = "";
+        GetDlgItemText(IDC_CUT_DEPTH, text, sizeof(text));
+        SetDlgItemText(IDC_CUT_DEPTH, SteppedDecimal(text, delta, std::min(lo, hi), std::max(lo, hi)).c_str());
+        if (result) *result = 1;
+        return TRUE;
+    }
+    return CEffectPage::OnNotify(wParam, lParam, result);
 }
 
 void DlgEffectCut::GetEffectCut(float& depth, float& direction, float& tilt)

@@ -5,6 +5,8 @@
 
 #include "CEffectPage.h"
 
+#include <string>
+
 class __attribute__((visibility("default"))) DlgEffectCut : public CEffectPage {
 public:
     DlgEffectCut();
@@ -14,7 +16,14 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    // The depth's arrows step its decimal text.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
+
+// The depth's text after one arrow step of delta whole units: the number it starts with (0 for text
+// that is not a number) plus delta, held to lo..hi; the digits after the point are kept, a value
+// held at a bound is written whole.
+std::string SteppedDecimal(const char* text, int delta, int lo, int hi);
 
 // The direction (degrees, counter-clockwise from the right) of the grid button id, 7027..7035 row
 // by row from the top left; -1 for the centre and for any other id.

@@ -59,7 +59,7 @@ constexpr DialogItem kGradationItems[] = {
     {DialogItemKind::Edit, IDC_GRAD_ANGLE, "", 34, 76, 30, 12, kEdit | ES_CENTER},
     {DialogItemKind::UpDown, IDC_GRAD_ANGLE_SPIN, "Spin1", 64, 76, 10, 12, kSpin},
     {DialogItemKind::Static, IDC_GRAD_REPEAT_LABEL, "繰り返し", 78, 77, 36, 10, SS_LEFT},
-    {DialogItemKind::Edit, IDC_GRAD_REPEAT, "", 114, 76, 18, 12, kEdit},
+    {DialogItemKind::Edit, IDC_GRAD_REPEAT, "", 114, 76, 28, 12, kEdit},
     {DialogItemKind::UpDown, IDC_GRAD_REPEAT_SPIN, "", 132, 76, 10, 12, kSpin},
     {DialogItemKind::Static, IDC_GRAD_SWIRL_TURNS_LABEL, "渦の回転数", 2, 90, 46, 10, SS_LEFT},
     {DialogItemKind::Edit, IDC_GRAD_SWIRL_TURNS, "", 50, 89, 30, 12, kEdit},
@@ -74,7 +74,7 @@ constexpr DialogItem kGradationItems[] = {
 
 constexpr DialogItem kPalleteItems[] = {
     {DialogItemKind::Static, -1, "色数", 2, 3, 18, 10, SS_LEFT},
-    {DialogItemKind::Edit, IDC_PAL_COUNT, "", 20, 2, 16, 12, ES_READONLY | ES_CENTER},
+    {DialogItemKind::Edit, IDC_PAL_COUNT, "", 20, 2, 26, 12, ES_READONLY | ES_CENTER},
     {DialogItemKind::UpDown, IDC_PAL_COUNT_SPIN, "", 36, 2, 10, 12, kSpin},
     {DialogItemKind::Button, IDC_PAL_SWATCH_FIRST + 0, "1", 48, 2, 13, 12, kSwatch},
     {DialogItemKind::Button, IDC_PAL_SWATCH_FIRST + 1, "2", 62, 2, 13, 12, kSwatch},

@@ -15,3 +15,7 @@ void PlaceWindowRect(CWnd* window, int top, int left, RECT* out);
 // the words after it are its arguments (double quotes group words). Returns a non-null mark on
 // success; on failure shows a message box owned by owner (none when owner is null), returns null.
 HANDLE LaunchProcess(const char* commandLine, int showCmd, HWND owner);
+
+// As LaunchProcess, but on success returns the process's handle, for GetExitCodeProcess; the
+// caller releases it with CloseHandle.
+HANDLE LaunchProcessToWatch(const char* commandLine, int showCmd, HWND owner);

@@ -57,6 +57,15 @@ void PlaceWindowRect(CWnd* window, int top, int left, RECT* out)
 
 HANDLE LaunchProcess(const char* commandLine, int showCmd, HWND owner)
 {
+    HANDLE process = LaunchProcessToWatch(commandLine, showCmd, owner);
+    if (!process) return nullptr;
+    CloseHandle(process);
+    // The closed handle's value only marks success.
+    return process;
+}
+
+HANDLE LaunchProcessToWatch(const char* commandLine, int showCmd, HWND owner)
+{
     // CreateProcessA may write into its command line, so it gets a copy; the copy is as long as
     // needed, because a cut-off command line could name a different program or file.
     std::string buffer = commandLine ? commandLine : "";
@@ -76,7 +85,5 @@ HANDLE LaunchProcess(const char* commandLine, int showCmd, HWND owner)
     }
     CloseHandle(process.hThread);
     WaitForInputIdle(process.hProcess, 1000);
-    CloseHandle(process.hProcess);
-    // The closed handle's value only marks success.
     return process.hProcess;
 }

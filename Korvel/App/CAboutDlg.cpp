@@ -2,6 +2,7 @@
 
 #include "DialogTemplate.h"
 #include "KorvelIds.h"
+#include "SystemPrograms.h"
 #include "WindowHelpers.h"
 
 #include <string>
@@ -41,7 +42,8 @@ BOOL CAboutDlg::OnInitDialog() { return CDialog::OnInitDialog(); }
 
 void CAboutDlg::OnHomePage()
 {
-    // The address is a fixed one of ours, quoted as one word for the opener.
-    const std::string command = std::string("xdg-open \"") + kHomePage + "\"";
+    // The address is a fixed one of ours, quoted as one word for the opener, which comes from the
+    // system's folders (without one the launcher says that nothing could be started).
+    const std::string command = "\"" + SystemProgram("xdg-open") + "\" \"" + kHomePage + "\"";
     openUrl(command.c_str(), SW_HIDE, GetSafeHwnd());
 }

@@ -13,6 +13,7 @@
 #include "Gdi.h"
 #include "KorvelIds.h"
 #include "WinDrop.h"
+#include "WinProcess.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +67,7 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_COMMAND(ID_SCENE_REDRAW, &CKorvelView::OnSceneRedraw)
     ON_COMMAND(ID_SCENE_SHADOW, &CKorvelView::OnSceneShadow)
     ON_COMMAND(ID_HELP_MANUAL, &CKorvelView::OnHelpManual)
+    ON_WM_TIMER()
     ON_COMMAND(ID_RESIZE_SHEET, &CKorvelView::OnResizeSheet)
     ON_COMMAND(ID_PART_SAVE_IMAGE, &CKorvelView::OnPartSaveImage)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ACTUAL, &CKorvelView::OnUpdateNeedsScene)
@@ -144,6 +146,7 @@ CKorvelView::CKorvelView()
 
 CKorvelView::~CKorvelView()
 {
+    if (opener_.process) CloseHandle(opener_.process);
     path.reset();
     // The selection must never outlive the scene it names.
     if (selection) selection->DropScene();

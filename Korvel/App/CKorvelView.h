@@ -154,8 +154,23 @@ public:
     int ResizeSheet(int l, int b, int w, int h);
     static unsigned int GetResizeMargin();
     static void SetResizeMargin(unsigned int m);
-    // How the manual is opened (tests replace it).
+    // How the manual's opener is started (tests replace it): the started process's handle, which
+    // the view watches and releases, or null (the failure shown).
     static HANDLE (*launchProcess)(const char* commandLine, int showCmd, HWND owner);
+    // The opener of the manual, watched until it ends (at most kOpenerPolls times kOpenerPollMs):
+    // a failing end is reported.
+    static constexpr UINT_PTR kOpenerTimer = 0x4D41;
+    static constexpr UINT kOpenerPollMs = 100;
+    static constexpr int kOpenerPolls = 300;
+    struct OpenerWatch {
+        HANDLE process = nullptr;
+        std::string manual;
+        int ticks = 0;
+    } opener_;
+    void OnTimer(UINT_PTR id);
+    void StopWatchingOpener();
+    // "The manual could not be opened", naming its file.
+    void ReportManualNotOpened(const std::string& manual);
     std::unique_ptr<DlgPartSaveImage2> partImageDialog;
 
     // ---- modeling requests (KorvelViewModeling.cpp, KorvelViewModelingCanvas.cpp): one handler

@@ -181,6 +181,7 @@ const TOOLBARTEMPLATE kToolBar = {32, 32, kButtons, std::size(kButtons), &PaintB
 const STRINGTABLEENTRY kStrings[] = {
     {IDR_MAINFRAME, "Korvelaine\n\nKorvelain\n\n\nKorvelaine.Document\nKorvelain Document"},
     {AFX_IDS_IDLEMESSAGE, "ﾚﾃﾞｨ"},
+    {AFX_IDS_UNTITLED, "無題"},
     {ID_INDICATOR_KANA, "ｶﾅ"},
     {ID_INDICATOR_CAPS, "CAP"},
     {ID_INDICATOR_NUM, "NUM"},

@@ -103,6 +103,10 @@ void CKorvelView::ResetDocument(const char* p)
     selection.reset(new (std::nothrow) FPartSelection(scene.get(), this));
     if (selection) selection->SelectPart(0);
     SetPath(p);
+    // A document without a file is untitled: the title must not go on naming the file that was
+    // open before.
+    if (!p)
+        if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
     modified = 0;
     HandSceneToRemotes();
     if (scene) SetZoomExtents(scene->GetWidth(), scene->GetHeight());

@@ -5,6 +5,7 @@
 #include "FDib.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "SystemPrograms.h"
 
 #include <QIcon>
 #include <QImage>
@@ -14,6 +15,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -202,6 +207,13 @@ HANDLE RecordLaunch(const char* commandLine, int, HWND)
 TEST_F(CKorvelAppTest, AboutBoxOpensTheHomePageThroughTheUrlOpenerAndStaysOpen)
 {
     launched.clear();
+    // The opener of the system's folders, never one found through the search path.
+    const std::string system = dir + "/system";
+    std::filesystem::create_directories(system);
+    std::ofstream(system + "/xdg-open") << "#!/bin/sh\n";
+    std::filesystem::permissions(system + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::vector<std::string> folders = systemProgramFolders;
+    systemProgramFolders = {"", ".", system};
     auto previous = CAboutDlg::openUrl;
     CAboutDlg::openUrl = &RecordLaunch;
     ModalScript modal;
@@ -215,12 +227,13 @@ TEST_F(CKorvelAppTest, AboutBoxOpensTheHomePageThroughTheUrlOpenerAndStaysOpen)
     });
     ASSERT_TRUE(Command(ID_APP_ABOUT));
     CAboutDlg::openUrl = previous;
+    systemProgramFolders = folders;
     EXPECT_EQ(modal.Runs(), std::vector<UINT>{IDD_ABOUTBOX});
     EXPECT_EQ(caption, "Korvelaineについて");
     EXPECT_TRUE(openAfterClick);
     ASSERT_EQ(launched.size(), 1u);
     // The opener itself is started with the address as its one argument: no shell reads it.
-    EXPECT_EQ(launched[0], std::string("xdg-open \"") + CAboutDlg::kHomePage + "\"");
+    EXPECT_EQ(launched[0], "\"" + system + "/xdg-open\" \"" + CAboutDlg::kHomePage + "\"");
     EXPECT_EQ(launched[0].find_first_of(";|&`$<>"), std::string::npos);
 }
 

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -391,6 +392,46 @@ TEST_F(KorvelViewFileTest, NewMakesTheChosenSheetAndRefusesBadSizes)
             EXPECT_EQ(boxes.Shown().size(), shown);
         }
     }
+}
+
+// A document without a file is called 無題 in the title bar, at start and after each command that
+// makes a new document; one with a file shows the file's full name.
+TEST_F(KorvelViewFileTest, ANewDocumentIsUntitledInTheTitleBar)
+{
+    const CString untitled("無題 - Korvelaine");
+    EXPECT_EQ(frame->GetWindowText(), untitled);
+    FDib picture;
+    ASSERT_EQ(picture.Create(8, 6, 3, 0), 0);
+    ASSERT_EQ(picture.SaveBmp(PathOf("logo.bmp").c_str()), 0);
+    {
+        FZScene scene;
+        const float white[3] = {1.0f, 1.0f, 1.0f};
+        ASSERT_EQ(scene.CreateWithSheet(40, 30, white), 0);
+        ASSERT_EQ(scene.Save(PathOf("named.kv").c_str()), 0);
+    }
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } news[] = {
+        {"新規作成", [&] {
+             sheetRuns.push_back({IDOK, 64, 48});
+             ASSERT_TRUE(Command(ID_FILE_NEW));
+         }},
+        {"画像から新規作成", [&] {
+             files.Answer("logo.bmp");
+             ASSERT_TRUE(Command(ID_FILE_NEW_FROM_IMAGE));
+         }},
+    };
+    for (const auto& c : news) {
+        SCOPED_TRACE(c.command);
+        files.Answer("named.kv");
+        ASSERT_TRUE(Command(ID_FILE_OPEN));
+        ASSERT_EQ(frame->GetWindowText(), CString(PathOf("named.kv").c_str()));
+        c.run();
+        EXPECT_EQ(view->GetPath(), nullptr);
+        EXPECT_EQ(frame->GetWindowText(), untitled);
+    }
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(KorvelViewFileTest, ASaveThatDoesNotHappenStopsTheCommandThatAsked)

@@ -15,6 +15,7 @@
 #include "FZShadow.h"
 #include "KorvelIds.h"
 #include "ProgramDirectory.h"
+#include "SystemPrograms.h"
 #include "WinFiles.h"
 
 #include <QtTest/QTest>
@@ -177,8 +178,39 @@ TEST_F(KorvelViewSheetTest, MenuStatesFollowTheDocument)
     for (const Row& r : rows) EXPECT_EQ(StateOf(view, r.id).enabled, r.noSelection) << r.id;
 }
 
-TEST_F(KorvelViewSheetTest, TheManualOpensAsAFileAddressWithoutAShell)
+// A stand-in for the desktop's opener in folder, as an executable script with body.
+void WriteOpener(const std::filesystem::path& folder, const std::string& body)
 {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    std::ofstream(folder / "xdg-open") << "#!/bin/sh\n" << body;
+    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+}
+
+// The system's folders as the help command searches them, set for one test.
+class ProgramFoldersScope {
+public:
+    explicit ProgramFoldersScope(std::vector<std::string> folders) : saved_(systemProgramFolders)
+    {
+        systemProgramFolders = std::move(folders);
+    }
+    ~ProgramFoldersScope() { systemProgramFolders = saved_; }
+
+private:
+    std::vector<std::string> saved_;
+};
+
+// The opener is taken from the system's folders by its full path, never from the search path nor
+// from a relative or empty folder (both mean the current folder, where anybody may have put a
+// program of that name), and it gets the manual as one quoted file address.
+TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShell)
+{
+    namespace fs = std::filesystem;
+    const fs::path system = fs::path(dir) / "system";
+    WriteOpener(system, "exit 0\n");
+    WriteOpener(fs::path(dir), "touch \"" + dir + "/planted-ran\"\n");  // in the current folder
+    WriteOpener(fs::path(dir) / "rel", "touch \"" + dir + "/planted-ran\"\n");
+    ProgramFoldersScope folders({"", "rel", "./", system.string()});
     static std::vector<std::string> commands;
     commands.clear();
     auto saved = CKorvelView::launchProcess;
@@ -186,17 +218,37 @@ TEST_F(KorvelViewSheetTest, TheManualOpensAsAFileAddressWithoutAShell)
         commands.push_back(line);
         return nullptr;
     };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", ":rel", 1);
     char before[1024];
     ASSERT_NE(GetCurrentDirectoryA(sizeof before, before), 0u);
-    ASSERT_TRUE(Command(ID_HELP_MANUAL));
+    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    const bool ran = Command(ID_HELP_MANUAL);
+    SetProgramDirectory(dir);
+    setenv("PATH", path.c_str(), 1);
     CKorvelView::launchProcess = saved;
+    ASSERT_TRUE(ran);
     char after[1024];
     ASSERT_NE(GetCurrentDirectoryA(sizeof after, after), 0u);
     EXPECT_STREQ(before, after);
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].rfind("xdg-open \"file://", 0), 0u) << commands[0];
+    const std::string opener = "\"" + (system / "xdg-open").string() + "\" ";
+    EXPECT_EQ(commands[0].rfind(opener + "\"file://", 0), 0u) << commands[0];
     EXPECT_NE(commands[0].find("/../Document/manual.html\""), std::string::npos) << commands[0];
-    EXPECT_EQ(commands[0].find(' ', 9), std::string::npos) << "one quoted word: " << commands[0];
+    EXPECT_EQ(commands[0].find(' ', opener.size()), std::string::npos) << "one quoted word: " << commands[0];
+
+    // With the real launcher too, the planted programs never run.
+    ProgramFoldersScope none({"", "rel"});
+    setenv("PATH", ":rel", 1);
+    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    const size_t boxesBefore = boxes.Shown().size();
+    const bool ranAgain = Command(ID_HELP_MANUAL);
+    SetProgramDirectory(dir);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(ranAgain);
+    ASSERT_EQ(boxes.Shown().size(), boxesBefore + 1) << "no opener is a failure to report";
+    QTest::qWait(300);
+    EXPECT_FALSE(fs::exists(fs::path(dir) / "planted-ran"));
 }
 
 std::string DecodeFileAddress(const std::string& address)
@@ -216,27 +268,21 @@ std::string DecodeFileAddress(const std::string& address)
 }
 
 // The help command finds the manual that the build ships beside the program's folder and starts the
-// desktop's opener on it: here a stand-in opener first on the search path, which notes what it was
+// desktop's opener on it: here a stand-in opener in the system's folder, which notes what it was
 // given.
 TEST_F(KorvelViewSheetTest, TheShippedManualIsHandedToTheDesktopsOpener)
 {
     namespace fs = std::filesystem;
     const fs::path bin = fs::path(dir) / "bin";
-    fs::create_directories(bin);
     const fs::path noted = fs::path(dir) / "opened";
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                                    << noted.string() << ".part\" && mv \"" << noted.string() << ".part\" \""
-                                    << noted.string() << "\"\n";
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    WriteOpener(bin, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + noted.string() + ".part\" && mv \"" +
+                         noted.string() + ".part\" \"" + noted.string() + "\"\n");
+    ProgramFoldersScope folders({bin.string()});
     SetProgramDirectory(KORVEL_PROGRAM_DIR);
     const size_t boxesBefore = boxes.Shown().size();
     const bool ran = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);
-    setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(boxes.Shown().size(), boxesBefore) << "no failure to report";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(noted); }, 10000));
     std::ifstream in(noted);
     std::vector<std::string> arguments;
@@ -249,6 +295,48 @@ TEST_F(KorvelViewSheetTest, TheShippedManualIsHandedToTheDesktopsOpener)
     const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find("<title>Korvelaine 説明書</title>"), std::string::npos);
     EXPECT_NE(html.find("ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ"), std::string::npos);
+    // The opener ended well: once the view has stopped watching it, nothing was reported.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->opener_.process == nullptr; }, 10000));
+    EXPECT_EQ(boxes.Shown().size(), boxesBefore) << "no failure to report";
+}
+
+// When the manual cannot be opened, a box says so and names the manual's file: the desktop has
+// nothing to open it with (the opener fails, as it does without a browser), there is no opener, or
+// there is no manual.
+TEST_F(KorvelViewSheetTest, AManualThatCannotBeOpenedIsReportedWithItsFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path failing = fs::path(dir) / "failing";
+    WriteOpener(failing, "echo 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    const fs::path working = fs::path(dir) / "working";
+    WriteOpener(working, "exit 0\n");
+    fs::create_directories(fs::path(dir) / "empty");
+    const std::string shipped = fs::weakly_canonical(fs::path(KORVEL_PROGRAM_DIR) / ".." / "Document" / "manual.html").string();
+    const std::string absent = fs::weakly_canonical(fs::path(dir) / ".." / "Document" / "manual.html").string();
+    ASSERT_FALSE(fs::exists(absent));
+    const struct {
+        const char* what;
+        fs::path folder;
+        std::string program;   // the program's folder
+        std::string reported;  // the file the box names
+    } cases[] = {
+        {"the opener fails", failing, KORVEL_PROGRAM_DIR, shipped},
+        {"no opener", fs::path(dir) / "empty", KORVEL_PROGRAM_DIR, shipped},
+        {"no manual", working, dir, absent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFoldersScope folders({c.folder.string()});
+        SetProgramDirectory(c.program.c_str());
+        const size_t before = boxes.Shown().size();
+        const bool ran = Command(ID_HELP_MANUAL);
+        SetProgramDirectory(dir);
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() > before; }, 10000));
+        ASSERT_EQ(boxes.Shown().size(), before + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "説明書を開けませんでした。: " + c.reported);
+        EXPECT_EQ(view->opener_.process, nullptr);
+    }
 }
 
 TEST_F(KorvelViewSheetTest, TheResizeDialogOpensOnTheSheetWithItsHandles)

@@ -3,13 +3,20 @@
 #include "CDialog.h"
 #include "DialogTemplate.h"
 
+#include "CSpinButtonCtrl.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QScreen>
 #include <QTest>
 #include <QGroupBox>
@@ -24,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -69,46 +77,171 @@ QStyleOptionGroupBox GroupBoxOption(const QGroupBox* box)
     return option;
 }
 
-// The rectangle of text in area as the toolkit lays it out with flags.
-QRectF TextRect(const QWidget* widget, const QRect& area, int flags, const QString& text)
+// The colour roles a widget's text is drawn with, whatever its kind and state.
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::ButtonText, QPalette::Text,
+                                              QPalette::HighlightedText, QPalette::BrightText};
+
+// The widget as it paints itself with every text colour set to ink.
+QImage RenderWithTextColour(QWidget* w, const QColor& ink)
 {
-    if (text.isEmpty()) return QRectF();
-    return QFontMetricsF(widget->font()).boundingRect(QRectF(area), flags, text);
+    QPalette palette = w->palette();
+    for (QPalette::ColorRole role : kTextRoles)
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, role, ink);
+    const bool ownPalette = w->testAttribute(Qt::WA_SetPalette);
+    const QPalette before = w->palette();
+    w->setPalette(palette);
+    QImage image(w->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    if (ownPalette)
+        w->setPalette(before);
+    else
+        w->setPalette(QPalette());
+    return image;
 }
 
-// Whether text laid out at needed stays inside room. Across, not a fraction of a pixel may go
-// beyond (a wrapping label would break the line there). Down, the layout's line is the font's
-// exact height, a fraction above the whole pixels that its height in the window system's terms
-// (and the dialog's base unit) rounds to; that fraction holds no ink, so less than a pixel over
-// is still whole.
-bool Fits(const QRectF& needed, const QRect& room)
+// Whether a pixel is ink of the text: it changes by more than a quarter of the way between the two
+// text colours of the renderings.
+bool IsInk(QRgb a, QRgb b)
 {
-    const QRectF r(room);
-    return needed.left() >= r.left() - 0.01 && needed.right() <= r.right() + 0.01 &&
-           needed.top() > r.top() - 1.0 && needed.bottom() < r.bottom() + 1.0;
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 128;
 }
 
-// Works out where c's text lies; reports a text that leaves the room its control gives it.
+// The ink that differs between two renderings in two text colours.
+QRect InkOf(const QImage& red, const QImage& blue)
+{
+    QRect ink;
+    for (int y = 0; y < red.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(red.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(blue.constScanLine(y));
+        for (int x = 0; x < red.width(); ++x)
+            if (IsInk(a[x], b[x])) ink |= QRect(x, y, 1, 1);
+    }
+    return ink;
+}
+
+// Where the widget paints its text, in its own coordinates: the pixels that change when only the
+// colour of its text changes. Empty when it paints none.
+QRect PaintedText(QWidget* w)
+{
+    return InkOf(RenderWithTextColour(w, QColor(255, 0, 0)), RenderWithTextColour(w, QColor(0, 0, 255)));
+}
+
+// The size of the ink of text painted in font with flags where nothing cuts it (its lines broken at
+// width when flags wrap words), found as a control's is: painted on its background in two colours.
+QSize UncutText(const QFont& font, int flags, const QString& text, int width, const QColor& background)
+{
+    flags &= ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom);
+    const bool wraps = (flags & Qt::TextWordWrap) != 0;
+    const QRectF bounds =
+        QFontMetricsF(font).boundingRect(QRectF(0, 0, wraps ? width : 100000, 100000), flags, text);
+    auto paint = [&](const QColor& ink) {
+        QImage image(bounds.toAlignedRect().size() + QSize(16, 16), QImage::Format_ARGB32);
+        image.fill(background);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(8, 8, wraps ? width : bounds.width() + 1, bounds.height() + 1), flags, text);
+        return image;
+    };
+    return InkOf(paint(QColor(255, 0, 0)), paint(QColor(0, 0, 255))).size();
+}
+
+// A fault when the painted ink is smaller than the same text painted uncut: some of it was cut at
+// the edge of its room. A pixel less either way is the same text at another sub-pixel place.
+void CompareInk(const std::string& what, const QRect& painted, const QSize& uncut, std::vector<std::string>& faults)
+{
+    if (uncut.isEmpty()) return;
+    if (painted.width() + 1 < uncut.width() || painted.height() + 1 < uncut.height()) {
+        char line[160];
+        std::snprintf(line, sizeof line, ": its text shows %dx%d pixels of ink at (%d,%d), whole it has %dx%d",
+                      painted.width(), painted.height(), painted.x(), painted.y(), uncut.width(), uncut.height());
+        faults.push_back(what + line);
+    }
+}
+
+// The spin control whose buddy the edit is, among the edit's siblings.
+CSpinButtonCtrl* SpinOf(QWidget* edit)
+{
+    QWidget* parent = edit->parentWidget();
+    if (!parent) return nullptr;
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType()) continue;
+        auto* spin = dynamic_cast<CSpinButtonCtrl*>(CWnd::FromWidget(static_cast<QWidget*>(child)));
+        if (spin && spin->GetBuddy() && spin->GetBuddy()->GetWidget() == edit) return spin;
+    }
+    return nullptr;
+}
+
+// The widest value an edit must show: with a spin control, the widest number of its range in the
+// edit's font; otherwise the text it holds.
+QString WidestValue(QLineEdit* edit)
+{
+    CSpinButtonCtrl* spin = SpinOf(edit);
+    if (!spin) return edit->text();
+    int lo = 0, hi = 0;
+    spin->GetRange(lo, hi);
+    if (lo > hi) std::swap(lo, hi);
+    std::vector<long long> values{lo, hi};
+    if (static_cast<long long>(hi) - lo <= 2000) {
+        for (long long v = lo; v <= hi; ++v) values.push_back(v);
+    } else {
+        // Every number of one repeated digit within the range.
+        for (int digits = 1; digits <= 10; ++digits)
+            for (int d = 1; d <= 9; ++d) {
+                long long v = 0;
+                for (int i = 0; i < digits; ++i) v = v * 10 + d;
+                for (long long signedValue : {v, -v})
+                    if (signedValue >= lo && signedValue <= hi) values.push_back(signedValue);
+            }
+    }
+    const QFontMetricsF metrics(edit->font());
+    QString widest;
+    for (long long v : values) {
+        const QString text = QString::number(v);
+        if (widest.isEmpty() || metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+    }
+    return widest;
+}
+
+// The ink of the edit with text in it, as the edit paints it; the edit is left as it was, and
+// nobody hears of the change.
+QRect PaintedEditText(QLineEdit* edit, const QString& text)
+{
+    const QSignalBlocker quiet(edit);
+    const QString before = edit->text();
+    const int cursor = edit->cursorPosition();
+    const bool readOnly = edit->isReadOnly();
+    // Read-only, so that no blinking cursor joins the ink.
+    edit->setReadOnly(true);
+    edit->setText(text);
+    const QRect ink = PaintedText(edit);
+    edit->setText(before);
+    edit->setCursorPosition(cursor);
+    edit->setReadOnly(readOnly);
+    return ink;
+}
+
+// Finds where c's text is painted and reports ink of it that its control cuts off: the text as the
+// control paints it against the same text painted where nothing cuts it.
 void MeasureText(const DialogTemplate& tmpl, Control& c, std::vector<std::string>& faults)
 {
     QWidget* w = c.widget;
-    QRect room;    // where the text must stay, in the widget
-    QRectF inside;  // the text's rectangle, in the widget
     QRect extra;   // a check box's box or a radio button's circle, in the widget
+    QString text;  // the text the control paints
+    int flags = Qt::AlignLeft | Qt::AlignTop;
+    int wrapWidth = 0;
+    const bool shown = w->isVisibleTo(w->window());
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        room = label->contentsRect();
-        const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-        inside = TextRect(w, room, flags, label->text());
-    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
-        const QStyleOptionGroupBox option = GroupBoxOption(box);
-        room = box->rect();
-        if (!box->title().isEmpty()) {
-            // The title's line where the style puts it; the style's own rectangle for it is as wide
-            // as the title wherever that ends, and taller than the line.
-            const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
-            inside = TextRect(w, QRect(label.left(), label.top(), 10000, label.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box->title());
+        text = label->text();
+        if (label->wordWrap()) {
+            flags |= Qt::TextWordWrap;
+            wrapWidth = label->contentsRect().width();
         }
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        text = box->title();
+        flags |= Qt::TextShowMnemonic;
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         if (!button->icon().isNull() || (c.item->style & BS_TYPEMASK) == BS_OWNERDRAW) {
             c.solid = true;
@@ -117,31 +250,33 @@ void MeasureText(const DialogTemplate& tmpl, Control& c, std::vector<std::string
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
-        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
-        if (qobject_cast<QCheckBox*>(w)) {
-            contents = QStyle::SE_CheckBoxContents;
+        if (qobject_cast<QCheckBox*>(w))
             extra = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button);
-        } else if (qobject_cast<QRadioButton*>(w)) {
-            contents = QStyle::SE_RadioButtonContents;
+        else if (qobject_cast<QRadioButton*>(w))
             extra = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
-        } else {
+        else
             c.solid = true;
-        }
-        room = button->style()->subElementRect(contents, &option, button);
-        const int flags = Qt::TextShowMnemonic | Qt::AlignVCenter |
-                          (contents == QStyle::SE_PushButtonContents ? Qt::AlignHCenter : Qt::AlignLeft);
-        inside = TextRect(w, room, flags, button->text());
+        text = button->text();
+        flags |= Qt::TextShowMnemonic;
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // An edit fills its rectangle; the widest value it is made for must show whole in it.
+        c.solid = true;
+        const QString widest = WidestValue(edit);
+        if (!widest.isEmpty() && shown)
+            CompareInk(Describe(tmpl, c) + " showing \"" + widest.toStdString() + "\"",
+                       PaintedEditText(edit, widest), UncutText(edit->font(), flags, widest, 0, edit->palette().color(QPalette::Base)), faults);
+        return;
     } else {
-        // Edits, lists, combo boxes, scroll bars and spin controls fill their rectangles; frames
-        // draw only their edges.
+        // Lists, combo boxes, scroll bars and spin controls fill their rectangles; frames draw
+        // only their edges.
         c.solid = qobject_cast<QFrame*>(w) == nullptr || qobject_cast<QAbstractScrollArea*>(w) != nullptr;
         return;
     }
-    if (!inside.isEmpty() && !Fits(inside, room))
-        faults.push_back(Describe(tmpl, c) + ": its text needs " + Rect(inside.toAlignedRect()) + " but has " +
-                         Rect(room));
-    // Shrunk by the fraction Fits allows, so that a line's rectangle does not reach its neighbour.
-    QRect painted = inside.isEmpty() ? QRect() : inside.adjusted(0.0, 0.5, 0.0, -0.5).toRect();
+    QRect painted;
+    if (!text.isEmpty() && shown) {
+        painted = PaintedText(w);
+        CompareInk(Describe(tmpl, c), painted, UncutText(w->font(), flags, text, wrapWidth, w->palette().color(w->backgroundRole())), faults);
+    }
     if (!extra.isEmpty()) painted = painted.isEmpty() ? extra : painted.united(extra);
     c.text = painted.isEmpty() ? QRect() : painted.translated(c.geometry.topLeft());
 }

@@ -1,9 +1,10 @@
-// Checks how a dialog made from a template shows its controls' texts: each static text, button,
-// check box, radio button and group box title, measured with the font its widget really draws
-// with, fits inside the control (beside the box or circle of a check box or radio button) and
-// inside the dialog; no two controls overlap unless their template rectangles do, and where they
-// do, neither covers the other's text; a page inside a group box or frame keeps its texts inside
-// the part of the box that its frame line and title leave free.
+// Checks how a dialog made from a template shows its controls' texts. Each static text, button,
+// check box, radio button and group box title, and in each edit field the widest value it is made
+// for (the widest number of its spin control's range, else the text it holds), is painted by its
+// control and compared with the same text painted where nothing cuts it: less ink means the
+// control cuts the text at an edge. No text leaves the dialog; no two controls overlap unless their
+// template rectangles do, and where they do, neither covers the other's text; a page inside a group
+// box or frame keeps its texts inside the part of the box that its frame line and title leave free.
 #pragma once
 
 #include "ControlTour.h"

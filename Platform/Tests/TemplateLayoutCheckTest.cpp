@@ -1,5 +1,6 @@
 // The layout check on small templates that each hold one kind of fault, beside one that holds none.
 #include "CDialog.h"
+#include "CSpinButtonCtrl.h"
 #include "DialogTemplate.h"
 #include "TemplateLayoutCheck.h"
 
@@ -24,8 +25,14 @@ enum : int {
     IDD_HOLDER,
     IDD_PAGE,
     IDD_TIGHT,
+    IDD_EDITS,
     IDC_BOX = 9350,
     IDC_MOVED,
+    IDC_NARROW_EDIT,
+    IDC_NARROW_SPIN,
+    IDC_WIDE_EDIT,
+    IDC_WIDE_SPIN,
+    IDC_PLAIN_EDIT,
 };
 
 constexpr DWORD kLabel = SS_LEFT;
@@ -45,7 +52,7 @@ constexpr DialogItem kLow[] = {{DialogItemKind::Static, -1, "横幅", 4, 4, 40, 
 // A wrapping label whose second line has no room.
 constexpr DialogItem kWrapped[] = {{DialogItemKind::Static, -1, "文字間隔の補正", 4, 4, 30, 8, kLabel}};
 // The radio button's circle leaves too little for its text.
-constexpr DialogItem kRadioNarrow[] = {{DialogItemKind::Button, -1, "日本語", 4, 4, 22, 10, BS_AUTORADIOBUTTON}};
+constexpr DialogItem kRadioNarrow[] = {{DialogItemKind::Button, -1, "日本語", 4, 4, 18, 10, BS_AUTORADIOBUTTON}};
 // The template overlaps two radio buttons so that the second covers the first one's text.
 constexpr DialogItem kCovered[] = {
     {DialogItemKind::Button, -1, "日本語", 4, 4, 50, 10, BS_AUTORADIOBUTTON},
@@ -65,6 +72,17 @@ constexpr DialogItem kTight[] = {
     {DialogItemKind::Button, -1, "ｷﾞｻﾞｷﾞｻﾞ", 4, 26, 34, 10, BS_AUTOCHECKBOX},
     {DialogItemKind::Static, -1, "横幅", 4, 38, 40, 8, kLabel},
 };
+// Edit fields with spin controls of the range 0..100, one too narrow for "100" beside its arrows
+// (which take their width from the edit), one wide enough; and one without a spin control, too
+// narrow for the "13" it holds.
+constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS;
+constexpr DialogItem kEdits[] = {
+    {DialogItemKind::Edit, IDC_NARROW_EDIT, "", 4, 4, 20, 12, ES_CENTER | WS_TABSTOP},
+    {DialogItemKind::UpDown, IDC_NARROW_SPIN, "", 24, 4, 10, 12, kSpin},
+    {DialogItemKind::Edit, IDC_WIDE_EDIT, "", 4, 20, 40, 12, ES_CENTER | WS_TABSTOP},
+    {DialogItemKind::UpDown, IDC_WIDE_SPIN, "", 44, 20, 10, 12, kSpin},
+    {DialogItemKind::Edit, IDC_PLAIN_EDIT, "13", 4, 36, 7, 12, WS_TABSTOP},
+};
 constexpr DialogItem kPage[] = {{DialogItemKind::Static, -1, "粒子の粗さ", 2, 2, 60, 8, kLabel}};
 
 constexpr DialogTemplate kTemplates[] = {
@@ -78,6 +96,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_HOLDER, "holder", 130, 80, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kHolder, 2},
     {IDD_PAGE, nullptr, 100, 40, WS_CHILD, "ＭＳ Ｐゴシック", 9, kPage, 1},
     {IDD_TIGHT, "tight", 60, 50, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kTight, 4},
+    {IDD_EDITS, "edits", 70, 52, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kEdits, 5},
 };
 const DialogTemplateRegistration kRegistration(kTemplates, static_cast<int>(std::size(kTemplates)));
 
@@ -106,10 +125,10 @@ TEST(TemplateLayoutCheckTest, EachKindOfCutTextIsFound)
         int id;
         const char* expected;  // a piece of the one fault reported
     } cases[] = {
-        {IDD_NARROW, "\"横幅\": its text needs"},
-        {IDD_LOW, "\"横幅\": its text needs"},
-        {IDD_WRAPPED, "\"文字間隔の補正\": its text needs"},
-        {IDD_RADIO_NARROW, "\"日本語\": its text needs"},
+        {IDD_NARROW, "\"横幅\": its text shows"},
+        {IDD_LOW, "\"横幅\": its text shows"},
+        {IDD_WRAPPED, "\"文字間隔の補正\": its text shows"},
+        {IDD_RADIO_NARROW, "\"日本語\": its text shows"},
         {IDD_COVERED, "draw over each other's text"},
         {IDD_EDGE, "leaves the dialog"},
     };
@@ -139,9 +158,9 @@ TEST(TemplateLayoutCheckTest, ATextALittleTooWideIsNarrowedToFitWhole)
     CWnd* label = CWnd::FromWidget(static_cast<QWidget*>(dialog.GetWidget()->children().at(3)));
     label->SetWindowText("横幅の値を設定");
     EXPECT_LT(label->GetWidget()->font().stretch(), 100);
-    EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)).find("its text needs"), std::string::npos);
+    EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)).find("its text shows"), std::string::npos) << Joined(TemplateLayoutFaults(dialog));
     label->SetWindowText("横幅の値を設定する欄の幅");
-    EXPECT_NE(Joined(TemplateLayoutFaults(dialog)).find("its text needs"), std::string::npos);
+    EXPECT_NE(Joined(TemplateLayoutFaults(dialog)).find("its text shows"), std::string::npos);
 }
 
 TEST(TemplateLayoutCheckTest, APageOnItsBoxTitleAndAMovedControlAreFound)
@@ -161,6 +180,46 @@ TEST(TemplateLayoutCheckTest, APageOnItsBoxTitleAndAMovedControlAreFound)
     // The frame moved by the code onto the box, which the template keeps apart from it.
     holder.GetDlgItem(IDC_MOVED)->MoveWindow(10, 10, 20, 20);
     EXPECT_NE(Joined(TemplateLayoutFaults(holder)).find("which the template keeps apart"), std::string::npos);
+}
+
+// Counts the change notifications of its edits.
+class CountingDialog : public CDialog {
+public:
+    int changes = 0;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (HIWORD(wParam) == EN_CHANGE) ++changes;
+        return CDialog::OnCommand(wParam, lParam);
+    }
+};
+
+// An edit field must show the widest value it is made for: the check paints it in the field and
+// finds ink of "100" cut where the arrows leave too little room, and "13" cut in a field too narrow
+// for it. It leaves the fields as they were and tells the dialog of no change.
+TEST(TemplateLayoutCheckTest, EditFieldsTooNarrowForTheirWidestValueAreFound)
+{
+    CountingDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_EDITS));
+    for (int id : {IDC_NARROW_SPIN, IDC_WIDE_SPIN}) {
+        auto* spin = dynamic_cast<CSpinButtonCtrl*>(dialog.GetDlgItem(id));
+        ASSERT_NE(spin, nullptr);
+        spin->SetRange32(0, 100);
+        spin->SetPos32(7);
+    }
+    dialog.changes = 0;
+    const std::string all = Joined(TemplateLayoutFaults(dialog));
+    EXPECT_NE(all.find("control 9352 \"\" showing \"100\": its text shows"), std::string::npos) << all;
+    EXPECT_NE(all.find("control 9356 \"13\" showing \"13\": its text shows"), std::string::npos) << all;
+    EXPECT_EQ(all.find("control 9354"), std::string::npos) << all;
+    EXPECT_EQ(dialog.changes, 0);
+    EXPECT_EQ(dialog.GetDlgItemInt(IDC_NARROW_EDIT), 7u);
+    EXPECT_EQ(dialog.GetDlgItemInt(IDC_PLAIN_EDIT), 13u);
+    // Made wide enough, the field shows "100" whole.
+    QWidget* plain = dialog.GetDlgItem(IDC_PLAIN_EDIT)->GetWidget();
+    plain->resize(60, plain->height());
+    EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)).find("control 9356"), std::string::npos);
 }
 
 }  // namespace

@@ -133,9 +133,52 @@ TEST_F(WinProcessTest, CurrentDirectoryAndEnvironmentAreHonoured)
     EXPECT_EQ(text, "hello");
 }
 
+// A started program is still active until it ends; then its exit status is read, as often as asked,
+// until its handle is released. A program ended by a signal gives 128 plus the signal's number.
+TEST_F(WinProcessTest, TheExitCodeIsReadOnceTheProgramHasEnded)
+{
+    const struct {
+        std::string line;
+        DWORD code;
+    } cases[] = {
+        {"sh -c \"exit 0\"", 0},
+        {"sh -c \"exit 3\"", 3},
+        {"sh -c \"kill -TERM $$\"", 128 + 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string gate = Path("gate");
+        std::string line = "sh -c \"while [ ! -e " + gate + " ]; do sleep 0.01; done; " +
+                           c.line.substr(std::string("sh -c \"").size());
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &info));
+        DWORD code = 12345;
+        ASSERT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+        EXPECT_EQ(code, STILL_ACTIVE);
+        EXPECT_FALSE(GetExitCodeProcess(info.hThread, &code));
+        std::ofstream(gate).put('x');
+        for (int i = 0; i < 2000 && code == STILL_ACTIVE; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+        }
+        EXPECT_EQ(code, c.code);
+        ASSERT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+        EXPECT_EQ(code, c.code);
+        EXPECT_TRUE(CloseHandle(info.hThread));
+        EXPECT_TRUE(CloseHandle(info.hProcess));
+        EXPECT_FALSE(GetExitCodeProcess(info.hProcess, &code));
+        fs::remove(gate);
+    }
+}
+
 TEST(WinProcessHandleTest, UnknownHandlesAreRefused)
 {
     HANDLE bogus = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x1234567));
+    DWORD code = 0;
+    EXPECT_FALSE(GetExitCodeProcess(bogus, &code));
     EXPECT_FALSE(CloseHandle(bogus));
     EXPECT_FALSE(CloseHandle(nullptr));
     EXPECT_EQ(WaitForInputIdle(bogus, 0), WAIT_FAILED);

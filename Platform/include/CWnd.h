@@ -203,6 +203,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int GetSystemMetrics(int index);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 
+// Calls proc with each top-level window of the program (shown or not) and lParam, until proc
+// returns FALSE. TRUE when every window was passed.
+typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 

@@ -11,6 +11,7 @@
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD STILL_ACTIVE = 259;
 
 struct SECURITY_ATTRIBUTES {
     DWORD nLength;
@@ -64,6 +65,10 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
 // Returns 0 at once for a running or finished process started here (there is no input queue to
 // wait for), WAIT_FAILED for an unknown handle.
 DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);
+
+// The exit code of a process started here: STILL_ACTIVE while it runs; the status it exited with
+// (0 .. 255), or 128 plus the signal's number when a signal ended it. FALSE for an unknown handle.
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 
 // Releases a handle of CreateProcessA; a process whose handle is released is still reaped when it
 // ends. FALSE for an unknown handle.

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -114,6 +115,36 @@ void CentreOnOwner(QWidget* widget, QWidget* owner)
     widget->move(frame.topLeft());
 }
 
+// A dialog window made hidden and shown later (a modeless dialog the program makes at start, before
+// its main window has found its place) is centred again on its owner as it then is, when it is first
+// shown, unless the program has moved it since it was made.
+class CentreOnFirstShow : public QObject {
+public:
+    // Not a child of the widget, whose children are its controls.
+    CentreOnFirstShow(QWidget* widget, QWidget* parentWidget)
+        : QObject(qApp), m_parent(parentWidget), m_placed(widget->pos()), m_hadParent(parentWidget != nullptr)
+    {
+        QObject::connect(widget, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->pos() == m_placed && (m_parent || !m_hadParent)) CentreOnOwner(widget, OwnerWindow(m_parent));
+            widget->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_parent;
+    QPoint m_placed;
+    bool m_hadParent;
+};
+
 }  // namespace
 
 void SetModalDialogHook(ModalDialogHook hook) { ModalHook() = std::move(hook); }
@@ -173,6 +204,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
         // its rectangle is right for placing it while it is still hidden.
         widget->winId();
         CentreOnOwner(widget, OwnerWindow(parentWidget));
+        widget->installEventFilter(new CentreOnFirstShow(widget, parentWidget));
     }
     m_controls.clear();
     m_ended = false;

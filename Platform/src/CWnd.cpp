@@ -1509,3 +1509,16 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
     wnd->GetWindowRect(rect);
     return TRUE;
 }
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
+{
+    if (!proc || !qApp) return FALSE;
+    // The handles first: proc may close a window, and the list must not change under the walk.
+    std::vector<HWND> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (CWnd* wnd = CWnd::FromWidget(widget))
+            if (wnd->GetSafeHwnd()) windows.push_back(wnd->GetSafeHwnd());
+    for (HWND hwnd : windows)
+        if (IsWindow(hwnd) && !proc(hwnd, lParam)) return FALSE;
+    return TRUE;
+}

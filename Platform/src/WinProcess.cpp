@@ -20,6 +20,8 @@ namespace {
 struct HandleEntry {
     pid_t pid;
     bool isProcess;
+    bool ended = false;  // its exit status is collected (into exitCode)
+    DWORD exitCode = 0;
 };
 
 struct HandleTable {
@@ -40,7 +42,7 @@ HANDLE NewHandle(pid_t pid, bool isProcess)
     std::lock_guard<std::mutex> guard(table.lock);
     const uintptr_t value = table.next;
     table.next += 4;
-    table.entries.emplace(value, HandleEntry{pid, isProcess});
+    table.entries.emplace(value, HandleEntry{pid, isProcess, false, 0});
     return reinterpret_cast<HANDLE>(value);
 }
 
@@ -198,6 +200,33 @@ DWORD WaitForInputIdle(HANDLE process, DWORD)
     return 0;
 }
 
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode)
+{
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const auto it = table.entries.find(reinterpret_cast<uintptr_t>(process));
+    if (it == table.entries.end() || !it->second.isProcess) return FALSE;
+    HandleEntry& entry = it->second;
+    if (!entry.ended) {
+        int status = 0;
+        pid_t done;
+        do {
+            done = waitpid(entry.pid, &status, WNOHANG);
+        } while (done == -1 && errno == EINTR);
+        if (done == 0) {
+            if (exitCode) *exitCode = STILL_ACTIVE;
+            return TRUE;
+        }
+        if (done == -1) return FALSE;
+        entry.ended = true;
+        entry.exitCode = WIFEXITED(status)   ? static_cast<DWORD>(WEXITSTATUS(status))
+                         : WIFSIGNALED(status) ? static_cast<DWORD>(128 + WTERMSIG(status))
+                                               : 0;
+    }
+    if (exitCode) *exitCode = entry.exitCode;
+    return TRUE;
+}
+
 BOOL CloseHandle(HANDLE handle)
 {
     HandleEntry entry;
@@ -209,7 +238,8 @@ BOOL CloseHandle(HANDLE handle)
         entry = it->second;
         table.entries.erase(it);
     }
-    if (entry.isProcess) Reap(entry.pid);
+    // Once its status is collected the process is gone, and its number may already be another's.
+    if (entry.isProcess && !entry.ended) Reap(entry.pid);
     return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // the host's record receives, and the pages' enable and show rules follow their controls.
 #include <QTest>
 #include <functional>
+#include <string>
 
 #include "CComboBox.h"
 #include "FZEffectAffin.h"
@@ -107,6 +108,55 @@ TEST_F(EffectPageTest, CutDepthIsADecimalAndLevelMeansNoTilt)
         m_deck.GetEffectCut(depth, direction, tilt);
         EXPECT_EQ(direction, directions[id - IDC_CUT_GRID_FIRST]) << id;
         EXPECT_EQ(tilt, -30.0f);
+    }
+}
+
+// The depth's arrows, clicked where a person clicks them on the remote, step the decimal depth by
+// whole units within 0..50; what the arrows show is what the cut receives.
+TEST_F(EffectPageTest, CutDepthArrowsStepTheDecimalWithinItsRange)
+{
+    ChooseFunction(IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_CUT);
+    CDialog* page = EffectPage(IDD_EFFECT_CUT);
+    ASSERT_TRUE(page->IsWindowVisible());
+    CWnd* spin = FindControl(page, IDC_CUT_DEPTH_SPIN);
+    ASSERT_NE(spin, nullptr);
+    const POINT centre = CentreInTopLevel(spin);
+    const int quarter = spin->GetWidget()->height() / 4;
+    const POINT up{centre.x, centre.y - quarter}, down{centre.x, centre.y + quarter};
+    auto depthText = [&] {
+        char text[64] = "";
+        page->GetDlgItemText(IDC_CUT_DEPTH, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_EQ(depthText(), "0.5");
+    const struct {
+        const char* typed;  // null: the text as the last row left it
+        POINT at;
+        int clicks;
+        const char* shown;
+        float depth;
+    } rows[] = {
+        {nullptr, up, 1, "1.5", 1.5f},
+        {nullptr, up, 4, "5.5", 5.5f},
+        {nullptr, down, 2, "3.5", 3.5f},
+        {nullptr, down, 5, "0", 0.0f},  // 3.5 less five is held at 0
+        {nullptr, up, 1, "1", 1.0f},
+        {"48.25", up, 1, "49.25", 49.25f},
+        {nullptr, up, 1, "50", 50.0f},  // held at 50
+        {nullptr, up, 3, "50", 50.0f},
+        {nullptr, down, 1, "49", 49.0f},
+        {"0.1", up, 1, "1.1", 1.1f},
+        {"abc", up, 2, "2", 2.0f},  // text that is not a number counts as 0
+        {"7", down, 1, "6", 6.0f},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.typed ? r.typed : "") + " -> " + r.shown);
+        if (r.typed) TypeInto(page, IDC_CUT_DEPTH, r.typed);
+        for (int i = 0; i < r.clicks; ++i) EXPECT_EQ(ClickAtPoint(page, r.at), spin);
+        EXPECT_EQ(depthText(), r.shown);
+        float depth = -1.0f, direction = -1.0f, tilt = -1.0f;
+        m_deck.GetEffectCut(depth, direction, tilt);
+        EXPECT_EQ(depth, r.depth);
     }
 }
 

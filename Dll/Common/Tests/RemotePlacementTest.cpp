@@ -1,0 +1,87 @@
+// Where a remote without a stored place opens, on two screens: the places are worked out by hand
+// from the rule (beside the main window, then below one another, then the next column; over the
+// main window only where nothing else is left, and never over another remote where there is room).
+#include "RemotePlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <ostream>
+
+// Found by the checks' lookup beside RECT itself.
+static bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static std::ostream& operator<<(std::ostream& out, const RECT& r)
+{
+    return out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
+namespace {
+
+struct Screen {
+    int width, height;
+};
+
+// Four remotes of these sizes opened one after the other beside a main window of 960 x 720.
+struct Case {
+    const char* name;
+    Screen screen;
+    RECT host;
+    std::vector<RECT> expected;  // each opened with the ones before it shown
+};
+
+TEST(RemotePlacementTest, RemotesOpenSideBySideBesideTheMainWindowAndOnTheScreen)
+{
+    const int sizes[4][2] = {{300, 500}, {300, 500}, {300, 400}, {250, 300}};
+    const Case cases[] = {
+        // Room beside the main window: a column of two, then the next column.
+        {"1600 x 1200",
+         {1600, 1200},
+         {0, 0, 960, 720},
+         {{960, 0, 1260, 500}, {960, 500, 1260, 1000}, {1260, 0, 1560, 400}, {1260, 400, 1510, 700}}},
+        // The main window further in: the first two level with its top and below one another; no
+        // second column fits on its right, so the next ones go below the main window, nearest its
+        // right edge first.
+        {"1600 x 1200, main window at 100, 80",
+         {1600, 1200},
+         {100, 80, 1060, 800},
+         {{1060, 80, 1360, 580}, {1060, 580, 1360, 1080}, {760, 800, 1060, 1200}, {510, 800, 760, 1100}}},
+        // No room beside it: over the main window, from its right edge inwards, clear of each other
+        // (the fourth below the third).
+        {"1024 x 768",
+         {1024, 768},
+         {0, 0, 960, 720},
+         {{724, 0, 1024, 500}, {424, 0, 724, 500}, {124, 0, 424, 400}, {174, 400, 424, 700}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RECT> shown;
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const RECT placed =
+                FreePlaceBeside(c.host, sizes[i][0], sizes[i][1], shown, c.screen.width, c.screen.height);
+            EXPECT_EQ(placed, c.expected[i]) << "remote " << i;
+            shown.push_back(placed);
+        }
+    }
+}
+
+TEST(RemotePlacementTest, WithoutAnyRoomTheRemoteGoesBesideTheMainWindowHeldOnTheScreen)
+{
+    const RECT host{0, 0, 800, 600};
+    const std::vector<RECT> everywhere{{0, 0, 800, 600}};
+    const struct {
+        int width, height;
+        RECT expected;
+    } cases[] = {
+        {300, 200, {500, 0, 800, 200}},   // right of the host is off the screen: held at its right
+        {900, 700, {-100, -100, 800, 600}},  // larger than the screen: its top left corner is off
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FreePlaceBeside(host, c.width, c.height, everywhere, 800, 600), c.expected) << c.width;
+}
+
+}  // namespace
