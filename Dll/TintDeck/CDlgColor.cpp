@@ -56,6 +56,8 @@ CDlgImageMapping g_mappingPage;
 CDlgImagePallete g_imagePanel;
 CDlgMetacirclePattern g_densityPage;
 CDlgStripe g_stripePage;
+// The sets as the settings file held them when they were last read or written.
+ColorSetList g_setsAsRead;
 
 bool IsImageType(int type) { return type >= 13 && type <= 15; }
 
@@ -295,50 +297,76 @@ void CDlgColor::GetMapping(FZMapping& record, float& stretchX, float& stretchY)
     g_mappingPage.GetMapping(record, stretchX, stretchY);
 }
 
+namespace {
+
+constexpr const char* kSetSection = "ColorTable";
+
+// The colour sets in the settings file, in key order.
+int ReadColorSets(const char* file, ColorSetList& sets)
+{
+    sets.Free();
+    for (int k = 0; k < CDlgColorPallete::GetMaxColorSets(); ++k) {
+        char key[32];
+        std::snprintf(key, sizeof(key), "ColorSet%03d", k);
+        char value[512] = "";
+        GetPrivateProfileStringA(kSetSection, key, "", value, sizeof(value), file);
+        if (value[0] == '\0') continue;
+        ColorSetEntry entry;
+        if (!ParseColorSet(value, entry)) continue;
+        if (sets.Append(entry) == -2) return -2;
+    }
+    return 0;
+}
+
+bool CopySets(const ColorSetList& from, ColorSetList& to)
+{
+    to.Free();
+    for (int i = 0; i < from.GetCount(); ++i)
+        if (to.Append(*from.GetAt(i)) != 0) return false;
+    return true;
+}
+
+}  // namespace
+
 void CDlgColor::LoadParameter()
 {
     CRemoteDialog::LoadParameter();
     ColorSetList* sets = g_palette.GetColorSets();
     if (!sets) return;
-    sets->Free();
     const CString file = SettingsPath();
-    for (int k = 0; k < CDlgColorPallete::GetMaxColorSets(); ++k) {
-        char key[32];
-        std::snprintf(key, sizeof(key), "ColorSet%03d", k);
-        char value[512] = "";
-        GetPrivateProfileStringA("ColorTable", key, "", value, sizeof(value), file);
-        if (value[0] == '\0') continue;
-        ColorSetEntry entry;
-        if (!ParseColorSet(value, entry)) continue;
-        sets->Append(entry);
-    }
+    ReadColorSets(file, *sets);
+    if (!CopySets(*sets, g_setsAsRead)) g_setsAsRead.Free();
     g_palette.UpdateColorSetList(0);
 }
 
 void CDlgColor::SaveParameter()
 {
     const CString path = SettingsPath();
-    // The whole file goes to a fresh file beside the old one, which is replaced only when every
-    // key was written: a save that fails part way keeps the sets the user had.
-    std::string temp = std::string(static_cast<const char*>(path)) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return;
-    // The settings file keeps the permissions it had, or gets those of a new file.
-    struct stat old;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, ::stat(path, &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
-    ::close(fd);
-    BOOL ok = CRemoteDialog::SaveParameter(temp.c_str());
-    if (const ColorSetList* sets = g_palette.GetColorSets()) {
-        for (int i = 0; ok && i < sets->GetCount(); ++i) {
-            char key[32];
-            std::snprintf(key, sizeof(key), "ColorSet%03d", i);
-            ok = WritePrivateProfileStringA("ColorTable", key,
-                                            FormatColorSet(*sets->GetAt(i)).c_str(), temp.c_str());
-        }
+    // Other programs started from the same folder share the file: under its lock the sets are read
+    // again and this program's changes since it read them are merged in, so that the sets another
+    // program registered meanwhile stay. The table is written in one rewrite: a write that fails
+    // keeps the sets the file had.
+    ProfileWriteLock lock(path);
+    if (!lock.Held()) return;
+    CRemoteDialog::SaveParameter(path);
+    const ColorSetList* ours = g_palette.GetColorSets();
+    if (!ours) return;
+    ColorSetList theirs, merged;
+    if (ReadColorSets(path, theirs) != 0) return;
+    if (MergeColorSets(g_setsAsRead, *ours, theirs, merged) != 0) return;
+    std::string entries;
+    for (int i = 0; i < merged.GetCount(); ++i) {
+        char key[32];
+        std::snprintf(key, sizeof(key), "ColorSet%03d=", i);
+        entries += key + FormatColorSet(*merged.GetAt(i));
+        entries += '\0';
     }
-    if (!ok || ::rename(temp.c_str(), path) != 0) ::unlink(temp.c_str());
+    entries += '\0';
+    // Without sets the file gets no empty table.
+    const BOOL ok = merged.GetCount() > 0
+                        ? WritePrivateProfileSectionA(kSetSection, entries.data(), path)
+                        : WritePrivateProfileStringA(kSetSection, nullptr, nullptr, path);
+    if (ok) CopySets(merged, g_setsAsRead);
 }
 
 void CDlgColor::OnDestroy()

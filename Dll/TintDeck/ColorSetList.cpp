@@ -53,6 +53,45 @@ int ColorSetList::Find(const ColorSetEntry& entry) const
 
 namespace {
 
+bool SameSets(const ColorSetList& a, const ColorSetList& b)
+{
+    if (a.GetCount() != b.GetCount()) return false;
+    for (int i = 0; i < a.GetCount(); ++i)
+        if (!a.GetAt(i)->SameAs(*b.GetAt(i))) return false;
+    return true;
+}
+
+}  // namespace
+
+int MergeColorSets(const ColorSetList& base, const ColorSetList& ours, const ColorSetList& theirs,
+                   ColorSetList& merged)
+{
+    merged.Free();
+    if (SameSets(base, theirs)) {
+        for (int i = 0; i < ours.GetCount(); ++i)
+            if (merged.Append(*ours.GetAt(i)) == -2) return -2;
+        return 0;
+    }
+    auto add = [&merged](const ColorSetEntry& entry) {
+        if (merged.Find(entry) >= 0) return 0;
+        const int code = merged.Append(entry);
+        return code == -1 ? 0 : code;  // beyond the last place the rest is left out
+    };
+    for (int i = 0; i < ours.GetCount(); ++i) {
+        const ColorSetEntry& entry = *ours.GetAt(i);
+        if (base.Find(entry) >= 0) continue;
+        if (add(entry) != 0) return -2;
+    }
+    for (int i = 0; i < theirs.GetCount(); ++i) {
+        const ColorSetEntry& entry = *theirs.GetAt(i);
+        if (base.Find(entry) >= 0 && ours.Find(entry) < 0) continue;
+        if (add(entry) != 0) return -2;
+    }
+    return 0;
+}
+
+namespace {
+
 // The next space-separated token of text read as a decimal integer the way the C library's
 // conversion does (leading sign, digits up to the first other character, 0 without digits);
 // false at the end of the text.

@@ -36,6 +36,14 @@ public:
     int Find(const ColorSetEntry& entry) const;
 };
 
+// The sets a program writes back to a settings file that other programs share, when the file may
+// have changed since the program read base from it: the sets this program registered since then
+// (in ours but not in base), in its order, then the file's sets now (theirs) less those this
+// program removed (in base but not in ours) and less repeats, at most kMaxSets. While the file
+// still holds base, ours as it is. 0, or -2 when memory runs out (merged is then incomplete).
+int MergeColorSets(const ColorSetList& base, const ColorSetList& ours, const ColorSetList& theirs,
+                   ColorSetList& merged);
+
 // Reads one settings value: the count (capped at 7) and count x 3 byte values, each keeping its
 // low 8 bits; values missing from a short line read as 0. False when the line has no count or a
 // count of 0 or less.

@@ -3,8 +3,9 @@
 // older good one was. The new file keeps the old one's permission bits, a target that is a
 // symbolic link has the file it points to replaced (the link stays), and the file and its folder
 // are flushed before success is reported. Used by every saver; an uncommitted file is removed on
-// destruction, and the temporary files that a save of the same target left behind when its
-// program was killed are removed at the next save.
+// destruction. The temporary file is locked while the save runs, and the next save of the same
+// target removes the ones whose saves were abandoned (their program was killed), never one still
+// being written (see FileReplace.h).
 #pragma once
 
 #include <cstdio>

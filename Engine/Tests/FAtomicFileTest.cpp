@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,8 +105,41 @@ TEST(FAtomicFileTest, AbortedOrUncommittedFileLeavesTheOldOne)
     EXPECT_EQ(missingFolder.Open(dir.Path("none/doc.kv").c_str()), -5);
 }
 
-// A save killed half-way leaves its temporary file; the next save of that document removes the
-// ones whose program is gone, and nothing else.
+std::set<std::string> Names(const TempDir& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path("")))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// The names in after that are not in before.
+std::vector<std::string> Added(const std::set<std::string>& before, const std::set<std::string>& after)
+{
+    std::vector<std::string> added;
+    for (const std::string& name : after)
+        if (!before.count(name)) added.push_back(name);
+    return added;
+}
+
+// A save by another program that was killed half-way: it leaves its temporary file behind.
+void KilledSave(const std::string& path)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FAtomicFile file;
+        const bool ok = file.Open(path.c_str()) == 0 && file.Write("half", 4) == 0;
+        // No destructor runs and nothing is flushed: the file stays as a killed program leaves it.
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A killed save leaves its temporary file; the next save of that document removes it, and nothing
+// else: not another document's, not a file of the user's that looks like one, not a link.
 TEST(FAtomicFileTest, TheNextSaveRemovesTemporaryFilesOfSavesThatDied)
 {
     TempDir dir;
@@ -113,32 +148,73 @@ TEST(FAtomicFileTest, TheNextSaveRemovesTemporaryFilesOfSavesThatDied)
     if (child == 0) _exit(0);
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
     const std::string dead = std::to_string(child);
-    const std::string running = std::to_string(getppid());
-    const std::string self = std::to_string(getpid());
-    auto make = [&](const std::string& name) { std::ofstream(dir.Path(name)) << "half"; };
-    const std::vector<std::string> stale = {"doc.kv." + dead + "-0.tmp", "doc.kv." + dead + "-17.tmp"};
-    const std::vector<std::string> kept = {
-        "doc.kv." + running + "-0.tmp",      // its program still runs
-        "doc.kv." + self + "-900.tmp",       // this program's own
-        "other.kv." + dead + "-0.tmp",       // another document's
-        "doc.kv." + dead + "-0.tmp.keep",    // not the pattern
-        "doc.kv.0" + dead + "-0.tmp",        // not a name this program writes
-        "doc.kv." + dead + "-x.tmp",
-        "victim",
-    };
-    for (const std::string& name : stale) make(name);
-    for (const std::string& name : kept) make(name);
-    // A link of the pattern is left alone, and so is the file it points to.
-    const std::string link = "doc.kv." + dead + "-5.tmp";
+    auto make = [&](const std::string& name) { std::ofstream(dir.Path(name)) << "mine"; };
+    // Named as temporary files are named, by people or by older builds, with a process id that
+    // is no longer running or none at all.
+    const std::vector<std::string> users = {"doc.kv.2024-12.tmp", "doc.kv." + dead + "-0.tmp",
+                                            "doc.kv.tmp", "doc.kv.~save-", "victim"};
+    for (const std::string& name : users) make(name);
+    const std::string link = "doc.kv.~save-00000000000000aa";
     ASSERT_EQ(symlink(dir.Path("victim").c_str(), dir.Path(link).c_str()), 0);
+
+    std::set<std::string> before = Names(dir);
+    KilledSave(dir.Path("doc.kv"));
+    const std::vector<std::string> killed = Added(before, Names(dir));
+    ASSERT_EQ(killed.size(), 1u);
+    before = Names(dir);
+    KilledSave(dir.Path("other.kv"));
+    const std::vector<std::string> otherKilled = Added(before, Names(dir));
+    ASSERT_EQ(otherKilled.size(), 1u);
 
     ASSERT_EQ(Save(dir.Path("doc.kv"), "saved"), 0);
     EXPECT_EQ(Text(dir.Path("doc.kv")), "saved");
-    for (const std::string& name : stale) EXPECT_NE(access(dir.Path(name).c_str(), F_OK), 0) << name;
-    for (const std::string& name : kept) EXPECT_EQ(Text(dir.Path(name)), "half") << name;
+    EXPECT_NE(access(dir.Path(killed[0]).c_str(), F_OK), 0) << killed[0];
+    EXPECT_EQ(access(dir.Path(otherKilled[0]).c_str(), F_OK), 0) << otherKilled[0];
+    for (const std::string& name : users) EXPECT_EQ(Text(dir.Path(name)), "mine") << name;
     struct stat info;
     EXPECT_EQ(lstat(dir.Path(link).c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// A save still running in another program keeps its temporary file through our save, whatever
+// its process id means here (another process namespace, another machine sharing the folder):
+// the lock it holds is what counts. It then finishes, and the last save wins.
+TEST(FAtomicFileTest, ASaveStillRunningElsewhereKeepsItsTemporaryFile)
+{
+    TempDir dir;
+    const std::string path = dir.Path("doc.kv");
+    ASSERT_EQ(Save(path, "first"), 0);
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const std::set<std::string> before = Names(dir);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FAtomicFile file;
+        bool ok = file.Open(path.c_str()) == 0 && file.Write("theirs", 6) == 0;
+        char byte = 0;
+        ok = write(ready[1], &byte, 1) == 1 && ok;
+        ok = read(go[0], &byte, 1) == 1 && ok;
+        ok = ok && file.Commit() == 0;
+        _exit(ok ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const std::vector<std::string> running = Added(before, Names(dir));
+    ASSERT_EQ(running.size(), 1u);
+
+    ASSERT_EQ(Save(path, "ours"), 0);
+    EXPECT_EQ(Text(path), "ours");
+    EXPECT_EQ(access(dir.Path(running[0]).c_str(), F_OK), 0) << "a running save's file was removed";
+
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the running save failed";
+    EXPECT_EQ(Text(path), "theirs");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"doc.kv"}));
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
 
 }  // namespace

@@ -75,7 +75,16 @@ void FPartRequest::Show(PrepareMode prepare)
     if (ended) return;
     if (prepare == kPrepare && view.scene) {
         const int code = scene->PreparePart(index);
-        if (code != 0) ShowErrorMessage(&view, code);
+        if (code != 0) {
+            ShowErrorMessage(&view, code);
+            // The box waited for the user: the part is used on only while it is still the one
+            // this request began with.
+            if (view.scene.get() != scene || scene->GetPart(index) != part) {
+                ended = true;
+                EndWait();
+                return;
+            }
+        }
     }
     view.ShadePart(index);
     FRect update = FEditArea::kEmptyRect;
@@ -114,7 +123,8 @@ void FPartRequest::Fail(int code)
 {
     if (ended) return;
     ended = true;
-    ShowErrorMessage(&view, code);
+    // The part is put back before the box is shown: from then on the request uses nothing it
+    // holds, whatever happens to the scene while the box waits for the user.
     if (before && part) {
         // The journal's later steps rely on the recorded canvas of the part: an edit that is not
         // recorded must not leave its canvas change behind. The copy holds no shading, so the
@@ -124,6 +134,7 @@ void FPartRequest::Fail(int code)
         scene->PreparePart(index);
         scene->ShadePart(index);
     }
+    ShowErrorMessage(&view, code);
     EndWait();
 }
 

@@ -23,6 +23,10 @@
 #include "WinInput.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -459,6 +463,60 @@ TEST_F(KorvelViewModelingTest, FatteningAndThinningByWidth)
     ChooseReshape(IDC_RESHAPE_THIN, IDC_RESHAPE_THIN_WIDTH, "0");
     PressUpdate();
     ExpectEndedUnchanged(before, entries, "不適当なﾊﾟﾗﾒｰﾀｰです。");
+}
+
+// The box of a request that failed for memory holds the keyboard: Delete under it cannot free the
+// part the request still puts back, Enter closes the box only, and Ctrl+Z afterwards finds the
+// document whole.
+TEST_F(KorvelViewModelingTest, KeysUnderTheBoxOfAFailingRequestReachOnlyTheBox)
+{
+    FZPart& part = FreshBlock(1);
+    const std::string before = PartBytes(part);
+    const int parts = view->scene->GetPartCount();
+    const int entries = view->journal->GetCount();
+    ChooseReshape(IDC_RESHAPE_FATTEN, IDC_RESHAPE_FATTEN_WIDTH, "2147483647");
+
+    SetMessageBoxHook(nullptr);  // the real box
+    std::vector<std::string> later;
+    std::string shown;
+    bool enterClosedIt = false;
+    int partsUnder = -1;
+    QTimer::singleShot(0, [&] {
+        QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        struct Closer {
+            QPointer<QMessageBox>& box;
+            ~Closer()
+            {
+                if (box && box->isVisible()) box->reject();
+            }
+        } closer{box};  // a failing check must not leave the box waiting
+        ASSERT_NE(box.data(), nullptr);
+        ProcessEvents();
+        ASSERT_EQ(QGuiApplication::focusWindow(), box->windowHandle());
+        shown = box->text().toStdString();
+        SetMessageBoxHook([&](const MessageBoxRecord& r) {
+            later.push_back(r.text);
+            return IDOK;
+        });
+        TypeKey(Remote(), VK_DELETE);
+        partsUnder = view->scene->GetPartCount();
+        TypeKey(Remote(), VK_RETURN);
+        enterClosedIt = !box->isVisible();
+    });
+    ClickAtCentre(Remote()->GetDlgItem(IDC_EFFECT_UPDATE));
+    EXPECT_EQ(shown, "ﾒﾓﾘｰ不足です。");
+    EXPECT_EQ(partsUnder, parts);
+    EXPECT_TRUE(enterClosedIt);
+    ASSERT_EQ(view->scene->GetPartCount(), parts);
+    EXPECT_TRUE(PartBytes(*view->scene->GetPart(block)) == before) << "the part changed";
+    EXPECT_EQ(view->journal->GetCount(), entries);
+
+    frame->GetWidget()->activateWindow();
+    ProcessEvents();
+    TypeKey(frame, 'Z', MK_CONTROL);
+    ASSERT_EQ(view->scene->GetPartCount(), parts);
+    EXPECT_TRUE(PartBytes(*view->scene->GetPart(block)) == before) << "the part changed";
+    view->modified = 0;
 }
 
 // A size that grows the canvas and a strength of 0, which the roughening refuses.

@@ -4,6 +4,8 @@
 
 #include "CDlgPartSaveImage.h"
 #include "CDlgResize.h"
+#include "CommonDialogHooks.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "DlgPartSaveImage2.h"
 #include "FDib.h"
@@ -19,6 +21,12 @@
 #include "WinFiles.h"
 
 #include <QtTest/QTest>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -673,6 +681,64 @@ TEST_F(KorvelViewSheetTest, TheOlderPictureDialogBlendsOnItsBackground)
     script.Answer(IDOK);
     EXPECT_EQ(primitive.DoModal(), IDOK);
     EXPECT_EQ(script.Runs(), (std::vector<UINT>{IDD_PART_PRIMITIVE}));
+}
+
+// ﾊﾟｰﾂ > 画像を保存... > 画像ﾌｧｲﾙに保存: the file dialog opened over the picture dialog takes its own
+// keys. Esc closes it and leaves the picture dialog open; a typed name and Enter save the picture
+// there; the picture dialog then ends only by its own button.
+TEST_F(KorvelViewSheetTest, KeysInTheFileDialogOverThePictureDialogGoToTheFileDialog)
+{
+    FZScene* scene = view->scene.get();
+    const int index = AddBlock(scene, 10, 10, 19, 14);
+    view->ShadeAllParts();
+    view->selection->SelectPart(index);
+    SetFileDialogHook(nullptr);  // the real file dialog
+
+    struct Round {
+        const char* typed;  // before the key; null: nothing
+        UINT key;
+        bool fileDialogClosed = false;
+        bool pictureDialogOpen = false;
+    };
+    Round rounds[] = {{nullptr, VK_ESCAPE}, {"part", VK_RETURN}};
+    ModalScript script;
+    script.Answer([&](CDialog& dialog) {
+        for (Round& round : rounds) {
+            QTimer::singleShot(0, [&] {
+                QPointer<QWidget> files = QApplication::activeModalWidget();
+                struct Closer {
+                    QPointer<QWidget>& files;
+                    ~Closer()
+                    {
+                        if (auto* d = qobject_cast<QDialog*>(files.data()); d && d->isVisible())
+                            d->reject();
+                    }
+                } closer{files};  // a failing check must not leave the dialog waiting
+                ASSERT_NE(qobject_cast<QFileDialog*>(files.data()), nullptr);
+                ProcessEvents();
+                QWindow* keyboard = QGuiApplication::focusWindow();
+                ASSERT_EQ(keyboard, files->windowHandle());
+                for (const char* c = round.typed; c && *c; ++c) QTest::keyClick(keyboard, *c);
+                TypeKey(&dialog, round.key);
+                round.fileDialogClosed = !files->isVisible();
+            });
+            ClickAtCentre(dialog.GetDlgItem(IDC_PART_IMAGE_FILE));
+            round.pictureDialogOpen = dialog.GetWidget() && dialog.GetWidget()->isVisible() &&
+                                      QApplication::activeModalWidget() == dialog.GetWidget();
+        }
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_PART_SAVE_IMAGE));
+    EXPECT_EQ(script.Runs(), (std::vector<UINT>{IDD_PART_SAVE_IMAGE2}));
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.key);
+        EXPECT_TRUE(round.fileDialogClosed);
+        EXPECT_TRUE(round.pictureDialogOpen);
+    }
+    // The block's picture: 10 x 5 pixels and the dialog's margin around them.
+    const std::string bmp = ReadFile("part.bmp");
+    ASSERT_GE(bmp.size(), 26u) << "no picture saved";
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
 }
 
 }  // namespace

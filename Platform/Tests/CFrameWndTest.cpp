@@ -2,17 +2,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "CFrameWnd.h"
+#include "ControlTour.h"
 #include "DemoFixture.h"
+#include "DialogDriver.h"
+#include "PlatformHooks.h"
 #include "StandardIds.h"
 #include "WinAccel.h"
 
@@ -75,6 +83,51 @@ TEST_F(CFrameWndTest, AcceleratorKeysRunOnlyEnabledCommands)
     QTest::keyClick(target, Qt::Key_T);
     QTest::keyClick(target, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(view->m_counts, 2);
+}
+
+TEST_F(CFrameWndTest, InputUnderAnOpenMessageBoxStaysInTheBox)
+{
+    // The box is the window's own, as a failing command shows it; the keys and the click arrive as
+    // a person's do, at the window that has the keyboard and at a point of the main window.
+    SetMessageBoxHook(nullptr);
+    const POINT inView = CentreInTopLevel(view);
+    const CPoint clickedBefore = view->m_lastButtonPoint;
+    QPointer<QWidget> box;
+    bool boxStayedOpen = false;
+    int countsUnderBox = -1, togglesUnderBox = -1;
+    QTimer::singleShot(0, [&] {
+        box = QApplication::activeModalWidget();
+        // A failing check must not leave the box waiting.
+        struct Closer {
+            QPointer<QWidget>& box;
+            ~Closer()
+            {
+                if (auto* dialog = qobject_cast<QDialog*>(box.data()); dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        } closer{box};
+        ASSERT_NE(qobject_cast<QMessageBox*>(box.data()), nullptr);
+        ProcessEvents();
+        ASSERT_EQ(QGuiApplication::focusWindow(), box->windowHandle()) << "the box has no keyboard";
+        TypeKey(frame, VK_DELETE);                // the frame's key for ID_DEMO_COUNT
+        TypeKey(frame, 'T', MK_CONTROL);          // and for ID_DEMO_TOGGLE
+        ClickAtPoint(frame, inView);
+        countsUnderBox = view->m_counts;
+        togglesUnderBox = view->m_toggles;
+        boxStayedOpen = box && box->isVisible() && QApplication::activeModalWidget() == box;
+        TypeKey(frame, VK_RETURN);  // the box's own default button
+    });
+    EXPECT_EQ(view->MessageBox("test", nullptr, MB_OKCANCEL), IDOK);
+    EXPECT_EQ(countsUnderBox, 0);
+    EXPECT_EQ(togglesUnderBox, 0);
+    EXPECT_EQ(view->m_lastButtonPoint, clickedBefore);
+    EXPECT_TRUE(boxStayedOpen);
+
+    // With the box gone the same key reaches the frame again.
+    frame->GetWidget()->activateWindow();
+    ProcessEvents();
+    TypeKey(frame, VK_DELETE);
+    EXPECT_EQ(view->m_counts, 1);
 }
 
 QMenu* MenuNamed(QMainWindow* window, const char* title)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -230,18 +231,119 @@ TEST_F(ProfileTest, AFileOfShortLinesUpToTheLimitReadsAsAnyOther)
     EXPECT_EQ(GetPrivateProfileIntA("MAIN", "c", 0, m_path.c_str()), 3u);
 }
 
-// Writing takes a lock file beside the settings file and removes it again: nothing is left beside
-// the settings, also when a lock file of an earlier program was there.
-TEST_F(ProfileTest, NoLockFileStaysAfterAWrite)
+// The lock file beside the settings file stays: a program waiting for the lock holds that very
+// file open, and a new file of the same name would let a third program write alongside it.
+TEST_F(ProfileTest, TheLockFileStaysForTheProgramsWaitingOnIt)
 {
     const std::string lock = m_path + ".lock";
     EXPECT_TRUE(WritePrivateProfileStringA("Main", "A", "1", m_path.c_str()));
-    EXPECT_NE(access(lock.c_str(), F_OK), 0);
-    std::ofstream(lock) << "";
+    const int waiting = open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(waiting, 0) << "no lock file after a write";
     EXPECT_TRUE(WritePrivateProfileStringA("Main", "B", "2", m_path.c_str()));
-    EXPECT_NE(access(lock.c_str(), F_OK), 0);
+    struct stat held, named;
+    ASSERT_EQ(fstat(waiting, &held), 0);
+    ASSERT_EQ(stat(lock.c_str(), &named), 0);
+    EXPECT_EQ(held.st_ino, named.st_ino);
+    // The write let go of it.
+    EXPECT_EQ(flock(waiting, LOCK_EX | LOCK_NB), 0);
+    close(waiting);
     EXPECT_EQ(String("Main", "A"), "1");
     EXPECT_EQ(String("Main", "B"), "2");
+}
+
+// A write's temporary file is left behind only by a writer that was killed; the next write
+// removes it unless its lock is still held, and leaves other files alone.
+TEST_F(ProfileTest, AWriteRemovesTheTemporaryFilesOfKilledWriters)
+{
+    Write("[Main]\r\nA=1\r\n");
+    const std::string abandoned = m_path + ".~save-0123456789abcdef";
+    const std::string running = m_path + ".~save-fedcba9876543210";
+    const std::vector<std::string> others = {m_path + ".tmp", m_path + ".~save-0123",
+                                             m_path + ".bak.~save-0123456789abcdef"};
+    for (const std::string& name : others) std::ofstream(name) << "other";
+    std::ofstream(abandoned) << "half";
+    std::ofstream(running) << "half";
+    const int writer = open(running.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
+    EXPECT_EQ(String("Main", "A"), "2");
+    EXPECT_NE(access(abandoned.c_str(), F_OK), 0);
+    EXPECT_EQ(access(running.c_str(), F_OK), 0);
+    for (const std::string& name : others) EXPECT_EQ(access(name.c_str(), F_OK), 0) << name;
+
+    // Once its writer is gone, it goes too.
+    close(writer);
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "A", "3", m_path.c_str()));
+    EXPECT_NE(access(running.c_str(), F_OK), 0);
+    for (const std::string& name : others) std::remove(name.c_str());
+}
+
+TEST_F(ProfileTest, ASectionIsReplacedWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string entries;  // NUL-separated
+        bool written;
+        std::string after;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"keys replaced, neighbours kept", "[A]\r\nx=1\r\n[Set]\r\nk1=1\r\n;note\r\nk2=2\r\n\r\n[B]\r\ny=2\r\n",
+         "n1=a\0n2=b b\0\0"s, true, "[A]\r\nx=1\r\n[Set]\r\nn1=a\r\nn2=b b\r\n\r\n[B]\r\ny=2\r\n"},
+        {"last section without an ending", "[A]\nx=1\n[set]\nk=1", "n=2\0\0"s, true,
+         "[A]\nx=1\n[set]\nn=2\n"},
+        {"missing section appended", "[A]\nx=1\n", "n=2\0\0"s, true, "[A]\nx=1\n\n[Set]\nn=2\n"},
+        {"empty list leaves the header", "[Set]\nk=1\n[B]\ny=2\n", "\0"s, true, "[Set]\n[B]\ny=2\n"},
+        {"an entry without '='", "[Set]\nk=1\n", "n=1\0oops\0\0"s, false, "[Set]\nk=1\n"},
+        {"a line break in a value", "[Set]\nk=1\n", "n=1\n[B]\0\0"s, false, "[Set]\nk=1\n"},
+        {"a key that reads as a section", "[Set]\nk=1\n", "[n=1\0\0"s, false, "[Set]\nk=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.before);
+        EXPECT_EQ(WritePrivateProfileSectionA("Set", c.entries.data(), m_path.c_str()), c.written ? TRUE : FALSE);
+        EXPECT_EQ(Read(), c.after);
+    }
+}
+
+// Reads and writes under a held settings lock: this program's own writes go through, and two
+// programs adding to one value each under the lock lose no step.
+TEST_F(ProfileTest, ReadMergeWriteUnderTheLockLosesNothing)
+{
+    Write("[Main]\r\nN=0\r\n");
+    {
+        ProfileWriteLock lock(m_path.c_str());
+        ASSERT_TRUE(lock.Held());
+        ProfileWriteLock again(m_path.c_str());
+        EXPECT_TRUE(again.Held());
+        EXPECT_TRUE(WritePrivateProfileStringA("Main", "A", "1", m_path.c_str()));
+        EXPECT_TRUE(WritePrivateProfileSectionA("Other", "k=v\0", m_path.c_str()));
+    }
+    EXPECT_EQ(String("Main", "A"), "1");
+    EXPECT_EQ(String("Other", "k"), "v");
+
+    const int kSteps = 150;
+    std::vector<pid_t> children;
+    for (int i = 0; i < 2; ++i) {
+        const std::string writer = KORVEL_PROFILE_WRITER;
+        std::vector<std::string> args = {writer, m_path, "Main", "+N", std::to_string(kSteps)};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(GetPrivateProfileIntA("Main", "N", -1, m_path.c_str()), UINT(2 * kSteps));
 }
 
 TEST_F(ProfileTest, RewriteKeepsThePermissionBits)

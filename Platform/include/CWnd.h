@@ -3,7 +3,8 @@
 // handle (HWND) is a serial number that maps back to it while it lives and never to another object.
 // The toolkit's input, paint, size, show and close events reach the window as messages through
 // WindowProc and its message map; PreTranslateMessage sees key and mouse messages first, walked from
-// the target window up its parents.
+// the target window up its parents to its top-level window. Input of a window that is not ours (a
+// message box, a file dialog) is that window's own and reaches no PreTranslateMessage.
 #pragma once
 
 #include "CCmdTarget.h"

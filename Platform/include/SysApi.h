@@ -22,3 +22,22 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out,
                                DWORD size, LPCSTR file);
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// Replaces every key of section by the "key=value" strings of entries, each ended by a NUL and the
+// list by an empty string; a missing section is appended, an empty list leaves the section without
+// keys. One rewrite of the file: either all of the section changes or none of it.
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR file);
+
+// Holds the settings lock of file while alive, for a read-merge-write of several keys: the reads
+// then see no other program's write, the profile writes this thread makes to file meanwhile go
+// through, and other programs' writes wait until it ends.
+class ProfileWriteLock {
+public:
+    explicit ProfileWriteLock(const char* file);
+    ~ProfileWriteLock();
+    ProfileWriteLock(const ProfileWriteLock&) = delete;
+    ProfileWriteLock& operator=(const ProfileWriteLock&) = delete;
+    bool Held() const;
+
+private:
+    void* m_lock;
+};

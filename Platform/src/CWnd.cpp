@@ -555,9 +555,15 @@ protected:
             return false;
         if (!IsFirstDelivery(widget, event)) return false;
         g_keyFlags = KeyFlagsOf(Qt::NoButton, static_cast<QInputEvent*>(event)->modifiers());
+        // The input of a window that is not ours (a message box, a file or colour dialog) is that
+        // window's own: the search stops at its edge rather than going on into the window that owns
+        // it, whose accelerators and dialog keys would otherwise act behind it. A drop-down list or
+        // a popup menu is part of the control that opened it.
         CWnd* target = nullptr;
-        QWidget* w = widget;
-        for (; w && !target; w = target ? w : w->parentWidget()) target = CWnd::FromWidget(w);
+        for (QWidget* w = widget; w && !target; w = w->parentWidget()) {
+            target = CWnd::FromWidget(w);
+            if (!target && w->isWindow() && w->windowType() != Qt::Popup) return false;
+        }
         if (!target) return false;
         CallbackScope scope;
         const HWND hwnd = target->GetSafeHwnd();

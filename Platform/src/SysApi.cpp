@@ -3,6 +3,7 @@
 // the file through a uniquely named temporary file.
 #include "SysApi.h"
 
+#include "FileReplace.h"
 #include "PlatformHooks.h"
 
 #include <fcntl.h>
@@ -17,8 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -208,14 +213,24 @@ bool WouldChangeStructure(const char* section, const char* key, const char* valu
 }
 
 // The lock file beside a settings file, held for the whole read-modify-write so that two
-// programs writing the same file never lose each other's keys. Released on destruction, which
-// removes the file again: nothing stays beside the settings. A program that was waiting for the
-// lock then holds a file that is gone, sees that the name no longer leads to it and takes the
-// lock anew, so two programs never hold it at once.
+// programs writing the same file never lose each other's keys. The lock file stays: a program
+// waiting for it holds it open, and a new file of the same name would let a later program write
+// alongside it. A program of an older build removes it after its write; one that was waiting then
+// holds a file that is gone, sees that the name no longer leads to it and takes the lock anew.
+// Inside a ProfileWriteLock of this thread the lock is already held, and taken only once.
 class ProfileLock {
 public:
     explicit ProfileLock(const std::string& file) : m_path(file + ".lock")
     {
+        {
+            std::lock_guard<std::mutex> guard(HeldMutex());
+            auto it = HeldLocks().find(m_path);
+            if (it != HeldLocks().end() && it->second.owner == std::this_thread::get_id()) {
+                ++it->second.depth;
+                m_nested = true;
+                return;
+            }
+        }
         for (int attempt = 0; attempt < 1000; ++attempt) {
             m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
             if (m_fd < 0) return;
@@ -225,8 +240,11 @@ public:
             } while (locked != 0 && errno == EINTR);
             struct stat held, named;
             if (locked == 0 && ::fstat(m_fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 &&
-                held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                std::lock_guard<std::mutex> guard(HeldMutex());
+                HeldLocks()[m_path] = Holder{std::this_thread::get_id(), 1};
                 return;
+            }
             ::close(m_fd);
             m_fd = -1;
             if (locked != 0) return;
@@ -234,17 +252,40 @@ public:
     }
     ~ProfileLock()
     {
+        std::lock_guard<std::mutex> guard(HeldMutex());
+        if (m_nested) {
+            auto it = HeldLocks().find(m_path);
+            if (it != HeldLocks().end()) --it->second.depth;
+            return;
+        }
         if (m_fd < 0) return;
-        ::unlink(m_path.c_str());
+        HeldLocks().erase(m_path);
         ::close(m_fd);  // closing releases the lock
     }
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
-    bool Held() const { return m_fd >= 0; }
+    bool Held() const { return m_nested || m_fd >= 0; }
 
 private:
+    struct Holder {
+        std::thread::id owner;
+        int depth;
+    };
+    static std::mutex& HeldMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    // The lock files this process holds, by path, and the thread holding each.
+    static std::map<std::string, Holder>& HeldLocks()
+    {
+        static std::map<std::string, Holder> held;
+        return held;
+    }
+
     std::string m_path;
     int m_fd = -1;
+    bool m_nested = false;
 };
 
 // The process's file-creation mask, read without changing it (umask() would have to set it, and
@@ -280,9 +321,10 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-// Writes the text to a temporary file of a unique name beside the file, created exclusively, and
-// renames it over the file, so that a failure leaves the old file and a temporary file left by a
-// crash never blocks a later write. The file keeps its permission bits.
+// Writes the text to a temporary file beside the file and renames it over the file, so that a
+// failure leaves the old file, as every writer of the programs does it (FileReplace.h): a
+// temporary file left by a crash never blocks a later write and is removed by it. The file keeps
+// its permission bits.
 bool WriteProfile(const std::string& file, const ProfileText& text)
 {
     std::string bytes;
@@ -291,12 +333,8 @@ bool WriteProfile(const std::string& file, const ProfileText& text)
         bytes += text.lines[i];
         bytes += i < text.endings.size() ? text.endings[i] : text.newline;
     }
-    const size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-    // "XXXXXX" and the dot take 7 bytes of the 255 a name may have.
-    std::string temp = folder + base.substr(0, NAME_MAX - 8) + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = CreateReplacementFile(file, &temp);
     if (fd < 0) return false;
     struct stat old;
     bool ok = true;
@@ -305,7 +343,9 @@ bool WriteProfile(const std::string& file, const ProfileText& text)
     else
         ok = ::fchmod(fd, 0666 & ~CurrentUmask()) == 0;
     // No fsync: a settings write happens on every window move, and the rename alone already
-    // guarantees that readers see the old file or the new one, never a half-written one.
+    // guarantees that readers see the old file or the new one, never a half-written one. Closing
+    // before the rename gives up the temporary file's own lock, but its clean-up runs only under
+    // the settings lock, which this write holds until the file is in place.
     ok = ok && WriteAll(fd, bytes);
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), file.c_str()) == 0) return true;
@@ -376,6 +416,62 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value,
     if (!value) return TRUE;
     if (lastEntry + 1 == lines.size()) ensureEnding();
     insertLine(lastEntry + 1, std::string(key) + "=" + value);
+    return WriteProfile(file, text) ? TRUE : FALSE;
+}
+
+BOOL WriteProfileSection(const char* section, const char* entries, const char* file)
+{
+    if (!section || !entries || !file || !*file) return FALSE;
+    // Every entry must be a key and a value that read back as written.
+    std::vector<std::string> added;
+    for (const char* at = entries; *at; at += std::strlen(at) + 1) {
+        const char* eq = std::strchr(at, '=');
+        if (!eq) return FALSE;
+        const std::string key(at, eq);
+        if (Trim(key).empty() || WouldChangeStructure(section, key.c_str(), eq + 1)) return FALSE;
+        added.emplace_back(at);
+    }
+    if (WouldChangeStructure(section, nullptr, nullptr)) return FALSE;
+    ProfileLock lock(file);
+    if (!lock.Held()) return FALSE;
+    ProfileText text;
+    if (ReadProfile(file, text) == ReadResult::kUnusable) return FALSE;
+    std::vector<std::string>& lines = text.lines;
+    std::vector<std::string>& endings = text.endings;
+    long header = -1;
+    size_t end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (!SectionOf(lines[i], &name)) continue;
+        if (header >= 0) {
+            end = i;
+            break;
+        }
+        if (EqualNoCase(name, section)) header = static_cast<long>(i);
+    }
+    if (header < 0) {
+        if (!endings.empty() && endings.back().empty()) endings.back() = text.newline;
+        if (!lines.empty() && !Trim(lines.back()).empty()) {
+            lines.emplace_back();
+            endings.push_back(text.newline);
+        }
+        lines.push_back(std::string("[") + section + "]");
+        endings.push_back(text.newline);
+        header = static_cast<long>(lines.size()) - 1;
+        end = lines.size();
+    }
+    // The section's lines up to its last one that is not blank give way to the new ones; the
+    // blank lines that part it from the next section stay.
+    size_t last = static_cast<size_t>(header);
+    for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i)
+        if (!Trim(lines[i]).empty()) last = i;
+    lines.erase(lines.begin() + header + 1, lines.begin() + static_cast<long>(last) + 1);
+    endings.erase(endings.begin() + header + 1, endings.begin() + static_cast<long>(last) + 1);
+    if (!added.empty() && endings[static_cast<size_t>(header)].empty())
+        endings[static_cast<size_t>(header)] = text.newline;
+    const long at = header + 1;
+    lines.insert(lines.begin() + at, added.begin(), added.end());
+    endings.insert(endings.begin() + at, added.size(), text.newline);
     return WriteProfile(file, text) ? TRUE : FALSE;
 }
 
@@ -487,4 +583,25 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     } catch (const std::exception&) {
         return FALSE;
     }
+}
+
+BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR file)
+{
+    try {
+        return WriteProfileSection(section, entries, file);
+    } catch (const std::exception&) {
+        return FALSE;
+    }
+}
+
+ProfileWriteLock::ProfileWriteLock(const char* file)
+    : m_lock(file && *file ? new (std::nothrow) ProfileLock(file) : nullptr)
+{
+}
+
+ProfileWriteLock::~ProfileWriteLock() { delete static_cast<ProfileLock*>(m_lock); }
+
+bool ProfileWriteLock::Held() const
+{
+    return m_lock && static_cast<const ProfileLock*>(m_lock)->Held();
 }

@@ -518,8 +518,8 @@ TEST_F(SheenDeckFileTest, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(ReadBytes(m_dir / "kept.kva"), old);
     size_t entries = 0;
     for (const auto& e : std::filesystem::directory_iterator(m_dir))
-        entries += e.path().extension() != ".ini";
-    EXPECT_EQ(entries, 1u);  // no temporary file left behind
+        entries += e.path().extension() != ".ini" && e.path().extension() != ".lock";
+    EXPECT_EQ(entries, 1u);  // no temporary file left behind (the settings and their lock aside)
 }
 
 class SheenDeckDialogTest : public SheenDeckTest {};

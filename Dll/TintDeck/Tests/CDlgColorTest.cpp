@@ -485,7 +485,7 @@ TEST_F(TintDeckTest, ChoosingTheShownSetFromTheOpenedListLoadsIt)
     }
 }
 
-TEST_F(TintDeckTest, ClosingWritesTheWholeFileInListOrder)
+TEST_F(TintDeckTest, ClosingWritesTheSetsInListOrder)
 {
     {
         RecordingHost host;
@@ -499,15 +499,76 @@ TEST_F(TintDeckTest, ClosingWritesTheWholeFileInListOrder)
         ClickControl(&Palette(), IDC_PAL_REGISTER);
         DDColor_Close();
     }
-    // A file written whole takes the settings files' own line ends.
+    // The file is changed where it must be and keeps its own line ends.
     EXPECT_EQ(ReadText(Ini()),
-              "[Window]\r\nTop=10\r\nLeft=10\r\nDisplay=1\r\n\r\n[ColorTable]\r\n"
-              "ColorSet000=2 0 0 0 255 255 255\r\nColorSet001=2 5 5 5 6 6 6\r\n"
-              "ColorSet002=3 1 1 1 2 2 2 3 3 3\r\n");
-    // Nothing of the temporary file or of the lock taken to write it is left beside it.
+              "[Window]\nTop=10\nLeft=10\nDisplay=1\n[ColorTable]\n"
+              "ColorSet000=2 0 0 0 255 255 255\nColorSet001=2 5 5 5 6 6 6\n"
+              "ColorSet002=3 1 1 1 2 2 2 3 3 3\n");
+    // No temporary file is left beside it; the lock file stays for the next writer.
     for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_EQ(name, "DDColor.ini");
+        EXPECT_TRUE(name == "DDColor.ini" || name == "DDColor.ini.lock") << name;
+    }
+}
+
+// Two programs started from one folder: this one read the file before the other registered its
+// sets and quit; closing this one keeps them, with its own changes merged in.
+TEST_F(TintDeckTest, SetsThatAnotherProgramWroteMeanwhileStay)
+{
+    struct Case {
+        const char* name;
+        std::string atOpen;       // the table when this program read it
+        std::string writtenByOther;  // the table the other program left
+        bool removeFirst;          // this program removes its first set
+        bool registerBlackWhite;   // and registers black and white
+        std::string expected;
+    };
+    const std::string red = "1 255 0 0", green = "1 0 255 0", blue = "1 0 0 255",
+                      grey = "1 9 9 9", blackWhite = "2 0 0 0 255 255 255";
+    const Case cases[] = {
+        {"untouched here", "", "ColorSet000=" + red + "\nColorSet001=" + green + "\n", false, false,
+         "ColorSet000=" + red + "\nColorSet001=" + green + "\n"},
+        {"registered here", "", "ColorSet000=" + red + "\nColorSet001=" + green + "\n", false, true,
+         "ColorSet000=" + blackWhite + "\nColorSet001=" + red + "\nColorSet002=" + green + "\n"},
+        {"removed here, added there", "ColorSet000=" + grey + "\nColorSet001=" + blue + "\n",
+         "ColorSet000=" + red + "\nColorSet001=" + grey + "\nColorSet002=" + blue + "\n", true, false,
+         "ColorSet000=" + red + "\nColorSet001=" + blue + "\n"},
+        {"removed there, kept here", "ColorSet000=" + grey + "\nColorSet001=" + blue + "\n",
+         "ColorSet000=" + blue + "\n", false, true,
+         "ColorSet000=" + blackWhite + "\nColorSet001=" + blue + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            RecordingHost host;
+            Open(&host, c.atOpen);
+            // The other program's write: its window keys and its whole table.
+            std::string table;
+            for (size_t at = 0; at < c.writtenByOther.size();) {
+                const size_t end = c.writtenByOther.find('\n', at);
+                table += c.writtenByOther.substr(at, end - at) + '\0';
+                at = end + 1;
+            }
+            table += '\0';
+            ASSERT_TRUE(WritePrivateProfileStringA("Window", "Top", "30", Ini().c_str()));
+            ASSERT_TRUE(WritePrivateProfileSectionA("ColorTable", table.data(), Ini().c_str()));
+            ClickControl(RemoteWindow(), IDC_RADIO_STRIPE);
+            if (c.removeFirst) {
+                SelectItem(&Palette(), IDC_PAL_SETS, 0);
+                ClickControl(&Palette(), IDC_PAL_REMOVE);
+            }
+            if (c.registerBlackWhite) {
+                PickColour(0, {0, 0, 0});
+                PickColour(1, {255, 255, 255});
+                ClickControl(&Palette(), IDC_PAL_REGISTER);
+            }
+            DDColor_Close();
+        }
+        const std::string text = ReadText(Ini());
+        const size_t table = text.find("[ColorTable]\n");
+        ASSERT_NE(table, std::string::npos) << text;
+        EXPECT_EQ(text.substr(table + 13), c.expected);
+        EXPECT_EQ(text.compare(0, 9, "[Window]\n"), 0) << text;
     }
 }
 
@@ -542,7 +603,7 @@ TEST_F(TintDeckTest, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(ReadText(Ini()), before);
     for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_EQ(name, "DDColor.ini");
+        EXPECT_TRUE(name == "DDColor.ini" || name == "DDColor.ini.lock") << name;
     }
 }
 

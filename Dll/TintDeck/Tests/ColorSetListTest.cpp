@@ -85,4 +85,63 @@ TEST(ColorSetListTest, InsertRemoveFindAndTheLimit)
     EXPECT_EQ(list.GetAt(1)->rgb[0][0], 0);
 }
 
+// Lists of one-colour sets named by letters: set 'a' is the grey (a, a, a).
+void Fill(ColorSetList& list, const std::string& names)
+{
+    list.Free();
+    for (char c : names) {
+        ColorSetEntry e;
+        e.count = 1;
+        e.rgb[0][0] = e.rgb[0][1] = e.rgb[0][2] = static_cast<unsigned char>(c);
+        ASSERT_EQ(list.Append(e), 0);
+    }
+}
+
+std::string Names(const ColorSetList& list)
+{
+    std::string names;
+    for (int i = 0; i < list.GetCount(); ++i) names += static_cast<char>(list.GetAt(i)->rgb[0][0]);
+    return names;
+}
+
+TEST(ColorSetListTest, MergingKeepsTheOtherWritersChanges)
+{
+    struct Case {
+        const char* name;
+        std::string base, ours, theirs, merged;
+    };
+    const Case cases[] = {
+        {"file unchanged: ours in our order", "abc", "cxa", "abc", "cxa"},
+        {"nothing changed here", "ab", "ab", "xab", "xab"},
+        {"added here and there", "ab", "yab", "xab", "yxab"},
+        {"removed here", "abc", "ac", "xabc", "xac"},
+        {"removed there", "abc", "abc", "ac", "ac"},
+        {"removed there, moved here", "abc", "bac", "ac", "ac"},
+        {"added on both sides alike", "a", "xa", "xa", "xa"},
+        {"the file emptied there", "ab", "yab", "", "y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColorSetList base, ours, theirs, merged;
+        Fill(base, c.base);
+        Fill(ours, c.ours);
+        Fill(theirs, c.theirs);
+        Fill(merged, "zz");  // replaced, not added to
+        ASSERT_EQ(MergeColorSets(base, ours, theirs, merged), 0);
+        EXPECT_EQ(Names(merged), c.merged);
+    }
+}
+
+TEST(ColorSetListTest, MergingStopsAtTheLimit)
+{
+    std::string ours, theirs;
+    for (int i = 0; i < 40; ++i) ours += static_cast<char>(100 + i);
+    for (int i = 0; i < 40; ++i) theirs += static_cast<char>(20 + i);
+    ColorSetList base, mine, file, merged;
+    Fill(mine, ours);
+    Fill(file, theirs);
+    ASSERT_EQ(MergeColorSets(base, mine, file, merged), 0);
+    EXPECT_EQ(Names(merged), ours + theirs.substr(0, 24));
+}
+
 }  // namespace
