@@ -21,9 +21,9 @@
 namespace {
 
 enum : int {
-    IDD_RULES = 9600,
+    IDD_RULES = 9700,
     IDD_RULES_PAGE,
-    IDC_RULES_CHECK = 9610,
+    IDC_RULES_CHECK = 9710,
     IDC_RULES_EDIT,
     IDC_RULES_PICTURE,
     IDC_RULES_FRAME,
