@@ -1,6 +1,7 @@
 #include "DialogDriver.h"
 
 #include "../src/WindowInternal.h"
+#include "Gdi.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -66,6 +67,20 @@ void ProcessEvents()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<COLORREF> ClientPixels(CWnd* window)
+{
+    std::vector<COLORREF> pixels;
+    if (!window) return pixels;
+    RECT r;
+    window->GetClientRect(&r);
+    CDC* dc = window->GetDC();
+    if (!dc) return pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) pixels.push_back(dc->GetPixel(x, y));
+    window->ReleaseDC(dc);
+    return pixels;
 }
 
 void ClickControl(CWnd* parent, int id)

@@ -32,6 +32,8 @@ void SelectItem(CWnd* parent, int id, int index);
 CWnd* FindControl(CWnd* parent, int id);
 // Lets posted events and deferred deletions run.
 void ProcessEvents();
+// Every pixel of window's client area as its device context reads them, row by row.
+std::vector<COLORREF> ClientPixels(CWnd* window);
 
 // A top-level window that records what it receives; messages listed in textMessages carry a
 // NUL-terminated text in lParam (wParam its length + 1), which is recorded as text.

@@ -353,6 +353,23 @@ bool WriteProfile(const std::string& file, const ProfileText& text)
     return false;
 }
 
+// Locates a section: its header line (-1 when there is none) and the line after its last entry.
+void FindSection(const std::vector<std::string>& lines, const char* section, long* header,
+                 size_t* end)
+{
+    *header = -1;
+    *end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (!SectionOf(lines[i], &name)) continue;
+        if (*header >= 0) {
+            *end = i;
+            return;
+        }
+        if (EqualNoCase(name, section)) *header = static_cast<long>(i);
+    }
+}
+
 BOOL WriteProfileString(const char* section, const char* key, const char* value, const char* file)
 {
     if (!section || !file || !*file) return FALSE;
@@ -373,18 +390,9 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value,
         lines.insert(lines.begin() + static_cast<long>(at), line);
         endings.insert(endings.begin() + static_cast<long>(at), text.newline);
     };
-    // Locate the section: its header line and the line after its last entry.
     long header = -1;
     size_t end = lines.size();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view name;
-        if (!SectionOf(lines[i], &name)) continue;
-        if (header >= 0) {
-            end = i;
-            break;
-        }
-        if (EqualNoCase(name, section)) header = static_cast<long>(i);
-    }
+    FindSection(lines, section, &header, &end);
     if (header < 0) {
         if (!key) return TRUE;  // deleting a section that is not there
         ensureEnding();
@@ -440,15 +448,7 @@ BOOL WriteProfileSection(const char* section, const char* entries, const char* f
     std::vector<std::string>& endings = text.endings;
     long header = -1;
     size_t end = lines.size();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string_view name;
-        if (!SectionOf(lines[i], &name)) continue;
-        if (header >= 0) {
-            end = i;
-            break;
-        }
-        if (EqualNoCase(name, section)) header = static_cast<long>(i);
-    }
+    FindSection(lines, section, &header, &end);
     if (header < 0) {
         if (!endings.empty() && endings.back().empty()) endings.back() = text.newline;
         if (!lines.empty() && !Trim(lines.back()).empty()) {

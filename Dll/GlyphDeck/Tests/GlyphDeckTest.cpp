@@ -95,15 +95,7 @@ std::vector<COLORREF> PreviewPixels(CDialog& d)
 {
     ProcessEvents();
     d.UpdateWindow();
-    CWnd* preview = d.GetDlgItem(IDC_PREVIEW);
-    RECT r;
-    preview->GetClientRect(&r);
-    CDC* dc = preview->GetDC();
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < r.bottom; ++y)
-        for (int x = 0; x < r.right; ++x) pixels.push_back(dc->GetPixel(x, y));
-    preview->ReleaseDC(dc);
-    return pixels;
+    return ClientPixels(d.GetDlgItem(IDC_PREVIEW));
 }
 
 int EntryOf(CDialog& d, int id, const std::string& text)

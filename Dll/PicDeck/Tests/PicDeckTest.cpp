@@ -360,13 +360,8 @@ std::vector<COLORREF> GridPixels(CDialog& d)
     std::vector<COLORREF> pixels;
     for (int id : {8010, 8011, 8012, 8013, 8014, 8015, 8016, 8017, 8018, 8019, 8020, 8021, 8022,
                    8023, 8026, 8027}) {
-        CWnd* cell = d.GetDlgItem(id);
-        RECT r;
-        cell->GetClientRect(&r);
-        CDC* dc = cell->GetDC();
-        for (int y = 0; y < r.bottom; ++y)
-            for (int x = 0; x < r.right; ++x) pixels.push_back(dc->GetPixel(x, y));
-        cell->ReleaseDC(dc);
+        const std::vector<COLORREF> cell = ClientPixels(d.GetDlgItem(id));
+        pixels.insert(pixels.end(), cell.begin(), cell.end());
     }
     return pixels;
 }

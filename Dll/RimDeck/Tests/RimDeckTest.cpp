@@ -78,15 +78,7 @@ void Nudge(CWnd* w, int id)
 // The preview's pixels, row by row.
 std::vector<COLORREF> Preview(CDialog& d)
 {
-    CWnd* preview = d.GetDlgItem(IDC_SAMPLE);
-    RECT r;
-    preview->GetClientRect(&r);
-    CDC* dc = preview->GetDC();
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < r.bottom; ++y)
-        for (int x = 0; x < r.right; ++x) pixels.push_back(dc->GetPixel(x, y));
-    preview->ReleaseDC(dc);
-    return pixels;
+    return ClientPixels(d.GetDlgItem(IDC_SAMPLE));
 }
 
 int Count(const std::vector<COLORREF>& pixels, const std::function<bool(int, int, int)>& test)

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "DialogDriver.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "Gdi.h"
@@ -42,15 +43,7 @@ protected:
     // The pixels of frame 7020, row by row.
     static std::vector<COLORREF> Picture()
     {
-        CWnd* frame = EffectWindow()->GetDlgItem(IDC_EFFECT_SAMPLE);
-        RECT r;
-        frame->GetClientRect(&r);
-        CDC* dc = frame->GetDC();
-        std::vector<COLORREF> pixels;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) pixels.push_back(dc->GetPixel(x, y));
-        frame->ReleaseDC(dc);
-        return pixels;
+        return ClientPixels(EffectWindow()->GetDlgItem(IDC_EFFECT_SAMPLE));
     }
     static FZScene* Scene() { return s_scene(EffectWindow()); }
     static void PressSample() { ClickControl(EffectWindow(), IDC_EFFECT_SAMPLE_BUTTON); }
