@@ -30,11 +30,18 @@ trap cleanup EXIT
 # alone and the build's own folder keeps its settings.
 mkdir -p "$work/program"
 cp -a "$build/Korvel/." "$work/program/"
-for remote in DDEffect DDColor DDAttribute DDScene; do
-    printf '[Window]\nDisplay=1\n' >"$work/program/$remote.ini"
-done
+# Each remote at a place of its own beside the 960 x 720 main window, none covering another, so
+# that every one of them is in view and paints as a user would see it.
+place()
+{
+    printf '[Window]\nTop=%d\nLeft=%d\nDisplay=1\n' "$2" "$3" >"$work/program/$1.ini"
+}
+place DDEffect 0 960
+place DDColor 0 1350
+place DDAttribute 570 960
+place DDScene 570 1420
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
 for _ in $(seq 1 100); do
     [ -s "$work/display" ] && break
