@@ -36,6 +36,30 @@ protected:
         std::remove((m_path + ".lock").c_str());
     }
 
+    // Runs the writer program once per argument list (after the file's path), all at once, and
+    // waits until each has ended well.
+    void RunWritersAtOnce(const std::vector<std::vector<std::string>>& runs)
+    {
+        const std::string writer = KORVEL_PROFILE_WRITER;
+        std::vector<pid_t> children;
+        for (const std::vector<std::string>& run : runs) {
+            std::vector<std::string> args = {writer, m_path};
+            args.insert(args.end(), run.begin(), run.end());
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            pid_t pid = 0;
+            ASSERT_EQ(posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+    }
+
     void Write(const std::string& text)
     {
         std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
@@ -326,23 +350,8 @@ TEST_F(ProfileTest, ReadMergeWriteUnderTheLockLosesNothing)
     EXPECT_EQ(String("Other", "k"), "v");
 
     const int kSteps = 150;
-    std::vector<pid_t> children;
-    for (int i = 0; i < 2; ++i) {
-        const std::string writer = KORVEL_PROFILE_WRITER;
-        std::vector<std::string> args = {writer, m_path, "Main", "+N", std::to_string(kSteps)};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
+    const std::vector<std::string> adding = {"Main", "+N", std::to_string(kSteps)};
+    RunWritersAtOnce({adding, adding});
     EXPECT_EQ(GetPrivateProfileIntA("Main", "N", -1, m_path.c_str()), UINT(2 * kSteps));
 }
 
@@ -361,23 +370,7 @@ TEST_F(ProfileTest, TwoProgramsWritingAtOnceLoseNoKey)
     Write("[Other]\r\nKeep=1\r\n");
     const int kKeys = 200;
     const std::string count = std::to_string(kKeys);
-    std::vector<pid_t> children;
-    for (const char* prefix : {"a", "b"}) {
-        const std::string writer = KORVEL_PROFILE_WRITER;
-        std::vector<std::string> args = {writer, m_path, "Shared", prefix, count};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
+    RunWritersAtOnce({{"Shared", "a", count}, {"Shared", "b", count}});
     int missing = 0;
     for (const char* prefix : {"a", "b"})
         for (int i = 0; i < kKeys; ++i) {
