@@ -139,25 +139,36 @@ TEST(FZEffectSphereBlockTest, StoredSeedRepeatsAndTheMeasuredLayoutIsApplied)
     }
     EXPECT_EQ(Take(a), Take(b));
 
-    FZPart c;
-    stamptest::MakeDisc(c, 70, 70, 35.0f, 35.0f, 25.0f, 1.0f, kOrange);
-    FZEffectSphereBlock e;
-    e.Set(1, 14.0f, 1.0f, 8.0f, 0, 0.5f, 0, 0);
-    e.SetJitter(0.8f, 0.8f);
-    FRect out;
-    ASSERT_EQ(e.GetAffectedRect(c, out), 1);
-    ASSERT_EQ(e.Apply(c), 0);
-    FRect covered;
-    ASSERT_TRUE(c.GetImage().GetBoundingRect(covered));
-    EXPECT_GE(covered.left, out.left);
-    EXPECT_GE(covered.top, out.top);
-    EXPECT_LE(covered.right, out.right);
-    EXPECT_LE(covered.bottom, out.bottom);
-    // The reported rectangle is the measured one: the dots' bounds grown by one pixel.
-    EXPECT_LE(out.left, covered.left);
-    EXPECT_GE(out.right, covered.right);
-    EXPECT_LE(covered.left - out.left, 2);
-    EXPECT_LE(out.right - covered.right, 2);
+    // The measuring draws its seed from the clock: each seed of a range is tried in turn, so that
+    // the check does not depend on the moment the test runs.
+    static uint32_t tick = 0;
+    const RandomTickSource previous = SetRandomTickSource([]() { return tick; });
+    for (tick = 1; tick <= 100; ++tick) {
+        SCOPED_TRACE(tick);
+        FZPart c;
+        stamptest::MakeDisc(c, 70, 70, 35.0f, 35.0f, 25.0f, 1.0f, kOrange);
+        FZEffectSphereBlock e;
+        e.Set(1, 14.0f, 1.0f, 8.0f, 0, 0.5f, 0, 0);
+        e.SetJitter(0.8f, 0.8f);
+        FRect out;
+        ASSERT_EQ(e.GetAffectedRect(c, out), 1);
+        ASSERT_EQ(e.Apply(c), 0);
+        FRect covered;
+        ASSERT_TRUE(c.GetImage().GetBoundingRect(covered));
+        EXPECT_GE(covered.left, out.left);
+        EXPECT_GE(covered.top, out.top);
+        EXPECT_LE(covered.right, out.right);
+        EXPECT_LE(covered.bottom, out.bottom);
+        // The reported rectangle is the measured dots' bounds grown by one pixel; a dot's rim
+        // may leave its outermost pixels uncovered, but never more than the largest dot's radius
+        // (a diameter of 14 times at most 1.4 with this size jitter: 9.8) beyond that pixel.
+        const int slack = 10 + 1;
+        EXPECT_LE(covered.left - out.left, slack);
+        EXPECT_LE(covered.top - out.top, slack);
+        EXPECT_LE(out.right - covered.right, slack);
+        EXPECT_LE(out.bottom - covered.bottom, slack);
+    }
+    SetRandomTickSource(previous);
 }
 
 uint32_t TickA() { return 1234u; }
