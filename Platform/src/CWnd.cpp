@@ -579,14 +579,18 @@ protected:
     }
 };
 
-void InstallPreTranslateFilter()
+// One application-wide filter of each kind, made the first time it is asked for.
+template <class Filter>
+void InstallApplicationFilter()
 {
     static QPointer<QObject> filter;
     if (filter || !qApp) return;
-    filter = new PreTranslateFilter;
+    filter = new Filter;
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
 }
+
+void InstallPreTranslateFilter() { InstallApplicationFilter<PreTranslateFilter>(); }
 
 }  // namespace
 
@@ -1045,14 +1049,7 @@ protected:
     }
 };
 
-void InstallPassBeforePaint()
-{
-    static QPointer<QObject> filter;
-    if (filter || !qApp) return;
-    filter = new PassBeforePaint;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
-}
+void InstallPassBeforePaint() { InstallApplicationFilter<PassBeforePaint>(); }
 
 }  // namespace
 

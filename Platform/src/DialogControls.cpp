@@ -280,42 +280,28 @@ void DrawFocusMark(QWidget* widget, const QRect& rect, QPalette::ColorRole role)
 
 // Check boxes and radio buttons take a click anywhere in their rectangle, as the window system's
 // do, not only on the box or circle and the text. Their focus mark goes around the text.
-class WholeCheckBox : public QCheckBox {
+template <class Button, QStyle::SubElement kFocusRect>
+class WholeCheckMark : public Button {
 public:
-    WholeCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) { setStyle(CheckMarkStyle()); }
-
-protected:
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-    void paintEvent(QPaintEvent* event) override
+    WholeCheckMark(const QString& text, QWidget* parent) : Button(text, parent)
     {
-        QCheckBox::paintEvent(event);
-        if (!ShowsFocusMark(this)) return;
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        DrawFocusMark(this, style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, this),
-                      QPalette::WindowText);
-    }
-};
-
-class WholeRadioButton : public QRadioButton {
-public:
-    WholeRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent)
-    {
-        setStyle(CheckMarkStyle());
+        this->setStyle(CheckMarkStyle());
     }
 
 protected:
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
     void paintEvent(QPaintEvent* event) override
     {
-        QRadioButton::paintEvent(event);
+        Button::paintEvent(event);
         if (!ShowsFocusMark(this)) return;
         QStyleOptionButton option;
-        initStyleOption(&option);
-        DrawFocusMark(this, style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, this),
+        this->initStyleOption(&option);
+        DrawFocusMark(this, this->style()->subElementRect(kFocusRect, &option, this),
                       QPalette::WindowText);
     }
 };
+using WholeCheckBox = WholeCheckMark<QCheckBox, QStyle::SE_CheckBoxFocusRect>;
+using WholeRadioButton = WholeCheckMark<QRadioButton, QStyle::SE_RadioButtonFocusRect>;
 
 // Push buttons, and check and radio buttons drawn as push buttons: the focus mark lies inside the
 // button's edge. Owner-drawn buttons draw their own (the owner is told ODS_FOCUS).
