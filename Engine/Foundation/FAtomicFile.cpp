@@ -3,7 +3,6 @@
 #include "FileReplace.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,36 +12,12 @@
 
 namespace {
 
-// Symbolic links followed before giving up, as the system does for a path.
-constexpr int kMaxLinks = 40;
-
 std::string DirectoryOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-// The file that writing to path writes: path itself, or the file at the end of its chain of
-// symbolic links, so that a save replaces the file a link points to and keeps the link. A link
-// to a file that does not exist yet gives the path the link names.
-std::string ResolveLinks(const std::string& path)
-{
-    std::string current = path;
-    for (int i = 0; i < kMaxLinks; ++i) {
-        struct stat info;
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(current.c_str(), target, sizeof target - 1);
-        if (n <= 0) return current;
-        target[n] = '\0';
-        if (target[0] == '/')
-            current = target;
-        else
-            current = DirectoryOf(current) + "/" + target;
-    }
-    return current;
 }
 
 // Flushes the folder's entry list, so that the rename survives a crash. File systems that

@@ -66,6 +66,60 @@ void Convert32(const uchar* s, uchar* d, int width)
     }
 }
 
+// Where a 40-byte info header puts the colour table and the pixel rows, checked against the
+// header alone: the caller weighs the sizes against the bytes it has.
+struct DibLayout {
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    int bits = 0;
+    uint32_t compression = 0;
+    int64_t colours = 0;
+    uint64_t bitsOffset = 0;  // from the header's start
+    uint64_t srcStride = 0;
+    uint64_t rowBytes = 0;
+
+    // The bytes a decoder needs: the last row may lack its padding; some writers leave it out.
+    uint64_t Needed() const
+    {
+        return bitsOffset + srcStride * (static_cast<uint64_t>(height) - 1) + rowBytes;
+    }
+    // The bytes the header declares: every row with its padding.
+    uint64_t Extent() const { return bitsOffset + srcStride * static_cast<uint64_t>(height); }
+};
+
+// 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has.
+// p holds at least the 40 header bytes.
+int ReadLayout(const uchar* p, DibLayout& out)
+{
+    DibLayout l;
+    const int32_t width = static_cast<int32_t>(U32(p + 4));
+    const int32_t rawHeight = static_cast<int32_t>(U32(p + 8));
+    l.bits = GetPackedDibBitCount(p);
+    l.compression = U32(p + 16);
+    if (l.compression == kBiRgb) {
+        if (l.bits != 8 && l.bits != 16 && l.bits != 24 && l.bits != 32) return -8;
+    } else if (l.compression == kBiBitfields) {
+        if (l.bits != 16 && l.bits != 32) return -8;
+    } else {
+        return -8;
+    }
+    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN) return -6;
+    // A negative height marks rows stored top-down.
+    l.topDown = rawHeight < 0;
+    l.width = width;
+    l.height = l.topDown ? -rawHeight : rawHeight;
+    // A table may hold more entries than 8-bit pixels can name (colours used above 256): the rows
+    // still follow the whole table, and the entries past 256 are never used.
+    l.colours = GetPackedDibColorCount(p);
+    l.bitsOffset = kInfoHeaderSize + static_cast<uint64_t>(l.colours) * 4 +
+                   (l.compression == kBiBitfields ? 12 : 0);
+    l.srcStride = (static_cast<uint64_t>(l.bits) * l.width + 31) / 32 * 4;
+    l.rowBytes = (static_cast<uint64_t>(l.bits) * l.width + 7) / 8;
+    out = l;
+    return 0;
+}
+
 }  // namespace
 
 int IsBmpExtension(const char* path)
@@ -105,14 +159,28 @@ int FDib::LoadBmpStream(FILE* file)
     uchar fileHeader[14];
     if (std::fread(fileHeader, 1, 14, file) != 14) return -6;
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return -6;
-    // The packed DIB is exactly what follows the file header, so the decoder's size checks see a
-    // truncated file as truncated. The file header's offset field is not needed: the rows follow
-    // the colour table.
-    const size_t rest = static_cast<size_t>(length) - 14;
-    std::unique_ptr<uchar[]> dib(new (std::nothrow) uchar[rest + 1]);
+    // The packed DIB is what follows the file header, read only as far as its header says the
+    // picture reaches: whatever a file carries after its rows is neither read nor held, and a
+    // file too short for its rows is refused unread (the last row may lack its padding). The file
+    // header's offset field is not needed: the rows follow the colour table.
+    const uint64_t rest = static_cast<uint64_t>(length) - 14;
+    uchar header[kInfoHeaderSize];
+    const size_t headerBytes = static_cast<size_t>(std::min<uint64_t>(rest, kInfoHeaderSize));
+    if (std::fread(header, 1, headerBytes, file) != headerBytes) return -6;
+    // A header the decoder refuses by itself needs nothing after it.
+    uint64_t wanted = headerBytes;
+    DibLayout layout;
+    if (headerBytes == kInfoHeaderSize && U32(header) == kInfoHeaderSize &&
+        ReadLayout(header, layout) == 0) {
+        if (layout.Needed() > rest) return -6;
+        wanted = std::min(layout.Extent(), rest);
+    }
+    std::unique_ptr<uchar[]> dib(new (std::nothrow) uchar[static_cast<size_t>(wanted) + 1]);
     if (!dib) return -2;
-    if (std::fread(dib.get(), 1, rest, file) != rest) return -6;
-    return FromPackedDibBytes(dib.get(), rest);
+    std::memcpy(dib.get(), header, headerBytes);
+    const size_t more = static_cast<size_t>(wanted) - headerBytes;
+    if (std::fread(dib.get() + headerBytes, 1, more, file) != more) return -6;
+    return FromPackedDibBytes(dib.get(), static_cast<size_t>(wanted));
 }
 
 int FDib::FromPackedDibBytes(const void* dib, size_t size)
@@ -122,40 +190,18 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
     if (U32(p) != kInfoHeaderSize) return -8;
     if (size < kInfoHeaderSize) return -6;
 
-    const int32_t width = static_cast<int32_t>(U32(p + 4));
-    const int32_t rawHeight = static_cast<int32_t>(U32(p + 8));
-    const int bits = GetPackedDibBitCount(p);
-    const uint32_t compression = U32(p + 16);
-
-    if (compression == kBiRgb) {
-        if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return -8;
-    } else if (compression == kBiBitfields) {
-        if (bits != 16 && bits != 32) return -8;
-    } else {
-        return -8;
-    }
-    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN) return -6;
-    // A negative height marks rows stored top-down.
-    const bool topDown = rawHeight < 0;
-    const int height = topDown ? -rawHeight : rawHeight;
-
-    // Every size below is checked against what the block holds before anything is allocated.
-    // A table may hold more entries than 8-bit pixels can name (colours used above 256): the rows
-    // still follow the whole table, and the entries past 256 are never used.
-    const int64_t colours = GetPackedDibColorCount(p);
-    const int paletteEntries = static_cast<int>(std::min<int64_t>(colours, 256));
-    const uint64_t bitsOffset = kInfoHeaderSize + static_cast<uint64_t>(colours) * 4 +
-                                (compression == kBiBitfields ? 12 : 0);
-    if (bitsOffset > size) return -6;
+    DibLayout l;
+    if (const int rc = ReadLayout(p, l)) return rc;
+    // Every size is checked against what the block holds before anything is allocated.
+    if (l.bitsOffset > size || l.Needed() > size) return -6;
+    const int width = l.width, height = l.height, bits = l.bits;
+    const bool topDown = l.topDown;
+    const uint64_t bitsOffset = l.bitsOffset, srcStride = l.srcStride;
     const uint64_t available = size - bitsOffset;
-    const uint64_t srcStride = (static_cast<uint64_t>(bits) * width + 31) / 32 * 4;
-    const uint64_t rowBytes = (static_cast<uint64_t>(bits) * width + 7) / 8;
-    // The last row may lack its padding; some writers leave it out.
-    const uint64_t needed = srcStride * (static_cast<uint64_t>(height) - 1) + rowBytes;
-    if (needed > available) return -6;
+    const int paletteEntries = static_cast<int>(std::min<int64_t>(l.colours, 256));
 
     Layout16 layout = Layout16::k555;
-    if (bits == 16 && compression == kBiBitfields) {
+    if (bits == 16 && l.compression == kBiBitfields) {
         const uint32_t red = U32(p + 40) & 0xffff, green = U32(p + 44) & 0xffff,
                        blue = U32(p + 48) & 0xffff;
         if (red == 0x7c00 && green == 0x03e0 && blue == 0x001f)

@@ -139,6 +139,9 @@ public:
     static uint64_t GetMemoryBudget();
 
 private:
+    // The mesh file's records from in, then the part's; Load and LoadFromBytes in one.
+    int Read(FZPart& part, FByteReader& in);
+
     std::vector<FZMeshTriangle> triangles;
     std::vector<FZMeshEdge> edges;
     std::vector<FZMeshVertex> vertices;

@@ -1,6 +1,6 @@
-// The mesh file and the text listing of FZPolygonMesh. A mesh file comes from outside: it is read
-// whole into memory and decoded through one checked reader into new arrays and a new part, which
-// replace the caller's only when every count, index and value has passed.
+// The mesh file and the text listing of FZPolygonMesh. A mesh file comes from outside: it is
+// decoded through one checked reader into new arrays and a new part, which replace the caller's
+// only when every count, index and value has passed.
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -147,29 +147,25 @@ int FZPolygonMesh::Load(FZPart& part, const char* path)
 {
     FILE* f = OpenRegularFile(path);
     if (!f) return -5;
-    std::vector<uint8_t> bytes;
-    int rc = 0;
-    if (std::fseek(f, 0, SEEK_END) != 0) rc = -6;
-    const long size = rc == 0 ? std::ftell(f) : -1;
-    if (rc == 0 && (size < 0 || std::fseek(f, 0, SEEK_SET) != 0)) rc = -6;
-    if (rc == 0 && static_cast<uint64_t>(size) > GetMemoryBudget()) rc = -2;
-    if (rc == 0) {
-        try {
-            bytes.resize(static_cast<size_t>(size));
-        } catch (const std::bad_alloc&) {
-            rc = -2;
-        }
+    // Read straight from the file: the counts are weighed against its length, and nothing past
+    // the records they declare is ever read or held.
+    int rc;
+    {
+        FByteReader in(f);
+        rc = Read(part, in);
     }
-    if (rc == 0 && !bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
-        rc = -6;
     std::fclose(f);
-    if (rc != 0) return rc;
-    return LoadFromBytes(part, bytes.data(), bytes.size());
+    return rc;
 }
 
 int FZPolygonMesh::LoadFromBytes(FZPart& part, const uint8_t* data, size_t size)
 {
     FByteReader in(data, size);
+    return Read(part, in);
+}
+
+int FZPolygonMesh::Read(FZPart& part, FByteReader& in)
+{
     std::vector<FZMeshTriangle> newTriangles;
     std::vector<FZMeshEdge> newEdges;
     std::vector<FZMeshVertex> newVertices;
@@ -177,6 +173,8 @@ int FZPolygonMesh::LoadFromBytes(FZPart& part, const uint8_t* data, size_t size)
     int rc = 0;
     int32_t nT = 0, nE = 0, nV = 0, nS = 0;
     if ((rc = ReadCount(in, kTriangleBytes, nT))) return rc;
+    // The arrays stay within the effects' work budget, whatever the file's length allows.
+    if (static_cast<uint64_t>(nT) * sizeof(FZMeshTriangle) > GetMemoryBudget()) return -2;
     try {
         newTriangles.resize(static_cast<size_t>(nT));
     } catch (const std::bad_alloc&) {
@@ -196,6 +194,7 @@ int FZPolygonMesh::LoadFromBytes(FZPart& part, const uint8_t* data, size_t size)
         t.edge2 = v[6];
     }
     if ((rc = ReadCount(in, kEdgeBytes, nE))) return rc;
+    if (static_cast<uint64_t>(nE) * sizeof(FZMeshEdge) > GetMemoryBudget()) return -2;
     try {
         newEdges.resize(static_cast<size_t>(nE));
     } catch (const std::bad_alloc&) {
@@ -214,6 +213,7 @@ int FZPolygonMesh::LoadFromBytes(FZPart& part, const uint8_t* data, size_t size)
         e.restLength = rest;
     }
     if ((rc = ReadCount(in, kVertexBytes, nV))) return rc;
+    if (static_cast<uint64_t>(nV) * sizeof(FZMeshVertex) > GetMemoryBudget()) return -2;
     if ((rc = ReadVertices(in, newVertices, nV))) return rc;
     if ((rc = ReadCount(in, 4 + kVertexBytes * static_cast<size_t>(nV), nS))) return rc;
     // Each snapshot is a full copy of the vertices: bound the total before taking it.

@@ -14,6 +14,7 @@
 
 #include "FDib.h"
 #include "PackedDib.h"
+#include "ReaderCost.h"
 
 namespace {
 
@@ -539,6 +540,57 @@ TEST_F(FDibFileIoTest, FailedSaveKeepsTheOlderFile)
     ASSERT_EQ(d.SaveBmp(path.c_str()), 0);
     EXPECT_EQ(ReadFile(path).size(), 14u + 40 + 48);
     EXPECT_EQ(List().size(), 2u);
+}
+
+// A file costs what its header declares: whatever follows the rows, here 3 GB that take no room on
+// the disk, is neither read nor held, and the picture reads as it does without it. A header that
+// declares more rows than the file holds is refused without reading the file. (A reader of the
+// whole file would hold the 3 GB, and take seconds to read them.)
+TEST_F(FDibFileIoTest, BytesAfterTheDeclaredRowsAreNeverRead)
+{
+    using namespace reader_cost;
+    struct Case {
+        const char* name;  // a corpus file, or what the file stands for
+        Bytes file;
+        int rc;
+        int width, height;
+    };
+    auto corpus = [](const char* name) { return ReadFile(kData + name + ".bmp"); };
+    const Case cases[] = {
+        {"rgb24_7x5", corpus("rgb24_7x5"), 0, 7, 5},
+        {"pal8_20x13", corpus("pal8_20x13"), 0, 20, 13},
+        {"argb32_9x6", corpus("argb32_9x6"), 0, 9, 6},
+        {"rows beyond the file", AsFile(Cat(Header(30000, 40000, 24), Bytes(64))), -6, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.file.size(), 54u);
+        const std::string path = dir + "tail.bmp";
+        WriteFile(path, c.file);
+        ASSERT_TRUE(AppendSparseTail(path, 3 * kGiB));
+        FDib d = Sentinel();
+        int rc = 1;
+        const CallCost cost = MeasureCall([&] { rc = d.LoadBmp(path.c_str()); });
+        unlink(path.c_str());
+        ASSERT_TRUE(cost.measured) << "the resident peak cannot be read here";
+        EXPECT_LT(cost.peakRise, 256 * kMiB);
+        EXPECT_LT(cost.seconds, 10.0);
+        ASSERT_EQ(rc, c.rc);
+        if (rc != 0) {
+            ExpectSentinel(d);
+            continue;
+        }
+        ASSERT_EQ(d.GetWidth(), c.width);
+        ASSERT_EQ(d.GetHeight(), c.height);
+        ASSERT_EQ(d.ConvertTo24Bit(), 0);
+        const Bytes ref = ReadFile(kData + c.name + ".rgb");
+        ASSERT_EQ(ref.size(), static_cast<size_t>(c.width * c.height * 3));
+        for (int y = 0; y < c.height && !HasFailure(); ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uchar* p = &ref[3 * ((c.height - 1 - y) * c.width + x)];
+                ExpectPixel(d, x, y, p[0], p[1], p[2]);
+            }
+    }
 }
 
 }  // namespace

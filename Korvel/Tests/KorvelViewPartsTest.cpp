@@ -13,8 +13,10 @@
 #include "FZLight.h"
 #include "FZShadow.h"
 #include "KorvelIds.h"
+#include "ReaderCost.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -159,6 +161,29 @@ TEST_F(KorvelViewPartsTest, ABmpFileBecomesTheSelectedTopPartTrimmedToItsContent
     EXPECT_EQ(view->modified, 1);
     EXPECT_TRUE(LastStatusIsTheEnd());
     ASSERT_EQ(files.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// A picture file followed by 3 GB (that take no room on the disk) makes the same part as the
+// picture alone, and the program neither reads nor holds those bytes.
+TEST_F(KorvelViewPartsTest, BytesAfterAPicturesRowsCostNothing)
+{
+    using namespace reader_cost;
+    WriteBmp("tailed.bmp", 40, 30);
+    ASSERT_TRUE(AppendSparseTail(PathOf("tailed.bmp"), 3 * kGiB));
+    files.Answer("tailed.bmp");
+    bool ran = false;
+    const CallCost cost = MeasureCall([&] { ran = Command(ID_PART_NEW_FROM_IMAGE); });
+    std::remove(PathOf("tailed.bmp").c_str());
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(cost.measured) << "the resident peak cannot be read here";
+    EXPECT_LT(cost.peakRise, 256 * kMiB);
+    EXPECT_LT(cost.seconds, 10.0);
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    int x = 0, y = 0, w = 0, h = 0;
+    Part(1).GetPos(x, y);
+    Part(1).GetSize(w, h);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{-2, 448, 44, 34}));
     EXPECT_TRUE(boxes.Shown().empty());
 }
 

@@ -31,6 +31,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -257,6 +258,76 @@ TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShe
     ASSERT_EQ(boxes.Shown().size(), boxesBefore + 1) << "no opener is a failure to report";
     QTest::qWait(300);
     EXPECT_FALSE(fs::exists(fs::path(dir) / "planted-ran"));
+}
+
+// The programs a desktop's opener starts by name to do its work, planted in the folder the program
+// was started in: an empty entry of the search path means that folder.
+const char* const kOpenerHelpers[] = {"gio",      "which",    "dbus-send", "xdg-mime",
+                                      "kde-open", "kde-open5", "exo-open", "mimeopen",
+                                      "gvfs-open", "xdg-open"};
+
+// With an empty entry in the search path, neither the help command's opener nor the about box's
+// home-page opener runs any program from the current folder: a stand-in opener in the system's
+// folder runs its helpers by name, as the desktop's does, and only the system's ones may answer.
+TEST_F(KorvelViewSheetTest, OpenersRunNoProgramFromTheCurrentFolder)
+{
+    namespace fs = std::filesystem;
+    for (const char* name : kOpenerHelpers) {
+        const fs::path planted = fs::path(dir) / name;
+        std::ofstream(planted) << "#!/bin/sh\ntouch \"" << dir << "/ran-" << name << "\"\n";
+        fs::permissions(planted, fs::perms::owner_all);
+    }
+    const fs::path system = fs::path(dir) / "system";
+    const fs::path noted = fs::path(dir) / "opener-path";
+    std::string helpers;
+    for (const char* name : kOpenerHelpers)
+        if (std::string(name) != "xdg-open") helpers += std::string(name) + " ";
+    WriteOpener(system, "for h in " + helpers +
+                            "; do \"$h\" --version </dev/null >/dev/null 2>&1; done\n" +
+                            "printf '%s\\n' \"$PATH\" > \"" + noted.string() + ".part\" && mv \"" +
+                            noted.string() + ".part\" \"" + noted.string() + "\"\n");
+    ProgramFoldersScope folders({system.string()});
+    char here[4096];
+    ASSERT_NE(GetCurrentDirectoryA(sizeof here, here), 0u);
+    ASSERT_EQ(fs::canonical(here), fs::canonical(dir)) << "the program runs in the planted folder";
+
+    const struct {
+        const char* what;
+        std::function<bool()> choose;
+    } cases[] = {
+        {"help, manual", [&] { return Command(ID_HELP_MANUAL); }},
+        {"about box, home page",
+         [&] {
+             ModalScript modal;
+             modal.Answer([](CDialog& about) {
+                 ClickAtCentre(about.GetDlgItem(IDC_HOMEPAGE));
+                 return IDOK;
+             });
+             return Command(ID_APP_ABOUT);
+         }},
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    auto marker = [&](const char* name) { return fs::path(dir) / ("ran-" + std::string(name)); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(noted);
+        for (const char* name : kOpenerHelpers) fs::remove(marker(name));
+        setenv("PATH", ":/usr/bin:/bin", 1);
+        SetProgramDirectory(KORVEL_PROGRAM_DIR);
+        const bool ran = c.choose();
+        SetProgramDirectory(dir);
+        setenv("PATH", path.c_str(), 1);
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(noted); }, 10000))
+            << "the opener never ran";
+        std::ifstream in(noted);
+        std::string openerPath;
+        std::getline(in, openerPath);
+        EXPECT_EQ(openerPath, "/usr/bin:/bin");
+        for (const char* name : kOpenerHelpers)
+            EXPECT_FALSE(fs::exists(marker(name))) << name << " ran";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->opener_.process == nullptr; }, 10000));
 }
 
 std::string DecodeFileAddress(const std::string& address)

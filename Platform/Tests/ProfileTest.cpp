@@ -3,18 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "FileReplace.h"
 
 extern char** environ;
 
@@ -36,20 +50,36 @@ protected:
         std::remove((m_path + ".lock").c_str());
     }
 
+    // Starts the writer program on file with the arguments that follow the file's path, with
+    // variables added to the environment; its process id, or 0 when it could not be started.
+    static pid_t StartWriter(const std::string& file, const std::vector<std::string>& run,
+                             const std::vector<std::string>& variables = {})
+    {
+        const std::string writer = KORVEL_PROFILE_WRITER;
+        std::vector<std::string> args = {writer, file};
+        args.insert(args.end(), run.begin(), run.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> environment = variables;
+        for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+            return 0;
+        return pid;
+    }
+
     // Runs the writer program once per argument list (after the file's path), all at once, and
     // waits until each has ended well.
     void RunWritersAtOnce(const std::vector<std::vector<std::string>>& runs)
     {
-        const std::string writer = KORVEL_PROFILE_WRITER;
         std::vector<pid_t> children;
         for (const std::vector<std::string>& run : runs) {
-            std::vector<std::string> args = {writer, m_path};
-            args.insert(args.end(), run.begin(), run.end());
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            pid_t pid = 0;
-            ASSERT_EQ(posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+            const pid_t pid = StartWriter(m_path, run);
+            ASSERT_NE(pid, 0);
             children.push_back(pid);
         }
         for (pid_t pid : children) {
@@ -379,6 +409,266 @@ TEST_F(ProfileTest, TwoProgramsWritingAtOnceLoseNoKey)
         }
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(String("Other", "Keep"), "1");
+}
+
+// A folder of a test's own, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char name[] = "/tmp/korvel-profile-dir-XXXXXX";
+        if (mkdtemp(name)) m_path = name;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const { return m_path; }
+    // Every name in the folder and its sub folders, relative to the folder, sorted.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(m_path))
+            names.push_back(e.path().lexically_relative(m_path).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string m_path;
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A settings file reached through a symbolic link is written where the link leads, and the link
+// stays a link, as a document save keeps it. The lock is taken beside that file, so that programs
+// reaching it by different names share it.
+TEST(ProfileLinkTest, AWriteGoesThroughTheLinkToItsTarget)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, where it leads
+        bool targetExists;
+        std::vector<std::string> names;  // the folder's names after the write
+    };
+    const std::string kTarget = "real/settings.ini";
+    const Case cases[] = {
+        {"relative link", {{"link.ini", "real/settings.ini"}}, true,
+         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
+        {"absolute link", {{"link.ini", "/"}}, true,
+         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
+        {"chain of two links", {{"link.ini", "second.ini"}, {"second.ini", "real/settings.ini"}},
+         true, {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock", "second.ini"}},
+        {"link to a file not made yet", {{"link.ini", "real/settings.ini"}}, false,
+         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ASSERT_FALSE(folder.Path().empty());
+        std::filesystem::create_directory(folder.Path("real"));
+        if (c.targetExists)
+            std::ofstream(folder.Path(kTarget), std::ios::binary) << "[Main]\r\nA=1\r\n";
+        for (const auto& [name, leads] : c.links) {
+            // "/" stands for the target's absolute path.
+            const std::string to = leads == "/" ? folder.Path(kTarget) : leads;
+            ASSERT_EQ(symlink(to.c_str(), folder.Path(name).c_str()), 0);
+        }
+        const std::string link = folder.Path("link.ini");
+        ASSERT_TRUE(WritePrivateProfileStringA("Main", "B", "2", link.c_str()));
+        EXPECT_EQ(ReadBytes(folder.Path(kTarget)),
+                  c.targetExists ? "[Main]\r\nA=1\r\nB=2\r\n" : "[Main]\r\nB=2\r\n");
+        for (const auto& [name, leads] : c.links) {
+            struct stat info;
+            ASSERT_EQ(lstat(folder.Path(name).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << name << " is no longer a link";
+        }
+        char out[16];
+        GetPrivateProfileStringA("Main", "B", "", out, sizeof out, link.c_str());
+        EXPECT_STREQ(out, "2");
+        // No temporary file is left, and no lock file beside the link.
+        EXPECT_EQ(folder.Names(), c.names);
+    }
+}
+
+// A settings file its owner made read-only is left as it is, whoever runs the program: both kinds
+// of write say they failed, and the file keeps its bytes, its mode and its identity.
+TEST_F(ProfileTest, AReadOnlySettingsFileIsLeftAsItIs)
+{
+    const std::string original = "[Main]\r\nA=1\r\n";
+    for (mode_t mode : {0444, 0400, 0550}) {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(mode));
+        SCOPED_TRACE(octal);
+        Write(original);
+        ASSERT_EQ(chmod(m_path.c_str(), mode), 0);
+        struct stat before;
+        ASSERT_EQ(stat(m_path.c_str(), &before), 0);
+        EXPECT_FALSE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
+        EXPECT_FALSE(WritePrivateProfileStringA("New", "B", "3", m_path.c_str()));
+        EXPECT_FALSE(WritePrivateProfileSectionA("Main", "C=4\0", m_path.c_str()));
+        struct stat after;
+        ASSERT_EQ(stat(m_path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, mode);
+        EXPECT_EQ(Read(), original);
+        EXPECT_EQ(String("Main", "A"), "1");
+        ASSERT_EQ(chmod(m_path.c_str(), 0600), 0);
+    }
+    // Writable again, it is written again.
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
+    EXPECT_EQ(String("Main", "A"), "2");
+}
+
+// A second program stopped (SIGSTOP) while it holds the settings lock. A write waits for it a
+// while and goes through when it goes on meanwhile; when it stays stopped, the write gives up
+// after a few seconds and leaves the file as it was, and later writes give up at once until the
+// program has let go.
+TEST_F(ProfileTest, AStoppedHolderOfTheLockDelaysAWriteOnlyAWhile)
+{
+    Write("[Main]\r\nA=1\r\n");
+    auto startStoppedHolder = [this](const char* key) -> pid_t {
+        const pid_t pid = StartWriter(m_path, {"Main", key, "7"});
+        if (pid == 0) return 0;
+        int status = 0;
+        if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return 0;
+        return pid;
+    };
+    auto endedWell = [](pid_t pid) {
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+
+    // Going on after a short stop: the write waited for it.
+    pid_t holder = startStoppedHolder("!First");
+    ASSERT_NE(holder, 0);
+    std::thread resume([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(holder, SIGCONT);
+    });
+    EXPECT_TRUE(WritePrivateProfileStringA("Main", "B", "2", m_path.c_str()));
+    resume.join();
+    EXPECT_TRUE(endedWell(holder));
+    EXPECT_EQ(String("Main", "First"), "7");
+    EXPECT_EQ(String("Main", "B"), "2");
+
+    // Staying stopped: the write is skipped. A write that never comes back would freeze the
+    // window thread; the holder is killed then, so that the test itself ends.
+    const std::string before = Read();
+    holder = startStoppedHolder("!Second");
+    ASSERT_NE(holder, 0);
+    auto write = std::async(std::launch::async, [this] {
+        return WritePrivateProfileStringA("Main", "C", "3", m_path.c_str());
+    });
+    if (write.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        kill(holder, SIGKILL);
+        ADD_FAILURE() << "the write waited for the stopped holder without end";
+    }
+    EXPECT_FALSE(write.get());
+    EXPECT_FALSE(WritePrivateProfileSectionA("Other", "k=v\0", m_path.c_str()));
+    EXPECT_FALSE(ProfileWriteLock(m_path.c_str()).Held());
+    EXPECT_EQ(Read(), before);
+
+    // Once the holder has gone on and ended, writes go through again.
+    ASSERT_EQ(kill(holder, SIGCONT), 0);
+    EXPECT_TRUE(endedWell(holder));
+    EXPECT_EQ(String("Main", "Second"), "7");
+    bool written = false;
+    for (int i = 0; i < 200 && !written; ++i) {
+        written = WritePrivateProfileStringA("Main", "C", "3", m_path.c_str());
+        if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(String("Main", "C"), "3");
+    EXPECT_EQ(String("Main", "A"), "1");
+}
+
+// In a folder shared by two users, the lock file the first one's program made (readable, not
+// writable, for the second) does not stop the second one's writes. Run as root, the second program
+// becomes another user; otherwise a lock file without write permission stands for another user's.
+TEST_F(ProfileTest, AnotherUsersLockFileDoesNotStopAWrite)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+    const std::string file = folder.Path("settings.ini");
+    ASSERT_TRUE(WritePrivateProfileStringA("Main", "First", "1", file.c_str()));
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(chmod((file + ".lock").c_str(), 0444), 0);
+    std::vector<std::string> variables;
+    if (geteuid() == 0) variables.push_back("KORVEL_PROFILE_WRITER_UID=65534");
+    const pid_t pid = StartWriter(file, {"Main", "second", "3"}, variables);
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second user's writes failed";
+    char out[16];
+    for (const char* key : {"First", "second0", "second1", "second2"}) {
+        GetPrivateProfileStringA("Main", key, "missing", out, sizeof out, file.c_str());
+        EXPECT_STRNE(out, "missing") << key;
+    }
+}
+
+// Makes the calling thread's flock calls fail as on a file system without locks (a network share
+// without its lock service); other threads are untouched. False when the system offers no filter.
+bool RefuseLocksOnThisThread()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where locks are refused, an attempt at a replacement file removes the file it made and says
+// why; a settings write there fails without leaving a temporary file either.
+TEST(FileReplaceTest, AReplacementThatCannotBeLockedLeavesNoFile)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string target = folder.Path("doc.kv");
+    std::ofstream(target, std::ios::binary) << "old";
+    bool filtered = false;
+    int result = 0, error = 0;
+    BOOL written = TRUE;
+    std::thread([&] {
+        filtered = RefuseLocksOnThisThread();
+        if (!filtered) return;
+        std::string temporary;
+        result = CreateReplacementFile(target, &temporary);
+        error = errno;
+        written = WritePrivateProfileStringA("Main", "A", "1", folder.Path("settings.ini").c_str());
+    }).join();
+    ASSERT_TRUE(filtered) << "no system-call filter to refuse locks with";
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(error, ENOLCK);
+    EXPECT_FALSE(written);
+    const std::vector<std::string> names = folder.Names();
+    for (const std::string& name : names)
+        EXPECT_TRUE(name == "doc.kv" || name == "settings.ini.lock") << name << " was left behind";
+    EXPECT_EQ(ReadBytes(target), "old");
+    // Where locks work, the same folder takes a replacement.
+    std::string temporary;
+    const int fd = CreateReplacementFile(target, &temporary);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::remove(temporary.c_str());
 }
 
 TEST(ClockTest, ClocksAdvanceAndExecutableIsFound)

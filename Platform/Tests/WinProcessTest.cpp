@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -171,6 +173,100 @@ TEST_F(WinProcessTest, TheExitCodeIsReadOnceTheProgramHasEnded)
         EXPECT_TRUE(CloseHandle(info.hProcess));
         EXPECT_FALSE(GetExitCodeProcess(info.hProcess, &code));
         fs::remove(gate);
+    }
+}
+
+TEST(SafeSearchPathTest, KeepsTheAbsoluteFoldersInTheirOrder)
+{
+    const std::string system = "/usr/local/bin:/usr/bin:/bin";
+    const struct {
+        const char* path;
+        std::string safe;
+    } cases[] = {
+        {":/usr/bin:/bin", "/usr/bin:/bin"},
+        {"/usr/bin:/bin:", "/usr/bin:/bin"},
+        {"/usr/bin::/bin", "/usr/bin:/bin"},
+        {"rel:/opt/tools/bin:.:./x:../y:/bin", "/opt/tools/bin:/bin"},
+        {"/a folder/with spaces:/bin", "/a folder/with spaces:/bin"},
+        {"/bin", "/bin"},
+        {"", system},
+        {":", system},
+        {".:rel::", system},
+        {nullptr, system},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeSearchPath(c.path), c.safe) << (c.path ? c.path : "(no search path)");
+}
+
+// The search path and the current folder of this process, set for one test.
+class SearchPathScope {
+public:
+    SearchPathScope(const char* path, const std::string& folder)
+    {
+        const char* saved = std::getenv("PATH");
+        m_hadPath = saved != nullptr;
+        if (saved) m_path = saved;
+        char here[4096];
+        if (getcwd(here, sizeof here)) m_folder = here;
+        setenv("PATH", path, 1);
+        m_changed = chdir(folder.c_str()) == 0;
+    }
+    ~SearchPathScope()
+    {
+        if (m_hadPath)
+            setenv("PATH", m_path.c_str(), 1);
+        else
+            unsetenv("PATH");
+        if (!m_folder.empty() && chdir(m_folder.c_str()) != 0) std::abort();
+    }
+    bool Changed() const { return m_changed; }
+
+private:
+    bool m_hadPath = false;
+    bool m_changed = false;
+    std::string m_path;
+    std::string m_folder;
+};
+
+// With an empty or a relative entry in the search path, a program planted in the current folder
+// (or in the relative one) runs neither when it is started by name nor when a started program
+// starts it by name: the started program's search path holds the absolute folders only, whether
+// it inherits this process's environment or is given one.
+TEST_F(WinProcessTest, ProgramsPlantedInTheCurrentFolderNeverRun)
+{
+    fs::create_directories(Path("rel"));
+    for (const std::string& planted : {Path("korvel-planted"), Path("rel/korvel-planted")}) {
+        std::ofstream(planted) << "#!/bin/sh\ntouch " << Path("planted-ran") << "\n";
+        fs::permissions(planted, fs::perms::owner_all);
+    }
+    SearchPathScope scope(":rel:/usr/bin:/bin", m_dir);
+    ASSERT_TRUE(scope.Changed());
+
+    EXPECT_FALSE(Start("korvel-planted"));
+    const struct {
+        const char* what;
+        std::string environment;  // a block, or empty for this process's own
+        std::string path;         // the search path the started program sees
+    } cases[] = {
+        {"inherited", "", "/usr/bin:/bin"},
+        {"given", std::string("PATH=.:/bin::rel") + '\0' + "KORVEL_PROBE=1" + '\0' + '\0', "/bin"},
+        {"given without one", std::string("KORVEL_PROBE=1") + '\0' + '\0', "/usr/bin:/bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Path("path"));
+        // The test asks for a shell here, to start the planted program by name as a desktop
+        // helper would.
+        const std::string line =
+            "sh -c \"korvel-planted; echo $PATH > path.tmp && mv path.tmp path\"";
+        char* block = c.environment.empty() ? nullptr : const_cast<char*>(c.environment.data());
+        ASSERT_TRUE(Start(line, m_dir.c_str(), block));
+        ASSERT_TRUE(AwaitFile(Path("path")));
+        std::ifstream in(Path("path"));
+        std::string seen;
+        std::getline(in, seen);
+        EXPECT_EQ(seen, c.path);
+        EXPECT_FALSE(fs::exists(Path("planted-ran")));
     }
 }
 

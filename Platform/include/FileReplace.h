@@ -23,6 +23,11 @@ int CreateReplacementFile(const std::string& target, std::string* temporary);
 // of this user, named as CreateReplacementFile names them for target, whose lock nobody holds.
 void RemoveAbandonedReplacements(const std::string& target);
 
+// The file that writing to path replaces: path itself, or the file at the end of its chain of
+// symbolic links, so that a write replaces the file a link points to and keeps the link. A link to
+// a file that does not exist yet gives the path the link names.
+std::string ResolveLinks(const std::string& path);
+
 // True when name (a bare file name) is one that CreateReplacementFile gives a temporary file of a
 // target named base.
 bool IsReplacementName(const std::string& name, const std::string& base);

@@ -17,7 +17,10 @@ DWORD GetModuleFileNameA(void* module, char* buffer, DWORD size);
 std::string GetExecutableDirectory();
 
 // Private-profile files: case-insensitive sections and keys, the default when missing, a leading
-// sign and digits for integers, values updated in place and new sections appended.
+// sign and digits for integers, values updated in place and new sections appended. A write goes
+// to the file a symbolic link leads to, and fails (FALSE), leaving the file as it is, when the file
+// is read-only or not this user's to write, or when another program has held the settings lock
+// for a few seconds.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR out,
                                DWORD size, LPCSTR file);
@@ -29,7 +32,8 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR file);
 
 // Holds the settings lock of file while alive, for a read-merge-write of several keys: the reads
 // then see no other program's write, the profile writes this thread makes to file meanwhile go
-// through, and other programs' writes wait until it ends.
+// through, and other programs' writes wait until it ends (a few seconds at most; then they give
+// up). Held is false when another program has held the lock that long.
 class ProfileWriteLock {
 public:
     explicit ProfileWriteLock(const char* file);

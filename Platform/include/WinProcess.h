@@ -51,8 +51,10 @@ struct PROCESS_INFORMATION {
 typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 
 // Starts a program. The command line is split into words (see SplitCommandLineA); the program is
-// applicationName when given, else the first word, looked up on the search path when it has no
-// "/". The environment block ("NAME=value\0...\0\0") and the current directory are optional.
+// applicationName when given, else the first word, looked up in the folders of SafeSearchPath of
+// the search path when it has no "/". The environment block ("NAME=value\0...\0\0", this
+// process's own when null) and the current directory are optional; either way the program's
+// search path is SafeSearchPath of the one it would have had.
 // Handle inheritance, creation flags and the show command have no meaning here and are ignored.
 // TRUE and the process and thread handles (release both with CloseHandle); FALSE when the program
 // cannot be started.
@@ -61,6 +63,11 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
                     BOOL inheritHandles, DWORD creationFlags, void* environment,
                     LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation);
+
+// The search path a started program gets: the absolute folders of path, in their order. An empty
+// or relative entry would make a program, and every program it starts by name, look in whatever
+// folder is current. "/usr/local/bin:/usr/bin:/bin" when path is null or names no absolute folder.
+std::string SafeSearchPath(const char* path);
 
 // Returns 0 at once for a running or finished process started here (there is no input queue to
 // wait for), WAIT_FAILED for an unknown handle.

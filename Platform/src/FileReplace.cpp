@@ -22,6 +22,8 @@ constexpr char kMark[] = ".~save-";
 constexpr size_t kMarkLength = sizeof kMark - 1;
 constexpr size_t kDigits = 16;
 constexpr size_t kSuffixLength = kMarkLength + kDigits;
+// Symbolic links followed before giving up, as the system does for a path.
+constexpr int kMaxLinks = 40;
 
 // The target's part of a temporary name, shortened so that the whole name fits the 255 bytes a
 // name may have.
@@ -121,14 +123,52 @@ int CreateReplacementFile(const std::string& target, std::string* temporary)
         }
         // Between the creation and the lock a clean-up elsewhere may have taken the lock and
         // removed the file: the file is kept only when the name still leads to the locked file.
+        int locked;
+        do {
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        const int lockError = locked == 0 ? 0 : errno;
         struct stat held, named;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && SameFile(held, named)) {
+        if (locked == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            SameFile(held, named)) {
             if (temporary) *temporary = path;
             return fd;
         }
+        if (locked != 0 && lockError != EWOULDBLOCK) {
+            // The folder's file system refuses locks (a network share without a lock service,
+            // say): no attempt can succeed, and no clean-up could ever take the file, so this
+            // attempt removes its own file, as long as the name still leads to it.
+            if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                SameFile(held, named))
+                ::unlink(path.c_str());
+            ::close(fd);
+            errno = lockError;
+            return -1;
+        }
+        // Busy: a clean-up holds the file and removes it.
         ::close(fd);
     }
     errno = EEXIST;
     return -1;
+}
+
+std::string ResolveLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(current.c_str(), target, sizeof target - 1);
+        if (n <= 0) return current;
+        target[n] = '\0';
+        if (target[0] == '/') {
+            current = target;
+        } else {
+            const size_t slash = current.rfind('/');
+            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) +
+                      target;
+        }
+    }
+    return current;
 }

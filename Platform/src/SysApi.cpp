@@ -1,6 +1,6 @@
 // Clocks, the executable's path and the private-profile functions. Several programs share the
 // settings files beside the executable: every write is a locked read-modify-write that replaces
-// the file through a uniquely named temporary file.
+// the file (the file its symbolic links lead to) through a uniquely named temporary file.
 #include "SysApi.h"
 
 #include "FileReplace.h"
@@ -14,11 +14,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -212,15 +214,67 @@ bool WouldChangeStructure(const char* section, const char* key, const char* valu
     return false;
 }
 
-// The lock file beside a settings file, held for the whole read-modify-write so that two
-// programs writing the same file never lose each other's keys. The lock file stays: a program
-// waiting for it holds it open, and a new file of the same name would let a later program write
-// alongside it. A program of an older build removes it after its write; one that was waiting then
-// holds a file that is gone, sees that the name no longer leads to it and takes the lock anew.
+// How long a settings write waits for another program's lock before it gives up. A write happens
+// on every window move, on the window thread: a program stopped while it holds the lock must not
+// freeze the others. A write given up leaves the file as it was, and the program goes on with its
+// settings in memory.
+constexpr std::chrono::milliseconds kLockWait{3000};
+
+// A wait for a lock in a thread of its own: flock has no time limit, so the caller waits for the
+// thread instead, as long as it is willing to. A caller that gives up leaves the thread waiting;
+// the thread lets go of the lock as soon as it gets it.
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    int fd = -1;
+    bool finished = false;
+    bool locked = false;
+    bool abandoned = false;
+};
+
+// The lock files for which a given-up wait is still waiting, and how many such waits each has.
+// Never destroyed: a waiting thread may outlive the program's static objects.
+std::mutex& WaitMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+std::map<std::string, int>& AbandonedWaits()
+{
+    static std::map<std::string, int>* waits = new std::map<std::string, int>;
+    return *waits;
+}
+
+void WaitForLock(std::shared_ptr<LockWait> wait, std::string path)
+{
+    int locked;
+    do {
+        locked = ::flock(wait->fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    std::lock_guard<std::mutex> hold(wait->mutex);
+    if (wait->abandoned) {
+        ::close(wait->fd);  // closing releases the lock at once
+        std::lock_guard<std::mutex> guard(WaitMutex());
+        const auto it = AbandonedWaits().find(path);
+        if (it != AbandonedWaits().end() && --it->second <= 0) AbandonedWaits().erase(it);
+        return;
+    }
+    wait->finished = true;
+    wait->locked = locked == 0;
+    wait->done.notify_all();
+}
+
+// The lock file beside a settings file (beside the file its symbolic links lead to), held for the
+// whole read-modify-write so that two programs writing the same file never lose each other's keys.
+// The lock file stays: a program waiting for it holds it open, and a new file of the same name
+// would let a later program write alongside it. A program of an older build removes it after its
+// write; one that was waiting then holds a file that is gone, sees that the name no longer leads
+// to it and takes the lock anew. The lock is waited for kLockWait at most; while a wait that gave
+// up is still waiting, the lock has been held all along, and later writes give up at once.
 // Inside a ProfileWriteLock of this thread the lock is already held, and taken only once.
 class ProfileLock {
 public:
-    explicit ProfileLock(const std::string& file) : m_path(file + ".lock")
+    explicit ProfileLock(const std::string& file) : m_path(ResolveLinks(file) + ".lock")
     {
         {
             std::lock_guard<std::mutex> guard(HeldMutex());
@@ -231,15 +285,22 @@ public:
                 return;
             }
         }
+        {
+            std::lock_guard<std::mutex> guard(WaitMutex());
+            if (AbandonedWaits().count(m_path) != 0) return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+            // Read-only: a lock needs no more, and in a folder shared by several users the lock
+            // file may be another user's.
+            m_fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
             if (m_fd < 0) return;
-            int locked;
-            do {
-                locked = ::flock(m_fd, LOCK_EX);
-            } while (locked != 0 && errno == EINTR);
+            if (!Lock(deadline)) {
+                m_fd = -1;
+                return;
+            }
             struct stat held, named;
-            if (locked == 0 && ::fstat(m_fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 &&
+            if (::fstat(m_fd, &held) == 0 && ::stat(m_path.c_str(), &named) == 0 &&
                 held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
                 std::lock_guard<std::mutex> guard(HeldMutex());
                 HeldLocks()[m_path] = Holder{std::this_thread::get_id(), 1};
@@ -247,7 +308,6 @@ public:
             }
             ::close(m_fd);
             m_fd = -1;
-            if (locked != 0) return;
         }
     }
     ~ProfileLock()
@@ -283,10 +343,55 @@ private:
         return held;
     }
 
+    // Takes the lock of m_fd, waiting until deadline at most. On failure the descriptor is
+    // closed, or left to the thread that still waits for it.
+    bool Lock(std::chrono::steady_clock::time_point deadline)
+    {
+        int locked;
+        do {
+            locked = ::flock(m_fd, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        if (locked == 0) return true;
+        if (errno != EWOULDBLOCK) {
+            ::close(m_fd);
+            return false;
+        }
+        std::shared_ptr<LockWait> wait;
+        try {
+            wait = std::make_shared<LockWait>();
+            wait->fd = m_fd;
+            std::thread(WaitForLock, wait, m_path).detach();
+        } catch (const std::exception&) {
+            ::close(m_fd);
+            return false;
+        }
+        std::unique_lock<std::mutex> hold(wait->mutex);
+        if (wait->done.wait_until(hold, deadline, [&wait] { return wait->finished; })) {
+            if (wait->locked) return true;
+            ::close(m_fd);
+            return false;
+        }
+        wait->abandoned = true;
+        std::lock_guard<std::mutex> guard(WaitMutex());
+        ++AbandonedWaits()[m_path];
+        return false;
+    }
+
     std::string m_path;
     int m_fd = -1;
     bool m_nested = false;
 };
+
+// A settings file is rewritten unless its owner made it read-only or this user may not write it:
+// the rewrite replaces the file through its folder, which would undo that choice. A file that is
+// not there yet may be made.
+bool MayRewrite(const std::string& file)
+{
+    struct stat info;
+    if (::stat(file.c_str(), &info) != 0) return errno == ENOENT;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
 
 // The process's file-creation mask, read without changing it (umask() would have to set it, and
 // another thread could create a file meanwhile); 022 when the system does not say.
@@ -370,14 +475,15 @@ void FindSection(const std::vector<std::string>& lines, const char* section, lon
     }
 }
 
-BOOL WriteProfileString(const char* section, const char* key, const char* value, const char* file)
+BOOL WriteProfileString(const char* section, const char* key, const char* value, const char* path)
 {
-    if (!section || !file || !*file) return FALSE;
+    if (!section || !path || !*path) return FALSE;
     if (WouldChangeStructure(section, key, value)) return FALSE;
+    const std::string file = ResolveLinks(path);
     ProfileLock lock(file);
-    if (!lock.Held()) return FALSE;
+    if (!lock.Held() || !MayRewrite(file)) return FALSE;
     ProfileText text;
-    const ReadResult read = ReadProfile(file, text);
+    const ReadResult read = ReadProfile(file.c_str(), text);
     if (read == ReadResult::kUnusable) return FALSE;
     std::vector<std::string>& lines = text.lines;
     std::vector<std::string>& endings = text.endings;
@@ -427,9 +533,9 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value,
     return WriteProfile(file, text) ? TRUE : FALSE;
 }
 
-BOOL WriteProfileSection(const char* section, const char* entries, const char* file)
+BOOL WriteProfileSection(const char* section, const char* entries, const char* path)
 {
-    if (!section || !entries || !file || !*file) return FALSE;
+    if (!section || !entries || !path || !*path) return FALSE;
     // Every entry must be a key and a value that read back as written.
     std::vector<std::string> added;
     for (const char* at = entries; *at; at += std::strlen(at) + 1) {
@@ -440,10 +546,11 @@ BOOL WriteProfileSection(const char* section, const char* entries, const char* f
         added.emplace_back(at);
     }
     if (WouldChangeStructure(section, nullptr, nullptr)) return FALSE;
+    const std::string file = ResolveLinks(path);
     ProfileLock lock(file);
-    if (!lock.Held()) return FALSE;
+    if (!lock.Held() || !MayRewrite(file)) return FALSE;
     ProfileText text;
-    if (ReadProfile(file, text) == ReadResult::kUnusable) return FALSE;
+    if (ReadProfile(file.c_str(), text) == ReadResult::kUnusable) return FALSE;
     std::vector<std::string>& lines = text.lines;
     std::vector<std::string>& endings = text.endings;
     long header = -1;

@@ -1,6 +1,7 @@
 #include "WinProcess.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -85,7 +87,49 @@ std::vector<std::string> SplitEnvironment(const char* block)
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The folders searched when no absolute one is left.
+constexpr char kSystemSearchPath[] = "/usr/local/bin:/usr/bin:/bin";
+
+// The entries of a search path, empty ones included.
+std::vector<std::string> SearchPathEntries(const std::string& path)
+{
+    std::vector<std::string> entries;
+    size_t start = 0;
+    for (;;) {
+        const size_t stop = path.find(':', start);
+        entries.push_back(path.substr(start, stop == std::string::npos ? stop : stop - start));
+        if (stop == std::string::npos) return entries;
+        start = stop + 1;
+    }
+}
+
+// The first executable regular file called name in the folders of searchPath; empty when none is.
+std::string FindProgram(const std::string& name, const std::string& searchPath)
+{
+    for (const std::string& folder : SearchPathEntries(searchPath)) {
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(path.c_str(), X_OK) == 0)
+            return path;
+    }
+    return "";
+}
+
 }  // namespace
+
+std::string SafeSearchPath(const char* path)
+{
+    std::string kept;
+    if (path) {
+        for (const std::string& folder : SearchPathEntries(path)) {
+            if (folder.empty() || folder[0] != '/') continue;
+            if (!kept.empty()) kept += ':';
+            kept += folder;
+        }
+    }
+    return kept.empty() ? kSystemSearchPath : kept;
+}
 
 std::vector<std::string> SplitCommandLineA(const char* commandLine)
 {
@@ -155,13 +199,31 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    // The program, and every program it starts by name, searches only absolute folders: an
+    // empty or relative entry of the search path would run a program of that name from whatever
+    // folder is current. A program named without a folder is looked up here the same way.
+    const std::string searchPath = SafeSearchPath(std::getenv("PATH"));
+    std::string executable = program;
+    if (program.find('/') == std::string::npos) {
+        executable = FindProgram(program, searchPath);
+        if (executable.empty()) return FALSE;
+    }
     std::vector<std::string> variables;
-    std::vector<char*> envp;
     if (environment) {
         variables = SplitEnvironment(static_cast<const char*>(environment));
-        for (std::string& variable : variables) envp.push_back(variable.data());
-        envp.push_back(nullptr);
+    } else {
+        for (char** e = environ; *e; ++e) variables.emplace_back(*e);
     }
+    bool pathSet = false;
+    for (std::string& variable : variables) {
+        if (variable.compare(0, 5, "PATH=") != 0) continue;
+        variable = "PATH=" + SafeSearchPath(variable.c_str() + 5);
+        pathSet = true;
+    }
+    if (!pathSet) variables.push_back("PATH=" + searchPath);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return FALSE;
@@ -174,11 +236,8 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     // The words go straight to the program as its arguments: nothing is ever handed to a shell,
     // so quotes, semicolons, pipes and the like in the command line stay plain text.
     pid_t pid = 0;
-    char** childEnvironment = environment ? envp.data() : environ;
     const int result =
-        applicationName
-            ? posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), childEnvironment)
-            : posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), childEnvironment);
+        posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) return FALSE;
 
