@@ -19,6 +19,7 @@
 #include "FaceText.h"
 #include "Gdi.h"
 #include "GlyphDeckIds.h"
+#include "InkShape.h"
 #include "LibraryLoader.h"
 
 namespace {
@@ -435,6 +436,42 @@ TEST_F(GlyphDeckTest, PreviewDrawsDarkInkOnWhiteAndAColumnWhenVertical)
     EXPECT_GT(column.count, 200);
     EXPECT_GT(column.Height(), column.Width() * 2);
     EXPECT_GT(latinVertical.Width(), latinVertical.Height());  // vertical applies to 日本語 only
+}
+
+// 縦書き ticked by a click: the preview stands the Japanese characters upright one below the
+// other and lays a Latin letter on its side, top to the right, judged by the shape of the ink.
+TEST_F(GlyphDeckTest, VerticalPreviewStandsJapaneseUprightAndTurnsLatin)
+{
+    m_deck.Open();
+    std::vector<COLORREF> upright, column, turned;
+    int width = 0;
+    Run([&](CDialog& d) {
+        ClickAtCentre(d.GetDlgItem(IDC_CHECK_TATE));
+        d.SetDlgItemText(IDC_EDIT_TEXT, "下");
+        upright = PreviewPixels(d);
+        d.SetDlgItemText(IDC_EDIT_TEXT, "一日");
+        column = PreviewPixels(d);
+        d.SetDlgItemText(IDC_EDIT_TEXT, "T");
+        turned = PreviewPixels(d);
+        RECT r;
+        d.GetDlgItem(IDC_PREVIEW)->GetClientRect(&r);
+        width = r.right;
+        return IDOK;
+    });
+    int vertical = 0;
+    Font(&vertical);
+    ASSERT_EQ(vertical, 1);
+    const InkShape bar(upright, width, RGB(255, 255, 255));
+    ASSERT_GT(bar.Height(), 20);
+    EXPECT_GT(bar.WidthOfRows(0, 0.15), bar.Width() * 7 / 10);  // 下 with its bar on top
+    EXPECT_LT(bar.WidthOfRows(0.85, 1), bar.Width() * 4 / 10);
+    const InkShape line(column, width, RGB(255, 255, 255));
+    EXPECT_GT(line.Height(), line.Width() * 3 / 2);  // 一 above 日
+    EXPECT_LT(line.InkedRows(0, 0.45) * 2, line.InkedRows(0.55, 1));
+    const InkShape letter(turned, width, RGB(255, 255, 255));
+    ASSERT_GT(letter.Width(), 20);
+    EXPECT_GT(letter.HeightOfColumns(0.85, 1), letter.Height() * 7 / 10);  // T's bar at the right
+    EXPECT_LT(letter.HeightOfColumns(0, 0.15), letter.Height() * 4 / 10);
 }
 
 TEST_F(GlyphDeckTest, HugeValuesDrawOnlyIntoThePreviewArea)
