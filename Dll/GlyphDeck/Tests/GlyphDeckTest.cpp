@@ -492,13 +492,44 @@ TEST_F(GlyphDeckTest, HugeValuesDrawOnlyIntoThePreviewArea)
         longText = PreviewInk(d);
         return IDOK;
     });
-    EXPECT_GT(huge.count, 0);  // one giant glyph fills the area
+    EXPECT_GT(huge.count, 0);  // no part has that size: the preview says so
     EXPECT_GT(spaced.count, 0);
     EXPECT_LT(spaced.Width(), 40);  // the second letter is a million pixels away
     EXPECT_GT(longText.count, 1000);
     int spacing = 0;
     EXPECT_EQ(Font(nullptr, &spacing).lfHeight, 20);
     EXPECT_EQ(spacing, 0);
+}
+
+// At a size no part can have (OK then shows "最大値を超えています。") the preview says so in one
+// short line of small type instead of drawing glyphs; at a size OK takes it draws the text.
+TEST_F(GlyphDeckTest, PreviewTellsWhenOkWouldRefuseTheSize)
+{
+    m_deck.Open();
+    Ink largest;
+    Ink huge;
+    Ink accepted;
+    std::vector<COLORREF> largestPixels, hugePixels;
+    Run([&](CDialog& d) {
+        d.SetDlgItemText(IDC_EDIT_TEXT, "ロゴ");
+        TypeInto(&d, IDC_COMBO_FONT_SIZE, "2147483647");
+        largest = PreviewInk(d);
+        largestPixels = PreviewPixels(d);
+        TypeInto(&d, IDC_COMBO_FONT_SIZE, "100000");
+        hugePixels = PreviewPixels(d);
+        TypeInto(&d, IDC_COMBO_FONT_SIZE, "400");
+        accepted = PreviewInk(d);
+        return IDOK;
+    });
+    EXPECT_EQ(Font().lfHeight, 400);
+    ASSERT_GT(largest.count, 100);
+    EXPECT_LT(largest.darkest, 120);
+    EXPECT_LT(largest.Height(), 24);  // one line of eleven small characters
+    EXPECT_GT(largest.Width(), 100);
+    EXPECT_LT(largest.Width(), 300);
+    EXPECT_LT(largest.top, 30);
+    EXPECT_EQ(hugePixels, largestPixels);  // refused alike, told alike
+    EXPECT_GT(accepted.Height(), 150);     // the glyphs themselves
 }
 
 TEST_F(GlyphDeckTest, WithoutADialogObjectTheGettersLeaveTheirOutputs)
