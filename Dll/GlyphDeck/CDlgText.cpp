@@ -80,6 +80,22 @@ int CharacterLength(const char* text, int remaining)
     return n;
 }
 
+// The largest side of a part. OK draws the text into a picture as high as the font's cell and
+// the font's height together (as wide for a vertical line) and refuses a picture beyond this
+// with the program's message for a value beyond the maximum.
+constexpr long long kLargestPartSide = 32768;
+constexpr char kBeyondTheMaximum[] = "最大値を超えています。";
+
+// Whether a part can be made of a text in font at all: its picture across the line fits.
+bool SizeFitsAPart(CDC* dc, CFont* font, const CString& text, const LOGFONTA& lf)
+{
+    CFont* old = dc->SelectObject(font);
+    const SIZE extent = dc->GetTextExtent(text);
+    dc->SelectObject(old);
+    const long long height = lf.lfHeight < 0 ? -static_cast<long long>(lf.lfHeight) : lf.lfHeight;
+    return extent.cy + 2 * (height / 2) <= kLargestPartSide;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgText, CDialog)
@@ -413,8 +429,21 @@ void CDlgText::DrawTextA()
     font.Attach(CreateFontA(f.lfHeight, f.lfWidth, escapement, 0, f.lfWeight, f.lfItalic,
                             f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
                             f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily, used));
-    DrawTextA(&memory, &area, 0, g_state.text, &font, g_state.spacing, g_state.textColour,
-              g_state.background);
+    if (!g_state.text.IsEmpty() && !SizeFitsAPart(&memory, &font, g_state.text, f)) {
+        // OK would refuse this size: the preview says so in OK's words instead of drawing glyphs
+        // no part can hold.
+        memory.FillSolidRect(&area, g_state.background);
+        CFont plain;
+        plain.Attach(CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0,
+                                 "ＭＳ Ｐゴシック"));
+        CRect inside(area.left + 8, area.top + 8, area.right, area.bottom);
+        CString message(kBeyondTheMaximum);
+        DrawTextA(&memory, &inside, 0, message, &plain, 0, g_state.textColour,
+                  g_state.background);
+    } else {
+        DrawTextA(&memory, &area, 0, g_state.text, &font, g_state.spacing, g_state.textColour,
+                  g_state.background);
+    }
     target->BitBlt(0, 0, area.right, area.bottom, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(oldBitmap);
     preview->ReleaseDC(target);

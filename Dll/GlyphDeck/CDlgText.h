@@ -28,7 +28,8 @@ public:
     // The enumeration's callback: adds a face (not its "@" variant) once to the list.
     static int EnumFontFamExProc(const LOGFONTA* font, const void* textMetric, DWORD fontType,
                                  LPARAM lParam);
-    // The preview: the text in the current font into the preview area.
+    // The preview: the text in the current font into the preview area; at a size no part can
+    // have, OK's message for it instead.
     void DrawTextA();
     // Fills rect with background and draws text on one line from its left edge + offset (and, for
     // an "@" face, + the font's height) at its top, with the spacing between characters. Only the

@@ -130,7 +130,12 @@ int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
     part.SetColorBind(1);
 
     watch.Start();
-    rc = mesh.Build(part, gridSize, refinePasses);
+    // The grid alone keeps only the coverage that its corners reach: the strokes of a text
+    // thinner than the pitch fell between them and the letters were lost but for a few
+    // fragments. Where the mesh would keep less than nearly all of the part, the outline is
+    // subdivided further, as the refining passes do.
+    int passes = 0;
+    rc = mesh.BuildKeepingCoverage(part, gridSize, refinePasses, kKeptShare, passes);
     if (rc != 0) return rc;
     createSeconds = watch.GetSeconds();
 

@@ -24,7 +24,8 @@ public:
     void SetEdgeLine(float width, const uchar rgb[3]);
 
     // Rebuilds the part as facets; left, right, top, bottom report the pixels added (negative:
-    // removed) at each side of the canvas. 0; -4 for a grid size below 1; -2 when the part's
+    // removed) at each side of the canvas. The mesh is refined along the outline beyond
+    // refinePasses where it would otherwise keep less than kKeptShare of the covered pixels. 0; -4 for a grid size below 1; -2 when the part's
     // copies cannot be had; the canvas operations', the mesh's or the drawing's error otherwise.
     // On any error the part is as it was (canvas, pixels, colours, colour bind, shading) and the
     // four report 0.
@@ -46,6 +47,8 @@ public:
     float createSeconds = 0;
     float transformSeconds = 0;
     float paintSeconds = 0;
+
+    static constexpr double kKeptShare = 0.95;
 
 private:
     // Apply's steps on the part, report() after each canvas change; the first error ends them.

@@ -130,39 +130,76 @@ void FZPolygonMesh::RebuildIndex()
 
 // ---- building
 
+namespace {
+
+// Work bytes per point of the triangulation: its Delaunay entries, about two triangles, three
+// edges and a vertex.
+constexpr double kBytesPerPoint = 16 + 2 * sizeof(FZMeshTriangle) + 3 * sizeof(FZMeshEdge) +
+                                  sizeof(FZMeshVertex) + 9 * 12 + 64;
+
+}  // namespace
+
 int FZPolygonMesh::Build(FZPart& part, int gridSize, int refinePasses)
+{
+    int passes = 0;
+    return BuildKeepingCoverage(part, gridSize, refinePasses, 0.0, passes);
+}
+
+int FZPolygonMesh::BuildKeepingCoverage(FZPart& part, int gridSize, int refinePasses,
+                                        double minShare, int& passes)
 {
     triangles.clear();
     edges.clear();
     vertices.clear();
     snapshots.clear();
     DropIndex();
+    passes = refinePasses;
     if (gridSize < 1) return -4;
     int w, h;
     part.GetSize(w, h);
-    // Count the grid's points in 64 bits and refuse a mesh that cannot fit the work budget: each
-    // point costs its Delaunay entries, about two triangles, three edges and a vertex.
+    // Count the grid's points in 64 bits and refuse a mesh that cannot fit the work budget.
     const double rows = h / (gridSize * 0.86602540378444) + 2;
     const double cols = double(w) / gridSize + 3;
     const double points = rows * cols * (1 + (refinePasses > 0 ? 1 : 0));
-    const double perPoint = 16 + 2 * sizeof(FZMeshTriangle) + 3 * sizeof(FZMeshEdge) +
-                            sizeof(FZMeshVertex) + 9 * 12 + 64;
-    if (points * perPoint > double(GetMemoryBudget())) return -2;
+    if (points * kBytesPerPoint > double(GetMemoryBudget())) return -2;
+    FDelaunay grid;
+    int rc = MakeGrid(grid, part, gridSize, refinePasses);
+    if (rc == 0) rc = MeshFromPoints(grid, part);
+    double kept = -1.0;
+    while (rc == 0 && minShare > 0 && passes < kMaxRefinePasses) {
+        // A pass that gains nothing more ends the passes, as does one that would pass the work
+        // budget: the mesh made last stays.
+        const double before = kept;
+        rc = GetKeptShare(part, kept);
+        if (rc != 0 || kept >= minShare || kept < before + 0.005) break;
+        if (2.0 * grid.GetPointCount() * kBytesPerPoint > double(GetMemoryBudget())) break;
+        rc = Refine(grid, part, gridSize, 1);
+        if (rc == 0) rc = MeshFromPoints(grid, part);
+        ++passes;
+    }
+    if (rc != 0) Clear();
+    return rc;
+}
+
+int FZPolygonMesh::MeshFromPoints(FDelaunay& points, FZPart& part)
+{
+    triangles.clear();
+    edges.clear();
+    vertices.clear();
+    DropIndex();
     try {
-        std::vector<FZIntTriangle> list;
-        int rc = TriangulateGrid(part, gridSize, refinePasses, list);
-        if (rc != 0) {
-            Clear();
-            return rc;
+        int rc = points.Triangulate();
+        if (rc != 0) return rc;
+        std::vector<FZIntTriangle> list(points.GetTriangleCount());
+        for (int i = 0; i < points.GetTriangleCount(); ++i) {
+            int x[3], y[3];
+            points.GetTriangle(i, x, y);
+            list[i].Set(x, y);
         }
         indexValid = true;
         rc = AddClippedTriangles(part, list);
-        if (rc != 0) {
-            Clear();
-            return rc;
-        }
+        if (rc != 0) return rc;
     } catch (const std::bad_alloc&) {
-        Clear();
         return -2;
     }
     for (int i = 0; i < GetTriangleCount(); ++i) {
@@ -447,6 +484,69 @@ void FZPolygonMesh::MarkDrawable(const FZPart& part)
         }
         t.alive = all && any ? 1 : 0;
     }
+}
+
+int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
+{
+    share = 1.0;
+    int w, h;
+    part.GetSize(w, h);
+    if (w <= 0 || h <= 0) return 0;
+    std::vector<uint8_t> kept;
+    try {
+        kept.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    for (const FZMeshTriangle& t : triangles) {
+        const FZMeshVertex* v[3] = {&vertices[t.vertex0], &vertices[t.vertex1],
+                                    &vertices[t.vertex2]};
+        bool all = true, any = false;
+        for (const FZMeshVertex* c : v) {
+            const int x = PixelOf(c->fx), y = PixelOf(c->fy);
+            if (!InCanvas(part, x, y)) {
+                all = false;
+                break;
+            }
+            if (part.GetRateRows()[y][x] != 0) any = true;
+        }
+        if (!all || !any) continue;
+        const double area = (double(v[1]->fx) - v[0]->fx) * (double(v[2]->fy) - v[0]->fy) -
+                            (double(v[2]->fx) - v[0]->fx) * (double(v[1]->fy) - v[0]->fy);
+        if (area == 0) continue;
+        const double sign = area > 0 ? 1.0 : -1.0;
+        const double xs[3] = {v[0]->fx, v[1]->fx, v[2]->fx};
+        const double ys[3] = {v[0]->fy, v[1]->fy, v[2]->fy};
+        const int x0 = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 3))));
+        const int x1 = std::min(w - 1, static_cast<int>(std::floor(*std::max_element(xs, xs + 3))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 3))));
+        const int y1 = std::min(h - 1, static_cast<int>(std::floor(*std::max_element(ys, ys + 3))));
+        // A centre on an edge counts: the mesh's corners sit on the centres of outline pixels.
+        constexpr double kOnEdge = 1e-6;
+        for (int y = y0; y <= y1; ++y) {
+            const double py = y + 0.5;
+            for (int x = x0; x <= x1; ++x) {
+                const double px = x + 0.5;
+                bool inside = true;
+                for (int k = 0; k < 3 && inside; ++k) {
+                    const int j = (k + 1) % 3;
+                    const double side =
+                        (xs[j] - xs[k]) * (py - ys[k]) - (ys[j] - ys[k]) * (px - xs[k]);
+                    inside = side * sign >= -kOnEdge * std::fabs(area);
+                }
+                if (inside) kept[static_cast<size_t>(y) * w + x] = 1;
+            }
+        }
+    }
+    long long covered = 0, inside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (part.GetRateRows()[y][x] != 0) {
+                ++covered;
+                inside += kept[static_cast<size_t>(y) * w + x];
+            }
+    if (covered > 0) share = double(inside) / double(covered);
+    return 0;
 }
 
 // ---- accessors

@@ -67,6 +67,14 @@ public:
     // Replaces the mesh; 0, -4 for a grid size below 1, -2 out of memory or -1 when the
     // triangulation fails (the mesh is then empty).
     int Build(FZPart& part, int gridSize, int refinePasses);
+    // Build, then further outline passes while the mesh keeps less than minShare of the part's
+    // coverage (GetKeptShare): the grid keeps only the coverage its corners reach, so strokes
+    // thinner than its pitch would vanish. The passes end at kMaxRefinePasses in all, when one
+    // gains nothing more or when the next would pass the work budget; passes receives the number
+    // made in all. The results of Build.
+    int BuildKeepingCoverage(FZPart& part, int gridSize, int refinePasses, double minShare,
+                             int& passes);
+    static constexpr int kMaxRefinePasses = 10;
     int MakeGrid(FDelaunay& points, const FZPart& part, int gridSize, int refinePasses);
     int Refine(FDelaunay& points, const FZPart& part, int gridSize, int passes);
     int TriangulateGrid(FZPart& part, int gridSize, int refinePasses,
@@ -80,6 +88,10 @@ public:
     float GetSignedArea(int index) const;
     void Cleanup(int unused);
     void MarkDrawable(const FZPart& part);
+    // The share of the part's covered pixels whose centres lie in a triangle that MarkDrawable
+    // would let be drawn (edges included), 1 for a part without coverage: how much of the part
+    // the mesh keeps. 0, or -2 when the work mask cannot be had.
+    int GetKeptShare(const FZPart& part, double& share) const;
 
     // ---- accessors
     int GetTriangleCount() const { return static_cast<int>(triangles.size()); }
@@ -161,5 +173,8 @@ private:
     std::unordered_set<Triple, TripleHash> triangleIndex;
     bool indexValid = false;
     void RebuildIndex();
+    // Triangulates the points and makes the mesh of the clipped triangles (the steps of Build
+    // after the grid); 0, -2 or -1.
+    int MeshFromPoints(FDelaunay& points, FZPart& part);
     void DropIndex();
 };

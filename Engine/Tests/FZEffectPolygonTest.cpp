@@ -149,6 +149,38 @@ TEST(FZEffectPolygonTest, EdgeLinesOnlyInEdgeModeOne)
     EXPECT_GT(counts[1], 50);
 }
 
+// The page's start values (pitch 20, no refining pass, relaxed, lines of width 0.25) on a bar of
+// 70 x 8 pixels that lies between the grid's rows 0 and 17: the grid alone keeps nothing of it.
+// The facets cover about the bar, less the half pixel along the outline that a mesh with its
+// corners on pixel centres leaves out.
+TEST(FZEffectPolygonTest, StartValuesKeepABarBetweenTheGridRows)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 100, 40, 0.0f), 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            part.GetRateRows()[y][x] = x >= 10 && x < 80 && y >= 24 && y < 32 ? 255 : 0;
+    FZEffectPolygon e;
+    e.SetGridSize(20);
+    e.SetRefinePasses(0);
+    e.SetDeform(1);
+    e.SetEdgeMode(1);
+    const uchar black[3] = {0, 0, 0};
+    e.SetEdgeLine(0.25f, black);
+    int l, r, t, b;
+    ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+    int w, h;
+    part.GetSize(w, h);
+    double area = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) area += part.GetRateRows()[y][x] / 255.0;
+    EXPECT_GT(area, 0.8 * 70 * 8);
+    EXPECT_LT(area, 1.02 * 70 * 8);
+    // Two pixels of margin around the bar's 70 x 8.
+    EXPECT_NEAR(w, 74, 1);
+    EXPECT_NEAR(h, 12, 1);
+}
+
 TEST(FZEffectPolygonTest, PinnedClockGivesEqualBytes)
 {
     const RandomClockSource previous = SetRandomClockSource(FixedClock);

@@ -157,6 +157,72 @@ TEST(FZPolygonMeshTest, RefinementAddsPointsOnlyAlongTheOutline)
     }
 }
 
+// A bar of 70 x 8 pixels at rows 4..11 of a 100 x 60 part: the rows of a grid of pitch 20 lie at
+// 0, 17, 34 and 51, so that no grid point falls on the bar.
+void MakeBarBetweenGridRows(FZPart& part)
+{
+    MakePart(part, 100, 60, [](int x, int y) { return x >= 10 && x < 80 && y >= 4 && y < 12; });
+}
+
+TEST(FZPolygonMeshTest, KeptShareCountsTheCoveredPixelsInsideTheTriangles)
+{
+    struct Case {
+        const char* name;
+        void (*make)(FZPart&);
+        int gridSize;
+        double share;
+    };
+    const Case cases[] = {
+        // The grid of pitch 10 over 61 x 41 spans columns 0..60 and rows 0..34 (the last row at
+        // int(4 x 8.66)): 61 x 35 of the 61 x 41 pixels have their centres in it.
+        {"rectangle", [](FZPart& p) { MakeFull(p, 61, 41); }, 10, 61.0 * 35 / (61 * 41)},
+        {"nothing covered", [](FZPart& p) { MakePart(p, 30, 30, [](int, int) { return false; }); },
+         8, 1.0},
+        {"bar between the grid rows", MakeBarBetweenGridRows, 20, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZPart part;
+        c.make(part);
+        FZPolygonMesh mesh;
+        ASSERT_EQ(mesh.Build(part, c.gridSize, 0), 0);
+        double share = -1;
+        ASSERT_EQ(mesh.GetKeptShare(part, share), 0);
+        EXPECT_NEAR(share, c.share, 1e-9);
+    }
+}
+
+// The grid alone keeps nothing of a bar that falls between its rows; further outline passes lay
+// triangles over nearly all of it. A disc the grid already holds gets no pass more.
+TEST(FZPolygonMeshTest, KeepingCoverageRefinesOnlyWhereTheGridLosesIt)
+{
+    FZPart bar;
+    MakeBarBetweenGridRows(bar);
+    FZPolygonMesh mesh;
+    int passes = -1;
+    ASSERT_EQ(mesh.BuildKeepingCoverage(bar, 20, 0, 0.95, passes), 0);
+    EXPECT_GT(passes, 0);
+    EXPECT_LE(passes, FZPolygonMesh::kMaxRefinePasses);
+    double share = 0;
+    ASSERT_EQ(mesh.GetKeptShare(bar, share), 0);
+    EXPECT_GE(share, 0.95);
+    // The same passes asked for at once give the same mesh.
+    FZPolygonMesh direct;
+    ASSERT_EQ(direct.Build(bar, 20, passes), 0);
+    EXPECT_EQ(direct.GetTriangleCount(), mesh.GetTriangleCount());
+    EXPECT_EQ(direct.GetVertexCount(), mesh.GetVertexCount());
+
+    FZPart disc;
+    MakeDisc(disc, 120);
+    FZPolygonMesh plain, kept;
+    ASSERT_EQ(plain.Build(disc, 12, 0), 0);
+    ASSERT_EQ(kept.BuildKeepingCoverage(disc, 12, 0, 0.9, passes), 0);
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(kept.GetTriangleCount(), plain.GetTriangleCount());
+    EXPECT_EQ(kept.BuildKeepingCoverage(disc, 0, 0, 0.9, passes), -4);
+    EXPECT_EQ(kept.GetTriangleCount(), 0);
+}
+
 TEST(FZPolygonMeshTest, RelaxWithNoIterationMovesNothing)
 {
     FZPart part;

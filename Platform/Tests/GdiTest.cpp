@@ -1,5 +1,6 @@
 #include "CWnd.h"
 #include "Gdi.h"
+#include "InkShape.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,66 @@ TEST(GdiTest, VerticalFontRunsDownward)
     ASSERT_GE(bottom, 0);
     EXPECT_GT(bottom - top, right - left);  // two glyphs stacked, not side by side
     EXPECT_LE(right, 60);                   // the line lies left of the reference point
+}
+
+// A vertical face with a line turned a quarter clockwise, as a Japanese vertical text is drawn:
+// full-width characters stand upright one below the other, the long vowel mark follows the
+// column, and half-width letters lie on their side with their tops to the right. Each text is
+// drawn alone and judged by the shape of its ink: 下 and T upright carry their bar on top, T on its
+// side carries it at the right.
+TEST(GdiTest, VerticalWritingStandsFullWidthCharactersUpright)
+{
+    enum Shape { kBarOnTop, kBarAtRight, kTallerThanWide, kFirstOnTop };
+    const struct {
+        const char* text;
+        bool vertical;
+        Shape shape;
+    } cases[] = {
+        {"下", false, kBarOnTop},      {"下", true, kBarOnTop},        {"T", false, kBarOnTop},
+        {"T", true, kBarAtRight},      {"日", true, kTallerThanWide}, {"ー", true, kTallerThanWide},
+        {"一日", true, kFirstOnTop},   {"文字", true, kTallerThanWide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << (c.vertical ? " vertical" : " across"));
+        const int w = 160, h = 200;
+        MemoryPicture pic(w, h);
+        pic.dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+        HFONT font = CreateFontA(-48, 0, c.vertical ? -900 : 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET,
+                                 0, 0, 0, 0, c.vertical ? "@ＭＳ ゴシック" : "ＭＳ ゴシック");
+        ASSERT_NE(font, nullptr);
+        HGDIOBJ old = SelectObject(pic.dc, font);
+        SetBkMode(pic.dc, TRANSPARENT);
+        SetTextColor(pic.dc, RGB(0, 0, 0));
+        TextOutA(pic.dc, c.vertical ? 100 : 10, 10, c.text, static_cast<int>(std::strlen(c.text)));
+        SelectObject(pic.dc, old);
+        DeleteObject(font);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(pic.dc.GetPixel(x, y));
+        const InkShape ink(pixels, w, RGB(255, 255, 255));
+        ASSERT_GT(ink.Height(), 20);
+        if (c.vertical) {
+            EXPECT_LE(ink.Left() + ink.Width(), 101);  // the column lies left of the reference point
+            EXPECT_GE(ink.Top(), 10);                  // and runs down from it
+        }
+        switch (c.shape) {
+            case kBarOnTop:
+                EXPECT_GT(ink.WidthOfRows(0, 0.15), ink.Width() * 7 / 10);
+                EXPECT_LT(ink.WidthOfRows(0.85, 1), ink.Width() * 4 / 10);
+                break;
+            case kBarAtRight:
+                EXPECT_GT(ink.HeightOfColumns(0.85, 1), ink.Height() * 7 / 10);
+                EXPECT_LT(ink.HeightOfColumns(0, 0.15), ink.Height() * 4 / 10);
+                break;
+            case kTallerThanWide:
+                EXPECT_GT(ink.Height(), ink.Width() * 11 / 10);
+                break;
+            case kFirstOnTop:
+                // 一 is one thin stroke, 日 ink from top to bottom.
+                EXPECT_LT(ink.InkedRows(0, 0.45) * 2, ink.InkedRows(0.55, 1));
+                break;
+        }
+    }
 }
 
 TEST(GdiTest, WindowContextDrawsOnBackingPicture)

@@ -209,7 +209,9 @@ int SetROP2(HDC dc, int mode);
 int GetROP2(HDC dc);
 
 // Text. Faces are looked up through an alias table that maps the usual Japanese faces to the CJK
-// fonts installed here; a face starting with '@' writes vertically with upright CJK glyphs.
+// fonts installed here. A face starting with '@' is the vertical variant: drawn with an escapement
+// of -900 its line runs downwards, full-width characters stand upright one em apart and
+// half-width ones lie on their side, tops to the right.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face);

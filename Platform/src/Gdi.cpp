@@ -16,6 +16,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
 #include <cmath>
 #include <cstring>
@@ -458,13 +459,47 @@ void SetupFont(GdiObject* o, const LOGFONTA& lf)
 
 const GdiObject* FontOf(const DeviceContext* c) { return c->font ? c->font : DefaultFont(); }
 
-// Full-width characters stand upright in vertical writing; the rest lie on their side.
-bool IsUpright(char32_t ch)
+// How a character stands in a vertical line, as the vertical variant of a Japanese face sets it:
+// full-width characters upright, one em each; their punctuation that marks a pause upright in the
+// upper right corner of its cell; the long vowel mark, dashes, waves and brackets, whose shape
+// follows the line, and every half-width character lying on its side like the line itself.
+enum class VerticalForm { Lying, Upright, Corner };
+
+bool IsFullWidth(char32_t ch)
 {
     return (ch >= 0x1100 && ch <= 0x11FF) || (ch >= 0x2E80 && ch <= 0xA4CF) ||
            (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
            (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
            (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
+}
+
+VerticalForm VerticalFormOf(char32_t ch)
+{
+    if (!IsFullWidth(ch)) return VerticalForm::Lying;
+    switch (ch) {
+        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E:  // 、 。 ， ．
+            return VerticalForm::Corner;
+        case 0x301C: case 0x3030: case 0x30FC:  // 〜 〰 ー
+        case 0xFF08: case 0xFF09: case 0xFF0D: case 0xFF1A: case 0xFF1B: case 0xFF1C:
+        case 0xFF1D: case 0xFF1E: case 0xFF3B: case 0xFF3D: case 0xFF3F: case 0xFF5B:
+        case 0xFF5C: case 0xFF5D: case 0xFF5E: case 0xFF5F: case 0xFF60: case 0xFFE3:
+            return VerticalForm::Lying;
+        default:
+            break;
+    }
+    // The CJK brackets 〈〉《》「」『』【】〔〕〖〗〘〙〚〛.
+    if ((ch >= 0x3008 && ch <= 0x3011) || (ch >= 0x3014 && ch <= 0x301B))
+        return VerticalForm::Lying;
+    return VerticalForm::Upright;
+}
+
+// The step along a line that one character takes, without the letter spacing. In a vertical line
+// an upright character takes one em, the size the face is made in.
+int Advance(const GdiObject* f, const QFontMetrics& m, char32_t code, const QString& one)
+{
+    if (f->vertical && VerticalFormOf(code) != VerticalForm::Lying)
+        return std::max(1, f->font.pixelSize());
+    return m.horizontalAdvance(one);
 }
 
 // The extent of a text along its line (cx) and across it (cy), with the context's letter spacing.
@@ -473,16 +508,16 @@ SIZE Extent(const DeviceContext* c, const QString& text)
     const GdiObject* f = FontOf(c);
     const QFontMetrics m(f->font);
     const QList<uint> codes = text.toUcs4();
-    int run = 0;
+    // Summed in 64 bits: a long text in a huge font or with a huge spacing passes any int; the
+    // extent is held to the int range.
+    long long run = 0;
     for (uint code : codes) {
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        if (f->vertical && IsUpright(code))
-            run += m.height();
-        else
-            run += m.horizontalAdvance(one);
+        run += Advance(f, m, code, one);
     }
-    run += c->charExtra * static_cast<int>(codes.size());
-    return SIZE{run, m.height()};
+    run += static_cast<long long>(c->charExtra) * codes.size();
+    run = std::clamp(run, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX));
+    return SIZE{static_cast<LONG>(run), m.height()};
 }
 
 }  // namespace
@@ -1156,22 +1191,36 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
         p->fillRect(QRect(0, 0, e.cx, e.cy), ToQColor(c->bkColour));
     }
     p->setPen(ToQColor(c->textColour));
+    // An upright character of a vertical line stands in an em square that runs along the line
+    // and lies centred across the line's cell. Japanese faces draw their full-width glyphs in
+    // that square with its lower edge an eighth of an em below the baseline.
+    const int em = std::max(1, f->font.pixelSize());
+    const double cell = m.height();
+    const double baseline = em * 0.88;
     double advance = 0;
     for (uint code : s.toUcs4()) {
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        if (f->vertical && IsUpright(code)) {
-            // Upright in a vertical line: the glyph turns back against the line's rotation.
+        const VerticalForm form = f->vertical ? VerticalFormOf(code) : VerticalForm::Lying;
+        if (form != VerticalForm::Lying) {
+            // Turned back against the line's quarter turn: across the line is the glyph's x,
+            // along it the glyph's y, and the cell lies at x -cell..0 of that frame.
+            const double wide = m.horizontalAdvance(one);
+            double across = -cell + (cell - wide) / 2, along = baseline;
+            if (form == VerticalForm::Corner) {
+                // A pause mark sits low at the left in a line across, high at the right in a
+                // column.
+                across += em * 0.55;
+                along -= em * 0.55;
+            }
             p->save();
-            p->translate(advance + m.height(), 0);
-            p->rotate(90);
-            p->drawText(QPointF(0, m.ascent()), one);
+            p->translate(advance, 0);
+            p->rotate(-90);
+            p->drawText(QPointF(across, along), one);
             p->restore();
-            advance += m.height();
         } else {
             p->drawText(QPointF(advance, m.ascent()), one);
-            advance += m.horizontalAdvance(one);
         }
-        advance += c->charExtra;
+        advance += Advance(f, m, code, one) + c->charExtra;
     }
     return TRUE;
 }

@@ -19,6 +19,7 @@
 #include "FaceText.h"
 #include "Gdi.h"
 #include "GlyphDeckIds.h"
+#include "InkShape.h"
 #include "LibraryLoader.h"
 
 namespace {
@@ -437,6 +438,42 @@ TEST_F(GlyphDeckTest, PreviewDrawsDarkInkOnWhiteAndAColumnWhenVertical)
     EXPECT_GT(latinVertical.Width(), latinVertical.Height());  // vertical applies to 日本語 only
 }
 
+// 縦書き ticked by a click: the preview stands the Japanese characters upright one below the
+// other and lays a Latin letter on its side, top to the right, judged by the shape of the ink.
+TEST_F(GlyphDeckTest, VerticalPreviewStandsJapaneseUprightAndTurnsLatin)
+{
+    m_deck.Open();
+    std::vector<COLORREF> upright, column, turned;
+    int width = 0;
+    Run([&](CDialog& d) {
+        ClickAtCentre(d.GetDlgItem(IDC_CHECK_TATE));
+        d.SetDlgItemText(IDC_EDIT_TEXT, "下");
+        upright = PreviewPixels(d);
+        d.SetDlgItemText(IDC_EDIT_TEXT, "一日");
+        column = PreviewPixels(d);
+        d.SetDlgItemText(IDC_EDIT_TEXT, "T");
+        turned = PreviewPixels(d);
+        RECT r;
+        d.GetDlgItem(IDC_PREVIEW)->GetClientRect(&r);
+        width = r.right;
+        return IDOK;
+    });
+    int vertical = 0;
+    Font(&vertical);
+    ASSERT_EQ(vertical, 1);
+    const InkShape bar(upright, width, RGB(255, 255, 255));
+    ASSERT_GT(bar.Height(), 20);
+    EXPECT_GT(bar.WidthOfRows(0, 0.15), bar.Width() * 7 / 10);  // 下 with its bar on top
+    EXPECT_LT(bar.WidthOfRows(0.85, 1), bar.Width() * 4 / 10);
+    const InkShape line(column, width, RGB(255, 255, 255));
+    EXPECT_GT(line.Height(), line.Width() * 3 / 2);  // 一 above 日
+    EXPECT_LT(line.InkedRows(0, 0.45) * 2, line.InkedRows(0.55, 1));
+    const InkShape letter(turned, width, RGB(255, 255, 255));
+    ASSERT_GT(letter.Width(), 20);
+    EXPECT_GT(letter.HeightOfColumns(0.85, 1), letter.Height() * 7 / 10);  // T's bar at the right
+    EXPECT_LT(letter.HeightOfColumns(0, 0.15), letter.Height() * 4 / 10);
+}
+
 TEST_F(GlyphDeckTest, HugeValuesDrawOnlyIntoThePreviewArea)
 {
     m_deck.Open();
@@ -455,13 +492,44 @@ TEST_F(GlyphDeckTest, HugeValuesDrawOnlyIntoThePreviewArea)
         longText = PreviewInk(d);
         return IDOK;
     });
-    EXPECT_GT(huge.count, 0);  // one giant glyph fills the area
+    EXPECT_GT(huge.count, 0);  // no part has that size: the preview says so
     EXPECT_GT(spaced.count, 0);
     EXPECT_LT(spaced.Width(), 40);  // the second letter is a million pixels away
     EXPECT_GT(longText.count, 1000);
     int spacing = 0;
     EXPECT_EQ(Font(nullptr, &spacing).lfHeight, 20);
     EXPECT_EQ(spacing, 0);
+}
+
+// At a size no part can have (OK then shows "最大値を超えています。") the preview says so in one
+// short line of small type instead of drawing glyphs; at a size OK takes it draws the text.
+TEST_F(GlyphDeckTest, PreviewTellsWhenOkWouldRefuseTheSize)
+{
+    m_deck.Open();
+    Ink largest;
+    Ink huge;
+    Ink accepted;
+    std::vector<COLORREF> largestPixels, hugePixels;
+    Run([&](CDialog& d) {
+        d.SetDlgItemText(IDC_EDIT_TEXT, "ロゴ");
+        TypeInto(&d, IDC_COMBO_FONT_SIZE, "2147483647");
+        largest = PreviewInk(d);
+        largestPixels = PreviewPixels(d);
+        TypeInto(&d, IDC_COMBO_FONT_SIZE, "100000");
+        hugePixels = PreviewPixels(d);
+        TypeInto(&d, IDC_COMBO_FONT_SIZE, "400");
+        accepted = PreviewInk(d);
+        return IDOK;
+    });
+    EXPECT_EQ(Font().lfHeight, 400);
+    ASSERT_GT(largest.count, 100);
+    EXPECT_LT(largest.darkest, 120);
+    EXPECT_LT(largest.Height(), 24);  // one line of eleven small characters
+    EXPECT_GT(largest.Width(), 100);
+    EXPECT_LT(largest.Width(), 300);
+    EXPECT_LT(largest.top, 30);
+    EXPECT_EQ(hugePixels, largestPixels);  // refused alike, told alike
+    EXPECT_GT(accepted.Height(), 150);     // the glyphs themselves
 }
 
 TEST_F(GlyphDeckTest, WithoutADialogObjectTheGettersLeaveTheirOutputs)

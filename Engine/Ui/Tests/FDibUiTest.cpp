@@ -8,6 +8,7 @@
 #include "CWnd.h"
 #include "FDib.h"
 #include "Gdi.h"
+#include "InkShape.h"
 #include "PackedDib.h"
 
 namespace {
@@ -358,6 +359,44 @@ TEST(FDibUiTest, VerticalTextStandsInAColumn)
                                        RGB(255, 255, 255), back, 2),
               0);
     EXPECT_LT(notTurned.GetHeight(), 2 * notTurned.GetWidth());
+}
+
+// The picture a vertical Japanese text part is made from, with the text dialog's size and face:
+// full-width characters stand upright one below the other and a half-width letter lies on its
+// side, its top to the right. Judged by the shape of the ink: 下 and 日 upright, T turned, 一 first.
+TEST(FDibUiTest, VerticalTextPictureStandsJapaneseUprightAndTurnsLatin)
+{
+    MemoryPicture screen(10, 10);
+    const COLORREF paper = RGB(255, 255, 255);
+    for (const char* text : {"下", "日", "T", "一日"}) {
+        SCOPED_TRACE(text);
+        FDib d;
+        ASSERT_EQ(d.CreateFromText(&screen.dc, CString(text), Font(72, SHIFTJIS_CHARSET), 1, 0,
+                                   RGB(0, 0, 0), paper, 2),
+                  0);
+        std::vector<COLORREF> pixels;
+        for (int j = 0; j < d.GetHeight(); ++j)
+            for (int x = 0; x < d.GetWidth(); ++x) {
+                uchar r, g, b;
+                d.GetPixel(x, d.GetHeight() - 1 - j, &r, &g, &b);
+                pixels.push_back(RGB(r, g, b));
+            }
+        const InkShape ink(pixels, d.GetWidth(), paper);
+        ASSERT_GT(ink.Height(), 20);
+        const std::string t = text;
+        if (t == "下") {
+            EXPECT_GT(ink.WidthOfRows(0, 0.15), ink.Width() * 7 / 10);
+            EXPECT_LT(ink.WidthOfRows(0.85, 1), ink.Width() * 4 / 10);
+        } else if (t == "日") {
+            EXPECT_GT(ink.Height(), ink.Width() * 11 / 10);
+        } else if (t == "T") {
+            EXPECT_GT(ink.HeightOfColumns(0.85, 1), ink.Height() * 7 / 10);
+            EXPECT_LT(ink.HeightOfColumns(0, 0.15), ink.Height() * 4 / 10);
+        } else {
+            EXPECT_GT(ink.Height(), ink.Width() * 3 / 2);
+            EXPECT_LT(ink.InkedRows(0, 0.45) * 2, ink.InkedRows(0.55, 1));
+        }
+    }
 }
 
 }  // namespace
