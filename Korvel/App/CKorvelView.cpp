@@ -373,7 +373,8 @@ void CKorvelView::SetPath(const char* p)
     if (!copy) return;
     std::memcpy(copy.get(), p, n + 1);
     path = std::move(copy);
-    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText(path.get());
+    // The frame titles the window with the path.
+    if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
 }
 
 void CKorvelView::UpdateScrollSizes()

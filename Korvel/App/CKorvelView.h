@@ -65,7 +65,7 @@ public:
     void StartTimedStatus(const char* text);
     void Finish(const char* text);
 
-    // The document's path (null: none); setting one also titles the main window.
+    // The document's path (null: none); setting one also titles the main window with it.
     void SetPath(const char* p);
     const char* GetPath() const { return path.get(); }
     void UpdateScrollSizes();

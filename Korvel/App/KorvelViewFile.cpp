@@ -59,6 +59,21 @@ struct PngRows {
     }
 };
 
+// name prefixed with the current folder when it is relative, without its leading "./"; the
+// links on the way stay as they are, as a save through them keeps them.
+std::string WholePath(const char* name)
+{
+    std::string relative = name;
+    if (relative.empty() || relative[0] == '/') return relative;
+    while (relative.rfind("./", 0) == 0) {
+        relative.erase(0, 2);
+        while (!relative.empty() && relative[0] == '/') relative.erase(0, 1);
+    }
+    const std::string folder = CurrentDirectory();
+    if (folder.empty()) return name;
+    return folder + (folder.back() == '/' ? "" : "/") + relative;
+}
+
 }  // namespace
 
 // ---- the save question
@@ -81,7 +96,10 @@ int CKorvelView::OpenDocument(const char* p)
     if (!QuerySave(false)) return 1;
     std::string name;
     if (p) {
-        name = p;
+        // A name from the command line may be relative: the document is known by its whole
+        // path, so that the title names it as a dialog's choice is named and a later save goes
+        // to the same file whatever the current folder is by then.
+        name = WholePath(p);
     } else {
         name = AskFile(this, true, "kv", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kDocumentFilter);
         if (name.empty()) return 1;

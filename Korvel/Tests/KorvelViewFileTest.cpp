@@ -64,6 +64,15 @@ struct DocumentState {
     bool operator==(const DocumentState&) const = default;
 };
 
+// A document of a white w x h sheet, saved by an earlier run.
+void SaveSheet(const std::string& path, int w, int h)
+{
+    FZScene scene;
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(scene.CreateWithSheet(w, h, white), 0);
+    ASSERT_EQ(scene.Save(path.c_str()), 0);
+}
+
 // The save question as the toolkit shows it: captioned with the program's name and its buttons in
 // the program's language. Cancel keeps the document and its changes.
 TEST_F(KorvelViewFileTest, TheSaveQuestionIsCaptionedWithTheProgramsNameInJapanese)
@@ -558,6 +567,48 @@ TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
         EXPECT_TRUE(DocumentState(view) == before);
     }
     EXPECT_FALSE(guard.Unblocked()) << "the open waited on the pipe";
+}
+
+// However a document is opened, the window's title names it by its whole path, also where it was
+// given by a bare name or one relative to the current folder; the document keeps that path.
+TEST_F(KorvelViewFileTest, EveryWayOfOpeningTitlesTheWindowWithTheWholePath)
+{
+    const std::string whole = PathOf("doc1.kv");
+    SaveSheet(whole, 40, 30);
+    WriteFile("Korvel.ini", "[Recent File List]\nFile1=doc1.kv\n");
+    auto request = [this](const char* name) {
+        CString text(name);
+        view->SendMessage(WM_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(&text));
+    };
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"開く", [&] {
+             files.Answer("doc1.kv");
+             ASSERT_TRUE(Command(ID_FILE_OPEN));
+         }},
+        {"a drop", [&] {
+             const QUrl url = QUrl::fromLocalFile(QString::fromStdString(whole));
+             ASSERT_TRUE(Drop(view->GetWidget(), {url}));
+         }},
+        {"a bare name", [&] { request("doc1.kv"); }},
+        {"a name from the current folder", [&] { request("./doc1.kv"); }},
+        {"the recent-file command", [&] { ASSERT_TRUE(Command(ID_FILE_MRU_FILE1)); }},
+    };
+    for (const auto& c : ways) {
+        SCOPED_TRACE(c.way);
+        sheetRuns.push_back({IDOK, 64, 48});
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        ASSERT_EQ(frame->GetWindowText(), CString("無題 - Korvelaine"));
+        c.open();
+        ASSERT_NE(view->scene, nullptr);
+        EXPECT_EQ(view->scene->GetWidth(), 40);
+        ASSERT_NE(view->GetPath(), nullptr);
+        EXPECT_EQ(std::string(view->GetPath()), whole);
+        EXPECT_EQ(frame->GetWindowText(), CString(whole.c_str()));
+    }
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 }  // namespace
