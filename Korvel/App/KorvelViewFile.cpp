@@ -82,8 +82,10 @@ bool CKorvelView::QuerySave(bool withCancel)
 {
     if (!modified) return true;
     const int answer = MessageBox(kSaveQuestion, nullptr, withCancel ? MB_YESNOCANCEL : MB_YESNO);
-    if (answer == IDCANCEL) return false;
-    if (answer != IDYES) return true;
+    // Only いいえ gives the changes up: a box left without an answer (Escape, its close box) or
+    // never shown (0) keeps them, as キャンセル does.
+    if (answer == IDNO) return true;
+    if (answer != IDYES) return false;
     // Replacing or closing the document after a save that did not happen would lose the work.
     return SaveDocument(nullptr) == 0;
 }

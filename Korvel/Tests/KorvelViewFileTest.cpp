@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QDropEvent>
@@ -609,6 +610,95 @@ TEST_F(KorvelViewFileTest, EveryWayOfOpeningTitlesTheWindowWithTheWholePath)
         EXPECT_EQ(frame->GetWindowText(), CString(whole.c_str()));
     }
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The save question of each command that replaces the document, and of closing the window. Only
+// いいえ gives the changes up: a box left without an answer or never shown (0, as a failed box
+// answers), or はい whose save is cancelled in its dialog or fails, leaves the document as it is,
+// with its changes, and the command goes no further.
+TEST_F(KorvelViewFileTest, TheChangesStayUnlessTheSaveQuestionIsAnsweredNo)
+{
+    // Whether a command went past its question: the dialog or the run that follows it.
+    auto openDialogs = [this] {
+        return std::count_if(files.Shown().begin(), files.Shown().end(),
+                             [](const FileDialogRecord& r) { return r.open; });
+    };
+    const struct {
+        const char* command;
+        std::function<bool()> run;  // false: the command was greyed, or the window went
+        UINT buttons;
+    } commands[] = {
+        {"新規作成", [&] { return Command(ID_FILE_NEW); }, MB_YESNO},
+        {"開く", [&] { return Command(ID_FILE_OPEN); }, MB_YESNO},
+        {"画像から新規作成", [&] { return Command(ID_FILE_NEW_FROM_IMAGE); }, MB_YESNO},
+        {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から新規作成", [&] { return Command(ID_FILE_NEW_FROM_CLIPBOARD); }, MB_YESNO},
+        {"closing the window", [&] { return !Close(); }, MB_YESNOCANCEL},
+    };
+    const struct {
+        const char* answer;
+        std::function<void()> script;
+        std::vector<std::string> boxes;  // after the question
+    } answers[] = {
+        {"left without an answer", [&] { boxes.Answer(IDCANCEL); }, {}},
+        {"a box that could not be shown", [&] { boxes.Answer(0); }, {}},
+        {"はい, then キャンセル in the save dialog", [&] {
+             boxes.Answer(IDYES);
+             files.Cancel();
+         }, {}},
+        {"はい, and the save fails", [&] {
+             boxes.Answer(IDYES);
+             files.Answer("no such folder/kept.kv");
+         }, {"ﾌｧｲﾙを開けませんでした。"}},
+    };
+    for (const auto& c : commands) {
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(c.command) + ", " + a.answer);
+            view->modified = 1;
+            const DocumentState before(view);
+            const CString title = frame->GetWindowText();
+            const size_t shown = boxes.Shown().size();
+            const auto dialogs = openDialogs();
+            const int runs = sheetDeckRuns;
+            a.script();
+            ASSERT_TRUE(c.run());
+            ASSERT_TRUE(FrameAlive());
+            ASSERT_GT(boxes.Shown().size(), shown);
+            EXPECT_EQ(boxes.Shown()[shown].text, "変更内容をｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙに保存しますか？");
+            EXPECT_EQ(boxes.Shown()[shown].type & 0xF, c.buttons);
+            std::vector<std::string> after;
+            for (size_t i = shown + 1; i < boxes.Shown().size(); ++i)
+                after.push_back(boxes.Shown()[i].text);
+            EXPECT_EQ(after, a.boxes);
+            EXPECT_TRUE(DocumentState(view) == before);
+            EXPECT_EQ(view->modified, 1);
+            EXPECT_EQ(frame->GetWindowText(), title);
+            EXPECT_EQ(openDialogs(), dialogs);
+            EXPECT_EQ(sheetDeckRuns, runs);
+            EXPECT_FALSE(Exists("no such folder/kept.kv"));
+        }
+    }
+}
+
+// Escape on the question asked when the window closes is its キャンセル: the program goes on with
+// the document and its changes.
+TEST_F(KorvelViewFileTest, EscapeOnTheClosingQuestionKeepsTheProgramAndItsChanges)
+{
+    view->modified = 1;
+    const DocumentState before(view);
+    bool asked = false;
+    SetMessageBoxHook(nullptr);  // the real box
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        asked = true;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Close());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(DocumentState(view) == before);
+    EXPECT_EQ(view->modified, 1);
+    EXPECT_TRUE(files.Shown().empty());
+    view->modified = 0;
 }
 
 }  // namespace
