@@ -64,6 +64,9 @@ public:
     void ShowStatus(const char* text);
     void StartTimedStatus(const char* text);
     void Finish(const char* text);
+    // Every box of the view, the engine's error messages included: the stopwatch stands still
+    // while a box waits for the user, so a processing time never counts the time it stood open.
+    int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK) override;
 
     // The document's path (null: none); setting one also titles the main window with it.
     void SetPath(const char* p);
@@ -319,6 +322,8 @@ public:
     FDisplayMapping display;
     FDisplayMapping dragMapping;
     FStopwatch stopwatch;
+    // Boxes of the view open now (a box's own event loop may show another).
+    int openBoxes = 0;
     std::unique_ptr<FPartSelection> selection;
     int showFrame = 1;
     int mouseMode = 0;
