@@ -130,7 +130,8 @@ public:
     // starts again from the document as it is, so no undo crosses an incomplete group.
     void EndRecording();
     // A journal write that failed: memory is the engine's message, anything else says that the
-    // undo record, not the document, could not be written.
+    // undo record, not the document, could not be written. A failure that goes on (the journal
+    // has not started whole since the last box) is not shown again.
     void ShowJournalFailure(int code);
     // The combine window's start (1) and cancel (0) requests; always 0.
     LRESULT OnCombinePartsMessage(WPARAM wParam, LPARAM lParam);
@@ -311,6 +312,8 @@ public:
     // 1 while the journal holds no starting group because its last start could not be written:
     // an undo then has nothing to go back to for that reason, not for want of edits.
     int journalStartFailed = 0;
+    // 1 from a journal failure's box until the journal next starts whole.
+    int journalFailureShown = 0;
     int modified = 0;
     std::unique_ptr<char[]> path;
     std::unique_ptr<FZScene> scene;

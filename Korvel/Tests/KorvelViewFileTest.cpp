@@ -3,6 +3,7 @@
 #include "FDib.h"
 #include "FileSizeLimit.h"
 #include "FUndoList.h"
+#include "FZPart.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "PipeGuard.h"
@@ -195,6 +196,82 @@ TEST_F(KorvelViewFileTest, AJournalThatCannotRecordAnOpenedDocumentBlamesTheUndo
     ASSERT_EQ(BoxTexts().size(), 2u);
     EXPECT_EQ(BoxTexts()[1], "Undoﾘｽﾄのﾌｧｲﾙに書き込めなかったため、元に戻せません。");
     EXPECT_EQ(view->scene->GetWidth(), 200);
+}
+
+const char kJournalNotWritten[] =
+    "Undoﾘｽﾄのﾌｧｲﾙに書き込めませんでした。文書はそのままですが、ここまでの操作は元に戻せません。";
+
+// A document of w x h pixels of varied heights and colours, saved by an earlier run: its state
+// files are about as large as the document.
+void SaveDetailedSheet(const std::string& path, int w, int h)
+{
+    FZScene scene;
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(scene.CreateWithSheet(w, h, white), 0);
+    FZPart& sheet = *scene.GetPart(0);
+    unsigned int seed = 12345;
+    for (int y = 0; y < sheet.GetHeight(); ++y)
+        for (int x = 0; x < sheet.GetWidth(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned char rgb[3] = {static_cast<unsigned char>(seed >> 8),
+                                          static_cast<unsigned char>(seed >> 16),
+                                          static_cast<unsigned char>(seed >> 24)};
+            sheet.SetPixel(x, y, static_cast<float>((seed >> 20) & 63), 255, rgb);
+        }
+    ASSERT_EQ(scene.Save(path.c_str()), 0);
+}
+
+// Under a file-size limit the journal can write the state of neither the program's first sheet
+// nor the large document named on the command line: one failure, told once. An edit that fails
+// for the same reason says nothing more.
+TEST_F(KorvelFileSizeLimitTest, AJournalThatCannotWriteUnderTheLimitIsReportedOnce)
+{
+    SaveDetailedSheet(PathOf("large.kv"), 400, 400);
+    ASSERT_GT(ReadFile("large.kv").size(), 1000000u);
+    std::string program = PathOf("Korvel"), file = "large.kv";
+    char* argv[] = {program.data(), file.data(), nullptr};
+    FileSizeLimit limit(256 * 1024);
+    Start(2, argv);
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 400);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kJournalNotWritten});
+    const char flat[] = "flat";
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_EFFECT, sizeof flat, reinterpret_cast<LPARAM>(flat)), 1);
+    EXPECT_EQ(view->modified, 1);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+}
+
+// A Temp folder that fills up while the program runs (a file-size limit of 0 stands for a disk
+// without room): the document opened then is not recorded, nor is the first edit, and one box
+// says so. Once a document has started whole again, the next failure is news and is told.
+TEST_F(KorvelViewFileTest, AFullTempFolderIsReportedOnceUntilTheJournalStartsWholeAgain)
+{
+    SaveSheet(PathOf("small.kv"), 40, 30);
+    const char flat[] = "flat";
+    {
+        FileSizeLimit full(0);
+        files.Answer("small.kv");
+        ASSERT_TRUE(Command(ID_FILE_OPEN));
+        ASSERT_NE(view->scene, nullptr);
+        EXPECT_EQ(view->scene->GetWidth(), 40);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kJournalNotWritten});
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_EFFECT, sizeof flat, reinterpret_cast<LPARAM>(flat)),
+                  1);
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+        EXPECT_EQ(view->modified, 1);
+        EXPECT_EQ(BoxTexts().size(), 1u);
+    }
+    view->modified = 0;
+    sheetRuns.push_back({IDOK, 64, 48});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    EXPECT_EQ(view->journalStartFailed, 0);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    {
+        FileSizeLimit full(0);
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, kJournalNotWritten));
 }
 
 // However long the program's folder, the journal works in the Temp folder inside it: a fixed
