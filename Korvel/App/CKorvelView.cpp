@@ -360,6 +360,19 @@ void CKorvelView::Finish(const char* text)
     frame->SendMessage(WM_STATUS_TEXT, std::strlen(line), reinterpret_cast<LPARAM>(line));
 }
 
+int CKorvelView::MessageBox(const char* text, const char* caption, UINT type)
+{
+    // Only the outermost box stops the watch; a command started while it stood open has a
+    // stopwatch of its own start, which the end of the box leaves alone.
+    const bool outermost = openBoxes++ == 0;
+    const int started = stopwatch.start;
+    if (outermost) stopwatch.Pause();
+    const int answer = CScrollView::MessageBox(text, caption, type);
+    if (outermost && stopwatch.start == started) stopwatch.Resume();
+    --openBoxes;
+    return answer;
+}
+
 // ---- path and scrolling
 
 void CKorvelView::SetPath(const char* p)
@@ -373,7 +386,8 @@ void CKorvelView::SetPath(const char* p)
     if (!copy) return;
     std::memcpy(copy.get(), p, n + 1);
     path = std::move(copy);
-    if (CFrameWnd* frame = GetParentFrame()) frame->SetWindowText(path.get());
+    // The frame titles the window with the path.
+    if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
 }
 
 void CKorvelView::UpdateScrollSizes()

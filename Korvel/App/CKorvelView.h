@@ -64,8 +64,11 @@ public:
     void ShowStatus(const char* text);
     void StartTimedStatus(const char* text);
     void Finish(const char* text);
+    // Every box of the view, the engine's error messages included: the stopwatch stands still
+    // while a box waits for the user, so a processing time never counts the time it stood open.
+    int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK) override;
 
-    // The document's path (null: none); setting one also titles the main window.
+    // The document's path (null: none); setting one also titles the main window with it.
     void SetPath(const char* p);
     const char* GetPath() const { return path.get(); }
     void UpdateScrollSizes();
@@ -127,7 +130,8 @@ public:
     // starts again from the document as it is, so no undo crosses an incomplete group.
     void EndRecording();
     // A journal write that failed: memory is the engine's message, anything else says that the
-    // undo record, not the document, could not be written.
+    // undo record, not the document, could not be written. A failure that goes on (the journal
+    // has not started whole since the last box) is not shown again.
     void ShowJournalFailure(int code);
     // The combine window's start (1) and cancel (0) requests; always 0.
     LRESULT OnCombinePartsMessage(WPARAM wParam, LPARAM lParam);
@@ -308,6 +312,8 @@ public:
     // 1 while the journal holds no starting group because its last start could not be written:
     // an undo then has nothing to go back to for that reason, not for want of edits.
     int journalStartFailed = 0;
+    // 1 from a journal failure's box until the journal next starts whole.
+    int journalFailureShown = 0;
     int modified = 0;
     std::unique_ptr<char[]> path;
     std::unique_ptr<FZScene> scene;
@@ -319,6 +325,8 @@ public:
     FDisplayMapping display;
     FDisplayMapping dragMapping;
     FStopwatch stopwatch;
+    // Boxes of the view open now (a box's own event loop may show another).
+    int openBoxes = 0;
     std::unique_ptr<FPartSelection> selection;
     int showFrame = 1;
     int mouseMode = 0;

@@ -1,9 +1,11 @@
 #include "CMainFrame.h"
 
-#include "CView.h"
+#include "CKorvelView.h"
 #include "DialogTemplate.h"
 #include "KorvelIds.h"
 #include "KorvelResources.h"
+#include "StandardIds.h"
+#include "StringTable.h"
 
 #include <cstring>
 
@@ -48,6 +50,18 @@ void CMainFrame::OnClose()
 }
 
 void CMainFrame::OnDropFiles(HDROP) { Default(); }
+
+void CMainFrame::OnUpdateFrameTitle(BOOL)
+{
+    const auto* view = dynamic_cast<const CKorvelView*>(GetActiveView());
+    if (view && view->GetPath()) {
+        SetWindowText(view->GetPath());
+        return;
+    }
+    CString untitled;
+    if (!FindResourceString(AFX_IDS_UNTITLED, &untitled)) untitled = "無題";
+    SetWindowText(untitled + " - " + m_strTitle);
+}
 
 void CMainFrame::CopyStatusText(const char* text, char out[128])
 {

@@ -17,6 +17,11 @@ public:
     // The text as the status pane keeps it: at most 127 bytes, cut at a character boundary.
     static void CopyStatusText(const char* text, char out[128]);
 
+    // The title names the view's document: the whole path of its file, or "無題 - Korvelaine"
+    // for a document without one, however it came (the platform's document object keeps the
+    // name of a file given on the command line even when that file was refused).
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+
     // Sees every status text as the pane shows it; a harness records the sequence with it.
     static void (*statusObserver)(const char* text);
 

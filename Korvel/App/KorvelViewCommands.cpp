@@ -182,7 +182,7 @@ void CKorvelView::StopWatchingOpener()
 void CKorvelView::ReportManualNotOpened(const std::string& manual)
 {
     const std::string text =
-        "説明書を開けませんでした。: " + std::filesystem::path(manual).lexically_normal().string();
+        "説明書を開けませんでした: " + std::filesystem::path(manual).lexically_normal().string();
     MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
 }
 

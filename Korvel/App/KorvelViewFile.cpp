@@ -59,6 +59,21 @@ struct PngRows {
     }
 };
 
+// name prefixed with the current folder when it is relative, without its leading "./"; the
+// links on the way stay as they are, as a save through them keeps them.
+std::string WholePath(const char* name)
+{
+    std::string relative = name;
+    if (relative.empty() || relative[0] == '/') return relative;
+    while (relative.rfind("./", 0) == 0) {
+        relative.erase(0, 2);
+        while (!relative.empty() && relative[0] == '/') relative.erase(0, 1);
+    }
+    const std::string folder = CurrentDirectory();
+    if (folder.empty()) return name;
+    return folder + (folder.back() == '/' ? "" : "/") + relative;
+}
+
 }  // namespace
 
 // ---- the save question
@@ -67,8 +82,10 @@ bool CKorvelView::QuerySave(bool withCancel)
 {
     if (!modified) return true;
     const int answer = MessageBox(kSaveQuestion, nullptr, withCancel ? MB_YESNOCANCEL : MB_YESNO);
-    if (answer == IDCANCEL) return false;
-    if (answer != IDYES) return true;
+    // Only いいえ gives the changes up: a box left without an answer (Escape, its close box) or
+    // never shown (0) keeps them, as キャンセル does.
+    if (answer == IDNO) return true;
+    if (answer != IDYES) return false;
     // Replacing or closing the document after a save that did not happen would lose the work.
     return SaveDocument(nullptr) == 0;
 }
@@ -81,7 +98,10 @@ int CKorvelView::OpenDocument(const char* p)
     if (!QuerySave(false)) return 1;
     std::string name;
     if (p) {
-        name = p;
+        // A name from the command line may be relative: the document is known by its whole
+        // path, so that the title names it as a dialog's choice is named and a later save goes
+        // to the same file whatever the current folder is by then.
+        name = WholePath(p);
     } else {
         name = AskFile(this, true, "kv", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kDocumentFilter);
         if (name.empty()) return 1;

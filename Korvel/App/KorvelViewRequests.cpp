@@ -135,11 +135,17 @@ void CKorvelView::EndRecording()
     ShowJournalFailure(code);
     const int selected = selection ? selection->GetSelectedIndex() : -1;
     // A restart that fails as well has nothing new to say: the message was shown.
-    journalStartFailed = journal->Restart(scene.get(), selected) < 0 ? 1 : 0;
+    const int restart = journal->Restart(scene.get(), selected);
+    journalStartFailed = restart < 0 ? 1 : 0;
+    if (restart >= 0) journalFailureShown = 0;
 }
 
 void CKorvelView::ShowJournalFailure(int code)
 {
+    // A disk that stays full fails every later recording too: the user hears of it once, and
+    // again only after the journal has started whole in between.
+    if (journalFailureShown) return;
+    journalFailureShown = 1;
     if (code == -2) {
         ShowErrorMessage(this, code);
         return;

@@ -169,7 +169,10 @@ void CKorvelView::RestartJournal()
     const int selected = selection ? selection->GetSelectedIndex() : -1;
     const int code = journal->Restart(scene.get(), selected);
     journalStartFailed = code < 0 ? 1 : 0;
-    if (code < 0) ShowJournalFailure(code);
+    if (code < 0)
+        ShowJournalFailure(code);
+    else
+        journalFailureShown = 0;
 }
 
 std::string CKorvelView::SettingsPath() const

@@ -178,6 +178,94 @@ TEST_F(KorvelSettingsTest, AFileNamedOnTheCommandLineOpensAfterTheBlankSheet)
     EXPECT_TRUE(frame->IsWindowVisible());
 }
 
+// A program started with a document, named as a person types it in a terminal: the title gives
+// its whole path, as for a document chosen in the open dialog. A new document made afterwards is
+// untitled, and the title says so.
+TEST_F(KorvelSettingsTest, ADocumentFromTheCommandLineIsTitledByItsWholePathUntilNew)
+{
+    const std::string whole = PathOf("doc1.kv");
+    {
+        FZScene scene;
+        const float grey[3] = {0.5f, 0.5f, 0.5f};
+        ASSERT_EQ(scene.CreateWithSheet(64, 32, grey), 0);
+        ASSERT_EQ(scene.Save(whole.c_str()), 0);
+    }
+    for (std::string given : {std::string("doc1.kv"), std::string("./doc1.kv"), whole}) {
+        SCOPED_TRACE(given);
+        std::string program = PathOf("Korvel");
+        char* argv[] = {program.data(), given.data(), nullptr};
+        ResetFirstUpdateForTesting();
+        CKorvelApp local;
+        local.m_argc = 2;
+        local.m_argv = argv;
+        ASSERT_TRUE(local.InitInstance());
+        auto* f = dynamic_cast<CMainFrame*>(local.m_pMainWnd);
+        ASSERT_NE(f, nullptr);
+        auto* v = dynamic_cast<CKorvelView*>(f->GetActiveView());
+        ASSERT_NE(v, nullptr);
+        ASSERT_NE(v->scene, nullptr);
+        EXPECT_EQ(v->scene->GetWidth(), 64);
+        ASSERT_NE(v->GetPath(), nullptr);
+        EXPECT_EQ(std::string(v->GetPath()), whole);
+        EXPECT_EQ(f->GetWindowText(), CString(whole.c_str()));
+
+        sheetRuns.push_back({IDOK, 320, 200});
+        ASSERT_TRUE(f->ExecuteCommand(ID_FILE_NEW));
+        EXPECT_EQ(v->scene->GetWidth(), 320);
+        EXPECT_EQ(v->GetPath(), nullptr);
+        EXPECT_EQ(f->GetWindowText(), CString("無題 - Korvelaine"));
+        f->SendMessage(WM_CLOSE);
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A document named on the command line that the reader refuses: after the box the sheet is the
+// blank one of the start, untitled, and the title says so; saving it asks for a name.
+TEST_F(KorvelSettingsTest, ARefusedDocumentFromTheCommandLineLeavesAnUntitledSheet)
+{
+    std::string newer = "<Korvelaine>0011" + std::string(48, '\0');
+    for (int v : {720, 480, 1}) newer.append(reinterpret_cast<const char*>(&v), 4);
+    newer += std::string(64, '\0');
+    WriteFile("newer.kv", newer);
+    WriteFile("text.kv", "not a document of this program");
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"newer.kv", "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"},
+        {"text.kv", "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"},
+        {"missing.kv", "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string program = PathOf("Korvel"), given = c.name;
+        char* argv[] = {program.data(), given.data(), nullptr};
+        ResetFirstUpdateForTesting();
+        CKorvelApp local;
+        local.m_argc = 2;
+        local.m_argv = argv;
+        const size_t shown = boxes.Shown().size();
+        ASSERT_TRUE(local.InitInstance());
+        auto* f = dynamic_cast<CMainFrame*>(local.m_pMainWnd);
+        ASSERT_NE(f, nullptr);
+        auto* v = dynamic_cast<CKorvelView*>(f->GetActiveView());
+        ASSERT_NE(v, nullptr);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, c.message);
+        ASSERT_NE(v->scene, nullptr);
+        EXPECT_EQ(v->scene->GetWidth(), 720);
+        EXPECT_EQ(v->GetPath(), nullptr);
+        EXPECT_EQ(f->GetWindowText(), CString("無題 - Korvelaine"));
+
+        const size_t dialogs = files.Shown().size();
+        files.Cancel();
+        ASSERT_TRUE(f->ExecuteCommand(ID_FILE_SAVE));
+        ASSERT_EQ(files.Shown().size(), dialogs + 1);
+        EXPECT_FALSE(files.Shown().back().open);
+        f->SendMessage(WM_CLOSE);
+    }
+}
+
 TEST_F(CKorvelAppTest, CommandsOfLaterWorkAreGreyedAndFileCommandsFollowTheScene)
 {
     EXPECT_FALSE(frame->IsCommandEnabled(ID_EDIT_UNDO));

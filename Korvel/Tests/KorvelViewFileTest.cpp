@@ -3,6 +3,7 @@
 #include "FDib.h"
 #include "FileSizeLimit.h"
 #include "FUndoList.h"
+#include "FZPart.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "PipeGuard.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QDropEvent>
@@ -63,6 +65,15 @@ struct DocumentState {
     }
     bool operator==(const DocumentState&) const = default;
 };
+
+// A document of a white w x h sheet, saved by an earlier run.
+void SaveSheet(const std::string& path, int w, int h)
+{
+    FZScene scene;
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(scene.CreateWithSheet(w, h, white), 0);
+    ASSERT_EQ(scene.Save(path.c_str()), 0);
+}
 
 // The save question as the toolkit shows it: captioned with the program's name and its buttons in
 // the program's language. Cancel keeps the document and its changes.
@@ -185,6 +196,82 @@ TEST_F(KorvelViewFileTest, AJournalThatCannotRecordAnOpenedDocumentBlamesTheUndo
     ASSERT_EQ(BoxTexts().size(), 2u);
     EXPECT_EQ(BoxTexts()[1], "Undoﾘｽﾄのﾌｧｲﾙに書き込めなかったため、元に戻せません。");
     EXPECT_EQ(view->scene->GetWidth(), 200);
+}
+
+const char kJournalNotWritten[] =
+    "Undoﾘｽﾄのﾌｧｲﾙに書き込めませんでした。文書はそのままですが、ここまでの操作は元に戻せません。";
+
+// A document of w x h pixels of varied heights and colours, saved by an earlier run: its state
+// files are about as large as the document.
+void SaveDetailedSheet(const std::string& path, int w, int h)
+{
+    FZScene scene;
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(scene.CreateWithSheet(w, h, white), 0);
+    FZPart& sheet = *scene.GetPart(0);
+    unsigned int seed = 12345;
+    for (int y = 0; y < sheet.GetHeight(); ++y)
+        for (int x = 0; x < sheet.GetWidth(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned char rgb[3] = {static_cast<unsigned char>(seed >> 8),
+                                          static_cast<unsigned char>(seed >> 16),
+                                          static_cast<unsigned char>(seed >> 24)};
+            sheet.SetPixel(x, y, static_cast<float>((seed >> 20) & 63), 255, rgb);
+        }
+    ASSERT_EQ(scene.Save(path.c_str()), 0);
+}
+
+// Under a file-size limit the journal can write the state of neither the program's first sheet
+// nor the large document named on the command line: one failure, told once. An edit that fails
+// for the same reason says nothing more.
+TEST_F(KorvelFileSizeLimitTest, AJournalThatCannotWriteUnderTheLimitIsReportedOnce)
+{
+    SaveDetailedSheet(PathOf("large.kv"), 400, 400);
+    ASSERT_GT(ReadFile("large.kv").size(), 1000000u);
+    std::string program = PathOf("Korvel"), file = "large.kv";
+    char* argv[] = {program.data(), file.data(), nullptr};
+    FileSizeLimit limit(256 * 1024);
+    Start(2, argv);
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 400);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kJournalNotWritten});
+    const char flat[] = "flat";
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_EFFECT, sizeof flat, reinterpret_cast<LPARAM>(flat)), 1);
+    EXPECT_EQ(view->modified, 1);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+}
+
+// A Temp folder that fills up while the program runs (a file-size limit of 0 stands for a disk
+// without room): the document opened then is not recorded, nor is the first edit, and one box
+// says so. Once a document has started whole again, the next failure is news and is told.
+TEST_F(KorvelViewFileTest, AFullTempFolderIsReportedOnceUntilTheJournalStartsWholeAgain)
+{
+    SaveSheet(PathOf("small.kv"), 40, 30);
+    const char flat[] = "flat";
+    {
+        FileSizeLimit full(0);
+        files.Answer("small.kv");
+        ASSERT_TRUE(Command(ID_FILE_OPEN));
+        ASSERT_NE(view->scene, nullptr);
+        EXPECT_EQ(view->scene->GetWidth(), 40);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kJournalNotWritten});
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_EFFECT, sizeof flat, reinterpret_cast<LPARAM>(flat)),
+                  1);
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+        EXPECT_EQ(view->modified, 1);
+        EXPECT_EQ(BoxTexts().size(), 1u);
+    }
+    view->modified = 0;
+    sheetRuns.push_back({IDOK, 64, 48});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    EXPECT_EQ(view->journalStartFailed, 0);
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    {
+        FileSizeLimit full(0);
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+        EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, kJournalNotWritten));
 }
 
 // However long the program's folder, the journal works in the Temp folder inside it: a fixed
@@ -558,6 +645,137 @@ TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
         EXPECT_TRUE(DocumentState(view) == before);
     }
     EXPECT_FALSE(guard.Unblocked()) << "the open waited on the pipe";
+}
+
+// However a document is opened, the window's title names it by its whole path, also where it was
+// given by a bare name or one relative to the current folder; the document keeps that path.
+TEST_F(KorvelViewFileTest, EveryWayOfOpeningTitlesTheWindowWithTheWholePath)
+{
+    const std::string whole = PathOf("doc1.kv");
+    SaveSheet(whole, 40, 30);
+    WriteFile("Korvel.ini", "[Recent File List]\nFile1=doc1.kv\n");
+    auto request = [this](const char* name) {
+        CString text(name);
+        view->SendMessage(WM_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(&text));
+    };
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"開く", [&] {
+             files.Answer("doc1.kv");
+             ASSERT_TRUE(Command(ID_FILE_OPEN));
+         }},
+        {"a drop", [&] {
+             const QUrl url = QUrl::fromLocalFile(QString::fromStdString(whole));
+             ASSERT_TRUE(Drop(view->GetWidget(), {url}));
+         }},
+        {"a bare name", [&] { request("doc1.kv"); }},
+        {"a name from the current folder", [&] { request("./doc1.kv"); }},
+        {"the recent-file command", [&] { ASSERT_TRUE(Command(ID_FILE_MRU_FILE1)); }},
+    };
+    for (const auto& c : ways) {
+        SCOPED_TRACE(c.way);
+        sheetRuns.push_back({IDOK, 64, 48});
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        ASSERT_EQ(frame->GetWindowText(), CString("無題 - Korvelaine"));
+        c.open();
+        ASSERT_NE(view->scene, nullptr);
+        EXPECT_EQ(view->scene->GetWidth(), 40);
+        ASSERT_NE(view->GetPath(), nullptr);
+        EXPECT_EQ(std::string(view->GetPath()), whole);
+        EXPECT_EQ(frame->GetWindowText(), CString(whole.c_str()));
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// The save question of each command that replaces the document, and of closing the window. Only
+// いいえ gives the changes up: a box left without an answer or never shown (0, as a failed box
+// answers), or はい whose save is cancelled in its dialog or fails, leaves the document as it is,
+// with its changes, and the command goes no further.
+TEST_F(KorvelViewFileTest, TheChangesStayUnlessTheSaveQuestionIsAnsweredNo)
+{
+    // Whether a command went past its question: the dialog or the run that follows it.
+    auto openDialogs = [this] {
+        return std::count_if(files.Shown().begin(), files.Shown().end(),
+                             [](const FileDialogRecord& r) { return r.open; });
+    };
+    const struct {
+        const char* command;
+        std::function<bool()> run;  // false: the command was greyed, or the window went
+        UINT buttons;
+    } commands[] = {
+        {"新規作成", [&] { return Command(ID_FILE_NEW); }, MB_YESNO},
+        {"開く", [&] { return Command(ID_FILE_OPEN); }, MB_YESNO},
+        {"画像から新規作成", [&] { return Command(ID_FILE_NEW_FROM_IMAGE); }, MB_YESNO},
+        {"ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から新規作成", [&] { return Command(ID_FILE_NEW_FROM_CLIPBOARD); }, MB_YESNO},
+        {"closing the window", [&] { return !Close(); }, MB_YESNOCANCEL},
+    };
+    const struct {
+        const char* answer;
+        std::function<void()> script;
+        std::vector<std::string> boxes;  // after the question
+    } answers[] = {
+        {"left without an answer", [&] { boxes.Answer(IDCANCEL); }, {}},
+        {"a box that could not be shown", [&] { boxes.Answer(0); }, {}},
+        {"はい, then キャンセル in the save dialog", [&] {
+             boxes.Answer(IDYES);
+             files.Cancel();
+         }, {}},
+        {"はい, and the save fails", [&] {
+             boxes.Answer(IDYES);
+             files.Answer("no such folder/kept.kv");
+         }, {"ﾌｧｲﾙを開けませんでした。"}},
+    };
+    for (const auto& c : commands) {
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(c.command) + ", " + a.answer);
+            view->modified = 1;
+            const DocumentState before(view);
+            const CString title = frame->GetWindowText();
+            const size_t shown = boxes.Shown().size();
+            const auto dialogs = openDialogs();
+            const int runs = sheetDeckRuns;
+            a.script();
+            ASSERT_TRUE(c.run());
+            ASSERT_TRUE(FrameAlive());
+            ASSERT_GT(boxes.Shown().size(), shown);
+            EXPECT_EQ(boxes.Shown()[shown].text, "変更内容をｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙに保存しますか？");
+            EXPECT_EQ(boxes.Shown()[shown].type & 0xF, c.buttons);
+            std::vector<std::string> after;
+            for (size_t i = shown + 1; i < boxes.Shown().size(); ++i)
+                after.push_back(boxes.Shown()[i].text);
+            EXPECT_EQ(after, a.boxes);
+            EXPECT_TRUE(DocumentState(view) == before);
+            EXPECT_EQ(view->modified, 1);
+            EXPECT_EQ(frame->GetWindowText(), title);
+            EXPECT_EQ(openDialogs(), dialogs);
+            EXPECT_EQ(sheetDeckRuns, runs);
+            EXPECT_FALSE(Exists("no such folder/kept.kv"));
+        }
+    }
+}
+
+// Escape on the question asked when the window closes is its キャンセル: the program goes on with
+// the document and its changes.
+TEST_F(KorvelViewFileTest, EscapeOnTheClosingQuestionKeepsTheProgramAndItsChanges)
+{
+    view->modified = 1;
+    const DocumentState before(view);
+    bool asked = false;
+    SetMessageBoxHook(nullptr);  // the real box
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        asked = true;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(Close());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(DocumentState(view) == before);
+    EXPECT_EQ(view->modified, 1);
+    EXPECT_TRUE(files.Shown().empty());
+    view->modified = 0;
 }
 
 }  // namespace

@@ -12,13 +12,16 @@
 #include "FZEffectBaloon.h"
 #include "FZLight.h"
 #include "FZShadow.h"
+#include "FileSizeLimit.h"
 #include "KorvelIds.h"
+#include "PlatformHooks.h"
 #include "ReaderCost.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -367,6 +370,72 @@ TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)
         }
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
+}
+
+// The seconds of a status text that ends "処理時間%7.2f秒。", or -1.
+double StatusSeconds(const std::string& status)
+{
+    const std::string label = "処理時間";
+    const size_t at = status.find(label);
+    if (at == std::string::npos) return -1.0;
+    return std::strtod(status.c_str() + at + label.size(), nullptr);
+}
+
+// Every box that a timed command shows stands open for a minute and a half before the user
+// answers it; the processing time in the status bar leaves that out, on every path that goes on
+// to its end status after a box: a refused text, a part command, a texture and a scene request
+// whose records the disk refuses, and an undo with nothing to go back to.
+TEST_F(KorvelViewPartsTest, AProcessingTimeLeavesOutTheTimeABoxStoodOpen)
+{
+    const char glare[] = "glare";
+    const struct {
+        const char* path;
+        std::function<void()> run;
+        const char* end;
+    } cases[] = {
+        {"a text too large", [&] {
+             textRun.height = 2147483647;
+             ASSERT_TRUE(Command(ID_PART_NEW_TEXT));
+         }, "ﾊﾟｰﾂを作成できませんでした。"},
+        {"ﾎﾞｶｼ解除 on a full disk", [&] {
+             FileSizeLimit full(0);
+             ASSERT_TRUE(Command(ID_PART_UNBLUR));
+         }, "処理終了。"},
+        {"a texture request on a full disk", [&] {
+             FileSizeLimit full(0);
+             EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1);
+         }, "処理終了。"},
+        {"a scene request on a full disk", [&] {
+             FileSizeLimit full(0);
+             const LPARAM key = reinterpret_cast<LPARAM>(glare);
+             EXPECT_EQ(view->SendMessage(WM_REMOTE_SCENE, sizeof glare, key), 1);
+         }, "処理終了。"},
+        {"an undo after a start the disk refused", [&] {
+             {
+                 FileSizeLimit full(0);
+                 view->RestartJournal();
+             }
+             statuses.clear();
+             view->UndoDocument();
+         }, "処理終了。"},
+    };
+    boxes.WhileShown([](const MessageBoxRecord&) { AdvanceClockForTesting(90 * 1000); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        // A journal that has started whole, so that its failure is told again.
+        view->RestartJournal();
+        const size_t shown = boxes.Shown().size();
+        statuses.clear();
+        c.run();
+        EXPECT_GT(boxes.Shown().size(), shown);
+        ASSERT_FALSE(statuses.empty());
+        const std::string& last = statuses.back();
+        EXPECT_EQ(last.rfind(std::string(c.end) + " 処理時間", 0), 0u) << last;
+        const double seconds = StatusSeconds(last);
+        EXPECT_GE(seconds, 0.0) << last;
+        EXPECT_LT(seconds, 45.0) << last;
+    }
+    boxes.WhileShown(nullptr);
 }
 
 TEST_F(KorvelViewPartsTest, AFramePartAndTheClippedBaseSheetAreOneGroup)

@@ -20,6 +20,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -74,6 +75,94 @@ TEST_F(KorvelViewRequestsTest, RefusalsAtEntryAnswerZeroAndChangeNothing)
     EXPECT_EQ(view->journal->GetCount(), entries);
     EXPECT_EQ(view->modified, 0);
     EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+// The program as it starts, with nothing but the base sheet in the document.
+using KorvelSheetRequestsTest = RealDecksHarness;
+
+// With nothing but the base sheet selected (after the start, after 新規作成, after deleting the only
+// part) every request works on the sheet as on any part: a modeling request reshapes it, a
+// colouring request recolours it, the texture request gives it the remote's texture, a scene
+// request changes the scene; each is one group and ends "処理終了。". Only the effect that lays a
+// part onto the parts below it refuses the sheet, with its own message. "ﾊﾟｰﾂは選択されていません。"
+// belongs to a document in which no part at all is selected.
+TEST_F(KorvelSheetRequestsTest, WithTheBaseSheetSelectedRequestsWorkOnTheSheet)
+{
+    auto send = [this](UINT message, const char* key) {
+        return view->SendMessage(message, std::strlen(key) + 1, reinterpret_cast<LPARAM>(key));
+    };
+    const FZPart* sheet = nullptr;
+    FRgb colour{0, 0, 0};  // the sheet's own colour at (5, 5) before the requests
+    auto highest = [&] {
+        float lo = 0.0f, hi = 0.0f;
+        sheet->GetImage().GetZRange(lo, hi);
+        return hi;
+    };
+    const struct {
+        const char* situation;
+        std::function<void()> reach;
+    } situations[] = {
+        {"after the start", [] {}},
+        {"after 新規作成", [&] {
+             sheetRuns.push_back({IDOK, 200, 150});
+             ASSERT_TRUE(Command(ID_FILE_NEW));
+         }},
+        {"after deleting the only part", [&] {
+             sheetRuns.push_back({IDOK, 200, 150});
+             ASSERT_TRUE(Command(ID_FILE_NEW));
+             view->selection->SelectPart(AddBlock(20, 20, 30, 20));
+             ASSERT_TRUE(Command(ID_PART_DELETE));
+             ASSERT_EQ(view->scene->GetPartCount(), 1);
+         }},
+    };
+    const struct {
+        const char* request;
+        std::function<void()> send;
+        std::vector<int> group;
+        std::function<bool()> changed;  // what the request did to the sheet or the scene
+    } requests[] = {
+        {"膨張", [&] { EXPECT_EQ(send(WM_REMOTE_EFFECT, "baloon"), 1); }, {102},
+         [&] { return highest() > 0.0f; }},
+        {"色反転", [&] { EXPECT_EQ(send(WM_REMOTE_COLOR, "reverse_color"), 1); }, {103, 105},
+         [&] {
+             const FRgb now = sheet->GetColor(5, 5);
+             return sheet->GetColorBind() == 1 && now.r == 255 - colour.r &&
+                    now.g == 255 - colour.g && now.b == 255 - colour.b;
+         }},
+        {"質感", [&] { EXPECT_EQ(view->SendMessage(WM_REMOTE_ATTRIBUTE, 0, 0), 1); }, {104, 105},
+         [] { return true; }},
+        {"ｸﾞﾚｱ", [&] { EXPECT_EQ(send(WM_REMOTE_SCENE, "glare"), 1); }, {204}, [] { return true; }},
+    };
+    for (const auto& s : situations) {
+        SCOPED_TRACE(s.situation);
+        view->modified = 0;
+        s.reach();
+        ASSERT_EQ(view->scene->GetSelectedIndex(), 0);
+        sheet = view->scene->GetPart(0);
+        ASSERT_FLOAT_EQ(highest(), 0.0f);
+        colour = sheet->GetColor(5, 5);
+        const size_t shown = boxes.Shown().size();
+        for (const auto& r : requests) {
+            SCOPED_TRACE(r.request);
+            const int group = view->journal->GetGroup();
+            statuses.clear();
+            r.send();
+            EXPECT_EQ(view->journal->GetGroup(), group + 1);
+            EXPECT_EQ(LastGroupOps(), r.group);
+            EXPECT_TRUE(r.changed());
+            EXPECT_TRUE(LastStatusIsTheEnd());
+            EXPECT_EQ(view->modified, 1);
+        }
+        // The part-on-parts effect refuses the sheet before it starts.
+        const int entries = view->journal->GetCount();
+        statuses.clear();
+        EXPECT_EQ(send(WM_REMOTE_EFFECT, "puton"), 1);
+        const std::vector<std::string> texts = BoxTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(shown), texts.end()),
+                  std::vector<std::string>{"台紙は処理できません"});
+        EXPECT_TRUE(statuses.empty());
+        EXPECT_EQ(view->journal->GetCount(), entries);
+    }
 }
 
 TEST_F(KorvelViewRequestsTest, KeysWithoutAHandlerAnswerOneAndDoNothing)

@@ -413,7 +413,7 @@ TEST_F(KorvelViewSheetTest, AManualThatCannotBeOpenedIsReportedWithItsFile)
         ASSERT_TRUE(ran);
         ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() > before; }, 10000));
         ASSERT_EQ(boxes.Shown().size(), before + 1);
-        EXPECT_EQ(boxes.Shown().back().text, "説明書を開けませんでした。: " + c.reported);
+        EXPECT_EQ(boxes.Shown().back().text, "説明書を開けませんでした: " + c.reported);
         EXPECT_EQ(view->opener_.process, nullptr);
     }
 }

@@ -115,7 +115,9 @@ public:
     void DragAcceptFiles(BOOL accept = TRUE);
 
     // Shows a modal message box owned by this window; returns the id of the button pressed.
-    int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
+    // Virtual, so that a window can tell when it waits for the user (a box shown for it through a
+    // CWnd pointer included).
+    virtual int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
 
     void GetWindowRect(RECT* rect) const;
     void GetClientRect(RECT* rect) const;

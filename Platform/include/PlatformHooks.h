@@ -30,3 +30,8 @@ void SetModalDialogHook(ModalDialogHook hook);
 // path, so that tests can point the settings files and libraries at a folder of their own; empty or
 // null: the real path.
 void SetExecutablePathOverride(const char* path);
+
+// Moves the millisecond clocks (timeGetTime, GetTickCount) forward by milliseconds for the rest of
+// the process, as if that much time had passed: a test stands for a person who leaves a box open
+// for minutes.
+void AdvanceClockForTesting(DWORD milliseconds);

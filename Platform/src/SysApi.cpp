@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -30,6 +31,9 @@
 
 namespace {
 
+// The time tests have let pass without waiting for it (AdvanceClockForTesting).
+std::atomic<uint32_t> clockAdvance{0};
+
 DWORD MillisecondsSinceStart()
 {
     using namespace std::chrono;
@@ -37,7 +41,7 @@ DWORD MillisecondsSinceStart()
     const auto ms = duration_cast<milliseconds>(steady_clock::now() - origin).count();
     // Start well away from 0 like a machine that has been up for a while, so that code which
     // subtracts times is exercised with large values too.
-    return static_cast<DWORD>(static_cast<uint64_t>(ms) + 1000000u);
+    return static_cast<DWORD>(static_cast<uint64_t>(ms) + 1000000u + clockAdvance.load());
 }
 
 bool EqualNoCase(std::string_view a, const char* b)
@@ -597,6 +601,8 @@ bool SafeLookUp(const char* section, const char* key, const char* file, std::str
 DWORD timeGetTime() { return MillisecondsSinceStart(); }
 
 DWORD GetTickCount() { return MillisecondsSinceStart(); }
+
+void AdvanceClockForTesting(DWORD milliseconds) { clockAdvance += milliseconds; }
 
 namespace {
 
