@@ -5,6 +5,8 @@
 // control cuts the text at an edge. No text leaves the dialog; no two controls overlap unless their
 // template rectangles do, and where they do, neither covers the other's text; a page inside a group
 // box or frame keeps its texts inside the part of the box that its frame line and title leave free.
+// No control (a page's included) lies on the lines of a group box or frame it stands in or crosses
+// them: each stays in the room that the box's painted lines and title leave.
 #pragma once
 
 #include "ControlTour.h"
