@@ -26,10 +26,10 @@ constexpr DWORD kOwnerDrawn = BS_OWNERDRAW | WS_TABSTOP;
 
 constexpr DialogItem kStripeItems[] = {
     {DialogItemKind::Static, -1, "間隔", 2, 2, 18, 10, SS_LEFT},
-    {DialogItemKind::Edit, IDC_STRIPE_INTERVAL, "", 21, 0, 24, 12,
+    {DialogItemKind::Edit, IDC_STRIPE_INTERVAL, "", 21, 0, 28, 12,
      ES_AUTOHSCROLL | ES_CENTER | WS_TABSTOP | WS_GROUP},
-    {DialogItemKind::UpDown, IDC_STRIPE_INTERVAL_SPIN, "", 45, 0, 10, 12, kSpin},
-    {DialogItemKind::Static, IDC_STRIPE_WIDTH_LABEL, "模様の幅", 59, 2, 38, 10, SS_LEFT},
+    {DialogItemKind::UpDown, IDC_STRIPE_INTERVAL_SPIN, "", 49, 0, 10, 12, kSpin},
+    {DialogItemKind::Static, IDC_STRIPE_WIDTH_LABEL, "模様の幅", 61, 2, 36, 10, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_STRIPE_WIDTH, "", 97, 1, 50, 10, kBar | WS_GROUP},
     {DialogItemKind::Button, -1, "方向", 2, 12, 145, 27, BS_GROUPBOX},
     {DialogItemKind::Button, IDC_STRIPE_DIRECTION_FIRST + 0, "", 8, 23, 20, 12,

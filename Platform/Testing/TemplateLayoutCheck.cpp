@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QValidator>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -174,12 +175,24 @@ CSpinButtonCtrl* SpinOf(QWidget* edit)
     return nullptr;
 }
 
-// The widest value an edit must show: with a spin control, the widest number of its range in the
-// edit's font; otherwise the text it holds.
-QString WidestValue(QLineEdit* edit)
+// Whether a person can type a minus sign into the edit.
+bool TakesSign(const QLineEdit* edit)
+{
+    if (edit->isReadOnly()) return false;
+    const QValidator* validator = edit->validator();
+    if (!validator) return true;
+    QString text = QStringLiteral("-1");
+    int at = 2;
+    return validator->validate(text, at) != QValidator::Invalid;
+}
+
+// The widest values an edit must show: with a spin control, the widest number of its range in the
+// edit's font and, where a minus can be typed, the widest negation of one (a typed "-90" shows as
+// typed, not as "90"); otherwise the text it holds.
+std::vector<QString> WidestValues(QLineEdit* edit)
 {
     CSpinButtonCtrl* spin = SpinOf(edit);
-    if (!spin) return edit->text();
+    if (!spin) return {edit->text()};
     int lo = 0, hi = 0;
     spin->GetRange(lo, hi);
     if (lo > hi) std::swap(lo, hi);
@@ -197,12 +210,23 @@ QString WidestValue(QLineEdit* edit)
             }
     }
     const QFontMetricsF metrics(edit->font());
-    QString widest;
-    for (long long v : values) {
-        const QString text = QString::number(v);
-        if (widest.isEmpty() || metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+    auto widestOf = [&metrics](const std::vector<long long>& numbers) {
+        QString widest;
+        for (long long v : numbers) {
+            const QString text = QString::number(v);
+            if (widest.isEmpty() || metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+        }
+        return widest;
+    };
+    std::vector<QString> out{widestOf(values)};
+    std::vector<long long> negated;
+    for (long long v : values)
+        if (v > 0) negated.push_back(-v);
+    if (!negated.empty() && TakesSign(edit)) {
+        const QString widest = widestOf(negated);
+        if (metrics.horizontalAdvance(widest) > metrics.horizontalAdvance(out[0])) out.push_back(widest);
     }
-    return widest;
+    return out;
 }
 
 // The ink of the edit with text in it, as the edit paints it; the edit is left as it was, and
@@ -261,10 +285,10 @@ void MeasureText(const DialogTemplate& tmpl, Control& c, std::vector<std::string
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // An edit fills its rectangle; the widest value it is made for must show whole in it.
         c.solid = true;
-        const QString widest = WidestValue(edit);
-        if (!widest.isEmpty() && shown)
-            CompareInk(Describe(tmpl, c) + " showing \"" + widest.toStdString() + "\"",
-                       PaintedEditText(edit, widest), UncutText(edit->font(), flags, widest, 0, edit->palette().color(QPalette::Base)), faults);
+        for (const QString& widest : WidestValues(edit))
+            if (!widest.isEmpty() && shown)
+                CompareInk(Describe(tmpl, c) + " showing \"" + widest.toStdString() + "\"",
+                           PaintedEditText(edit, widest), UncutText(edit->font(), flags, widest, 0, edit->palette().color(QPalette::Base)), faults);
         return;
     } else {
         // Lists, combo boxes, scroll bars and spin controls fill their rectangles; frames draw

@@ -31,6 +31,7 @@ enum : int {
     IDD_ON_FRAME,
     IDD_CELLS,
     IDD_LINED_PAGE,
+    IDD_SIGNED,
     IDC_BOX = 9350,
     IDC_MOVED,
     IDC_NARROW_EDIT,
@@ -38,6 +39,10 @@ enum : int {
     IDC_WIDE_EDIT,
     IDC_WIDE_SPIN,
     IDC_PLAIN_EDIT,
+    IDC_JOINT_EDIT,
+    IDC_JOINT_SPIN,
+    IDC_ANGLE_EDIT,
+    IDC_ANGLE_SPIN,
 };
 
 constexpr DWORD kLabel = SS_LEFT;
@@ -113,6 +118,14 @@ constexpr DialogItem kCells[] = {
     {DialogItemKind::Button, -1, "方向", 4, 48, 100, 30, BS_GROUPBOX},
     {DialogItemKind::Button, -1, "横", 10, 62, 40, 10, BS_AUTORADIOBUTTON},
 };
+// Two fields with arrows of the range 0..64: one with room for "64" but not for a typed "-64", one
+// with room for both.
+constexpr DialogItem kSigned[] = {
+    {DialogItemKind::Edit, IDC_JOINT_EDIT, "", 4, 4, 18, 12, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {DialogItemKind::UpDown, IDC_JOINT_SPIN, "", 22, 4, 9, 12, kSpin},
+    {DialogItemKind::Edit, IDC_ANGLE_EDIT, "", 4, 20, 28, 12, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {DialogItemKind::UpDown, IDC_ANGLE_SPIN, "", 32, 20, 10, 12, kSpin},
+};
 // A page whose first control stands at its top edge.
 constexpr DialogItem kLinedPage[] = {{DialogItemKind::Button, -1, "縦", 0, 0, 40, 10, BS_AUTORADIOBUTTON}};
 
@@ -133,6 +146,7 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_ON_FRAME, "frame", 130, 60, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kOnFrame, 2},
     {IDD_CELLS, "cells", 110, 84, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kCells, 5},
     {IDD_LINED_PAGE, nullptr, 50, 14, WS_CHILD, "ＭＳ Ｐゴシック", 9, kLinedPage, 1},
+    {IDD_SIGNED, "signed", 60, 40, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kSigned, 4},
 };
 const DialogTemplateRegistration kRegistration(kTemplates, static_cast<int>(std::size(kTemplates)));
 
@@ -256,6 +270,24 @@ TEST(TemplateLayoutCheckTest, EditFieldsTooNarrowForTheirWidestValueAreFound)
     QWidget* plain = dialog.GetDlgItem(IDC_PLAIN_EDIT)->GetWidget();
     plain->resize(60, plain->height());
     EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)).find("control 9356"), std::string::npos);
+}
+
+// A field must also show a minus typed before the widest number of its range: "-64" typed into a
+// field of 0..64 with room for "64" only would show as "64".
+TEST(TemplateLayoutCheckTest, AFieldTooNarrowForATypedMinusIsFound)
+{
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SIGNED));
+    for (int id : {IDC_JOINT_SPIN, IDC_ANGLE_SPIN}) {
+        auto* spin = dynamic_cast<CSpinButtonCtrl*>(dialog.GetDlgItem(id));
+        ASSERT_NE(spin, nullptr);
+        spin->SetRange32(0, 64);
+        spin->SetPos32(1);
+    }
+    const std::vector<std::string> faults = TemplateLayoutFaults(dialog);
+    ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+    EXPECT_NE(faults[0].find("control 9357 \"\" showing \"-64\": its text shows"), std::string::npos) << faults[0];
+    EXPECT_EQ(dialog.GetDlgItemInt(IDC_JOINT_EDIT), 1u);
 }
 
 // A control whose rectangle reaches onto a group box's or a frame's line, or runs across one, is
