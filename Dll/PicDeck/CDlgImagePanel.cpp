@@ -169,6 +169,17 @@ void CDlgImagePanel::Draw()
                 ClearCell(row, column);
         }
     }
+    // Between the cells the dialog itself shows: with no picture it carries the parts of the
+    // notice that fall there, so that no letter is cut at a cell's edge.
+    if (count == 0) {
+        if (CDC* dc = GetDC()) {
+            RECT client;
+            GetClientRect(&client);
+            dc->FillSolidRect(&client, kDialogFace);
+            DrawEmptyNotice(dc, RECT{0, 0, client.right, client.bottom});
+            ReleaseDC(dc);
+        }
+    }
     if (prev) prev->EnableWindow(m_nPage > 0);
     if (next) next->EnableWindow(16LL * (m_nPage + 1) < count);
     if (whole) whole->EnableWindow(TRUE);
@@ -176,7 +187,7 @@ void CDlgImagePanel::Draw()
 
 // The cell's surface keeps what was drawn on it, so a cell without a picture on this page is wiped
 // to the dialog's face, as erasing the dialog would leave it. With no picture at all, the grid
-// says why, across its cells.
+// says why, on a framed panel laid across its top cells.
 void CDlgImagePanel::ClearCell(int row, int column)
 {
     CWnd* cell = Cell(row, column);
@@ -187,7 +198,12 @@ void CDlgImagePanel::ClearCell(int row, int column)
     cell->GetClientRect(&client);
     dc->FillSolidRect(&client, kDialogFace);
     FrameOnePixel(dc, client, 0, RGB(0, 0, 0));
-    if (GetImageCount() == 0) DrawEmptyNotice(dc, cell);
+    if (GetImageCount() == 0) {
+        RECT at;
+        cell->GetWindowRect(&at);
+        ScreenToClient(&at);
+        DrawEmptyNotice(dc, at);
+    }
     cell->ReleaseDC(dc);
 }
 
@@ -199,9 +215,11 @@ std::string CDlgImagePanel::GetEmptyNotice() const
     return std::string(why) + "\n画像を探す場所:\n" + m_folder;
 }
 
-// Each cell draws the whole notice, shifted by its place in the grid and cut by its edges, so
-// that the notice reads across the cells as one text.
-void CDlgImagePanel::DrawEmptyNotice(CDC* dc, CWnd* cell)
+// The notice lies on a panel of the dialog's face with a one-pixel black frame, as wide as the
+// grid less a few pixels and as high as its lines: no cell's frame crosses it. Each cell, and the
+// dialog between the cells, draws the part of the panel that falls on it, from the same layout, so
+// that the panel and its lines read as one across the grid.
+void CDlgImagePanel::DrawEmptyNotice(CDC* dc, const RECT& at)
 {
     RECT grid{0, 0, 0, 0};
     for (int i = 0; i < kCells; ++i) {
@@ -217,9 +235,7 @@ void CDlgImagePanel::DrawEmptyNotice(CDC* dc, CWnd* cell)
                         std::max(grid.right, r.right), std::max(grid.bottom, r.bottom)};
         }
     }
-    RECT at;
-    cell->GetWindowRect(&at);
-    ScreenToClient(&at);
+    if (grid.right <= grid.left) return;
     LOGFONTA face{};
     face.lfHeight = -12;
     face.lfCharSet = SHIFTJIS_CHARSET;
@@ -227,24 +243,33 @@ void CDlgImagePanel::DrawEmptyNotice(CDC* dc, CWnd* cell)
     CFont font;
     font.CreateFontIndirect(&face);
     CFont* previous = dc->SelectObject(&font);
-    // On the face's colour, so that the cells' frames do not cross the lines.
-    dc->SetBkMode(OPAQUE);
-    dc->SetBkColor(kDialogFace);
-    dc->SetTextColor(RGB(0, 0, 0));
-    constexpr int kMargin = 8;
+    constexpr int kInset = 4;   // the panel inside the grid
+    constexpr int kMargin = 8;  // the text inside the grid
     const int width = grid.right - grid.left - 2 * kMargin;
     const int lineHeight = dc->GetTextExtent("Ag", 2).cy + 2;
-    int y = grid.top + kMargin;
+    std::vector<std::string> lines;
     const std::string notice = GetEmptyNotice();
     for (size_t start = 0; start <= notice.size();) {
         size_t end = notice.find('\n', start);
         if (end == std::string::npos) end = notice.size();
-        for (const std::string& line : WrapToWidth(dc, notice.substr(start, end - start), width)) {
-            dc->TextOut(grid.left + kMargin - at.left, y - at.top, line.c_str(),
-                        static_cast<int>(line.size()));
-            y += lineHeight;
-        }
+        for (std::string& line : WrapToWidth(dc, notice.substr(start, end - start), width))
+            lines.push_back(std::move(line));
         start = end + 1;
+    }
+    const int panelBottom = std::min<int>(grid.bottom - kInset,
+                                          grid.top + 2 * kMargin + static_cast<int>(lines.size()) * lineHeight);
+    const RECT panel{grid.left + kInset - at.left, grid.top + kInset - at.top, grid.right - kInset - at.left,
+                     panelBottom - at.top};
+    dc->FillSolidRect(&panel, kDialogFace);
+    FrameOnePixel(dc, panel, 0, RGB(0, 0, 0));
+    dc->SetBkMode(OPAQUE);
+    dc->SetBkColor(kDialogFace);
+    dc->SetTextColor(RGB(0, 0, 0));
+    int y = grid.top + kMargin;
+    for (const std::string& line : lines) {
+        if (y + lineHeight > panelBottom) break;
+        dc->TextOut(grid.left + kMargin - at.left, y - at.top, line.c_str(), static_cast<int>(line.size()));
+        y += lineHeight;
     }
     dc->SelectObject(previous);
 }

@@ -65,7 +65,9 @@ protected:
 private:
     CWnd* Cell(int row, int column) const;
     void ClearCell(int row, int column);
-    void DrawEmptyNotice(CDC* dc, CWnd* cell);
+    // Draws the empty grid's notice panel on dc, which paints the part of the dialog at (the
+    // rectangle of its window in the dialog's client area).
+    void DrawEmptyNotice(CDC* dc, const RECT& at);
 
     std::string m_folder;
     std::vector<ImageListEntry> m_list;

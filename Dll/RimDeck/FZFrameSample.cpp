@@ -32,15 +32,57 @@ FZScene* FZFrameSample::MakeScene(CWnd* window)
     return scene;
 }
 
+int FZFrameSample::PreviewScale(const FZCreateFrame& frame, int width, int height)
+{
+    if (frame.GetType() != FZCreateFrame::kBar || width < 2 || height < 2) return 1;
+    int margins[2] = {0, 0};
+    int widths[2] = {1, 1};
+    int counts[2] = {1, 1};
+    frame.GetBar().GetMargins(margins);
+    frame.GetBar().GetWidths(widths);
+    frame.GetBar().GetCounts(counts);
+    // The vertical bars take half the sheet's width, the horizontal ones half its height.
+    const long long need[2] = {static_cast<long long>(margins[0]) + static_cast<long long>(counts[0]) * widths[0],
+                               static_cast<long long>(margins[1]) + static_cast<long long>(counts[1]) * widths[1]};
+    const long long area = static_cast<long long>(width) * height;
+    int scale = 1;
+    while ((static_cast<long long>(scale) * width / 2 < need[0] || static_cast<long long>(scale) * height / 2 < need[1]) &&
+           static_cast<long long>(scale + 1) * (scale + 1) * area <= kPreviewPixelBudget)
+        ++scale;
+    return scale;
+}
+
+int FZFrameSample::BuildPreviewPart(FZCreateFrame& frame, int width, int height, FZPart& out)
+{
+    const int scale = PreviewScale(frame, width, height);
+    frame.SetSize(width, height);
+    if (scale == 1) return frame.Create(out);
+    // The reduction averages scale x scale pixels of the whole frame into each preview pixel:
+    // fewer samples per pixel of the whole frame give the preview as many as the record asks.
+    FZCreateFrame whole = frame;
+    whole.SetSize(width * scale, height * scale);
+    whole.SetSubPixels((frame.GetSubPixels() + scale - 1) / scale);
+    FZPart built;
+    int rc = whole.Create(built);
+    if (rc < 0) return rc;
+    rc = out.Create(0, 0, width, height, 0.0f);
+    if (rc < 0) return rc;
+    out.SetColorBind(static_cast<int16_t>(built.GetColorBind()));
+    FZAttributeEx attribute;
+    built.GetAttribute(attribute);
+    out.SetAttribute(attribute);
+    const float reduction = 1.0f / static_cast<float>(scale);
+    return out.ResampleScaled(built, 0.0f, 0.0f, reduction, reduction, 1.0f);
+}
+
 int FZFrameSample::BuildFrame(FZScene& scene, FZCreateFrame& frame)
 {
     if (scene.GetPartCount() == 2) scene.DeletePart(1);
     FZPart* sheet = scene.GetPart(0);
     if (!sheet) return -4;
     sheet->FillRateFull();
-    frame.SetSize(scene.GetWidth(), scene.GetHeight());
     FZPart part;
-    int rc = frame.Create(part);
+    int rc = BuildPreviewPart(frame, scene.GetWidth(), scene.GetHeight(), part);
     if (rc < 0) return rc;
     part.SetPos(0, 0);
     const int index = scene.AppendPart(part);

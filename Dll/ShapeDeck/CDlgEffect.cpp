@@ -147,6 +147,8 @@ BOOL CDlgEffect::OnInitDialog()
             if (HICON icon = LoadIconResource(each.icon)) button->SetIcon(icon);
 
     const int captionY = static_cast<int>(GetSystemMetrics(SM_CYCAPTION) * 1.5);
+    // The pixels the function box's bottom line and a little air take.
+    constexpr int kBoxBottomLine = 4;
     if (CWnd* box = GetDlgItem(IDC_EFFECT_FUNCTION_BOX)) {
         RECT outer;
         box->GetClientRect(&outer);
@@ -156,8 +158,11 @@ BOOL CDlgEffect::OnInitDialog()
             RECT inner;
             page->GetClientRect(&inner);
             const int x = ((outer.right - outer.left) - (inner.right - inner.left)) / 2;
-            const int y =
-                std::min(captionY, ((outer.bottom - outer.top) - (inner.bottom - inner.top)) / 2);
+            // One and a half caption heights clear the box's title and line. A page too tall for
+            // that room sits as low as the box's bottom line lets it (centred only when even that
+            // fails), so that its first control keeps off the title line.
+            const int spare = (outer.bottom - outer.top) - (inner.bottom - inner.top);
+            const int y = std::min(captionY, std::max(spare / 2, spare - kBoxBottomLine));
             page->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
         }
     }

@@ -29,8 +29,8 @@ constexpr DWORD kArrow = kPushRadio | BS_ICON;
 
 constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, -1, "ﾀｲﾌﾟ", 4, 0, 98, 24, kGroup},
-    {DialogItemKind::Button, IDC_MOTION_STRAIGHT, "直進", 10, 10, 40, 10, kRadio | WS_GROUP},
-    {DialogItemKind::Button, IDC_MOTION_ROTATE, "回転", 54, 10, 40, 10, kRadio},
+    {DialogItemKind::Button, IDC_MOTION_STRAIGHT, "直進", 10, 11, 40, 10, kRadio | WS_GROUP},
+    {DialogItemKind::Button, IDC_MOTION_ROTATE, "回転", 54, 11, 40, 10, kRadio},
     {DialogItemKind::Static, IDC_MOTION_LENGTH_LABEL, "長さ", 4, 30, 30, 8, kLabel},
     {DialogItemKind::ScrollBar, IDC_MOTION_LENGTH, "", 36, 28, 66, 10, kBar | WS_GROUP},
     {DialogItemKind::Static, IDC_MOTION_ANGLE_LABEL, "回転角", 4, 30, 30, 8, kLabel},

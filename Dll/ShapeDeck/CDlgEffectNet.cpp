@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CString.h"
+#include "DirectionLines.h"
 #include "FZEffectNet.h"
 #include "Gdi.h"
 #include "PageTemplate.h"
@@ -26,12 +27,12 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Edit, IDC_NET_LINE_WIDTH, "", 124, 14, 28, 12, kSpinEdit | WS_GROUP},
     {DialogItemKind::UpDown, IDC_NET_LINE_WIDTH_SPIN, "", 152, 14, 10, 12, kSpin},
     {DialogItemKind::Button, -1, "方向", 4, 30, 132, 30, kGroup},
-    {DialogItemKind::Button, 1126, "", 10, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP) | WS_GROUP},
-    {DialogItemKind::Button, 1127, "", 31, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
-    {DialogItemKind::Button, 1128, "", 52, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
-    {DialogItemKind::Button, 1129, "", 73, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
-    {DialogItemKind::Button, 1130, "", 94, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
-    {DialogItemKind::Button, 1131, "", 115, 40, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1126, "", 10, 41, 18, 16, (BS_OWNERDRAW | WS_TABSTOP) | WS_GROUP},
+    {DialogItemKind::Button, 1127, "", 31, 41, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1128, "", 52, 41, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1129, "", 73, 41, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1130, "", 94, 41, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
+    {DialogItemKind::Button, 1131, "", 115, 41, 18, 16, (BS_OWNERDRAW | WS_TABSTOP)},
     {DialogItemKind::Button, IDC_NET_OUTLINE_ON, "輪郭線を作成", 4, 64, 70, 10, kCheck | WS_GROUP},
     {DialogItemKind::Static, -1, "輪郭線の幅＝網線の幅の", 10, 78, 96, 8, kLabel},
     {DialogItemKind::Edit, IDC_NET_OUTLINE_WIDTH, "", 108, 76, 28, 12, kText | WS_GROUP},
@@ -116,36 +117,15 @@ void CDlgEffectNet::PaintPatternButton(int id)
     RECT r;
     button->GetClientRect(&r);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    dc->FillSolidRect(&r, RGB(255, 255, 255));
-
-    CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
-    CPen* old = dc->SelectObject(&pen);
-    auto line = [dc](int x0, int y0, int x1, int y1) {
-        dc->MoveTo(x0, y0);
-        dc->LineTo(x1, y1);
-    };
+    // The diagonals run through the thirds of the picture, as the horizontal and vertical lines do:
+    // through the middles of the edges they made only short strokes across two corners.
     const int pattern = kPatterns[id - IDC_NET_PATTERN_FIRST];
-    const bool horizontal = pattern == 0 || pattern == 13;
-    const bool vertical = pattern == 1 || pattern == 13;
-    const bool rising = pattern == 11 || pattern == 14;
-    const bool falling = pattern == 12 || pattern == 14;
-    if (horizontal) {
-        line(0, h / 3, w, h / 3);
-        line(0, 2 * h / 3, w, 2 * h / 3);
-    }
-    if (vertical) {
-        line(w / 3, 0, w / 3, h);
-        line(2 * w / 3, 0, 2 * w / 3, h);
-    }
-    if (rising) {
-        line(0, h / 2, w / 2, 0);
-        line(w / 2, h, w, h / 2);
-    }
-    if (falling) {
-        line(0, h / 2, w / 2, h);
-        line(w / 2, 0, w, h / 2);
-    }
-    dc->SelectObject(old);
+    DirectionLines lines;
+    lines.horizontal = pattern == 0 || pattern == 13;
+    lines.vertical = pattern == 1 || pattern == 13;
+    lines.rising = pattern == 11 || pattern == 14;
+    lines.falling = pattern == 12 || pattern == 14;
+    PaintDirectionLines(dc, r, lines, 2);
 
     // The frame: black around the chosen pattern, light grey around the others.
     const COLORREF frame =

@@ -18,11 +18,11 @@ constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, IDC_BOKASHI_INNER, "内側をぼかす", 4, 26, 70, 10, kCheck},
     {DialogItemKind::Button, IDC_BOKASHI_OUTER, "外側をぼかす", 4, 40, 70, 10, kCheck},
     {DialogItemKind::Button, -1, "ぼかし強度の分布", 100, 0, 84, 66, kGroup},
-    {DialogItemKind::Button, IDC_BOKASHI_UP, "上", 132, 10, 20, 17, kArrow | WS_GROUP},
-    {DialogItemKind::Button, IDC_BOKASHI_LEFT, "左", 110, 28, 20, 17, kArrow},
-    {DialogItemKind::Button, IDC_BOKASHI_EVEN, "均等", 132, 28, 20, 17, kPushRadio},
-    {DialogItemKind::Button, IDC_BOKASHI_RIGHT, "右", 154, 28, 20, 17, kArrow},
-    {DialogItemKind::Button, IDC_BOKASHI_DOWN, "下", 132, 46, 20, 17, kArrow},
+    {DialogItemKind::Button, IDC_BOKASHI_UP, "上", 132, 11, 20, 17, kArrow | WS_GROUP},
+    {DialogItemKind::Button, IDC_BOKASHI_LEFT, "左", 110, 29, 20, 17, kArrow},
+    {DialogItemKind::Button, IDC_BOKASHI_EVEN, "均等", 132, 29, 20, 17, kPushRadio},
+    {DialogItemKind::Button, IDC_BOKASHI_RIGHT, "右", 154, 29, 20, 17, kArrow},
+    {DialogItemKind::Button, IDC_BOKASHI_DOWN, "下", 132, 47, 20, 17, kArrow},
 };
 KORVEL_PAGE_TEMPLATE(IDD_EFFECT_OUTLINE, 190, 70, kItems);
 

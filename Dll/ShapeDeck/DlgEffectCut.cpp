@@ -18,7 +18,7 @@ using namespace page_template;
 
 #define KORVEL_GRID_BUTTON(id, column, row, style)                                    \
     {                                                                                 \
-        DialogItemKind::Button, id, "", 128 + 22 * (column), 10 + 18 * (row), 20, 17, \
+        DialogItemKind::Button, id, "", 128 + 22 * (column), 11 + 18 * (row), 20, 17, \
             kPushRadio | BS_ICON | (style)                                            \
     }
 

@@ -61,7 +61,7 @@ constexpr DialogItem kAttributeItems[] = {
     {DialogItemKind::Static, IDC_ICON_BLUE, "4017", 100, 116, 10, 10, kIcon},
     {DialogItemKind::Static, IDC_LABEL_BLUE, "青", 112, 117, 12, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_BLUE, "", 126, 116, 70, 10, kBar},
-    {DialogItemKind::Button, IDC_COLOR, "", 200, 90, 50, 22, BS_OWNERDRAW | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_COLOR, "", 200, 91, 50, 22, BS_OWNERDRAW | WS_TABSTOP},
     {DialogItemKind::Button, IDC_RANDOM, "ﾗﾝﾀﾞﾑ", 200, 115, 36, 12, kButton},
     {DialogItemKind::Button, IDC_RANDOM_TYPE, ">", 238, 115, 12, 12, kButton},
 
@@ -72,7 +72,7 @@ constexpr DialogItem kAttributeItems[] = {
     {DialogItemKind::Static, 4019, "4025", 100, 165, 10, 10, kIcon},
     {DialogItemKind::Static, -1, "広がり", 112, 166, 24, 9, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_BAR_SPREAD, "", 138, 165, 60, 10, kBar},
-    {DialogItemKind::Button, IDC_HIGHLIGHT_COLOR, "色", 204, 152, 46, 22,
+    {DialogItemKind::Button, IDC_HIGHLIGHT_COLOR, "色", 204, 153, 46, 22,
      BS_OWNERDRAW | WS_TABSTOP},
 
     // Kept on the template, reached by no user action.

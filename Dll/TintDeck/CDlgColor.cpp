@@ -118,12 +118,15 @@ BOOL CDlgColor::OnInitDialog()
                      {&g_densityPage, IDD_METACIRCLE_PATTERN},
                      {&g_mappingPage, IDD_IMAGE_MAPPING}};
         const int caption = static_cast<int>(GetSystemMetrics(SM_CYCAPTION) * 0.75);
+        // A short page is centred no lower than one and a half caption heights: further down it
+        // would leave an empty band between the box's title and its first control.
+        const int lowest = static_cast<int>(GetSystemMetrics(SM_CYCAPTION) * 1.5);
         for (const auto& each : pages) {
             if (!each.page->Create(each.id, frame)) continue;
             RECT inner;
             each.page->GetClientRect(&inner);
             const int x = (Width(box) - Width(inner)) / 2;
-            const int y = std::max((Height(box) - Height(inner)) / 2, caption);
+            const int y = std::max(std::min((Height(box) - Height(inner)) / 2, lowest), caption);
             each.page->SetWindowPos(nullptr, x, y, 0, 0,
                                     SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW);
         }

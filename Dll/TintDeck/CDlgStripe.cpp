@@ -8,6 +8,7 @@
 #include "CSpinButtonCtrl.h"
 #include "CString.h"
 #include "DialogTemplate.h"
+#include "DirectionLines.h"
 #include "FColor.h"
 #include "FColorSwatch.h"
 #include "FDib.h"
@@ -26,10 +27,10 @@ constexpr DWORD kOwnerDrawn = BS_OWNERDRAW | WS_TABSTOP;
 
 constexpr DialogItem kStripeItems[] = {
     {DialogItemKind::Static, -1, "間隔", 2, 2, 18, 10, SS_LEFT},
-    {DialogItemKind::Edit, IDC_STRIPE_INTERVAL, "", 21, 0, 24, 12,
+    {DialogItemKind::Edit, IDC_STRIPE_INTERVAL, "", 21, 0, 28, 12,
      ES_AUTOHSCROLL | ES_CENTER | WS_TABSTOP | WS_GROUP},
-    {DialogItemKind::UpDown, IDC_STRIPE_INTERVAL_SPIN, "", 45, 0, 10, 12, kSpin},
-    {DialogItemKind::Static, IDC_STRIPE_WIDTH_LABEL, "模様の幅", 59, 2, 38, 10, SS_LEFT},
+    {DialogItemKind::UpDown, IDC_STRIPE_INTERVAL_SPIN, "", 49, 0, 10, 12, kSpin},
+    {DialogItemKind::Static, IDC_STRIPE_WIDTH_LABEL, "模様の幅", 61, 2, 36, 10, SS_LEFT},
     {DialogItemKind::ScrollBar, IDC_STRIPE_WIDTH, "", 97, 1, 50, 10, kBar | WS_GROUP},
     {DialogItemKind::Button, -1, "方向", 2, 12, 145, 27, BS_GROUPBOX},
     {DialogItemKind::Button, IDC_STRIPE_DIRECTION_FIRST + 0, "", 8, 23, 20, 12,
@@ -103,12 +104,6 @@ void FrameClient(CDC* dc, const RECT& rect, COLORREF colour)
     dc->FillSolidRect(rect.left, rect.bottom - 1, w, 1, colour);
     dc->FillSolidRect(rect.left, rect.top, 1, h, colour);
     dc->FillSolidRect(rect.right - 1, rect.top, 1, h, colour);
-}
-
-void Line(CDC* dc, int x0, int y0, int x1, int y1)
-{
-    dc->MoveTo(x0, y0);
-    dc->LineTo(x1, y1);
 }
 
 // The picture of one profile, w x h: a band across the middle, 0.6 of the height wide, shaped by
@@ -224,33 +219,13 @@ void CDlgStripe::DrawDirectionButton(int id)
     if (!dc) return;
     RECT client;
     button->GetClientRect(&client);
-    const int w = client.right - client.left;
-    const int h = client.bottom - client.top;
-    dc->FillSolidRect(&client, RGB(255, 255, 255));
-    CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
-    CPen* old = dc->SelectObject(&pen);
     const int direction = id - IDC_STRIPE_DIRECTION_FIRST + 1;
-    const bool horizontal = direction == 1 || direction == 3;
-    const bool vertical = direction == 2 || direction == 3;
-    const bool rising = direction == 4 || direction == 6;
-    const bool falling = direction == 5 || direction == 6;
-    if (horizontal) {
-        Line(dc, 0, h / 3, w, h / 3);
-        Line(dc, 0, 2 * h / 3, w, 2 * h / 3);
-    }
-    if (vertical) {
-        Line(dc, w / 3, 0, w / 3, h);
-        Line(dc, 2 * w / 3, 0, 2 * w / 3, h);
-    }
-    if (rising) {
-        Line(dc, 0, 2 * h / 3, 2 * w / 3, 0);
-        Line(dc, w / 3, h, w, h / 3);
-    }
-    if (falling) {
-        Line(dc, 0, h / 3, 2 * w / 3, h);
-        Line(dc, w / 3, 0, w, 2 * h / 3);
-    }
-    dc->SelectObject(old);
+    DirectionLines lines;
+    lines.horizontal = direction == 1 || direction == 3;
+    lines.vertical = direction == 2 || direction == 3;
+    lines.rising = direction == 4 || direction == 6;
+    lines.falling = direction == 5 || direction == 6;
+    PaintDirectionLines(dc, client, lines, 1);
     FrameClient(dc, client, direction == m_direction ? kChosenFrame : kOtherFrame);
     button->ReleaseDC(dc);
 }

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QValidator>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -174,12 +175,24 @@ CSpinButtonCtrl* SpinOf(QWidget* edit)
     return nullptr;
 }
 
-// The widest value an edit must show: with a spin control, the widest number of its range in the
-// edit's font; otherwise the text it holds.
-QString WidestValue(QLineEdit* edit)
+// Whether a person can type a minus sign into the edit.
+bool TakesSign(const QLineEdit* edit)
+{
+    if (edit->isReadOnly()) return false;
+    const QValidator* validator = edit->validator();
+    if (!validator) return true;
+    QString text = QStringLiteral("-1");
+    int at = 2;
+    return validator->validate(text, at) != QValidator::Invalid;
+}
+
+// The widest values an edit must show: with a spin control, the widest number of its range in the
+// edit's font and, where a minus can be typed, the widest negation of one (a typed "-90" shows as
+// typed, not as "90"); otherwise the text it holds.
+std::vector<QString> WidestValues(QLineEdit* edit)
 {
     CSpinButtonCtrl* spin = SpinOf(edit);
-    if (!spin) return edit->text();
+    if (!spin) return {edit->text()};
     int lo = 0, hi = 0;
     spin->GetRange(lo, hi);
     if (lo > hi) std::swap(lo, hi);
@@ -197,12 +210,23 @@ QString WidestValue(QLineEdit* edit)
             }
     }
     const QFontMetricsF metrics(edit->font());
-    QString widest;
-    for (long long v : values) {
-        const QString text = QString::number(v);
-        if (widest.isEmpty() || metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+    auto widestOf = [&metrics](const std::vector<long long>& numbers) {
+        QString widest;
+        for (long long v : numbers) {
+            const QString text = QString::number(v);
+            if (widest.isEmpty() || metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+        }
+        return widest;
+    };
+    std::vector<QString> out{widestOf(values)};
+    std::vector<long long> negated;
+    for (long long v : values)
+        if (v > 0) negated.push_back(-v);
+    if (!negated.empty() && TakesSign(edit)) {
+        const QString widest = widestOf(negated);
+        if (metrics.horizontalAdvance(widest) > metrics.horizontalAdvance(out[0])) out.push_back(widest);
     }
-    return widest;
+    return out;
 }
 
 // The ink of the edit with text in it, as the edit paints it; the edit is left as it was, and
@@ -261,10 +285,10 @@ void MeasureText(const DialogTemplate& tmpl, Control& c, std::vector<std::string
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // An edit fills its rectangle; the widest value it is made for must show whole in it.
         c.solid = true;
-        const QString widest = WidestValue(edit);
-        if (!widest.isEmpty() && shown)
-            CompareInk(Describe(tmpl, c) + " showing \"" + widest.toStdString() + "\"",
-                       PaintedEditText(edit, widest), UncutText(edit->font(), flags, widest, 0, edit->palette().color(QPalette::Base)), faults);
+        for (const QString& widest : WidestValues(edit))
+            if (!widest.isEmpty() && shown)
+                CompareInk(Describe(tmpl, c) + " showing \"" + widest.toStdString() + "\"",
+                           PaintedEditText(edit, widest), UncutText(edit->font(), flags, widest, 0, edit->palette().color(QPalette::Base)), faults);
         return;
     } else {
         // Lists, combo boxes, scroll bars and spin controls fill their rectangles; frames draw
@@ -297,6 +321,69 @@ QRect FreeRoomOf(QWidget* holder)
     }
     if (auto* frame = qobject_cast<QFrame*>(holder)) return frame->contentsRect();
     return holder->rect();
+}
+
+// Whether the widget bounds a room for other controls with lines it paints: a group box, or a
+// frame drawn as a box.
+bool IsContainer(const QWidget* w)
+{
+    if (qobject_cast<const QGroupBox*>(w)) return true;
+    const auto* frame = qobject_cast<const QFrame*>(w);
+    return frame && !qobject_cast<const QLabel*>(w) && !qobject_cast<const QAbstractScrollArea*>(w) &&
+           frame->frameShape() != QFrame::NoFrame;
+}
+
+// Whether two colours differ enough to be a line against a face.
+bool Differs(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48;
+}
+
+// The room a container leaves inside its lines and below its title, in its own coordinates, found
+// from its painting: the container alone (without what lies in it) is painted, and from its middle
+// each edge is sought as the first pixel that differs from the face there, looking along several
+// rows or columns; the nearest edge to the middle found along any of them bounds the room. Empty
+// when the container is too small to have a middle.
+QRect InnerRoom(QWidget* container)
+{
+    const QSize size = container->size();
+    if (size.width() < 8 || size.height() < 8) return QRect();
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    container->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const int cx = size.width() / 2;
+    const int cy = size.height() / 2;
+    const QRgb face = image.pixel(cx, cy);
+    int left = 0, top = 0, right = size.width() - 1, bottom = size.height() - 1;
+    // The top and bottom first, so that the rows that seek the sides run below the title.
+    for (int k = 1; k <= 7; ++k) {
+        const int x = size.width() * k / 8;
+        for (int y = cy; y >= 0; --y)
+            if (Differs(image.pixel(x, y), face)) {
+                top = std::max(top, y + 1);
+                break;
+            }
+        for (int y = cy; y < size.height(); ++y)
+            if (Differs(image.pixel(x, y), face)) {
+                bottom = std::min(bottom, y - 1);
+                break;
+            }
+    }
+    if (bottom < top) return QRect();
+    for (int k = 0; k <= 4; ++k) {
+        const int y = top + (bottom - top) * k / 4;
+        for (int x = cx; x >= 0; --x)
+            if (Differs(image.pixel(x, y), face)) {
+                left = std::max(left, x + 1);
+                break;
+            }
+        for (int x = cx; x < size.width(); ++x)
+            if (Differs(image.pixel(x, y), face)) {
+                right = std::min(right, x - 1);
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 }  // namespace
@@ -345,6 +432,31 @@ std::vector<std::string> TemplateLayoutFaults(CDialog& dialog)
             if (!free.contains(inHolder))
                 faults.push_back(Describe(*tmpl, c) + ": its text " + Rect(inHolder) +
                                  " leaves the free room " + Rect(free) + " of the box the page sits in");
+        }
+    }
+
+    // Whatever lies on a group box or frame lies in the room its lines leave below its title: no
+    // control stands on a line or crosses it. A container lying inside another control (a cell in
+    // a grid's frame) is that control's content, not its room.
+    for (const Control& k : controls) {
+        if (!IsContainer(k.widget) || !k.widget->isVisibleTo(root)) continue;
+        const QRect room = InnerRoom(k.widget).translated(k.geometry.topLeft());
+        for (const Control& c : controls) {
+            if (&c == &k || !c.widget->isVisibleTo(root) || !c.geometry.intersects(k.geometry)) continue;
+            if (c.geometry.contains(k.geometry)) continue;
+            if (!room.contains(c.geometry))
+                faults.push_back(Describe(*tmpl, c) + " " + Rect(c.geometry) + " lies on the lines of " +
+                                 Describe(*tmpl, k) + " " + Rect(k.geometry) + ", whose room is " + Rect(room));
+        }
+    }
+    if (holder && IsContainer(holder)) {
+        const QRect room = InnerRoom(holder);
+        for (const Control& c : controls) {
+            if (!c.widget->isVisibleTo(root)) continue;
+            const QRect inHolder = c.geometry.translated(root->pos());
+            if (!room.contains(inHolder))
+                faults.push_back(Describe(*tmpl, c) + " " + Rect(inHolder) +
+                                 " lies on the lines of the box the page sits in, whose room is " + Rect(room));
         }
     }
 

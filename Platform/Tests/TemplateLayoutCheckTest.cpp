@@ -26,6 +26,12 @@ enum : int {
     IDD_PAGE,
     IDD_TIGHT,
     IDD_EDITS,
+    IDD_ON_TOP_LINE,
+    IDD_ACROSS_SIDE,
+    IDD_ON_FRAME,
+    IDD_CELLS,
+    IDD_LINED_PAGE,
+    IDD_SIGNED,
     IDC_BOX = 9350,
     IDC_MOVED,
     IDC_NARROW_EDIT,
@@ -33,15 +39,19 @@ enum : int {
     IDC_WIDE_EDIT,
     IDC_WIDE_SPIN,
     IDC_PLAIN_EDIT,
+    IDC_JOINT_EDIT,
+    IDC_JOINT_SPIN,
+    IDC_ANGLE_EDIT,
+    IDC_ANGLE_SPIN,
 };
 
 constexpr DWORD kLabel = SS_LEFT;
 
 constexpr DialogItem kGood[] = {
     {DialogItemKind::Button, -1, "枠", 4, 4, 120, 60, BS_GROUPBOX},
-    {DialogItemKind::Static, -1, "横幅", 10, 16, 30, 8, kLabel},
-    {DialogItemKind::Edit, -1, "", 42, 14, 30, 12, ES_AUTOHSCROLL},
-    {DialogItemKind::Button, -1, "ﾁｪｯｸ", 10, 30, 50, 10, BS_AUTOCHECKBOX},
+    {DialogItemKind::Static, -1, "横幅", 10, 18, 30, 8, kLabel},
+    {DialogItemKind::Edit, -1, "", 42, 16, 30, 12, ES_AUTOHSCROLL},
+    {DialogItemKind::Button, -1, "ﾁｪｯｸ", 10, 31, 50, 10, BS_AUTOCHECKBOX},
     {DialogItemKind::Button, -1, "円形", 10, 44, 50, 10, BS_AUTORADIOBUTTON},
     {DialogItemKind::Button, -1, "ｷｬﾝｾﾙ", 70, 44, 40, 14, BS_PUSHBUTTON},
 };
@@ -84,6 +94,40 @@ constexpr DialogItem kEdits[] = {
     {DialogItemKind::Edit, IDC_PLAIN_EDIT, "13", 4, 36, 7, 12, WS_TABSTOP},
 };
 constexpr DialogItem kPage[] = {{DialogItemKind::Static, -1, "粒子の粗さ", 2, 2, 60, 8, kLabel}};
+// A radio button whose rectangle reaches onto the group box's top line, below the title.
+constexpr DialogItem kOnTopLine[] = {
+    {DialogItemKind::Button, -1, "方向", 4, 4, 120, 40, BS_GROUPBOX},
+    {DialogItemKind::Button, -1, "横", 10, 10, 40, 10, BS_AUTORADIOBUTTON},
+};
+// An edit field running across the group box's right line.
+constexpr DialogItem kAcrossSide[] = {
+    {DialogItemKind::Button, -1, "方向", 4, 4, 80, 40, BS_GROUPBOX},
+    {DialogItemKind::Edit, -1, "", 60, 22, 40, 12, ES_AUTOHSCROLL},
+};
+// A push button standing on a frame's bottom line.
+constexpr DialogItem kOnFrame[] = {
+    {DialogItemKind::Static, -1, "", 4, 4, 100, 40, SS_ETCHEDFRAME},
+    {DialogItemKind::Button, -1, "OK", 20, 36, 40, 14, BS_PUSHBUTTON},
+};
+// Frames inside a frame, well clear of its lines, and a group box with room above its controls:
+// nothing lies on a line.
+constexpr DialogItem kCells[] = {
+    {DialogItemKind::Static, -1, "", 4, 4, 100, 40, SS_ETCHEDFRAME},
+    {DialogItemKind::Static, -1, "", 8, 8, 44, 32, SS_BLACKFRAME},
+    {DialogItemKind::Static, -1, "", 56, 8, 44, 32, SS_BLACKFRAME},
+    {DialogItemKind::Button, -1, "方向", 4, 48, 100, 30, BS_GROUPBOX},
+    {DialogItemKind::Button, -1, "横", 10, 62, 40, 10, BS_AUTORADIOBUTTON},
+};
+// Two fields with arrows of the range 0..64: one with room for "64" but not for a typed "-64", one
+// with room for both.
+constexpr DialogItem kSigned[] = {
+    {DialogItemKind::Edit, IDC_JOINT_EDIT, "", 4, 4, 18, 12, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {DialogItemKind::UpDown, IDC_JOINT_SPIN, "", 22, 4, 9, 12, kSpin},
+    {DialogItemKind::Edit, IDC_ANGLE_EDIT, "", 4, 20, 28, 12, ES_CENTER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {DialogItemKind::UpDown, IDC_ANGLE_SPIN, "", 32, 20, 10, 12, kSpin},
+};
+// A page whose first control stands at its top edge.
+constexpr DialogItem kLinedPage[] = {{DialogItemKind::Button, -1, "縦", 0, 0, 40, 10, BS_AUTORADIOBUTTON}};
 
 constexpr DialogTemplate kTemplates[] = {
     {IDD_GOOD, "good", 130, 70, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kGood, 6},
@@ -97,6 +141,12 @@ constexpr DialogTemplate kTemplates[] = {
     {IDD_PAGE, nullptr, 100, 40, WS_CHILD, "ＭＳ Ｐゴシック", 9, kPage, 1},
     {IDD_TIGHT, "tight", 60, 50, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kTight, 4},
     {IDD_EDITS, "edits", 70, 52, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kEdits, 5},
+    {IDD_ON_TOP_LINE, "top line", 130, 50, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kOnTopLine, 2},
+    {IDD_ACROSS_SIDE, "side", 130, 50, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kAcrossSide, 2},
+    {IDD_ON_FRAME, "frame", 130, 60, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kOnFrame, 2},
+    {IDD_CELLS, "cells", 110, 84, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kCells, 5},
+    {IDD_LINED_PAGE, nullptr, 50, 14, WS_CHILD, "ＭＳ Ｐゴシック", 9, kLinedPage, 1},
+    {IDD_SIGNED, "signed", 60, 40, WS_POPUP | WS_CAPTION, "ＭＳ Ｐゴシック", 9, kSigned, 4},
 };
 const DialogTemplateRegistration kRegistration(kTemplates, static_cast<int>(std::size(kTemplates)));
 
@@ -220,6 +270,70 @@ TEST(TemplateLayoutCheckTest, EditFieldsTooNarrowForTheirWidestValueAreFound)
     QWidget* plain = dialog.GetDlgItem(IDC_PLAIN_EDIT)->GetWidget();
     plain->resize(60, plain->height());
     EXPECT_EQ(Joined(TemplateLayoutFaults(dialog)).find("control 9356"), std::string::npos);
+}
+
+// A field must also show a minus typed before the widest number of its range: "-64" typed into a
+// field of 0..64 with room for "64" only would show as "64".
+TEST(TemplateLayoutCheckTest, AFieldTooNarrowForATypedMinusIsFound)
+{
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_SIGNED));
+    for (int id : {IDC_JOINT_SPIN, IDC_ANGLE_SPIN}) {
+        auto* spin = dynamic_cast<CSpinButtonCtrl*>(dialog.GetDlgItem(id));
+        ASSERT_NE(spin, nullptr);
+        spin->SetRange32(0, 64);
+        spin->SetPos32(1);
+    }
+    const std::vector<std::string> faults = TemplateLayoutFaults(dialog);
+    ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+    EXPECT_NE(faults[0].find("control 9357 \"\" showing \"-64\": its text shows"), std::string::npos) << faults[0];
+    EXPECT_EQ(dialog.GetDlgItemInt(IDC_JOINT_EDIT), 1u);
+}
+
+// A control whose rectangle reaches onto a group box's or a frame's line, or runs across one, is
+// found; controls and frames inside a frame or box, clear of its lines, are not.
+TEST(TemplateLayoutCheckTest, AControlOnTheLinesOfAGroupBoxOrFrameIsFound)
+{
+    const struct {
+        int id;
+        const char* control;    // the control found on the lines, or "" for no fault
+        const char* container;  // whose lines it lies on
+    } cases[] = {
+        {IDD_ON_TOP_LINE, "control -1 \"横\" (", "lies on the lines of template 9311, control -1 \"方向\" ("},
+        {IDD_ACROSS_SIDE, "control -1 \"\" (", "lies on the lines of template 9312, control -1 \"方向\" ("},
+        {IDD_ON_FRAME, "control -1 \"OK\" (", "lies on the lines of template 9313, control -1 \"\" ("},
+        {IDD_CELLS, "", ""},
+        {IDD_GOOD, "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> faults = FaultsOf(c.id);
+        if (!*c.control) {
+            EXPECT_EQ(Joined(faults), "") << c.id;
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << c.id << ":\n" << Joined(faults);
+        EXPECT_NE(faults[0].find(c.control), std::string::npos) << faults[0];
+        EXPECT_NE(faults[0].find(c.container), std::string::npos) << faults[0];
+    }
+}
+
+// A page's control on the line of the group box the page sits in is found; lower down, clear of the
+// box's title and line, the page has no fault.
+TEST(TemplateLayoutCheckTest, APageControlOnItsBoxLineIsFound)
+{
+    CDialog holder;
+    ASSERT_TRUE(holder.Create(IDD_HOLDER));
+    CDialog page;
+    ASSERT_TRUE(page.Create(IDD_LINED_PAGE, holder.GetDlgItem(IDC_BOX)));
+    page.ShowWindow(SW_SHOW);
+    const std::string expected = "lies on the lines of the box the page sits in";
+    // Across the box's left line, and where the title's line runs.
+    for (const POINT at : {POINT{0, 40}, POINT{20, 10}}) {
+        page.SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EXPECT_NE(Joined(TemplateLayoutFaults(page)).find(expected), std::string::npos) << at.x << "," << at.y;
+    }
+    page.SetWindowPos(nullptr, 20, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(Joined(TemplateLayoutFaults(page)), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -407,6 +408,59 @@ TEST_F(PicDeckTest, AnEmptyGridSaysWhetherTheFolderIsMissingOrEmptyAndWhereItIs)
     EXPECT_NE(grids[0], grids[1]);  // missing and empty say different things
     EXPECT_NE(grids[0], grids[2]);  // the folder's name is shown
     EXPECT_EQ(firstCellText[3], 0);  // with a picture the other cells are plain
+}
+
+// The empty grid's notice reads as one text on the screen: no cell's frame runs through its lines,
+// and no stroke is cut where the dialog shows between two cells. The folder is named by a row of
+// box-drawing strokes, which join into one unbroken line when nothing cuts them.
+TEST_F(PicDeckTest, TheEmptyGridsNoticeIsNeitherCrossedNorCutByTheCells)
+{
+    OpenOn(m_dir / "────────────────────");  // missing
+    QImage shot;
+    std::vector<QRect> topRow;
+    ModalScript script;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        shot = d.GetWidget()->grab().toImage();
+        for (int id : {8010, 8011, 8012, 8013}) {
+            QWidget* cell = d.GetDlgItem(id)->GetWidget();
+            topRow.emplace_back(cell->mapTo(d.GetWidget(), QPoint(0, 0)), cell->size());
+        }
+        return IDCANCEL;
+    });
+    ASSERT_EQ(m_deck.DoModal(), IDCANCEL);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_EQ(topRow.size(), 4u);
+    const qreal scale = shot.devicePixelRatio();
+    // Ink: well darker than the face (the thin strokes are drawn grey).
+    auto dark = [&](int x, int y) {
+        const QRgb c = shot.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        return qRed(c) < 160 && qGreen(c) < 160 && qBlue(c) < 160;
+    };
+    const int left = topRow.front().left() + 10;
+    const int right = topRow.back().right() - 10;
+    const int top = topRow.front().top() + 2;
+    const int bottom = topRow.front().bottom() - 2;
+    // The strokes' row: a dark run longer than two cells that does not reach across the whole grid
+    // (as a frame's line would).
+    int strokes = -1;
+    for (int y = top; y <= bottom && strokes < 0; ++y) {
+        int run = 0, longest = 0;
+        for (int x = left; x <= right; ++x) {
+            run = dark(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest > 2 * topRow.front().width() && longest < right - left + 1) strokes = y;
+    }
+    ASSERT_GE(strokes, 0) << "the folder's strokes are cut into pieces";
+    // Above the strokes, through the notice's lines, the cells' side edges draw no line.
+    for (const QRect& cell : topRow)
+        for (int x : {cell.left(), cell.right()}) {
+            if (x < left || x > right) continue;
+            int rows = 0, darkRows = 0;
+            for (int y = top + 4; y < strokes; ++y, ++rows) darkRows += dark(x, y) ? 1 : 0;
+            EXPECT_LT(darkRows, rows / 2) << "a cell's edge runs through the notice at x " << x;
+        }
 }
 
 TEST_F(PicDeckTest, APathTheCallersBufferCannotHoldIsNotWritten)

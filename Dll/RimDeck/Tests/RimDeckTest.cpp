@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -449,6 +450,103 @@ TEST_F(RimDeckTest, HugeWidthStillDrawsIntoThePreviewArea)
     });
     EXPECT_GT(Count(pixels, FrameInk), static_cast<int>(pixels.size()) / 4);
     EXPECT_EQ(Record().GetFrameWidth(), 1);
+}
+
+// The smallest whole number s for which every bar of both counts fits, with its margin, within
+// half of a sheet s times w x h (the vertical bars within half its width, the horizontal ones within
+// half its height): the generator leaves out the bars that would pass the sheet's middle.
+int ScaleForAllBars(const FZCreateFrame& record, int w, int h)
+{
+    int margins[2], widths[2], counts[2];
+    record.GetBar().GetMargins(margins);
+    record.GetBar().GetWidths(widths);
+    record.GetBar().GetCounts(counts);
+    int s = 1;
+    while (s * w / 2 < margins[0] + counts[0] * widths[0] || s * h / 2 < margins[1] + counts[1] * widths[1]) ++s;
+    return s;
+}
+
+// Wide bars show in the preview as OK builds them, whatever their width: for widths across the bar
+// page's range, with each bar type, and with the most bars and the widest margin, the preview (clip
+// off) shows the frame wherever the frame built from the record that OK hands over covers a sheet
+// that holds all its bars, reduced to the preview, and the sheet wherever that frame covers nothing.
+TEST_F(RimDeckTest, ThePreviewShowsWideBarsWhereTheBuiltFrameCoversTheSheet)
+{
+    const struct {
+        const char* width;
+        int type;  // the type's radio button
+        const char* count;
+        const char* margin;
+    } cases[] = {
+        {"1", IDC_BAR_TYPE_CYLINDER, "1", "10"},    {"40", IDC_BAR_TYPE_CYLINDER, "1", "10"},
+        {"80", IDC_BAR_TYPE_SQUARE, "1", "10"},     {"100", IDC_BAR_TYPE_CYLINDER, "1", "10"},
+        {"150", IDC_BAR_TYPE_STRIPE, "1", "10"},    {"150", IDC_BAR_TYPE_BELLOWS, "2", "0"},
+        {"200", IDC_BAR_TYPE_WAISTED, "1", "10"},   {"200", IDC_BAR_TYPE_SQUARE, "6", "100"},
+    };
+    m_deck.Open();
+    for (const auto& c : cases) {
+        std::vector<COLORREF> pixels;
+        int w = 0;
+        int h = 0;
+        Run([&](CDialog& d) {
+            if (Checked(&d, IDC_CHECK_MOUNT_IN_FRAME)) ClickAtCentre(d.GetDlgItem(IDC_CHECK_MOUNT_IN_FRAME));
+            ClickAtCentre(d.GetDlgItem(IDC_RADIO_TYPE_BAR));
+            CDialog* bar = Page(d, IDD_TYPE_BAR);
+            ClickAtCentre(bar->GetDlgItem(c.type));
+            TypeInto(bar, IDC_BAR_MARGIN, c.margin);
+            TypeInto(bar, IDC_BAR_COUNT, c.count);
+            TypeInto(bar, IDC_BAR_WIDTH, c.width);
+            pixels = Preview(d);
+            RECT r;
+            d.GetDlgItem(IDC_SAMPLE)->GetClientRect(&r);
+            w = r.right;
+            h = r.bottom;
+            ClickAtCentre(d.GetDlgItem(IDOK));
+            return IDOK;
+        });
+        ASSERT_EQ(static_cast<int>(pixels.size()), w * h) << c.width;
+        FZCreateFrame record = Record();
+        ASSERT_EQ(record.GetType(), FZCreateFrame::kBar);
+        ASSERT_EQ(record.GetClipBaseSheet(), 0);
+        const int s = ScaleForAllBars(record, w, h);
+        record.SetSize(s * w, s * h);
+        FZPart built;
+        ASSERT_EQ(record.Create(built), 0);
+        uchar** rates = built.GetRateRows();
+        // The built frame's coverage of each preview pixel, 0 .. 1.
+        std::vector<float> cover(static_cast<size_t>(w * h), 0.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int j = 0; j < s; ++j)
+                    for (int i = 0; i < s; ++i) sum += rates[y * s + j][x * s + i];
+                cover[static_cast<size_t>(y * w + x)] = static_cast<float>(sum) / (255.0f * s * s);
+            }
+        // The most coverage within r pixels of (x, y).
+        auto around = [&](int x, int y, int r) {
+            float v = 0.0f;
+            for (int j = std::max(0, y - r); j <= std::min(h - 1, y + r); ++j)
+                for (int i = std::max(0, x - r); i <= std::min(w - 1, x + r); ++i)
+                    v = std::max(v, cover[static_cast<size_t>(j * w + i)]);
+            return v;
+        };
+        int covered = 0, missing = 0, bare = 0, stray = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const COLORREF p = pixels[static_cast<size_t>(y * w + x)];
+                const bool sheet = SheetBlue(GetRValue(p), GetGValue(p), GetBValue(p));
+                if (cover[static_cast<size_t>(y * w + x)] >= 0.9f) {
+                    ++covered;
+                    missing += sheet ? 1 : 0;
+                } else if (around(x, y, 2) == 0.0f) {
+                    ++bare;
+                    stray += sheet ? 0 : 1;
+                }
+            }
+        EXPECT_GT(covered, 0) << c.width << ": the built frame covers nothing";
+        EXPECT_EQ(missing, 0) << c.width << " x" << c.count << ": of " << covered << " covered pixels, so many show the sheet (scale " << s << ")";
+        EXPECT_EQ(stray, 0) << c.width << " x" << c.count << ": of " << bare << " uncovered pixels, so many show no sheet (scale " << s << ")";
+    }
 }
 
 TEST_F(RimDeckTest, RecordsCrossTheInterfaceAsDeepCopies)

@@ -18,6 +18,7 @@
 #include "FZEffectSphereBlock.h"
 #include "FZEffectSuji.h"
 #include "FZEffectZarazara.h"
+#include "ControlTour.h"
 #include "Gdi.h"
 #include "ShapeDeckFixture.h"
 
@@ -355,6 +356,61 @@ TEST_F(SurfacePageTest, NetPatternButtonsStoreTheirPatternAndFrameTheChosenOne)
             button->ReleaseDC(dc);
             EXPECT_EQ(corner, other == id ? RGB(0, 0, 0) : RGB(220, 220, 220)) << other;
         }
+    }
+}
+
+// Each 金網 pattern button draws its lines through the thirds of the button, the diagonals too
+// (not short strokes across two corners), and keeps them off its two-pixel frame: the two pixels
+// inside the frame are white all round.
+TEST_F(SurfacePageTest, NetPatternButtonsDrawWholeLinesInsideTheirFrame)
+{
+    ChooseFunction(IDC_EFFECT_RADIO_SPECIAL, IDD_MENU_SPECIAL, IDC_MENUSPECIAL_NET);
+    CDialog* net = EffectPage(IDD_EFFECT_NET);
+    const struct {
+        int id;
+        bool horizontal, vertical, rising, falling;
+    } icons[] = {
+        {IDC_NET_PATTERN_FIRST + 0, true, false, false, false},
+        {IDC_NET_PATTERN_FIRST + 1, false, true, false, false},
+        {IDC_NET_PATTERN_FIRST + 2, true, true, false, false},
+        {IDC_NET_PATTERN_FIRST + 3, false, false, true, false},
+        {IDC_NET_PATTERN_FIRST + 4, false, false, false, true},
+        {IDC_NET_PATTERN_FIRST + 5, false, false, true, true},
+    };
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    CWnd* chosen = net->GetDlgItem(IDC_NET_PATTERN_FIRST + 4);
+    ASSERT_EQ(ClickAtCentre(chosen), chosen);
+    for (const auto& icon : icons) {
+        CWnd* b = net->GetDlgItem(icon.id);
+        RECT r;
+        b->GetClientRect(&r);
+        const int w = r.right;
+        const int h = r.bottom;
+        CDC* dc = b->GetDC();
+        auto inkNear = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dc->GetPixel(x + dx, y + dy) == black) return true;
+            return false;
+        };
+        std::vector<POINT> onLines;
+        if (icon.horizontal) onLines.insert(onLines.end(), {{w / 2, h / 3}, {w / 2, 2 * h / 3}});
+        if (icon.vertical) onLines.insert(onLines.end(), {{w / 3, h / 2}, {2 * w / 3, h / 2}});
+        // The middles of (0, 2h/3)-(2w/3, 0) and (w/3, h)-(w, h/3).
+        if (icon.rising) onLines.insert(onLines.end(), {{w / 3, h / 3}, {2 * w / 3, 2 * h / 3}});
+        // The middles of (0, h/3)-(2w/3, h) and (w/3, 0)-(w, 2h/3).
+        if (icon.falling) onLines.insert(onLines.end(), {{w / 3, 2 * h / 3}, {2 * w / 3, h / 3}});
+        for (const POINT& p : onLines) EXPECT_TRUE(inkNear(p.x, p.y)) << icon.id << " at " << p.x << "," << p.y;
+        EXPECT_EQ(dc->GetPixel(w / 2, h / 2), white) << icon.id;
+        int dark = 0;
+        for (int x = 2; x < w - 2; ++x)
+            for (int y : {2, 3, h - 4, h - 3}) dark += dc->GetPixel(x, y) != white ? 1 : 0;
+        for (int y = 2; y < h - 2; ++y)
+            for (int x : {2, 3, w - 4, w - 3}) dark += dc->GetPixel(x, y) != white ? 1 : 0;
+        EXPECT_EQ(dark, 0) << icon.id << ": lines reach the frame";
+        EXPECT_EQ(dc->GetPixel(1, h / 2), b == chosen ? black : RGB(220, 220, 220)) << icon.id;
+        b->ReleaseDC(dc);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "CDlgStripe.h"
 #include "CScrollBar.h"
 #include "CommonDialogScripts.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FDib.h"
 #include "FRandom.h"
@@ -229,6 +230,63 @@ TEST_F(StripePageTest, DirectionAndProfileButtonsChooseAndFrameTheirValue)
     EXPECT_FALSE(page->GetDlgItem(IDC_STRIPE_NEXT)->IsWindowEnabled());
     command(IDC_STRIPE_PREV);
     EXPECT_EQ(Filled().GetProfile(), 6);
+}
+
+// Each direction icon draws its lines through the thirds of the button (horizontal, vertical,
+// rising or falling to the right) and keeps them off its frame: the two pixels inside the frame
+// are white all round, on the chosen button and on the others alike.
+TEST_F(StripePageTest, DirectionIconsDrawTheirLinesInsideTheirFrame)
+{
+    RecordingHost host;
+    ASSERT_NE(OpenOnStripes(&host), nullptr);
+    CDlgStripe* page = &Page();
+    const struct {
+        int id;
+        bool horizontal, vertical, rising, falling;
+    } icons[] = {
+        {IDC_STRIPE_DIRECTION_FIRST + 0, true, false, false, false},
+        {IDC_STRIPE_DIRECTION_FIRST + 1, false, true, false, false},
+        {IDC_STRIPE_DIRECTION_FIRST + 2, true, true, false, false},
+        {IDC_STRIPE_DIRECTION_FIRST + 3, false, false, true, false},
+        {IDC_STRIPE_DIRECTION_FIRST + 4, false, false, false, true},
+        {IDC_STRIPE_DIRECTION_FIRST + 5, false, false, true, true},
+    };
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    for (int chosen : {IDC_STRIPE_DIRECTION_FIRST + 5, IDC_STRIPE_DIRECTION_FIRST + 3}) {
+        CWnd* button = page->GetDlgItem(chosen);
+        ASSERT_EQ(ClickAtCentre(button), button);
+        for (const auto& icon : icons) {
+            CWnd* b = page->GetDlgItem(icon.id);
+            RECT r;
+            b->GetClientRect(&r);
+            const int w = r.right;
+            const int h = r.bottom;
+            // Black within a pixel of a point.
+            auto inkNear = [&](int x, int y) {
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (PixelOf(b, x + dx, y + dy) == black) return true;
+                return false;
+            };
+            std::vector<POINT> onLines;
+            if (icon.horizontal) onLines.insert(onLines.end(), {{w / 2, h / 3}, {w / 2, 2 * h / 3}});
+            if (icon.vertical) onLines.insert(onLines.end(), {{w / 3, h / 2}, {2 * w / 3, h / 2}});
+            // The middles of (0, 2h/3)-(2w/3, 0) and (w/3, h)-(w, h/3).
+            if (icon.rising) onLines.insert(onLines.end(), {{w / 3, h / 3}, {2 * w / 3, 2 * h / 3}});
+            // The middles of (0, h/3)-(2w/3, h) and (w/3, 0)-(w, 2h/3).
+            if (icon.falling) onLines.insert(onLines.end(), {{w / 3, 2 * h / 3}, {2 * w / 3, h / 3}});
+            for (const POINT& p : onLines) EXPECT_TRUE(inkNear(p.x, p.y)) << icon.id << " at " << p.x << "," << p.y;
+            EXPECT_EQ(PixelOf(b, w / 2, h / 2), white) << icon.id;
+            int dark = 0;
+            for (int x = 1; x < w - 1; ++x)
+                for (int y : {1, 2, h - 3, h - 2}) dark += PixelOf(b, x, y) != white ? 1 : 0;
+            for (int y = 1; y < h - 1; ++y)
+                for (int x : {1, 2, w - 3, w - 2}) dark += PixelOf(b, x, y) != white ? 1 : 0;
+            EXPECT_EQ(dark, 0) << icon.id << ": lines reach the frame";
+            EXPECT_EQ(PixelOf(b, 0, h / 3), icon.id == chosen ? black : RGB(220, 220, 220)) << icon.id;
+        }
+    }
 }
 
 TEST_F(StripePageTest, PartColoursKeepTheDefaultBackgroundAndTheChosenColourComesBack)
