@@ -27,28 +27,27 @@ namespace {
 // The texture remote's "更新" button.
 constexpr int kTextureUpdate = 1017;
 
-// A zoom of the view, reached from 原寸表示 through its tool-bar buttons; with pages, the view is
-// then scrolled that many pages right and down by clicks on its scroll bars' troughs.
+// A zoom of the view, reached from 原寸表示 through its tool-bar buttons. A scrolled zoom goes on
+// with 拡大表示 until the sheet is wider than the window, whatever the screen, and then scrolls a
+// page to the right with a click on the horizontal scroll bar's trough.
 struct Zoom {
     const char* name;
     std::vector<UINT> buttons;
-    int pages;
+    bool scrolled;
 };
 
 std::string PrintZoom(const testing::TestParamInfo<Zoom>& info) { return info.param.name; }
 
 const Zoom kZooms[] = {
-    {"Actual", {ID_VIEW_ACTUAL}, 0},
-    {"ZoomIn", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_IN}, 0},
-    {"ZoomInTwice", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN}, 0},
-    {"ZoomOut", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_OUT}, 0},
-    {"ZoomOutThrice", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT}, 0},
-    {"Fit", {ID_VIEW_FIT}, 0},
-    // Wider than the window: scrolled a page to the right.
-    {"ZoomInFiveTimesAndScrolled",
-     {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN,
-      ID_VIEW_ZOOM_IN},
-     1},
+    {"Actual", {ID_VIEW_ACTUAL}, false},
+    {"ZoomIn", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_IN}, false},
+    {"ZoomInTwice", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN}, false},
+    {"ZoomOut", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_OUT}, false},
+    {"ZoomOutThrice",
+     {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT},
+     false},
+    {"Fit", {ID_VIEW_FIT}, false},
+    {"ZoomInPastTheWindowAndScrolled", {ID_VIEW_ACTUAL}, true},
 };
 
 class KorvelViewRepaintTest : public RealDecksHarness, public testing::WithParamInterface<Zoom> {
@@ -60,10 +59,11 @@ protected:
             std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         Start();
-        // A sheet smaller than the window, so that the hatch shows around it at most zooms.
-        sheetRuns.push_back({IDOK, 360, 240});
+        // A sheet smaller than the window, so that the hatch shows around it at most zooms, and
+        // wide, so that zooming in makes it wider than the window before it is taller.
+        sheetRuns.push_back({IDOK, 400, 200});
         ASSERT_TRUE(Command(ID_FILE_NEW));
-        ASSERT_EQ(view->scene->GetWidth(), 360);
+        ASSERT_EQ(view->scene->GetWidth(), 400);
     }
 
     FZScene& Scene() const { return *view->scene; }
@@ -115,34 +115,28 @@ protected:
         ADD_FAILURE() << "no tool-bar button for " << id;
     }
 
-    // A click in the trough of each scroll bar the view shows, just before its far arrow: a page
-    // on.
-    void PageOn()
+    // The view's horizontal scroll bar, when it shows.
+    QScrollBar* HorizontalBar() const
     {
         QWidget* host = view->GetWidget()->parentWidget();
-        ASSERT_NE(host, nullptr);
-        int bars = 0;
-        for (QScrollBar* s : host->findChildren<QScrollBar*>()) {
-            if (!s->isVisible()) continue;
-            ++bars;
-            const bool across = s->orientation() == Qt::Horizontal;
-            const int thickness = across ? s->height() : s->width();
-            const QPoint near = across ? QPoint(s->width() - thickness - 3, s->height() / 2)
-                                       : QPoint(s->width() / 2, s->height() - thickness - 3);
-            const QPoint at = s->mapTo(s->window(), near);
-            const POINT before = view->GetScrollPosition();
-            ClickAtPoint(frame, POINT{at.x(), at.y()});
-            const POINT after = view->GetScrollPosition();
-            EXPECT_NE(across ? after.x : after.y, across ? before.x : before.y)
-                << "the bar did not scroll";
-        }
-        EXPECT_GE(bars, 1) << "the zoomed sheet should need a scroll bar";
+        for (QScrollBar* s : host ? host->findChildren<QScrollBar*>() : QList<QScrollBar*>())
+            if (s->isVisible() && s->orientation() == Qt::Horizontal) return s;
+        return nullptr;
     }
 
     void ZoomAsParameterSays()
     {
         for (UINT id : GetParam().buttons) ClickToolButton(id);
-        for (int i = 0; i < GetParam().pages; ++i) PageOn();
+        if (GetParam().scrolled) {
+            for (int i = 0; i < 12 && !HorizontalBar(); ++i) ClickToolButton(ID_VIEW_ZOOM_IN);
+            QScrollBar* bar = HorizontalBar();
+            ASSERT_NE(bar, nullptr) << "the sheet never grew wider than the window";
+            // In the trough, just before the far arrow.
+            const QPoint trough(bar->width() - bar->height() - 3, bar->height() / 2);
+            const QPoint at = bar->mapTo(bar->window(), trough);
+            ClickAtPoint(frame, POINT{at.x(), at.y()});
+            ASSERT_GT(view->GetScrollPosition().x, 0) << "the bar did not scroll";
+        }
         ProcessEvents();
     }
 
@@ -196,8 +190,8 @@ protected:
 TEST_P(KorvelViewRepaintTest, NudgesAndDragsLeaveTheWindowAsAFreshPaintShowsIt)
 {
     const int middle = AddBlock(150, 100, 40, 30);
-    const int edge = AddBlock(330, 40, 50, 40);  // over the sheet's right edge
-    ZoomAsParameterSays();
+    const int edge = AddBlock(370, 40, 50, 40);  // over the sheet's right edge
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
     ExpectAsAFreshPaint("the zoom");
 
     ClickOnSheet(170, 115);
@@ -220,12 +214,12 @@ TEST_P(KorvelViewRepaintTest, NudgesAndDragsLeaveTheWindowAsAFreshPaintShowsIt)
     EXPECT_NE(Window(), before);
     ExpectAsAFreshPaint("a drag");
 
-    ClickOnSheet(340, 60);
+    ClickOnSheet(380, 60);
     ASSERT_EQ(Selected(), edge);
     for (int i = 0; i < 20; ++i) {
         TypeKey(frame, i % 4 == 3 ? VK_UP : VK_RIGHT);
     }
-    EXPECT_EQ(PosOf(edge), (std::vector<int>{345, 45}));
+    EXPECT_EQ(PosOf(edge), (std::vector<int>{385, 45}));
     ExpectAsAFreshPaint("twenty nudges across the sheet's edge");
     Type(VK_LEFT, 2, MK_SHIFT);
     Type(VK_DOWN, 7);
@@ -236,10 +230,10 @@ TEST_P(KorvelViewRepaintTest, NudgesAndDragsLeaveTheWindowAsAFreshPaintShowsIt)
 // newly selected part is outlined, wherever the old outline lay.
 TEST_P(KorvelViewRepaintTest, ANewSelectionTakesTheOldOutlineAway)
 {
-    const int low = AddBlock(40, 150, 60, 50);
+    const int low = AddBlock(70, 120, 60, 50);
     const int high = AddBlock(200, -20, 80, 70);  // past the sheet's lower edge
-    ZoomAsParameterSays();
-    ClickOnSheet(70, 170);
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
+    ClickOnSheet(90, 140);
     ASSERT_EQ(Selected(), low);
     ExpectAsAFreshPaint("the first part selected");
     ClickOnSheet(240, 20);
@@ -251,7 +245,7 @@ TEST_P(KorvelViewRepaintTest, ANewSelectionTakesTheOldOutlineAway)
     TypeKey(frame, 'U', MK_CONTROL);  // 手前のﾊﾟｰﾂを選択
     ASSERT_EQ(Selected(), high);
     ExpectAsAFreshPaint("the part above selected by its key");
-    ClickOnSheet(330, 220);
+    ClickOnSheet(330, 180);
     ASSERT_EQ(Selected(), 0);
     ExpectAsAFreshPaint("the base sheet clicked");
     ClickOnSheet(240, 20);
@@ -266,7 +260,7 @@ TEST_P(KorvelViewRepaintTest, NewDeletedAndRestackedPartsLeaveTheWindowAsAFreshP
     const int first = AddBlock(60, 60, 70, 60);
     const int second = AddBlock(250, 150, 60, 50);
     AddBlock(100, 80, 60, 40);  // over the first block
-    ZoomAsParameterSays();
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
     ClickOnSheet(270, 170);
     ASSERT_EQ(Selected(), second);
     ExpectAsAFreshPaint("a part selected");
@@ -315,7 +309,7 @@ TEST_P(KorvelViewRepaintTest, NewDeletedAndRestackedPartsLeaveTheWindowAsAFreshP
 TEST_P(KorvelViewRepaintTest, TheTextureRemotesUpdateLeavesTheWindowAsAFreshPaintShowsIt)
 {
     const int block = AddBlock(140, 90, 50, 40);
-    ZoomAsParameterSays();
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
     ClickOnSheet(160, 110);
     ASSERT_EQ(Selected(), block);
     ASSERT_TRUE(Command(ID_VIEW_ATTRIBUTE_REMOTE));
