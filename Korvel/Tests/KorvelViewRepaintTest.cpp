@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct Zoom {
 };
 
 std::string PrintZoom(const testing::TestParamInfo<Zoom>& info) { return info.param.name; }
+
+void PrintTo(const Zoom& zoom, std::ostream* out) { *out << zoom.name; }
 
 const Zoom kZooms[] = {
     {"Actual", {ID_VIEW_ACTUAL}, false},
