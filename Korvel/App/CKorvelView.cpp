@@ -5,6 +5,7 @@
 #include "CKorvelDoc.h"
 #include "DlgPartSaveImage2.h"
 #include "ErrorMessage.h"
+#include "FDib.h"
 #include "FPartSelection.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
@@ -16,8 +17,10 @@
 #include "WinProcess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 IMPLEMENT_DYNCREATE(CKorvelView, CScrollView)
 
@@ -174,6 +177,8 @@ void CKorvelView::OnDraw(CDC* dc)
     RECT client;
     GetClientRect(&client);
     PaintHatch(dc, client);
+    // The hatch covered every outline the window showed.
+    shownOutlines.clear();
     if (scene) RepaintAll();
 }
 
@@ -186,31 +191,132 @@ void CKorvelView::PaintHatch(CDC* dc, const RECT& area)
     dc->SetViewportOrg(origin.x, origin.y);
 }
 
+namespace {
+
+// The logical cell under the centre of client pixel p along one axis: the cell whose span
+// [cell * scale + origin, (cell + 1) * scale + origin) holds p + 0.5.
+long long CellAt(int p, double scale, double origin)
+{
+    return static_cast<long long>(std::floor((p + 0.5 - origin) / scale));
+}
+
+// The client pixels from first to last (inclusive) whose cells lie in 0 .. cells - 1: a
+// contiguous run, since the cells grow with the pixels. false when there is none.
+bool PixelsOnCells(int first, int last, long long cells, double scale, double origin, int& from,
+                   int& to)
+{
+    from = first;
+    while (from <= last && CellAt(from, scale, origin) < 0) ++from;
+    to = last;
+    while (to >= from && CellAt(to, scale, origin) >= cells) --to;
+    return from <= to;
+}
+
+}  // namespace
+
+void CKorvelView::PaintWindowArea(CDC* dc, RECT area)
+{
+    RECT client;
+    GetClientRect(&client);
+    area.left = std::max(area.left, client.left);
+    area.top = std::max(area.top, client.top);
+    area.right = std::min(area.right, client.right);
+    area.bottom = std::min(area.bottom, client.bottom);
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    PaintHatch(dc, area);
+    const FDib* picture = scene ? scene->GetRenderedImage() : nullptr;
+    if (!picture || !picture->GetData() || picture->GetBytesPerPixel() != 3) return;
+    const int w = picture->GetWidth(), h = picture->GetHeight();
+    // The display mapping as the device context would draw with it: one scale for both axes.
+    const double scale = display.GetDeviceScale();
+    if (!(scale > 0.0)) return;
+    const POINT org = display.GetViewportOrg();
+    const POINT win = display.GetWindowOrg();
+    const double originX = org.x - win.x * scale;
+    const double originY = org.y - win.y * scale;
+    int x0, x1, y0, y1;
+    if (!PixelsOnCells(area.left, area.right - 1, w, scale, originX, x0, x1) ||
+        !PixelsOnCells(area.top, area.bottom - 1, h, scale, originY, y0, y1))
+        return;
+    const int width = x1 - x0 + 1, height = y1 - y0 + 1;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    std::unique_ptr<int[]> columns(new (std::nothrow) int[static_cast<size_t>(width)]);
+    std::unique_ptr<unsigned char[]> bits(new (std::nothrow) unsigned char[stride * height]);
+    if (!columns || !bits) return;
+    for (int x = 0; x < width; ++x)
+        columns[x] = static_cast<int>(CellAt(x0 + x, scale, originX)) * 3;
+    // The rendering is a bottom-up picture: logical row 0, the sheet's top, is its last row.
+    const unsigned char* data = picture->GetData();
+    const size_t pictureStride = static_cast<size_t>(picture->GetStride());
+    for (int y = 0; y < height; ++y) {
+        const long long row = h - 1 - CellAt(y0 + y, scale, originY);
+        const unsigned char* from = data + static_cast<size_t>(row) * pictureStride;
+        unsigned char* to = bits.get() + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* pixel = from + columns[x];
+            to[x * 3] = pixel[0];
+            to[x * 3 + 1] = pixel[1];
+            to[x * 3 + 2] = pixel[2];
+        }
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = static_cast<DWORD>(stride * height);
+    SetDIBitsToDevice(dc->GetSafeHdc(), x0, y0, static_cast<DWORD>(width),
+                      static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height), bits.get(),
+                      &info, DIB_RGB_COLORS);
+}
+
 void CKorvelView::RepaintRectWithoutOverlays(const FRect& r)
 {
     if (!scene || !GetSafeHwnd()) return;
     CClientDC dc(this);
     if (!dc.GetSafeHdc()) return;
-    // A rectangle may reach past the sheet, and inverted outlines drawn there lie on the hatch:
-    // the hatch is laid again under the whole rectangle, as a paint of the window lays it under
-    // the sheet, so that no earlier outline stays behind where the sheet does not cover it. Only
-    // the part of the rectangle that the window can show is mapped.
+    dc.SetMapMode(MM_TEXT);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(0, 0);
     RECT client;
     GetClientRect(&client);
-    const POINT low = display.WindowToLogical(POINT{client.left, client.top});
-    const POINT high = display.WindowToLogical(POINT{client.right, client.bottom});
-    const auto within = [](long long v, long long a, long long b) {
-        return static_cast<int>(std::clamp(v, a - 1, b + 1));
-    };
-    const long long h = scene->GetHeight();
-    const POINT from{within(r.left, low.x, high.x), within(h - 1 - r.bottom, low.y, high.y)};
-    const POINT to{within(static_cast<long long>(r.right) + 1, low.x, high.x),
-                   within(h - r.top, low.y, high.y)};
-    const POINT a = display.LogicalToWindow(from);
-    const POINT b = display.LogicalToWindow(to);
-    PaintHatch(&dc, RECT{a.x, a.y, b.x, b.y});
-    display.Apply(&dc);
-    scene->DrawImageRect(&dc, r);
+    if (r.left <= r.right && r.top <= r.bottom) {
+        // The pixels whose centres lie on r's cells, and those an outline of r is drawn on: its
+        // corners go where the cells' corners round to, which at a zoom below 1 may be a pixel
+        // that shows a neighbouring cell. One pixel more on every side, for the rounding. A
+        // rectangle may reach past the sheet: the hatch is laid again there.
+        const double scale = display.GetDeviceScale();
+        const POINT org = display.GetViewportOrg();
+        const POINT win = display.GetWindowOrg();
+        const auto span = [&](double first, double last, double origin, LONG low, LONG high,
+                              LONG& from, LONG& to) {
+            const double start = first * scale + origin;     // the first cell's near edge
+            const double end = (last + 1) * scale + origin;  // the last cell's far edge
+            const double a = std::floor(start - 0.5) - 1;
+            const double b = std::ceil(std::max(end - 0.5, end - scale + 1.5)) + 1;
+            from = static_cast<LONG>(std::clamp(a, double(low), double(high)));
+            to = static_cast<LONG>(std::clamp(b, double(low), double(high)));
+        };
+        // Sheet rows run upwards, window rows downwards.
+        const double h = scene->GetHeight();
+        RECT area;
+        span(r.left, r.right, org.x - win.x * scale, client.left, client.right, area.left,
+             area.right);
+        span(h - 1 - r.bottom, h - 1 - r.top, org.y - win.y * scale, client.top, client.bottom,
+             area.top, area.bottom);
+        PaintWindowArea(&dc, area);
+    }
+    // Every outline shown goes, wherever it lies: one outside the area would otherwise stay, and
+    // one partly inside would be drawn again over what the area now shows.
+    for (const RECT& o : shownOutlines) {
+        PaintWindowArea(&dc, RECT{o.left, o.top, o.right + 1, o.top + 1});
+        PaintWindowArea(&dc, RECT{o.left, o.bottom, o.right + 1, o.bottom + 1});
+        PaintWindowArea(&dc, RECT{o.left, o.top, o.left + 1, o.bottom + 1});
+        PaintWindowArea(&dc, RECT{o.right, o.top, o.right + 1, o.bottom + 1});
+    }
+    shownOutlines.clear();
 }
 
 void CKorvelView::RepaintRect(const FRect& r)
@@ -256,6 +362,20 @@ void CKorvelView::DrawPartOutline(int i)
     if (!dc.GetSafeHdc()) return;
     dc.SetROP2(R2_NOT);
     display.DrawRectangle(&dc, r.left, topRow, r.right, bottomRow);
+    // Where the corners went on the window, as the drawing placed them.
+    POINT corners[2] = {{r.left, topRow}, {r.right, bottomRow}};
+    dc.LPtoDP(corners, 2);
+    const RECT drawn{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                     std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+    const auto same = [&](const RECT& o) {
+        return o.left == drawn.left && o.top == drawn.top && o.right == drawn.right &&
+               o.bottom == drawn.bottom;
+    };
+    const auto shown = std::find_if(shownOutlines.begin(), shownOutlines.end(), same);
+    if (shown != shownOutlines.end())
+        shownOutlines.erase(shown);
+    else
+        shownOutlines.push_back(drawn);
 }
 
 void CKorvelView::DrawInvertedLine(const FDisplayMapping& mapping, POINT a, POINT b)

@@ -6,14 +6,15 @@
 // (KorvelViewUndo.cpp).
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "CScrollView.h"
 #include "FDisplayMapping.h"
 #include "FPartHolder.h"
 #include "FRect.h"
 #include "FStopwatch.h"
-
-#include <memory>
-#include <string>
 
 class CDlgCombineParts;
 class CKorvelDoc;
@@ -42,12 +43,24 @@ public:
     // Copies sheet rectangle r of the last rendering to the window, then the outlines.
     void RepaintRect(const FRect& r);
     void RepaintAll();
+    // Paints the client pixels that show sheet rectangle r (and where an outline of r lies) as a
+    // paint of the whole window paints them, and takes every outline shown away: afterwards the
+    // window holds no outline at all.
     void RepaintRectWithoutOverlays(const FRect& r);
     // The grey hatch around the sheet over client rectangle area.
     static void PaintHatch(CDC* dc, const RECT& area);
+    // Client rectangle area as a paint of the whole window leaves it before the outlines: the
+    // hatch, and over it the pixels of the last rendering that show there. Each client pixel
+    // shows the sheet pixel under its centre, so a part of the window painted alone is the same
+    // part of the window painted whole, at any zoom and scroll position. dc maps 1:1.
+    void PaintWindowArea(CDC* dc, RECT area);
     void RepaintPart(int i);
     // The outline of part i's Z image, inverted: drawn twice it leaves the window as it was.
     void DrawPartOutline(int i);
+    // The outlines inverted on the window now, as client pixels (the corners drawn at, inclusive);
+    // one drawn twice at the same place is gone. A repaint clears them all away before it draws
+    // the outlines that belong, so that no outline stays where its part no longer is.
+    std::vector<RECT> shownOutlines;
     void DrawInvertedLine(const FDisplayMapping& mapping, POINT a, POINT b);
     // Client pixel -> sheet point (y upwards).
     POINT WindowToSheet(POINT p) const;

@@ -1,5 +1,8 @@
 #include "FDisplayMapping.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Gdi.h"
 
 void FDisplayMapping::Apply(CDC* dc) const
@@ -23,6 +26,13 @@ void FDisplayMapping::ApplyOneToOne(CDC* dc) const
 float FDisplayMapping::GetZoom() const
 {
     return static_cast<float>(viewportExtX) / static_cast<float>(windowExtX);
+}
+
+double FDisplayMapping::GetDeviceScale() const
+{
+    const double x = windowExtX ? static_cast<double>(viewportExtX) / windowExtX : 1.0;
+    const double y = windowExtY ? static_cast<double>(viewportExtY) / windowExtY : 1.0;
+    return std::min(std::fabs(x), std::fabs(y));
 }
 
 POINT FDisplayMapping::WindowToLogical(POINT p) const

@@ -16,6 +16,10 @@ public:
     void ApplyOneToOne(CDC* dc) const;
 
     float GetZoom() const;
+    // The scale a device context draws with under Apply: in the isotropic mode one logical unit is
+    // as large on both axes, so the smaller of the two viewport-to-window ratios is taken (an
+    // extent of 0 counts as a ratio of 1). Double precision, as the drawing computes it.
+    double GetDeviceScale() const;
     // Client pixel -> logical point, and back.
     POINT WindowToLogical(POINT p) const;
     POINT LogicalToWindow(POINT p) const;

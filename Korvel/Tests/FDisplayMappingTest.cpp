@@ -61,4 +61,25 @@ TEST(FDisplayMappingTest, SetZoomRoundsAndMultiplyingNeverGoesBelowOnePixel)
     EXPECT_GT(m.GetZoom(), 0.0f);
 }
 
+// The device context draws in the isotropic mode: one scale for both axes, the smaller ratio.
+TEST(FDisplayMappingTest, TheDeviceScaleIsTheSmallerOfTheTwoRatios)
+{
+    struct Case {
+        SIZE viewport;
+        double scale;
+    };
+    const Case cases[] = {
+        {{720, 480}, 1.0},
+        {{864, 576}, 1.2},
+        {{599, 399}, 399.0 / 480.0},  // 縮小表示 once: the height shrank more
+        {{1036, 691}, 1036.0 / 720.0},
+        {{7, 4}, 4.0 / 480.0},
+    };
+    for (const Case& c : cases) {
+        FDisplayMapping m = Sheet(720, 480, 1.0f);
+        m.SetViewportExt(c.viewport.cx, c.viewport.cy);
+        EXPECT_DOUBLE_EQ(m.GetDeviceScale(), c.scale) << c.viewport.cx << " x " << c.viewport.cy;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,351 @@
+// What the main window shows after each kind of change that repaints only a part of it: arrow-key
+// nudges, drags, a new selection, a new, deleted or restacked part, and the texture remote's
+// update. At every zoom the view offers, the window must then hold exactly what a paint of the
+// whole window shows: no trace of an old outline on the sheet or on the hatch around it, no seam
+// where the repainted rectangle meets the rest. Input arrives as a person's: zoom buttons, parts
+// and remote buttons are clicked at their place on their top-level window, keys go to the window
+// that has the keyboard.
+#include "RealDecksHarness.h"
+
+#include "CToolBar.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "FZAttributeEx.h"
+#include "KorvelIds.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The texture remote's "更新" button.
+constexpr int kTextureUpdate = 1017;
+
+// A zoom of the view, reached from 原寸表示 through its tool-bar buttons. A scrolled zoom goes on
+// with 拡大表示 until the sheet is wider than the window, whatever the screen, and then scrolls a
+// page to the right with a click on the horizontal scroll bar's trough.
+struct Zoom {
+    const char* name;
+    std::vector<UINT> buttons;
+    bool scrolled;
+};
+
+std::string PrintZoom(const testing::TestParamInfo<Zoom>& info) { return info.param.name; }
+
+void PrintTo(const Zoom& zoom, std::ostream* out) { *out << zoom.name; }
+
+const Zoom kZooms[] = {
+    {"Actual", {ID_VIEW_ACTUAL}, false},
+    {"ZoomIn", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_IN}, false},
+    {"ZoomInTwice", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_IN}, false},
+    {"ZoomOut", {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_OUT}, false},
+    {"ZoomOutThrice",
+     {ID_VIEW_ACTUAL, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_OUT},
+     false},
+    {"Fit", {ID_VIEW_FIT}, false},
+    {"ZoomInPastTheWindowAndScrolled", {ID_VIEW_ACTUAL}, true},
+};
+
+class KorvelViewRepaintTest : public RealDecksHarness, public testing::WithParamInterface<Zoom> {
+protected:
+    void SetUp() override
+    {
+        KorvelHarness::SetUp();
+        for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libGlyphDeck.so"})
+            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                                       dir + "/" + name);
+        Start();
+        // A sheet smaller than the window, so that the hatch shows around it at most zooms, and
+        // wide, so that zooming in makes it wider than the window before it is taller.
+        sheetRuns.push_back({IDOK, 400, 200});
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        ASSERT_EQ(view->scene->GetWidth(), 400);
+    }
+
+    FZScene& Scene() const { return *view->scene; }
+    int Selected() const { return Scene().GetSelectedIndex(); }
+    std::vector<int> PosOf(int i) const
+    {
+        int x = 0, y = 0;
+        Scene().GetPart(i)->GetPos(x, y);
+        return {x, y};
+    }
+
+    // Client point of the view -> client point of its top-level window.
+    POINT InTopLevel(POINT client) const
+    {
+        QWidget* w = view->GetWidget();
+        const QPoint p = w->mapTo(w->window(), QPoint(client.x, client.y));
+        return POINT{p.x(), p.y()};
+    }
+    // Sheet point (y upwards) on the top-level window.
+    POINT SheetInTopLevel(int x, int y) const
+    {
+        return InTopLevel(view->SheetToWindow(POINT{x, y}));
+    }
+
+    // A left click on sheet point (x, y) at its place on the main window; the view must take it.
+    void ClickOnSheet(int x, int y)
+    {
+        const POINT client = view->SheetToWindow(POINT{x, y});
+        RECT area;
+        view->GetClientRect(&area);
+        ASSERT_TRUE(client.x >= 0 && client.y >= 0 && client.x < area.right &&
+                    client.y < area.bottom)
+            << "sheet point " << x << "," << y << " is not in view";
+        EXPECT_EQ(ClickAtPoint(frame, InTopLevel(client)), view);
+    }
+
+    void ClickToolButton(UINT id)
+    {
+        CToolBar& bar = frame->m_wndToolBar;
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            if (bar.GetItemID(i) != id) continue;
+            RECT r;
+            bar.GetItemRect(i, &r);
+            const QPoint centre = bar.GetWidget()->mapTo(
+                bar.GetWidget()->window(), QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            EXPECT_EQ(ClickAtPoint(frame, POINT{centre.x(), centre.y()}), &bar);
+            return;
+        }
+        ADD_FAILURE() << "no tool-bar button for " << id;
+    }
+
+    // The view's horizontal scroll bar, when it shows.
+    QScrollBar* HorizontalBar() const
+    {
+        QWidget* host = view->GetWidget()->parentWidget();
+        for (QScrollBar* s : host ? host->findChildren<QScrollBar*>() : QList<QScrollBar*>())
+            if (s->isVisible() && s->orientation() == Qt::Horizontal) return s;
+        return nullptr;
+    }
+
+    void ZoomAsParameterSays()
+    {
+        for (UINT id : GetParam().buttons) ClickToolButton(id);
+        if (GetParam().scrolled) {
+            for (int i = 0; i < 12 && !HorizontalBar(); ++i) ClickToolButton(ID_VIEW_ZOOM_IN);
+            QScrollBar* bar = HorizontalBar();
+            ASSERT_NE(bar, nullptr) << "the sheet never grew wider than the window";
+            // In the trough, just before the far arrow.
+            const QPoint trough(bar->width() - bar->height() - 3, bar->height() / 2);
+            const QPoint at = bar->mapTo(bar->window(), trough);
+            ClickAtPoint(frame, POINT{at.x(), at.y()});
+            ASSERT_GT(view->GetScrollPosition().x, 0) << "the bar did not scroll";
+        }
+        ProcessEvents();
+    }
+
+    // Compares the window as it is with a paint of the whole window made now: no pixel may differ
+    // (the failure says how many do, and where). The sheet must be in view, or the comparison
+    // would be of hatch alone.
+    void ExpectAsAFreshPaint(const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        ProcessEvents();
+        RECT client;
+        view->GetClientRect(&client);
+        const std::vector<COLORREF> shown = ClientPixels(view);
+        view->Invalidate(FALSE);
+        view->UpdateWindow();
+        const std::vector<COLORREF> fresh = ClientPixels(view);
+        ASSERT_EQ(shown.size(), fresh.size());
+        const int w = client.right;
+        int differing = 0, left = w, top = client.bottom, right = -1, bottom = -1;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            if (shown[i] == fresh[i]) continue;
+            ++differing;
+            const int x = static_cast<int>(i % size_t(w)), y = static_cast<int>(i / size_t(w));
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        EXPECT_EQ(differing, 0) << "between (" << left << "," << top << ") and (" << right << ","
+                                << bottom << ") of a " << w << " x " << client.bottom << " window";
+        const int sheet =
+            static_cast<int>(std::count(fresh.begin(), fresh.end(), RGB(255, 255, 255)));
+        EXPECT_GT(sheet, 1000) << "no white sheet in view";
+    }
+
+    // The window's pixels now.
+    std::vector<COLORREF> Window()
+    {
+        ProcessEvents();
+        return ClientPixels(view);
+    }
+
+    void Type(UINT vk, int times, UINT flags = 0)
+    {
+        for (int i = 0; i < times; ++i) TypeKey(frame, vk, flags);
+    }
+};
+
+// Nudges with the arrow keys and a drag of the part with the mouse, in the middle of the sheet and
+// across its edge, where the part's outline lies on the hatch around the sheet.
+TEST_P(KorvelViewRepaintTest, NudgesAndDragsLeaveTheWindowAsAFreshPaintShowsIt)
+{
+    const int middle = AddBlock(150, 100, 40, 30);
+    const int edge = AddBlock(370, 40, 50, 40);  // over the sheet's right edge
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
+    ExpectAsAFreshPaint("the zoom");
+
+    ClickOnSheet(170, 115);
+    ASSERT_EQ(Selected(), middle);
+    ExpectAsAFreshPaint("selected by a click");
+    std::vector<COLORREF> before = Window();
+    Type(VK_LEFT, 3);
+    EXPECT_EQ(PosOf(middle), (std::vector<int>{147, 100}));
+    EXPECT_NE(Window(), before) << "the nudges did not show";
+    ExpectAsAFreshPaint("three Left presses");
+    Type(VK_DOWN, 3, MK_SHIFT);
+    EXPECT_EQ(PosOf(middle), (std::vector<int>{147, 70}));
+    ExpectAsAFreshPaint("three Shift+Down presses");
+
+    const POINT from = SheetInTopLevel(165, 85);
+    const POINT to{from.x + 37, from.y - 23};
+    before = Window();
+    DragAtPoints(frame, from, to);
+    EXPECT_NE(PosOf(middle), (std::vector<int>{147, 70}));
+    EXPECT_NE(Window(), before);
+    ExpectAsAFreshPaint("a drag");
+
+    ClickOnSheet(380, 60);
+    ASSERT_EQ(Selected(), edge);
+    for (int i = 0; i < 20; ++i) {
+        TypeKey(frame, i % 4 == 3 ? VK_UP : VK_RIGHT);
+    }
+    EXPECT_EQ(PosOf(edge), (std::vector<int>{385, 45}));
+    ExpectAsAFreshPaint("twenty nudges across the sheet's edge");
+    Type(VK_LEFT, 2, MK_SHIFT);
+    Type(VK_DOWN, 7);
+    ExpectAsAFreshPaint("nudges back over the edge");
+}
+
+// A new selection by a click, by the stacking-order keys and by clicking the bare sheet: only the
+// newly selected part is outlined, wherever the old outline lay.
+TEST_P(KorvelViewRepaintTest, ANewSelectionTakesTheOldOutlineAway)
+{
+    const int low = AddBlock(70, 120, 60, 50);
+    const int high = AddBlock(200, -20, 80, 70);  // past the sheet's lower edge
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
+    ClickOnSheet(90, 140);
+    ASSERT_EQ(Selected(), low);
+    ExpectAsAFreshPaint("the first part selected");
+    ClickOnSheet(240, 20);
+    ASSERT_EQ(Selected(), high);
+    ExpectAsAFreshPaint("the second part clicked");
+    TypeKey(frame, 'D', MK_CONTROL);  // 奥のﾊﾟｰﾂを選択
+    ASSERT_EQ(Selected(), low);
+    ExpectAsAFreshPaint("the part below selected by its key");
+    TypeKey(frame, 'U', MK_CONTROL);  // 手前のﾊﾟｰﾂを選択
+    ASSERT_EQ(Selected(), high);
+    ExpectAsAFreshPaint("the part above selected by its key");
+    ClickOnSheet(330, 180);
+    ASSERT_EQ(Selected(), 0);
+    ExpectAsAFreshPaint("the base sheet clicked");
+    ClickOnSheet(240, 20);
+    ASSERT_EQ(Selected(), high);
+    ExpectAsAFreshPaint("back from the base sheet");
+}
+
+// Parts made, pasted, restacked and deleted: each change takes the old selection's outline away
+// and draws the new one, also where the two parts lie apart.
+TEST_P(KorvelViewRepaintTest, NewDeletedAndRestackedPartsLeaveTheWindowAsAFreshPaintShowsIt)
+{
+    const int first = AddBlock(60, 60, 70, 60);
+    const int second = AddBlock(250, 150, 60, 50);
+    AddBlock(100, 80, 60, 40);  // over the first block
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
+    ClickOnSheet(270, 170);
+    ASSERT_EQ(Selected(), second);
+    ExpectAsAFreshPaint("a part selected");
+
+    // Text through the text dialog becomes a new part at the sheet's top left.
+    ModalScript script;
+    script.Answer([](CDialog& d) {
+        TypeInto(&d, 5000, "Ab");
+        return IDOK;
+    });
+    const int parts = Scene().GetPartCount();
+    ClickToolButton(ID_PART_NEW_TEXT);
+    ASSERT_EQ(Scene().GetPartCount(), parts + 1);
+    ASSERT_EQ(Selected(), parts);
+    ExpectAsAFreshPaint("a text part made");
+
+    ClickOnSheet(80, 70);
+    ASSERT_EQ(Selected(), first);
+    TypeKey(frame, 'C', MK_CONTROL);
+    ClickOnSheet(270, 170);
+    ASSERT_EQ(Selected(), second);
+    TypeKey(frame, 'V', MK_CONTROL);  // the copy lies where the first block lies
+    ASSERT_EQ(Scene().GetPartCount(), parts + 2);
+    ASSERT_EQ(Selected(), parts + 1);
+    ExpectAsAFreshPaint("a part pasted away from the selected one");
+
+    ClickOnSheet(80, 70);
+    ASSERT_EQ(Selected(), parts + 1);
+    ASSERT_TRUE(Command(ID_PART_BOTTOM));
+    ASSERT_EQ(Selected(), 1);
+    ExpectAsAFreshPaint("the pasted part sent to the back");
+    ASSERT_TRUE(Command(ID_PART_TOP));
+    ExpectAsAFreshPaint("the pasted part brought to the front");
+
+    ClickOnSheet(270, 170);
+    ASSERT_EQ(Selected(), second);  // the pasted part went below it and came back above
+    TypeKey(frame, VK_DELETE);
+    ASSERT_EQ(Scene().GetPartCount(), parts + 1);
+    ASSERT_EQ(Selected(), 0);
+    ExpectAsAFreshPaint("a part deleted");
+}
+
+// The texture remote's update, with a glowing texture in one colour, whose light reaches past the
+// part, and then with another colour and no glow: the repainted rectangle holds the glow's margin
+// at every zoom.
+TEST_P(KorvelViewRepaintTest, TheTextureRemotesUpdateLeavesTheWindowAsAFreshPaintShowsIt)
+{
+    const int block = AddBlock(140, 90, 50, 40);
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
+    ClickOnSheet(160, 110);
+    ASSERT_EQ(Selected(), block);
+    ASSERT_TRUE(Command(ID_VIEW_ATTRIBUTE_REMOTE));
+    CWnd* remote = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QString::fromUtf8("質感 ﾘﾓｺﾝ") && w->isVisible())
+            remote = CWnd::FromWidget(w);
+    ASSERT_NE(remote, nullptr);
+    auto setAttribute = Bound<void(FZAttributeEx&)>("libSheenDeck.so", "DDAttribute_SetAttribute");
+    auto setColorBind = Bound<void(int)>("libSheenDeck.so", "DDAttribute_SetColorBind");
+    ASSERT_TRUE(setAttribute && setColorBind);
+
+    const struct {
+        float emission;
+        uint8_t color[3];
+    } textures[] = {{0.6f, {30, 90, 200}}, {0.0f, {200, 40, 40}}};
+    for (const auto& t : textures) {
+        SCOPED_TRACE(t.emission);
+        FZAttributeEx texture;
+        Scene().GetPart(block)->GetAttribute(texture);
+        texture.emission = t.emission;
+        std::copy(t.color, t.color + 3, texture.color);
+        setAttribute(texture);
+        setColorBind(0);  // the part in its texture's one colour
+        const std::vector<COLORREF> before = Window();
+        EXPECT_EQ(ClickAtCentre(remote->GetDlgItem(kTextureUpdate)),
+                  remote->GetDlgItem(kTextureUpdate));
+        EXPECT_FLOAT_EQ(Scene().GetPart(block)->GetAttributePtr()->emission, t.emission);
+        EXPECT_NE(Window(), before) << "the part's look did not change";
+        ExpectAsAFreshPaint("the texture remote's update");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, KorvelViewRepaintTest, testing::ValuesIn(kZooms), PrintZoom);
+
+}  // namespace
