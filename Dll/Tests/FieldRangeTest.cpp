@@ -645,9 +645,10 @@ std::vector<Field> FieldRangeTest::Fields()
         };
     }
     if (library == "TintDeck") {
-        // The colouring pages hand over whatever whole number is typed; the records bound what
-        // they must (a repeat of at least 1, a block of at least 1, ...) and their effects refuse
-        // what they cannot do, so the ends are those of the int.
+        // The colouring pages hand over whatever whole number is typed where no number costs
+        // more time than the arrows' ends do; the records bound what they must (a block of at
+        // least 1, ...) and their effects refuse what they cannot do, so the ends are those of
+        // the int.
         auto gradation = [](auto field) {
             return [field](F& t) { return t.Pull<FZEffectGradation>("GetGradation", field); };
         };
@@ -675,19 +676,22 @@ std::vector<Field> FieldRangeTest::Fields()
             {"ｸﾞﾗﾃﾞｰｼｮﾝ 回転角", 1001, 1025, nullptr, nullptr,
              gradation([](const auto& r) { return r.GetAngle(); }), AsFloat(kIntMax), kIntMin, "45",
              45, "0"},
+            // The repeat count keeps to its arrows: the gradation's time grows with it.
             {"ｸﾞﾗﾃﾞｰｼｮﾝ 繰り返し", 1001, 1027, nullptr, nullptr,
-             gradation([](const auto& r) { return r.GetRepeat(); }), kIntMax, 1, "7", 7, "1"},
+             gradation([](const auto& r) { return r.GetRepeat(); }), 50, 1, "7", 7, "1"},
             {"ｸﾞﾗﾃﾞｰｼｮﾝ 渦の回転数", 1001, 1029,
              [](CWnd&, CDialog& page) { ClickOwn(page, 1017); },  // 渦巻き
              [](CWnd&, CDialog& page) { ClickOwn(page, 1014); },
              gradation([](const auto& r) { return r.GetSwirl() / 360.0; }), AsFloat(kIntMax),
              kIntMin, "3", 3, "1", 1e-3},
+            // The block keeps to its arrows' 256 at most: the tile's time grows with its square.
+            // Below, the record makes 0 or less a block of 1.
             {"ﾀｲﾙ ﾌﾞﾛｯｸ ｻｲｽﾞ", 1002, 1023, nullptr, nullptr, tile([](const auto& r) {
                  float w = 0, h = 0;
                  r.GetBlockSize(&w, &h);
                  return w;
              }),
-             AsFloat(kIntMax), 1, "12", 12, "10"},
+             256, 1, "12", 12, "10"},
             {"ﾀｲﾙ 継ぎ目の幅", 1002, 1027, nullptr, nullptr,
              tile([](const auto& r) { return r.GetJointWidth(); }), AsFloat(kIntMax), 0, "3", 3,
              "1"},
