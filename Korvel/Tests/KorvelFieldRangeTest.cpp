@@ -55,7 +55,7 @@ void Click(CWnd& dialog, int id)
 
 TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
 {
-    // Part 1 covers sheet columns 100..139 and rows 100..119 of the 720 x 480 sheet.
+    // One block covers sheet columns 100..139 and rows 100..119 of the 720 x 480 sheet.
     const int part = AddBlock(100, 100, 139, 119);
     view->scene->SetSelectedIndex(part);
     ASSERT_TRUE(Command(ID_COMBINE_PARTS));
