@@ -106,8 +106,10 @@ void CDlgFrame::GetFrameByControls(FZCreateFrame& out)
                                    {IDC_RADIO_TYPE_TEST, FZCreateFrame::kTest}},
                                   out.GetType());
     out.SetType(type);
-    out.SetFrameWidth(static_cast<int>(GetDlgItemInt(IDC_EDIT_WIDTH, nullptr, TRUE)));
-    out.SetSubPixels(static_cast<int>(GetDlgItemInt(IDC_EDIT_SUBPIXELS, nullptr, TRUE)));
+    // Typed numbers are held to the ranges of their spinners (1 .. 999, 1 .. 4), as the arrows
+    // hold them: the preview builds the frame at every keystroke.
+    out.SetFrameWidth(GetSpinFieldInt(this, IDC_EDIT_WIDTH));
+    out.SetSubPixels(GetSpinFieldInt(this, IDC_EDIT_SUBPIXELS));
     out.SetClipBaseSheet(IsDlgButtonChecked(IDC_CHECK_MOUNT_IN_FRAME) ? 1 : 0);
     switch (type) {
         case FZCreateFrame::kTube: {

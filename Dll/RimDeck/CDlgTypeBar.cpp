@@ -120,14 +120,15 @@ void CDlgTypeBar::ReadSet(BarSet& set)
                              {IDC_BAR_TYPE_BELLOWS, 3},
                              {IDC_BAR_TYPE_WAISTED, 4}},
                             set.type);
-    set.width = static_cast<int>(GetDlgItemInt(IDC_BAR_WIDTH, nullptr, TRUE));
-    set.count = static_cast<int>(GetDlgItemInt(IDC_BAR_COUNT, nullptr, TRUE));
+    // Typed numbers are held to their spinners' ranges, as the arrows hold them.
+    set.width = GetSpinFieldInt(this, IDC_BAR_WIDTH);
+    set.count = GetSpinFieldInt(this, IDC_BAR_COUNT);
     set.waistDepth = static_cast<float>(BarPosition(this, IDC_BAR_WAIST_DEPTH)) / 10.0f;
     set.tipKind = CheckedValue(
         this, {{IDC_BAR_TIP_SLOPE, 2}, {IDC_BAR_TIP_ELLIPSE, 0}, {IDC_BAR_TIP_CONE, 1}},
         set.tipKind);
     set.tipLength = static_cast<float>(BarPosition(this, IDC_BAR_TIP_LENGTH)) / 10.0f;
-    set.margin = static_cast<int>(GetDlgItemInt(IDC_BAR_MARGIN, nullptr, TRUE));
+    set.margin = GetSpinFieldInt(this, IDC_BAR_MARGIN);
 }
 
 void CDlgTypeBar::ReadAll()

@@ -123,7 +123,7 @@ void CDlgTypeTube::GetFrameTube(FZFrameTube& tube) const
                           {IDC_TUBE_INNER_FLAT, 2},
                           {IDC_TUBE_INNER_EMPTY, 3}},
                          inner);
-    tube.SetRows(static_cast<int>(GetDlgItemInt(IDC_TUBE_ROWS, nullptr, TRUE)), inner);
+    tube.SetRows(GetSpinFieldInt(this, IDC_TUBE_ROWS), inner);
     tube.SetCornerRound(static_cast<float>(BarPosition(this, IDC_TUBE_CORNER_ROUND) * 0.1));
     tube.SetOutline(CheckedValue(
         this, {{IDC_TUBE_STRAIGHT, 0}, {IDC_TUBE_ZIGZAG, 1}, {IDC_TUBE_WAVY, 2}, {IDC_TUBE_ARC, 3}},
@@ -140,7 +140,7 @@ BOOL CDlgTypeTube::PreTranslateMessage(MSG* msg)
 
 void CDlgTypeTube::UpdateControlStates()
 {
-    const bool inner = static_cast<int>(GetDlgItemInt(IDC_TUBE_ROWS, nullptr, TRUE)) > 2;
+    const bool inner = GetSpinFieldInt(this, IDC_TUBE_ROWS) > 2;
     for (int id : {IDC_TUBE_INNER_GROUP, IDC_TUBE_INNER_NORMAL, IDC_TUBE_INNER_REVERSED,
                    IDC_TUBE_INNER_FLAT, IDC_TUBE_INNER_EMPTY})
         EnableItem(this, id, inner);

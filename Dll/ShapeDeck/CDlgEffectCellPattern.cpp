@@ -90,9 +90,11 @@ void CDlgEffectCellPattern::GetEffect(FZEffectCellPattern& effect)
     };
     const int layoutIndex = selected(IDC_CELL_LAYOUT);
     const int layout = layoutIndex >= 0 && layoutIndex < 4 ? layoutIndex + 1 : 1;
+    // Held to the arrows' 4 .. 50, though the fill routine once took typed spacings down to 2:
+    // the pattern's time grows with the number of cells, and a spacing of 2 would keep the
+    // program busy four times as long as the arrows' 4, many minutes on a large part.
     const int spacing = Val(IDC_CELL_SPACING);
-    effect.Set(layout, static_cast<float>(spacing < 2 ? 2 : spacing),
-               Fraction(IDC_CELL_POSITION_JITTER));
+    effect.Set(layout, static_cast<float>(spacing), Fraction(IDC_CELL_POSITION_JITTER));
     effect.SetSmooth(On(IDC_CELL_SMOOTH));
     effect.SetShowPerPattern(On(IDC_CELL_SHOW_PER_PATTERN));
     const int shapeIndex = selected(IDC_CELL_SHAPE);

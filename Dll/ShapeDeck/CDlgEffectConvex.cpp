@@ -157,7 +157,9 @@ const FProfileCurve& CDlgEffectConvex::MakeProfile()
     const bool hollow = inside && On(IDC_CONVEX_HOLLOW) != 0;
     const float S = static_cast<float>(Val(IDC_CONVEX_START));
     const float W = static_cast<float>(Val(IDC_CONVEX_WIDTH));
-    const float A = std::clamp(static_cast<float>(Val(IDC_CONVEX_ANGLE)), -85.0f, 85.0f);
+    // The arrows reach 0 .. 85; a typed slope may also fall, down to -85.
+    const float A =
+        std::clamp(static_cast<float>(ValAtLeast(IDC_CONVEX_ANGLE, -85)), -85.0f, 85.0f);
     const float R = static_cast<float>(std::tan(A * kDegreeFactor) * W);
     const float U = hollow ? static_cast<float>(Val(IDC_CONVEX_TOP_WIDTH)) : 0.0f;
 

@@ -122,8 +122,7 @@ void CDlgEffectMotionBlur::GetEffect(FZEffectMotionBlur& record)
         record.SetRotational(angle, endHeight, 0.0f);
     }
     record.SetStep(static_cast<float>(Val(IDC_MOTION_STEP)));
-    // The field's arrows go from 0 to 10; a typed count is held to the same range, since every
-    // smoothing pass costs a pass over the whole part and a count far beyond the arrows' reach
-    // would keep the program busy for hours.
-    record.SetSmoothing(std::clamp(Val(IDC_MOTION_SMOOTHING), 0, kMostSmoothingPasses));
+    // Held to the arrows' 0 .. 10 as every field is: each smoothing pass costs a pass over the
+    // whole part, and a count far beyond the arrows' reach would keep the program busy for hours.
+    record.SetSmoothing(Val(IDC_MOTION_SMOOTHING));
 }

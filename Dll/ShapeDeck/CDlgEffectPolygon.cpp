@@ -70,8 +70,9 @@ BOOL CDlgEffectPolygon::OnInitDialog()
 
 void CDlgEffectPolygon::GetEffect(FZEffectPolygon& effect)
 {
-    const int size = Val(IDC_POLYGON_GRID_SIZE);
-    effect.SetGridSize(size < 5 ? 5 : size);
+    // The arrows start at 10; the fill routine takes typed sizes down to 5 (which cost about one
+    // and a half times the time of 10 on a large part).
+    effect.SetGridSize(ValAtLeast(IDC_POLYGON_GRID_SIZE, 5));
     effect.SetRefinePasses(On(IDC_POLYGON_REFINE));
     effect.SetDeform(1);
     if (On(IDC_POLYGON_EDGE_NONE)) effect.SetEdgeMode(0);

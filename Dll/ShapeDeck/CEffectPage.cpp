@@ -1,6 +1,7 @@
 #include "CEffectPage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -71,9 +72,16 @@ BOOL CEffectPage::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
-int CEffectPage::Val(int editId) const
+int CEffectPage::Val(int editId) const { return GetSpinFieldInt(this, editId); }
+
+int CEffectPage::ValAtLeast(int editId, int lowest) const
 {
-    return static_cast<int>(GetDlgItemInt(editId, nullptr, TRUE));
+    const int typed = static_cast<int>(GetDlgItemInt(editId, nullptr, TRUE));
+    const CSpinButtonCtrl* spin = GetBuddySpin(this, editId);
+    int lower = lowest;
+    int upper = INT_MAX;
+    if (spin) spin->GetRange(lower, upper);
+    return std::clamp(typed, lowest, std::max({lowest, lower, upper}));
 }
 
 int CEffectPage::Pos(int barId) const

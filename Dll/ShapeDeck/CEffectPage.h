@@ -63,8 +63,14 @@ public:
 
     // The control vocabulary, public so that the sample picture and tests read what a fill
     // routine reads.
-    // A spin field's edit read as a signed integer; text that is not a number reads 0.
+    // A spin field's edit read as a signed integer (text that is not a number reads 0), held to
+    // the range of its up-down as the arrows hold it: a typed value beyond their reach arrives as
+    // the nearer end of the range, so that a number typed far beyond it cannot keep a request
+    // busy for minutes.
     int Val(int editId) const;
+    // The same, but held to lowest .. the top of the up-down's range: for the fields whose fill
+    // routine takes typed values below the arrows' bottom end.
+    int ValAtLeast(int editId, int lowest) const;
     // A slider's position, and the maximum of its range.
     int Pos(int barId) const;
     int Max(int barId) const;

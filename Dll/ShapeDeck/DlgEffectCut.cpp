@@ -132,6 +132,13 @@ void DlgEffectCut::GetEffectCut(float& depth, float& direction, float& tilt)
     GetDlgItemText(IDC_CUT_DEPTH, text, sizeof(text));
     float typed = 0.0f;
     if (ParseDecimal(text, 32, typed)) depth = typed;
+    // A typed depth is held to the range its arrows step through, as a whole number field is.
+    if (const CSpinButtonCtrl* spin = GetBuddySpin(this, IDC_CUT_DEPTH)) {
+        int lo = 0, hi = 0;
+        spin->GetRange(lo, hi);
+        depth = std::clamp(depth, static_cast<float>(std::min(lo, hi)),
+                           static_cast<float>(std::max(lo, hi)));
+    }
     tilt = -static_cast<float>(Val(IDC_CUT_ANGLE));
     for (int id = IDC_CUT_GRID_FIRST; id <= IDC_CUT_GRID_LAST; ++id)
         if (On(id) && GridDirection(id) >= 0) direction = static_cast<float>(GridDirection(id));

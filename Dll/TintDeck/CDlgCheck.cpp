@@ -11,6 +11,8 @@
 #include "PageBar.h"
 #include "TintDeckIds.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CDlgCheck, CRemotePage)
 ON_WM_HSCROLL()
 ON_WM_DRAWITEM()
@@ -137,7 +139,16 @@ void CDlgCheck::GetEffect(FZEffectTile& record)
     const float joint = SignedField(this, IDC_TILE_JOINT);
     const int transparent = Checked(this, IDC_TILE_TRANSPARENT_JOINT) ? 1 : 0;
 
-    const float width = SignedField(this, IDC_TILE_BLOCK);
+    // A typed block is held to at most its arrows' 256: the tile's time grows with the square of
+    // the block, and the few thousand pixels a block may measure before the record refuses it
+    // keep the program busy for minutes. Below, a typed 0 or less stays for the record to make 1,
+    // whatever the shape; typed joints and angles pass as they are, they cost nothing more.
+    float width = SignedField(this, IDC_TILE_BLOCK);
+    if (const CSpinButtonCtrl* spin = GetBuddySpin(this, IDC_TILE_BLOCK)) {
+        int lower = 0, upper = 0;
+        spin->GetRange(lower, upper);
+        width = std::min(width, static_cast<float>(std::max(lower, upper)));
+    }
     float height = width;
     if (shape == 2)
         height = FZTileShape::GetTriangleHeight(width, joint);

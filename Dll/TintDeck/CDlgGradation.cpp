@@ -95,7 +95,10 @@ void CDlgGradation::GetEffect(FZEffectGradation& record)
     record.SetBias(static_cast<float>(ScrollPos(this, IDC_GRAD_BIAS)) * 0.5f);
     record.SetAngle(
         static_cast<float>(static_cast<int>(GetDlgItemInt(IDC_GRAD_ANGLE, nullptr, TRUE))));
-    record.SetRepeat(static_cast<int>(GetDlgItemInt(IDC_GRAD_REPEAT, nullptr, TRUE)));
+    // The repeat count is held to its arrows' 1 .. 50: the gradation's time grows with it, and
+    // the few thousand repeats the record accepts keep the program busy for many minutes on a
+    // large part. Typed angles and swirl turns pass as they are; they cost nothing more.
+    record.SetRepeat(GetSpinFieldInt(this, IDC_GRAD_REPEAT));
     record.SetSwirlTurns(static_cast<int>(GetDlgItemInt(IDC_GRAD_SWIRL_TURNS, nullptr, TRUE)));
     record.SetHueInterpolation(IsDlgButtonChecked(IDC_GRAD_HUE_INTERPOLATION) == BST_CHECKED ? 1
                                                                                              : 0);

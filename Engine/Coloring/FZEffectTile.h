@@ -53,6 +53,7 @@ public:
     int GetShape() const { return shape; }
     float GetAngle() const { return angle; }
     void GetBlockSize(float* w, float* h) const;
+    float GetJointWidth() const { return jointWidth; }
     int GetColorCount() const { return colorCount; }
 
     // Recolours the content box (covered or not). 0, also when nothing is covered (no change);

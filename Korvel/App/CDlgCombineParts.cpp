@@ -136,7 +136,9 @@ void CDlgCombineParts::GetCombineSettings(int& method, int& passes, int& removeS
         method = 2;
     else
         method = 1;
-    passes = static_cast<int>(GetDlgItemInt(IDC_COMBINE_PASSES, nullptr, TRUE));
+    // A typed count is held to the spinner's 0 .. 50, as its arrows hold it: every pass smooths
+    // the whole combined part, and a count far beyond would keep the program busy for hours.
+    passes = GetSpinFieldInt(this, static_cast<int>(IDC_COMBINE_PASSES));
     if (!IsDlgButtonChecked(IDC_COMBINE_SMOOTH) || passes < 0) passes = 0;
     removeSources = IsDlgButtonChecked(IDC_COMBINE_KEEP) ? 0 : 1;
 }

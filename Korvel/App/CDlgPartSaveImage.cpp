@@ -88,7 +88,8 @@ BOOL CDlgPartSaveImage::OnInitDialog()
 
 int CDlgPartSaveImage::ReadMargin() const
 {
-    return std::max(0, static_cast<int>(GetDlgItemInt(IDC_OLD_IMAGE_MARGIN, nullptr, TRUE)));
+    // A typed margin is held to the spinner's 0 .. 64, as its arrows hold it.
+    return std::max(0, GetSpinFieldInt(this, IDC_OLD_IMAGE_MARGIN));
 }
 
 void CDlgPartSaveImage::OnDestroy()

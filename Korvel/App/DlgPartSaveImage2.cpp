@@ -67,7 +67,8 @@ BOOL DlgPartSaveImage2::OnInitDialog()
 
 void DlgPartSaveImage2::OnDestroy()
 {
-    margin = std::max(0, static_cast<int>(GetDlgItemInt(IDC_PART_IMAGE_MARGIN, nullptr, TRUE)));
+    // Held to the spinner's 0 .. 64, so that the next opening shows what was used.
+    margin = std::max(0, GetSpinFieldInt(this, IDC_PART_IMAGE_MARGIN));
     CWnd::OnDestroy();
 }
 
@@ -104,7 +105,8 @@ bool DlgPartSaveImage2::BuildPartImage(FDib& out)
     } else {
         const int w = rendering->GetWidth();
         const int h = rendering->GetHeight();
-        const int m = static_cast<int>(GetDlgItemInt(IDC_PART_IMAGE_MARGIN, nullptr, TRUE));
+        // A typed margin is held to the spinner's 0 .. 64, as its arrows hold it.
+        const int m = GetSpinFieldInt(this, IDC_PART_IMAGE_MARGIN);
         FRect box;
         bool covered = chosen->GetImage().GetBoundingRect(box) != 0;
         if (covered) {

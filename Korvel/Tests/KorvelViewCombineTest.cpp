@@ -90,11 +90,14 @@ TEST_F(KorvelViewCombineTest, SettingsFollowTheSplitRadioGroupsAndTheTypedPasses
     ClickControl(Dialog(), IDC_COMBINE_INSERT);
     EXPECT_EQ(Settings()[0], 4);
 
-    // Passes count only with smoothing; a typed value beyond the spinner's range is used.
+    // Passes count only with smoothing; a typed value beyond the spinner's range is held to its
+    // end, as the arrows hold it.
     TypeInto(Dialog(), IDC_COMBINE_PASSES, "80");
     EXPECT_EQ(Settings()[1], 0);
     ClickControl(Dialog(), IDC_COMBINE_SMOOTH);
-    EXPECT_EQ(Settings()[1], 80);
+    EXPECT_EQ(Settings()[1], 50);
+    TypeInto(Dialog(), IDC_COMBINE_PASSES, "30");
+    EXPECT_EQ(Settings()[1], 30);
     TypeInto(Dialog(), IDC_COMBINE_PASSES, "-3");
     EXPECT_EQ(Settings()[1], 0);
     ClickControl(Dialog(), IDC_COMBINE_KEEP);

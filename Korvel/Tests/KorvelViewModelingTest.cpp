@@ -15,7 +15,9 @@
 #include "FMetaballField.h"
 #include "FRandom.h"
 #include "FZEffectCellPattern.h"
+#include "FZEffectMetaball.h"
 #include "FZEffectPerspective.h"
+#include "FZEffectProjection.h"
 #include "FZEffectSandSlide.h"
 #include "FZImage.h"
 #include "KorvelIds.h"
@@ -437,13 +439,22 @@ TEST_F(KorvelViewModelingTest, FlatRecordsTheShapeAndRendersOnlyThePartsRectangl
     EXPECT_TRUE(Inside(changed, rect));
 }
 
+// Widths the page's arrows never reach (it holds a typed width to 1 .. 50), as a remote handing
+// them over would give them.
+void WidthZero(int& width) { width = 0; }
+void WidthMinusTwo(int& width) { width = -2; }
+void WidthLargest(int& width) { width = 2147483647; }
+
 TEST_F(KorvelViewModelingTest, FatteningAndThinningByWidth)
 {
     // Width 0: nothing changes, the shape is still recorded.
     FZPart& part = FreshBlock(1);
     std::string before = PartBytes(part);
-    ChooseReshape(IDC_RESHAPE_FATTEN, IDC_RESHAPE_FATTEN_WIDTH, "0");
-    PressUpdate();
+    {
+        GetterScope<void(int&)> zero(Decks().DDEffect_GetEffectOutlineFatten, &WidthZero);
+        ChooseReshape(IDC_RESHAPE_FATTEN, 0, nullptr);
+        PressUpdate();
+    }
     EXPECT_TRUE(PartBytes(part) == before);
     EXPECT_EQ(LastGroupOps(), (std::vector<int>{102}));
     EXPECT_TRUE(BoxTexts().empty());
@@ -452,17 +463,36 @@ TEST_F(KorvelViewModelingTest, FatteningAndThinningByWidth)
     FZPart& wide = FreshBlock(8);  // the canvas step crops these sides
     before = PartBytes(wide);
     int entries = view->journal->GetCount();
-    ChooseReshape(IDC_RESHAPE_FATTEN, IDC_RESHAPE_FATTEN_WIDTH, "-2");
-    PressUpdate();
+    {
+        GetterScope<void(int&)> negative(Decks().DDEffect_GetEffectOutlineFatten, &WidthMinusTwo);
+        ChooseReshape(IDC_RESHAPE_FATTEN, 0, nullptr);
+        PressUpdate();
+    }
     ExpectEndedUnchanged(before, entries, "不適当なﾊﾟﾗﾒｰﾀｰです。");
 
     // Thinning by 0 is refused the same way.
     FZPart& thin = FreshBlock(1);
     before = PartBytes(thin);
     entries = view->journal->GetCount();
-    ChooseReshape(IDC_RESHAPE_THIN, IDC_RESHAPE_THIN_WIDTH, "0");
-    PressUpdate();
+    {
+        GetterScope<void(int&)> zero(Decks().DDEffect_GetEffectOutlineThin, &WidthZero);
+        ChooseReshape(IDC_RESHAPE_THIN, 0, nullptr);
+        PressUpdate();
+    }
     ExpectEndedUnchanged(before, entries, "不適当なﾊﾟﾗﾒｰﾀｰです。");
+
+    // Typed, the same widths reach the request as the ends of the arrows' 1 .. 50: a width of 1
+    // and a typed 0 change the part alike.
+    FZPart& typed = FreshBlock(1);
+    ChooseReshape(IDC_RESHAPE_FATTEN, IDC_RESHAPE_FATTEN_WIDTH, "1");
+    PressUpdate();
+    const std::string byOne = PartBytes(typed);
+    EXPECT_FALSE(byOne == before);
+    FZPart& again = FreshBlock(1);
+    ChooseReshape(IDC_RESHAPE_FATTEN, IDC_RESHAPE_FATTEN_WIDTH, "0");
+    PressUpdate();
+    EXPECT_TRUE(PartBytes(again) == byOne);
+    EXPECT_TRUE(NewBoxes().empty());
 }
 
 // The box of a request that failed for memory holds the keyboard: Delete under it cannot free the
@@ -474,7 +504,8 @@ TEST_F(KorvelViewModelingTest, KeysUnderTheBoxOfAFailingRequestReachOnlyTheBox)
     const std::string before = PartBytes(part);
     const int parts = view->scene->GetPartCount();
     const int entries = view->journal->GetCount();
-    ChooseReshape(IDC_RESHAPE_FATTEN, IDC_RESHAPE_FATTEN_WIDTH, "2147483647");
+    GetterScope<void(int&)> largest(Decks().DDEffect_GetEffectOutlineFatten, &WidthLargest);
+    ChooseReshape(IDC_RESHAPE_FATTEN, 0, nullptr);
 
     SetMessageBoxHook(nullptr);  // the real box
     std::vector<std::string> later;
@@ -536,7 +567,9 @@ TEST_F(KorvelViewModelingTest, KeysThatEndAfterTheirCanvasStepPutThePartBack)
     const Case cases[] = {
         {"fatten -2",
          [&] {
-             ChooseReshape(IDC_RESHAPE_FATTEN, IDC_RESHAPE_FATTEN_WIDTH, "-2");
+             GetterScope<void(int&)> negative(Decks().DDEffect_GetEffectOutlineFatten,
+                                              &WidthMinusTwo);
+             ChooseReshape(IDC_RESHAPE_FATTEN, 0, nullptr);
              PressUpdate();
          },
          0},
@@ -596,34 +629,45 @@ TEST_F(KorvelViewModelingTest, EffectsRefusedForMemoryShowTheMessageAndChangeNot
     }
 }
 
+// The page's start values, but a size and a height far beyond its arrows (it holds typed ones to
+// 1 .. 50 and 1 .. 100), as a remote handing them over would give them.
+void FarMetaball(FZEffectMetaball& record)
+{
+    record.Set(100000.0f, 4.0f, 0, 0.0f, 0.0f);
+    record.SetFusion(0.5f);
+    record.SetColorMix(0.5f);
+    record.SetSmoothOutline(1);
+}
+void FarProjection(FZEffectProjection& record) { record.Set(-2.0f, -20.0f, 1000000.0f, 1.0f); }
+
 TEST_F(KorvelViewModelingTest, ValuesFarBeyondThePagesEndWithOutOfMemoryAndChangeNothing)
 {
-    struct Case {
-        const char* name;
-        UINT page;
-        int field;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"ｻｲｽﾞ 100000", IDD_EFFECT_METABALL, IDC_METABALL_SIZE, "100000"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    {
+        SCOPED_TRACE("ｻｲｽﾞ 100000");
         FZPart& part = FreshBlock(1);
         const std::string before = PartBytes(part);
         const int entries = view->journal->GetCount();
-        Choose(c.page);
-        CDialog* page = Page(c.page);
-        ASSERT_NE(page, nullptr);
-        page->SetDlgItemText(c.field, c.text);
+        GetterScope<void(FZEffectMetaball&)> far(Decks().DDEffect_GetEffectMetaball, &FarMetaball);
+        Choose(IDD_EFFECT_METABALL);
         PressUpdate();
         ExpectEndedUnchanged(before, entries, GetErrorMessageText(-2));
     }
 
     // A pop-up height far beyond the page does not widen the result: it is done and recorded.
     FreshBlock(1);
-    Choose(IDD_EFFECT_PROJECTION);
-    Page(IDD_EFFECT_PROJECTION)->SetDlgItemText(IDC_PROJECTION_HEIGHT, "1000000");
+    {
+        GetterScope<void(FZEffectProjection&)> far(Decks().DDEffect_GetEffectProjection,
+                                                   &FarProjection);
+        Choose(IDD_EFFECT_PROJECTION);
+        PressUpdate();
+    }
+    EXPECT_TRUE(NewBoxes().empty());
+    EXPECT_TRUE(LastStatusIsTheEnd());
+
+    // Typed into the pages, the same numbers reach the requests as the arrows' ends: both done.
+    FreshBlock(1);
+    Choose(IDD_EFFECT_METABALL);
+    Page(IDD_EFFECT_METABALL)->SetDlgItemText(IDC_METABALL_SIZE, "100000");
     PressUpdate();
     EXPECT_TRUE(NewBoxes().empty());
     EXPECT_TRUE(LastStatusIsTheEnd());

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -368,6 +369,35 @@ TEST(CDialogTest, SpinStepsAskFirstClampOnlyTheirOwnStepsAndReport)
     EXPECT_EQ(s.dialog.log[2], "vscroll " + pos + " 10");
     EXPECT_EQ(s.dialog.log[3], "vscroll " + end + " 10");
     EXPECT_EQ(s.dialog.log.back(), "vscroll " + end + " 9");
+}
+
+// A number typed into an up-down's buddy is read held to the up-down's range, whichever way round
+// the range runs; text that is no number reads 0, held likewise. A field without an up-down gives
+// the number as typed.
+TEST(CDialogTest, ASpinFieldReadsTheTypedNumberHeldToItsArrowsRange)
+{
+    Shown s;
+    auto* spin = static_cast<CSpinButtonCtrl*>(s.dialog.GetDlgItem(IDC_SPIN));
+    EXPECT_EQ(GetBuddySpin(&s.dialog, IDC_EDIT), spin);
+    EXPECT_EQ(GetBuddySpin(&s.dialog, IDC_COMBO), nullptr);
+    struct Case {
+        const char* typed;
+        int value;
+    };
+    const Case cases[] = {{"2147483647", 10}, {"-2147483648", 0}, {"11", 10}, {"-1", 0},
+                          {"7", 7},           {"abc", 0},         {"", 0}};
+    for (const auto& [lower, upper] : {std::pair{0, 10}, std::pair{10, 0}}) {
+        spin->SetRange32(lower, upper);
+        for (const Case& c : cases) {
+            TypeInto(&s.dialog, IDC_EDIT, c.typed);
+            EXPECT_EQ(GetSpinFieldInt(&s.dialog, IDC_EDIT), c.value) << c.typed << " " << lower;
+        }
+    }
+    spin->SetRange32(3, 10);
+    TypeInto(&s.dialog, IDC_EDIT, "abc");
+    EXPECT_EQ(GetSpinFieldInt(&s.dialog, IDC_EDIT), 3);
+    TypeInto(&s.dialog, IDC_COMBO, "2147483647");
+    EXPECT_EQ(GetSpinFieldInt(&s.dialog, IDC_COMBO), 2147483647);
 }
 
 TEST(CDialogTest, ScrollBarsReportEachActionThenEndScrollAndMoveOnlyWhereTheParentPutsThem)

@@ -35,6 +35,15 @@ void DDX_Text(CDataExchange* dx, int id, unsigned int& value);
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 void DDV_MinMaxUInt(CDataExchange* dx, unsigned int value, unsigned int minValue, unsigned int maxValue);
 
+class CSpinButtonCtrl;
+// The up-down control whose buddy is control id of dialog (a sibling of that control), or null.
+CSpinButtonCtrl* GetBuddySpin(const CWnd* dialog, int id);
+// The whole number typed into edit id of dialog, read as signed (text that is no number reads 0),
+// and held to the range of the up-down control whose buddy the edit is, as that control's arrows
+// hold it: a value typed beyond the arrows' reach arrives as the nearer end of their range. An
+// edit without an up-down gives the number as typed.
+int GetSpinFieldInt(const CWnd* dialog, int id);
+
 // Messages of the dialog manager.
 constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;

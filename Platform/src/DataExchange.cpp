@@ -1,9 +1,14 @@
 // Dialog data exchange for whole numbers: the values a dialog keeps in members are written to its
-// edit controls when it opens and read back, checked, when OK is pressed.
+// edit controls when it opens and read back, checked, when OK is pressed; and the reading of an
+// edit whose up-down control gives it a range.
 #include "CDialog.h"
 #include "CEdit.h"
+#include "CSpinButtonCtrl.h"
 #include "WindowInternal.h"
 
+#include <QWidget>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -87,4 +92,31 @@ void DDV_MinMaxUInt(CDataExchange* dx, unsigned int value, unsigned int minValue
     char text[128];
     std::snprintf(text, sizeof text, "%u から %u までの整数を入力してください。", minValue, maxValue);
     Refuse(dx, text);
+}
+
+CSpinButtonCtrl* GetBuddySpin(const CWnd* dialog, int id)
+{
+    CWnd* item = dialog ? dialog->GetDlgItem(id) : nullptr;
+    QWidget* widget = item ? item->GetWidget() : nullptr;
+    QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    if (!parent) return nullptr;
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType()) continue;
+        auto* spin = dynamic_cast<CSpinButtonCtrl*>(CWnd::FromWidget(static_cast<QWidget*>(child)));
+        if (spin && spin->GetBuddy() == item) return spin;
+    }
+    return nullptr;
+}
+
+int GetSpinFieldInt(const CWnd* dialog, int id)
+{
+    if (!dialog) return 0;
+    const int typed = static_cast<int>(dialog->GetDlgItemInt(id, nullptr, TRUE));
+    const CSpinButtonCtrl* spin = GetBuddySpin(dialog, id);
+    if (!spin) return typed;
+    int lower = 0;
+    int upper = 0;
+    spin->GetRange(lower, upper);
+    // The range may run either way round, as the arrows allow.
+    return std::clamp(typed, std::min(lower, upper), std::max(lower, upper));
 }

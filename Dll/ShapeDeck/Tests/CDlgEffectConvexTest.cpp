@@ -1,6 +1,6 @@
 // The slope page: the profile its controls describe reaches the record as the sampled table, a
-// width typed in the billions builds no profile at all (the record refuses it), and the plot
-// shows the axes and the curve.
+// width typed in the billions builds the widest slope the arrows reach, and the plot shows the
+// axes and the curve.
 #include <cmath>
 
 #include "FZEffectConvex.h"
@@ -93,10 +93,10 @@ TEST_F(ConvexPageTest, WaveAndArcsStayWithinTheirEnds)
     }
 }
 
-TEST_F(ConvexPageTest, AHugeTypedWidthBuildsNoProfileAndTheRecordRefusesIt)
+TEST_F(ConvexPageTest, AHugeTypedWidthBuildsTheWidestSlopeTheArrowsReach)
 {
-    // Each type: the page neither overflows nor builds billions of points; the caller's record
-    // keeps its state, so the host's apply fails with its own error.
+    // Each type: the page neither overflows nor builds billions of points; a width typed beyond
+    // the arrows' 1 .. 100 builds the slope of the nearer end.
     for (int type : {IDC_CONVEX_WAVE, IDC_CONVEX_UPPER_ARC, IDC_CONVEX_STRAIGHT}) {
         SCOPED_TRACE(type);
         ClickControl(m_page, type);
@@ -104,12 +104,13 @@ TEST_F(ConvexPageTest, AHugeTypedWidthBuildsNoProfileAndTheRecordRefusesIt)
         TypeInto(m_page, IDC_CONVEX_ZOOM, "2000000000");
         FZEffectConvex record;
         m_deck.GetEffectConvex(record);
-        EXPECT_EQ(record.width, 0);
-        EXPECT_EQ(record.table, nullptr);
+        EXPECT_EQ(record.width, 100);
+        EXPECT_EQ(record.tableCount, 101);
         for (const char* width : {"-2000000000", "-5"}) {
+            FZEffectConvex narrow;
             TypeInto(m_page, IDC_CONVEX_WIDTH, width);
-            m_deck.GetEffectConvex(record);
-            EXPECT_EQ(record.table, nullptr) << width;
+            m_deck.GetEffectConvex(narrow);
+            EXPECT_EQ(narrow.width, 1) << width;
         }
     }
     // A sane width afterwards builds again.

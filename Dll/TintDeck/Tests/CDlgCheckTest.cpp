@@ -248,8 +248,8 @@ TEST_F(CDlgCheckTest, ShapesGiveTheirBlockHeights)
         {"hexagon", IDC_TILE_HEXAGON, "10", "0", 10, make(3, 0, 10, 11.547374725341797f)},
         {"hexagon 20, joint 2", IDC_TILE_HEXAGON, "20", "2", 10,
          make(3, 2, 20, 23.094688415527344f)},
-        // Typed beyond the up-down's range: read as it stands (too large a mask to apply here).
-        {"square 300", IDC_TILE_SQUARE, "300", "1", 10, make(0, 1, 300, 300)},
+        // Typed beyond the up-down's range: held to its 256 (too large a mask to apply here).
+        {"square 300", IDC_TILE_SQUARE, "300", "1", 10, make(0, 1, 256, 256)},
     };
     for (const Case& c : cases) {
         ClickControl(Page(), c.button);

@@ -289,7 +289,7 @@ TEST_F(TintDeckTest, GradationPageValuesReachTheRecord)
     DDColor_GetGradation(g);
     EXPECT_EQ(g.GetBias(), -5.0f);
     EXPECT_EQ(g.GetMix(), 1.0f);
-    EXPECT_EQ(g.GetRepeat(), 100);  // beyond the up-down's 50: read as typed
+    EXPECT_EQ(g.GetRepeat(), 50);  // beyond the up-down's 50: held to it
     TypeInto(page, IDC_GRAD_REPEAT, "0");
     DDColor_GetGradation(g);
     EXPECT_EQ(g.GetRepeat(), 1);

@@ -1,0 +1,852 @@
+// Every edit field with arrows (an up-down control) in the windows and pages of the eight dialog
+// libraries, typed into as a person types: the largest int and a very negative one reach the
+// record the host pulls as the ends of the field's range, and a number inside the range arrives as
+// typed. A field's range is that of its arrows, or the wider one its page takes typed numbers in
+// where the page's own rules give one (a slope falling as well as rising, a minimum below the
+// arrows' bottom, the colouring pages' whole numbers that the records bound themselves). Each
+// library is loaded as the program loads it; pages come up as a person brings them up, and the
+// table must name every field with arrows that a person can type into.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CDialog.h"
+#include "CommonDialogScripts.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "DialogTemplate.h"
+#include "FDib.h"
+#include "FZCreateFrame.h"
+#include "FZEffectAffin.h"
+#include "FZEffectBar.h"
+#include "FZEffectBeads.h"
+#include "FZEffectBend.h"
+#include "FZEffectCellPattern.h"
+#include "FZEffectConvex.h"
+#include "FZEffectDensityPattern.h"
+#include "FZEffectGradation.h"
+#include "FZEffectHole.h"
+#include "FZEffectMetaball.h"
+#include "FZEffectMotionBlur.h"
+#include "FZEffectNamerakaAndDekoboko.h"
+#include "FZEffectNet.h"
+#include "FZEffectOutline3D.h"
+#include "FZEffectOutlineBokashi.h"
+#include "FZEffectOutlineExtract.h"
+#include "FZEffectOutlineRound.h"
+#include "FZEffectPolygon.h"
+#include "FZEffectProjection.h"
+#include "FZEffectSphereBlock.h"
+#include "FZEffectStripe.h"
+#include "FZEffectSuji.h"
+#include "FZEffectTile.h"
+#include "FZEffectTwist.h"
+#include "FZEffectZarazara.h"
+#include "FZGlare.h"
+#include "FZMapping.h"
+#include "LibraryLoader.h"
+#include "PlatformTesting.h"
+
+namespace {
+
+constexpr const char* kLargest = "2147483647";
+constexpr const char* kVeryNegative = "-2147483648";
+// The record's value for the int typed, where a field passes it on as typed.
+constexpr double kIntMax = 2147483647.0;
+constexpr double kIntMin = -2147483648.0;
+double AsFloat(double value) { return static_cast<float>(value); }
+
+// The slope page's rise is tan(angle x 3.141759 / 180) x width; its angle back from a rise.
+double SlopeDegrees(float rise, float width)
+{
+    return std::atan(static_cast<double>(rise) / width) * 180.0 / 3.141759;
+}
+
+struct Deck {
+    const char* library;
+    const char* folder;
+    const char* prefix;
+    bool remote;
+    UINT message;  // the host message of a remote
+};
+
+std::ostream& operator<<(std::ostream& out, const Deck& deck) { return out << deck.library; }
+
+const Deck kDecks[] = {
+    {"ShapeDeck", KORVEL_SHAPEDECK_DIR, "DDEffect", true, 0x81F9},
+    {"TintDeck", KORVEL_TINTDECK_DIR, "DDColor", true, 0x81FA},
+    {"SheenDeck", KORVEL_SHEENDECK_DIR, "DDAttribute", true, 0x81F8},
+    {"StageDeck", KORVEL_STAGEDECK_DIR, "DDScene", true, 0x81F7},
+    {"RimDeck", KORVEL_RIMDECK_DIR, "DDFrame", false, 0},
+    {"GlyphDeck", KORVEL_GLYPHDECK_DIR, "DDText", false, 0},
+    {"SheetDeck", KORVEL_SHEETDECK_DIR, "DDNewZImage", false, 0},
+    {"PicDeck", KORVEL_PICDECK_DIR, "DDImagePanel", false, 0},
+};
+
+class FieldRangeTest;
+
+// One edit field with arrows: where it is, how a person gets it into use, what the host receives
+// from it and what that is for the largest int, a very negative one and a number inside.
+struct Field {
+    const char* name;
+    int page;  // the template the edit sits in: a page, or the window or dialog itself
+    int edit;
+    // Clicks that enable the field or make the request read it; undone by after, when given.
+    std::function<void(CWnd& window, CDialog& page)> before;
+    std::function<void(CWnd& window, CDialog& page)> after;
+    // The value the host's record receives.
+    std::function<double(FieldRangeTest&)> read;
+    double top;
+    double bottom;
+    const char* inside;
+    double insideValue;
+    const char* start;  // typed back afterwards, so the next field of the page starts as it opens
+    double tolerance = 0.0;
+};
+
+// Fields with arrows that the request never reads, and why.
+const std::map<std::pair<int, int>, const char*> kNotForARequest = {
+    {{7002, 1038}, "表示倍率 scales the slope page's plot only"},
+};
+
+class FieldRangeTest : public testing::TestWithParam<Deck> {
+public:
+    template <typename Fn>
+    Fn* Function(const char* name) const
+    {
+        auto* fn = reinterpret_cast<Fn*>(
+            m_loader.Symbol((std::string(GetParam().prefix) + "_" + name).c_str()));
+        EXPECT_NE(fn, nullptr) << name;
+        return fn;
+    }
+    // What field reads from the record a getter of the library fills, on a fresh record of the
+    // caller.
+    template <typename Record, typename Read>
+    double Pull(const char* getter, Read field) const
+    {
+        auto record = std::make_unique<Record>();
+        if (auto* fn = Function<void(Record&)>(getter)) fn(*record);
+        return static_cast<double>(field(*record));
+    }
+
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("korvel-ranges-" + std::to_string(getpid()) + "-" + GetParam().library);
+        std::filesystem::create_directories(m_dir);
+        m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
+        for (const char* ini : {"DDEffect.ini", "DDColor.ini", "DDAttribute.ini", "DDScene.ini"})
+            std::ofstream(m_dir / ini) << "[Window]\nTop=10\nLeft=10\nDisplay=1\n";
+        std::set<const DialogTemplate*> before;
+        for (const DialogTemplate* t : RegisteredDialogTemplates()) before.insert(t);
+        ASSERT_TRUE(m_loader.Load(GetParam().library, GetParam().folder));
+        for (const DialogTemplate* t : RegisteredDialogTemplates())
+            if (!before.count(t)) m_templates.push_back(t);
+    }
+    void TearDown() override
+    {
+        SetModalDialogHook(nullptr);
+        m_exe.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // The fields of the library under test.
+    std::vector<Field> Fields();
+    // Brings the page up as a person does (or, for a page no button shows, as its window's own
+    // message does) and answers it; null when it did not come up.
+    CDialog* ShowPage(CWnd& window, int page);
+    // Types each value into field and checks what the host receives.
+    void TypeEach(CWnd& window, CDialog& page, const Field& field);
+    void TryRemote(const std::vector<Field>& fields);
+    void TryModal(const std::vector<Field>& fields);
+
+    LibraryLoader m_loader;
+    std::vector<const DialogTemplate*> m_templates;
+    std::filesystem::path m_dir;
+    std::unique_ptr<ExecutablePathScope> m_exe;
+};
+
+// The menu group, menu page and menu button that show each modeling page; button 0: none shows it.
+struct ModelingPage {
+    int page, group, menuPage, button;
+};
+const ModelingPage kModelingPages[] = {
+    {7041, 7104, 7030, 7007}, {7002, 7104, 7030, 7005}, {7010, 7104, 7030, 7016},
+    {7039, 7104, 7030, 7013}, {7046, 7104, 7030, 7003}, {7008, 7104, 7030, 7012},
+    {7037, 7104, 7030, 0},    {7011, 7104, 7030, 0},    {7007, 7105, 7031, 7010},
+    {7040, 7105, 7031, 7011}, {7006, 7105, 7031, 7008}, {7021, 7105, 7031, 7021},
+    {7017, 7105, 7031, 7015}, {7003, 7106, 7032, 7006}, {7009, 7106, 7032, 7015},
+    {7038, 7106, 7032, 7007}, {7045, 7106, 7032, 7008}, {7019, 7107, 7033, 7018},
+    {7022, 7107, 7033, 7022}, {7043, 7107, 7033, 7023}, {7047, 7107, 7033, 7024},
+    {7075, 7107, 7033, 7025},
+};
+
+// The radio button of a remote's window that shows each of its pages, and the frame that holds it.
+const std::map<int, std::pair<int, int>> kRemotePages = {
+    {1001, {1003, 1002}}, {1002, {1006, 1002}}, {1007, {1010, 1002}}, {1006, {1009, 1002}},
+    {1004, {1007, 1002}}, {6002, {6001, 6013}}, {6004, {6004, 6013}},
+};
+
+void Click(CWnd* control)
+{
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(ClickAtCentre(control), control) << DescribeControl(control);
+}
+
+// A click on control id of dialog itself (pages and their window share ids).
+void ClickOwn(CWnd& dialog, int id) { Click(dialog.GetDlgItem(id)); }
+
+void Choose(CDialog& page, int id, int index)
+{
+    auto* box = page.GetDlgItem(id);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(ChooseFromOpenedList(box, index)) << id << " " << index;
+}
+
+CDialog* FieldRangeTest::ShowPage(CWnd& window, int page)
+{
+    if (std::string(GetParam().library) == "ShapeDeck") {
+        for (const ModelingPage& p : kModelingPages) {
+            if (p.page != page) continue;
+            ClickOwn(window, p.group);
+            if (p.button) {
+                CDialog* menu = HostedPage(&window, 7111, static_cast<UINT>(p.menuPage));
+                if (!menu) return nullptr;
+                ClickOwn(*menu, p.button);
+            } else {
+                // 芋虫 and ﾎﾟｯﾌﾟｱｯﾌﾟ: the window shows them on the message its menu pages send.
+                window.SendMessage(0x83E9, 0, static_cast<LPARAM>(page));
+            }
+            ProcessEvents();
+            return HostedPage(&window, 7001, static_cast<UINT>(page));
+        }
+        return nullptr;
+    }
+    const auto found = kRemotePages.find(page);
+    if (found == kRemotePages.end()) return nullptr;
+    ClickOwn(window, found->second.first);
+    ProcessEvents();
+    return HostedPage(&window, found->second.second, static_cast<UINT>(page));
+}
+
+void FieldRangeTest::TypeEach(CWnd& window, CDialog& page, const Field& field)
+{
+    const struct {
+        const char* typed;
+        double expected;
+    } cases[] = {
+        {kLargest, field.top}, {kVeryNegative, field.bottom}, {field.inside, field.insideValue}};
+    if (field.before) field.before(window, page);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(page.GetDlgItem(field.edit)->IsWindowEnabled()) << field.name;
+        TypeInto(&page, field.edit, c.typed);
+        const double got = field.read(*this);
+        if (field.tolerance > 0)
+            EXPECT_NEAR(got, c.expected, field.tolerance) << field.name << ": typed " << c.typed;
+        else
+            EXPECT_EQ(got, c.expected) << field.name << ": typed " << c.typed;
+    }
+    TypeInto(&page, field.edit, field.start);
+    if (field.after) field.after(window, page);
+}
+
+void FieldRangeTest::TryRemote(const std::vector<Field>& fields)
+{
+    const Deck& deck = GetParam();
+    auto open = Function<BOOL(CWnd*, UINT)>("Open");
+    auto show = Function<void(int)>("ShowWindow");
+    auto close = Function<void()>("Close");
+    ASSERT_TRUE(open && show && close);
+    RecordingHost host;
+    ASSERT_TRUE(open(&host, deck.message));
+    show(SW_SHOWNORMAL);
+    ProcessEvents();
+    CWnd* window = nullptr;
+    for (const DialogTemplate* t : m_templates)
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+            if (d && w->isVisible() && static_cast<int>(d->m_nIDHelp) == t->id) window = d;
+        }
+    ASSERT_NE(window, nullptr);
+    FileDialogScript files;
+    if (deck.prefix == std::string("DDColor")) {
+        // The mapping record is filled only while the image-source panel holds a picture: one is
+        // picked with 画像ﾌｧｲﾙ, as a person picks it.
+        FDib picture;
+        ASSERT_EQ(picture.Create(4, 3, 3, 0), 0);
+        ASSERT_EQ(picture.SaveBmp((m_dir / "picture.bmp").string().c_str()), 0);
+        ASSERT_NE(ShowPage(*window, 1004), nullptr);
+        files.Answer((m_dir / "picture.bmp").string());
+        CDialog* panel = HostedPage(window, 1027, 1005);
+        ASSERT_NE(panel, nullptr);
+        ClickOwn(*panel, 1003);
+        ProcessEvents();
+    }
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        CDialog* page = ShowPage(*window, field.page);
+        ASSERT_NE(page, nullptr) << "page " << field.page;
+        ASSERT_TRUE(page->IsWindowVisible()) << "page " << field.page;
+        TypeEach(*window, *page, field);
+    }
+    close();
+    ProcessEvents();
+}
+
+void FieldRangeTest::TryModal(const std::vector<Field>& fields)
+{
+    auto open = Function<void*()>("Open");
+    auto run = Function<int()>("DoModal");
+    auto close = Function<void()>("Close");
+    ASSERT_TRUE(open && run && close);
+    open();
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        // Each value is typed in a run of its own and read after OK, as the host reads it.
+        const char* typed[] = {kLargest, kVeryNegative, field.inside, field.start};
+        const double expected[] = {field.top, field.bottom, field.insideValue};
+        for (int i = 0; i < 4; ++i) {
+            if (field.page == 3002) {
+                // The picture-frame page: its type button stays hidden; the host's record opens it.
+                FZCreateFrame record;
+                record.SetType(FZCreateFrame::kPicture);
+                if (auto* set = Function<void(FZCreateFrame&)>("Set")) set(record);
+            }
+            ModalScript script;
+            script.Answer([&](CDialog& dialog) {
+                CDialog* page = &dialog;
+                if (field.before) field.before(dialog, dialog);
+                if (field.page != static_cast<int>(dialog.m_nIDHelp))
+                    page = HostedPage(&dialog, 3011, static_cast<UINT>(field.page));
+                if (!page || !page->IsWindowVisible()) {
+                    ADD_FAILURE() << "page " << field.page << " not shown";
+                    return IDCANCEL;
+                }
+                EXPECT_TRUE(page->GetDlgItem(field.edit)->IsWindowEnabled());
+                TypeInto(page, field.edit, typed[i]);
+                Click(dialog.GetDlgItem(IDOK));
+                return IDOK;
+            });
+            EXPECT_EQ(run(), IDOK);
+            if (i == 3) continue;
+            const double got = field.read(*this);
+            if (field.tolerance > 0)
+                EXPECT_NEAR(got, expected[i], field.tolerance) << "typed " << typed[i];
+            else
+                EXPECT_EQ(got, expected[i]) << "typed " << typed[i];
+        }
+    }
+    close();
+    ProcessEvents();
+}
+
+using F = FieldRangeTest;
+
+std::vector<Field> FieldRangeTest::Fields()
+{
+    const std::string library = GetParam().library;
+    if (library == "ShapeDeck") {
+        // What the slope page's record holds, as field reads it.
+        auto slope = [](auto field) {
+            return [field](F& t) { return t.Pull<FZEffectConvex>("GetEffectConvex", field); };
+        };
+        auto dip = [](CWnd&, CDialog& page) { ClickOwn(page, 7052); };       // くぼみ
+        auto turning = [](CWnd&, CDialog& page) { ClickOwn(page, 7131); };   // 回転
+        auto straight = [](CWnd&, CDialog& page) { ClickOwn(page, 7130); };  // 直進
+        auto split = [](CWnd&, CDialog& page) { ClickOwn(page, 7114); };     // 分割
+        return {
+            {"ﾒﾀﾎﾞｰﾙ ｻｲｽﾞ", 7041, 7056, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectMetaball>("GetEffectMetaball",
+                                                 [](const auto& r) { return r.size; });
+             },
+             50, 1, "7", 7, "4"},
+            {"ﾒﾀﾎﾞｰﾙ 間隔", 7041, 7058, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectMetaball>("GetEffectMetaball",
+                                                 [](const auto& r) { return r.spacing; });
+             },
+             50, 1, "7", 7, "4"},
+            // The profile of width 4 ends at the start position plus the slope's width.
+            {"ｽﾛｰﾌﾟ 開始位置", 7002, 1036, nullptr, nullptr,
+             slope([](const auto& r) { return r.width - 4.0; }), 50, 0, "7", 7, "0"},
+            {"ｽﾛｰﾌﾟ 斜面の幅", 7002, 1033, nullptr, nullptr,
+             slope([](const auto& r) { return r.width; }), 100, 1, "9", 9, "4"},
+            // A slope may fall as well as rise: the page takes -85 .. 85.
+            {"ｽﾛｰﾌﾟ 傾斜角", 7002, 7036, nullptr, nullptr,
+             slope([](const auto& r) { return SlopeDegrees(r.table[r.tableCount - 1], 4.0f); }), 85,
+             -85, "30", 30, "45", 1e-4},
+            // Hollow: rise, top, fall, each slope 4 wide.
+            {"ｽﾛｰﾌﾟ 山頂の幅", 7002, 1040, dip, dip,
+             slope([](const auto& r) { return r.width - 8.0; }), 100, 0, "3", 3, "0"},
+            {"曲げる 度", 7010, 7152, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectBend>("GetEffectFitCurve", [](const auto& r) {
+                     return r.axisAngle;
+                 }) - 90.0;
+             },
+             180, -180, "30", 30, "90"},
+            {"ねじる 左端", 7039, 7123, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectTwist>("GetEffectTwist",
+                                              [](const auto& r) { return r.leftAngle; });
+             },
+             720, -720, "100", 100, "-45"},
+            {"ねじる 中央", 7039, 7125, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectTwist>("GetEffectTwist",
+                                              [](const auto& r) { return r.centreAngle; });
+             },
+             720, -720, "100", 100, "0"},
+            {"ねじる 右端", 7039, 7127, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectTwist>("GetEffectTwist",
+                                              [](const auto& r) { return r.rightAngle; });
+             },
+             720, -720, "100", 100, "45"},
+            {"立体縁取り 幅", 7046, 7168, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectOutline3D>("GetEffectOutline3D",
+                                                  [](const auto& r) { return r.width; });
+             },
+             50, 1, "7", 7, "5"},
+            // 内側: the distance is handed over negated.
+            {"立体縁取り 輪郭からの距離", 7046, 7060, nullptr, nullptr,
+             [](F& t) {
+                 return -t.Pull<FZEffectOutline3D>("GetEffectOutline3D",
+                                                   [](const auto& r) { return r.offset; });
+             },
+             50, 0, "7", 7, "0"},
+            {"立体縁取り 間隔", 7046, 7058,
+             [](CWnd&, CDialog& page) { Choose(page, 7167, 1); },  // 点線
+             [](CWnd&, CDialog& page) { Choose(page, 7167, 0); },
+             [](F& t) {
+                 return t.Pull<FZEffectOutline3D>("GetEffectOutline3D",
+                                                  [](const auto& r) { return r.dotGap; });
+             },
+             100, 1, "12", 12, "10"},
+            {"平面でｶｯﾄ ｶｯﾄの深さ", 7008, 7037, nullptr, nullptr,
+             [](F& t) {
+                 float depth = 0, direction = 0, tilt = 0;
+                 if (auto* fn = t.Function<void(float&, float&, float&)>("GetEffectCut"))
+                     fn(depth, direction, tilt);
+                 return static_cast<double>(depth);
+             },
+             50, 0, "2.5", 2.5, "0.5"},
+            // A direction other than 水平, so that the tilt is used; it is handed over negated.
+            {"平面でｶｯﾄ 傾斜角", 7008, 7036, [](CWnd&, CDialog& page) { ClickOwn(page, 7032); },
+             [](CWnd&, CDialog& page) { ClickOwn(page, 7031); },
+             [](F& t) {
+                 float depth = 0, direction = 0, tilt = 0;
+                 if (auto* fn = t.Function<void(float&, float&, float&)>("GetEffectCut"))
+                     fn(depth, direction, tilt);
+                 return -static_cast<double>(tilt);
+             },
+             45, 0, "20", 20, "10"},
+            {"芋虫 最小半径", 7037, 7121, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectBeads>("GetEffectBeads",
+                                              [](const auto& r) { return r.minRadius; });
+             },
+             20, 1, "5", 5, "3"},
+            {"芋虫 高さ", 7037, 7117, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectBeads>("GetEffectBeads",
+                                              [](const auto& r) { return r.height; });
+             },
+             20, 0, "5", 5, "3"},
+            {"ﾎﾟｯﾌﾟｱｯﾌﾟ 高さ", 7011, 1035, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectProjection>("GetEffectProjection",
+                                                   [](const auto& r) { return r.dz; });
+             },
+             100, 1, "30", 30, "10"},
+            {"輪郭加工 太らせる 幅", 7007, 7027, nullptr, nullptr,
+             [](F& t) {
+                 int width = -1;
+                 if (auto* fn = t.Function<void(int&)>("GetEffectOutlineFatten")) fn(width);
+                 return static_cast<double>(width);
+             },
+             50, 1, "7", 7, "1"},
+            {"輪郭加工 痩せさせる 幅", 7007, 7030, nullptr, nullptr,
+             [](F& t) {
+                 int width = -1;
+                 if (auto* fn = t.Function<void(int&)>("GetEffectOutlineThin")) fn(width);
+                 return static_cast<double>(width);
+             },
+             50, 1, "7", 7, "1"},
+            {"輪郭加工 ｷﾞｻﾞｷﾞｻﾞ ｻｲｽﾞ", 7007, 7033, nullptr, nullptr,
+             [](F& t) {
+                 int size = -1;
+                 float strength = 0;
+                 if (auto* fn = t.Function<void(int&, float&)>("GetEffectOutlineJag"))
+                     fn(size, strength);
+                 return static_cast<double>(size);
+             },
+             50, 1, "7", 7, "1"},
+            {"輪郭加工 丸み", 7007, 7035, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectOutlineRound>("GetEffectOutlineRound",
+                                                     [](const auto& r) { return r.count; });
+             },
+             30, 1, "7", 7, "5"},
+            {"縁取り 内側の幅", 7040, 7022, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectOutlineExtract>("GetEffectOutlineExtract",
+                                                       [](const auto& r) { return r.inner; });
+             },
+             50, 0, "7", 7, "1"},
+            {"縁取り 外側の幅", 7040, 7024, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectOutlineExtract>("GetEffectOutlineExtract",
+                                                       [](const auto& r) { return r.outer; });
+             },
+             50, 0, "7", 7, "1"},
+            {"輪郭ﾎﾞｶｼ ぼかし幅", 7006, 7017, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectOutlineBokashi>("GetEffectOutlineBokasi",
+                                                       [](const auto& r) { return r.width; });
+             },
+             50, 1, "7", 7, "1"},
+            // Percent in the field, a factor in the record.
+            {"拡大/回転 X", 7021, 7076, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
+                     return r.scaleX;
+                 }) * 100.0;
+             },
+             500, 20, "150", 150, "100", 1e-3},
+            {"拡大/回転 Y", 7021, 7077, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
+                     return r.scaleY;
+                 }) * 100.0;
+             },
+             500, 20, "150", 150, "100", 1e-3},
+            {"拡大/回転 回転角", 7021, 7044, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectAffin>("GetEffectAffin",
+                                              [](const auto& r) { return r.angle; });
+             },
+             180, 0, "30", 30, "0"},
+            {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転角", 7017, 7044, turning, straight,
+             [](F& t) {
+                 return t.Pull<FZEffectMotionBlur>("GetEffectMotionBlur",
+                                                   [](const auto& r) { return r.angle; });
+             },
+             180, 0, "30", 30, "30"},
+            {"ﾓｰｼｮﾝﾌﾞﾛｰ ｽﾃｯﾌﾟ幅", 7017, 7133, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectMotionBlur>("GetEffectMotionBlur",
+                                                   [](const auto& r) { return r.step; });
+             },
+             10, 1, "3", 3, "5"},
+            {"ﾓｰｼｮﾝﾌﾞﾛｰ ｽﾑｰｼﾞﾝｸﾞ", 7017, 7128, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectMotionBlur>("GetEffectMotionBlur",
+                                                   [](const auto& r) { return r.smoothing; });
+             },
+             10, 0, "3", 3, "1"},
+            {"ざらざら ｻｲｽﾞ", 7003, 7056, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectZarazara>("GetEffectZarazara",
+                                                 [](const auto& r) { return r.grain; });
+             },
+             9, 1, "3", 3, "1"},
+            // 角度指定: the page folds a typed angle once, by half a turn, whatever its size.
+            {"ﾍｱﾗｲﾝ 度", 7009, 7044, [](CWnd&, CDialog& page) { ClickOwn(page, 7043); },
+             [](CWnd&, CDialog& page) { ClickOwn(page, 7041); },
+             [](F& t) {
+                 return t.Pull<FZEffectSuji>("GetEffectSuji",
+                                             [](const auto& r) { return r.angle; });
+             },
+             AsFloat(kIntMax - 180), AsFloat(kIntMin + 180), "45", 45, "10"},
+            // The smallest hole is the size / 1.5, the largest the size x 1.5.
+            {"穴 ｻｲｽﾞ", 7038, 7056, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectHole>("GetEffectHole", [](const auto& r) {
+                     return r.maxDiameter;
+                 }) / 1.5;
+             },
+             32, 1, "4", 4, "2", 1e-5},
+            // The arrows start at 2; the page takes a typed 1.
+            {"凸凹 ｻｲｽﾞ", 7045, 7058, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectNamerakaAndDekoboko>(
+                     "GetEffectDekoboko", [](const auto& r) { return r.cellSize; });
+             },
+             50, 1, "7", 7, "5"},
+            {"ﾄﾞｯﾄﾊﾟﾀｰﾝ ｻｲｽﾞ", 7019, 7056, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectSphereBlock>("GetEffectSphereBlock",
+                                                    [](const auto& r) { return r.size; });
+             },
+             50, 1, "7", 7, "8"},
+            {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 間隔", 7019, 7058, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectSphereBlock>("GetEffectSphereBlock",
+                                                    [](const auto& r) { return r.spacing; });
+             },
+             50, 1, "7", 7, "8"},
+            {"棒 幅", 7022, 7056, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectBar>("GetEffectBar", [](const auto& r) { return r.width; });
+             },
+             50, 1, "7", 7, "6"},
+            {"棒 間隔", 7022, 7058, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectBar>("GetEffectBar",
+                                            [](const auto& r) { return r.spacing; });
+             },
+             50, 1, "7", 7, "6"},
+            {"棒 長さ", 7022, 7060, split, split,
+             [](F& t) {
+                 return t.Pull<FZEffectBar>("GetEffectBar",
+                                            [](const auto& r) { return r.dashLength; });
+             },
+             5, 1, "3", 3, "1"},
+            {"敷石模様 間隔", 7043, 7058, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectCellPattern>("GetEffectCellPattern",
+                                                    [](const auto& r) { return r.cellSize; });
+             },
+             50, 4, "7", 7, "15"},
+            {"金網 間隔", 7047, 7058, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectNet>("GetEffectNet", [](const auto& r) { return r.pitch; });
+             },
+             100, 2, "7", 7, "10"},
+            {"金網 網線の幅", 7047, 7184, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectNet>("GetEffectNet",
+                                            [](const auto& r) { return r.lineWidth; });
+             },
+             100, 1, "7", 7, "2"},
+            // The arrows start at 10; the page takes typed sizes down to 5.
+            {"ﾎﾟﾘｺﾞﾝ化 ｻｲｽﾞ", 7075, 7190, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectPolygon>("GetEffectPolygon",
+                                                [](const auto& r) { return r.gridSize; });
+             },
+             200, 5, "30", 30, "20"},
+        };
+    }
+    if (library == "TintDeck") {
+        // The colouring pages hand over whatever whole number is typed where no number costs
+        // more time than the arrows' ends do; the records bound what they must (a block of at
+        // least 1, ...) and their effects refuse what they cannot do, so the ends are those of
+        // the int.
+        auto gradation = [](auto field) {
+            return [field](F& t) { return t.Pull<FZEffectGradation>("GetGradation", field); };
+        };
+        auto tile = [](auto field) {
+            return [field](F& t) { return t.Pull<FZEffectTile>("GetTile", field); };
+        };
+        auto density = [](auto field) {
+            return [field](F& t) {
+                return t.Pull<FZEffectDensityPattern>("GetDensityPattern", field);
+            };
+        };
+        auto mapping = [](auto field) {
+            return [field](F& t) {
+                FZMapping record;
+                float x = 0, y = 0;
+                if (auto* fn = t.Function<void(FZMapping&, float&, float&)>("GetMapping"))
+                    fn(record, x, y);
+                return static_cast<double>(field(record));
+            };
+        };
+        auto listEntry = [](int index) {
+            return [index](CWnd&, CDialog& page) { SelectItem(&page, 1088, index); };
+        };
+        return {
+            {"ｸﾞﾗﾃﾞｰｼｮﾝ 回転角", 1001, 1025, nullptr, nullptr,
+             gradation([](const auto& r) { return r.GetAngle(); }), AsFloat(kIntMax), kIntMin, "45",
+             45, "0"},
+            // The repeat count keeps to its arrows: the gradation's time grows with it.
+            {"ｸﾞﾗﾃﾞｰｼｮﾝ 繰り返し", 1001, 1027, nullptr, nullptr,
+             gradation([](const auto& r) { return r.GetRepeat(); }), 50, 1, "7", 7, "1"},
+            {"ｸﾞﾗﾃﾞｰｼｮﾝ 渦の回転数", 1001, 1029,
+             [](CWnd&, CDialog& page) { ClickOwn(page, 1017); },  // 渦巻き
+             [](CWnd&, CDialog& page) { ClickOwn(page, 1014); },
+             gradation([](const auto& r) { return r.GetSwirl() / 360.0; }), AsFloat(kIntMax),
+             kIntMin, "3", 3, "1", 1e-3},
+            // The block keeps to its arrows' 256 at most: the tile's time grows with its square.
+            // Below, the record makes 0 or less a block of 1.
+            {"ﾀｲﾙ ﾌﾞﾛｯｸ ｻｲｽﾞ", 1002, 1023, nullptr, nullptr, tile([](const auto& r) {
+                 float w = 0, h = 0;
+                 r.GetBlockSize(&w, &h);
+                 return w;
+             }),
+             256, 1, "12", 12, "10"},
+            {"ﾀｲﾙ 継ぎ目の幅", 1002, 1027, nullptr, nullptr,
+             tile([](const auto& r) { return r.GetJointWidth(); }), AsFloat(kIntMax), 0, "3", 3,
+             "1"},
+            {"ﾀｲﾙ 回転角", 1002, 1025, nullptr, nullptr,
+             tile([](const auto& r) { return r.GetAngle(); }), AsFloat(kIntMax), kIntMin, "30", 30,
+             "0"},
+            {"縞模様 間隔", 1007, 1102, nullptr, nullptr,
+             [](F& t) {
+                 return t.Pull<FZEffectStripe>("GetStripe",
+                                               [](const auto& r) { return r.GetInterval(); });
+             },
+             AsFloat(kIntMax), kIntMin, "30", 30, "20"},
+            {"等値線模様 基準点の数", 1006, 1078, nullptr, nullptr,
+             density([](const auto& r) { return r.GetReferencePointCount(); }), kIntMax, 1, "5", 5,
+             "2"},
+            {"等値線模様 等値線の幅", 1006, 1080, nullptr, nullptr,
+             density([](const auto& r) { return r.GetIsolineWidth(); }), AsFloat(kIntMax), 1, "20",
+             20, "12"},
+            // 等値線と放射線 enables the rays, 画像-ﾀｲﾙ the image size.
+            {"等値線模様 放射線の数", 1006, 1083, listEntry(3), listEntry(0),
+             density([](const auto& r) { return r.GetRayCount(); }), kIntMax, 1, "20", 20, "30"},
+            {"等値線模様 画像ｻｲｽﾞ", 1006, 1097, listEntry(9), listEntry(0),
+             density([](const auto& r) { return r.GetImageSize(); }), AsFloat(kIntMax), kIntMin,
+             "80", 80, "50"},
+            // The scale keeps to its arrows' 1 .. 500 %; the record takes 0.01 for 1 % and less.
+            {"画像貼り付け ｽｹｰﾙ", 1004, 1043, nullptr, nullptr,
+             mapping([](const auto& r) { return r.GetScale(); }), AsFloat(5.0), AsFloat(0.01),
+             "250", AsFloat(2.5), "100"},
+            // Typed angles pass as they are, whole turns beyond.
+            {"画像貼り付け 回転角", 1004, 1025, nullptr, nullptr,
+             mapping([](const auto& r) { return r.GetAngle(); }), AsFloat(kIntMax), kIntMin, "45",
+             45, "0"},
+        };
+    }
+    if (library == "StageDeck") {
+        // The glare's size (0), its corners (1) and its interval (2).
+        auto glare = [](int which) {
+            return [which](F& t) {
+                return t.Pull<FZGlare>("GetGlare", [which](const FZGlare& g) {
+                    int type = 0, size = 0, corners = 0;
+                    float rotation = 0, width = 0;
+                    g.GetShape(type, size, rotation, corners, width);
+                    const int values[3] = {size, corners, g.GetInterval()};
+                    return values[which];
+                });
+            };
+        };
+        return {
+            // At least 1; typed heights above the arrows' 999 are the page's to take.
+            {"影 ﾊﾟｰﾂと台紙の距離", 6002, 6032, nullptr, nullptr,
+             [](F& t) {
+                 float z = 0;
+                 if (auto* fn = t.Function<void(float&)>("GetPartBaseZ")) fn(z);
+                 return static_cast<double>(z);
+             },
+             AsFloat(kIntMax), 1, "37", 37, "10"},
+            {"きらめき ｻｲｽﾞ", 6004, 6042, nullptr, nullptr, glare(0), 200, 5, "90", 90, "60"},
+            {"きらめき 間隔", 6004, 6040, nullptr, nullptr, glare(2), 100, 1, "20", 20, "8"},
+            {"きらめき 角の数", 6004, 6045,
+             [](CWnd&, CDialog& page) { ClickOwn(page, 6037); },  // 星型
+             [](CWnd&, CDialog& page) { ClickOwn(page, 6035); }, glare(1), 40, 2, "6", 6, "4"},
+        };
+    }
+    if (library == "RimDeck") {
+        auto frame = [](auto field) {
+            return [field](F& t) { return t.Pull<FZCreateFrame>("Get", field); };
+        };
+        auto bars = [](CWnd& dialog, CDialog&) { ClickOwn(dialog, 3005); };   // 棒
+        auto tubes = [](CWnd& dialog, CDialog&) { ClickOwn(dialog, 3003); };  // ﾁｭｰﾌﾞ
+        // The vertical bars' width (0), count (1) and margin (2).
+        auto bar = [frame](int which) {
+            return frame([which](const FZCreateFrame& record) {
+                int widths[2], counts[2], margins[2];
+                record.GetBar().GetWidths(widths);
+                record.GetBar().GetCounts(counts);
+                record.GetBar().GetMargins(margins);
+                const int values[3] = {widths[0], counts[0], margins[0]};
+                return values[which];
+            });
+        };
+        return {
+            {"枠の幅", 3000, 3000, tubes, nullptr,
+             frame([](const auto& r) { return r.GetFrameWidth(); }), 999, 1, "35", 35, "20"},
+            {"ﾁｭｰﾌﾞ 段数", 3001, 3132, tubes, nullptr, frame([](const auto& r) {
+                 int rows = 0, inner = 0;
+                 r.GetTube().GetRows(rows, inner);
+                 return rows;
+             }),
+             5, 1, "3", 3, "1"},
+            {"棒 幅", 3003, 3151, bars, nullptr, bar(0), 200, 1, "30", 30, "15"},
+            {"棒 本数", 3003, 3143, bars, nullptr, bar(1), 6, 1, "4", 4, "1"},
+            {"棒 余白", 3003, 3145, bars, nullptr, bar(2), 100, 0, "20", 20, "10"},
+            // 内側に傾斜; the frame block keeps a tilt within -89 .. 89, beyond the arrows' 60.
+            {"額縁 傾斜", 3002, 3130,
+             [](CWnd& d, CDialog&) {
+                 if (CDialog* page = HostedPage(&d, 3011, 3002)) ClickOwn(*page, 3133);
+             },
+             nullptr, frame([](const auto& r) { return r.GetPicture().GetTilt(); }), 89, -89, "45",
+             45, "30"},
+        };
+    }
+    if (library == "GlyphDeck") {
+        return {
+            // The spacing is used as typed: a text too long for a part is refused when it is
+            // made, and the preview draws what fits.
+            {"文字間隔の補正", 5000, 5006, nullptr, nullptr,
+             [](F& t) {
+                 LOGFONTA font{};
+                 int vertical = 0, spacing = 0;
+                 if (auto* fn = t.Function<void(LOGFONTA&, int&, int&)>("GetLogFont"))
+                     fn(font, vertical, spacing);
+                 return static_cast<double>(spacing);
+             },
+             kIntMax, kIntMin, "-7", -7, "0"},
+        };
+    }
+    return {};
+}
+
+// Every edit with arrows that a person can type into (not read-only, not hidden for good) in the
+// library's templates is in the table.
+TEST_P(FieldRangeTest, TheTableNamesEveryFieldWithArrows)
+{
+    std::set<std::pair<int, int>> listed;
+    for (const Field& f : Fields()) listed.insert({f.page, f.edit});
+    for (const DialogTemplate* t : m_templates) {
+        for (int i = 0; i + 1 < t->itemCount; ++i) {
+            const DialogItem& edit = t->items[i];
+            const DialogItem& arrows = t->items[i + 1];
+            if (edit.kind != DialogItemKind::Edit || arrows.kind != DialogItemKind::UpDown ||
+                !(arrows.style & UDS_AUTOBUDDY))
+                continue;
+            if (edit.style & (ES_READONLY | WS_NOTVISIBLE)) continue;
+            const std::pair<int, int> key{t->id, edit.id};
+            if (listed.count(key) || kNotForARequest.count(key)) continue;
+            ADD_FAILURE() << "template " << t->id << ": edit " << edit.id << " is not in the table";
+        }
+    }
+}
+
+TEST_P(FieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
+{
+    const std::vector<Field> fields = Fields();
+    MessageBoxScript boxes;
+    if (GetParam().remote)
+        TryRemote(fields);
+    else
+        TryModal(fields);
+    // A typed number is no reason for a message.
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, FieldRangeTest, testing::ValuesIn(kDecks),
+                         [](const testing::TestParamInfo<Deck>& info) {
+                             return std::string(info.param.library);
+                         });
+
+}  // namespace

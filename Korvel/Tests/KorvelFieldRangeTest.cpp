@@ -1,0 +1,135 @@
+// The main program's own dialogs, typed into as a person types: the largest int and a very
+// negative one in a number field with a range reach what the dialog hands on (the combine's
+// smoothing passes, the margin of a part picture, the margin of the fit around all parts) as the
+// ends of the range, and a number inside the range as typed.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "CDlgCombineParts.h"
+#include "CDlgPartSaveImage.h"
+#include "CDlgResize.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "DlgPartSaveImage2.h"
+#include "FDib.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "KorvelHarness.h"
+#include "KorvelIds.h"
+
+namespace {
+
+class KorvelFieldRangeTest : public KorvelHarness {
+protected:
+    // A part fully covering sheet columns x0..x1 and rows y0..y1, shaded and rendered.
+    int AddBlock(int x0, int y0, int x1, int y1)
+    {
+        FZScene* scene = view->scene.get();
+        const int index = scene->AddEmptyPart(x0 - 1, y0 - 1, x1 - x0 + 3, y1 - y0 + 3);
+        EXPECT_GE(index, 1);
+        FZPart* part = scene->GetPart(index);
+        for (int y = 1; y <= y1 - y0 + 1; ++y)
+            for (int x = 1; x <= x1 - x0 + 1; ++x) part->GetImage().GetRateRow(y)[x] = 255;
+        part->Prepare();
+        view->ShadeAllParts();
+        view->CompositeAll();
+        return index;
+    }
+    // The width of the picture a dialog saved as name, and the file gone again.
+    int SavedWidth(const std::string& name)
+    {
+        FDib picture;
+        EXPECT_EQ(picture.LoadBmp(PathOf(name).c_str()), 0) << name;
+        std::remove(PathOf(name).c_str());
+        return picture.GetWidth();
+    }
+};
+
+void Click(CWnd& dialog, int id)
+{
+    CWnd* control = FindControl(&dialog, id);
+    ASSERT_NE(control, nullptr) << id;
+    EXPECT_EQ(ClickAtCentre(control), control) << DescribeControl(control);
+}
+
+TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
+{
+    // One block covers sheet columns 100..139 and rows 100..119 of the 720 x 480 sheet.
+    const int part = AddBlock(100, 100, 139, 119);
+    view->scene->SetSelectedIndex(part);
+    ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+    Click(*view->combineDialog, static_cast<int>(IDC_COMBINE_SMOOTH));
+
+    struct Field {
+        const char* name;
+        // Types text into the field as a person does and returns what the dialog hands on.
+        std::function<int(const char* text)> typeAndRead;
+        int top, bottom;
+        const char* inside;
+        int insideValue;
+    };
+    const Field fields[] = {
+        {"合成 ｽﾑｰｼﾞﾝｸﾞ 回数 (0 .. 50)",
+         [this](const char* text) {
+             TypeInto(view->combineDialog.get(), static_cast<int>(IDC_COMBINE_PASSES), text);
+             int method = 0, passes = -1, remove = 0;
+             view->combineDialog->GetCombineSettings(method, passes, remove);
+             return passes;
+         },
+         50, 0, "20", 20},
+        // The picture is the covered box widened by the margin on every side.
+        {"ﾊﾟｰﾂ画像を保存 余白 (0 .. 64)",
+         [this](const char* text) {
+             files.Answer("part.bmp");
+             ModalScript script;
+             script.Answer([text](CDialog& d) {
+                 TypeInto(&d, IDC_PART_IMAGE_MARGIN, text);
+                 Click(d, IDC_PART_IMAGE_FILE);
+                 return IDOK;
+             });
+             EXPECT_TRUE(Command(ID_PART_SAVE_IMAGE));
+             return (SavedWidth("part.bmp") - 40) / 2;
+         },
+         64, 0, "10", 10},
+        // The older picture dialog, which no command opens: the same margin and arrows.
+        {"ﾊﾟｰﾂ画像を保存 (older) 余白 (0 .. 64)",
+         [this, part](const char* text) {
+             CDlgPartSaveImage dialog(view);
+             dialog.SetPart(view->scene->GetPart(part));
+             files.Answer("older.bmp");
+             ModalScript script;
+             script.Answer([text](CDialog& d) {
+                 TypeInto(&d, IDC_OLD_IMAGE_MARGIN, text);
+                 Click(d, IDC_OLD_IMAGE_FILE);
+                 return IDOK;
+             });
+             dialog.DoModal();
+             return (SavedWidth("older.bmp") - 40) / 2;
+         },
+         64, 0, "10", 10},
+        // ﾊﾟｰﾂを全て含む: the rectangle reaches from the first covered column less the margin to
+        // the last covered column plus the margin.
+        {"台紙ｻｲｽﾞ変更 余白 (0 .. 100)",
+         [this](const char* text) {
+             int width = 0;
+             ModalScript script;
+             script.Answer([text, &width](CDialog& d) {
+                 TypeInto(&d, IDC_RESIZE_MARGIN, text);
+                 Click(d, IDC_RESIZE_FIT);
+                 width = static_cast<CDlgResize&>(d).width;
+                 return IDCANCEL;
+             });
+             EXPECT_TRUE(Command(ID_RESIZE_SHEET));
+             return (width - 39) / 2;
+         },
+         100, 0, "10", 10},
+    };
+    for (const Field& field : fields) {
+        EXPECT_EQ(field.typeAndRead("2147483647"), field.top) << field.name;
+        EXPECT_EQ(field.typeAndRead("-2147483648"), field.bottom) << field.name;
+        EXPECT_EQ(field.typeAndRead(field.inside), field.insideValue) << field.name;
+    }
+}
+
+}  // namespace
