@@ -400,6 +400,29 @@ TEST(CDialogTest, ASpinFieldReadsTheTypedNumberHeldToItsArrowsRange)
     EXPECT_EQ(GetSpinFieldInt(&s.dialog, IDC_COMBO), 2147483647);
 }
 
+// A number typed beyond the arrows' range stays as typed while the field is being typed in; once
+// the user has left the field, reading it shows the number that is used.
+TEST(CDialogTest, ALeftSpinFieldShowsTheNumberThatIsUsed)
+{
+    Shown s;
+    auto* spin = static_cast<CSpinButtonCtrl*>(s.dialog.GetDlgItem(IDC_SPIN));
+    spin->SetRange32(1, 50);
+    TypeInto(&s.dialog, IDC_EDIT, "1000");
+    EXPECT_EQ(GetSpinFieldInt(&s.dialog, IDC_EDIT), 50);
+    CString text;
+    s.dialog.GetDlgItemText(IDC_EDIT, text);
+    EXPECT_EQ(text, "1000");
+    ClickAtCentre(s.dialog.GetDlgItem(IDC_COMBO));
+    ASSERT_NE(s.dialog.GetWidget()->focusWidget(), s.dialog.GetDlgItem(IDC_EDIT)->GetWidget());
+    EXPECT_EQ(GetSpinFieldInt(&s.dialog, IDC_EDIT), 50);
+    s.dialog.GetDlgItemText(IDC_EDIT, text);
+    EXPECT_EQ(text, "50");
+    s.dialog.SetDlgItemText(IDC_EDIT, "7");  // inside the range: left as it is
+    EXPECT_EQ(GetSpinFieldInt(&s.dialog, IDC_EDIT), 7);
+    s.dialog.GetDlgItemText(IDC_EDIT, text);
+    EXPECT_EQ(text, "7");
+}
+
 TEST(CDialogTest, ScrollBarsReportEachActionThenEndScrollAndMoveOnlyWhereTheParentPutsThem)
 {
     Shown s;

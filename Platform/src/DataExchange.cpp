@@ -118,5 +118,15 @@ int GetSpinFieldInt(const CWnd* dialog, int id)
     int upper = 0;
     spin->GetRange(lower, upper);
     // The range may run either way round, as the arrows allow.
-    return std::clamp(typed, std::min(lower, upper), std::max(lower, upper));
+    const int held = std::clamp(typed, std::min(lower, upper), std::max(lower, upper));
+    // A field the user has left shows the number that is used, not the one typed beyond the
+    // range; one still being typed in is left alone until its next reading.
+    CWnd* item = dialog->GetDlgItem(id);
+    QWidget* field = item ? item->GetWidget() : nullptr;
+    if (held != typed && field && field->window()->focusWidget() != field) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", held);
+        item->SetWindowText(text);
+    }
+    return held;
 }
