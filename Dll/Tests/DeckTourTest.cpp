@@ -141,7 +141,7 @@ protected:
 
     // Tabs once round the window that holds page, as a person goes through it with the keyboard:
     // each control of page that the focus reaches has to look different on screen once it has the
-    // focus than it did just before.
+    // focus than it did just before, and the window then rests.
     void CheckFocusMarks(CDialog& page);
 
     bool m_checkFocus = false;
@@ -203,6 +203,10 @@ void DeckTourTest::CheckFocusMarks(CDialog& page)
     }
     if (reached.empty())
         m_focusFaults.insert("template " + std::to_string(page.m_nIDHelp) + ": Tab reached no control");
+    // With the focus and its mark shown the window rests.
+    const std::string painted = PaintsAtRest(&page, 200);
+    if (!painted.empty())
+        m_focusFaults.insert("template " + std::to_string(page.m_nIDHelp) + ": paints at rest: " + painted);
 }
 
 void DeckTourTest::TourTheDeck()

@@ -9,6 +9,7 @@
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
 #include "Gdi.h"
+#include "PaintCounter.h"
 #include "PlatformTesting.h"
 
 #include <QAbstractItemView>
@@ -198,6 +199,8 @@ TEST(CComboBoxTest, TheClosedFieldOfAnOwnerDrawnBoxShowsTheChosenEntryAsTheOwner
     const QImage focused = OnScreen(widget);
     EXPECT_TRUE(Shows(focused, kEntryColours[0]));
     EXPECT_NE(focused, unfocused);
+    // Drawn once, the box and its owner rest.
+    EXPECT_EQ(PaintsAtRest(&s.dialog, 300), "");
 }
 
 // The opened list marks the entry the field shows, the arrow keys move the mark and the owner is
