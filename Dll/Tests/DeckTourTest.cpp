@@ -15,9 +15,6 @@
 #include "TemplateLayoutCheck.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <QWidget>
@@ -105,7 +102,10 @@ protected:
     void Tour(CWnd* window)
     {
         ControlTour plain{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr};
-        if (m_checkFocus) plain.onPage = [this](CDialog& page) { CheckFocusMarks(page); };
+        if (m_checkFocus)
+            plain.onPage = [this](CDialog& page) {
+                for (const std::string& fault : FocusMarkFaults(page)) m_focusFaults.insert(fault);
+            };
         // A window or page at rest paints nothing: each, when the tour first sees it, has had its
         // paints and then stays without one for a while. A window that paints without end does so
         // hundreds of times in that while.
@@ -139,11 +139,6 @@ protected:
     // library registers has to come up.
     void TourTheDeck();
 
-    // Tabs once round the window that holds page, as a person goes through it with the keyboard:
-    // each control of page that the focus reaches has to look different on screen once it has the
-    // focus than it did just before, and the window then rests.
-    void CheckFocusMarks(CDialog& page);
-
     bool m_checkFocus = false;
     std::set<std::string> m_focusFaults;
 
@@ -155,59 +150,6 @@ protected:
     std::filesystem::path m_dir;
     std::unique_ptr<ExecutablePathScope> m_exe;
 };
-
-// What the screen shows of the top-level window top now, from the toolkit's own store of its
-// pixels: no paint is made for the look.
-QImage OnScreen(QWidget* top)
-{
-    return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The control of ours that has the keyboard focus (the control around a part of it that has it).
-CWnd* FocusedControl()
-{
-    for (QWidget* w = QApplication::focusWidget(); w && !w->isWindow(); w = w->parentWidget())
-        if (CWnd* wnd = CWnd::FromWidget(w)) return dynamic_cast<CDialog*>(wnd) ? nullptr : wnd;
-    return nullptr;
-}
-
-// The window or page a control belongs to.
-CDialog* DialogOf(CWnd* control)
-{
-    for (CWnd* w = control ? control->GetParent() : nullptr; w; w = w->GetParent())
-        if (auto* dialog = dynamic_cast<CDialog*>(w)) return dialog;
-    return nullptr;
-}
-
-void DeckTourTest::CheckFocusMarks(CDialog& page)
-{
-    QWidget* top = page.GetWidget()->window();
-    CWnd* window = CWnd::FromWidget(top);
-    top->activateWindow();
-    ProcessEvents();
-    if (QGuiApplication::focusWindow() != top->windowHandle()) {
-        m_focusFaults.insert("template " + std::to_string(page.m_nIDHelp) + ": its window has no keyboard");
-        return;
-    }
-    std::set<CWnd*> reached;
-    for (int presses = 0; presses < 500; ++presses) {
-        const QImage before = OnScreen(top);
-        TypeKey(window, VK_TAB);
-        CWnd* focus = FocusedControl();
-        if (!focus || !reached.insert(focus).second) break;
-        if (DialogOf(focus) != &page) continue;
-        QWidget* widget = focus->GetWidget();
-        const QRect area(widget->mapTo(top, QPoint(0, 0)), widget->size());
-        if (OnScreen(top).copy(area) == before.copy(area))
-            m_focusFaults.insert(DescribeControl(focus) + ": no focus mark");
-    }
-    if (reached.empty())
-        m_focusFaults.insert("template " + std::to_string(page.m_nIDHelp) + ": Tab reached no control");
-    // With the focus and its mark shown the window rests.
-    const std::string painted = PaintsAtRest(&page, 200);
-    if (!painted.empty())
-        m_focusFaults.insert("template " + std::to_string(page.m_nIDHelp) + ": paints at rest: " + painted);
-}
 
 void DeckTourTest::TourTheDeck()
 {
