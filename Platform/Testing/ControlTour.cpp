@@ -442,7 +442,8 @@ std::vector<std::string> FocusMarkFaults(CDialog& page)
     CWnd* window = CWnd::FromWidget(top);
     top->activateWindow();
     ProcessEvents();
-    if (QGuiApplication::focusWindow() != top->windowHandle()) return {name + ": its window has no keyboard"};
+    if (QGuiApplication::focusWindow() != top->windowHandle())
+        return {name + ": its window has no keyboard"};
     std::set<CWnd*> reached;
     for (int presses = 0; presses < 500; ++presses) {
         const QImage before = OnScreen(top);
@@ -452,7 +453,8 @@ std::vector<std::string> FocusMarkFaults(CDialog& page)
         if (DialogOf(focus) != &page) continue;
         QWidget* widget = focus->GetWidget();
         const QRect area(widget->mapTo(top, QPoint(0, 0)), widget->size());
-        if (OnScreen(top).copy(area) == before.copy(area)) faults.push_back(DescribeControl(focus) + ": no focus mark");
+        if (OnScreen(top).copy(area) == before.copy(area))
+            faults.push_back(DescribeControl(focus) + ": no focus mark");
     }
     if (reached.empty()) faults.push_back(name + ": Tab reached no control");
     // With the focus and its mark shown the window rests.

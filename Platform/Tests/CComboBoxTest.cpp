@@ -37,13 +37,17 @@ enum : int {
 };
 
 constexpr DialogItem kItems[] = {
-    {DialogItemKind::ComboBox, IDC_DRAWN, "", 8, 8, 80, 80, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_TABSTOP},
-    {DialogItemKind::ComboBox, IDC_SIZES, "", 100, 8, 40, 80, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
-    {DialogItemKind::ComboBox, IDC_LONG, "", 8, 40, 80, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {DialogItemKind::ComboBox, IDC_DRAWN, "", 8, 8, 80, 80,
+     CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_TABSTOP},
+    {DialogItemKind::ComboBox, IDC_SIZES, "", 100, 8, 40, 80,
+     CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+    {DialogItemKind::ComboBox, IDC_LONG, "", 8, 40, 80, 80,
+     CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     {DialogItemKind::Button, IDC_AFTER, "after", 100, 40, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
 constexpr DialogTemplate kTemplates[] = {
-    {IDD_BOXES, "boxes", 160, 70, WS_POPUP | WS_CAPTION, nullptr, 9, kItems, static_cast<int>(std::size(kItems))},
+    {IDD_BOXES, "boxes", 160, 70, WS_POPUP | WS_CAPTION, nullptr, 9, kItems,
+     static_cast<int>(std::size(kItems))},
 };
 const DialogTemplateRegistration kRegistration(kTemplates, 1);
 
@@ -88,13 +92,16 @@ protected:
         const bool focus = (item->itemAction & ODA_FOCUS) && (item->itemState & ODS_FOCUS);
         dc->FillSolidRect(&item->rcItem, focus ? kFocusColour : kEntryColours[item->itemData % 3]);
     }
-    void OnDrawnChange() { chosen.push_back(static_cast<CComboBox*>(GetDlgItem(IDC_DRAWN))->GetCurSel()); }
+    void OnDrawnChange()
+    {
+        chosen.push_back(static_cast<CComboBox*>(GetDlgItem(IDC_DRAWN))->GetCurSel());
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(BoxDialog, CDialog)
-    ON_WM_DRAWITEM()
-    ON_CBN_SELCHANGE(IDC_DRAWN, &BoxDialog::OnDrawnChange)
+ON_WM_DRAWITEM()
+ON_CBN_SELCHANGE(IDC_DRAWN, &BoxDialog::OnDrawnChange)
 END_MESSAGE_MAP()
 
 // A shown, active instance.
@@ -109,7 +116,8 @@ struct Shown {
     }
     ~Shown()
     {
-        for (int guard = 0; guard < 4 && QApplication::activePopupWidget(); ++guard) TypeKey(&dialog, VK_ESCAPE);
+        for (int guard = 0; guard < 4 && QApplication::activePopupWidget(); ++guard)
+            TypeKey(&dialog, VK_ESCAPE);
         dialog.DestroyWindow();
     }
     QComboBox* Box(int id) { return qobject_cast<QComboBox*>(dialog.GetDlgItem(id)->GetWidget()); }
@@ -140,7 +148,8 @@ bool Shows(const QImage& shot, COLORREF colour)
 QAbstractItemView* OpenList(Shown& s, int id)
 {
     QWidget* box = s.Box(id);
-    const QPoint inBox = s.Box(id)->isEditable() ? QPoint(box->width() - 5, box->height() / 2) : box->rect().center();
+    const QPoint inBox = s.Box(id)->isEditable() ? QPoint(box->width() - 5, box->height() / 2)
+                                                 : box->rect().center();
     const QPoint at = box->mapTo(box->window(), inBox);
     QTest::mouseClick(s.dialog.GetWidget()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     ProcessEvents();
@@ -164,13 +173,15 @@ TEST(CComboBoxTest, TheClosedFieldOfAnOwnerDrawnBoxShowsTheChosenEntryAsTheOwner
         int chosen;
         COLORREF shown;  // 0: no entry colour at all
     };
-    for (const Case& c : {Case{1, kEntryColours[1]}, Case{2, kEntryColours[2]}, Case{-1, 0}, Case{0, kEntryColours[0]}}) {
+    for (const Case& c : {Case{1, kEntryColours[1]}, Case{2, kEntryColours[2]}, Case{-1, 0},
+                          Case{0, kEntryColours[0]}}) {
         SCOPED_TRACE(c.chosen);
         s.dialog.drawn.clear();
         box->SetCurSel(c.chosen);
         ProcessEvents();
         const QImage shot = OnScreen(widget);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Shows(shot, kEntryColours[i]), c.shown == kEntryColours[i]) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Shows(shot, kEntryColours[i]), c.shown == kEntryColours[i]) << i;
         // The field is drawn as the field, for the chosen entry (none: -1).
         bool field = false;
         for (const Drawn& d : s.dialog.drawn)
@@ -216,7 +227,8 @@ TEST(CComboBoxTest, TheOpenedListMarksTheEntryTheArrowKeysReachAndReturnTakesIt)
     auto focusShownOn = [&](int entry) {
         const QImage shot = OnScreen(list->viewport());
         const QRect rect = list->visualRect(list->model()->index(entry, 0));
-        const QRgb wanted = qRgb(GetRValue(kFocusColour), GetGValue(kFocusColour), GetBValue(kFocusColour));
+        const QRgb wanted =
+            qRgb(GetRValue(kFocusColour), GetGValue(kFocusColour), GetBValue(kFocusColour));
         return shot.pixel(rect.center()) == wanted;
     };
     EXPECT_TRUE(focusShownOn(1));
@@ -260,7 +272,8 @@ TEST(CComboBoxTest, ABoxWithAnEditFieldOpensItsListOnTheEntryItsTextBegins)
         EXPECT_EQ(MarkedEntry(list), c.marked);
         TypeKey(&s.dialog, VK_RETURN);
         EXPECT_EQ(std::string(box->GetWindowText().GetString()),
-                  c.marked >= 0 ? s.Box(IDC_SIZES)->itemText(c.marked).toStdString() : std::string(c.text));
+                  c.marked >= 0 ? s.Box(IDC_SIZES)->itemText(c.marked).toStdString()
+                                : std::string(c.text));
     }
 }
 

@@ -683,17 +683,20 @@ TEST(CDialogTest, AListBoxShowsTheFocusAroundItsCurrentEntry)
         CWnd* check = page.GetDlgItem(IDC_PAGE_CHECK);
         EXPECT_EQ(ClickAtCentre(check), check);
         auto* widget = static_cast<QListWidget*>(list->GetWidget());
-        const QImage before = widget->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage before =
+            widget->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         TypeKey(&dialog, VK_TAB, MK_SHIFT);
         ASSERT_EQ(QApplication::focusWidget(), widget);
-        const QImage after = widget->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage after =
+            widget->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect entry = widget->visualItemRect(widget->item(chosen < 0 ? 0 : chosen));
         int onEdge = 0;
         for (int y = 0; y < before.height(); ++y)
             for (int x = 0; x < before.width(); ++x) {
                 if (before.pixel(x, y) == after.pixel(x, y)) continue;
-                const bool edge = entry.contains(x, y) && (x == entry.left() || x == entry.right() ||
-                                                           y == entry.top() || y == entry.bottom());
+                const bool edge =
+                    entry.contains(x, y) && (x == entry.left() || x == entry.right() ||
+                                             y == entry.top() || y == entry.bottom());
                 EXPECT_TRUE(edge) << x << "," << y;
                 if (edge) ++onEdge;
             }

@@ -377,7 +377,8 @@ TEST_F(CFileDialogTest, AFolderTypedAndEnterLeaveNoCompletionListOpen)
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             QTest::qWait(200);
-            const QString typed = QString::fromStdString(m_dir.string()) + QString::fromUtf8(c.typed);
+            const QString typed =
+                QString::fromStdString(m_dir.string()) + QString::fromUtf8(c.typed);
             for (QChar ch : typed) {
                 QTest::keyClick(QGuiApplication::focusWindow(), ch.toLatin1());
                 QTest::qWait(20);
@@ -386,7 +387,8 @@ TEST_F(CFileDialogTest, AFolderTypedAndEnterLeaveNoCompletionListOpen)
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
             QTest::qWait(500);
             entered = dialog->directory().absolutePath().toStdString();
-            if (QWidget* popup = QApplication::activePopupWidget()) popupAfterEnter = popup->metaObject()->className();
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popupAfterEnter = popup->metaObject()->className();
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             ASSERT_NE(types, nullptr);
             const QPoint at = types->mapTo(dialog, types->rect().center());
@@ -397,7 +399,8 @@ TEST_F(CFileDialogTest, AFolderTypedAndEnterLeaveNoCompletionListOpen)
                 QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
             dialog->reject();
         });
-        CFileDialog dialog(c.open, "kv", nullptr, c.open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT, kDocFilter);
+        CFileDialog dialog(c.open, "kv", nullptr, c.open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT,
+                           kDocFilter);
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_EQ(entered, (m_dir / "pictures").string());
         EXPECT_TRUE(popupAfterEnter.isEmpty()) << popupAfterEnter.toStdString();

@@ -81,14 +81,16 @@ TEST(GdiTest, TheFocusRectangleIsADottedInvertedEdgeThatASecondDrawingRemoves)
         p.dc.FillSolidRect(0, 0, 20, 16, ground);
         const RECT rect{3, 2, 15, 12};  // right and bottom outside, as with every rectangle
         p.dc.DrawFocusRect(&rect);
-        const COLORREF inverted = RGB(255 - GetRValue(ground), 255 - GetGValue(ground), 255 - GetBValue(ground));
+        const COLORREF inverted =
+            RGB(255 - GetRValue(ground), 255 - GetGValue(ground), 255 - GetBValue(ground));
         int onEdge = 0;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 20; ++x) {
                 const COLORREF now = p.dc.GetPixel(x, y);
                 if (now == ground) continue;
                 EXPECT_EQ(now, inverted) << x << "," << y;
-                const bool edge = x >= 3 && x <= 14 && y >= 2 && y <= 11 && (x == 3 || x == 14 || y == 2 || y == 11);
+                const bool edge = x >= 3 && x <= 14 && y >= 2 && y <= 11 &&
+                                  (x == 3 || x == 14 || y == 2 || y == 11);
                 EXPECT_TRUE(edge) << x << "," << y;
                 ++onEdge;
                 // Dotted: the next pixel along the edge is left alone.

@@ -336,8 +336,9 @@ bool DiffersByADottedRectangle(const QImage& before, const QImage& after, QRect*
 }
 
 // Focus that the keyboard moves shows a dotted mark on push buttons, push-like radio buttons,
-// radio buttons, check boxes and drop-down lists; focus that a click gives them shows none. Each control is clicked
-// (the mouse stays on it), then Tab and Shift+Tab bring the focus back to it from the keyboard.
+// radio buttons, check boxes and drop-down lists; focus that a click gives them shows none. Each
+// control is clicked (the mouse stays on it), then Tab and Shift+Tab bring the focus back to it
+// from the keyboard.
 TEST(MouseRoutingTest, KeyboardFocusShowsADottedMarkAndAClickedFocusNone)
 {
     struct Case {

@@ -191,7 +191,8 @@ TEST(WindowTest, EscapeAndTheCloseBoxAnswerOnlyWhereTheBoxCanBeCancelled)
             bool offersCloseBox = false;
             bool stayedOpen = false;
             QTimer::singleShot(0, [&] {
-                QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QPointer<QMessageBox> box =
+                    qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (!box) return;
                 sawBox = true;
                 ProcessEvents();
@@ -209,7 +210,8 @@ TEST(WindowTest, EscapeAndTheCloseBoxAnswerOnlyWhereTheBoxCanBeCancelled)
                     if (box && box->isVisible()) box->done(-1);
                 });
             });
-            const int answer = MessageBoxA(nullptr, "変更内容を保存しますか？", "Korvelaine", c.type);
+            const int answer =
+                MessageBoxA(nullptr, "変更内容を保存しますか？", "Korvelaine", c.type);
             ASSERT_TRUE(sawBox);
             EXPECT_TRUE(hadKeyboard);
             EXPECT_EQ(stayedOpen, c.left == 0);

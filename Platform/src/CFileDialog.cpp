@@ -136,7 +136,8 @@ void CloseCompletionOnEnteringAFolder(QFileDialog* dialog)
     if (!name || !files) return;
     QObject::connect(files, &QFileSystemModel::rootPathChanged, name, [name](const QString&) {
         if (QCompleter* completer = name->completer())
-            if (QAbstractItemView* list = completer->popup(); list && list->isVisible()) list->hide();
+            if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
+                list->hide();
     });
 }
 

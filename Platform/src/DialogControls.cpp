@@ -285,7 +285,10 @@ bool ShowsKeyboardCues(const QWidget* widget)
     return widget->window()->property(kKeyboardCuesProperty).toBool();
 }
 
-bool ShowsFocusMark(const QWidget* widget) { return widget->hasFocus() && ShowsKeyboardCues(widget); }
+bool ShowsFocusMark(const QWidget* widget)
+{
+    return widget->hasFocus() && ShowsKeyboardCues(widget);
+}
 
 // The focus part of an owner-drawn control's state: ODS_FOCUS while it has the focus, and
 // ODS_NOFOCUSRECT while its window hides focus marks.
@@ -379,7 +382,8 @@ protected:
         if (!ShowsFocusMark(this)) return;
         QStyleOptionSlider option;
         initStyleOption(&option);
-        const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                    QStyle::SC_ScrollBarSlider, this);
         if (thumb.isEmpty()) return;
         QPainter painter(this);
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -393,7 +397,8 @@ class PlainListItems : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         QStyleOptionViewItem plain(option);
         plain.state &= ~QStyle::State_HasFocus;
@@ -405,14 +410,17 @@ public:
 // focus rectangle; the owner of an owner-drawn list draws the mark itself (ODA_FOCUS).
 class ListBoxWidget : public QListWidget {
 public:
-    ListBoxWidget(QWidget* parent, bool ownerDrawn) : QListWidget(parent), m_ownerDrawn(ownerDrawn) {}
+    ListBoxWidget(QWidget* parent, bool ownerDrawn) : QListWidget(parent), m_ownerDrawn(ownerDrawn)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QListWidget::paintEvent(event);
         if (m_ownerDrawn || !ShowsFocusMark(this)) return;
-        const QModelIndex current = currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
+        const QModelIndex current =
+            currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
         if (current.isValid()) DrawFocusMark(viewport(), visualRect(current), kInvertedMark);
     }
 
@@ -616,7 +624,8 @@ protected:
         QComboBox::focusInEvent(event);
         const Qt::FocusReason reason = event->reason();
         if (isEditable() && lineEdit() &&
-            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason))
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+             reason == Qt::OtherFocusReason))
             lineEdit()->selectAll();
     }
 
@@ -634,29 +643,33 @@ protected:
         option.currentIcon = QIcon();
         QPainter painter(this);
         style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
         if (field.isEmpty()) return;
         const bool dropped = view() && view()->isVisible();
         const bool highlighted = hasFocus() && !dropped;
-        const QColor background = palette().color(highlighted ? QPalette::Highlight : QPalette::Base);
+        const QColor background =
+            palette().color(highlighted ? QPalette::Highlight : QPalette::Base);
         if (m_ownerDrawn) {
             UINT state = ODS_COMBOBOXEDIT | (FocusDrawState(this) & ODS_NOFOCUSRECT);
             if (highlighted) state |= ODS_SELECTED | ODS_FOCUS;
             if (!isEnabled()) state |= ODS_DISABLED;
             const int chosen = currentIndex();
-            const auto data = chosen >= 0 ? static_cast<ULONG_PTR>(itemData(chosen, Qt::UserRole).toULongLong()) : 0;
+            const auto data =
+                chosen >= 0 ? static_cast<ULONG_PTR>(itemData(chosen, Qt::UserRole).toULongLong())
+                            : 0;
             const QPointer<DropDownBox> alive(this);
-            const QImage picture =
-                DrawOwnerItem(this, ODT_COMBOBOX, chosen, data, field.size(), background, {{ODA_DRAWENTIRE, state}});
+            const QImage picture = DrawOwnerItem(this, ODT_COMBOBOX, chosen, data, field.size(),
+                                                 background, {{ODA_DRAWENTIRE, state}});
             if (!alive) return;
             if (!picture.isNull()) painter.drawImage(field.topLeft(), picture);
         } else {
             painter.fillRect(field, background);
-            painter.setPen(palette().color(!isEnabled()   ? QPalette::PlaceholderText
+            painter.setPen(palette().color(!isEnabled()  ? QPalette::PlaceholderText
                                            : highlighted ? QPalette::HighlightedText
                                                          : QPalette::Text));
-            painter.drawText(field.adjusted(2, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                             currentText());
+            painter.drawText(field.adjusted(2, 0, -1, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, currentText());
         }
         painter.end();
         if (highlighted && ShowsKeyboardCues(this)) DrawFocusMark(this, field, kInvertedMark);
@@ -961,8 +974,9 @@ std::unique_ptr<CWnd> CreateList(const DialogItem& item, QWidget* parent)
     // The window system's list box scrolls sideways only when its template asks for the bar.
     if (!(item.style & WS_HSCROLL)) widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const bool notify = (item.style & LBS_NOTIFY) != 0;
-    widget->setItemDelegate(ownerDrawn ? static_cast<QAbstractItemDelegate*>(new OwnerDrawnItems(widget, ODT_LISTBOX))
-                                       : new PlainListItems(widget));
+    widget->setItemDelegate(
+        ownerDrawn ? static_cast<QAbstractItemDelegate*>(new OwnerDrawnItems(widget, ODT_LISTBOX))
+                   : new PlainListItems(widget));
     // The notification follows the new selection: a click makes the row current before it selects
     // it, so a handler called on the current row's change would still read the old choice.
     QObject::connect(widget, &QListWidget::itemSelectionChanged, widget, [widget, notify]() {

@@ -904,10 +904,11 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect)
     if (!c || !rect) return FALSE;
     QImage* target = TargetOf(c);
     if (!target || target->isNull()) return FALSE;
-    const QRect device = MappingOf(c)
-                             .mapRect(QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)))
-                             .toAlignedRect()
-                             .normalized();
+    const QRect device =
+        MappingOf(c)
+            .mapRect(QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)))
+            .toAlignedRect()
+            .normalized();
     if (device.width() < 1 || device.height() < 1) return TRUE;
     const int left = device.left();
     const int top = device.top();

@@ -424,10 +424,11 @@ double BlackShare(QAbstractItemView* list, int row)
     QWidget* popup = viewport->window();
     const QRect rect = list->visualRect(list->model()->index(row, 0));
     const QPoint at = viewport->mapTo(popup, rect.topLeft());
-    const QImage shot = popup->screen()
-                            ->grabWindow(popup->winId(), at.x(), at.y(), rect.width(), rect.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    const QImage shot =
+        popup->screen()
+            ->grabWindow(popup->winId(), at.x(), at.y(), rect.width(), rect.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     int black = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
@@ -449,10 +450,12 @@ TEST_F(GlyphDeckTest, TheOpenedFaceListMarksTheEntryReturnTakesAndShowsWholeEntr
         auto* box = qobject_cast<QComboBox*>(faces->GetWidget());
         shown = Combo(d, IDC_COMBO_FONT_FAMILIES)->GetCurSel();
         const POINT centre = CentreInTopLevel(faces);
-        QTest::mouseClick(d.GetWidget()->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(centre.x, centre.y));
+        QTest::mouseClick(d.GetWidget()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(centre.x, centre.y));
         ProcessEvents();
         QAbstractItemView* list = box->view();
-        if (!QApplication::activePopupWidget() || !list->isVisible() || shown < 0 || shown + 1 >= box->count()) {
+        if (!QApplication::activePopupWidget() || !list->isVisible() || shown < 0 ||
+            shown + 1 >= box->count()) {
             faults.push_back("the list did not open on a face with one after it");
             return IDCANCEL;
         }

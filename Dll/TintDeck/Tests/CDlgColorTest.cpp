@@ -496,10 +496,11 @@ std::vector<Rgb> ShownSetBars(CWnd* box, const std::vector<Rgb>& setColours)
     QWidget* widget = box->GetWidget();
     QWidget* top = widget->window();
     const QPoint at = widget->mapTo(top, QPoint(0, 0));
-    const QImage shot = top->screen()
-                            ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    const QImage shot =
+        top->screen()
+            ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     std::vector<Rgb> bars;
     const int y = shot.height() / 2;
     for (int x = 0; x < shot.width(); ++x) {
