@@ -5,6 +5,7 @@
 #include "CComboBox.h"
 #include "FColor.h"
 #include "FZEffectCellPattern.h"
+#include "OwnerDrawFocus.h"
 #include "PageColor.h"
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
@@ -108,10 +109,11 @@ void CDlgEffectCellPattern::GetEffect(FZEffectCellPattern& effect)
     effect.SetJoint(width, joint, On(IDC_CELL_JOINT_SHOW) ? 1.0f : 0.0f);
 }
 
-void CDlgEffectCellPattern::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgEffectCellPattern::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id == IDC_CELL_JOINT_COLOR)
-        PaintColorSwatch(GetDlgItem(IDC_CELL_JOINT_COLOR), m_color, "色");
+    if (id != IDC_CELL_JOINT_COLOR) return;
+    PaintColorSwatch(GetDlgItem(IDC_CELL_JOINT_COLOR), m_color, "色");
+    DrawButtonFocus(item);
 }
 
 void CDlgEffectCellPattern::OnButtonColor()

@@ -4,6 +4,7 @@
 #include "FRgb.h"
 #include "FZEffectColor2Rate.h"
 #include "FZEffectColor2Z.h"
+#include "OwnerDrawFocus.h"
 #include "PageColor.h"
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
@@ -87,9 +88,11 @@ void CDlgEffectColor2Z::GetEffect(FZEffectColor2Rate& effect)
         effect.SetStrength(v);
 }
 
-void CDlgEffectColor2Z::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgEffectColor2Z::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id == IDC_COLOR2Z_COLOR) PaintSolidColor(GetDlgItem(IDC_COLOR2Z_COLOR), m_color);
+    if (id != IDC_COLOR2Z_COLOR) return;
+    PaintSolidColor(GetDlgItem(IDC_COLOR2Z_COLOR), m_color);
+    DrawButtonFocus(item);
 }
 
 void CDlgEffectColor2Z::OnStrongestLabel()

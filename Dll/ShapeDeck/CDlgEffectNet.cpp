@@ -6,6 +6,7 @@
 #include "DirectionLines.h"
 #include "FZEffectNet.h"
 #include "Gdi.h"
+#include "OwnerDrawFocus.h"
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
 #include "WinMessages.h"
@@ -103,9 +104,11 @@ BOOL CDlgEffectNet::OnCommand(WPARAM wParam, LPARAM lParam)
     return CEffectPage::OnCommand(wParam, lParam);
 }
 
-void CDlgEffectNet::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgEffectNet::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id >= IDC_NET_PATTERN_FIRST && id <= IDC_NET_PATTERN_LAST) PaintPatternButton(id);
+    if (id < IDC_NET_PATTERN_FIRST || id > IDC_NET_PATTERN_LAST) return;
+    PaintPatternButton(id);
+    DrawButtonFocus(item);
 }
 
 void CDlgEffectNet::PaintPatternButton(int id)

@@ -4,6 +4,7 @@
 
 #include "CString.h"
 #include "FZEffectPolygon.h"
+#include "OwnerDrawFocus.h"
 #include "PageColor.h"
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
@@ -80,9 +81,11 @@ void CDlgEffectPolygon::GetEffect(FZEffectPolygon& effect)
     effect.SetEdgeLine(DecimalOf(*this, IDC_POLYGON_EDGE_WIDTH), m_color);
 }
 
-void CDlgEffectPolygon::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgEffectPolygon::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id == IDC_POLYGON_COLOR) PaintColorSwatch(GetDlgItem(IDC_POLYGON_COLOR), m_color, "色");
+    if (id != IDC_POLYGON_COLOR) return;
+    PaintColorSwatch(GetDlgItem(IDC_POLYGON_COLOR), m_color, "色");
+    DrawButtonFocus(item);
 }
 
 void CDlgEffectPolygon::OnButtonColor()

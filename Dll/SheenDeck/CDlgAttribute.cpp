@@ -16,6 +16,7 @@
 #include "FColorSwatch.h"
 #include "FRegularFile.h"
 #include "FZFileHeader.h"
+#include "OwnerDrawFocus.h"
 #include "SheenDeckIds.h"
 #include "SliderValue.h"
 #include "WinFiles.h"
@@ -549,10 +550,11 @@ void CDlgAttribute::OnButtonSave()
 
 void CDlgAttribute::OnButtonUpdate() { RunUpdate(); }
 
-void CDlgAttribute::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgAttribute::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
     if (id == IDC_COLOR) DrawColorPallete();
     if (id == IDC_HIGHLIGHT_COLOR) DrawHighlightColorPallete();
+    if (id == IDC_COLOR || id == IDC_HIGHLIGHT_COLOR) DrawButtonFocus(item);
 }
 
 // The sample is rendered on each change (ReDraw); a paint shows the kept picture.

@@ -12,6 +12,7 @@
 #include "FDib.h"
 #include "FPackedNormal.h"
 #include "Gdi.h"
+#include "OwnerDrawFocus.h"
 #include "PicDeckLink.h"
 #include "SliderPosition.h"
 #include "StageColor.h"
@@ -223,7 +224,7 @@ void CDlgBackground::ChooseGradationColor(int which)
 void CDlgBackground::OnButtonColor1() { ChooseGradationColor(0); }
 void CDlgBackground::OnButtonColor2() { ChooseGradationColor(1); }
 
-void CDlgBackground::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgBackground::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
     if (id != IDC_BG_COLOR1 && id != IDC_BG_COLOR2) return;
     int axis = 0;
@@ -236,6 +237,7 @@ void CDlgBackground::OnDrawItem(int id, LPDRAWITEMSTRUCT)
         PaintColorSwatch(GetDlgItem(id), c1, "色 1");
     else
         PaintColorSwatch(GetDlgItem(id), c2, "色 2");
+    DrawButtonFocus(item);
 }
 
 void CDlgBackground::TakeImage(int result, const FDib& picture)

@@ -5,6 +5,7 @@
 #include "CButton.h"
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
+#include "OwnerDrawFocus.h"
 #include "SliderPosition.h"
 #include "StageColor.h"
 #include "StageIds.h"
@@ -152,9 +153,11 @@ void CDlgGlare::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
     if (bar) bar->SetScrollPos(ScrolledPosition(bar, code, pos), TRUE);
 }
 
-void CDlgGlare::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgGlare::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id == IDC_GLARE_COLOR) PaintColorSwatch(GetDlgItem(id), m_color, "色");
+    if (id != IDC_GLARE_COLOR) return;
+    PaintColorSwatch(GetDlgItem(id), m_color, "色");
+    DrawButtonFocus(item);
 }
 
 void CDlgGlare::OnButtonColor()

@@ -3,6 +3,7 @@
 #include "CColorDialog.h"
 #include "CScrollBar.h"
 #include "CSpinButtonCtrl.h"
+#include "OwnerDrawFocus.h"
 #include "SliderPosition.h"
 #include "StageColor.h"
 #include "StageIds.h"
@@ -72,9 +73,11 @@ void CDlgShadow::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
     if (bar) bar->SetScrollPos(ScrolledPosition(bar, code, pos), TRUE);
 }
 
-void CDlgShadow::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgShadow::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id == IDC_SHADOW_COLOR) PaintColorButton();
+    if (id != IDC_SHADOW_COLOR) return;
+    PaintColorButton();
+    DrawButtonFocus(item);
 }
 
 void CDlgShadow::PaintColorButton()

@@ -102,6 +102,10 @@ protected:
     void Tour(CWnd* window)
     {
         ControlTour plain{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr};
+        if (m_checkFocus)
+            plain.onPage = [this](CDialog& page) {
+                for (const std::string& fault : FocusMarkFaults(page)) m_focusFaults.insert(fault);
+            };
         // A window or page at rest paints nothing: each, when the tour first sees it, has had its
         // paints and then stays without one for a while. A window that paints without end does so
         // hundreds of times in that while.
@@ -134,6 +138,9 @@ protected:
     // Loads the library, opens its window as the program does and tours it; every template the
     // library registers has to come up.
     void TourTheDeck();
+
+    bool m_checkFocus = false;
+    std::set<std::string> m_focusFaults;
 
     bool m_checkLayout = false;
     bool m_checkRest = false;
@@ -221,6 +228,15 @@ TEST_P(DeckTourTest, EveryWindowAndPageRestsOnceItHasPainted)
     m_checkRest = true;
     TourTheDeck();
     for (const std::string& fault : m_restFaults) ADD_FAILURE() << "paints at rest: " << fault;
+}
+
+// Every control that takes the keyboard focus shows it: on every window and page the tour brings
+// up, Tab goes once round, and each control it reaches changes on screen as the focus arrives.
+TEST_P(DeckTourTest, EveryControlTheFocusReachesByTabShowsIt)
+{
+    m_checkFocus = true;
+    TourTheDeck();
+    for (const std::string& fault : m_focusFaults) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks, DeckTourTest, testing::ValuesIn(kDecks),

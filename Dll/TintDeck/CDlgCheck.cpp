@@ -8,6 +8,7 @@
 #include "FColorSwatch.h"
 #include "FZEffectTile.h"
 #include "FZTileShape.h"
+#include "OwnerDrawFocus.h"
 #include "PageBar.h"
 #include "TintDeckIds.h"
 
@@ -204,9 +205,11 @@ void CDlgCheck::OnButtonJointColor()
     DrawJointColor();
 }
 
-void CDlgCheck::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgCheck::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id == IDC_TILE_JOINT_COLOR) DrawJointColor();
+    if (id != IDC_TILE_JOINT_COLOR) return;
+    DrawJointColor();
+    DrawButtonFocus(item);
 }
 
 void CDlgCheck::DrawJointColor()

@@ -16,6 +16,7 @@
 #include "FColor.h"
 #include "FColorSwatch.h"
 #include "Gdi.h"
+#include "OwnerDrawFocus.h"
 #include "TintDeckIds.h"
 
 BEGIN_MESSAGE_MAP(CDlgColorPallete, CDialog)
@@ -230,16 +231,20 @@ void CDlgColorPallete::DrawColorButton(int index)
 
 void CDlgColorPallete::OnDrawItem(int id, LPDRAWITEMSTRUCT drawItem)
 {
-    if (id >= IDC_PAL_SWATCH_FIRST && id <= IDC_PAL_SWATCH_LAST)
+    if (id >= IDC_PAL_SWATCH_FIRST && id <= IDC_PAL_SWATCH_LAST) {
         DrawColorButton(id - IDC_PAL_SWATCH_FIRST);
-    else if (id == IDC_PAL_SETS && drawItem)
+        DrawButtonFocus(drawItem);
+    } else if (id == IDC_PAL_SETS && drawItem) {
         DrawColorSetItem(drawItem);
+    }
 }
 
 void CDlgColorPallete::DrawColorSetItem(LPDRAWITEMSTRUCT drawItem)
 {
     CDC* dc = CDC::FromHandle(drawItem->hDC);
     if (!dc || !m_sets) return;
+    // No entry: an empty box's field, left as the box filled it.
+    if (static_cast<int>(drawItem->itemID) < 0) return;
     const ColorSetEntry* set = m_sets->GetAt(static_cast<int>(drawItem->itemData));
     const RECT item = drawItem->rcItem;
     if (set && set->count > 0) {

@@ -14,6 +14,7 @@
 #include "FColorSwatch.h"
 #include "FRandom.h"
 #include "FZEffectDensityPattern.h"
+#include "OwnerDrawFocus.h"
 #include "PageBar.h"
 #include "TintDeckIds.h"
 
@@ -335,7 +336,11 @@ void CDlgMetacirclePattern::OnButtonColor()
     PaintColorSwatch();
 }
 
-void CDlgMetacirclePattern::OnDrawItem(int, LPDRAWITEMSTRUCT) { PaintColorSwatch(); }
+void CDlgMetacirclePattern::OnDrawItem(int, LPDRAWITEMSTRUCT item)
+{
+    PaintColorSwatch();
+    DrawButtonFocus(item);
+}
 
 void CDlgMetacirclePattern::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {

@@ -15,6 +15,7 @@
 #include "FZEffectStripe.h"
 #include "FZStripeCanvas.h"
 #include "Gdi.h"
+#include "OwnerDrawFocus.h"
 #include "PageBar.h"
 #include "TintDeckIds.h"
 
@@ -298,7 +299,7 @@ void CDlgStripe::OnProfileNext()
     DrawProfileButtons();
 }
 
-void CDlgStripe::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgStripe::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
     if (id == IDC_STRIPE_COLOR)
         PaintColorSwatch();
@@ -306,6 +307,9 @@ void CDlgStripe::OnDrawItem(int id, LPDRAWITEMSTRUCT)
         DrawProfileButton(id);
     else if (id >= IDC_STRIPE_DIRECTION_FIRST && id <= IDC_STRIPE_DIRECTION_LAST)
         DrawDirectionButton(id);
+    else
+        return;
+    DrawButtonFocus(item);
 }
 
 void CDlgStripe::OnHScroll(UINT code, UINT pos, CScrollBar* bar)

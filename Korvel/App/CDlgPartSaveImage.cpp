@@ -11,6 +11,7 @@
 #include "FDib.h"
 #include "FRect.h"
 #include "FZPart.h"
+#include "Gdi.h"
 
 #include <algorithm>
 #include <memory>
@@ -181,9 +182,17 @@ void CDlgPartSaveImage::OnBackground()
     PaintBackgroundButton();
 }
 
-void CDlgPartSaveImage::OnDrawItem(int id, LPDRAWITEMSTRUCT)
+void CDlgPartSaveImage::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
-    if (id == IDC_OLD_IMAGE_BACKGROUND) PaintBackgroundButton();
+    if (id != IDC_OLD_IMAGE_BACKGROUND) return;
+    PaintBackgroundButton();
+    // The focus rectangle just inside the button's edge, once the keyboard has shown where the
+    // focus is in this window.
+    if (item && (item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT)) {
+        const RECT inside{item->rcItem.left + 3, item->rcItem.top + 3, item->rcItem.right - 3,
+                          item->rcItem.bottom - 3};
+        DrawFocusRect(item->hDC, &inside);
+    }
 }
 
 void CDlgPartSaveImage::PaintBackgroundButton()

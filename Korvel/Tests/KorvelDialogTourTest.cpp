@@ -61,7 +61,11 @@ protected:
     // fault of the clicks is reported, or with checkLayout every fault of the window's layout.
     void Tour(CWnd* window)
     {
-        const ControlTour plain{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr};
+        ControlTour plain{nullptr, [](CWnd& c) { return !Closes(c); }, nullptr};
+        if (checkFocus)
+            plain.onPage = [this](CDialog& page) {
+                for (const std::string& fault : FocusMarkFaults(page)) focusFaults.insert(fault);
+            };
         const ControlTourResult tour = TourControls(window, checkLayout ? WithLayoutCheck(plain, layoutFaults) : plain);
         if (!checkLayout)
             for (const std::string& fault : tour.faults) ADD_FAILURE() << fault;
@@ -91,6 +95,8 @@ protected:
     std::set<int> seen;
     bool checkLayout = false;
     std::set<std::string> layoutFaults;
+    bool checkFocus = false;
+    std::set<std::string> focusFaults;
 };
 
 void KorvelDialogTourTest::TourEveryDialog()
@@ -152,6 +158,14 @@ void KorvelDialogTourTest::TourEveryDialog()
 }
 
 TEST_F(KorvelDialogTourTest, EveryControlOfEveryDialogTakesAClickAtItsCentre) { TourEveryDialog(); }
+
+// Every control of every dialog that the focus reaches by Tab shows that it has it.
+TEST_F(KorvelDialogTourTest, EveryControlTheFocusReachesByTabShowsIt)
+{
+    checkFocus = true;
+    TourEveryDialog();
+    for (const std::string& fault : focusFaults) ADD_FAILURE() << fault;
+}
 
 TEST_F(KorvelDialogTourTest, EveryTextOfEveryDialogShowsWhole)
 {

@@ -3,6 +3,7 @@
 #include "CButton.h"
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
+#include "PaintCounter.h"
 
 #include "../src/WindowInternal.h"
 
@@ -13,7 +14,9 @@
 #include <QGuiApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -400,4 +404,61 @@ ControlTourResult TourControls(CWnd* window, const ControlTour& tour)
         result.faults.push_back("the window closed after a click on " +
                                 DescribeControl(CWnd::FromHandle(last)));
     return result;
+}
+
+namespace {
+
+// What the screen shows of the top-level window top now, from the toolkit's own store of its
+// pixels: no paint is made for the look.
+QImage OnScreen(QWidget* top)
+{
+    return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The control of ours that has the keyboard focus (the control around a part of it that has it).
+CWnd* FocusedControl()
+{
+    for (QWidget* w = QApplication::focusWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (CWnd* wnd = CWnd::FromWidget(w)) return dynamic_cast<CDialog*>(wnd) ? nullptr : wnd;
+    return nullptr;
+}
+
+// The window or page a control belongs to.
+CDialog* DialogOf(CWnd* control)
+{
+    for (CWnd* w = control ? control->GetParent() : nullptr; w; w = w->GetParent())
+        if (auto* dialog = dynamic_cast<CDialog*>(w)) return dialog;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> FocusMarkFaults(CDialog& page)
+{
+    std::vector<std::string> faults;
+    const std::string name = "template " + std::to_string(page.m_nIDHelp);
+    QWidget* top = TopLevelOf(&page);
+    if (!top) return {name + ": no window"};
+    CWnd* window = CWnd::FromWidget(top);
+    top->activateWindow();
+    ProcessEvents();
+    if (QGuiApplication::focusWindow() != top->windowHandle())
+        return {name + ": its window has no keyboard"};
+    std::set<CWnd*> reached;
+    for (int presses = 0; presses < 500; ++presses) {
+        const QImage before = OnScreen(top);
+        TypeKey(window, VK_TAB);
+        CWnd* focus = FocusedControl();
+        if (!focus || !reached.insert(focus).second) break;
+        if (DialogOf(focus) != &page) continue;
+        QWidget* widget = focus->GetWidget();
+        const QRect area(widget->mapTo(top, QPoint(0, 0)), widget->size());
+        if (OnScreen(top).copy(area) == before.copy(area))
+            faults.push_back(DescribeControl(focus) + ": no focus mark");
+    }
+    if (reached.empty()) faults.push_back(name + ": Tab reached no control");
+    // With the focus and its mark shown the window rests.
+    const std::string painted = PaintsAtRest(&page, 200);
+    if (!painted.empty()) faults.push_back(name + ": paints at rest: " + painted);
+    return faults;
 }

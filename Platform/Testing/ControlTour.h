@@ -95,3 +95,9 @@ ControlTourResult TourControls(CWnd* window, const ControlTour& tour = {});
 
 // "id 1234 (text) in dialog 7000" for messages.
 std::string DescribeControl(CWnd* control);
+
+// Goes once round the window that holds page with Tab, as a person goes through it with the
+// keyboard (keys to the window that has the keyboard): each control of page that the focus reaches
+// has to look different on screen once it has the focus than it did just before, and the window
+// then rests. One line per fault; a tour's onPage can call it for every window and page.
+std::vector<std::string> FocusMarkFaults(CDialog& page);

@@ -11,6 +11,7 @@
 #include "PlatformTesting.h"
 #include "Gdi.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QScrollBar>
@@ -74,6 +75,7 @@ public:
     std::vector<std::string> log;
     bool refuseSteps = false;
     int lastScrollCode = -1;
+    std::vector<UINT> ownerStates;  // of each draw of the owner-drawn button
 
 protected:
     BOOL OnInitDialog() override
@@ -115,6 +117,7 @@ protected:
     }
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item)
     {
+        ownerStates.push_back(item->itemState);
         CDC* dc = CDC::FromHandle(item->hDC);
         dc->FillSolidRect(&item->rcItem, RGB(255, 0, 0));
         dc->FillSolidRect(2, 2, 4, 4, RGB(0, 0, 255));
@@ -507,6 +510,57 @@ TEST(CDialogTest, OwnerDrawnButtonsShowWhatTheParentDraws)
     EXPECT_EQ(shot.pixelColor(3, 3), QColor(0, 0, 255));
 }
 
+// A slider (a scroll bar used as one) shows the focus that the keyboard moved to it by its thumb
+// in inverted colours, and a focus that a click gave it not at all; the owner of an owner-drawn
+// button is told that it has the focus, and also whether its window shows focus marks yet.
+TEST(CDialogTest, SlidersAndOwnerDrawnButtonsShowTheFocusTheKeyboardMoves)
+{
+    Shown s;
+    CWnd* bar = s.dialog.GetDlgItem(IDC_SCROLL);
+    QWidget* widget = bar->GetWidget();
+    EXPECT_EQ(ClickAtPoint(&s.dialog, ThumbCentreInTopLevel(bar)), bar);
+    ASSERT_EQ(s.FocusId(), IDC_SCROLL);
+    const QImage clicked = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TypeKey(&s.dialog, VK_TAB);
+    TypeKey(&s.dialog, VK_TAB, MK_SHIFT);
+    ASSERT_EQ(s.FocusId(), IDC_SCROLL);
+    const QImage keyed = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // What changed is one solid rectangle around the thumb's centre, each pixel inverted.
+    QRect changed;
+    bool inverted = true;
+    for (int y = 0; y < clicked.height(); ++y)
+        for (int x = 0; x < clicked.width(); ++x)
+            if (clicked.pixel(x, y) != keyed.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+                if ((clicked.pixel(x, y) ^ keyed.pixel(x, y)) != 0x00FFFFFFu) inverted = false;
+            }
+    const POINT thumb = ThumbCentreInTopLevel(bar);
+    EXPECT_TRUE(changed.contains(widget->mapFrom(widget->window(), QPoint(thumb.x, thumb.y))));
+    EXPECT_TRUE(inverted);
+    EXPECT_LT(changed.width(), widget->width() / 2);
+    int changedCount = 0;
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        for (int x = changed.left(); x <= changed.right(); ++x)
+            if (clicked.pixel(x, y) != keyed.pixel(x, y)) ++changedCount;
+    EXPECT_EQ(changedCount, changed.width() * changed.height());
+
+    // The owner-drawn button: clicked, then reached by Shift+Tab, then left by Tab.
+    Shown o;
+    CWnd* owner = o.dialog.GetDlgItem(IDC_OWNER);
+    const auto lastState = [&o]() {
+        ProcessEvents();
+        return o.dialog.ownerStates.empty() ? 0xFFFFFFFFu : o.dialog.ownerStates.back();
+    };
+    EXPECT_EQ(ClickAtCentre(owner), owner);
+    EXPECT_EQ(lastState() & (ODS_FOCUS | ODS_NOFOCUSRECT), ODS_FOCUS | ODS_NOFOCUSRECT);
+    TypeKey(&o.dialog, VK_TAB);
+    TypeKey(&o.dialog, VK_TAB, MK_SHIFT);
+    ASSERT_EQ(o.FocusId(), IDC_OWNER);
+    EXPECT_EQ(lastState() & (ODS_FOCUS | ODS_NOFOCUSRECT), ODS_FOCUS);
+    TypeKey(&o.dialog, VK_TAB);
+    EXPECT_EQ(lastState() & ODS_FOCUS, 0u);
+}
+
 TEST(CDialogTest, AnIdlePassFollowsEachHandledNotification)
 {
     Shown s;
@@ -661,6 +715,48 @@ TEST(CDialogTest, ListChoicesNotifyWithTheNewSelectionAndAPageCanKeepSpace)
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_PAGE_CHECK), static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(dialog.spaces, 0);
     page.DestroyWindow();
+}
+
+// A list box that the keyboard gives the focus marks its current entry with a dotted rectangle;
+// with none chosen, its first entry.
+TEST(CDialogTest, AListBoxShowsTheFocusAroundItsCurrentEntry)
+{
+    for (int chosen : {-1, 2}) {
+        SCOPED_TRACE(chosen);
+        SpaceTakingDialog dialog;
+        ASSERT_TRUE(dialog.Create(IDD_CHOOSER));
+        ChooserPage page;
+        ASSERT_TRUE(page.Create(IDD_CHOOSER_PAGE, dialog.GetDlgItem(IDC_CHOOSER_FRAME)));
+        auto* list = static_cast<CListBox*>(page.GetDlgItem(IDC_CHOICES));
+        for (const char* s : {"a", "b", "c"}) list->AddString(s);
+        list->SetCurSel(chosen);
+        dialog.ShowWindow(SW_SHOW);
+        page.ShowWindow(SW_SHOW);
+        dialog.GetWidget()->activateWindow();
+        CWnd* check = page.GetDlgItem(IDC_PAGE_CHECK);
+        EXPECT_EQ(ClickAtCentre(check), check);
+        auto* widget = static_cast<QListWidget*>(list->GetWidget());
+        const QImage before =
+            widget->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        TypeKey(&dialog, VK_TAB, MK_SHIFT);
+        ASSERT_EQ(QApplication::focusWidget(), widget);
+        const QImage after =
+            widget->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect entry = widget->visualItemRect(widget->item(chosen < 0 ? 0 : chosen));
+        int onEdge = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x) {
+                if (before.pixel(x, y) == after.pixel(x, y)) continue;
+                const bool edge =
+                    entry.contains(x, y) && (x == entry.left() || x == entry.right() ||
+                                             y == entry.top() || y == entry.bottom());
+                EXPECT_TRUE(edge) << x << "," << y;
+                if (edge) ++onEdge;
+            }
+        // Dots all the way round: about half of the edge.
+        EXPECT_GE(onEdge * 10, (entry.width() + entry.height()) * 2 * 4);
+        page.DestroyWindow();
+    }
 }
 
 TEST(CDialogTest, IconButtonsShowTheirRegisteredIcon)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <sys/time.h>
 
 #include <algorithm>
@@ -349,6 +353,59 @@ TEST_F(CFileDialogTest, RealDialogShowsDetailsInJapaneseInColumnsWideEnough)
                        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(clipped, std::vector<std::string>{});
+}
+
+// A folder typed into the name field and Enter go into that folder and leave no completion list
+// open: the next click on ファイルの種類 opens its own list. The name is typed key by key, as the
+// typing opens the completion list.
+TEST_F(CFileDialogTest, AFolderTypedAndEnterLeaveNoCompletionListOpen)
+{
+    fs::create_directories(m_dir / "pictures" / "older");
+    for (const char* name : {"pictures/one.kv", "pictures/other.kv", "pictures/older/two.kv"})
+        std::ofstream(m_dir / name) << "x";
+    struct Case {
+        BOOL open;
+        const char* typed;  // after the folder's own path
+    };
+    const Case cases[] = {{TRUE, "/pictures"}, {TRUE, "/pictures/"}, {FALSE, "/pictures"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.open ? "open " : "save ") + c.typed);
+        std::string entered;
+        QString popupAfterEnter;
+        bool typeListOpened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QTest::qWait(200);
+            const QString typed =
+                QString::fromStdString(m_dir.string()) + QString::fromUtf8(c.typed);
+            for (QChar ch : typed) {
+                QTest::keyClick(QGuiApplication::focusWindow(), ch.toLatin1());
+                QTest::qWait(20);
+            }
+            QTest::qWait(300);
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+            QTest::qWait(500);
+            entered = dialog->directory().absolutePath().toStdString();
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popupAfterEnter = popup->metaObject()->className();
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            const QPoint at = types->mapTo(dialog, types->rect().center());
+            QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            ProcessEvents();
+            typeListOpened = types->view()->isVisible();
+            for (int guard = 0; guard < 4 && QApplication::activePopupWidget(); ++guard)
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+            dialog->reject();
+        });
+        CFileDialog dialog(c.open, "kv", nullptr, c.open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT,
+                           kDocFilter);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(entered, (m_dir / "pictures").string());
+        EXPECT_TRUE(popupAfterEnter.isEmpty()) << popupAfterEnter.toStdString();
+        EXPECT_TRUE(typeListOpened);
+    }
 }
 
 TEST(CurrentDirectoryTest, ReadsAndChangesTheProcessDirectory)

@@ -71,6 +71,44 @@ TEST(GdiTest, FillAndPixelsInMemoryPicture)
     EXPECT_EQ(pic.dc.GetPixel(2, 0), RGB(0, 0, 0));  // right edge exclusive
 }
 
+// The focus rectangle inverts every other pixel of the rectangle's edge, whatever the colours
+// beneath (a solid swatch, black, white), and drawing it again takes it away.
+TEST(GdiTest, TheFocusRectangleIsADottedInvertedEdgeThatASecondDrawingRemoves)
+{
+    const COLORREF grounds[] = {RGB(200, 30, 90), RGB(0, 0, 0), RGB(255, 255, 255)};
+    for (COLORREF ground : grounds) {
+        SCOPED_TRACE(ground);
+        MemoryPicture p(20, 16);
+        p.dc.FillSolidRect(0, 0, 20, 16, ground);
+        const RECT rect{3, 2, 15, 12};  // right and bottom outside, as with every rectangle
+        p.dc.DrawFocusRect(&rect);
+        const COLORREF inverted =
+            RGB(255 - GetRValue(ground), 255 - GetGValue(ground), 255 - GetBValue(ground));
+        int onEdge = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const COLORREF now = p.dc.GetPixel(x, y);
+                if (now == ground) continue;
+                EXPECT_EQ(now, inverted) << x << "," << y;
+                const bool edge = x >= 3 && x <= 14 && y >= 2 && y <= 11 &&
+                                  (x == 3 || x == 14 || y == 2 || y == 11);
+                EXPECT_TRUE(edge) << x << "," << y;
+                ++onEdge;
+                // Dotted: the next pixel along the edge is left alone.
+                if (y == 2 || y == 11) {
+                    if (x < 14) EXPECT_EQ(p.dc.GetPixel(x + 1, y), ground) << x << "," << y;
+                } else {
+                    EXPECT_EQ(p.dc.GetPixel(x, y + 1), ground) << x << "," << y;
+                }
+            }
+        // Half of the 40 pixels of the edge.
+        EXPECT_EQ(onEdge, 20);
+        p.dc.DrawFocusRect(&rect);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 20; ++x) EXPECT_EQ(p.dc.GetPixel(x, y), ground) << x << "," << y;
+    }
+}
+
 TEST(GdiTest, DibBitmapKeepsRowsBottomUpAndReadsBack)
 {
     Dib dib(4, 4, Quadrants);

@@ -336,8 +336,9 @@ bool DiffersByADottedRectangle(const QImage& before, const QImage& after, QRect*
 }
 
 // Focus that the keyboard moves shows a dotted mark on push buttons, push-like radio buttons,
-// radio buttons and check boxes; focus that a click gives them shows none. Each control is clicked
-// (the mouse stays on it), then Tab and Shift+Tab bring the focus back to it from the keyboard.
+// radio buttons, check boxes and drop-down lists; focus that a click gives them shows none. Each
+// control is clicked (the mouse stays on it), then Tab and Shift+Tab bring the focus back to it
+// from the keyboard.
 TEST(MouseRoutingTest, KeyboardFocusShowsADottedMarkAndAClickedFocusNone)
 {
     struct Case {
@@ -348,6 +349,7 @@ TEST(MouseRoutingTest, KeyboardFocusShowsADottedMarkAndAClickedFocusNone)
                           {IDC_BOXED_CHECK, true},
                           {IDC_MENU_A, false},
                           {IDC_PAGE_BUTTON, false},
+                          {IDC_LIST, false},
                           {IDOK, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

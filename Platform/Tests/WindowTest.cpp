@@ -1,13 +1,17 @@
 #include "CWinApp.h"
 #include "CWnd.h"
+#include "DialogDriver.h"
 #include "PlatformTesting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,59 @@ TEST(WindowTest, MessageBoxesSpeakJapaneseAndNameTheApplication)
     Seen system;
     showAndCancel([] { return MessageBoxA(nullptr, "x", nullptr, MB_OK); }, &system);
     EXPECT_EQ(system.title, "エラー");
+}
+
+// Escape and the close box leave a box as its cancel button does, or as OK where OK is its only
+// button; a box that asks only yes or no offers no close box and stays open until it is answered.
+// The keys come to the window that has the keyboard, the close as the window manager sends it.
+TEST(WindowTest, EscapeAndTheCloseBoxAnswerOnlyWhereTheBoxCanBeCancelled)
+{
+    struct Case {
+        const char* name;
+        UINT type;
+        int left;  // the answer Escape or the close box gives; 0: the box stays open
+    };
+    const Case cases[] = {{"OK", MB_OK, IDOK},
+                          {"OK Cancel", MB_OKCANCEL | MB_ICONWARNING, IDCANCEL},
+                          {"Yes No Cancel", MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL},
+                          {"Yes No", MB_YESNO | MB_ICONQUESTION, 0},
+                          {"Yes No, warning", MB_YESNO | MB_ICONWARNING, 0}};
+    for (const Case& c : cases) {
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (closeBox ? ", close box" : ", Escape"));
+            bool sawBox = false;
+            bool hadKeyboard = false;
+            bool offersCloseBox = false;
+            bool stayedOpen = false;
+            QTimer::singleShot(0, [&] {
+                QPointer<QMessageBox> box =
+                    qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                sawBox = true;
+                ProcessEvents();
+                hadKeyboard = QGuiApplication::focusWindow() == box->windowHandle();
+                offersCloseBox = (box->windowFlags() & Qt::WindowCloseButtonHint) != 0;
+                if (closeBox)
+                    box->windowHandle()->close();
+                else
+                    TypeKey(nullptr, VK_ESCAPE);
+                ProcessEvents();
+                stayedOpen = box && box->isVisible();
+                if (stayedOpen) TypeKey(nullptr, VK_RETURN);  // the default button, はい
+                // A box that a broken key left open must not wait for a person.
+                QTimer::singleShot(0, [box] {
+                    if (box && box->isVisible()) box->done(-1);
+                });
+            });
+            const int answer =
+                MessageBoxA(nullptr, "変更内容を保存しますか？", "Korvelaine", c.type);
+            ASSERT_TRUE(sawBox);
+            EXPECT_TRUE(hadKeyboard);
+            EXPECT_EQ(stayedOpen, c.left == 0);
+            EXPECT_EQ(offersCloseBox, c.left != 0);
+            EXPECT_EQ(answer, c.left != 0 ? c.left : IDYES);
+        }
+    }
 }
 
 TEST(WindowTest, WindowRectanglesAndScreen)

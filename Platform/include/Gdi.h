@@ -193,6 +193,9 @@ HBRUSH CreateSolidBrush(COLORREF colour);
 HBRUSH CreateHatchBrush(int style, COLORREF colour);
 HPEN CreatePen(int style, int width, COLORREF colour);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+// The focus rectangle: every other pixel of the rectangle's one-pixel edge inverted, on a pattern
+// fixed to the device, so that it shows on any colour and a second call takes it away again.
+BOOL DrawFocusRect(HDC dc, const RECT* rect);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
@@ -334,6 +337,7 @@ public:
     void FillSolidRect(int x, int y, int width, int height, COLORREF colour);
     void FillSolidRect(const RECT* rect, COLORREF colour);
     void FillRect(const RECT* rect, CBrush* brush);
+    void DrawFocusRect(const RECT* rect);
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
     COLORREF SetPixel(int x, int y, COLORREF colour) { return ::SetPixel(m_hDC, x, y, colour); }
 

@@ -240,6 +240,11 @@ constexpr UINT ODS_SELECTED = 0x0001;
 constexpr UINT ODS_DISABLED = 0x0004;
 constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
+// The window does not show focus marks yet (no key has moved the focus in it): an owner that
+// draws its focus rectangle leaves it out.
+constexpr UINT ODS_NOFOCUSRECT = 0x0200;
+// The field of a drop-down box, not an entry of its list.
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
 struct DRAWITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;

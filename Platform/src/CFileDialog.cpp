@@ -4,10 +4,13 @@
 // checks as typed ones.
 #include "CFileDialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QTreeView>
@@ -123,6 +126,21 @@ void FitDetailView(QFileDialog* dialog)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
+// Enter on a folder typed into the name field goes into that folder; the completion list that the
+// typing opened is closed with it, or it would stay open over the dialog and the next click would
+// only close it.
+void CloseCompletionOnEnteringAFolder(QFileDialog* dialog)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    if (!name || !files) return;
+    QObject::connect(files, &QFileSystemModel::rootPathChanged, name, [name](const QString&) {
+        if (QCompleter* completer = name->completer())
+            if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
+                list->hide();
+    });
+}
+
 bool HasExtension(const std::filesystem::path& path)
 {
     const std::string name = path.filename().string();
@@ -183,6 +201,7 @@ intptr_t CFileDialog::DoModal()
             dialog->setOption(QFileDialog::DontUseNativeDialog);
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
             FitDetailView(dialog);
+            CloseCompletionOnEnteringAFolder(dialog);
             dialog->setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
             dialog->setFileMode(m_open && (m_ofn.Flags & OFN_FILEMUSTEXIST)
                                     ? QFileDialog::ExistingFile

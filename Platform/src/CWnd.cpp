@@ -3,6 +3,7 @@
 #include "CWinApp.h"
 #include "Gdi.h"
 #include "PlatformHooks.h"
+#include "QuestionBox.h"
 #include "WindowInternal.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ int ShowBox(QWidget* owner, HWND ownerHandle, const char* text, const char* capt
                             type};
     if (Hook()) return Hook()(record);
 
-    QMessageBox box(owner);
+    QuestionBox box(owner, type);
     box.setText(QString::fromUtf8(record.text.c_str()));
     box.setWindowTitle(caption ? QString::fromUtf8(caption) : defaultTitle);
     switch (type & 0xF0u) {

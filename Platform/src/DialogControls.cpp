@@ -12,6 +12,7 @@
 #include "WindowInternal.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +39,8 @@
 #include <QSignalBlocker>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -208,6 +212,28 @@ QStyle* CheckMarkStyle()
     return style;
 }
 
+// Drop-down lists open below their box (above it where the screen has no room below), as the
+// window system's do, not over the box around the chosen entry.
+class DropDownStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* DropDownListStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new DropDownStyle;
+        style->setParent(qApp);  // goes with the toolkit
+    }
+    return style;
+}
+
 constexpr const char* kKeyboardCuesProperty = "korvelKeyboardCues";
 
 // The window system keeps focus marks hidden until the keyboard is used: once a key has moved the
@@ -254,17 +280,41 @@ private:
     bool m_lastInputWasKey = false;
 };
 
+bool ShowsKeyboardCues(const QWidget* widget)
+{
+    return widget->window()->property(kKeyboardCuesProperty).toBool();
+}
+
 bool ShowsFocusMark(const QWidget* widget)
 {
-    return widget->hasFocus() && widget->window()->property(kKeyboardCuesProperty).toBool();
+    return widget->hasFocus() && ShowsKeyboardCues(widget);
 }
+
+// The focus part of an owner-drawn control's state: ODS_FOCUS while it has the focus, and
+// ODS_NOFOCUSRECT while its window hides focus marks.
+UINT FocusDrawState(const QWidget* widget)
+{
+    UINT state = 0;
+    if (widget->hasFocus()) state |= ODS_FOCUS;
+    if (!ShowsKeyboardCues(widget)) state |= ODS_NOFOCUSRECT;
+    return state;
+}
+
+// The role that draws a focus mark in inverted colours, so that it shows on whatever lies under it
+// (a highlighted entry, the colours an owner drew).
+constexpr QPalette::ColorRole kInvertedMark = QPalette::NoRole;
 
 // The window system's focus mark: a rectangle of every other pixel, its corners on the pattern.
 void DrawFocusMark(QWidget* widget, const QRect& rect, QPalette::ColorRole role)
 {
     if (rect.width() < 2 || rect.height() < 2) return;
     QPainter painter(widget);
-    painter.setPen(widget->palette().color(role));
+    if (role == kInvertedMark) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(Qt::white);
+    } else {
+        painter.setPen(widget->palette().color(role));
+    }
     const auto dot = [&painter, &rect](int x, int y) {
         if ((x - rect.left() + y - rect.top()) % 2 == 0) painter.drawPoint(x, y);
     };
@@ -316,6 +366,66 @@ protected:
         if (ShowsFocusMark(this))
             DrawFocusMark(this, rect().adjusted(3, 3, -4, -4), QPalette::ButtonText);
     }
+};
+
+// A scroll bar with the focus shows it as the window system's does, by its thumb in inverted
+// colours; the window system makes the thumb blink, here it stays inverted so that a window at
+// rest does no work.
+class SliderBar : public QScrollBar {
+public:
+    SliderBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        if (!ShowsFocusMark(this)) return;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                    QStyle::SC_ScrollBarSlider, this);
+        if (thumb.isEmpty()) return;
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(thumb, Qt::white);
+    }
+};
+
+// The entries of a plain list box look the same whether it has the focus or not, as the window
+// system draws them; where the focus is shows by the focus rectangle alone.
+class PlainListItems : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+
+// A list box with the focus marks its current entry (the first when none is chosen) with the
+// focus rectangle; the owner of an owner-drawn list draws the mark itself (ODA_FOCUS).
+class ListBoxWidget : public QListWidget {
+public:
+    ListBoxWidget(QWidget* parent, bool ownerDrawn) : QListWidget(parent), m_ownerDrawn(ownerDrawn)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListWidget::paintEvent(event);
+        if (m_ownerDrawn || !ShowsFocusMark(this)) return;
+        const QModelIndex current =
+            currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
+        if (current.isValid()) DrawFocusMark(viewport(), visualRect(current), kInvertedMark);
+    }
+
+private:
+    bool m_ownerDrawn;
 };
 
 constexpr const char* kMouseThroughProperty = "korvelMouseThrough";
@@ -392,8 +502,49 @@ protected:
     }
 };
 
-// Items of owner-drawn lists: each is drawn by the control's parent (WM_DRAWITEM) into an
-// off-screen picture, which is then shown in the item's place.
+// One item of an owner-drawn list or drop-down box, drawn by the control's parent (WM_DRAWITEM)
+// into an off-screen picture of size that starts filled with background: once for each action in
+// turn, each with its own state. Null when the control has no parent.
+QImage DrawOwnerItem(QWidget* control, UINT type, int item, ULONG_PTR data, QSize size,
+                     const QColor& background, std::initializer_list<std::pair<UINT, UINT>> actions)
+{
+    CWnd* wnd = Owner(control);
+    CWnd* parent = wnd ? wnd->GetParent() : nullptr;
+    if (!parent || size.isEmpty()) return QImage();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, size.width(), size.height());
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT whole{0, 0, size.width(), size.height()};
+    HBRUSH fill = CreateSolidBrush(RGB(background.red(), background.green(), background.blue()));
+    FillRect(dc, &whole, fill);
+    DeleteObject(fill);
+    for (const auto& [action, state] : actions) {
+        DRAWITEMSTRUCT record{type,
+                              static_cast<UINT>(wnd->GetDlgCtrlID()),
+                              static_cast<UINT>(item),
+                              action,
+                              state,
+                              wnd->GetSafeHwnd(),
+                              dc,
+                              whole,
+                              data};
+        CallbackScope scope;
+        parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(wnd->GetDlgCtrlID()),
+                            reinterpret_cast<LPARAM>(&record));
+        if (!CWnd::FromHandle(record.hwndItem)) break;
+    }
+    QImage picture;
+    if (const QImage* image = ImageOfBitmap(bitmap)) picture = *image;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return picture;
+}
+
+// Items of owner-drawn lists: each is drawn by the control's parent into an off-screen picture,
+// which is then shown in the item's place. The entry that has the focus (the current entry of a
+// list with the focus, the entry under the mouse or the arrow keys in an opened drop-down list) is
+// drawn once more with ODA_FOCUS, as the window system tells the owner where the focus is.
 class OwnerDrawnItems : public QStyledItemDelegate {
 public:
     OwnerDrawnItems(QWidget* control, UINT controlType)
@@ -403,40 +554,148 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        CWnd* wnd = Owner(m_control);
-        CWnd* parent = wnd ? wnd->GetParent() : nullptr;
-        const QSize size = option.rect.size();
-        if (!parent || size.isEmpty()) return;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, size.width(), size.height());
-        HGDIOBJ old = SelectObject(dc, bitmap);
         UINT state = 0;
         if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
-        if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
         if (!(option.state & QStyle::State_Enabled)) state |= ODS_DISABLED;
-        DRAWITEMSTRUCT item{m_type,
-                            static_cast<UINT>(wnd->GetDlgCtrlID()),
-                            static_cast<UINT>(index.row()),
-                            ODA_DRAWENTIRE,
-                            state,
-                            wnd->GetSafeHwnd(),
-                            dc,
-                            RECT{0, 0, size.width(), size.height()},
-                            static_cast<ULONG_PTR>(index.data(Qt::UserRole).toULongLong())};
-        {
-            CallbackScope scope;
-            parent->SendMessage(WM_DRAWITEM, static_cast<WPARAM>(wnd->GetDlgCtrlID()),
-                                reinterpret_cast<LPARAM>(&item));
-        }
-        if (const QImage* image = ImageOfBitmap(bitmap)) painter->drawImage(option.rect.topLeft(), *image);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
+        const QWidget* view = option.widget ? option.widget : m_control;
+        if (!ShowsKeyboardCues(view) && m_type == ODT_LISTBOX) state |= ODS_NOFOCUSRECT;
+        const bool focus = (option.state & QStyle::State_HasFocus) != 0;
+        if (focus) state |= ODS_FOCUS;
+        const auto data = static_cast<ULONG_PTR>(index.data(Qt::UserRole).toULongLong());
+        const QColor base = option.palette.color(QPalette::Base);
+        const QImage picture =
+            focus ? DrawOwnerItem(m_control, m_type, index.row(), data, option.rect.size(), base,
+                                  {{ODA_DRAWENTIRE, state}, {ODA_FOCUS, state}})
+                  : DrawOwnerItem(m_control, m_type, index.row(), data, option.rect.size(), base,
+                                  {{ODA_DRAWENTIRE, state}});
+        if (!picture.isNull()) painter->drawImage(option.rect.topLeft(), picture);
     }
 
 private:
     QWidget* m_control;
     UINT m_type;
+};
+
+// The drop-down box as the window system draws it. A list-only box draws its field itself: with
+// the focus (its list closed) the field shows the chosen entry highlighted and the focus
+// rectangle; an owner-drawn box asks its owner to draw the field (ODS_COMBOBOXEDIT), as it asks
+// for the entries of its list. A box opens its list on the entry its field shows: a box with an
+// edit field on the first entry its text begins, or on none. An opened list that must scroll shows
+// whole entries only.
+class DropDownBox : public QComboBox {
+public:
+    DropDownBox(QWidget* parent, bool ownerDrawn) : QComboBox(parent), m_ownerDrawn(ownerDrawn)
+    {
+        setStyle(DropDownListStyle());
+    }
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QAbstractItemView* list = view();
+        if (isEditable()) {
+            const QString text = currentText();
+            int found = -1;
+            for (int i = 0; i < count() && !text.isEmpty() && found < 0; ++i)
+                if (itemText(i).startsWith(text, Qt::CaseInsensitive)) found = i;
+            if (found >= 0) {
+                const QModelIndex entry = model()->index(found, modelColumn(), rootModelIndex());
+                list->setCurrentIndex(entry);
+                list->scrollTo(entry, QAbstractItemView::PositionAtTop);
+            } else {
+                list->selectionModel()->clear();
+            }
+        }
+        ShowWholeEntries();
+        update();
+    }
+
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        update();
+    }
+
+protected:
+    // The focus arriving from the keyboard selects the whole text of the edit field, as it does in
+    // an edit control.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QComboBox::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (isEditable() && lineEdit() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+             reason == Qt::OtherFocusReason))
+            lineEdit()->selectAll();
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (isEditable()) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        // The style's own focus frame gives way to the window system's marks, drawn below.
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        QPainter painter(this);
+        style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        if (field.isEmpty()) return;
+        const bool dropped = view() && view()->isVisible();
+        const bool highlighted = hasFocus() && !dropped;
+        const QColor background =
+            palette().color(highlighted ? QPalette::Highlight : QPalette::Base);
+        if (m_ownerDrawn) {
+            UINT state = ODS_COMBOBOXEDIT | (FocusDrawState(this) & ODS_NOFOCUSRECT);
+            if (highlighted) state |= ODS_SELECTED | ODS_FOCUS;
+            if (!isEnabled()) state |= ODS_DISABLED;
+            const int chosen = currentIndex();
+            const auto data =
+                chosen >= 0 ? static_cast<ULONG_PTR>(itemData(chosen, Qt::UserRole).toULongLong())
+                            : 0;
+            const QPointer<DropDownBox> alive(this);
+            const QImage picture = DrawOwnerItem(this, ODT_COMBOBOX, chosen, data, field.size(),
+                                                 background, {{ODA_DRAWENTIRE, state}});
+            if (!alive) return;
+            if (!picture.isNull()) painter.drawImage(field.topLeft(), picture);
+        } else {
+            painter.fillRect(field, background);
+            painter.setPen(palette().color(!isEnabled()  ? QPalette::PlaceholderText
+                                           : highlighted ? QPalette::HighlightedText
+                                                         : QPalette::Text));
+            painter.drawText(field.adjusted(2, 0, -1, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, currentText());
+        }
+        painter.end();
+        if (highlighted && ShowsKeyboardCues(this)) DrawFocusMark(this, field, kInvertedMark);
+    }
+
+private:
+    // The list's height is cut to whole entries when not all of them fit; a list opened above the
+    // box keeps its lower edge at the box.
+    void ShowWholeEntries()
+    {
+        QAbstractItemView* list = view();
+        QWidget* popup = list ? list->window() : nullptr;
+        if (!popup || popup == window() || count() == 0) return;
+        const int row = list->sizeHintForRow(0);
+        const int shown = list->viewport()->height();
+        if (row <= 0 || shown <= 0 || count() * row <= shown) return;
+        const int cut = shown % row;
+        if (cut == 0) return;
+        QRect place = popup->geometry();
+        const bool above = place.center().y() < mapToGlobal(rect().center()).y();
+        place.setHeight(place.height() - cut);
+        if (above) place.moveTop(place.top() + cut);
+        popup->setGeometry(place);
+    }
+
+    bool m_ownerDrawn;
 };
 
 void SetupButton(CButton* button, QAbstractButton* widget, DWORD style)
@@ -528,7 +787,6 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
         }
     }
     widget->setFocusPolicy(Qt::StrongFocus);
-    KeyboardCues::Install();
     auto button = std::make_unique<CButton>();
     button->AttachWidget(widget);
     SetupButton(button.get(), widget, item.style);
@@ -544,7 +802,7 @@ std::unique_ptr<CWnd> CreateButton(const DialogItem& item, QWidget* parent)
             if (!dc) return;
             UINT state = 0;
             if (b && b->isDown()) state |= ODS_SELECTED;
-            if (b && b->hasFocus()) state |= ODS_FOCUS;
+            if (b) state |= FocusDrawState(b);
             if (!wnd->IsWindowEnabled()) state |= ODS_DISABLED;
             RECT rc;
             wnd->GetClientRect(&rc);
@@ -679,7 +937,8 @@ std::unique_ptr<CWnd> CreateStatic(const DialogItem& item, QWidget* parent)
 std::unique_ptr<CWnd> CreateCombo(const DialogItem& item, QWidget* parent)
 {
     auto combo = std::make_unique<CComboBox>();
-    auto* box = new QComboBox(parent);
+    const bool ownerDrawn = (item.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+    auto* box = new DropDownBox(parent, ownerDrawn);
     const DWORD kind = item.style & 0x3;
     box->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -700,7 +959,7 @@ std::unique_ptr<CWnd> CreateCombo(const DialogItem& item, QWidget* parent)
             if (box->isEditable()) box->setEditText(QString::fromStdString(t));
         });
     box->installEventFilter(new FocusNotifier(box, CBN_SETFOCUS, CBN_KILLFOCUS));
-    if (item.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) box->setItemDelegate(new OwnerDrawnItems(box, ODT_COMBOBOX));
+    if (ownerDrawn) box->setItemDelegate(new OwnerDrawnItems(box, ODT_COMBOBOX));
     box->setFocusPolicy(Qt::StrongFocus);
     combo->AttachWidget(box);
     return combo;
@@ -709,12 +968,15 @@ std::unique_ptr<CWnd> CreateCombo(const DialogItem& item, QWidget* parent)
 std::unique_ptr<CWnd> CreateList(const DialogItem& item, QWidget* parent)
 {
     auto list = std::make_unique<CListBox>();
-    auto* widget = new QListWidget(parent);
+    const bool ownerDrawn = (item.style & LBS_OWNERDRAWFIXED) != 0;
+    auto* widget = new ListBoxWidget(parent, ownerDrawn);
     widget->setSelectionMode(QAbstractItemView::SingleSelection);
     // The window system's list box scrolls sideways only when its template asks for the bar.
     if (!(item.style & WS_HSCROLL)) widget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const bool notify = (item.style & LBS_NOTIFY) != 0;
-    if (item.style & LBS_OWNERDRAWFIXED) widget->setItemDelegate(new OwnerDrawnItems(widget, ODT_LISTBOX));
+    widget->setItemDelegate(
+        ownerDrawn ? static_cast<QAbstractItemDelegate*>(new OwnerDrawnItems(widget, ODT_LISTBOX))
+                   : new PlainListItems(widget));
     // The notification follows the new selection: a click makes the row current before it selects
     // it, so a handler called on the current row's change would still read the old choice.
     QObject::connect(widget, &QListWidget::itemSelectionChanged, widget, [widget, notify]() {
@@ -755,7 +1017,7 @@ void SendScroll(QScrollBar* bar, UINT code, int pos)
 std::unique_ptr<CWnd> CreateScrollBar(const DialogItem& item, QWidget* parent)
 {
     auto scroll = std::make_unique<CScrollBar>();
-    auto* bar = new QScrollBar((item.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+    auto* bar = new SliderBar((item.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
     bar->setRange(0, 100);
     bar->setSingleStep(1);
     bar->setPageStep(2);
@@ -834,6 +1096,7 @@ std::unique_ptr<CWnd> CreateTemplateControl(const DialogItem& item, QWidget* par
         case DialogItemKind::UpDown: control = CreateUpDown(item, parent); break;
     }
     if (!control) return control;
+    KeyboardCues::Install();
     QWidget* widget = control->GetWidget();
     control->SetDlgCtrlID(item.id);
     SetWindowStyle(control.get(), item.style);

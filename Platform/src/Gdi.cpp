@@ -933,6 +933,38 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     return 1;
 }
 
+BOOL DrawFocusRect(HDC dc, const RECT* rect)
+{
+    DeviceContext* c = ContextOf(dc);
+    if (!c || !rect) return FALSE;
+    QImage* target = TargetOf(c);
+    if (!target || target->isNull()) return FALSE;
+    const QRect device =
+        MappingOf(c)
+            .mapRect(QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)))
+            .toAlignedRect()
+            .normalized();
+    if (device.width() < 1 || device.height() < 1) return TRUE;
+    const int left = device.left();
+    const int top = device.top();
+    const int right = left + device.width() - 1;
+    const int bottom = top + device.height() - 1;
+    const auto invert = [target](int x, int y) {
+        if ((x + y) % 2 != 0 || !target->valid(x, y)) return;
+        target->setPixel(x, y, target->pixel(x, y) ^ 0x00FFFFFFu);
+    };
+    for (int x = left; x <= right; ++x) {
+        invert(x, top);
+        if (bottom != top) invert(x, bottom);
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        invert(left, y);
+        if (right != left) invert(right, y);
+    }
+    Done(c);
+    return TRUE;
+}
+
 BOOL MoveToEx(HDC dc, int x, int y, POINT* old)
 {
     DeviceContext* c = ContextOf(dc);
@@ -1650,6 +1682,8 @@ void CDC::FillRect(const RECT* rect, CBrush* brush)
 {
     if (brush) ::FillRect(m_hDC, rect, brush->m_hObject);
 }
+
+void CDC::DrawFocusRect(const RECT* rect) { ::DrawFocusRect(m_hDC, rect); }
 
 POINT CDC::MoveTo(int x, int y)
 {

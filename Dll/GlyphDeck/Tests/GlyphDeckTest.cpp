@@ -2,8 +2,14 @@
 // id on real widgets through scripted modal runs; the values come back through the getters.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -409,6 +415,76 @@ TEST_F(GlyphDeckTest, ChoosingTheShownFaceFromTheOpenedListAppliesIt)
     EXPECT_STREQ(Font().lfFaceName, "ＭＳ ゴシック");
     EXPECT_EQ(Font().lfCharSet, 128);
     EXPECT_EQ(applied, fresh);
+}
+
+// The share of an entry of the opened face list that shows as the entry with the focus: white text
+// on black, as the screen shows it.
+double BlackShare(QAbstractItemView* list, int row)
+{
+    QWidget* viewport = list->viewport();
+    QWidget* popup = viewport->window();
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    const QPoint at = viewport->mapTo(popup, rect.topLeft());
+    const QImage shot =
+        popup->screen()
+            ->grabWindow(popup->winId(), at.x(), at.y(), rect.width(), rect.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    int black = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == qRgb(0, 0, 0)) ++black;
+    return shot.isNull() ? 0.0 : double(black) / (shot.width() * shot.height());
+}
+
+// The opened face list marks the face its field shows, the arrow keys move the mark, and Return
+// takes the marked face; every entry the list shows is whole, the last one included.
+TEST_F(GlyphDeckTest, TheOpenedFaceListMarksTheEntryReturnTakesAndShowsWholeEntries)
+{
+    m_deck.Open();
+    std::vector<std::string> faults;
+    int shown = -1;
+    double shownMark = 0, nextMark = 0, shownAfter = 1, nextBefore = 1;
+    std::string expected, taken;
+    Run([&](CDialog& d) {
+        CWnd* faces = d.GetDlgItem(IDC_COMBO_FONT_FAMILIES);
+        auto* box = qobject_cast<QComboBox*>(faces->GetWidget());
+        shown = Combo(d, IDC_COMBO_FONT_FAMILIES)->GetCurSel();
+        const POINT centre = CentreInTopLevel(faces);
+        QTest::mouseClick(d.GetWidget()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(centre.x, centre.y));
+        ProcessEvents();
+        QAbstractItemView* list = box->view();
+        if (!QApplication::activePopupWidget() || !list->isVisible() || shown < 0 ||
+            shown + 1 >= box->count()) {
+            faults.push_back("the list did not open on a face with one after it");
+            return IDCANCEL;
+        }
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            if (!rect.intersects(list->viewport()->rect())) continue;
+            if (rect.top() < 0 || rect.bottom() >= list->viewport()->height())
+                faults.push_back("entry " + std::to_string(row) + " is cut");
+        }
+        shownMark = BlackShare(list, shown);
+        nextBefore = BlackShare(list, shown + 1);
+        TypeKey(&d, VK_DOWN);
+        shownAfter = BlackShare(list, shown);
+        nextMark = BlackShare(list, shown + 1);
+        CString next;
+        Combo(d, IDC_COMBO_FONT_FAMILIES)->GetLBText(shown + 1, next);
+        expected = next.Str();
+        TypeKey(&d, VK_RETURN);
+        if (QApplication::activePopupWidget()) faults.push_back("Return left the list open");
+        taken = SelectedFace(d);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    EXPECT_GT(shownMark, 0.5);
+    EXPECT_LT(nextBefore, 0.1);
+    EXPECT_LT(shownAfter, 0.1);
+    EXPECT_GT(nextMark, 0.5);
+    EXPECT_EQ(taken, expected);
 }
 
 TEST_F(GlyphDeckTest, PreviewDrawsDarkInkOnWhiteAndAColumnWhenVertical)

@@ -5,7 +5,9 @@
 #include "DialogDriver.h"
 #include "LibraryLoader.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -114,6 +116,44 @@ TEST_F(SheetDeckTest, EnterInAnOpenSizeListOnlyChoosesTheSize)
     EXPECT_TRUE(closedAgain);
     EXPECT_NE(chosen, "320");
     EXPECT_NE(chosen, "");
+}
+
+// A size list opens on the size its field shows, marked as the entry Return takes, and the arrow
+// keys go on from there: Down and Return give the next larger size.
+TEST_F(SheetDeckTest, AnOpenedSizeListStartsAtTheSizeItsFieldShows)
+{
+    struct Case {
+        int id;
+        const char* shown;
+        const char* next;
+    };
+    const Case cases[] = {{8000, "320", "480"}, {8001, "240", "320"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_deck.Open();
+        ModalScript script;
+        std::string field, marked, chosen;
+        script.Answer([&](CDialog& d) {
+            field = c.id == 8000 ? Shown(d).first : Shown(d).second;
+            ClickAtCentre(d.GetDlgItem(c.id));  // the box takes the keyboard
+            TypeKey(&d, VK_F1 + 3);             // F4 drops its list
+            auto* box = qobject_cast<QComboBox*>(d.GetDlgItem(c.id)->GetWidget());
+            QAbstractItemView* list = box->view();
+            const QModelIndex current = list->currentIndex();
+            if (QApplication::activePopupWidget() && current.isValid() &&
+                list->selectionModel()->isSelected(current))
+                marked = box->itemText(current.row()).toStdString();
+            TypeKey(&d, VK_DOWN);
+            TypeKey(&d, VK_RETURN);
+            chosen = c.id == 8000 ? Shown(d).first : Shown(d).second;
+            return IDCANCEL;
+        });
+        EXPECT_EQ(m_deck.DoModal(), IDCANCEL);
+        EXPECT_EQ(field, c.shown);
+        EXPECT_EQ(marked, c.shown);
+        EXPECT_EQ(chosen, c.next);
+        m_deck.Close();
+    }
 }
 
 TEST_F(SheetDeckTest, MultipliersScaleBothNumbersAndStopAtTheIntRange)

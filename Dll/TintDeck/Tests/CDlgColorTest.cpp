@@ -34,8 +34,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <csignal>
@@ -483,6 +486,61 @@ TEST_F(TintDeckTest, ChoosingTheShownSetFromTheOpenedListLoadsIt)
         ASSERT_NE(RemoteWindow(), nullptr);
         sets = Palette().GetDlgItem(IDC_PAL_SETS);
     }
+}
+
+// The colours the closed set box shows along its middle row, left to right, as the screen shows
+// them: each bar once, however wide; only the colours of sets, not the box's own face, frame or
+// arrow.
+std::vector<Rgb> ShownSetBars(CWnd* box, const std::vector<Rgb>& setColours)
+{
+    QWidget* widget = box->GetWidget();
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, QPoint(0, 0));
+    const QImage shot =
+        top->screen()
+            ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    std::vector<Rgb> bars;
+    const int y = shot.height() / 2;
+    for (int x = 0; x < shot.width(); ++x) {
+        const QRgb p = shot.pixel(x, y);
+        const Rgb c{qRed(p), qGreen(p), qBlue(p)};
+        if (std::find(setColours.begin(), setColours.end(), c) == setColours.end()) continue;
+        if (bars.empty() || bars.back() != c) bars.push_back(c);
+    }
+    return bars;
+}
+
+// The closed set box shows the set in use as its colour bars: the first set at start, a set
+// chosen from the opened list, a set just registered, and the set that takes a removed one's place.
+TEST_F(TintDeckTest, TheClosedSetBoxShowsTheSetInUse)
+{
+    const Rgb a1{10, 200, 30}, a2{200, 20, 40}, a3{50, 60, 220};
+    const Rgb b1{240, 200, 0}, b2{0, 150, 150};
+    const Rgb c1{120, 0, 160}, c2{250, 130, 90};
+    const std::vector<Rgb> all{a1, a2, a3, b1, b2, c1, c2};
+    RecordingHost host;
+    Open(&host, "ColorSet000=3 10 200 30 200 20 40 50 60 220\nColorSet001=2 240 200 0 0 150 150\n");
+    CWnd* box = Palette().GetDlgItem(IDC_PAL_SETS);
+    ASSERT_NE(box, nullptr);
+    ProcessEvents();
+    EXPECT_EQ(ShownSetBars(box, all), (std::vector<Rgb>{a1, a2, a3})) << "at start";
+
+    ASSERT_TRUE(ChooseFromOpenedList(box, 1));
+    ProcessEvents();
+    EXPECT_EQ(ShownSetBars(box, all), (std::vector<Rgb>{b1, b2})) << "after a pick";
+
+    PickColour(0, c1);
+    PickColour(1, c2);
+    ClickControl(&Palette(), IDC_PAL_REGISTER);
+    ProcessEvents();
+    EXPECT_EQ(ShownSetBars(box, all), (std::vector<Rgb>{c1, c2})) << "after 登録";
+
+    // The new set is the first and chosen; removing it leaves the first of the others chosen.
+    ClickControl(&Palette(), IDC_PAL_REMOVE);
+    ProcessEvents();
+    EXPECT_EQ(ShownSetBars(box, all), (std::vector<Rgb>{a1, a2, a3})) << "after 削除";
 }
 
 TEST_F(TintDeckTest, ClosingWritesTheSetsInListOrder)
