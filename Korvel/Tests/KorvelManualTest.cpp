@@ -6,9 +6,16 @@
 // remote control shows, the combine button's caption while parts are picked). These are gathered at
 // run time from the program started with all its libraries beside it, as a person finds them: the
 // remote controls and the combine window are shown from the menus and every page of theirs is
-// brought up by clicks.
+// brought up by clicks; the dialogs are opened by their commands (and the colour slider by a right
+// click on a palette swatch) and toured the same way.
+//
+// The other way round, the manual describes every window a person meets: every caption that a
+// window or page which came up on the screen shows is quoted in it. And the pictures it shows lie
+// beside it, in the sources and beside the program's folder of the build.
 #include "KorvelHarness.h"
 
+#include "CAboutDlg.h"
+#include "CButton.h"
 #include "CComboBox.h"
 #include "CListBox.h"
 #include "CMenu.h"
@@ -17,14 +24,18 @@
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
 #include "KorvelIds.h"
+#include "StandardIds.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,12 +44,21 @@
 namespace {
 
 // A menu or control text as the screen shows it: an access key's ampersand is underlined, not
-// shown ("&&" shows one), and a menu item's accelerator after the tab stands apart.
+// shown ("&&" shows one), and a menu item's accelerator after the tab stands apart. A caption
+// broken over two lines reads as one: Japanese runs straight on, Latin words keep a space between
+// them.
 std::string AsShown(const std::string& caption)
 {
     std::string shown;
     for (size_t i = 0; i < caption.size() && caption[i] != '\t'; ++i) {
-        if (caption[i] != '&') {
+        if (caption[i] == '\r') continue;
+        if (caption[i] == '\n') {
+            const bool latinBefore =
+                !shown.empty() && static_cast<unsigned char>(shown.back()) < 0x80;
+            const bool latinAfter =
+                i + 1 < caption.size() && static_cast<unsigned char>(caption[i + 1]) < 0x80;
+            if (latinBefore && latinAfter) shown += ' ';
+        } else if (caption[i] != '&') {
             shown += caption[i];
         } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
             shown += '&';
@@ -46,6 +66,32 @@ std::string AsShown(const std::string& caption)
         }
     }
     return shown;
+}
+
+// The words a person reads on a window or page made from tmpl: its title and the captions of the
+// controls that show their caption. Controls the template hides show nothing, an icon or picture
+// shows no words, an owner-drawn button shows what its owner paints (a colour, a number) rather
+// than its caption, and edit fields, lists, scroll bars and up-down arrows show no caption at all.
+std::vector<std::string> ScreenCaptions(const DialogTemplate& tmpl)
+{
+    std::vector<std::string> captions;
+    if (tmpl.caption && *tmpl.caption) captions.push_back(AsShown(tmpl.caption));
+    for (int i = 0; i < tmpl.itemCount; ++i) {
+        const DialogItem& item = tmpl.items[i];
+        if (!item.text || !*item.text || (item.style & WS_NOTVISIBLE)) continue;
+        if (item.kind == DialogItemKind::Static) {
+            const DWORD type = item.style & SS_TYPEMASK;
+            if (type == SS_ICON || type == SS_BITMAP) continue;
+        } else if (item.kind == DialogItemKind::Button) {
+            if (item.style & (BS_ICON | BS_BITMAP)) continue;
+            if ((item.style & BS_TYPEMASK) == BS_OWNERDRAW) continue;
+        } else {
+            continue;
+        }
+        const std::string shown = AsShown(item.text);
+        if (!shown.empty()) captions.push_back(shown);
+    }
+    return captions;
 }
 
 // The names an HTML text quotes, in order: the contents of its <span class="ui"> elements, with
@@ -117,6 +163,40 @@ std::vector<std::string> BracketedTexts(const std::string& html)
     return texts;
 }
 
+// The pictures an HTML text shows, in order: the src and alt of each <img> element (an alt that is
+// missing reads as empty).
+struct Picture {
+    std::string src;
+    std::string alt;
+    bool operator==(const Picture&) const = default;
+};
+
+std::string AttributeOf(const std::string& element, const std::string& name)
+{
+    for (size_t at = element.find(name + "=\""); at != std::string::npos;
+         at = element.find(name + "=\"", at + 1)) {
+        const char before = at > 0 ? element[at - 1] : ' ';
+        if (before != ' ' && before != '\n' && before != '\t') continue;
+        const size_t start = at + name.size() + 2;
+        const size_t end = element.find('"', start);
+        if (end == std::string::npos) return "";
+        return element.substr(start, end - start);
+    }
+    return "";
+}
+
+std::vector<Picture> PicturesOf(const std::string& html)
+{
+    std::vector<Picture> pictures;
+    for (size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 1)) {
+        const size_t end = html.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string element = html.substr(at, end - at + 1);
+        pictures.push_back(Picture{AttributeOf(element, "src"), AttributeOf(element, "alt")});
+    }
+    return pictures;
+}
+
 TEST(ManualMarkup, QuotedNamesAreTheContentsOfTheUiSpans)
 {
     const struct {
@@ -152,8 +232,58 @@ TEST(ManualMarkup, CaptionsReadAsTheScreenShowsThem)
         {"ﾌｧｲﾙ(&F)", "ﾌｧｲﾙ(F)"},  {"新規作成(&N)...\tCtrl+N", "新規作成(N)..."},
         {"削除\tDel", "削除"},    {"A && B", "A & B"},
         {"ｼｰﾝ ﾘﾓｺﾝ", "ｼｰﾝ ﾘﾓｺﾝ"},
+        // Two lines of a caption read as one.
+        {"輪郭付近を\n再分割する", "輪郭付近を再分割する"},
+        {"Edge\r\nline", "Edge line"},
+        {"Edge\n線", "Edge線"},
     };
     for (const auto& [caption, shown] : rows) EXPECT_EQ(AsShown(caption), shown) << caption;
+}
+
+TEST(ManualMarkup, ScreenCaptionsAreTheWordsAWindowShows)
+{
+    // One control of every kind: only the title, the visible label, check box, group box and push
+    // button show their caption.
+    const DialogItem items[] = {
+        {DialogItemKind::Static, -1, "幅", 0, 0, 10, 8, SS_LEFT},
+        {DialogItemKind::Button, 10, "全体表示", 0, 10, 40, 10, BS_AUTOCHECKBOX},
+        {DialogItemKind::Button, -1, "方向", 0, 20, 40, 30, BS_GROUPBOX},
+        {DialogItemKind::Button, 11, "輪郭付近を\n再分割する", 0, 50, 40, 20, BS_AUTOCHECKBOX},
+        {DialogItemKind::Button, 12, "&OK", 0, 70, 40, 14, BS_DEFPUSHBUTTON},
+        {DialogItemKind::Button, 13, "ｴｯｼﾞ", 0, 90, 40, 14, BS_PUSHBUTTON | WS_NOTVISIBLE},
+        {DialogItemKind::Static, 14, "128", 0, 100, 20, 20, SS_ICON},
+        {DialogItemKind::Static, 15, "4004", 0, 100, 20, 20, SS_BITMAP},
+        {DialogItemKind::Button, 16, "反時計回り", 0, 120, 20, 20, BS_AUTORADIOBUTTON | BS_ICON},
+        {DialogItemKind::Button, 17, "色1", 0, 140, 40, 14, BS_OWNERDRAW},
+        {DialogItemKind::UpDown, 18, "Spin1", 0, 160, 10, 12, UDS_SETBUDDYINT},
+        {DialogItemKind::Edit, 19, "1.0", 0, 180, 30, 12, ES_LEFT},
+        {DialogItemKind::Button, 20, "", 0, 200, 40, 30, BS_GROUPBOX},
+    };
+    const int count = static_cast<int>(std::size(items));
+    const DWORD style = WS_POPUP | WS_CAPTION;
+    const DialogTemplate window{1, "合成", 100, 240, style, nullptr, 9, items, count};
+    EXPECT_EQ(ScreenCaptions(window), (std::vector<std::string>{"合成", "幅", "全体表示", "方向",
+                                                                "輪郭付近を再分割する", "OK"}));
+    // A page has no title.
+    const DialogTemplate page{2, nullptr, 100, 240, WS_CHILD, nullptr, 9, items, 2};
+    EXPECT_EQ(ScreenCaptions(page), (std::vector<std::string>{"幅", "全体表示"}));
+}
+
+TEST(ManualMarkup, PicturesAreTheSourcesAndTextsOfTheImages)
+{
+    const struct {
+        const char* html;
+        std::vector<Picture> pictures;
+    } rows[] = {
+        {"<p>no pictures</p>", {}},
+        {"<img src=\"main.png\" alt=\"メインウインドウ\">", {{"main.png", "メインウインドウ"}}},
+        // Attributes in any order, over several lines; a picture without alt has an empty one.
+        {"<figure><img alt=\"ﾘﾓｺﾝ\"\n  src=\"a.png\" width=\"200\"></figure><img src=\"b.png\">",
+         {{"a.png", "ﾘﾓｺﾝ"}, {"b.png", ""}}},
+        // data-src is another attribute, not the source.
+        {"<img data-src=\"x.png\" src=\"y.png\" alt=\"y\">", {{"y.png", "y"}}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(PicturesOf(row.html), row.pictures) << row.html;
 }
 
 TEST(ManualMarkup, NamesOutsideTheKnownTextsAreReportedOnce)
@@ -230,8 +360,10 @@ protected:
     void AddShown(CWnd* window)
     {
         Add(window->GetWindowText().GetString());
+        onScreen.insert(AsShown(window->GetWindowText().GetString()));
         for (CWnd* control : ShownControls(window)) {
             Add(control->GetWindowText().GetString());
+            onScreen.insert(AsShown(control->GetWindowText().GetString()));
             CString entry;
             if (auto* list = dynamic_cast<CListBox*>(control)) {
                 for (int i = 0; i < list->GetCount(); ++i) {
@@ -258,18 +390,11 @@ protected:
         return shown;
     }
 
-    // Shows the window of command (a remote control, the combine window) and tours it, noting what
-    // it shows after every click. The buttons that close it are left alone, and so is a request
-    // button: a request would run on the document, which the texts do not need.
-    void TourWindow(UINT command)
+    // Notes the texts of window while it is toured, clicking every control but those that close it
+    // and the request buttons: a request would run on the document, which the texts do not need.
+    // The windows and pages that came up are noted too.
+    void Tour(CWnd* window)
     {
-        const std::set<CWnd*> before = ShownDialogs();
-        ASSERT_TRUE(Command(command));
-        ProcessEvents();
-        CWnd* window = nullptr;
-        for (CWnd* shown : ShownDialogs())
-            if (!before.count(shown)) window = shown;
-        ASSERT_NE(window, nullptr) << "command " << command << " shows no window";
         AddShown(window);
         ControlTour tour;
         tour.shouldClick = [](CWnd& control) {
@@ -277,8 +402,50 @@ protected:
             return id != IDOK && id != IDCANCEL && id != static_cast<int>(IDC_COMBINE_CLOSE) &&
                    std::string(control.GetWindowText().GetString()) != "更新";
         };
-        tour.afterClick = [this, window](CWnd&, CWnd*) { AddShown(window); };
-        TourControls(window, tour);
+        tour.afterClick = [this, window](CWnd&, CWnd*) {
+            if (window->GetSafeHwnd() && window->IsWindowVisible()) AddShown(window);
+        };
+        const ControlTourResult result = TourControls(window, tour);
+        cameUp.insert(result.templates.begin(), result.templates.end());
+    }
+
+    // Shows the window of command (a remote control, the combine window) and tours it.
+    CWnd* TourWindow(UINT command)
+    {
+        const std::set<CWnd*> before = ShownDialogs();
+        EXPECT_TRUE(Command(command));
+        ProcessEvents();
+        CWnd* window = nullptr;
+        for (CWnd* shown : ShownDialogs())
+            if (!before.count(shown)) window = shown;
+        EXPECT_NE(window, nullptr) << "command " << command << " shows no window";
+        if (window) Tour(window);
+        return window;
+    }
+
+    // The shown button of window whose caption is text, or null.
+    static CWnd* ShownButton(CWnd* window, const std::string& text)
+    {
+        for (CWnd* control : ShownControls(window))
+            if (dynamic_cast<CButton*>(control) && control->GetWindowText().GetString() == text)
+                return control;
+        return nullptr;
+    }
+
+    // The colour slider, opened as a person opens it: a right click on the first swatch of the
+    // colouring remote's palette (shown with the gradation page).
+    void OpenColourSlider(CWnd* colouring, const ModalScript& modals)
+    {
+        if (CWnd* gradation = ShownButton(colouring, "ｸﾞﾗﾃﾞｰｼｮﾝ")) ClickAtCentre(gradation);
+        CWnd* swatch = ShownButton(colouring, "1");
+        ASSERT_NE(swatch, nullptr) << "no palette swatch on the colouring remote";
+        const POINT at = CentreInTopLevel(swatch);
+        QWindow* handle = colouring->GetWidget()->window()->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        const size_t runs = modals.Runs().size();
+        QTest::mouseClick(handle, Qt::RightButton, Qt::NoModifier, QPoint(at.x, at.y));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modals.Runs().size() > runs; }, 5000))
+            << "a right click on a swatch opens no colour slider";
     }
 
     void GatherTexts()
@@ -291,12 +458,28 @@ protected:
         }
         PopupMenuScript menus;
         ColorDialogScript colours;
+        // Every dialog that a command or a click opens is toured in turn and then cancelled.
         ModalScript modals;
+        for (int i = 0; i < 64; ++i)
+            modals.Answer([this](CDialog& dialog) {
+                cameUp.insert(static_cast<int>(dialog.m_nIDHelp));
+                Tour(&dialog);
+                return IDCANCEL;
+            });
+        // The about box's home page button would start a browser.
+        HANDLE (*const openUrl)(const char*, int, HWND) = CAboutDlg::openUrl;
+        CAboutDlg::openUrl = [](const char*, int, HWND) { return reinterpret_cast<HANDLE>(1); };
         // The view's context menu, opened on the base sheet.
         QTest::mouseClick(view->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
         for (UINT command : {ID_VIEW_SCENE_REMOTE, ID_VIEW_ATTRIBUTE_REMOTE, ID_VIEW_EFFECT_REMOTE,
-                             ID_VIEW_COLOR_REMOTE, ID_COMBINE_PARTS})
-            TourWindow(command);
+                             ID_VIEW_COLOR_REMOTE, ID_COMBINE_PARTS}) {
+            CWnd* window = TourWindow(command);
+            if (window && command == ID_VIEW_COLOR_REMOTE) OpenColourSlider(window, modals);
+        }
+        for (UINT command : {ID_FILE_NEW, ID_PART_NEW_TEXT, ID_PART_NEW_FRAME, ID_RESIZE_SHEET,
+                             ID_PART_SAVE_IMAGE, ID_APP_ABOUT})
+            EXPECT_TRUE(Command(command)) << "command " << command;
+        CAboutDlg::openUrl = openUrl;
         AddPopupMenus(menus);
     }
 
@@ -310,6 +493,11 @@ protected:
     }
 
     std::set<std::string> texts;
+    // The titles and control texts that stood on the screen while the texts were gathered.
+    std::set<std::string> onScreen;
+    // The templates of the windows and pages that came up on the screen while the texts were
+    // gathered.
+    std::set<int> cameUp;
 };
 
 TEST_F(KorvelManualTest, EveryNameTheManualQuotesIsATextOfTheProgram)
@@ -348,6 +536,84 @@ TEST_F(KorvelManualTest, EveryNameTheManualQuotesIsATextOfTheProgram)
     std::vector<std::string> added = UnknownNames(wrong, texts);
     for (const std::string& name : UnknownNames(manual, texts)) std::erase(added, name);
     EXPECT_EQ(added, (std::vector<std::string>{"ネジレ", "ねじり"}));
+}
+
+// The templates that no window of the program ever shows: the two older part-image and primitive
+// dialogs that no command opens, the 芋虫 and ﾎﾟｯﾌﾟｱｯﾌﾟ pages of the modeling remote and the 額縁
+// and ﾃｽﾄ pages of the frame dialog, whose buttons stay hidden.
+const std::set<int> kNeverShown = {134, 136, 7011, 7037, 3002, 3005};
+
+TEST_F(KorvelManualTest, EveryCaptionOfEveryWindowIsInTheManual)
+{
+    GatherTexts();
+    const std::string manual = Manual();
+    std::set<int> registered;
+    for (const DialogTemplate* t : RegisteredDialogTemplates()) registered.insert(t->id);
+    // The gathering reached every window and page a person can bring up, and only those.
+    for (int id : registered) {
+        if (kNeverShown.count(id))
+            EXPECT_FALSE(cameUp.count(id)) << "template " << id << " came up on the screen";
+        else
+            EXPECT_TRUE(cameUp.count(id)) << "template " << id << " never came up";
+    }
+
+    // A caption the program replaces before its window shows (the modeling remote's function frame
+    // is titled after the function at once) never stands on the screen, so it is not asked for.
+    const std::vector<std::string> names = QuotedNames(manual);
+    const std::set<std::string> quoted(names.begin(), names.end());
+    std::set<std::string> reported;
+    for (int id : cameUp) {
+        const DialogTemplate* t = FindDialogTemplate(id);
+        if (!t) continue;
+        for (const std::string& caption : ScreenCaptions(*t)) {
+            if (!onScreen.count(caption)) continue;
+            if (!quoted.count(caption) && reported.insert(caption).second)
+                ADD_FAILURE() << "the manual never quotes 「" << caption << "」 (template " << id
+                              << ")";
+        }
+    }
+    // The screen's texts were gathered: the captions of the modeling remote's first page stood
+    // there, and the title its function frame has in the template did not.
+    for (const char* caption : {"膨張", "強さ", "処理範囲", "色でﾏｽｸする"})
+        EXPECT_TRUE(onScreen.count(caption)) << caption;
+    EXPECT_FALSE(onScreen.count("機能"));
+}
+
+TEST(ManualPictures, EveryPictureTheManualShowsLiesBesideItInTheSourcesAndTheBuild)
+{
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(KORVEL_MANUAL_SOURCE).parent_path();
+    const fs::path built = fs::path(KORVEL_PROGRAM_DIR) / ".." / "Document";
+    std::ifstream in(KORVEL_MANUAL_SOURCE, std::ios::binary);
+    ASSERT_TRUE(in.good()) << KORVEL_MANUAL_SOURCE;
+    const std::string manual((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    const std::vector<Picture> pictures = PicturesOf(manual);
+    ASSERT_FALSE(pictures.empty()) << "the manual shows no picture";
+    std::set<std::string> shown;
+    for (const Picture& picture : pictures) {
+        shown.insert(picture.src);
+        EXPECT_FALSE(picture.alt.empty()) << picture.src << " has no alt text";
+        // A picture of the folder itself: no address, no folder.
+        EXPECT_EQ(picture.src.find('/'), std::string::npos) << picture.src;
+        const QImage image(QString::fromStdString((source / picture.src).string()));
+        EXPECT_FALSE(image.isNull()) << picture.src << " is no picture beside the manual";
+        std::ifstream a(source / picture.src, std::ios::binary);
+        std::ifstream b(built / picture.src, std::ios::binary);
+        ASSERT_TRUE(b.good()) << picture.src << " is not copied beside the program's folder";
+        const std::string sourceBytes((std::istreambuf_iterator<char>(a)),
+                                      std::istreambuf_iterator<char>());
+        const std::string builtBytes((std::istreambuf_iterator<char>(b)),
+                                     std::istreambuf_iterator<char>());
+        EXPECT_EQ(sourceBytes, builtBytes)
+            << picture.src << " beside the program is not the source's";
+    }
+    // No picture lies in the folder that the manual does not show.
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+        if (entry.path().extension() != ".png") continue;
+        EXPECT_TRUE(shown.count(entry.path().filename().string()))
+            << entry.path().filename() << " lies beside the manual but the manual does not show it";
+    }
 }
 
 }  // namespace
