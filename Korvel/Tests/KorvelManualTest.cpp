@@ -476,6 +476,9 @@ protected:
             CWnd* window = TourWindow(command);
             if (window && command == ID_VIEW_COLOR_REMOTE) OpenColourSlider(window, modals);
         }
+        // The tour has changed the document: 新規作成 first asks whether to save it.
+        MessageBoxScript boxes;
+        if (view->modified) boxes.Answer(IDNO);
         for (UINT command : {ID_FILE_NEW, ID_PART_NEW_TEXT, ID_PART_NEW_FRAME, ID_RESIZE_SHEET,
                              ID_PART_SAVE_IMAGE, ID_APP_ABOUT})
             EXPECT_TRUE(Command(command)) << "command " << command;
