@@ -400,3 +400,32 @@ TEST(FDibUiTest, VerticalTextPictureStandsJapaneseUprightAndTurnsLatin)
 }
 
 }  // namespace
+
+namespace {
+
+// A character of a vertical text is drawn whole: its picture is as wide as the same character
+// written across, and as high as it is there wide, whatever its shape; none of it is cut at the
+// picture's edge.
+TEST(FDibUiTest, VerticalTextPictureHoldsEveryCharacterWhole)
+{
+    MemoryPicture screen(10, 10);
+    const COLORREF paper = RGB(255, 255, 255);
+    for (int height : {24, 72, -72, 150}) {
+        for (const char* text : {"ロ", "字", "文字", "ゴ"}) {
+            SCOPED_TRACE(std::string(text) + " " + std::to_string(height));
+            FDib across, down;
+            ASSERT_EQ(across.CreateFromText(&screen.dc, CString(text), Font(height, SHIFTJIS_CHARSET),
+                                            0, 0, RGB(0, 0, 0), paper, 2),
+                      0);
+            ASSERT_EQ(down.CreateFromText(&screen.dc, CString(text), Font(height, SHIFTJIS_CHARSET),
+                                          1, 0, RGB(0, 0, 0), paper, 2),
+                      0);
+            const bool single = std::string(text).size() == 3;
+            // A single character stands as written across; two stand one below the other.
+            EXPECT_NEAR(down.GetWidth(), single ? across.GetWidth() : across.GetWidth() / 2 + 2, 3);
+            if (single) EXPECT_NEAR(down.GetHeight(), across.GetHeight(), 3);
+        }
+    }
+}
+
+}  // namespace
