@@ -6,30 +6,13 @@
 # Usage: bench/idle-cpu.sh [BUILD]  (default build/release, built first as scripts/run.sh builds
 # it). Exits 77 without Xvfb.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-${KORVEL_RUN_BUILD:-$here/build/release}}"
 command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb missing: skipped"; exit 77; }
-if [ -z "${KORVEL_IDLE_NO_BUILD:-}" ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF >/dev/null
-    cmake --build "$build" --parallel "$(nproc)" >/dev/null
-fi
-[ -x "$build/Korvel/Korvel" ] || { echo "no program at $build/Korvel/Korvel"; exit 1; }
-
-work="$(mktemp -d)"
-server=""
-program=""
-cleanup()
-{
-    [ -n "$program" ] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/program-on-xvfb.sh"
+build="${1:-${KORVEL_RUN_BUILD:-$here/build/release}}"
+build_program "${KORVEL_IDLE_NO_BUILD:-}"
 # A fresh copy of the program's folder, so that the settings written beside the program are ours
 # alone and the build's own folder keeps its settings.
-mkdir -p "$work/program"
-cp -a "$build/Korvel/." "$work/program/"
+copy_program
 # Each remote at a place of its own beside the 960 x 720 main window, none covering another, so
 # that every one of them is in view and paints as a user would see it.
 place()
@@ -41,15 +24,7 @@ place DDColor 0 1350
 place DDAttribute 570 960
 place DDScene 570 1420
 
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "the X server did not start:"; cat "$work/xvfb.log"; exit 1; }
-display=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
+start_x_server 1920x1200x24
 
 (cd "$work" && HOME="$work" DISPLAY="$display" QT_QPA_PLATFORM=xcb exec "$work/program/Korvel") \
     >"$work/program.log" 2>&1 &

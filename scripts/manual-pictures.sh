@@ -10,7 +10,7 @@
 #   KORVEL_PICTURES_NO_BUILD=1 it is taken as it is, a test build too).
 # Needs Xvfb, xdotool and ImageMagick (scripts/setup.sh installs them).
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$(dirname "${BASH_SOURCE[0]}")/program-on-xvfb.sh"
 build="${1:-${KORVEL_RUN_BUILD:-$here/build/release}}"
 out="$here/Document"
 
@@ -20,38 +20,15 @@ for tool in Xvfb xdotool import convert; do
         exit 1
     fi
 done
-if [ -z "${KORVEL_PICTURES_NO_BUILD:-}" ]; then
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_TESTS=OFF >/dev/null
-    cmake --build "$build" --parallel "$(nproc)" >/dev/null
-fi
-[ -x "$build/Korvel/Korvel" ] || { echo "no program at $build/Korvel/Korvel"; exit 1; }
-
-work="$(mktemp -d)"
-server=""
-program=""
-cleanup()
-{
-    [ -n "$program" ] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+build_program "${KORVEL_PICTURES_NO_BUILD:-}"
 
 # A copy of the program's folder: the settings the program writes beside itself stay ours, and it
 # starts as on a fresh machine.
-mkdir -p "$work/program"
-cp -a "$build/Korvel/." "$work/program/"
+copy_program
 rm -f "$work/program/"*.ini "$work/program/"*.ini.lock
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "the X server did not start:"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
+start_x_server 1600x1200x24
+export DISPLAY="$display"
 
 (cd "$work" && HOME="$work" QT_QPA_PLATFORM=xcb exec "$work/program/Korvel") \
     >"$work/program.log" 2>&1 &
