@@ -20,7 +20,6 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
