@@ -5,6 +5,7 @@
 #include "SysApi.h"
 #include "WindowHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ int CRemoteDialog::GetShow() const
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     if (!GetWindowPlacement(&placement)) return -1;
+    // What the screen shows: a remote taken off it counts as closed, minimised first or not.
+    if (placement.showCmd != SW_SHOWMINIMIZED && !IsWindowVisible()) return SW_SHOWMINIMIZED;
     return static_cast<int>(placement.showCmd);
 }
 
@@ -72,10 +75,14 @@ void CRemoteDialog::LoadParameter()
     RECT placed;
     PlaceWindowRect(this, top, left, &placed);
     MoveWindow(&placed, TRUE);
-    if (display != 0)
+    if (display != 0) {
         ShowWindow(SW_SHOW);
-    else
+        // Shown before the host's window, which then comes up in front of it: once that one is on
+        // the screen, the remote goes in front again.
+        if (m_pHost) RaiseAboveWhenShown(m_pHost);
+    } else {
         MinimiseAndHide();
+    }
 }
 
 void CRemoteDialog::SaveParameter()
@@ -94,8 +101,9 @@ BOOL CRemoteDialog::SaveParameter(const char* file)
     const std::string left = std::to_string(placement.rcNormalPosition.left);
     BOOL ok = WritePrivateProfileStringA("Window", "Top", top.c_str(), file);
     ok = WritePrivateProfileStringA("Window", "Left", left.c_str(), file) && ok;
-    ok = WritePrivateProfileStringA("Window", "Display",
-                                    placement.showCmd != SW_SHOWMINIMIZED ? "1" : "0", file) && ok;
+    // Shown means on the screen: hidden or minimised, the remote starts closed next time.
+    const bool shown = placement.showCmd != SW_SHOWMINIMIZED && IsWindowVisible();
+    ok = WritePrivateProfileStringA("Window", "Display", shown ? "1" : "0", file) && ok;
     return ok;
 }
 
@@ -138,12 +146,18 @@ void CRemoteDialog::PlaceBesideHost()
     if (!host || host == this || !host->IsWindowVisible()) return;
     RECT around;
     host->GetWindowRect(&around);
+    // The host window's title, menu and tool bars: everything of it above the host's own client
+    // area (the view), which no remote may cover.
+    POINT clientTop{0, 0};
+    m_pHost->ClientToScreen(&clientTop);
+    const RECT bars{around.left, around.top, around.right,
+                    std::clamp(clientTop.y, around.top, around.bottom)};
     // The other remotes (each in a library of its own) are found among the program's windows.
     ShownWindows shown{GetSafeHwnd(), host->GetSafeHwnd(), {}};
     EnumWindows(&CollectShown, reinterpret_cast<LPARAM>(&shown));
     RECT current;
     GetWindowRect(&current);
-    const RECT placed = FreePlaceBeside(around, current.right - current.left, current.bottom - current.top,
+    const RECT placed = FreePlaceBeside(around, bars, current.right - current.left, current.bottom - current.top,
                                         shown.rects, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     MoveWindow(&placed, TRUE);
 }

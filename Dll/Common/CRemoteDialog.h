@@ -3,9 +3,10 @@
 // host it shows "送信相手がいない。" instead. Space anywhere in the remote runs the update action
 // (its own PreTranslateMessage, or a page's WM_SUBDIALOG_KEYDOWN). The close box, OK and Esc
 // minimise and then hide the window; it is never destroyed by the user. LoadParameter and
-// SaveParameter keep the window's top-left corner and whether it was shown in the settings file
-// beside the executable; a remote whose file holds no corner yet is first shown beside the host's
-// window, clear of the other remotes shown (RemotePlacement.h).
+// SaveParameter keep the window's top-left corner (of its frame) and whether it was on the screen
+// in the settings file beside the executable; a remote shown at start goes in front of the host's
+// window once that one is shown. A remote whose file holds no corner yet is first shown beside the
+// host's window, clear of the other remotes shown (RemotePlacement.h).
 #pragma once
 
 #include "CDialog.h"
@@ -18,7 +19,8 @@ public:
 
     // Creates the window from the main template, top-level without an owner and hidden.
     BOOL CreateRemote();
-    // The placement's show state: 1 shown normally, 2 minimised or hidden by the close box.
+    // The show state as the screen shows it: 1 shown normally, 2 minimised or hidden (by the close
+    // box or otherwise).
     int GetShow() const;
     // The update action of the "更新" button and of Space; the default sends the empty key.
     virtual void RunUpdate();

@@ -6,38 +6,99 @@
 
 namespace {
 
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
 bool Overlap(const RECT& a, const RECT& b)
 {
+    if (IsEmpty(a) || IsEmpty(b)) return false;
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// The first free place among the corners that the windows' edges make, in the order of the rule:
-// right of the host before left of it, level with or below the host's top before above it, then
-// column by column from the host outwards, top down.
-std::optional<RECT> FirstFree(const RECT& host, int width, int height, const std::vector<RECT>& blockers,
-                              int screenWidth, int screenHeight)
+long long OverlapArea(const RECT& a, const RECT& b)
 {
-    std::vector<long long> xs{host.right, host.left - width, 0, static_cast<long long>(screenWidth) - width};
-    std::vector<long long> ys{host.top, 0, static_cast<long long>(screenHeight) - height};
-    for (const RECT& b : blockers) {
+    if (!Overlap(a, b)) return 0;
+    const long long w = std::min<long long>(a.right, b.right) - std::max<long long>(a.left, b.left);
+    const long long h = std::min<long long>(a.bottom, b.bottom) - std::max<long long>(a.top, b.top);
+    return w * h;
+}
+
+RECT At(long long x, long long y, int width, int height)
+{
+    return RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
+                static_cast<LONG>(y + height)};
+}
+
+// The places worth trying: where a window's edge meets an edge of the host, of its bars, of another
+// window or of the screen. Any free place can be slid to one of them without covering more.
+void Corners(const RECT& host, const RECT& bars, int width, int height, const std::vector<RECT>& others,
+             int screenWidth, int screenHeight, std::vector<long long>& xs, std::vector<long long>& ys)
+{
+    xs = {host.right, static_cast<long long>(host.left) - width, 0, static_cast<long long>(screenWidth) - width};
+    ys = {host.top, 0, static_cast<long long>(screenHeight) - height};
+    std::vector<RECT> edges = others;
+    edges.push_back(host);
+    if (!IsEmpty(bars)) edges.push_back(bars);
+    for (const RECT& b : edges) {
         xs.push_back(b.right);
         xs.push_back(static_cast<long long>(b.left) - width);
         ys.push_back(b.bottom);
         ys.push_back(static_cast<long long>(b.top) - height);
     }
+}
+
+// The order of the rule among free places: right of the host before left of it, level with or
+// below the host's top before above it, then column by column from the host outwards, top down.
+std::tuple<bool, bool, long long, long long> Preference(const RECT& host, long long x, long long y)
+{
+    const bool leftOfHost = x < host.right;
+    const long long distance = leftOfHost ? host.right - x : x - host.right;
+    return {leftOfHost, y < host.top, distance, y};
+}
+
+// The first place whole on the screen and clear of every blocker.
+std::optional<RECT> FirstFree(const RECT& host, const RECT& bars, int width, int height,
+                              const std::vector<RECT>& others, const std::vector<RECT>& blockers,
+                              int screenWidth, int screenHeight)
+{
+    std::vector<long long> xs, ys;
+    Corners(host, bars, width, height, others, screenWidth, screenHeight, xs, ys);
     std::optional<RECT> best;
     std::tuple<bool, bool, long long, long long> bestKey{};
     for (long long x : xs) {
         if (x < 0 || x + width > screenWidth) continue;
         for (long long y : ys) {
             if (y < 0 || y + height > screenHeight) continue;
-            const RECT r{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
-                         static_cast<LONG>(y + height)};
+            const RECT r = At(x, y, width, height);
             if (std::any_of(blockers.begin(), blockers.end(), [&](const RECT& b) { return Overlap(r, b); }))
                 continue;
-            const bool leftOfHost = x < host.right;
-            const long long distance = leftOfHost ? host.right - x : x - host.right;
-            const std::tuple<bool, bool, long long, long long> key{leftOfHost, y < host.top, distance, y};
+            const auto key = Preference(host, x, y);
+            if (!best || key < bestKey) {
+                best = r;
+                bestKey = key;
+            }
+        }
+    }
+    return best;
+}
+
+// The place whole on the screen, clear of the bars, that covers the least of the other windows.
+std::optional<RECT> LeastCovering(const RECT& host, const RECT& bars, int width, int height,
+                                  const std::vector<RECT>& others, int screenWidth, int screenHeight)
+{
+    std::vector<long long> xs, ys;
+    Corners(host, bars, width, height, others, screenWidth, screenHeight, xs, ys);
+    std::optional<RECT> best;
+    std::tuple<long long, bool, bool, long long, long long> bestKey{};
+    for (long long x : xs) {
+        if (x < 0 || x + width > screenWidth) continue;
+        for (long long y : ys) {
+            if (y < 0 || y + height > screenHeight) continue;
+            const RECT r = At(x, y, width, height);
+            if (Overlap(r, bars)) continue;
+            long long covered = 0;
+            for (const RECT& b : others) covered += OverlapArea(r, b);
+            const auto [left, above, distance, top] = Preference(host, x, y);
+            const std::tuple<long long, bool, bool, long long, long long> key{covered, left, above, distance, top};
             if (!best || key < bestKey) {
                 best = r;
                 bestKey = key;
@@ -49,19 +110,26 @@ std::optional<RECT> FirstFree(const RECT& host, int width, int height, const std
 
 }  // namespace
 
-RECT FreePlaceBeside(const RECT& host, int width, int height, const std::vector<RECT>& others, int screenWidth,
-                     int screenHeight)
+RECT FreePlaceBeside(const RECT& host, const RECT& hostBars, int width, int height,
+                     const std::vector<RECT>& others, int screenWidth, int screenHeight)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    std::vector<RECT> blockers = others;
-    blockers.push_back(host);
-    if (auto place = FirstFree(host, width, height, blockers, screenWidth, screenHeight)) return *place;
-    if (auto place = FirstFree(host, width, height, others, screenWidth, screenHeight)) return *place;
-    // No room at all: to the right of the host, held on the screen as a stored place is.
-    long long x = std::max<long long>(host.right, 0), y = std::max<long long>(host.top, 0);
-    if (x + width > screenWidth) x = static_cast<long long>(screenWidth) - width;
-    if (y + height > screenHeight) y = static_cast<long long>(screenHeight) - height;
-    return RECT{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
-                static_cast<LONG>(y + height)};
+    std::vector<RECT> clearOfHost = others;
+    clearOfHost.push_back(host);
+    if (auto place = FirstFree(host, hostBars, width, height, others, clearOfHost, screenWidth, screenHeight))
+        return *place;
+    std::vector<RECT> clearOfBars = others;
+    if (!IsEmpty(hostBars)) clearOfBars.push_back(hostBars);
+    if (auto place = FirstFree(host, hostBars, width, height, others, clearOfBars, screenWidth, screenHeight))
+        return *place;
+    if (auto place = LeastCovering(host, hostBars, width, height, others, screenWidth, screenHeight))
+        return *place;
+    // A screen too small for even that: below the host's bars, held on the screen as far as it goes.
+    long long x = std::max<long long>(host.right, 0);
+    if (x + width > screenWidth) x = std::max<long long>(static_cast<long long>(screenWidth) - width, 0);
+    long long y = std::max<long long>(host.top, 0);
+    if (y + height > screenHeight) y = std::max<long long>(static_cast<long long>(screenHeight) - height, 0);
+    if (Overlap(At(x, y, width, height), hostBars)) y = std::max<long long>(hostBars.bottom, 0);
+    return At(x, y, width, height);
 }

@@ -1,8 +1,12 @@
 // Where a remote control opens that has no stored place: beside the host's window, to its right
 // with its top level with the host's, then below the remotes already there, then in the next
 // column, and so on, always whole on the screen and over no other window of the program where the
-// screen has room. Where it has none, the remote may cover the host's window but still no other
-// remote; where even that finds no room, it goes to the right of the host, held on the screen.
+// screen has room. Where it has none, the remote may cover the host's window, but never the host's
+// title, menu and tool bars (which the user needs to reach everything else) nor another remote;
+// where even that finds no room, it covers as little of the other remotes as it can. It stays whole
+// on the screen, so that the place it is stored with brings it back there (a stored place off the
+// screen is pulled back onto it); only a screen too small for it leaves part of it off the screen,
+// below the host's bars. Its title bar is never above the screen.
 #pragma once
 
 #include "WinDef.h"
@@ -10,6 +14,7 @@
 #include <vector>
 
 // The rectangle (screen coordinates, right and bottom exclusive) for a window of width x height,
-// given the host's window, the other windows shown (the remotes) and the screen's size.
-RECT FreePlaceBeside(const RECT& host, int width, int height, const std::vector<RECT>& others, int screenWidth,
-                     int screenHeight);
+// given the host's window, the part of it no remote may cover (its bars), the other windows shown
+// (the remotes) and the screen's size.
+RECT FreePlaceBeside(const RECT& host, const RECT& hostBars, int width, int height,
+                     const std::vector<RECT>& others, int screenWidth, int screenHeight);

@@ -1,7 +1,10 @@
 // Where the program's windows open on a first start, on the screen the test runs with (ctest runs
 // these tests on a 1600 x 1200 and on a 1024 x 768 screen as well): the four remotes, shown one after
-// the other from the window menu, beside the main window and clear of each other wherever the screen
-// has room, and the combine dialog inside the main window.
+// the other from the 表示 menu as a user shows them, where they can be seen and reached whatever the
+// room (never over the main window's bars, at least half on the screen, clear of the main window and
+// of each other wherever the screen has room), each ticked in the menu and on the tool bar while it
+// is shown, and the combine dialog inside the main window. At the next start they come back shown in
+// the same places; one closed by its close box comes back closed.
 #include "RealDecksHarness.h"
 
 #include "CDlgCombineParts.h"
@@ -9,15 +12,57 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QTest>
+#include <QToolBar>
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::string Describe(const QRect& r)
+{
+    std::ostringstream out;
+    out << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
+    return out.str();
+}
+
+long long Area(const QRect& r) { return static_cast<long long>(r.width()) * r.height(); }
+
+// Whether a window of size fits somewhere on the screen where place allows it: every position is
+// tried, one pixel apart, from wholly off the left edge to the right edge.
+bool RoomFor(QSize size, const QRect& screen, const std::function<bool(const QRect&)>& place)
+{
+    for (int y = screen.top(); y < screen.bottom(); ++y)
+        for (int x = screen.left() - size.width(); x < screen.right(); ++x)
+            if (place(QRect(QPoint(x, y), size))) return true;
+    return false;
+}
+
+bool ClearOf(const QRect& r, const std::vector<QRect>& others)
+{
+    for (const QRect& o : others)
+        if (r.intersects(o)) return false;
+    return true;
+}
+
+bool HalfInView(const QRect& r, const QRect& screen)
+{
+    return r.top() >= screen.top() && 2 * Area(r.intersected(screen)) >= Area(r);
+}
+
+const UINT kRemoteCommands[] = {ID_VIEW_SCENE_REMOTE, ID_VIEW_ATTRIBUTE_REMOTE, ID_VIEW_EFFECT_REMOTE,
+                                ID_VIEW_COLOR_REMOTE};
 
 class KorvelPlacementTest : public RealDecksHarness {
 protected:
@@ -27,6 +72,17 @@ protected:
         for (const char* name : {"libStageDeck.so", "libSheenDeck.so", "libShapeDeck.so", "libTintDeck.so",
                                  "libPicDeck.so"})
             std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
+        Start();
+        QScreen* screen = QGuiApplication::primaryScreen();
+        ASSERT_NE(screen, nullptr);
+        area = screen->geometry();
+    }
+
+    // The program started again as its entry point starts it, after the last start was closed.
+    void Restart()
+    {
+        ASSERT_TRUE(Close());
+        ResetFirstUpdateForTesting();
         Start();
     }
 
@@ -38,60 +94,135 @@ protected:
             if (w->isVisible()) shown.insert(w);
         return shown;
     }
+
+    QAction* ViewMenuTitle()
+    {
+        auto* window = qobject_cast<QMainWindow*>(frame->GetWidget());
+        for (QAction* a : window->menuBar()->actions())
+            if (a->text().startsWith(QString::fromUtf8("表示"))) return a;
+        return nullptr;
+    }
+
+    QAction* ViewMenuItem(UINT command)
+    {
+        QAction* title = ViewMenuTitle();
+        if (!title || !title->menu()) return nullptr;
+        for (QAction* a : title->menu()->actions())
+            if (!a->isSeparator() && a->data().toUInt() == command) return a;
+        return nullptr;
+    }
+
+    // Picks command from the 表示 menu as the mouse does: a click on the menu's title in the main
+    // window, then one on the item in the menu that opens.
+    void ChooseFromViewMenu(UINT command)
+    {
+        auto* window = qobject_cast<QMainWindow*>(frame->GetWidget());
+        ASSERT_NE(window, nullptr);
+        QMenuBar* bar = window->menuBar();
+        QAction* title = ViewMenuTitle();
+        ASSERT_NE(title, nullptr);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          bar->mapTo(window, bar->actionGeometry(title).center()));
+        QMenu* menu = title->menu();
+        for (int i = 0; i < 100 && !menu->isVisible(); ++i) QTest::qWait(10);
+        ASSERT_TRUE(menu->isVisible()) << "the menu did not open";
+        QAction* item = ViewMenuItem(command);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(item).center());
+        for (int i = 0; i < 100 && menu->isVisible(); ++i) QTest::qWait(10);
+        QTest::qWait(20);  // the picked command runs once the menu has gone
+    }
+
+    // Whether the menu item of command shows its tick as the menu opens, and its tool bar button.
+    bool Ticked(UINT command)
+    {
+        QAction* title = ViewMenuTitle();
+        emit title->menu()->aboutToShow();
+        QAction* item = ViewMenuItem(command);
+        return item && item->isCheckable() && item->isChecked();
+    }
+    bool ButtonDown(UINT command)
+    {
+        RunIdlePass();
+        for (QToolBar* bar : frame->GetWidget()->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (a->data().toUInt() == command) return a->isCheckable() && a->isChecked();
+        ADD_FAILURE() << "no tool bar button for " << command;
+        return false;
+    }
+
+    // The main window's title, menu and tool bars: its frame above its view.
+    QRect Bars()
+    {
+        const QRect outer = frame->GetWidget()->frameGeometry();
+        const int viewTop = view->GetWidget()->mapToGlobal(QPoint(0, 0)).y();
+        return QRect(outer.left(), outer.top(), outer.width(), viewTop - outer.top());
+    }
+
+    // A remote's place against the screen, the main window and the remotes shown before it.
+    void ExpectSeenAndReachable(const QRect& r, const std::vector<QRect>& before)
+    {
+        const QRect main = frame->GetWidget()->frameGeometry();
+        const QRect bars = Bars();
+        SCOPED_TRACE("at " + Describe(r) + ", the main window at " + Describe(main) + " with its bars " +
+                     Describe(bars));
+        EXPECT_GE(r.top(), 0) << "its title bar is above the screen";
+        EXPECT_TRUE(HalfInView(r, area)) << "less than half of it is on the screen";
+        EXPECT_FALSE(r.intersects(bars)) << "over the main window's bars";
+        std::vector<QRect> windows = before;
+        windows.push_back(main);
+        if (RoomFor(r.size(), area, [&](const QRect& p) { return area.contains(p) && ClearOf(p, windows); })) {
+            EXPECT_TRUE(area.contains(r)) << "not whole on the screen, though there is room";
+            EXPECT_FALSE(r.intersects(main)) << "over the main window, though there is room";
+        }
+        // Whole on the screen below the bars wherever it fits there, and then over no other remote
+        // where there is room for that.
+        if (RoomFor(r.size(), area, [&](const QRect& p) { return area.contains(p) && !p.intersects(bars); }))
+            EXPECT_TRUE(area.contains(r)) << "not whole on the screen, though it fits below the bars";
+        std::vector<QRect> clear = before;
+        clear.push_back(bars);
+        if (RoomFor(r.size(), area, [&](const QRect& p) { return area.contains(p) && ClearOf(p, clear); }))
+            for (const QRect& other : before)
+                EXPECT_FALSE(r.intersects(other)) << "over the remote at " << Describe(other) << ", though there is room";
+    }
+
+    // Shows each remote from the menu, checking each as it comes; their windows and places.
+    void OpenEachRemote(std::vector<QWidget*>& windows, std::vector<QRect>& places)
+    {
+        for (UINT command : kRemoteCommands) {
+            SCOPED_TRACE(command);
+            EXPECT_FALSE(Ticked(command)) << "ticked before it is shown";
+            EXPECT_FALSE(ButtonDown(command)) << "its button is down before it is shown";
+            const std::set<QWidget*> before = ShownWindows();
+            ChooseFromViewMenu(command);
+            QWidget* remote = nullptr;
+            for (QWidget* w : ShownWindows())
+                if (!before.count(w)) remote = w;
+            ASSERT_NE(remote, nullptr) << "one click on its item did not show the remote";
+            EXPECT_TRUE(Ticked(command));
+            EXPECT_TRUE(ButtonDown(command));
+            const QRect r = remote->frameGeometry();
+            ExpectSeenAndReachable(r, places);
+            windows.push_back(remote);
+            places.push_back(r);
+        }
+    }
+
+    QRect area;
 };
 
-// Whether a size x size window fits somewhere on screen clear of every rectangle of blockers: every
-// position is tried, one pixel apart.
-bool RoomFor(QSize size, const QRect& screen, const std::vector<QRect>& blockers)
+TEST_F(KorvelPlacementTest, RemotesOpenFromTheMenuInViewAndReachableAndDialogsInsideTheMainWindow)
 {
-    for (int y = screen.top(); y + size.height() <= screen.bottom() + 1; ++y)
-        for (int x = screen.left(); x + size.width() <= screen.right() + 1; ++x) {
-            const QRect r(QPoint(x, y), size);
-            bool clear = true;
-            for (const QRect& b : blockers)
-                if (r.intersects(b)) {
-                    clear = false;
-                    // Past this blocker at once: no position up to its right edge is clear.
-                    x = b.right();
-                    break;
-                }
-            if (clear) return true;
-        }
-    return false;
-}
-
-TEST_F(KorvelPlacementTest, RemotesOpenBesideTheMainWindowClearOfEachOtherAndDialogsInsideIt)
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    const QRect area = screen->geometry();
     QWidget* main = frame->GetWidget();
     ASSERT_TRUE(main->isVisible());
     const QRect mainRect = main->frameGeometry();
-    EXPECT_TRUE(area.contains(mainRect)) << "the main window is off the screen";
+    EXPECT_TRUE(area.contains(mainRect)) << "the main window at " << Describe(mainRect) << " is off the screen";
 
     // On a first start no remote is shown; the window menu shows them one by one.
-    std::vector<QRect> remotes;
-    for (UINT command : {ID_VIEW_SCENE_REMOTE, ID_VIEW_ATTRIBUTE_REMOTE, ID_VIEW_EFFECT_REMOTE, ID_VIEW_COLOR_REMOTE}) {
-        SCOPED_TRACE(command);
-        const std::set<QWidget*> before = ShownWindows();
-        ASSERT_TRUE(Command(command));
-        QWidget* remote = nullptr;
-        for (QWidget* w : ShownWindows())
-            if (!before.count(w)) remote = w;
-        ASSERT_NE(remote, nullptr) << "no remote was shown";
-        const QRect r = remote->frameGeometry();
-        EXPECT_TRUE(area.contains(r)) << "off the screen";
-        if (remotes.empty() && mainRect.right() + 1 + r.width() <= area.right() + 1 &&
-            mainRect.top() + r.height() <= area.bottom() + 1)
-            EXPECT_EQ(r.topLeft(), QPoint(mainRect.right() + 1, mainRect.top())) << "not beside the main window";
-        if (RoomFor(r.size(), area, remotes))
-            for (const QRect& other : remotes) EXPECT_FALSE(r.intersects(other)) << "over another remote";
-        std::vector<QRect> windows = remotes;
-        windows.push_back(mainRect);
-        if (RoomFor(r.size(), area, windows)) EXPECT_FALSE(r.intersects(mainRect)) << "over the main window";
-        remotes.push_back(r);
-    }
+    std::vector<QWidget*> windows;
+    std::vector<QRect> places;
+    OpenEachRemote(windows, places);
 
     // The combine dialog, made at start before the main window found its place, opens inside it.
     ASSERT_NE(view->combineDialog, nullptr);
@@ -99,9 +230,53 @@ TEST_F(KorvelPlacementTest, RemotesOpenBesideTheMainWindowClearOfEachOtherAndDia
     QWidget* combine = view->combineDialog->GetWidget();
     ASSERT_TRUE(combine->isVisible());
     EXPECT_TRUE(mainRect.contains(combine->frameGeometry()))
-        << "the combine dialog at " << combine->frameGeometry().x() << "," << combine->frameGeometry().y()
-        << " is not inside the main window";
+        << "the combine dialog at " << Describe(combine->frameGeometry()) << " is not inside the main window";
     EXPECT_TRUE(area.contains(combine->frameGeometry()));
+}
+
+TEST_F(KorvelPlacementTest, RemotesComeBackWhereTheyWereAndOneClosedByItsBoxComesBackClosed)
+{
+    std::vector<QWidget*> windows;
+    std::vector<QRect> places;
+    OpenEachRemote(windows, places);
+    ASSERT_EQ(places.size(), std::size(kRemoteCommands));
+    std::vector<QString> titles;
+    for (QWidget* w : windows) titles.push_back(w->windowTitle());
+    const QRect mainRect = frame->GetWidget()->frameGeometry();
+
+    Restart();
+    EXPECT_EQ(Describe(frame->GetWidget()->frameGeometry()), Describe(mainRect)) << "the main window moved";
+    std::map<UINT, QWidget*> remotes;
+    for (QWidget* w : ShownWindows())
+        for (size_t i = 0; i < places.size(); ++i)
+            if (w->windowTitle() == titles[i]) remotes[kRemoteCommands[i]] = w;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const UINT command = kRemoteCommands[i];
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(remotes.count(command)) << "the remote did not come back shown";
+        EXPECT_EQ(Describe(remotes[command]->frameGeometry()), Describe(places[i])) << "the remote moved";
+        EXPECT_TRUE(Ticked(command));
+        EXPECT_TRUE(ButtonDown(command));
+    }
+
+    // The close box takes the colouring remote off the screen, and its tick with it.
+    const UINT closed = ID_VIEW_COLOR_REMOTE;
+    remotes[closed]->close();
+    EXPECT_FALSE(remotes[closed]->isVisible());
+    EXPECT_FALSE(Ticked(closed));
+    EXPECT_FALSE(ButtonDown(closed));
+
+    Restart();
+    EXPECT_FALSE(Ticked(closed)) << "closed by its box, it came back ticked";
+    EXPECT_FALSE(ButtonDown(closed));
+    const std::set<QWidget*> before = ShownWindows();
+    ChooseFromViewMenu(closed);
+    QWidget* back = nullptr;
+    for (QWidget* w : ShownWindows())
+        if (!before.count(w)) back = w;
+    ASSERT_NE(back, nullptr) << "one click on its item did not show the remote";
+    EXPECT_EQ(Describe(back->frameGeometry()), Describe(places[3])) << "the remote moved";
+    EXPECT_TRUE(Ticked(closed));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QListWidget>
 #include <QWidget>
 
@@ -947,3 +949,56 @@ TEST(CDialogTest, EnterPressesTheWindowsOwnDefaultButtonNotOneOnAPage)
 }
 
 }  // namespace
+
+// A modal dialog opened without a parent, and a message box without an owner, belong to the window
+// that was active when they opened: the window manager is told to keep them in front of it, and
+// when they close, the keyboard goes back to that window and the control that had it there.
+TEST(CDialogTest, DialogsBelongToTheWindowThatOpenedThemAndGiveItTheKeyboardBack)
+{
+    TestDialog opener;
+    ASSERT_TRUE(opener.Create(IDD_TEST));
+    opener.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    CWnd* edit = opener.GetDlgItem(IDC_EDIT);
+    ClickAtCentre(edit);
+    ASSERT_EQ(CWnd::GetFocus(), edit);
+    QWidget* openerWindow = opener.GetWidget();
+    ASSERT_EQ(QApplication::activeWindow(), openerWindow);
+
+    ModalScript script;
+    QWindow* belongsTo = nullptr;
+    bool hadTheKeyboard = false;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        belongsTo = d.GetWidget()->windowHandle()->transientParent();
+        hadTheKeyboard = QApplication::activeWindow() == d.GetWidget();
+        PressKey(&d, VK_ESCAPE);
+        return 0;
+    });
+    TestDialog modal;
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    ProcessEvents();
+    EXPECT_EQ(belongsTo, openerWindow->windowHandle());
+    EXPECT_TRUE(hadTheKeyboard);
+    EXPECT_EQ(QApplication::activeWindow(), openerWindow) << "after the modal dialog";
+    EXPECT_EQ(CWnd::GetFocus(), edit) << "after the modal dialog";
+
+    SetMessageBoxHook(nullptr);
+    belongsTo = nullptr;
+    hadTheKeyboard = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        ProcessEvents();
+        belongsTo = box->windowHandle()->transientParent();
+        hadTheKeyboard = QApplication::activeWindow() == box;
+        TypeKey(&opener, VK_RETURN);
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, "x", nullptr, MB_OK), IDOK);
+    ProcessEvents();
+    EXPECT_EQ(belongsTo, openerWindow->windowHandle());
+    EXPECT_TRUE(hadTheKeyboard);
+    EXPECT_EQ(QApplication::activeWindow(), openerWindow) << "after the message box";
+    EXPECT_EQ(CWnd::GetFocus(), edit) << "after the message box";
+    opener.DestroyWindow();
+}

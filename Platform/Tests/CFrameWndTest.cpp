@@ -16,9 +16,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "CDialog.h"
 #include "CFrameWnd.h"
 #include "ControlTour.h"
 #include "DemoFixture.h"
+#include "DialogTemplate.h"
 #include "DialogDriver.h"
 #include "PlatformHooks.h"
 #include "StandardIds.h"
@@ -128,6 +130,52 @@ TEST_F(CFrameWndTest, InputUnderAnOpenMessageBoxStaysInTheBox)
     ProcessEvents();
     TypeKey(frame, VK_DELETE);
     EXPECT_EQ(view->m_counts, 1);
+}
+
+// A tool window beside the frame: an edit field and a push button.
+enum : int { IDD_TOOL = 9800, IDC_TOOL_EDIT = 9801, IDC_TOOL_BUTTON = 9802 };
+constexpr DialogItem kToolItems[] = {
+    {DialogItemKind::Edit, IDC_TOOL_EDIT, "", 4, 4, 60, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_TOOL_BUTTON, "go", 4, 20, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogTemplate kToolTemplates[] = {
+    {IDD_TOOL, "tool", 80, 40, WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr, 9, kToolItems,
+     static_cast<int>(std::size(kToolItems))},
+};
+const DialogTemplateRegistration kToolRegistration(kToolTemplates, 1);
+
+TEST_F(CFrameWndTest, TheFramesKeysWorkInAToolWindowExceptWhereItsFocusedControlUsesThem)
+{
+    CDialog tool(IDD_TOOL);
+    ASSERT_TRUE(tool.Create(IDD_TOOL));
+    tool.ShowWindow(SW_SHOW);
+    ProcessEvents();
+
+    // The button has the keyboard (after a click on it): the frame's keys act as in the frame.
+    ClickAtCentre(tool.GetDlgItem(IDC_TOOL_BUTTON));
+    ASSERT_EQ(CWnd::GetFocus(), tool.GetDlgItem(IDC_TOOL_BUTTON));
+    TypeKey(&tool, VK_DELETE);        // the frame's key for ID_DEMO_COUNT
+    TypeKey(&tool, 'T', MK_CONTROL);  // and for ID_DEMO_TOGGLE
+    EXPECT_EQ(view->m_counts, 1);
+    EXPECT_EQ(view->m_toggles, 1);
+    // A disabled command's key does nothing there either.
+    TypeKey(&tool, 'E', MK_CONTROL);
+    TypeKey(&tool, 'T', MK_CONTROL);
+    EXPECT_EQ(view->m_toggles, 1);
+    TypeKey(&tool, 'E', MK_CONTROL);
+
+    // The edit field keeps the keys it uses (Delete deletes a character there); the others still
+    // reach the frame.
+    tool.SetDlgItemText(IDC_TOOL_EDIT, "abc");
+    ClickAtCentre(tool.GetDlgItem(IDC_TOOL_EDIT));
+    ASSERT_EQ(CWnd::GetFocus(), tool.GetDlgItem(IDC_TOOL_EDIT));
+    TypeKey(&tool, VK_HOME);
+    TypeKey(&tool, VK_DELETE);
+    EXPECT_EQ(std::string(tool.GetDlgItem(IDC_TOOL_EDIT)->GetWindowText()), "bc");
+    EXPECT_EQ(view->m_counts, 1);
+    TypeKey(&tool, 'T', MK_CONTROL);
+    EXPECT_EQ(view->m_toggles, 2);
+    tool.DestroyWindow();
 }
 
 QMenu* MenuNamed(QMainWindow* window, const char* title)

@@ -403,3 +403,117 @@ TEST(WindowTest, MinimiseThenHideKeepsTheMinimisedPlacement)
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the times a widget is put on the screen.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) ++shows;
+        return false;
+    }
+};
+
+RECT RectOf(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+bool Same(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+TEST(WindowTest, TopLevelWindowsArePlacedAndReadBackByTheirOuterFrame)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreatePlainWindow(nullptr, RECT{0, 0, 20, 20}, ""));
+    QWidget* w = window.GetWidget();
+    const RECT asked{50, 60, 350, 260};
+    window.MoveWindow(50, 60, 300, 200);
+    RECT r;
+    window.GetWindowRect(&r);
+    EXPECT_TRUE(Same(r, asked)) << "hidden";
+    window.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    // What lies on the screen is the rectangle asked for, frame included; the client is inside.
+    EXPECT_TRUE(Same(RectOf(w->frameGeometry()), asked));
+    EXPECT_TRUE(w->frameGeometry().contains(w->geometry()));
+    window.GetWindowRect(&r);
+    EXPECT_TRUE(Same(r, asked)) << "shown";
+    // Taken off the screen and back, it keeps its place and size.
+    window.ShowWindow(SW_HIDE);
+    window.GetWindowRect(&r);
+    EXPECT_TRUE(Same(r, asked)) << "hidden again";
+    window.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    EXPECT_TRUE(Same(RectOf(w->frameGeometry()), asked)) << "shown again";
+    // Moved alone, it keeps its outer size.
+    window.SetWindowPos(nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ProcessEvents();
+    const RECT moved{70, 80, 370, 280};
+    EXPECT_TRUE(Same(RectOf(w->frameGeometry()), moved));
+    WINDOWPLACEMENT placement{};
+    ASSERT_TRUE(window.GetWindowPlacement(&placement));
+    EXPECT_TRUE(Same(placement.rcNormalPosition, moved));
+}
+
+TEST(WindowTest, MinimisedWhileHiddenAWindowGoesOnTheScreenOnlyWhenNotHiddenAtOnce)
+{
+    CWnd closed;
+    ASSERT_TRUE(closed.CreatePlainWindow(nullptr, RECT{0, 0, 20, 20}, ""));
+    ShowCounter counter;
+    closed.GetWidget()->installEventFilter(&counter);
+    closed.ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(closed.IsIconic());
+    EXPECT_TRUE(closed.IsWindowVisible());  // an icon is shown
+    closed.ShowWindow(SW_HIDE);
+    ProcessEvents();
+    EXPECT_EQ(counter.shows, 0) << "minimised and hidden, the window went on the screen";
+    EXPECT_FALSE(closed.IsWindowVisible());
+    WINDOWPLACEMENT placement{};
+    closed.GetWindowPlacement(&placement);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    closed.GetWidget()->removeEventFilter(&counter);
+
+    CWnd icon;
+    ASSERT_TRUE(icon.CreatePlainWindow(nullptr, RECT{0, 0, 20, 20}, ""));
+    icon.ShowWindow(SW_MINIMIZE);
+    ProcessEvents();
+    EXPECT_TRUE(icon.GetWidget()->isVisible());
+    EXPECT_TRUE(icon.GetWidget()->isMinimized());
+    EXPECT_TRUE(icon.IsIconic());
+}
+
+TEST(WindowTest, WhatTheWindowSystemSaysOfAHiddenWindowLeavesItsShowState)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreatePlainWindow(nullptr, RECT{0, 0, 20, 20}, ""));
+    window.ShowWindow(SW_SHOW);
+    window.ShowWindow(SW_MINIMIZE);
+    window.ShowWindow(SW_HIDE);
+    ProcessEvents();
+    // A window manager that took the icon off the screen reports the window restored afterwards.
+    window.GetWidget()->setWindowState(Qt::WindowNoState);
+    ProcessEvents();
+    WINDOWPLACEMENT placement{};
+    window.GetWindowPlacement(&placement);
+    EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    EXPECT_TRUE(window.IsIconic());
+
+    // Hidden without minimising, then shown: no icon, even where the toolkit still holds one.
+    CWnd other;
+    ASSERT_TRUE(other.CreatePlainWindow(nullptr, RECT{0, 0, 20, 20}, ""));
+    other.ShowWindow(SW_SHOW);
+    other.ShowWindow(SW_HIDE);
+    other.GetWidget()->setWindowState(Qt::WindowMinimized);
+    other.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    EXPECT_TRUE(other.GetWidget()->isVisible());
+    EXPECT_FALSE(other.GetWidget()->isMinimized());
+    EXPECT_FALSE(other.IsIconic());
+}

@@ -20,6 +20,9 @@ class CDC;
 class QImage;
 
 // The window placement: show state (1 normal, 2 minimised, 3 maximised) and the normal rectangle.
+// A top-level window's rectangles (GetWindowRect, MoveWindow, the placement) are its outer ones,
+// frame included, as the window system places windows; a window placed while it is not on the
+// screen is put there by its frame once the window system has given it one.
 struct WINDOWPLACEMENT {
     UINT length;
     UINT flags;
@@ -88,6 +91,10 @@ public:
     void ScreenToClient(POINT* point) const;
     void ScreenToClient(RECT* rect) const;
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    // Raises this shown top-level window above other's top-level window as soon as that one is on
+    // the screen (at once when it is), without taking the keyboard from it: a window shown before
+    // the window it works beside stays in front of it.
+    void RaiseAboveWhenShown(CWnd* other);
     BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);

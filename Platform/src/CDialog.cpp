@@ -95,6 +95,28 @@ QWidget* OwnerWindow(QWidget* parentWidget)
     return main && main->GetWidget() ? main->GetWidget()->window() : nullptr;
 }
 
+// A top-level dialog's title bar offers what its template's style gives it: a close box with the
+// system menu, a minimise box where asked for; never a maximise box, as its size is fixed.
+Qt::WindowFlags TopLevelFlags(DWORD style, bool modal)
+{
+    Qt::WindowFlags flags = modal ? Qt::Dialog : Qt::Window;
+    if (!(style & WS_CAPTION)) return flags;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
+// The outer rectangle of a top-level window, frame included.
+QRect OuterRect(QWidget* widget)
+{
+    CWnd* wnd = CWnd::FromWidget(widget);
+    if (!wnd) return widget->frameGeometry();
+    RECT r;
+    wnd->GetWindowRect(&r);
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
 // A dialog window opens centred on its owner (on the screen when the owner is not shown), kept
 // on the screen; its own start-up may place it elsewhere afterwards.
 void CentreOnOwner(QWidget* widget, QWidget* owner)
@@ -102,9 +124,9 @@ void CentreOnOwner(QWidget* widget, QWidget* owner)
     if (owner == widget) owner = nullptr;
     QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : area;
+    const QRect around = owner && owner->isVisible() ? OuterRect(owner) : area;
     if (around.isEmpty()) return;
-    QRect frame = widget->frameGeometry();
+    QRect frame = OuterRect(widget);
     frame.moveCenter(around.center());
     if (!area.isEmpty()) {
         if (frame.right() > area.right()) frame.moveRight(area.right());
@@ -112,7 +134,10 @@ void CentreOnOwner(QWidget* widget, QWidget* owner)
         if (frame.left() < area.left()) frame.moveLeft(area.left());
         if (frame.top() < area.top()) frame.moveTop(area.top());
     }
-    widget->move(frame.topLeft());
+    if (CWnd* wnd = CWnd::FromWidget(widget))
+        wnd->SetWindowPos(nullptr, frame.left(), frame.top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+        widget->move(frame.topLeft());
 }
 
 // A dialog window made hidden and shown later (a modeless dialog the program makes at start, before
@@ -190,7 +215,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
         widget = new QWidget(parentWidget);
     } else {
         QWidget* owner = parentWidget ? parentWidget->window() : nullptr;
-        widget = new QWidget(owner, modal ? Qt::Dialog : Qt::Window);
+        widget = new QWidget(owner, TopLevelFlags(tmpl->style, modal));
     }
     widget->hide();
     widget->setFont(DialogFont(tmpl->fontFace, tmpl->fontPoints));
@@ -200,11 +225,9 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
     if (!child) {
         widget->setFixedSize(size.right, size.bottom);
         widget->setWindowTitle(QString::fromUtf8(tmpl->caption ? tmpl->caption : ""));
-        // The window system's window exists, frame included, before it is first shown, so that
-        // its rectangle is right for placing it while it is still hidden.
+        // The window system's window exists before it is first shown, so that a frame the window
+        // system knows of already counts when the window is placed while it is still hidden.
         widget->winId();
-        CentreOnOwner(widget, OwnerWindow(parentWidget));
-        widget->installEventFilter(new CentreOnFirstShow(widget, parentWidget));
     }
     m_controls.clear();
     m_ended = false;
@@ -212,6 +235,10 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
     SetOwnsWidget(this, true);
     SetWindowStyle(this, tmpl->style);
     AttachWidget(widget);
+    if (!child) {
+        CentreOnOwner(widget, OwnerWindow(parentWidget));
+        widget->installEventFilter(new CentreOnFirstShow(widget, parentWidget));
+    }
     CWnd* previous = nullptr;
     for (int i = 0; i < tmpl->itemCount; ++i) {
         const DialogItem& item = tmpl->items[i];
@@ -285,7 +312,10 @@ INT_PTR CDialog::DoModal()
     }
     m_modalRunning = false;
     const int result = m_result;
-    if (GetWidget()) DestroyWindow();
+    // Off the screen first, as a dialog that ends is, so that the window that opened it gets the
+    // keyboard back before this one goes.
+    if (GetWidget()) ShowWindow(SW_HIDE);
+    if (FromHandle(self) == this && GetWidget()) DestroyWindow();
     return result;
 }
 

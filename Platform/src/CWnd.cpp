@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -223,6 +225,17 @@ struct CWnd::Impl {
     // picture, so marks drawn that way stay until the window is invalidated.
     bool needsPaint = true;
     bool minimized = false;
+    // Minimised while hidden: the window goes on the screen as an icon once the input that did it
+    // is handled, unless it is hidden first (minimise, then hide, never puts it on the screen).
+    bool iconPending = false;
+    // A top-level window's rectangle in its normal state, frame included, as the program last
+    // placed it or as it last stood on the screen (null until either happens), and whether the
+    // window system has still to put it there: its frame was not known when it was placed, or the
+    // window was taken off the screen, where the window system takes its frame away.
+    QRect normalOuter;
+    bool outerPending = false;
+    int settleTries = 0;
+    bool placing = false;
     int ctrlId = 0;
     int defaultHits = 0;
     QSize lastSize{-1, -1};
@@ -236,6 +249,128 @@ struct CWnd::Impl {
 struct WindowAccess {
     static CWnd::Impl* ImplOf(CWnd* wnd) { return wnd->m_impl; }
 };
+
+// ---- top-level windows placed by their frame ----
+//
+// The program places a top-level window by its outer rectangle, frame included, and reads it back
+// the same way, so that a rectangle it stores brings the window back where it was. The window
+// system is given the client's rectangle inside that frame, where the client is to stay whatever
+// frame comes around it. Under a window manager the frame exists only while the window is on the
+// screen: a window is placed with the frame last seen on a window of ours, and placed again once its
+// own frame is known.
+
+namespace {
+
+// The frames last seen around a window of ours that can change its size, and around one that
+// cannot (a window manager gives these no handle to drag).
+QMargins g_frameSeen[2];
+
+QMargins& FrameSeenOfKind(const QWidget* w) { return g_frameSeen[w->minimumSize() == w->maximumSize() ? 1 : 0]; }
+
+// The frame a window of w's kind gets, as far as the windows seen so far tell.
+QMargins FrameSeenFor(const QWidget* w)
+{
+    const QMargins& kind = FrameSeenOfKind(w);
+    return kind.isNull() ? g_frameSeen[&kind == &g_frameSeen[0] ? 1 : 0] : kind;
+}
+
+bool AnyFrameSeen() { return !g_frameSeen[0].isNull() || !g_frameSeen[1].isNull(); }
+
+// How many times a window is placed again before the program takes the window manager's word.
+constexpr int kSettleTries = 3;
+
+QMargins FrameMarginsOf(const QWidget* w)
+{
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+bool OnScreenInNormalState(const QWidget* w)
+{
+    return w->isVisible() &&
+           !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// The client rectangle that a frame of margins leaves of outer, within the window's size limits.
+QRect ClientWithin(const QWidget* w, const QRect& outer, const QMargins& margins)
+{
+    QRect client = outer.marginsRemoved(margins);
+    client.setSize(client.size().expandedTo(w->minimumSize()).boundedTo(w->maximumSize()).expandedTo(QSize(0, 0)));
+    return client;
+}
+
+void PlaceFrame(CWnd* wnd, QWidget* w, const QRect& outer)
+{
+    CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+    impl->normalOuter = outer;
+    impl->outerPending = true;
+    impl->settleTries = 0;
+    const QMargins own = FrameMarginsOf(w);
+    const QRect client = ClientWithin(w, outer, own.isNull() ? FrameSeenFor(w) : own);
+    impl->placing = true;
+    w->setGeometry(client);
+    impl->placing = false;
+}
+
+// A top-level window came on the screen, moved, changed size or state.
+void SettleFrame(CWnd* wnd, QWidget* w, bool moved)
+{
+    CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+    if (impl->placing || !w->isWindow() || !OnScreenInNormalState(w)) return;
+    const QMargins margins = FrameMarginsOf(w);
+    if (margins.isNull()) {
+        // No frame, or none yet. Where no window of ours ever had one, nothing adds frames, and a
+        // move the program did not make (another program's) tells where the window now is.
+        if (moved && !AnyFrameSeen() && w->geometry() != impl->normalOuter) {
+            impl->normalOuter = w->geometry();
+            impl->outerPending = false;
+        }
+        return;
+    }
+    FrameSeenOfKind(w) = margins;
+    if (impl->outerPending && !impl->normalOuter.isNull()) {
+        const QRect client = ClientWithin(w, impl->normalOuter, margins);
+        if (w->geometry() != client && impl->settleTries < kSettleTries) {
+            ++impl->settleTries;
+            impl->placing = true;
+            w->setGeometry(client);
+            impl->placing = false;
+            return;
+        }
+        impl->outerPending = false;
+    }
+    impl->normalOuter = w->frameGeometry();
+}
+
+// The window system took the window off the screen, and its frame with it: where the window comes
+// back, it is placed again by the rectangle it had.
+void FrameTakenAway(CWnd* wnd, QWidget* w)
+{
+    CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+    if (!w->isWindow() || impl->normalOuter.isNull()) return;
+    impl->outerPending = true;
+    impl->settleTries = 0;
+}
+
+// The outer rectangle of a top-level window: where the program placed it until the window system
+// has put it there, the normal rectangle while it is off the screen or minimised, and otherwise the
+// frame around it. Where the window has no frame yet, the frame last seen on a window of its kind
+// stands in, and the size is the one its frame and its client, within its size limits, will make.
+QRect OuterRectOf(CWnd* wnd, QWidget* w)
+{
+    CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+    const QMargins own = FrameMarginsOf(w);
+    const QMargins margins = own.isNull() ? FrameSeenFor(w) : own;
+    if (!impl->normalOuter.isNull() &&
+        (impl->outerPending || !w->isVisible() || (w->windowState() & Qt::WindowMinimized))) {
+        const QRect client = ClientWithin(w, impl->normalOuter, margins);
+        return QRect(impl->normalOuter.topLeft(), client.size().grownBy(margins));
+    }
+    return own.isNull() ? w->geometry().marginsAdded(margins) : w->frameGeometry();
+}
+
+}  // namespace
 
 namespace {
 
@@ -457,11 +592,27 @@ protected:
                     handled = DispatchInput(m_hwnd, m.message, m.wParam, m.lParam) || handled;
                 return handled;
             }
-            case QEvent::Show: impl->needsPaint = true; return false;
+            case QEvent::Show:
+                impl->needsPaint = true;
+                SettleFrame(wnd, widget, false);
+                return false;
+            case QEvent::Hide:
+                FrameTakenAway(wnd, widget);
+                return false;
+            case QEvent::Move:
+                SettleFrame(wnd, widget, true);
+                return false;
+            case QEvent::WindowActivate:
+                SettleFrame(wnd, widget, false);
+                return false;
             case QEvent::Resize: {
                 impl->needsPaint = true;
-                CallbackScope scope;
-                SendSize(wnd, static_cast<QResizeEvent*>(event)->size());
+                {
+                    CallbackScope scope;
+                    SendSize(wnd, static_cast<QResizeEvent*>(event)->size());
+                }
+                if (CWnd* still = CWnd::FromHandle(m_hwnd); still && still->GetWidget() == widget)
+                    SettleFrame(still, widget, true);
                 return false;
             }
             case QEvent::ShowToParent:
@@ -486,7 +637,12 @@ protected:
                 return true;
             }
             case QEvent::WindowStateChange:
-                impl->minimized = widget->isMinimized();
+                // What the window system does to a window on the screen (the user minimising or
+                // restoring it) counts. A window off the screen keeps the state the program gave it,
+                // whatever the window system reports of it afterwards.
+                if (widget->isVisible()) impl->minimized = widget->isMinimized();
+                if (widget->isMinimized()) FrameTakenAway(wnd, widget);
+                SettleFrame(wnd, widget, false);
                 return false;
             default: return false;
         }
@@ -575,8 +731,32 @@ protected:
             const bool deliver = g_deliverUntranslated;
             g_deliverUntranslated = false;
             if (taken && !deliver) return true;
+            if (taken || m.message != WM_KEYDOWN || !CWnd::FromHandle(hwnd)) continue;
+            if (TranslatedByMainWindow(widget, static_cast<QKeyEvent*>(event), &msg)) return true;
         }
         return false;
+    }
+
+private:
+    // A key that a modeless window of the program (a remote) gives no meaning of its own is the
+    // main window's shortcut, as in a tool window, unless the control that has the focus uses it
+    // itself (an edit field keeps Delete, Ctrl+C and the like).
+    static bool TranslatedByMainWindow(QWidget* focus, QKeyEvent* key, MSG* msg)
+    {
+        CWnd* main = AfxGetMainWnd();
+        QWidget* mainWidget = main ? main->GetWidget() : nullptr;
+        if (!mainWidget || !mainWidget->isVisible() || !mainWidget->isEnabled()) return false;
+        QWidget* top = focus->window();
+        if (top == mainWidget->window() || top->windowModality() != Qt::NonModal ||
+            QApplication::activeModalWidget())
+            return false;
+        QKeyEvent claim(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->nativeScanCode(),
+                        key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                        key->count());
+        claim.ignore();
+        QCoreApplication::sendEvent(focus, &claim);
+        if (claim.isAccepted()) return false;
+        return main->PreTranslateMessage(msg) != FALSE;
     }
 };
 
@@ -592,6 +772,93 @@ void InstallApplicationFilter()
 }
 
 void InstallPreTranslateFilter() { InstallApplicationFilter<PreTranslateFilter>(); }
+
+// A top-level window the window manager framed only now is placed again by its frame: that it came
+// on the screen may be all the program hears of it.
+class ExposeWatch : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose || !object->isWindowType()) return false;
+        auto* window = static_cast<QWindow*>(object);
+        if (!window->isExposed() || !window->handle()) return false;
+        QWidget* widget = QWidget::find(window->winId());
+        CWnd* wnd = CWnd::FromWidget(widget);
+        if (wnd && widget->isWindow()) SettleFrame(wnd, widget, false);
+        return false;
+    }
+};
+
+// A dialog (a message box, a file dialog, a modal dialog of the program) belongs to the window that
+// was active when it opened: the window manager keeps it in front of that window, and when it
+// closes the keyboard goes back to that window and to the control that had it there.
+class DialogOpeners : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || !object->isWidgetType() || event->spontaneous())
+            return false;
+        auto* widget = static_cast<QWidget*>(object);
+        if (!widget->isWindow()) return false;
+        if (type == QEvent::Show)
+            Opening(widget);
+        else
+            Closing(widget);
+        return false;
+    }
+
+private:
+    struct Opened {
+        QPointer<QWidget> dialog;
+        QPointer<QWidget> opener;
+        QPointer<QWidget> focus;
+    };
+
+    static bool IsDialog(const QWidget* w)
+    {
+        const Qt::WindowType type = w->windowType();
+        return type == Qt::Dialog || type == Qt::Sheet || (type == Qt::Window && w->isModal());
+    }
+
+    void Opening(QWidget* dialog)
+    {
+        if (!IsDialog(dialog)) return;
+        QWidget* opener = QApplication::activeWindow();
+        if (!opener || opener == dialog || !opener->isVisible()) {
+            CWnd* main = AfxGetMainWnd();
+            opener = main && main->GetWidget() ? main->GetWidget()->window() : nullptr;
+        }
+        if (!opener || opener == dialog || !opener->isVisible()) return;
+        QWindow* handle = dialog->windowHandle();
+        if (handle && !handle->transientParent() && opener->windowHandle())
+            handle->setTransientParent(opener->windowHandle());
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != opener) focus = opener->focusWidget();
+        std::erase_if(m_opened, [dialog](const Opened& o) { return !o.dialog || o.dialog == dialog; });
+        m_opened.push_back({dialog, opener, focus});
+    }
+
+    void Closing(QWidget* dialog)
+    {
+        const auto it = std::find_if(m_opened.begin(), m_opened.end(),
+                                     [dialog](const Opened& o) { return o.dialog == dialog; });
+        if (it == m_opened.end()) return;
+        const Opened opened = *it;
+        m_opened.erase(it);
+        QWidget* opener = opened.opener.data();
+        if (!opener || !opener->isVisible()) return;
+        // A modal window still open in front (not the one that opened this) keeps the keyboard.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != dialog && modal != opener) return;
+        opener->activateWindow();
+        QWidget* focus = opened.focus.data();
+        if (focus && focus->window() == opener && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+    std::vector<Opened> m_opened;
+};
 
 }  // namespace
 
@@ -632,6 +899,8 @@ void CWnd::AttachWidget(QWidget* widget)
     m_impl->minimized = false;
     if (!widget) return;
     InstallPreTranslateFilter();
+    InstallApplicationFilter<ExposeWatch>();
+    InstallApplicationFilter<DialogOpeners>();
     if (!m_impl->events) m_impl->events = new WindowEvents(this);
     widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(m_hWnd)));
     widget->installEventFilter(m_impl->events);
@@ -1268,12 +1537,20 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     QWidget* w = GetWidget();
     if (!w) return FALSE;
     const HWND self = m_hWnd;
-    if (!(flags & SWP_NOMOVE)) w->move(x, y);
-    if (!(flags & SWP_NOSIZE)) {
-        const QSize frame = w->isWindow() ? w->frameGeometry().size() - w->geometry().size() : QSize(0, 0);
-        w->resize(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
-        // A hidden widget hears of its new size only when shown; the window system tells at once.
-        if (!w->isVisible()) SendSize(this, w->size());
+    if (w->isWindow() && (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        w->winId();
+        QRect outer = OuterRectOf(this, w);
+        if (!(flags & SWP_NOMOVE)) outer.moveTopLeft(QPoint(x, y));
+        if (!(flags & SWP_NOSIZE)) outer.setSize(QSize(std::max(0, cx), std::max(0, cy)));
+        PlaceFrame(this, w, outer);
+        if (!(flags & SWP_NOSIZE) && !w->isVisible()) SendSize(this, w->size());
+    } else if (!w->isWindow()) {
+        if (!(flags & SWP_NOMOVE)) w->move(x, y);
+        if (!(flags & SWP_NOSIZE)) {
+            w->resize(std::max(0, cx), std::max(0, cy));
+            // A hidden widget hears of its new size only when shown; the window system tells at once.
+            if (!w->isVisible()) SendSize(this, w->size());
+        }
     }
     if (!FromHandle(self) || !GetWidget()) return TRUE;
     if (!(flags & SWP_NOZORDER) && insertAfter == nullptr) w->raise();
@@ -1308,6 +1585,11 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
     placement->ptMaxPosition = POINT{-1, -1};
     RECT r;
     GetWindowRect(&r);
+    // A maximised window's normal rectangle is the one it had before.
+    if (w->isWindow() && w->isMaximized() && !m_impl->normalOuter.isNull()) {
+        const QRect& n = m_impl->normalOuter;
+        r = RECT{n.left(), n.top(), n.left() + n.width(), n.top() + n.height()};
+    }
     placement->rcNormalPosition = r;
     return TRUE;
 }
@@ -1351,9 +1633,13 @@ void CWnd::GetWindowRect(RECT* rect) const
         *rect = RECT{0, 0, 0, 0};
         return;
     }
-    const QRect g = w->frameGeometry();
-    const QPoint topLeft = w->isWindow() ? g.topLeft() : w->mapToGlobal(QPoint(0, 0));
-    *rect = RECT{topLeft.x(), topLeft.y(), topLeft.x() + g.width(), topLeft.y() + g.height()};
+    if (w->isWindow()) {
+        const QRect g = OuterRectOf(const_cast<CWnd*>(this), w);
+        *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+        return;
+    }
+    const QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
+    *rect = RECT{topLeft.x(), topLeft.y(), topLeft.x() + w->width(), topLeft.y() + w->height()};
 }
 
 void CWnd::GetClientRect(RECT* rect) const
@@ -1369,11 +1655,10 @@ BOOL CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
     if (!w) return FALSE;
     if (w->isWindow()) {
         // A top-level window's rectangle includes its frame, as GetWindowRect reports it. The
-        // frame is known only once the window system has the window, also before it shows.
+        // window system's window exists before the window shows, so that a frame it knows of
+        // already is known here.
         w->winId();
-        const QSize frame = w->frameGeometry().size() - w->geometry().size();
-        w->resize(std::max(0, width - frame.width()), std::max(0, height - frame.height()));
-        w->move(x, y);
+        PlaceFrame(this, w, QRect(x, y, std::max(0, width), std::max(0, height)));
     } else {
         w->setGeometry(x, y, width, height);
     }
@@ -1392,21 +1677,55 @@ BOOL CWnd::MoveWindow(const RECT* rect, BOOL repaint)
                       repaint);
 }
 
+namespace {
+
+// A window minimised while hidden goes on the screen as an icon now, unless it was hidden or shown
+// otherwise since.
+void ShowPendingIcon(HWND hwnd)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    QWidget* w = wnd ? wnd->GetWidget() : nullptr;
+    if (!w) return;
+    CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+    if (!impl->iconPending) return;
+    impl->iconPending = false;
+    if (!impl->minimized) return;
+    CallbackScope scope;
+    w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    if (CWnd::FromHandle(hwnd) == wnd && wnd->GetWidget() == w) w->show();
+}
+
+}  // namespace
+
 BOOL CWnd::ShowWindow(int showCommand)
 {
     QWidget* w = GetWidget();
     if (!w) return FALSE;
     const HWND self = m_hWnd;
-    const BOOL wasVisible = w->isHidden() ? FALSE : TRUE;
+    const BOOL wasVisible = w->isHidden() && !m_impl->iconPending ? FALSE : TRUE;
     const bool topLevel = w->isWindow();
+    const bool minimises =
+        showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE;
+    if (!minimises) m_impl->iconPending = false;
     switch (showCommand) {
         case SW_HIDE: w->hide(); break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
-            if (topLevel) w->setWindowState(w->windowState() | Qt::WindowMinimized);
-            if (FromHandle(self)) m_impl->minimized = true;
-            if (FromHandle(self) && GetWidget()) w->show();
+            m_impl->minimized = true;
+            if (!topLevel) {
+                w->show();
+            } else if (w->isHidden()) {
+                // The icon comes once the input that asked for it is handled: a remote minimised and
+                // then hidden (its close box) never goes on the screen, and a window manager never
+                // hears of an icon it would have to take away again.
+                if (!m_impl->iconPending) {
+                    m_impl->iconPending = true;
+                    QTimer::singleShot(0, qApp, [self] { ShowPendingIcon(self); });
+                }
+            } else {
+                w->setWindowState(w->windowState() | Qt::WindowMinimized);
+            }
             break;
         case SW_SHOWMAXIMIZED:
             if (topLevel) w->setWindowState(Qt::WindowMaximized);
@@ -1419,7 +1738,13 @@ BOOL CWnd::ShowWindow(int showCommand)
             if (FromHandle(self)) m_impl->minimized = false;
             if (FromHandle(self) && GetWidget()) w->show();
             break;
-        default: w->show(); break;
+        default:
+            // Shown in the state it is in: a window that is not minimised does not come up as an
+            // icon because the toolkit still remembers a minimising from before it was hidden.
+            if (topLevel && !m_impl->minimized && (w->windowState() & Qt::WindowMinimized))
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            if (FromHandle(self) && GetWidget()) w->show();
+            break;
     }
     // A top-level window shown with a command that activates comes to the front, above the
     // windows that were in front of it.
@@ -1435,7 +1760,52 @@ BOOL CWnd::ShowWindow(int showCommand)
 BOOL CWnd::IsWindowVisible() const
 {
     QWidget* w = GetWidget();
-    return w && w->isVisible() ? TRUE : FALSE;
+    return w && (w->isVisible() || m_impl->iconPending) ? TRUE : FALSE;
+}
+
+namespace {
+
+// Raises a window above another once the other is on the screen, then goes.
+class RaiseWhenExposed : public QObject {
+public:
+    RaiseWhenExposed(HWND window, QWindow* other) : QObject(other), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose || !static_cast<QWindow*>(parent())->isExposed()) return false;
+        RaiseWithoutActivating(m_window);
+        deleteLater();
+        return false;
+    }
+
+public:
+    static void RaiseWithoutActivating(HWND hwnd)
+    {
+        CWnd* wnd = CWnd::FromHandle(hwnd);
+        QWidget* w = wnd ? wnd->GetWidget() : nullptr;
+        if (w && w->isWindow() && w->isVisible()) w->raise();
+    }
+
+private:
+    HWND m_window;
+};
+
+}  // namespace
+
+void CWnd::RaiseAboveWhenShown(CWnd* other)
+{
+    QWidget* w = GetWidget();
+    QWidget* below = other && other->GetWidget() ? other->GetWidget()->window() : nullptr;
+    if (!w || !w->isWindow() || !below || below == w) return;
+    below->winId();
+    QWindow* handle = below->windowHandle();
+    if (!handle) return;
+    if (below->isVisible() && handle->isExposed()) {
+        RaiseWhenExposed::RaiseWithoutActivating(m_hWnd);
+        return;
+    }
+    handle->installEventFilter(new RaiseWhenExposed(m_hWnd, handle));
 }
 
 void CWnd::SetWindowText(const char* text)

@@ -1,6 +1,7 @@
 // Where a remote without a stored place opens, on two screens: the places are worked out by hand
 // from the rule (beside the main window, then below one another, then the next column; over the
-// main window only where nothing else is left, and never over another remote where there is room).
+// main window only where nothing else is left, and then never over its bars; never over another
+// remote where there is room, over as little of them as can be where there is none).
 #include "RemotePlacement.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,13 @@ struct Screen {
     int width, height;
 };
 
-// Four remotes of these sizes opened one after the other beside a main window of 960 x 720.
+// Four remotes of these sizes opened one after the other beside a main window of 960 x 720 whose
+// title, menu and tool bars take its top 80 pixels.
 struct Case {
     const char* name;
     Screen screen;
     RECT host;
+    RECT bars;
     std::vector<RECT> expected;  // each opened with the ones before it shown
 };
 
@@ -42,6 +45,7 @@ TEST(RemotePlacementTest, RemotesOpenSideBySideBesideTheMainWindowAndOnTheScreen
         {"1600 x 1200",
          {1600, 1200},
          {0, 0, 960, 720},
+         {0, 0, 960, 80},
          {{960, 0, 1260, 500}, {960, 500, 1260, 1000}, {1260, 0, 1560, 400}, {1260, 400, 1510, 700}}},
         // The main window further in: the first two level with its top and below one another; no
         // second column fits on its right, so the next ones go below the main window, nearest its
@@ -49,39 +53,53 @@ TEST(RemotePlacementTest, RemotesOpenSideBySideBesideTheMainWindowAndOnTheScreen
         {"1600 x 1200, main window at 100, 80",
          {1600, 1200},
          {100, 80, 1060, 800},
+         {100, 80, 1060, 160},
          {{1060, 80, 1360, 580}, {1060, 580, 1360, 1080}, {760, 800, 1060, 1200}, {510, 800, 760, 1100}}},
-        // No room beside it: over the main window, from its right edge inwards, clear of each other
-        // (the fourth below the third).
+        // No room beside it: over the main window below its bars, from its right edge inwards,
+        // clear of each other. The fourth fits nowhere clear of them: at the bottom left corner it
+        // covers the least of them (126 x 12 pixels of the third).
         {"1024 x 768",
          {1024, 768},
          {0, 0, 960, 720},
-         {{724, 0, 1024, 500}, {424, 0, 724, 500}, {124, 0, 424, 400}, {174, 400, 424, 700}}},
+         {0, 0, 960, 80},
+         {{724, 80, 1024, 580}, {424, 80, 724, 580}, {124, 80, 424, 480}, {0, 468, 250, 768}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<RECT> shown;
         for (size_t i = 0; i < c.expected.size(); ++i) {
-            const RECT placed =
-                FreePlaceBeside(c.host, sizes[i][0], sizes[i][1], shown, c.screen.width, c.screen.height);
+            const RECT placed = FreePlaceBeside(c.host, c.bars, sizes[i][0], sizes[i][1], shown, c.screen.width,
+                                                c.screen.height);
             EXPECT_EQ(placed, c.expected[i]) << "remote " << i;
             shown.push_back(placed);
         }
     }
 }
 
-TEST(RemotePlacementTest, WithoutAnyRoomTheRemoteGoesBesideTheMainWindowHeldOnTheScreen)
+TEST(RemotePlacementTest, WithoutRoomTheRemoteCoversTheLeastOfTheOthersAndStaysOnTheScreen)
 {
     const RECT host{0, 0, 800, 600};
+    const RECT noBars{0, 0, 800, 0};
     const std::vector<RECT> everywhere{{0, 0, 800, 600}};
     const struct {
+        const char* what;
+        RECT bars;
+        std::vector<RECT> others;
         int width, height;
         RECT expected;
     } cases[] = {
-        {300, 200, {500, 0, 800, 200}},   // right of the host is off the screen: held at its right
-        {900, 700, {-100, -100, 800, 600}},  // larger than the screen: its top left corner is off
+        // Another window fills the screen: covered wherever the remote goes, it goes nearest the
+        // host's right edge, held on the screen.
+        {"a window fills the screen", noBars, everywhere, 300, 200, {500, 0, 800, 200}},
+        // Larger than the screen: its title bar stays on it, at the top left.
+        {"larger than the screen", noBars, everywhere, 900, 700, {0, 0, 900, 700}},
+        // Two remotes take the screen below the bars but a strip of 200 on the right, too narrow:
+        // the third covers 100 of its width of the second there, and never the bars.
+        {"a strip too narrow", {0, 0, 800, 50},
+         std::vector<RECT>{{0, 50, 300, 600}, {300, 50, 600, 600}}, 300, 200, {500, 50, 800, 250}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FreePlaceBeside(host, c.width, c.height, everywhere, 800, 600), c.expected) << c.width;
+        EXPECT_EQ(FreePlaceBeside(host, c.bars, c.width, c.height, c.others, 800, 600), c.expected) << c.what;
 }
 
 }  // namespace

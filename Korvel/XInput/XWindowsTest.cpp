@@ -1,0 +1,482 @@
+// Where the program's windows go on a real X server (started by the script beside this file, on the
+// screen size it is given), without a window manager and with one that the test starts itself
+// (openbox, as a small desktop would run): the remote controls opened one by one from the 表示 menu
+// as a user opens them, placed where they can be seen and reached whatever the room; shown at the
+// next start above the main window, in the very places, through ten quits and restarts; closed or
+// minimised, stored closed. Dialogs belong to the window that opened them, offer no maximise box,
+// and give the keyboard back to it when they close.
+//
+// Where the menu's items and the tool bar's buttons lie is learnt from the same program started
+// offscreen in this process (a twin), as the scenario test beside this one learns it.
+#include "KorvelHarness.h"
+
+#include "CToolBar.h"
+#include "KorvelIds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QWidget>
+
+// After the toolkit's headers: the X headers define names they use.
+#include "XScreen.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace xscreen;
+
+std::string Describe(const QRect& r)
+{
+    std::ostringstream out;
+    out << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
+    return out.str();
+}
+
+long long Area(const QRect& r) { return static_cast<long long>(r.width()) * r.height(); }
+
+// Whether a window of size fits somewhere on the screen where place allows it: every position is
+// tried, one pixel apart, from wholly off the screen's left edge to its right edge.
+bool RoomFor(QSize size, const QRect& screen, const std::function<bool(const QRect&)>& place)
+{
+    for (int y = screen.top(); y < screen.bottom(); ++y)
+        for (int x = screen.left() - size.width(); x < screen.right(); ++x)
+            if (place(QRect(QPoint(x, y), size))) return true;
+    return false;
+}
+
+bool ClearOf(const QRect& r, const std::vector<QRect>& others)
+{
+    for (const QRect& o : others)
+        if (r.intersects(o)) return false;
+    return true;
+}
+
+bool HalfInView(const QRect& r, const QRect& screen)
+{
+    return r.top() >= screen.top() && 2 * Area(r.intersected(screen)) >= Area(r);
+}
+
+struct RemoteItem {
+    UINT command;
+    const char* title;
+    const char* settings;
+};
+
+const RemoteItem kRemotes[] = {
+    {ID_VIEW_SCENE_REMOTE, "ｼｰﾝ ﾘﾓｺﾝ", "DDScene.ini"},
+    {ID_VIEW_ATTRIBUTE_REMOTE, "質感 ﾘﾓｺﾝ", "DDAttribute.ini"},
+    {ID_VIEW_EFFECT_REMOTE, "ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ", "DDEffect.ini"},
+    {ID_VIEW_COLOR_REMOTE, "ｶﾗｰﾘﾝｸﾞ ﾘﾓｺﾝ", "DDColor.ini"},
+};
+
+class XWindowsTest : public KorvelHarness, public testing::WithParamInterface<bool> {
+protected:
+    bool StartsAtOnce() const override { return false; }
+
+    void SetUp() override
+    {
+        KorvelHarness::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR))
+            if (entry.path().extension() == ".so")
+                std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+        Start();
+        const char* work = std::getenv("KORVEL_XINPUT_WORK");
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        m_work = (work && *work ? std::string(work) : dir + "/xinput") + "/" + name;
+        std::filesystem::remove_all(m_work);
+        std::filesystem::create_directories(m_work + "/program");
+        for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR)) {
+            const std::string file = entry.path().filename().string();
+            if (file == "Korvel" || entry.path().extension() == ".so")
+                std::filesystem::copy_file(entry.path(), m_work + "/program/" + file);
+        }
+        ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
+        ASSERT_FALSE(x.HasWindowManager()) << "a window manager runs already";
+        if (GetParam()) StartWindowManager();
+        m_screen = QRect(QPoint(0, 0), x.ScreenSize());
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : {&m_program, &m_manager})
+            if (p->state() != QProcess::NotRunning) {
+                // Asked first, so that the window manager leaves the screen as it found it.
+                p->terminate();
+                if (!p->waitForFinished(10000)) {
+                    p->kill();
+                    p->waitForFinished(10000);
+                }
+            }
+        KorvelHarness::TearDown();
+    }
+
+    void StartWindowManager()
+    {
+        m_manager.setStandardOutputFile(QString::fromStdString(m_work + "/openbox.log"));
+        m_manager.setStandardErrorFile(QString::fromStdString(m_work + "/openbox.log"), QIODevice::Append);
+        m_manager.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(m_manager.waitForStarted(10000)) << "openbox did not start";
+        const auto end = Clock::now() + 20s;
+        while (!x.HasWindowManager() && Clock::now() < end) Pause(100ms);
+        ASSERT_TRUE(x.HasWindowManager()) << "openbox did not take the screen";
+    }
+
+    // Starts the real program from its folder (it writes its settings there) and waits for its main
+    // window; 0 when it did not show.
+    Window StartProgram()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        m_program.setProcessEnvironment(env);
+        m_program.setWorkingDirectory(QString::fromStdString(m_work));
+        m_program.setStandardOutputFile(QString::fromStdString(m_work + "/program.log"), QIODevice::Append);
+        m_program.setStandardErrorFile(QString::fromStdString(m_work + "/program.log"), QIODevice::Append);
+        m_program.start(QString::fromStdString(m_work + "/program/Korvel"), {});
+        if (!m_program.waitForStarted(10000)) return 0;
+        m_main = x.WaitForWindow(frame->GetWidget()->window()->windowTitle().toStdString(), 60s);
+        if (!m_main) return 0;
+        // The twin's window takes the real one's size, so that its menu bar and view lie alike.
+        const QRect client = x.Geometry(m_main);
+        frame->GetWidget()->window()->resize(client.size());
+        QApplication::processEvents();
+        return m_main;
+    }
+
+    // Quits as the main window's close box does; true when the program ended.
+    bool Quit()
+    {
+        x.Close(m_main);
+        return m_program.waitForFinished(60000) && m_program.exitStatus() == QProcess::NormalExit;
+    }
+
+    // The outer rectangle of a client once it has stood still for half a second.
+    QRect Settled(Window client)
+    {
+        QRect last = x.Outer(client);
+        auto still = Clock::now();
+        const auto end = still + 10s;
+        while (Clock::now() < end) {
+            Pause(100ms);
+            const QRect now = x.Outer(client);
+            if (now != last) {
+                last = now;
+                still = Clock::now();
+            } else if (Clock::now() - still >= 500ms) {
+                break;
+            }
+        }
+        return last;
+    }
+
+    // A point of the twin's main window on the real screen.
+    QPoint OnScreen(QWidget* widget, QPoint inWidget)
+    {
+        return widget->mapTo(widget->window(), inWidget) + x.Geometry(m_main).topLeft();
+    }
+
+    // The main window's title, menu and tool bars on the screen: its frame above its view.
+    QRect Bars()
+    {
+        const QRect outer = x.Outer(m_main);
+        const int viewTop = OnScreen(view->GetWidget(), QPoint(0, 0)).y();
+        return QRect(outer.left(), outer.top(), outer.width(), viewTop - outer.top());
+    }
+
+    // Picks command from the menu titled menuTitle as the mouse does: the title, then the item.
+    void ChooseFromMenu(const char* menuTitle, UINT command)
+    {
+        auto* window = qobject_cast<QMainWindow*>(frame->GetWidget());
+        ASSERT_NE(window, nullptr);
+        QMenuBar* bar = window->menuBar();
+        QAction* title = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().startsWith(QString::fromUtf8(menuTitle))) title = a;
+        ASSERT_NE(title, nullptr) << menuTitle;
+        QMenu* menu = title->menu();
+        emit menu->aboutToShow();
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->data().toUInt() == command) item = a;
+        ASSERT_NE(item, nullptr) << command;
+        const QSize popupSize = menu->sizeHint();
+        const QRect itemRect = menu->actionGeometry(item);
+        const std::vector<Window> before = x.Stacking();
+        x.Click(OnScreen(bar, bar->actionGeometry(title).center()));
+        // The menu opens as a window of its own, of the twin's menu's size.
+        Window popup = 0;
+        for (const auto end = Clock::now() + 10s; !popup && Clock::now() < end; Pause(50ms))
+            for (Window w : x.Stacking())
+                if (x.Shown(w) && x.Geometry(w).size() == popupSize &&
+                    std::find(before.begin(), before.end(), w) == before.end())
+                    popup = w;
+        ASSERT_NE(popup, 0u) << "the menu " << menuTitle << " did not open";
+        x.Click(x.Geometry(popup).topLeft() + itemRect.center());
+        x.WaitShown(popup, false, 5000ms);
+    }
+
+    // A tool bar button's centre on the screen.
+    QPoint ToolButton(UINT command)
+    {
+        CToolBar& bar = dynamic_cast<CMainFrame*>(frame)->m_wndToolBar;
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            if (bar.GetItemID(i) != command) continue;
+            RECT r;
+            bar.GetItemRect(i, &r);
+            return OnScreen(bar.GetWidget(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).center());
+        }
+        ADD_FAILURE() << "no tool bar button for command " << command;
+        return QPoint();
+    }
+
+    // Checks a remote's place against the screen, the main window and the remotes shown before.
+    void ExpectSeenAndReachable(const QRect& r, const std::vector<QRect>& before)
+    {
+        const QRect main = x.Outer(m_main);
+        const QRect bars = Bars();
+        SCOPED_TRACE("at " + Describe(r) + ", the main window at " + Describe(main) + " with its bars " +
+                     Describe(bars));
+        EXPECT_GE(r.top(), 0) << "its title bar is above the screen";
+        EXPECT_TRUE(HalfInView(r, m_screen)) << "less than half of it is on the screen";
+        EXPECT_FALSE(r.intersects(bars)) << "over the main window's bars";
+        std::vector<QRect> windows = before;
+        windows.push_back(main);
+        if (RoomFor(r.size(), m_screen,
+                    [&](const QRect& p) { return m_screen.contains(p) && ClearOf(p, windows); })) {
+            EXPECT_TRUE(m_screen.contains(r)) << "not whole on the screen, though there is room";
+            EXPECT_FALSE(r.intersects(main)) << "over the main window, though there is room";
+        }
+        // Whole on the screen below the bars wherever it fits there, and then over no other remote
+        // where there is room for that.
+        if (RoomFor(r.size(), m_screen, [&](const QRect& p) { return m_screen.contains(p) && !p.intersects(bars); }))
+            EXPECT_TRUE(m_screen.contains(r)) << "not whole on the screen, though it fits below the bars";
+        std::vector<QRect> clear = before;
+        clear.push_back(bars);
+        if (RoomFor(r.size(), m_screen, [&](const QRect& p) { return m_screen.contains(p) && ClearOf(p, clear); }))
+            for (const QRect& other : before)
+                EXPECT_FALSE(r.intersects(other)) << "over the remote at " << Describe(other) << ", though there is room";
+    }
+
+    Window WindowOf(const RemoteItem& remote) { return x.FindAnyWindow(remote.title); }
+
+    std::string Setting(const RemoteItem& remote, const char* key)
+    {
+        std::ifstream in(m_work + "/program/" + remote.settings);
+        std::string line, prefix = std::string(key) + "=";
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+        }
+        return "";
+    }
+
+    // Whether w offers a maximise box: what it asks of the window manager (its Motif hints), and,
+    // where one runs, what the window manager lets the user do with it.
+    bool OffersMaximise(Window w)
+    {
+        const std::vector<long> motif = x.Longs(w, "_MOTIF_WM_HINTS");
+        constexpr long kFunctions = 1, kDecorations = 2, kAllFunctions = 1, kMaximizeFunction = 1 << 4;
+        constexpr long kAllDecorations = 1, kMaximizeDecoration = 1 << 6;
+        bool offered = true;
+        if (motif.size() >= 3) {
+            if (motif[0] & kFunctions)
+                offered = (motif[1] & kAllFunctions) ? !(motif[1] & kMaximizeFunction) : (motif[1] & kMaximizeFunction);
+            if (offered && (motif[0] & kDecorations))
+                offered = (motif[2] & kAllDecorations) ? !(motif[2] & kMaximizeDecoration)
+                                                       : (motif[2] & kMaximizeDecoration);
+        }
+        if (x.HasWindowManager()) {
+            const Atom horz = x.AtomOf("_NET_WM_ACTION_MAXIMIZE_HORZ");
+            const Atom vert = x.AtomOf("_NET_WM_ACTION_MAXIMIZE_VERT");
+            bool allowed = false;
+            for (long a : x.Longs(w, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM))
+                allowed = allowed || static_cast<Atom>(a) == horz || static_cast<Atom>(a) == vert;
+            offered = offered || allowed;
+        }
+        return offered;
+    }
+
+    // The window that comes on the screen after act (a dialog: a window of some size that was not
+    // there before), once it has had a moment to take the keyboard; 0 when none comes.
+    Window NewWindowAfter(const std::function<void()>& act)
+    {
+        const std::vector<Window> before = x.Stacking();
+        act();
+        Window found = 0;
+        for (const auto end = Clock::now() + 20s; !found && Clock::now() < end; Pause(100ms))
+            for (Window w : x.Stacking())
+                if (x.Shown(w) && std::find(before.begin(), before.end(), w) == before.end() &&
+                    x.Geometry(w).width() > 200)
+                    found = w;
+        if (found) Pause(1s);
+        return found;
+    }
+
+    // Waits until the keyboard is in the main window; false when it is not there after timeout.
+    bool KeyboardInMainWindow(std::chrono::milliseconds timeout = 5000ms)
+    {
+        const auto end = Clock::now() + timeout;
+        while (!x.Inside(x.Focus(), m_main)) {
+            if (Clock::now() >= end) return false;
+            Pause(50ms);
+        }
+        return true;
+    }
+
+    XScreen x;
+    QRect m_screen;
+    std::string m_work;
+    QProcess m_program;
+    QProcess m_manager;
+    Window m_main = 0;
+};
+
+TEST_P(XWindowsTest, RemotesOpenInViewFromTheMenuAndComeBackInFrontInTheirPlacesAtEachStart)
+{
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    const QRect main = Settled(m_main);
+    EXPECT_TRUE(m_screen.contains(main)) << "the main window at " << Describe(main) << " is not whole on the screen";
+    // On a first start no remote is shown, and none asks to come up as an icon.
+    for (const RemoteItem& remote : kRemotes) {
+        SCOPED_TRACE(remote.title);
+        const Window w = WindowOf(remote);
+        ASSERT_NE(w, 0u) << "the remote's window is not there";
+        EXPECT_FALSE(x.Shown(w));
+        EXPECT_FALSE(x.AsksForIconicStart(w));
+    }
+
+    // One click on each item shows its remote.
+    std::vector<QRect> remotes;
+    for (const RemoteItem& remote : kRemotes) {
+        SCOPED_TRACE(remote.title);
+        ChooseFromMenu("表示", remote.command);
+        const Window w = WindowOf(remote);
+        ASSERT_TRUE(x.WaitShown(w, true)) << "one click on its item did not show the remote";
+        const QRect r = Settled(w);
+        ExpectSeenAndReachable(r, remotes);
+        EXPECT_FALSE(OffersMaximise(w)) << "a remote of fixed size offers a maximise box";
+        remotes.push_back(r);
+    }
+    x.Grab(m_screen).save(QString::fromStdString(m_work + "/remotes-opened.png"));
+    const QRect mainBefore = x.Outer(m_main);
+    ASSERT_TRUE(Quit()) << "the program did not end";
+    for (const RemoteItem& remote : kRemotes) EXPECT_EQ(Setting(remote, "Display"), "1") << remote.title;
+
+    // Each start shows every remote in front of the main window, and nothing moves or grows.
+    for (int start = 1; start <= 10; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+        EXPECT_EQ(Describe(Settled(m_main)), Describe(mainBefore)) << "the main window moved";
+        for (size_t i = 0; i < std::size(kRemotes); ++i) {
+            SCOPED_TRACE(kRemotes[i].title);
+            const Window w = WindowOf(kRemotes[i]);
+            ASSERT_TRUE(x.WaitShown(w, true)) << "the remote is not shown";
+            EXPECT_FALSE(x.AsksForIconicStart(w));
+            EXPECT_EQ(Describe(Settled(w)), Describe(remotes[i])) << "the remote moved";
+        }
+        // In front once the main window is on the screen, which may take it a moment.
+        for (const RemoteItem& remote : kRemotes) {
+            const Window w = WindowOf(remote);
+            const auto end = Clock::now() + 5s;
+            while (!x.InFrontOf(w, m_main) && Clock::now() < end) Pause(50ms);
+            EXPECT_TRUE(x.InFrontOf(w, m_main)) << remote.title << " is behind the main window";
+        }
+        if (start == 10) x.Grab(m_screen).save(QString::fromStdString(m_work + "/remotes-restarted.png"));
+        ASSERT_TRUE(Quit()) << "the program did not end";
+    }
+}
+
+TEST_P(XWindowsTest, ARemoteClosedOrMinimisedIsStoredClosedAndOneClickBringsItBack)
+{
+    // Each remote side by side beside the main window (or over its sheet on a small screen).
+    const int lefts[] = {0, 360, 720, 1100};
+    for (size_t i = 0; i < std::size(kRemotes); ++i)
+        std::ofstream(m_work + "/program/" + kRemotes[i].settings)
+            << "[Window]\nTop=" << (m_screen.width() > 1400 ? 0 : 120) << "\nLeft="
+            << (m_screen.width() > 1400 ? 960 + lefts[i] / 2 : lefts[i] / 2) << "\nDisplay=1\n";
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    for (const RemoteItem& remote : kRemotes) ASSERT_TRUE(x.WaitShown(WindowOf(remote), true)) << remote.title;
+
+    const RemoteItem& closed = kRemotes[3];
+    x.Close(WindowOf(closed));  // the window manager's close box
+    ASSERT_TRUE(x.WaitShown(WindowOf(closed), false)) << "the close box did not close the remote";
+    const RemoteItem& minimised = kRemotes[2];
+    if (GetParam()) {
+        x.Minimise(WindowOf(minimised));
+        ASSERT_TRUE(x.WaitShown(WindowOf(minimised), false)) << "the remote was not minimised";
+    }
+    Pause(500ms);
+    ASSERT_TRUE(Quit()) << "the program did not end";
+    EXPECT_EQ(Setting(closed, "Display"), "0");
+    if (GetParam()) EXPECT_EQ(Setting(minimised, "Display"), "0");
+    EXPECT_EQ(Setting(kRemotes[0], "Display"), "1");
+
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    ASSERT_TRUE(x.WaitShown(WindowOf(kRemotes[0]), true));
+    Pause(1s);
+    std::vector<const RemoteItem*> back{&closed};
+    if (GetParam()) back.push_back(&minimised);
+    for (const RemoteItem* remote : back) {
+        SCOPED_TRACE(remote->title);
+        EXPECT_FALSE(x.Shown(WindowOf(*remote))) << "stored closed, it came back shown";
+        ChooseFromMenu("表示", remote->command);
+        EXPECT_TRUE(x.WaitShown(WindowOf(*remote), true)) << "one click on its item did not show it";
+    }
+    ASSERT_TRUE(Quit()) << "the program did not end";
+}
+
+TEST_P(XWindowsTest, DialogsBelongToTheMainWindowAndGiveTheKeyboardBack)
+{
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    Settled(m_main);
+    ASSERT_TRUE(KeyboardInMainWindow()) << "the main window does not have the keyboard at start";
+
+    // A modal dialog of the program (the text dialog, from its tool bar button), left with Escape.
+    x.Click(ToolButton(ID_PART_NEW_TEXT));
+    const Window text = x.WaitForWindow("ﾃｷｽﾄの作成");
+    ASSERT_NE(text, 0u) << "the text dialog did not show";
+    EXPECT_EQ(x.TransientFor(text), m_main) << "the text dialog does not belong to the main window";
+    EXPECT_FALSE(OffersMaximise(text)) << "a dialog of fixed size offers a maximise box";
+    Settled(text);
+    x.Key(XK_Escape);
+    ASSERT_TRUE(x.WaitShown(text, false)) << "Escape did not close the text dialog";
+    EXPECT_TRUE(KeyboardInMainWindow()) << "after the text dialog the keyboard is not in the main window";
+
+    // The file dialog of Ctrl+O, left with Escape.
+    Window dialog = NewWindowAfter([&] { x.Key(XK_o, false, true); });
+    ASSERT_NE(dialog, 0u) << "Ctrl+O showed no file dialog";
+    x.Key(XK_Escape);
+    ASSERT_TRUE(x.WaitShown(dialog, false)) << "Escape did not close the file dialog";
+    EXPECT_TRUE(KeyboardInMainWindow()) << "after the file dialog the keyboard is not in the main window";
+
+    // A changed document (影 from the ｼｰﾝ menu): Ctrl+O asks about saving first; いいえ (its key N),
+    // then Escape in the file dialog.
+    ChooseFromMenu("ｼｰﾝ", ID_SCENE_SHADOW);
+    ASSERT_TRUE(KeyboardInMainWindow());
+    const Window question = NewWindowAfter([&] { x.Key(XK_o, false, true); });
+    ASSERT_NE(question, 0u) << "Ctrl+O on a changed document asked nothing";
+    dialog = NewWindowAfter([&] { x.Key(XK_n); });
+    ASSERT_NE(dialog, 0u) << "いいえ showed no file dialog";
+    EXPECT_FALSE(x.Shown(question));
+    x.Key(XK_Escape);
+    ASSERT_TRUE(x.WaitShown(dialog, false)) << "Escape did not close the file dialog";
+    EXPECT_TRUE(KeyboardInMainWindow()) << "after the question and the file dialog the keyboard is not in the main window";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, XWindowsTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Openbox" : "None";
+                         });
+
+}  // namespace
