@@ -133,7 +133,7 @@ TEST_F(CFrameWndTest, InputUnderAnOpenMessageBoxStaysInTheBox)
 }
 
 // A tool window beside the frame: an edit field and a push button.
-enum : int { IDD_TOOL = 9800, IDC_TOOL_EDIT = 9801, IDC_TOOL_BUTTON = 9802 };
+enum : int { IDD_TOOL = 9900, IDC_TOOL_EDIT = 9901, IDC_TOOL_BUTTON = 9902 };
 constexpr DialogItem kToolItems[] = {
     {DialogItemKind::Edit, IDC_TOOL_EDIT, "", 4, 4, 60, 12, ES_AUTOHSCROLL | WS_TABSTOP},
     {DialogItemKind::Button, IDC_TOOL_BUTTON, "go", 4, 20, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
