@@ -114,6 +114,9 @@ picture()
 
 main="$(window 'Korvelaine$')"
 idle
+# The pointer waits in the screen's far corner, over no window: a control under it would be drawn
+# lit.
+xdotool mousemove 1599 1199
 
 # 表示: 原寸表示, 拡大表示, 縮小表示, ｳｲﾝﾄﾞｳにﾌｨｯﾄ, 選択ﾊﾟｰﾂの枠, then the four remote controls.
 menu v Down 5

@@ -15,6 +15,9 @@ server=""
 program=""
 cleanup()
 {
+    # The program and the server end by the signal, so their exit status is not zero: errexit
+    # would otherwise stop the clean-up at the first wait.
+    set +e
     [ -n "$program" ] && kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
     [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
     rm -rf "$work"
