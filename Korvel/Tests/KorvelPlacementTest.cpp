@@ -9,6 +9,7 @@
 
 #include "CDlgCombineParts.h"
 #include "KorvelIds.h"
+#include "RemotePlaceCheck.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -30,36 +31,7 @@
 
 namespace {
 
-std::string Describe(const QRect& r)
-{
-    std::ostringstream out;
-    out << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
-    return out.str();
-}
-
-long long Area(const QRect& r) { return static_cast<long long>(r.width()) * r.height(); }
-
-// Whether a window of size fits somewhere on the screen where place allows it: every position is
-// tried, one pixel apart, from wholly off the left edge to the right edge.
-bool RoomFor(QSize size, const QRect& screen, const std::function<bool(const QRect&)>& place)
-{
-    for (int y = screen.top(); y < screen.bottom(); ++y)
-        for (int x = screen.left() - size.width(); x < screen.right(); ++x)
-            if (place(QRect(QPoint(x, y), size))) return true;
-    return false;
-}
-
-bool ClearOf(const QRect& r, const std::vector<QRect>& others)
-{
-    for (const QRect& o : others)
-        if (r.intersects(o)) return false;
-    return true;
-}
-
-bool HalfInView(const QRect& r, const QRect& screen)
-{
-    return r.top() >= screen.top() && 2 * Area(r.intersected(screen)) >= Area(r);
-}
+using remoteplace::Describe;
 
 const UINT kRemoteCommands[] = {ID_VIEW_SCENE_REMOTE, ID_VIEW_ATTRIBUTE_REMOTE, ID_VIEW_EFFECT_REMOTE,
                                 ID_VIEW_COLOR_REMOTE};
@@ -163,28 +135,7 @@ protected:
     // A remote's place against the screen, the main window and the remotes shown before it.
     void ExpectSeenAndReachable(const QRect& r, const std::vector<QRect>& before)
     {
-        const QRect main = frame->GetWidget()->frameGeometry();
-        const QRect bars = Bars();
-        SCOPED_TRACE("at " + Describe(r) + ", the main window at " + Describe(main) + " with its bars " +
-                     Describe(bars));
-        EXPECT_GE(r.top(), 0) << "its title bar is above the screen";
-        EXPECT_TRUE(HalfInView(r, area)) << "less than half of it is on the screen";
-        EXPECT_FALSE(r.intersects(bars)) << "over the main window's bars";
-        std::vector<QRect> windows = before;
-        windows.push_back(main);
-        if (RoomFor(r.size(), area, [&](const QRect& p) { return area.contains(p) && ClearOf(p, windows); })) {
-            EXPECT_TRUE(area.contains(r)) << "not whole on the screen, though there is room";
-            EXPECT_FALSE(r.intersects(main)) << "over the main window, though there is room";
-        }
-        // Whole on the screen below the bars wherever it fits there, and then over no other remote
-        // where there is room for that.
-        if (RoomFor(r.size(), area, [&](const QRect& p) { return area.contains(p) && !p.intersects(bars); }))
-            EXPECT_TRUE(area.contains(r)) << "not whole on the screen, though it fits below the bars";
-        std::vector<QRect> clear = before;
-        clear.push_back(bars);
-        if (RoomFor(r.size(), area, [&](const QRect& p) { return area.contains(p) && ClearOf(p, clear); }))
-            for (const QRect& other : before)
-                EXPECT_FALSE(r.intersects(other)) << "over the remote at " << Describe(other) << ", though there is room";
+        remoteplace::ExpectSeenAndReachable(r, before, frame->GetWidget()->frameGeometry(), Bars(), area);
     }
 
     // Shows each remote from the menu, checking each as it comes; their windows and places.

@@ -12,6 +12,7 @@
 
 #include "CToolBar.h"
 #include "KorvelIds.h"
+#include "RemotePlaceCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,36 +37,7 @@ namespace {
 
 using namespace xscreen;
 
-std::string Describe(const QRect& r)
-{
-    std::ostringstream out;
-    out << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
-    return out.str();
-}
-
-long long Area(const QRect& r) { return static_cast<long long>(r.width()) * r.height(); }
-
-// Whether a window of size fits somewhere on the screen where place allows it: every position is
-// tried, one pixel apart, from wholly off the screen's left edge to its right edge.
-bool RoomFor(QSize size, const QRect& screen, const std::function<bool(const QRect&)>& place)
-{
-    for (int y = screen.top(); y < screen.bottom(); ++y)
-        for (int x = screen.left() - size.width(); x < screen.right(); ++x)
-            if (place(QRect(QPoint(x, y), size))) return true;
-    return false;
-}
-
-bool ClearOf(const QRect& r, const std::vector<QRect>& others)
-{
-    for (const QRect& o : others)
-        if (r.intersects(o)) return false;
-    return true;
-}
-
-bool HalfInView(const QRect& r, const QRect& screen)
-{
-    return r.top() >= screen.top() && 2 * Area(r.intersected(screen)) >= Area(r);
-}
+using remoteplace::Describe;
 
 struct RemoteItem {
     UINT command;
@@ -243,29 +215,7 @@ protected:
     // Checks a remote's place against the screen, the main window and the remotes shown before.
     void ExpectSeenAndReachable(const QRect& r, const std::vector<QRect>& before)
     {
-        const QRect main = x.Outer(m_main);
-        const QRect bars = Bars();
-        SCOPED_TRACE("at " + Describe(r) + ", the main window at " + Describe(main) + " with its bars " +
-                     Describe(bars));
-        EXPECT_GE(r.top(), 0) << "its title bar is above the screen";
-        EXPECT_TRUE(HalfInView(r, m_screen)) << "less than half of it is on the screen";
-        EXPECT_FALSE(r.intersects(bars)) << "over the main window's bars";
-        std::vector<QRect> windows = before;
-        windows.push_back(main);
-        if (RoomFor(r.size(), m_screen,
-                    [&](const QRect& p) { return m_screen.contains(p) && ClearOf(p, windows); })) {
-            EXPECT_TRUE(m_screen.contains(r)) << "not whole on the screen, though there is room";
-            EXPECT_FALSE(r.intersects(main)) << "over the main window, though there is room";
-        }
-        // Whole on the screen below the bars wherever it fits there, and then over no other remote
-        // where there is room for that.
-        if (RoomFor(r.size(), m_screen, [&](const QRect& p) { return m_screen.contains(p) && !p.intersects(bars); }))
-            EXPECT_TRUE(m_screen.contains(r)) << "not whole on the screen, though it fits below the bars";
-        std::vector<QRect> clear = before;
-        clear.push_back(bars);
-        if (RoomFor(r.size(), m_screen, [&](const QRect& p) { return m_screen.contains(p) && ClearOf(p, clear); }))
-            for (const QRect& other : before)
-                EXPECT_FALSE(r.intersects(other)) << "over the remote at " << Describe(other) << ", though there is room";
+        remoteplace::ExpectSeenAndReachable(r, before, x.Outer(m_main), Bars(), m_screen);
     }
 
     Window WindowOf(const RemoteItem& remote) { return x.FindAnyWindow(remote.title); }
@@ -419,7 +369,9 @@ TEST_P(XWindowsTest, ARemoteClosedOrMinimisedIsStoredClosedAndOneClickBringsItBa
     Pause(500ms);
     ASSERT_TRUE(Quit()) << "the program did not end";
     EXPECT_EQ(Setting(closed, "Display"), "0");
-    if (GetParam()) EXPECT_EQ(Setting(minimised, "Display"), "0");
+    if (GetParam()) {
+        EXPECT_EQ(Setting(minimised, "Display"), "0");
+    }
     EXPECT_EQ(Setting(kRemotes[0], "Display"), "1");
 
     ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
