@@ -19,6 +19,7 @@
 #include "FZEffectSuji.h"
 #include "FZEffectZarazara.h"
 #include "ControlTour.h"
+#include "DirectionIconCheck.h"
 #include "Gdi.h"
 #include "ShapeDeckFixture.h"
 
@@ -378,7 +379,6 @@ TEST_F(SurfacePageTest, NetPatternButtonsDrawWholeLinesInsideTheirFrame)
         {IDC_NET_PATTERN_FIRST + 5, false, false, true, true},
     };
     const COLORREF black = RGB(0, 0, 0);
-    const COLORREF white = RGB(255, 255, 255);
     CWnd* chosen = net->GetDlgItem(IDC_NET_PATTERN_FIRST + 4);
     ASSERT_EQ(ClickAtCentre(chosen), chosen);
     for (const auto& icon : icons) {
@@ -388,27 +388,8 @@ TEST_F(SurfacePageTest, NetPatternButtonsDrawWholeLinesInsideTheirFrame)
         const int w = r.right;
         const int h = r.bottom;
         CDC* dc = b->GetDC();
-        auto inkNear = [&](int x, int y) {
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (dc->GetPixel(x + dx, y + dy) == black) return true;
-            return false;
-        };
-        std::vector<POINT> onLines;
-        if (icon.horizontal) onLines.insert(onLines.end(), {{w / 2, h / 3}, {w / 2, 2 * h / 3}});
-        if (icon.vertical) onLines.insert(onLines.end(), {{w / 3, h / 2}, {2 * w / 3, h / 2}});
-        // The middles of (0, 2h/3)-(2w/3, 0) and (w/3, h)-(w, h/3).
-        if (icon.rising) onLines.insert(onLines.end(), {{w / 3, h / 3}, {2 * w / 3, 2 * h / 3}});
-        // The middles of (0, h/3)-(2w/3, h) and (w/3, 0)-(w, 2h/3).
-        if (icon.falling) onLines.insert(onLines.end(), {{w / 3, 2 * h / 3}, {2 * w / 3, h / 3}});
-        for (const POINT& p : onLines) EXPECT_TRUE(inkNear(p.x, p.y)) << icon.id << " at " << p.x << "," << p.y;
-        EXPECT_EQ(dc->GetPixel(w / 2, h / 2), white) << icon.id;
-        int dark = 0;
-        for (int x = 2; x < w - 2; ++x)
-            for (int y : {2, 3, h - 4, h - 3}) dark += dc->GetPixel(x, y) != white ? 1 : 0;
-        for (int y = 2; y < h - 2; ++y)
-            for (int x : {2, 3, w - 4, w - 3}) dark += dc->GetPixel(x, y) != white ? 1 : 0;
-        EXPECT_EQ(dark, 0) << icon.id << ": lines reach the frame";
+        ExpectDirectionIcon([&](int x, int y) { return dc->GetPixel(x, y); }, w, h,
+                            {icon.horizontal, icon.vertical, icon.rising, icon.falling}, 2, std::to_string(icon.id));
         EXPECT_EQ(dc->GetPixel(1, h / 2), b == chosen ? black : RGB(220, 220, 220)) << icon.id;
         b->ReleaseDC(dc);
     }

@@ -9,6 +9,7 @@
 #include "CScrollBar.h"
 #include "CommonDialogScripts.h"
 #include "ControlTour.h"
+#include "DirectionIconCheck.h"
 #include "DialogDriver.h"
 #include "FDib.h"
 #include "FRandom.h"
@@ -252,7 +253,6 @@ TEST_F(StripePageTest, DirectionIconsDrawTheirLinesInsideTheirFrame)
         {IDC_STRIPE_DIRECTION_FIRST + 5, false, false, true, true},
     };
     const COLORREF black = RGB(0, 0, 0);
-    const COLORREF white = RGB(255, 255, 255);
     for (int chosen : {IDC_STRIPE_DIRECTION_FIRST + 5, IDC_STRIPE_DIRECTION_FIRST + 3}) {
         CWnd* button = page->GetDlgItem(chosen);
         ASSERT_EQ(ClickAtCentre(button), button);
@@ -262,28 +262,9 @@ TEST_F(StripePageTest, DirectionIconsDrawTheirLinesInsideTheirFrame)
             b->GetClientRect(&r);
             const int w = r.right;
             const int h = r.bottom;
-            // Black within a pixel of a point.
-            auto inkNear = [&](int x, int y) {
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (PixelOf(b, x + dx, y + dy) == black) return true;
-                return false;
-            };
-            std::vector<POINT> onLines;
-            if (icon.horizontal) onLines.insert(onLines.end(), {{w / 2, h / 3}, {w / 2, 2 * h / 3}});
-            if (icon.vertical) onLines.insert(onLines.end(), {{w / 3, h / 2}, {2 * w / 3, h / 2}});
-            // The middles of (0, 2h/3)-(2w/3, 0) and (w/3, h)-(w, h/3).
-            if (icon.rising) onLines.insert(onLines.end(), {{w / 3, h / 3}, {2 * w / 3, 2 * h / 3}});
-            // The middles of (0, h/3)-(2w/3, h) and (w/3, 0)-(w, 2h/3).
-            if (icon.falling) onLines.insert(onLines.end(), {{w / 3, 2 * h / 3}, {2 * w / 3, h / 3}});
-            for (const POINT& p : onLines) EXPECT_TRUE(inkNear(p.x, p.y)) << icon.id << " at " << p.x << "," << p.y;
-            EXPECT_EQ(PixelOf(b, w / 2, h / 2), white) << icon.id;
-            int dark = 0;
-            for (int x = 1; x < w - 1; ++x)
-                for (int y : {1, 2, h - 3, h - 2}) dark += PixelOf(b, x, y) != white ? 1 : 0;
-            for (int y = 1; y < h - 1; ++y)
-                for (int x : {1, 2, w - 3, w - 2}) dark += PixelOf(b, x, y) != white ? 1 : 0;
-            EXPECT_EQ(dark, 0) << icon.id << ": lines reach the frame";
+            ExpectDirectionIcon([&](int x, int y) { return PixelOf(b, x, y); }, w, h,
+                                {icon.horizontal, icon.vertical, icon.rising, icon.falling}, 1,
+                                std::to_string(icon.id));
             EXPECT_EQ(PixelOf(b, 0, h / 3), icon.id == chosen ? black : RGB(220, 220, 220)) << icon.id;
         }
     }
