@@ -64,6 +64,10 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
                     LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation);
 
+// The full path of the first executable regular file called name in the absolute folders among
+// folders, in their order (an empty or relative entry is passed over); empty when none is.
+std::string FindProgram(const std::string& name, const std::vector<std::string>& folders);
+
 // The search path a started program gets: the absolute folders of path, in their order. An empty
 // or relative entry would make a program, and every program it starts by name, look in whatever
 // folder is current. "/usr/local/bin:/usr/bin:/bin" when path is null or names no absolute folder.

@@ -103,10 +103,14 @@ std::vector<std::string> SearchPathEntries(const std::string& path)
     }
 }
 
-// The first executable regular file called name in the folders of searchPath; empty when none is.
-std::string FindProgram(const std::string& name, const std::string& searchPath)
+}  // namespace
+
+std::string FindProgram(const std::string& name, const std::vector<std::string>& folders)
 {
-    for (const std::string& folder : SearchPathEntries(searchPath)) {
+    if (name.empty()) return "";
+    for (const std::string& folder : folders) {
+        // Only absolute folders: a relative one means the current folder again.
+        if (folder.empty() || folder[0] != '/') continue;
         const std::string path = folder + "/" + name;
         struct stat info;
         if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -115,8 +119,6 @@ std::string FindProgram(const std::string& name, const std::string& searchPath)
     }
     return "";
 }
-
-}  // namespace
 
 std::string SafeSearchPath(const char* path)
 {
@@ -205,7 +207,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     const std::string searchPath = SafeSearchPath(std::getenv("PATH"));
     std::string executable = program;
     if (program.find('/') == std::string::npos) {
-        executable = FindProgram(program, searchPath);
+        executable = FindProgram(program, SearchPathEntries(searchPath));
         if (executable.empty()) return FALSE;
     }
     std::vector<std::string> variables;
