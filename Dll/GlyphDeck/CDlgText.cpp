@@ -461,7 +461,11 @@ void CDlgText::DrawTextA(CDC* dc, CRect* rect, int offset, CString& text, CFont*
     LOGFONTA lf{};
     if (font) GetObjectA(font->GetSafeHandle(), sizeof lf, &lf);
     long long x = static_cast<long long>(rect->left) + offset;
-    if (lf.lfFaceName[0] == '@') x += lf.lfHeight;
+    // A vertical line lies left of the point it is drawn at, across the font's whole cell, which
+    // the face's line height can make taller than the height asked for: the line starts a cell's
+    // height right of the edge, or the far side of its glyphs (the stroke down a closing
+    // bracket's vertical form) falls off the preview.
+    if (lf.lfFaceName[0] == '@') x += dc->GetTextExtent(text).cy;
 
     // Only the characters that can reach the rectangle are drawn, so that a huge size, spacing or
     // text costs no more than what shows. Along a vertical line the room is the height.

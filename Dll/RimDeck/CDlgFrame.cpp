@@ -164,7 +164,10 @@ BOOL CDlgFrame::OnInitDialog()
 
     m_preview = GetDlgItem(IDC_SAMPLE);
     delete m_scene;
-    m_scene = FZFrameSample::MakeScene(m_preview);
+    int sheetWidth = 0;
+    int sheetHeight = 0;
+    m_frame.GetSize(sheetWidth, sheetHeight);
+    m_scene = FZFrameSample::MakeScene(m_preview, sheetWidth, sheetHeight);
 
     PlacePage(m_framePage, IDD_TYPE_FRAME);
     PlacePage(m_tubePage, IDD_TYPE_TUBE);
@@ -241,6 +244,11 @@ void CDlgFrame::RedrawSample()
     FZCreateFrame frame;
     GetFrameByControls(frame);
     if (!m_scene || !m_preview) return;
+    // The frame OK builds: for the sheet the record was given.
+    int sheetWidth = 0;
+    int sheetHeight = 0;
+    m_frame.GetSize(sheetWidth, sheetHeight);
+    frame.SetSize(sheetWidth, sheetHeight);
     if (FZFrameSample::BuildFrame(*m_scene, frame) < 0) FZFrameSample::ShowFailure(this);
     FZFrameSample::DrawScene(*m_scene, m_preview);
 }

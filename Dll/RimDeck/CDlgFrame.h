@@ -1,6 +1,7 @@
 // CDlgFrame: the modal dialog "枠の作成" (template 3000). The user picks the frame type, the band
 // width and whether the base sheet is clipped to the frame, edits the type's cross-section on its
-// page and watches a preview that builds the frame on a small sheet. The object outlives its
+// page and watches a preview of the frame built for the sheet the record names (Set before the
+// run gives the document's), scaled down to the preview. The object outlives its
 // windows: the record, the 即時表示 state and every page's own values carry over from one run to
 // the next, after OK and after Cancel alike (the record is read from the controls whenever the
 // window goes).

@@ -1,5 +1,7 @@
 #include "FZFrameSample.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "CWnd.h"
@@ -12,56 +14,113 @@ namespace {
 
 const float kSheetColour[3] = {0.4f, 0.6f, 0.8f};
 
+// Makes frame the record of its sheet divided by k: the size, and the lengths the record gives in
+// pixels (the band, the bars' margins and widths) divided alike, every other setting being
+// relative to them; the bars as many as OK draws on the whole sheet.
+void DivideSheet(FZCreateFrame& frame, int k)
+{
+    int width = 0;
+    int height = 0;
+    frame.GetSize(width, height);
+    FZFrameBar& bar = frame.GetBar();
+    int drawn[2] = {0, 0};
+    bar.GetDrawnCounts(width, height, drawn);
+    width = std::max(1, width / k);
+    height = std::max(1, height / k);
+    frame.SetSize(width, height);
+    frame.SetFrameWidth(frame.GetFrameWidth() / k);
+    int margins[2] = {0, 0};
+    int widths[2] = {1, 1};
+    int counts[2] = {1, 1};
+    bar.GetMargins(margins);
+    bar.GetWidths(widths);
+    for (int d = 0; d < 2; ++d) {
+        margins[d] /= k;
+        widths[d] = std::max(1, widths[d] / k);
+        counts[d] = drawn[d];
+        // Bars of a set OK draws none of are made too wide for the sheet.
+        if (drawn[d] == 0) {
+            counts[d] = 1;
+            widths[d] = width + height;
+        }
+    }
+    bar.SetMargins(margins);
+    bar.SetWidths(widths);
+    bar.SetCounts(counts);
+}
+
 }  // namespace
 
 FZFrameSample::~FZFrameSample() { delete m_scene; }
 
-FZScene* FZFrameSample::MakeScene(CWnd* window)
+void FZFrameSample::FitSheet(int sheetWidth, int sheetHeight, int width, int height,
+                             int& outWidth, int& outHeight)
+{
+    outWidth = std::max(1, width);
+    outHeight = std::max(1, height);
+    if (sheetWidth < 1 || sheetHeight < 1) return;
+    const long long w = outWidth, h = outHeight, sw = sheetWidth, sh = sheetHeight;
+    if (w * sh <= h * sw)
+        outHeight = static_cast<int>(std::max(1LL, w * sh / sw));
+    else
+        outWidth = static_cast<int>(std::max(1LL, h * sw / sh));
+}
+
+FZScene* FZFrameSample::MakeScene(CWnd* window, int sheetWidth, int sheetHeight)
 {
     if (!window) return nullptr;
     RECT client;
     window->GetClientRect(&client);
+    int width = 0;
+    int height = 0;
+    FitSheet(sheetWidth, sheetHeight, client.right - client.left, client.bottom - client.top,
+             width, height);
     auto* scene = new (std::nothrow) FZScene();
     if (!scene) return nullptr;
-    if (scene->CreateWithSheet(client.right - client.left, client.bottom - client.top,
-                               kSheetColour) < 0 ||
-        scene->PrepareAllParts() < 0 || scene->ShadeAllParts() < 0 || scene->Render() < 0) {
+    if (scene->CreateWithSheet(width, height, kSheetColour) < 0 || scene->PrepareAllParts() < 0 ||
+        scene->ShadeAllParts() < 0 || scene->Render() < 0) {
         delete scene;
         return nullptr;
     }
     return scene;
 }
 
-int FZFrameSample::PreviewScale(const FZCreateFrame& frame, int width, int height)
+int FZFrameSample::SheetReduction(int sheetWidth, int sheetHeight)
 {
-    if (frame.GetType() != FZCreateFrame::kBar || width < 2 || height < 2) return 1;
-    int margins[2] = {0, 0};
-    int widths[2] = {1, 1};
-    int counts[2] = {1, 1};
-    frame.GetBar().GetMargins(margins);
-    frame.GetBar().GetWidths(widths);
-    frame.GetBar().GetCounts(counts);
-    // The vertical bars take half the sheet's width, the horizontal ones half its height.
-    const long long need[2] = {static_cast<long long>(margins[0]) + static_cast<long long>(counts[0]) * widths[0],
-                               static_cast<long long>(margins[1]) + static_cast<long long>(counts[1]) * widths[1]};
-    const long long area = static_cast<long long>(width) * height;
-    int scale = 1;
-    while ((static_cast<long long>(scale) * width / 2 < need[0] || static_cast<long long>(scale) * height / 2 < need[1]) &&
-           static_cast<long long>(scale + 1) * (scale + 1) * area <= kPreviewPixelBudget)
-        ++scale;
-    return scale;
+    const long long w = std::max(1, sheetWidth), h = std::max(1, sheetHeight);
+    // No smaller number brings the sheet within the budget.
+    long long k = std::max(1LL, static_cast<long long>(std::sqrt(static_cast<double>(w) *
+                                                                 static_cast<double>(h) /
+                                                                 kPreviewPixelBudget)));
+    while (((w + k - 1) / k) * ((h + k - 1) / k) > kPreviewPixelBudget) ++k;
+    return static_cast<int>(k);
 }
 
-int FZFrameSample::BuildPreviewPart(FZCreateFrame& frame, int width, int height, FZPart& out)
+int FZFrameSample::PreviewPart(const FZCreateFrame& frame, int width, int height, FZPart& out)
 {
-    const int scale = PreviewScale(frame, width, height);
-    frame.SetSize(width, height);
-    if (scale == 1) return frame.Create(out);
-    // The reduction averages scale x scale pixels of the whole frame into each preview pixel:
-    // fewer samples per pixel of the whole frame give the preview as many as the record asks.
     FZCreateFrame whole = frame;
-    whole.SetSize(width * scale, height * scale);
-    whole.SetSubPixels((frame.GetSubPixels() + scale - 1) / scale);
+    int sheetWidth = 0;
+    int sheetHeight = 0;
+    whole.GetSize(sheetWidth, sheetHeight);
+    if (sheetWidth < 1 || sheetHeight < 1) {
+        sheetWidth = width;
+        sheetHeight = height;
+        whole.SetSize(width, height);
+    }
+    const int reduction = SheetReduction(sheetWidth, sheetHeight);
+    if (reduction > 1) {
+        DivideSheet(whole, reduction);
+        whole.GetSize(sheetWidth, sheetHeight);
+    }
+    if (sheetWidth == width && sheetHeight == height) return whole.Create(out);
+    // The larger of the two scales: the frame then reaches every edge of the preview, the rounding
+    // of the fitted size cutting off less than a pixel.
+    const double scale = std::max(static_cast<double>(width) / sheetWidth,
+                                  static_cast<double>(height) / sheetHeight);
+    // The reduction averages about 1/scale x 1/scale pixels of the built frame into each preview
+    // pixel: fewer samples per pixel of it give the preview as many as the record asks.
+    if (scale < 1.0)
+        whole.SetSubPixels(static_cast<int>(std::ceil(whole.GetSubPixels() * scale)));
     FZPart built;
     int rc = whole.Create(built);
     if (rc < 0) return rc;
@@ -71,8 +130,8 @@ int FZFrameSample::BuildPreviewPart(FZCreateFrame& frame, int width, int height,
     FZAttributeEx attribute;
     built.GetAttribute(attribute);
     out.SetAttribute(attribute);
-    const float reduction = 1.0f / static_cast<float>(scale);
-    return out.ResampleScaled(built, 0.0f, 0.0f, reduction, reduction, 1.0f);
+    const float factor = static_cast<float>(scale);
+    return out.ResampleScaled(built, 0.0f, 0.0f, factor, factor, 1.0f);
 }
 
 int FZFrameSample::BuildFrame(FZScene& scene, FZCreateFrame& frame)
@@ -82,7 +141,7 @@ int FZFrameSample::BuildFrame(FZScene& scene, FZCreateFrame& frame)
     if (!sheet) return -4;
     sheet->FillRateFull();
     FZPart part;
-    int rc = BuildPreviewPart(frame, scene.GetWidth(), scene.GetHeight(), part);
+    int rc = PreviewPart(frame, scene.GetWidth(), scene.GetHeight(), part);
     if (rc < 0) return rc;
     part.SetPos(0, 0);
     const int index = scene.AppendPart(part);
@@ -100,9 +159,15 @@ int FZFrameSample::BuildFrame(FZScene& scene, FZCreateFrame& frame)
 void FZFrameSample::DrawScene(const FZScene& scene, CWnd* window)
 {
     if (!window || !window->GetWidget()) return;
+    RECT client;
+    window->GetClientRect(&client);
     CDC* dc = window->GetDC();
     if (!dc) return;
+    const POINT old =
+        dc->SetViewportOrg((client.right - client.left - scene.GetWidth()) / 2,
+                           (client.bottom - client.top - scene.GetHeight()) / 2);
     scene.DrawImage(dc);
+    dc->SetViewportOrg(old.x, old.y);
     window->ReleaseDC(dc);
 }
 
@@ -115,11 +180,11 @@ void FZFrameSample::ShowFailure(CWnd* owner)
         MessageBoxA(nullptr, text, nullptr, MB_OK);
 }
 
-int FZFrameSample::Init(CWnd* window)
+int FZFrameSample::Init(CWnd* window, int sheetWidth, int sheetHeight)
 {
     m_window = window;
     delete m_scene;
-    m_scene = MakeScene(window);
+    m_scene = MakeScene(window, sheetWidth, sheetHeight);
     return m_scene ? 0 : -2;
 }
 

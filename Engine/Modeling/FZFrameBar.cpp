@@ -71,6 +71,15 @@ void FZFrameBar::SetTipLengths(const float in[2])
     for (int d = 0; d < 2; ++d) tipLengths[d] = in[d] < 0.0f ? 0.0f : in[d];
 }
 
+void FZFrameBar::GetDrawnCounts(int width, int height, int out[2]) const
+{
+    const int S[2] = {width / 2, height / 2};
+    for (int d = 0; d < 2; ++d) {
+        const int m = std::min(margins[d], S[d]);
+        out[d] = std::max(0, std::min(counts[d], (S[d] - m) / widths[d]));
+    }
+}
+
 int FZFrameBar::Generate(FZPart& part, int /*band*/, int n)
 {
     int W, H;
@@ -81,12 +90,12 @@ int FZFrameBar::Generate(FZPart& part, int /*band*/, int n)
     const int S[2] = {W / 2, H / 2};
     const float L[2] = {static_cast<float>(H), static_cast<float>(W)};
     int m[2], k[2], E[2];
+    GetDrawnCounts(W, H, k);
     float T[2], front[2] = {0.0f, 0.0f}, period[2] = {0.0f, 0.0f};
     FZFrameSection sections[2];
     for (int d = 0; d < 2; ++d) {
         const int w = widths[d];
         m[d] = std::min(margins[d], S[d]);
-        k[d] = std::max(0, std::min(counts[d], (S[d] - m[d]) / w));
         E[d] = m[d] + k[d] * w;
         // The tips of the vertical bars reach at most half the height, and vice versa.
         float t = static_cast<float>(w) * tipLengths[d];

@@ -33,6 +33,10 @@ public:
     // Negatives become 0.
     void SetTipLengths(const float in[2]);
 
+    // How many bars lie side by side at each edge on a width x height sheet, vertical first: the
+    // count, less the bars that would pass the sheet's middle (0 on a sheet too small for one).
+    void GetDrawnCounts(int width, int height, int out[2]) const;
+
     // Draws the bars into the empty part (the sheet's size); band is not used: the bars take
     // their sizes from the record. 0; -2 when a cross-section does not fit in memory.
     int Generate(FZPart& part, int band, int n);

@@ -127,6 +127,24 @@ TEST(FZFrameBarTest, BarCountIsHeldBeforeTheMiddle)
     const std::vector<int> right = Range(60, 89);
     expected.insert(expected.end(), right.begin(), right.end());
     EXPECT_EQ(CoveredColumns(part, 50), expected);
+
+    // What the bars drawn come to: 2 vertical and 2 horizontal bars there; on a 720 x 480 sheet,
+    // bars 200 wide with a margin of 100 leave room for one vertical bar, (360 - 100) / 200, and
+    // for no horizontal one, (240 - 100) / 200.
+    FZFrameBar bars;
+    const int many[2] = {10, 10};
+    bars.SetCounts(many);
+    int drawn[2] = {-1, -1};
+    bars.GetDrawnCounts(100, 100, drawn);
+    EXPECT_EQ(drawn[0], 2);
+    EXPECT_EQ(drawn[1], 2);
+    const int six[2] = {6, 6}, wide[2] = {200, 200}, margins[2] = {100, 100};
+    bars.SetCounts(six);
+    bars.SetWidths(wide);
+    bars.SetMargins(margins);
+    bars.GetDrawnCounts(720, 480, drawn);
+    EXPECT_EQ(drawn[0], 1);
+    EXPECT_EQ(drawn[1], 0);
 }
 
 TEST(FZFrameBarTest, TipsAndBodyPatterns)

@@ -142,6 +142,7 @@ int DeckLibraries::Load(const std::string& directory)
         Ask(l, "DDFrame_Close", fresh.DDFrame_Close);
         Ask(l, "DDFrame_DoModal", fresh.DDFrame_DoModal);
         Ask(l, "DDFrame_Get", fresh.DDFrame_Get);
+        Ask(l, "DDFrame_Set", fresh.DDFrame_Set);
     });
 
     Take(DDScene_Open, fresh.DDScene_Open);
@@ -224,6 +225,7 @@ int DeckLibraries::Load(const std::string& directory)
     Take(DDText_GetBackgroundColor, fresh.DDText_GetBackgroundColor);
     Take(DDFrame_DoModal, fresh.DDFrame_DoModal);
     Take(DDFrame_Get, fresh.DDFrame_Get);
+    Take(DDFrame_Set, fresh.DDFrame_Set);
     return found;
 }
 

@@ -138,6 +138,7 @@ struct DeckLibraries {
     void (*DDText_GetBackgroundColor)(COLORREF& out) = nullptr;
     int (*DDFrame_DoModal)() = nullptr;
     void (*DDFrame_Get)(FZCreateFrame& out) = nullptr;
+    void (*DDFrame_Set)(FZCreateFrame& in) = nullptr;
 
     // Binds every library found in directory; entries that it does not bind (a library missing
     // there, or lacking a function) keep what they held. Returns the number of libraries bound.

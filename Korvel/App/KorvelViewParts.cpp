@@ -155,6 +155,13 @@ void CKorvelView::OnPartNewFrame()
 {
     if (!scene) return;
     DeckLibraries& decks = Decks();
+    if (decks.DDFrame_Get && decks.DDFrame_Set) {
+        // The dialog's preview builds the frame for the sheet the record names: this one's.
+        FZCreateFrame shown;
+        decks.DDFrame_Get(shown);
+        shown.SetSize(scene->GetWidth(), scene->GetHeight());
+        decks.DDFrame_Set(shown);
+    }
     if (!decks.DDFrame_DoModal || decks.DDFrame_DoModal() != IDOK) return;
     StopCombinePicking();
     StartTimedStatus("処理中...");

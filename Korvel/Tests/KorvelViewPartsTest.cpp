@@ -48,10 +48,22 @@ void TextGetLogFont(LOGFONTA& out, int& vertical, int& spacing)
 void TextGetTextColor(COLORREF& out) { out = textRun.textColor; }
 void TextGetBackgroundColor(COLORREF& out) { out = textRun.backColor; }
 
-// RimDeck's answers.
+// RimDeck's answers, and the calls it received in order: "set WxH" for a record handed in, "run".
 int frameResult = IDOK;
 int frameClip = 0;
-int FrameDoModal() { return frameResult; }
+std::vector<std::string> frameCalls;
+int FrameDoModal()
+{
+    frameCalls.push_back("run");
+    return frameResult;
+}
+void FrameSet(FZCreateFrame& in)
+{
+    int w = 0, h = 0;
+    in.GetSize(w, h);
+    frameCalls.push_back("set " + std::to_string(w) + "x" + std::to_string(h) + " type " +
+                         std::to_string(in.GetType()));
+}
 void FrameGet(FZCreateFrame& out)
 {
     out = FZCreateFrame();
@@ -76,6 +88,7 @@ protected:
         textRun = TextRun();
         frameResult = IDOK;
         frameClip = 0;
+        frameCalls.clear();
         DeckLibraries& decks = Decks();
         decks.DDText_DoModal = &TextDoModal;
         decks.DDText_GetText = &TextGetText;
@@ -84,6 +97,7 @@ protected:
         decks.DDText_GetBackgroundColor = &TextGetBackgroundColor;
         decks.DDFrame_DoModal = &FrameDoModal;
         decks.DDFrame_Get = &FrameGet;
+        decks.DDFrame_Set = &FrameSet;
     }
 
     FZScene& Scene() const { return *view->scene; }
@@ -457,6 +471,18 @@ TEST_F(KorvelViewPartsTest, AFramePartAndTheClippedBaseSheetAreOneGroup)
     const State before = Now();
     ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
     EXPECT_EQ(Now(), before);
+}
+
+// The dialog previews the frame that OK builds: before each run it is handed its own record with
+// the sheet's size.
+TEST_F(KorvelViewPartsTest, TheFrameDialogIsHandedTheSheetsSizeBeforeItRuns)
+{
+    frameResult = IDCANCEL;
+    ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
+    const std::string set = "set " + std::to_string(Scene().GetWidth()) + "x" +
+                            std::to_string(Scene().GetHeight()) + " type " +
+                            std::to_string(FZCreateFrame::kBar);
+    EXPECT_EQ(frameCalls, (std::vector<std::string>{set, "run"}));
 }
 
 // ---- part files

@@ -11,9 +11,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CButton.h"
@@ -25,6 +27,7 @@
 #include "FaceText.h"
 #include "Gdi.h"
 #include "GlyphDeckIds.h"
+#include "GlyphReference.h"
 #include "InkShape.h"
 #include "LibraryLoader.h"
 
@@ -548,6 +551,40 @@ TEST_F(GlyphDeckTest, VerticalPreviewStandsJapaneseUprightAndTurnsLatin)
     ASSERT_GT(letter.Width(), 20);
     EXPECT_GT(letter.HeightOfColumns(0.85, 1), letter.Height() * 7 / 10);  // T's bar at the right
     EXPECT_LT(letter.HeightOfColumns(0, 0.15), letter.Height() * 4 / 10);
+}
+
+// A closing bracket in vertical writing keeps the stroke that runs down the side of its vertical
+// form, at the sizes where its far side used to fall left of the preview: the preview's ink holds
+// that stroke where the toolkit's own drawing of the bracket, turned with the line, holds it. So
+// does the vertical form typed as such, which stands upright. The default face ＭＳ ゴシック stands
+// as Noto Sans CJK JP here, and a size (the cell's height) of h draws characters of h x 0.85 pixels.
+TEST_F(GlyphDeckTest, VerticalPreviewKeepsTheClosingBracketsStroke)
+{
+    const char* family = "Noto Sans CJK JP";
+    if (!ToolkitHasFamily(family)) GTEST_SKIP() << family << " is not installed";
+    m_deck.Open();
+    for (const char* size : {"24", "30", "36"}) {
+        for (const auto& [text, turned] : {std::pair{"」", true}, std::pair{"﹂", false}}) {
+            SCOPED_TRACE(std::string(text) + " at " + size);
+            std::vector<COLORREF> pixels;
+            int width = 0;
+            Run([&](CDialog& d) {
+                if (!Checked(&d, IDC_CHECK_TATE)) ClickAtCentre(d.GetDlgItem(IDC_CHECK_TATE));
+                TypeInto(&d, IDC_COMBO_FONT_SIZE, size);
+                d.SetDlgItemText(IDC_EDIT_TEXT, text);
+                pixels = PreviewPixels(d);
+                RECT r;
+                d.GetDlgItem(IDC_PREVIEW)->GetClientRect(&r);
+                width = r.right;
+                return IDOK;
+            });
+            ASSERT_EQ(Font().lfHeight, std::atoi(size));
+            int referenceWidth = 0;
+            const std::vector<COLORREF> reference =
+                ToolkitGlyph(text, family, std::atoi(size) * 85 / 100, turned, referenceWidth);
+            EXPECT_EQ(MissingStroke(reference, referenceWidth, pixels, width), "");
+        }
+    }
 }
 
 TEST_F(GlyphDeckTest, HugeValuesDrawOnlyIntoThePreviewArea)

@@ -17,6 +17,7 @@
 #include "DialogDriver.h"
 #include "FZCreateFrame.h"
 #include "FZPart.h"
+#include "FramePreviewCheck.h"
 #include "Gdi.h"
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
@@ -88,9 +89,6 @@ int Count(const std::vector<COLORREF>& pixels, const std::function<bool(int, int
     for (COLORREF c : pixels) n += test(GetRValue(c), GetGValue(c), GetBValue(c)) ? 1 : 0;
     return n;
 }
-// The frame's yellow (255, 200, 0) and the sheet's blue (0.4, 0.6, 0.8), shaded.
-bool FrameInk(int r, int g, int b) { return r > b + 60 && g > b + 30; }
-bool SheetBlue(int r, int, int b) { return b > r + 40; }
 
 class RimDeckTest : public testing::Test {
 protected:
@@ -452,100 +450,98 @@ TEST_F(RimDeckTest, HugeWidthStillDrawsIntoThePreviewArea)
     EXPECT_EQ(Record().GetFrameWidth(), 1);
 }
 
-// The smallest whole number s for which every bar of both counts fits, with its margin, within
-// half of a sheet s times w x h (the vertical bars within half its width, the horizontal ones within
-// half its height): the generator leaves out the bars that would pass the sheet's middle.
-int ScaleForAllBars(const FZCreateFrame& record, int w, int h)
+// The bar page's width, count and margin typed, and a bar type clicked.
+void EditBars(CDialog& d, const char* width, const char* count, const char* margin, int type)
 {
-    int margins[2], widths[2], counts[2];
-    record.GetBar().GetMargins(margins);
-    record.GetBar().GetWidths(widths);
-    record.GetBar().GetCounts(counts);
-    int s = 1;
-    while (s * w / 2 < margins[0] + counts[0] * widths[0] || s * h / 2 < margins[1] + counts[1] * widths[1]) ++s;
-    return s;
+    ClickAtCentre(d.GetDlgItem(IDC_RADIO_TYPE_BAR));
+    CDialog* bar = Page(d, IDD_TYPE_BAR);
+    ClickAtCentre(bar->GetDlgItem(type));
+    TypeInto(bar, IDC_BAR_MARGIN, margin);
+    TypeInto(bar, IDC_BAR_COUNT, count);
+    TypeInto(bar, IDC_BAR_WIDTH, width);
 }
 
-// Wide bars show in the preview as OK builds them, whatever their width: for widths across the bar
-// page's range, with each bar type, and with the most bars and the widest margin, the preview (clip
-// off) shows the frame wherever the frame built from the record that OK hands over covers a sheet
-// that holds all its bars, reduced to the preview, and the sheet wherever that frame covers nothing.
-TEST_F(RimDeckTest, ThePreviewShowsWideBarsWhereTheBuiltFrameCoversTheSheet)
+// The preview shows the frame that OK builds for the sheet the dialog was given, scaled to the
+// preview: for each frame type with various fields, on the program's 720 x 480 sheet, on a
+// portrait sheet, on a sheet smaller than the preview and on one beyond the preview's pixel budget,
+// the preview (clip off) shows the sheet as large as fits with its proportions kept, and on it the
+// frame wherever the part built from the record that OK hands over covers that sheet, and the sheet
+// wherever the part covers nothing. Bars 200 wide, 6 of them, with a margin of 100 on 720 x 480
+// are two vertical bars and no horizontal one.
+TEST_F(RimDeckTest, ThePreviewShowsTheFrameOkBuildsForTheSheet)
 {
     const struct {
-        const char* width;
-        int type;  // the type's radio button
-        const char* count;
-        const char* margin;
+        const char* name;
+        int sheetWidth, sheetHeight;
+        int type;
+        std::function<void(CDialog&)> edit;
     } cases[] = {
-        {"1", IDC_BAR_TYPE_CYLINDER, "1", "10"},    {"40", IDC_BAR_TYPE_CYLINDER, "1", "10"},
-        {"80", IDC_BAR_TYPE_SQUARE, "1", "10"},     {"100", IDC_BAR_TYPE_CYLINDER, "1", "10"},
-        {"150", IDC_BAR_TYPE_STRIPE, "1", "10"},    {"150", IDC_BAR_TYPE_BELLOWS, "2", "0"},
-        {"200", IDC_BAR_TYPE_WAISTED, "1", "10"},   {"200", IDC_BAR_TYPE_SQUARE, "6", "100"},
+        {"bars 200 x 6, margin 100", 720, 480, FZCreateFrame::kBar,
+         [](CDialog& d) { EditBars(d, "200", "6", "100", IDC_BAR_TYPE_CYLINDER); }},
+        {"prisms 40 x 3, margin 0", 720, 480, FZCreateFrame::kBar,
+         [](CDialog& d) { EditBars(d, "40", "3", "0", IDC_BAR_TYPE_SQUARE); }},
+        {"bellows 60 x 2 at one level, portrait", 300, 500, FZCreateFrame::kBar,
+         [](CDialog& d) {
+             EditBars(d, "60", "2", "20", IDC_BAR_TYPE_BELLOWS);
+             ClickAtCentre(Page(d, IDD_TYPE_BAR)->GetDlgItem(IDC_BAR_SAME_LEVEL));
+         }},
+        {"tube 60, zigzag", 720, 480, FZCreateFrame::kTube,
+         [](CDialog& d) {
+             TypeInto(&d, IDC_EDIT_WIDTH, "60");
+             ClickAtCentre(Page(d, IDD_TYPE_TUBE)->GetDlgItem(IDC_TUBE_ZIGZAG));
+         }},
+        {"tube 90, three rows, the middle one empty", 720, 480, FZCreateFrame::kTube,
+         [](CDialog& d) {
+             TypeInto(&d, IDC_EDIT_WIDTH, "90");
+             CDialog* tube = Page(d, IDD_TYPE_TUBE);
+             TypeInto(tube, IDC_TUBE_ROWS, "3");
+             ClickAtCentre(tube->GetDlgItem(IDC_TUBE_INNER_EMPTY));
+         }},
+        {"tube 20 on a sheet smaller than the preview", 90, 60, FZCreateFrame::kTube,
+         [](CDialog&) {}},
+        {"twist 50, ellipse", 720, 480, FZCreateFrame::kTwist,
+         [](CDialog& d) {
+             TypeInto(&d, IDC_EDIT_WIDTH, "50");
+             ClickAtCentre(d.GetDlgItem(IDC_RADIO_TYPE_TWIST));
+             ClickAtCentre(Page(d, IDD_TYPE_TWIST)->GetDlgItem(IDC_TWIST_ELLIPSE));
+         }},
+        {"picture frame 80", 720, 480, FZCreateFrame::kPicture,
+         [](CDialog& d) { TypeInto(&d, IDC_EDIT_WIDTH, "80"); }},
+        {"bars 100 x 2 on a sheet beyond the budget", 3200, 3200, FZCreateFrame::kBar,
+         [](CDialog& d) { EditBars(d, "100", "2", "50", IDC_BAR_TYPE_CYLINDER); }},
     };
-    m_deck.Open();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_deck.Open();
+        // As the program hands the dialog its sheet: the record's own values with the sheet's size.
+        FZCreateFrame given = Record();
+        given.SetSize(c.sheetWidth, c.sheetHeight);
+        if (c.type == FZCreateFrame::kPicture) given.SetType(FZCreateFrame::kPicture);
+        m_deck.Set(given);
         std::vector<COLORREF> pixels;
-        int w = 0;
-        int h = 0;
+        RECT r{0, 0, 0, 0};
         Run([&](CDialog& d) {
-            if (Checked(&d, IDC_CHECK_MOUNT_IN_FRAME)) ClickAtCentre(d.GetDlgItem(IDC_CHECK_MOUNT_IN_FRAME));
-            ClickAtCentre(d.GetDlgItem(IDC_RADIO_TYPE_BAR));
-            CDialog* bar = Page(d, IDD_TYPE_BAR);
-            ClickAtCentre(bar->GetDlgItem(c.type));
-            TypeInto(bar, IDC_BAR_MARGIN, c.margin);
-            TypeInto(bar, IDC_BAR_COUNT, c.count);
-            TypeInto(bar, IDC_BAR_WIDTH, c.width);
+            if (Checked(&d, IDC_CHECK_MOUNT_IN_FRAME))
+                ClickAtCentre(d.GetDlgItem(IDC_CHECK_MOUNT_IN_FRAME));
+            c.edit(d);
             pixels = Preview(d);
-            RECT r;
             d.GetDlgItem(IDC_SAMPLE)->GetClientRect(&r);
-            w = r.right;
-            h = r.bottom;
             ClickAtCentre(d.GetDlgItem(IDOK));
             return IDOK;
         });
-        ASSERT_EQ(static_cast<int>(pixels.size()), w * h) << c.width;
         FZCreateFrame record = Record();
-        ASSERT_EQ(record.GetType(), FZCreateFrame::kBar);
+        ASSERT_EQ(record.GetType(), c.type);
         ASSERT_EQ(record.GetClipBaseSheet(), 0);
-        const int s = ScaleForAllBars(record, w, h);
-        record.SetSize(s * w, s * h);
+        // What OK builds: the record sized to the sheet.
+        record.SetSize(c.sheetWidth, c.sheetHeight);
         FZPart built;
         ASSERT_EQ(record.Create(built), 0);
-        uchar** rates = built.GetRateRows();
-        // The built frame's coverage of each preview pixel, 0 .. 1.
-        std::vector<float> cover(static_cast<size_t>(w * h), 0.0f);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int sum = 0;
-                for (int j = 0; j < s; ++j)
-                    for (int i = 0; i < s; ++i) sum += rates[y * s + j][x * s + i];
-                cover[static_cast<size_t>(y * w + x)] = static_cast<float>(sum) / (255.0f * s * s);
-            }
-        // The most coverage within r pixels of (x, y).
-        auto around = [&](int x, int y, int r) {
-            float v = 0.0f;
-            for (int j = std::max(0, y - r); j <= std::min(h - 1, y + r); ++j)
-                for (int i = std::max(0, x - r); i <= std::min(w - 1, x + r); ++i)
-                    v = std::max(v, cover[static_cast<size_t>(j * w + i)]);
-            return v;
-        };
-        int covered = 0, missing = 0, bare = 0, stray = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const COLORREF p = pixels[static_cast<size_t>(y * w + x)];
-                const bool sheet = SheetBlue(GetRValue(p), GetGValue(p), GetBValue(p));
-                if (cover[static_cast<size_t>(y * w + x)] >= 0.9f) {
-                    ++covered;
-                    missing += sheet ? 1 : 0;
-                } else if (around(x, y, 2) == 0.0f) {
-                    ++bare;
-                    stray += sheet ? 0 : 1;
-                }
-            }
-        EXPECT_GT(covered, 0) << c.width << ": the built frame covers nothing";
-        EXPECT_EQ(missing, 0) << c.width << " x" << c.count << ": of " << covered << " covered pixels, so many show the sheet (scale " << s << ")";
-        EXPECT_EQ(stray, 0) << c.width << " x" << c.count << ": of " << bare << " uncovered pixels, so many show no sheet (scale " << s << ")";
+        const PreviewAgreement a = ComparePreview(pixels, r.right, r.bottom, built);
+        EXPECT_GT(a.covered, 0) << "the built frame covers no preview pixel whole";
+        EXPECT_GT(a.bare, 0) << "the built frame leaves no preview pixel bare";
+        EXPECT_EQ(a.missing, 0) << "of " << a.covered << " covered pixels, so many show the sheet";
+        EXPECT_EQ(a.stray, 0) << "of " << a.bare << " pixels bare of the frame, so many show no sheet";
+        EXPECT_EQ(a.outside, 0) << "pixels beside the sheet's place show sheet or frame";
     }
 }
 

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CWnd.h"
 #include "FDib.h"
 #include "Gdi.h"
+#include "GlyphReference.h"
 #include "InkShape.h"
 #include "PackedDib.h"
 
@@ -257,6 +259,19 @@ LOGFONTA Font(int height, BYTE charSet)
     return lf;
 }
 
+// A picture's pixels row by row, its top row first.
+std::vector<COLORREF> PicturePixels(const FDib& d)
+{
+    std::vector<COLORREF> pixels;
+    for (int j = 0; j < d.GetHeight(); ++j)
+        for (int x = 0; x < d.GetWidth(); ++x) {
+            uchar r, g, b;
+            d.GetPixel(x, d.GetHeight() - 1 - j, &r, &g, &b);
+            pixels.push_back(RGB(r, g, b));
+        }
+    return pixels;
+}
+
 struct InkBox {
     int left = -1, right = -1, top = -1, bottom = -1;  // picture rows counted from the top
 };
@@ -374,14 +389,7 @@ TEST(FDibUiTest, VerticalTextPictureStandsJapaneseUprightAndTurnsLatin)
         ASSERT_EQ(d.CreateFromText(&screen.dc, CString(text), Font(72, SHIFTJIS_CHARSET), 1, 0,
                                    RGB(0, 0, 0), paper, 2),
                   0);
-        std::vector<COLORREF> pixels;
-        for (int j = 0; j < d.GetHeight(); ++j)
-            for (int x = 0; x < d.GetWidth(); ++x) {
-                uchar r, g, b;
-                d.GetPixel(x, d.GetHeight() - 1 - j, &r, &g, &b);
-                pixels.push_back(RGB(r, g, b));
-            }
-        const InkShape ink(pixels, d.GetWidth(), paper);
+        const InkShape ink(PicturePixels(d), d.GetWidth(), paper);
         ASSERT_GT(ink.Height(), 20);
         const std::string t = text;
         if (t == "下") {
@@ -403,6 +411,31 @@ TEST(FDibUiTest, VerticalTextPictureStandsJapaneseUprightAndTurnsLatin)
 
 namespace {
 
+// A closing bracket in a vertical text part keeps the stroke that runs down the side of its
+// vertical form: the picture holds that stroke where the toolkit's own drawing of the bracket,
+// turned with the line, holds it; so does the vertical form typed as such, which stands upright.
+// ＭＳ ゴシック stands as Noto Sans CJK JP here, and a height (the cell's) of h draws characters
+// of h x 0.85 pixels.
+TEST(FDibUiTest, VerticalTextPictureKeepsTheClosingBracketsStroke)
+{
+    const char* family = "Noto Sans CJK JP";
+    if (!ToolkitHasFamily(family)) GTEST_SKIP() << family << " is not installed";
+    MemoryPicture screen(10, 10);
+    for (int height : {24, 30, 36}) {
+        for (const auto& [text, turned] : {std::pair{"」", true}, std::pair{"﹂", false}}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(height));
+            FDib d;
+            ASSERT_EQ(d.CreateFromText(&screen.dc, CString(text), Font(height, SHIFTJIS_CHARSET), 1,
+                                       0, RGB(0, 0, 0), RGB(255, 255, 255), 2),
+                      0);
+            int referenceWidth = 0;
+            const std::vector<COLORREF> reference =
+                ToolkitGlyph(text, family, height * 85 / 100, turned, referenceWidth);
+            EXPECT_EQ(MissingStroke(reference, referenceWidth, PicturePixels(d), d.GetWidth()), "");
+        }
+    }
+}
+
 // A character of a vertical text is drawn whole: its picture is as wide as the same character
 // written across, and as high as it is there wide, whatever its shape; none of it is cut at the
 // picture's edge.
@@ -423,7 +456,9 @@ TEST(FDibUiTest, VerticalTextPictureHoldsEveryCharacterWhole)
             const bool single = std::string(text).size() == 3;
             // A single character stands as written across; two stand one below the other.
             EXPECT_NEAR(down.GetWidth(), single ? across.GetWidth() : across.GetWidth() / 2 + 2, 3);
-            if (single) EXPECT_NEAR(down.GetHeight(), across.GetHeight(), 3);
+            if (single) {
+                EXPECT_NEAR(down.GetHeight(), across.GetHeight(), 3);
+            }
         }
     }
 }
