@@ -74,8 +74,8 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_COMMAND(ID_RESIZE_SHEET, &CKorvelView::OnResizeSheet)
     ON_COMMAND(ID_PART_SAVE_IMAGE, &CKorvelView::OnPartSaveImage)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ACTUAL, &CKorvelView::OnUpdateNeedsScene)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CKorvelView::OnUpdateNeedsScene)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CKorvelView::OnUpdateViewZoomIn)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CKorvelView::OnUpdateViewZoomOut)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT, &CKorvelView::OnUpdateNeedsScene)
     ON_UPDATE_COMMAND_UI(ID_VIEW_PART_FRAME, &CKorvelView::OnUpdateViewPartFrame)
     ON_UPDATE_COMMAND_UI(ID_SCENE_REDRAW, &CKorvelView::OnUpdateNeedsScene)
@@ -140,6 +140,7 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_WM_DESTROY()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CKorvelView::CKorvelView()
@@ -525,6 +526,14 @@ void CKorvelView::UpdateScrollSizes()
         total = SIZE{side, side};
     }
     SetScrollSizes(MM_TEXT, total);
+    // A smaller total takes the scroll position back into its range: the picture goes with it.
+    FollowScrollPosition();
+}
+
+void CKorvelView::FollowScrollPosition()
+{
+    const POINT p = GetScrollPosition();
+    display.SetViewportOrg(-p.x, -p.y);
 }
 
 void CKorvelView::SetZoomExtents(int width, int height)
@@ -536,13 +545,18 @@ void CKorvelView::SetZoomExtents(int width, int height)
 void CKorvelView::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     CScrollView::OnHScroll(code, pos, bar);
-    const POINT p = GetScrollPosition();
-    display.SetViewportOrg(-p.x, -p.y);
+    FollowScrollPosition();
 }
 
 void CKorvelView::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     CScrollView::OnVScroll(code, pos, bar);
-    const POINT p = GetScrollPosition();
-    display.SetViewportOrg(-p.x, -p.y);
+    FollowScrollPosition();
+}
+
+void CKorvelView::OnSize(UINT type, int cx, int cy)
+{
+    // A larger window takes the scroll position back as well.
+    CScrollView::OnSize(type, cx, cy);
+    FollowScrollPosition();
 }

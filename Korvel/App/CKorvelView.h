@@ -85,6 +85,8 @@ public:
     void SetPath(const char* p);
     const char* GetPath() const { return path.get(); }
     void UpdateScrollSizes();
+    // The display mapping's viewport origin at minus the scroll position, wherever that went.
+    void FollowScrollPosition();
     void SetZoomExtents(int width, int height);
 
     // ---- start-up, reset, closing (KorvelViewStartup.cpp)
@@ -397,6 +399,8 @@ protected:
     void OnResizeSheet();
     void OnPartSaveImage();
     void OnUpdateNeedsSelection(CCmdUI* cmdUI);
+    void OnUpdateViewZoomIn(CCmdUI* cmdUI);
+    void OnUpdateViewZoomOut(CCmdUI* cmdUI);
     void OnUpdateViewPartFrame(CCmdUI* cmdUI);
     void OnUpdateSceneShadow(CCmdUI* cmdUI);
 
@@ -405,6 +409,7 @@ protected:
     void OnDestroy();
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnSize(UINT type, int cx, int cy);
 
     DECLARE_MESSAGE_MAP()
 };
