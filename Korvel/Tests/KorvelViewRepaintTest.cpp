@@ -261,6 +261,40 @@ TEST_P(KorvelViewRepaintTest, NudgesAndDragsLeaveTheWindowAsAFreshPaintShowsIt)
     ExpectAsAFreshPaint("nudges back over the edge");
 }
 
+// Repaints while a part is dragged: a nudge with the button held repaints the part's rectangle, a
+// paint of the whole window repaints everything. Each takes the drag's outline and rubber line away
+// with the rest and draws them again where they were, so the next move finds them where it erases
+// them: the window is always what a paint of the whole window shows, the drag's marks with it, and
+// after the release what it shows without them.
+TEST_P(KorvelViewRepaintTest, RepaintsDuringADragLeaveTheWindowAsAFreshPaintShowsIt)
+{
+    const int middle = AddBlock(150, 100, 40, 30);
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
+    ClickOnSheet(170, 115);
+    ASSERT_EQ(Selected(), middle);
+    const POINT from = SheetInTopLevel(165, 110);
+    const auto at = [&](int dx, int dy) { return POINT{from.x + dx, from.y + dy}; };
+    Press(from);
+    MoveTo(at(9, -5));
+    MoveTo(at(18, -11));
+    ASSERT_EQ(view->mouseMode, 2);
+    ExpectAsAFreshPaint("a drag under way");  // itself a paint of the whole window
+    MoveTo(at(27, -16));
+    ExpectAsAFreshPaint("a move after a paint of the whole window");
+    TypeKey(frame, VK_RIGHT);
+    EXPECT_EQ(PosOf(middle), (std::vector<int>{151, 100}));
+    ASSERT_EQ(view->mouseMode, 2);
+    MoveTo(at(31, -20));
+    MoveTo(at(36, -23));
+    ExpectAsAFreshPaint("moves after a nudge with the button held");
+    TypeKey(frame, VK_DOWN, MK_SHIFT);
+    ExpectAsAFreshPaint("a nudge with the button held");
+    Release(at(36, -23));
+    EXPECT_EQ(view->mouseMode, 0);
+    EXPECT_NE(PosOf(middle), (std::vector<int>{151, 90}));
+    ExpectAsAFreshPaint("the release");
+}
+
 // A new selection by a click, by the stacking-order keys and by clicking the bare sheet: only the
 // newly selected part is outlined, wherever the old outline lay.
 TEST_P(KorvelViewRepaintTest, ANewSelectionTakesTheOldOutlineAway)
