@@ -218,6 +218,21 @@ protected:
     }
 
     SIZE Extent() const { return view->display.GetViewportExt(); }
+
+    // A hundred clicks on the tool-bar button of zoom command id: the zoom stops at extent, the
+    // button and the menu item are grey there and the other zoom button is not.
+    void PressAHundredTimes(UINT id, SIZE extent)
+    {
+        SCOPED_TRACE(id == ID_VIEW_ZOOM_IN ? "拡大表示" : "縮小表示");
+        const UINT other = id == ID_VIEW_ZOOM_IN ? ID_VIEW_ZOOM_OUT : ID_VIEW_ZOOM_IN;
+        ASSERT_TRUE(ButtonEnabled(id));
+        for (int i = 0; i < 100; ++i) ClickToolButton(id);
+        EXPECT_EQ(Extent().cx, extent.cx);
+        EXPECT_EQ(Extent().cy, extent.cy);
+        EXPECT_FALSE(ButtonEnabled(id));
+        EXPECT_FALSE(Command(id)) << "the menu item is not grey";
+        EXPECT_TRUE(ButtonEnabled(other));
+    }
 };
 
 // Nudges with the arrow keys and a drag of the part with the mouse, in the middle of the sheet and
@@ -427,13 +442,7 @@ TEST_P(KorvelViewZoomBoundsTest, AHundredPressesEachWayStopAtTheBoundsAndADragTh
     const int block = AddBlock(20, 110, 120, 80);  // x 20 .. 139, y 110 .. 189
     ClickOnSheet(60, 150);
     ASSERT_EQ(Selected(), block);
-    ASSERT_TRUE(ButtonEnabled(ID_VIEW_ZOOM_IN));
-    for (int i = 0; i < 100; ++i) ClickToolButton(ID_VIEW_ZOOM_IN);
-    EXPECT_EQ(Extent().cx, 12738);
-    EXPECT_EQ(Extent().cy, 6346);
-    EXPECT_FALSE(ButtonEnabled(ID_VIEW_ZOOM_IN));
-    EXPECT_FALSE(Command(ID_VIEW_ZOOM_IN)) << "the menu item is not grey";
-    EXPECT_TRUE(ButtonEnabled(ID_VIEW_ZOOM_OUT));
+    PressAHundredTimes(ID_VIEW_ZOOM_IN, SIZE{12738, 6346});
     // The window shows the sheet's top left corner, 12738 / 400 times as large; the block's
     // corner lies in it.
     ExpectAsAFreshPaint("at the largest zoom");
@@ -451,12 +460,7 @@ TEST_P(KorvelViewZoomBoundsTest, AHundredPressesEachWayStopAtTheBoundsAndADragTh
     }
 
     const std::vector<int> before = PosOf(block);
-    for (int i = 0; i < 100; ++i) ClickToolButton(ID_VIEW_ZOOM_OUT);
-    EXPECT_EQ(Extent().cx, 29);
-    EXPECT_EQ(Extent().cy, 13);
-    EXPECT_FALSE(ButtonEnabled(ID_VIEW_ZOOM_OUT));
-    EXPECT_FALSE(Command(ID_VIEW_ZOOM_OUT)) << "the menu item is not grey";
-    EXPECT_TRUE(ButtonEnabled(ID_VIEW_ZOOM_IN));
+    PressAHundredTimes(ID_VIEW_ZOOM_OUT, SIZE{29, 13});
     // The sheet shows whole in the window's top left corner, scrolled back there: white right of
     // the block (sheet x 276 .. 289 at 29 / 400), the hatch past its right edge.
     EXPECT_EQ(view->GetScrollPosition().x, 0);
