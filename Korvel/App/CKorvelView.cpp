@@ -74,8 +74,8 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_COMMAND(ID_RESIZE_SHEET, &CKorvelView::OnResizeSheet)
     ON_COMMAND(ID_PART_SAVE_IMAGE, &CKorvelView::OnPartSaveImage)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ACTUAL, &CKorvelView::OnUpdateNeedsScene)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CKorvelView::OnUpdateNeedsScene)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CKorvelView::OnUpdateNeedsScene)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CKorvelView::OnUpdateViewZoomIn)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CKorvelView::OnUpdateViewZoomOut)
     ON_UPDATE_COMMAND_UI(ID_VIEW_FIT, &CKorvelView::OnUpdateNeedsScene)
     ON_UPDATE_COMMAND_UI(ID_VIEW_PART_FRAME, &CKorvelView::OnUpdateViewPartFrame)
     ON_UPDATE_COMMAND_UI(ID_SCENE_REDRAW, &CKorvelView::OnUpdateNeedsScene)
@@ -140,6 +140,7 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_WM_DESTROY()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CKorvelView::CKorvelView()
@@ -177,8 +178,8 @@ void CKorvelView::OnDraw(CDC* dc)
     RECT client;
     GetClientRect(&client);
     PaintHatch(dc, client);
-    // The hatch covered every outline the window showed.
-    shownOutlines.clear();
+    // The hatch covered every mark the window showed.
+    shownMarks.clear();
     if (scene) RepaintAll();
 }
 
@@ -308,15 +309,22 @@ void CKorvelView::RepaintRectWithoutOverlays(const FRect& r)
              area.top, area.bottom);
         PaintWindowArea(&dc, area);
     }
-    // Every outline shown goes, wherever it lies: one outside the area would otherwise stay, and
-    // one partly inside would be drawn again over what the area now shows.
-    for (const RECT& o : shownOutlines) {
-        PaintWindowArea(&dc, RECT{o.left, o.top, o.right + 1, o.top + 1});
-        PaintWindowArea(&dc, RECT{o.left, o.bottom, o.right + 1, o.bottom + 1});
-        PaintWindowArea(&dc, RECT{o.left, o.top, o.left + 1, o.bottom + 1});
-        PaintWindowArea(&dc, RECT{o.right, o.top, o.right + 1, o.bottom + 1});
+    // Every mark shown goes, wherever it lies: one outside the area would otherwise stay, and one
+    // partly inside would be drawn again over what the area now shows. An outline goes with its
+    // four edges, a line with the rectangle it spans.
+    for (const ShownMark& m : shownMarks) {
+        const LONG left = std::min(m.a.x, m.b.x), right = std::max(m.a.x, m.b.x);
+        const LONG top = std::min(m.a.y, m.b.y), bottom = std::max(m.a.y, m.b.y);
+        if (m.line) {
+            PaintWindowArea(&dc, RECT{left, top, right + 1, bottom + 1});
+            continue;
+        }
+        PaintWindowArea(&dc, RECT{left, top, right + 1, top + 1});
+        PaintWindowArea(&dc, RECT{left, bottom, right + 1, bottom + 1});
+        PaintWindowArea(&dc, RECT{left, top, left + 1, bottom + 1});
+        PaintWindowArea(&dc, RECT{right, top, right + 1, bottom + 1});
     }
-    shownOutlines.clear();
+    shownMarks.clear();
 }
 
 void CKorvelView::RepaintRect(const FRect& r)
@@ -329,6 +337,7 @@ void CKorvelView::RepaintRect(const FRect& r)
         if (firstPick >= 0) DrawPartOutline(firstPick);
         if (secondPick >= 0) DrawPartOutline(secondPick);
     }
+    if (mouseMode == 2) DrawDragMarks();
 }
 
 void CKorvelView::RepaintAll()
@@ -358,33 +367,41 @@ void CKorvelView::DrawPartOutline(int i)
     // Sheet rows run upwards, window rows downwards.
     const int topRow = h - 1 - r.bottom;
     const int bottomRow = h - 1 - r.top;
-    CClientDC dc(this);
-    if (!dc.GetSafeHdc()) return;
-    dc.SetROP2(R2_NOT);
-    display.DrawRectangle(&dc, r.left, topRow, r.right, bottomRow);
-    // Where the corners went on the window, as the drawing placed them.
-    POINT corners[2] = {{r.left, topRow}, {r.right, bottomRow}};
-    dc.LPtoDP(corners, 2);
-    const RECT drawn{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
-                     std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
-    const auto same = [&](const RECT& o) {
-        return o.left == drawn.left && o.top == drawn.top && o.right == drawn.right &&
-               o.bottom == drawn.bottom;
-    };
-    const auto shown = std::find_if(shownOutlines.begin(), shownOutlines.end(), same);
-    if (shown != shownOutlines.end())
-        shownOutlines.erase(shown);
-    else
-        shownOutlines.push_back(drawn);
+    InvertMark(display, false, POINT{r.left, topRow}, POINT{r.right, bottomRow});
 }
 
-void CKorvelView::DrawInvertedLine(const FDisplayMapping& mapping, POINT a, POINT b)
+void CKorvelView::InvertMark(const FDisplayMapping& mapping, bool line, POINT a, POINT b)
 {
     if (!GetSafeHwnd()) return;
     CClientDC dc(this);
     if (!dc.GetSafeHdc()) return;
     dc.SetROP2(R2_NOT);
-    mapping.DrawLine(&dc, a.x, a.y, b.x, b.y);
+    mapping.Apply(&dc);
+    // Where the mark goes on the window, as the drawing places it.
+    POINT ends[2] = {a, b};
+    dc.LPtoDP(ends, 2);
+    ShownMark mark{true, ends[0], ends[1]};
+    if (!line) {
+        mark =
+            ShownMark{false, POINT{std::min(ends[0].x, ends[1].x), std::min(ends[0].y, ends[1].y)},
+                      POINT{std::max(ends[0].x, ends[1].x), std::max(ends[0].y, ends[1].y)}};
+    } else if (mark.a.x == mark.b.x && mark.a.y == mark.b.y) {
+        return;  // a line without length draws nothing
+    }
+    const auto shown = std::find(shownMarks.begin(), shownMarks.end(), mark);
+    if (line)
+        mapping.DrawLine(&dc, a.x, a.y, b.x, b.y);
+    else
+        mapping.DrawRectangle(&dc, a.x, a.y, b.x, b.y);
+    if (shown != shownMarks.end())
+        shownMarks.erase(shown);
+    else
+        shownMarks.push_back(mark);
+}
+
+void CKorvelView::DrawInvertedLine(const FDisplayMapping& mapping, POINT a, POINT b)
+{
+    InvertMark(mapping, true, a, b);
 }
 
 POINT CKorvelView::WindowToSheet(POINT p) const
@@ -525,6 +542,14 @@ void CKorvelView::UpdateScrollSizes()
         total = SIZE{side, side};
     }
     SetScrollSizes(MM_TEXT, total);
+    // A smaller total takes the scroll position back into its range: the picture goes with it.
+    FollowScrollPosition();
+}
+
+void CKorvelView::FollowScrollPosition()
+{
+    const POINT p = GetScrollPosition();
+    display.SetViewportOrg(-p.x, -p.y);
 }
 
 void CKorvelView::SetZoomExtents(int width, int height)
@@ -536,13 +561,18 @@ void CKorvelView::SetZoomExtents(int width, int height)
 void CKorvelView::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     CScrollView::OnHScroll(code, pos, bar);
-    const POINT p = GetScrollPosition();
-    display.SetViewportOrg(-p.x, -p.y);
+    FollowScrollPosition();
 }
 
 void CKorvelView::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     CScrollView::OnVScroll(code, pos, bar);
-    const POINT p = GetScrollPosition();
-    display.SetViewportOrg(-p.x, -p.y);
+    FollowScrollPosition();
+}
+
+void CKorvelView::OnSize(UINT type, int cx, int cy)
+{
+    // A larger window takes the scroll position back as well.
+    CScrollView::OnSize(type, cx, cy);
+    FollowScrollPosition();
 }

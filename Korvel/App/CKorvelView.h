@@ -57,10 +57,23 @@ public:
     void RepaintPart(int i);
     // The outline of part i's Z image, inverted: drawn twice it leaves the window as it was.
     void DrawPartOutline(int i);
-    // The outlines inverted on the window now, as client pixels (the corners drawn at, inclusive);
+    // An inverted mark on the window, as client pixels: a straight line from a to b (b not drawn),
+    // or the outline of the rectangle with corners a (top left) and b (bottom right, inclusive).
+    struct ShownMark {
+        bool line;
+        POINT a, b;
+        bool operator==(const ShownMark& o) const
+        {
+            return line == o.line && a.x == o.a.x && a.y == o.a.y && b.x == o.b.x && b.y == o.b.y;
+        }
+    };
+    // The marks inverted on the window now (part outlines, the drag outline, the rubber line);
     // one drawn twice at the same place is gone. A repaint clears them all away before it draws
-    // the outlines that belong, so that no outline stays where its part no longer is.
-    std::vector<RECT> shownOutlines;
+    // the marks that belong, so that no mark stays where its part or the pointer no longer is.
+    std::vector<ShownMark> shownMarks;
+    // Inverts a line from a to b, or the outline of the rectangle with corners a and b, through
+    // mapping, and notes it shown; where the same mark shows it is taken away instead.
+    void InvertMark(const FDisplayMapping& mapping, bool line, POINT a, POINT b);
     void DrawInvertedLine(const FDisplayMapping& mapping, POINT a, POINT b);
     // Client pixel -> sheet point (y upwards).
     POINT WindowToSheet(POINT p) const;
@@ -85,6 +98,8 @@ public:
     void SetPath(const char* p);
     const char* GetPath() const { return path.get(); }
     void UpdateScrollSizes();
+    // The display mapping's viewport origin at minus the scroll position, wherever that went.
+    void FollowScrollPosition();
     void SetZoomExtents(int width, int height);
 
     // ---- start-up, reset, closing (KorvelViewStartup.cpp)
@@ -282,6 +297,10 @@ public:
     // The context menu of part i at client point p; runs the command picked.
     void ShowPartMenu(int i, POINT client);
     void DrawDragOutline(const RECT& r);
+    // The marks of a drag in progress: the dragged part's outline where the pointer took it and
+    // the rubber line from the press point to the last point. Every repaint during a drag draws
+    // them again, so that the next mouse move finds them where it erases them.
+    void DrawDragMarks();
     void OnPartNewText();
     void OnPartNewFrame();
     void OnPartNewFromImage();
@@ -397,6 +416,8 @@ protected:
     void OnResizeSheet();
     void OnPartSaveImage();
     void OnUpdateNeedsSelection(CCmdUI* cmdUI);
+    void OnUpdateViewZoomIn(CCmdUI* cmdUI);
+    void OnUpdateViewZoomOut(CCmdUI* cmdUI);
     void OnUpdateViewPartFrame(CCmdUI* cmdUI);
     void OnUpdateSceneShadow(CCmdUI* cmdUI);
 
@@ -405,6 +426,7 @@ protected:
     void OnDestroy();
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnSize(UINT type, int cx, int cy);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,7 @@
 #include "FDisplayMapping.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "Gdi.h"
@@ -54,20 +55,61 @@ POINT FDisplayMapping::LogicalToWindow(POINT p) const
     return out;
 }
 
-void FDisplayMapping::MultiplyZoom(float s)
+namespace {
+
+// One side's extent after a step by s: trunc(extent * s) in single precision, at least 1; or -1
+// when the product lies past any extent the bounds allow, so that nothing out of range is
+// converted.
+long long SteppedExtent(int extent, float s)
 {
-    viewportExtX = static_cast<int>(static_cast<float>(viewportExtX) * s);
-    viewportExtY = static_cast<int>(static_cast<float>(viewportExtY) * s);
-    if (viewportExtX < 1) viewportExtX = 1;
-    if (viewportExtY < 1) viewportExtY = 1;
+    const float product = static_cast<float>(extent) * s;
+    if (!(product < static_cast<float>(1 << 30))) return -1;
+    return std::max(1LL, static_cast<long long>(product));
+}
+
+// Whether a step to extent e from the side's current extent keeps that side within the bounds:
+// a step up stays at most kMaxZoom times the window extent, a step down at least the window
+// extent over kMinZoomDivisor. Each direction checks only its own bound, so that a zoom set
+// below the lower bound by rounding can still go up.
+bool SideWithinBounds(long long e, int current, int window)
+{
+    if (e < 0) return false;
+    if (e > current) return e <= static_cast<long long>(FDisplayMapping::kMaxZoom) * window;
+    if (e < current) return e * FDisplayMapping::kMinZoomDivisor >= window;
+    return true;
+}
+
+}  // namespace
+
+bool FDisplayMapping::CanMultiplyZoom(float s) const
+{
+    const long long x = SteppedExtent(viewportExtX, s);
+    const long long y = SteppedExtent(viewportExtY, s);
+    if (x == viewportExtX && y == viewportExtY) return false;
+    return SideWithinBounds(x, viewportExtX, windowExtX) &&
+           SideWithinBounds(y, viewportExtY, windowExtY);
+}
+
+bool FDisplayMapping::MultiplyZoom(float s)
+{
+    if (!CanMultiplyZoom(s)) return false;
+    viewportExtX = static_cast<int>(SteppedExtent(viewportExtX, s));
+    viewportExtY = static_cast<int>(SteppedExtent(viewportExtY, s));
+    return true;
 }
 
 void FDisplayMapping::SetZoom(float s)
 {
-    const float x = static_cast<float>(windowExtX) * s;
-    const float y = static_cast<float>(windowExtY) * s;
-    viewportExtX = static_cast<int>(static_cast<double>(x) + 0.5);
-    viewportExtY = static_cast<int>(static_cast<double>(y) + 0.5);
+    const float low = 1.0f / static_cast<float>(kMinZoomDivisor);
+    const float high = static_cast<float>(kMaxZoom);
+    if (!(s >= low)) s = low;  // NaN too
+    if (s > high) s = high;
+    const auto side = [s](int window) {
+        const double rounded = static_cast<double>(static_cast<float>(window) * s) + 0.5;
+        return static_cast<int>(std::clamp(rounded, 1.0, static_cast<double>(INT_MAX)));
+    };
+    viewportExtX = side(windowExtX);
+    viewportExtY = side(windowExtY);
 }
 
 void FDisplayMapping::DrawLine(CDC* dc, int x0, int y0, int x1, int y1) const

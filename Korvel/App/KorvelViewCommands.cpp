@@ -1,6 +1,6 @@
 // The view and scene menus' commands: zoom, fit and actual size, the selection outline, redrawing
 // the scene, switching cast shadows, and opening the manual; with the menu states of the commands
-// that only need a document or a selected part.
+// that only need a document or a selected part, and of the two zoom steps.
 #include "CKorvelView.h"
 
 #include "ErrorMessage.h"
@@ -23,6 +23,10 @@
 HANDLE (*CKorvelView::launchProcess)(const char*, int, HWND) = &LaunchProcessToWatch;
 
 namespace {
+
+// The steps of 拡大表示 and 縮小表示: 1.2 and the float nearest its inverse.
+constexpr float kZoomInStep = 1.2f;
+constexpr float kZoomOutStep = 0.8333333f;
 
 // A file address for a local path: bytes outside the unreserved set are written as %XX, so the
 // address stays one word of the command line whatever the folder's name holds.
@@ -61,16 +65,17 @@ void CKorvelView::OnViewActual()
     Invalidate(FALSE);
 }
 
+// At a bound of the zoom the two commands do nothing (their items are grey).
 void CKorvelView::OnViewZoomIn()
 {
-    display.MultiplyZoom(1.2f);
+    if (!display.MultiplyZoom(kZoomInStep)) return;
     UpdateScrollSizes();
     Invalidate(FALSE);
 }
 
 void CKorvelView::OnViewZoomOut()
 {
-    display.MultiplyZoom(0.8333333f);
+    if (!display.MultiplyZoom(kZoomOutStep)) return;
     UpdateScrollSizes();
     Invalidate(FALSE);
 }
@@ -84,6 +89,7 @@ void CKorvelView::OnViewFit()
     const float ch = static_cast<float>(client.bottom - client.top);
     const float zx = cw / static_cast<float>(scene->GetWidth());
     const float zy = ch / static_cast<float>(scene->GetHeight());
+    // A zoom past the bounds (a tiny sheet, a very large one) is taken at the bound.
     display.SetZoom(zy < zx ? zy : zx);
     UpdateScrollSizes();
     ScrollToPosition(POINT{0, 0});
@@ -187,6 +193,16 @@ void CKorvelView::ReportManualNotOpened(const std::string& manual)
 }
 
 void CKorvelView::OnUpdateNeedsSelection(CCmdUI* cmdUI) { cmdUI->Enable(HasSelectedPart() ? TRUE : FALSE); }
+
+void CKorvelView::OnUpdateViewZoomIn(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(scene && display.CanMultiplyZoom(kZoomInStep) ? TRUE : FALSE);
+}
+
+void CKorvelView::OnUpdateViewZoomOut(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(scene && display.CanMultiplyZoom(kZoomOutStep) ? TRUE : FALSE);
+}
 
 void CKorvelView::OnUpdateViewPartFrame(CCmdUI* cmdUI)
 {

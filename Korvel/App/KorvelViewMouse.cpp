@@ -38,11 +38,13 @@ RECT CKorvelView::SheetRectToWindow(const FRect& r) const
 
 void CKorvelView::DrawDragOutline(const RECT& r)
 {
-    if (!GetSafeHwnd()) return;
-    CClientDC dc(this);
-    if (!dc.GetSafeHdc()) return;
-    dc.SetROP2(R2_NOT);
-    dragMapping.DrawRectangle(&dc, r.left, r.top, r.right, r.bottom);
+    InvertMark(dragMapping, false, POINT{r.left, r.top}, POINT{r.right, r.bottom});
+}
+
+void CKorvelView::DrawDragMarks()
+{
+    DrawDragOutline(dragOutline);
+    DrawInvertedLine(dragMapping, pressPoint, lastPoint);
 }
 
 // ---- the left button
@@ -85,6 +87,7 @@ void CKorvelView::OnMouseMove(UINT, CPoint point)
 {
     if (!buttonDown) return;
     const int selected = selection ? selection->GetSelectedIndex() : -1;
+    bool starting = false;
     if (mouseMode == 1 && selected > 0 && scene) {
         FZPart* part = scene->GetPart(selected);
         if (part) {
@@ -93,11 +96,13 @@ void CKorvelView::OnMouseMove(UINT, CPoint point)
             dragOutline = dragStartOutline;
             DrawDragOutline(dragOutline);
             mouseMode = 2;
+            starting = true;
         }
     }
     if (mouseMode == 2) {
         SetCursor(AfxGetApp()->LoadStandardCursor(IDC_SIZEALL));
-        DrawInvertedLine(dragMapping, pressPoint, lastPoint);
+        // Drawn again, a mark goes. A drag that starts has no rubber line yet.
+        if (!starting) DrawInvertedLine(dragMapping, pressPoint, lastPoint);
         DrawInvertedLine(dragMapping, pressPoint, point);
         DrawDragOutline(dragOutline);
         const int dx = point.x - lastPoint.x;
@@ -128,13 +133,14 @@ void CKorvelView::OnLButtonUp(UINT, CPoint point)
         }
     } else if (mouseMode == 2) {
         DrawInvertedLine(dragMapping, pressPoint, lastPoint);
+        // The drag is over before the move repaints, so that the repaint draws no drag marks.
+        mouseMode = 0;
         const int i = selection ? selection->GetSelectedIndex() : -1;
         if (i > 0) {
             const POINT s0 = WindowToSheet(pressPoint);
             const POINT s1 = WindowToSheet(releasePoint);
             MovePartBy(i, s1.x - s0.x, s1.y - s0.y);
         }
-        mouseMode = 0;
     }
     buttonDown = 0;
     Invalidate(FALSE);

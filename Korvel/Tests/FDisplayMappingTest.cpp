@@ -55,10 +55,90 @@ TEST(FDisplayMappingTest, SetZoomRoundsAndMultiplyingNeverGoesBelowOnePixel)
     FDisplayMapping odd = Sheet(3, 5, 0.5f);
     EXPECT_EQ(odd.GetViewportExt().cx, 2);  // 1.5 rounds up
     EXPECT_EQ(odd.GetViewportExt().cy, 3);  // 2.5 rounds up
-    for (int i = 0; i < 100; ++i) m.MultiplyZoom(0.8333333f);
-    EXPECT_EQ(m.GetViewportExt().cx, 1);
-    EXPECT_EQ(m.GetViewportExt().cy, 1);
-    EXPECT_GT(m.GetZoom(), 0.0f);
+    // A sheet of 12 x 12 goes down to 1 x 1 (12, 10, 8, 6, 5, 4, 3, 2, 1), which is within
+    // a sixteenth of it, and stays there.
+    FDisplayMapping small = Sheet(12, 12, 1.0f);
+    for (int i = 0; i < 100; ++i) small.MultiplyZoom(0.8333333f);
+    EXPECT_EQ(small.GetViewportExt().cx, 1);
+    EXPECT_EQ(small.GetViewportExt().cy, 1);
+    EXPECT_GT(small.GetZoom(), 0.0f);
+}
+
+// 拡大表示 and 縮小表示 pressed a hundred times from zoom 1: the truncated steps go on until the
+// next one would pass 32 times the sheet or fall below a sixteenth of it on either side, and stop
+// there. The extents were worked out by hand in single precision.
+TEST(FDisplayMappingTest, ZoomStepsStopAtTheBounds)
+{
+    struct Case {
+        SIZE sheet;
+        float step;
+        int steps;  // taken before the bound
+        SIZE last;
+    };
+    const Case cases[] = {
+        // 864 x 576, 1036 x 691, 1243 x 829, ... 19123 x 12738, 22947 x 15285; then 27536 would
+        // pass 32 x 720 = 23040.
+        {{720, 480}, 1.2f, 19, {22947, 15285}},
+        // 599 x 399, ... 65 x 42, 54 x 35; then 45 columns would still do (720 / 16 = 45), but
+        // 29 rows are fewer than 480 / 16 = 30: the height, which truncation shrinks faster,
+        // stops the step.
+        {{720, 480}, 0.8333333f, 14, {54, 35}},
+        // ... 42 x 20, 35 x 16, 29 x 13; then 24 x 10 is below 25 x 12.5.
+        {{400, 200}, 0.8333333f, 14, {29, 13}},
+        {{400, 200}, 1.2f, 19, {12738, 6346}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sheet.cx << " x " << c.sheet.cy << " by " << c.step);
+        FDisplayMapping m = Sheet(c.sheet.cx, c.sheet.cy, 1.0f);
+        int taken = 0;
+        for (int i = 0; i < 100; ++i) taken += m.MultiplyZoom(c.step) ? 1 : 0;
+        EXPECT_EQ(taken, c.steps);
+        EXPECT_EQ(m.GetViewportExt().cx, c.last.cx);
+        EXPECT_EQ(m.GetViewportExt().cy, c.last.cy);
+        EXPECT_FALSE(m.CanMultiplyZoom(c.step));
+        // The other way is open again.
+        EXPECT_TRUE(m.CanMultiplyZoom(c.step > 1.0f ? 0.8333333f : 1.2f));
+    }
+}
+
+// Extents that the steps cannot change (a side of 1 stays 1 going down, a side of 4 stays 4 going
+// up) offer no step: the command would do nothing.
+TEST(FDisplayMappingTest, AStepThatChangesNothingIsNotOffered)
+{
+    FDisplayMapping one = Sheet(1, 1, 1.0f);
+    EXPECT_FALSE(one.CanMultiplyZoom(0.8333333f));
+    EXPECT_FALSE(one.CanMultiplyZoom(1.2f));
+    EXPECT_FALSE(one.MultiplyZoom(1.2f));
+    EXPECT_EQ(one.GetViewportExt().cx, 1);
+    FDisplayMapping thin = Sheet(720, 4, 1.0f);  // the width still grows
+    EXPECT_TRUE(thin.MultiplyZoom(1.2f));
+    EXPECT_EQ(thin.GetViewportExt().cx, 864);
+    EXPECT_EQ(thin.GetViewportExt().cy, 4);
+}
+
+// A zoom set outside the bounds (ｳｲﾝﾄﾞｳにﾌｨｯﾄ with a tiny or a huge sheet) is taken at the bound,
+// and no side becomes 0.
+TEST(FDisplayMappingTest, SetZoomKeepsWithinTheBounds)
+{
+    struct Case {
+        SIZE sheet;
+        float zoom;
+        SIZE extent;
+    };
+    const Case cases[] = {
+        {{720, 480}, 1000.0f, {23040, 15360}},
+        {{720, 480}, 0.001f, {45, 30}},
+        {{8, 8}, 112.5f, {256, 256}},
+        {{32768, 2048}, 0.0275f, {2048, 128}},
+        {{1, 1}, 0.0f, {1, 1}},
+        {{3, 5}, -2.0f, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sheet.cx << " x " << c.sheet.cy << " at " << c.zoom);
+        const FDisplayMapping m = Sheet(c.sheet.cx, c.sheet.cy, c.zoom);
+        EXPECT_EQ(m.GetViewportExt().cx, c.extent.cx);
+        EXPECT_EQ(m.GetViewportExt().cy, c.extent.cy);
+    }
 }
 
 // The device context draws in the isotropic mode: one scale for both axes, the smaller ratio.

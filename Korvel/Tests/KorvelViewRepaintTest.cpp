@@ -1,10 +1,12 @@
 // What the main window shows after each kind of change that repaints only a part of it: arrow-key
-// nudges, drags, a new selection, a new, deleted or restacked part, and the texture remote's
-// update. At every zoom the view offers, the window must then hold exactly what a paint of the
-// whole window shows: no trace of an old outline on the sheet or on the hatch around it, no seam
-// where the repainted rectangle meets the rest. Input arrives as a person's: zoom buttons, parts
-// and remote buttons are clicked at their place on their top-level window, keys go to the window
-// that has the keyboard.
+// nudges, drags, repaints while a drag goes on, a new selection, a new, deleted or restacked part,
+// and the texture remote's update. At every zoom the view offers, the window must then hold exactly
+// what a paint of the whole window shows: no trace of an old outline on the sheet or on the hatch
+// around it, no seam where the repainted rectangle meets the rest. And the zoom's bounds: a hundred
+// presses of each zoom button stop where the sheet stays in view, and a drag there moves the part
+// by the mouse's distance over the zoom. Input arrives as a person's: zoom buttons, parts and
+// remote buttons are clicked at their place on their top-level window, keys go to the window that
+// has the keyboard.
 #include "RealDecksHarness.h"
 
 #include "CToolBar.h"
@@ -13,9 +15,13 @@
 #include "FZAttributeEx.h"
 #include "KorvelIds.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -186,6 +192,47 @@ protected:
     {
         for (int i = 0; i < times; ++i) TypeKey(frame, vk, flags);
     }
+
+    // The left button pressed, the pointer moved and the button released at points of the main
+    // window (client coordinates of the top-level window), one at a time, as the mouse sends them.
+    QWindow* TopWindow() const { return view->GetWidget()->window()->windowHandle(); }
+    void Press(POINT at)
+    {
+        QTest::mousePress(TopWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+    }
+    void MoveTo(POINT at) { QTest::mouseMove(TopWindow(), QPoint(at.x, at.y)); }
+    void Release(POINT at)
+    {
+        QTest::mouseRelease(TopWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+    }
+
+    // Whether the tool bar shows the button of command id enabled, after the idle pass.
+    bool ButtonEnabled(UINT id)
+    {
+        RunIdlePass();
+        for (QToolBar* bar : frame->GetWidget()->findChildren<QToolBar*>())
+            for (QAction* a : bar->actions())
+                if (!a->isSeparator() && a->data().toUInt() == id) return a->isEnabled();
+        ADD_FAILURE() << "no tool-bar button for " << id;
+        return false;
+    }
+
+    SIZE Extent() const { return view->display.GetViewportExt(); }
+
+    // A hundred clicks on the tool-bar button of zoom command id: the zoom stops at extent, the
+    // button and the menu item are grey there and the other zoom button is not.
+    void PressAHundredTimes(UINT id, SIZE extent)
+    {
+        SCOPED_TRACE(id == ID_VIEW_ZOOM_IN ? "拡大表示" : "縮小表示");
+        const UINT other = id == ID_VIEW_ZOOM_IN ? ID_VIEW_ZOOM_OUT : ID_VIEW_ZOOM_IN;
+        ASSERT_TRUE(ButtonEnabled(id));
+        for (int i = 0; i < 100; ++i) ClickToolButton(id);
+        EXPECT_EQ(Extent().cx, extent.cx);
+        EXPECT_EQ(Extent().cy, extent.cy);
+        EXPECT_FALSE(ButtonEnabled(id));
+        EXPECT_FALSE(Command(id)) << "the menu item is not grey";
+        EXPECT_TRUE(ButtonEnabled(other));
+    }
 };
 
 // Nudges with the arrow keys and a drag of the part with the mouse, in the middle of the sheet and
@@ -227,6 +274,40 @@ TEST_P(KorvelViewRepaintTest, NudgesAndDragsLeaveTheWindowAsAFreshPaintShowsIt)
     Type(VK_LEFT, 2, MK_SHIFT);
     Type(VK_DOWN, 7);
     ExpectAsAFreshPaint("nudges back over the edge");
+}
+
+// Repaints while a part is dragged: a nudge with the button held repaints the part's rectangle, a
+// paint of the whole window repaints everything. Each takes the drag's outline and rubber line away
+// with the rest and draws them again where they were, so the next move finds them where it erases
+// them: the window is always what a paint of the whole window shows, the drag's marks with it, and
+// after the release what it shows without them.
+TEST_P(KorvelViewRepaintTest, RepaintsDuringADragLeaveTheWindowAsAFreshPaintShowsIt)
+{
+    const int middle = AddBlock(150, 100, 40, 30);
+    ASSERT_NO_FATAL_FAILURE(ZoomAsParameterSays());
+    ClickOnSheet(170, 115);
+    ASSERT_EQ(Selected(), middle);
+    const POINT from = SheetInTopLevel(165, 110);
+    const auto at = [&](int dx, int dy) { return POINT{from.x + dx, from.y + dy}; };
+    Press(from);
+    MoveTo(at(9, -5));
+    MoveTo(at(18, -11));
+    ASSERT_EQ(view->mouseMode, 2);
+    ExpectAsAFreshPaint("a drag under way");  // itself a paint of the whole window
+    MoveTo(at(27, -16));
+    ExpectAsAFreshPaint("a move after a paint of the whole window");
+    TypeKey(frame, VK_RIGHT);
+    EXPECT_EQ(PosOf(middle), (std::vector<int>{151, 100}));
+    ASSERT_EQ(view->mouseMode, 2);
+    MoveTo(at(31, -20));
+    MoveTo(at(36, -23));
+    ExpectAsAFreshPaint("moves after a nudge with the button held");
+    TypeKey(frame, VK_DOWN, MK_SHIFT);
+    ExpectAsAFreshPaint("a nudge with the button held");
+    Release(at(36, -23));
+    EXPECT_EQ(view->mouseMode, 0);
+    EXPECT_NE(PosOf(middle), (std::vector<int>{151, 90}));
+    ExpectAsAFreshPaint("the release");
 }
 
 // A new selection by a click, by the stacking-order keys and by clicking the bare sheet: only the
@@ -347,5 +428,131 @@ TEST_P(KorvelViewRepaintTest, TheTextureRemotesUpdateLeavesTheWindowAsAFreshPain
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, KorvelViewRepaintTest, testing::ValuesIn(kZooms), PrintZoom);
+
+// The zoom's bounds, from actual size.
+using KorvelViewZoomBoundsTest = KorvelViewRepaintTest;
+
+// A hundred presses of 拡大表示 on the 400 x 200 sheet: the steps stop at 12738 x 6346 (worked out
+// by hand: the next, 15285 x 7615, would pass 32 times the sheet), the button and the menu item go
+// grey, and a drag moves the part by the mouse's distance over the zoom. A hundred presses of
+// 縮小表示 then stop at 29 x 13 (the next, 24 x 10, would fall below a sixteenth of the sheet), and
+// a drag of a few pixels there moves the part by about 14 sheet pixels a pixel, not off the sheet.
+TEST_P(KorvelViewZoomBoundsTest, AHundredPressesEachWayStopAtTheBoundsAndADragThereMovesByTheZoom)
+{
+    const int block = AddBlock(20, 110, 120, 80);  // x 20 .. 139, y 110 .. 189
+    ClickOnSheet(60, 150);
+    ASSERT_EQ(Selected(), block);
+    PressAHundredTimes(ID_VIEW_ZOOM_IN, SIZE{12738, 6346});
+    // The window shows the sheet's top left corner, 12738 / 400 times as large; the block's
+    // corner lies in it.
+    ExpectAsAFreshPaint("at the largest zoom");
+    const double largest = 12738.0 / 400.0;
+    {
+        SCOPED_TRACE("a drag at the largest zoom");
+        const POINT from = SheetInTopLevel(24, 188);
+        const POINT to{from.x - 96, from.y - 64};  // left, and up the screen
+        DragAtPoints(frame, from, to);
+        const std::vector<int> pos = PosOf(block);
+        EXPECT_NEAR(pos[0] - 20, -96 / largest, 1.0);
+        EXPECT_NEAR(pos[1] - 110, 64 / largest, 1.0);
+        EXPECT_NE(pos, (std::vector<int>{20, 110}));
+        ExpectAsAFreshPaint("the drag");
+    }
+
+    const std::vector<int> before = PosOf(block);
+    PressAHundredTimes(ID_VIEW_ZOOM_OUT, SIZE{29, 13});
+    // The sheet shows whole in the window's top left corner, scrolled back there: white right of
+    // the block (sheet x 276 .. 289 at 29 / 400), the hatch past its right edge.
+    EXPECT_EQ(view->GetScrollPosition().x, 0);
+    EXPECT_EQ(view->GetScrollPosition().y, 0);
+    EXPECT_EQ(ViewPixel(20, 2), RGB(255, 255, 255));
+    EXPECT_EQ(ViewPixel(37, 2), RGB(140, 140, 140));  // on a diagonal of the hatch
+    const double smallest = 29.0 / 400.0;
+    {
+        SCOPED_TRACE("a drag at the smallest zoom");
+        const POINT from = SheetInTopLevel(80, 150);
+        const POINT to{from.x + 4, from.y + 3};  // right, and down the screen
+        DragAtPoints(frame, from, to);
+        const std::vector<int> pos = PosOf(block);
+        EXPECT_NEAR(pos[0] - before[0], 4 / smallest, 1.0);
+        EXPECT_NEAR(pos[1] - before[1], -3 / smallest, 1.0);
+        // Still on the sheet, whole.
+        EXPECT_GE(pos[0], 0);
+        EXPECT_LE(pos[0] + 120, 400);
+        EXPECT_GE(pos[1], 0);
+        EXPECT_LE(pos[1] + 80, 200);
+    }
+}
+
+// Zoomed out from a scrolled place, or with the window widened there, the sheet comes back to the
+// window's left edge with the scroll bar that went: the picture follows the scroll position the
+// smaller sheet or the wider window leaves.
+TEST_P(KorvelViewZoomBoundsTest, ZoomingOutOrWideningFromAScrolledPlaceShowsTheSheetFromItsLeft)
+{
+    AddBlock(0, 0, 60, 200);  // along the sheet's left edge
+    const auto scrollRight = [&] {
+        for (int i = 0; i < 12 && !HorizontalBar(); ++i) ClickToolButton(ID_VIEW_ZOOM_IN);
+        QScrollBar* bar = HorizontalBar();
+        ASSERT_NE(bar, nullptr);
+        const QPoint trough =
+            bar->mapTo(bar->window(), QPoint(bar->width() - bar->height() - 3, bar->height() / 2));
+        ClickAtPoint(frame, POINT{trough.x(), trough.y()});
+        ASSERT_GT(view->GetScrollPosition().x, 0);
+    };
+    // The block shows from the window's left edge as wide as the zoom makes it, the white sheet
+    // beside it.
+    const auto expectBlockAtTheLeft = [&](const char* what) {
+        SCOPED_TRACE(what);
+        ProcessEvents();
+        ASSERT_EQ(HorizontalBar(), nullptr);
+        EXPECT_EQ(view->GetScrollPosition().x, 0);
+        const int block = 60 * Extent().cx / 400;
+        const auto isBlock = [](COLORREF c) {
+            return c != RGB(255, 255, 255) && c != RGB(140, 140, 140) && c != RGB(0, 0, 0);
+        };
+        EXPECT_TRUE(isBlock(ViewPixel(2, 10)));
+        EXPECT_TRUE(isBlock(ViewPixel(block - 3, 10)));
+        EXPECT_EQ(ViewPixel(block + 3, 10), RGB(255, 255, 255));
+        ExpectAsAFreshPaint(what);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(scrollRight());
+    while (HorizontalBar()) ClickToolButton(ID_VIEW_ZOOM_OUT);
+    expectBlockAtTheLeft("zoomed out");
+
+    ASSERT_NO_FATAL_FAILURE(scrollRight());
+    RECT outer;
+    frame->GetWindowRect(&outer);
+    // Wider than the screen leaves room for nothing more; the sheet is narrower than that.
+    ASSERT_LT(Extent().cx, 1200);
+    frame->MoveWindow(0, 0, 1280, outer.bottom - outer.top);
+    expectBlockAtTheLeft("the window widened");
+}
+
+// ｳｲﾝﾄﾞｳにﾌｨｯﾄ with a sheet of 8 x 8 pixels zooms 32 times, not 70 times; with a sheet 16384 wide
+// a sixteenth, not less. 拡大表示 is grey at once in the first case, 縮小表示 in the second.
+TEST_P(KorvelViewZoomBoundsTest, FittingTheWindowKeepsWithinTheBounds)
+{
+    struct Case {
+        int width, height;
+        SIZE extent;
+        UINT grey;
+    } cases[] = {{8, 8, {256, 256}, ID_VIEW_ZOOM_IN}, {16384, 64, {1024, 4}, ID_VIEW_ZOOM_OUT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        sheetRuns.push_back({IDOK, c.width, c.height});
+        boxes.Answer(IDNO);
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        ASSERT_EQ(Scene().GetWidth(), c.width);
+        ClickToolButton(ID_VIEW_FIT);
+        EXPECT_EQ(Extent().cx, c.extent.cx);
+        EXPECT_EQ(Extent().cy, c.extent.cy);
+        EXPECT_FALSE(ButtonEnabled(c.grey));
+        EXPECT_TRUE(ButtonEnabled(c.grey == ID_VIEW_ZOOM_IN ? ID_VIEW_ZOOM_OUT : ID_VIEW_ZOOM_IN));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromActualSize, KorvelViewZoomBoundsTest, testing::Values(kZooms[0]),
+                         PrintZoom);
 
 }  // namespace

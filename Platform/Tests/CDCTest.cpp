@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Gdi.h"
@@ -88,6 +89,121 @@ TEST(CDCTest, InvertedLineSkipsItsEndPoint)
     EXPECT_EQ(pic.dc.GetROP2(), R2_NOT);
     EXPECT_EQ(pic.dc.SetROP2(99), 0);  // an unknown mode is refused and changes nothing
     EXPECT_EQ(pic.dc.GetROP2(), R2_NOT);
+}
+
+// The pixels of a picture that a drawing inverted.
+std::vector<bool> InvertedPixels(const std::vector<COLORREF>& before,
+                                 const std::vector<COLORREF>& after)
+{
+    std::vector<bool> out(before.size());
+    for (size_t i = 0; i < before.size(); ++i) out[i] = after[i] == (before[i] ^ 0xFFFFFFu);
+    return out;
+}
+
+// An inverted line with its ends outside a small picture inverts there what the whole line
+// inverts on a large picture that holds it, at the same place: a stretch of the line alone is
+// the same stretch of the whole line, in every direction.
+TEST(CDCTest, ALineCutByThePictureInvertsWhatTheWholeLineInvertsThere)
+{
+    // The small picture shows the large one's pixels 200 .. 239 across and 150 .. 179 down.
+    const POINT offset{200, 150};
+    Picture small(40, 30);
+    Picture large(440, 330);
+    const std::vector<COLORREF> smallBefore = small.Pixels();
+    const std::vector<COLORREF> largeBefore = large.Pixels();
+    small.dc.SetROP2(R2_NOT);
+    large.dc.SetROP2(R2_NOT);
+    small.dc.SetViewportOrg(-offset.x, -offset.y);
+    const POINT lines[][2] = {
+        {{10, 20}, {430, 310}},   {{430, 310}, {10, 20}}, {{5, 320}, {435, 11}},
+        {{219, 3}, {221, 327}},   {{221, 327}, {219, 3}}, {{0, 163}, {439, 166}},
+        {{439, 166}, {0, 163}},   {{180, 0}, {260, 329}}, {{100, 60}, {380, 270}},
+        {{215, 145}, {300, 200}}, {{3, 165}, {225, 165}}, {{228, 2}, {228, 175}},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(testing::Message() << line[0].x << "," << line[0].y << " to " << line[1].x
+                                        << "," << line[1].y);
+        for (CDC* dc : {&small.dc, &large.dc}) {
+            dc->MoveTo(line[0].x, line[0].y);
+            dc->LineTo(line[1].x, line[1].y);
+        }
+        const std::vector<bool> cut = InvertedPixels(smallBefore, small.Pixels());
+        const std::vector<bool> whole = InvertedPixels(largeBefore, large.Pixels());
+        int shown = 0, differing = 0;
+        for (int y = 0; y < small.h; ++y)
+            for (int x = 0; x < small.w; ++x) {
+                const bool there =
+                    whole[size_t((y + offset.y) * large.w + x + offset.x)];
+                shown += there ? 1 : 0;
+                differing += cut[size_t(y * small.w + x)] != there ? 1 : 0;
+            }
+        EXPECT_GT(shown, 0) << "the line misses the small picture";
+        EXPECT_EQ(differing, 0);
+        // Drawn again, each line goes.
+        for (CDC* dc : {&small.dc, &large.dc}) {
+            dc->MoveTo(line[0].x, line[0].y);
+            dc->LineTo(line[1].x, line[1].y);
+        }
+        ASSERT_EQ(small.Pixels(), smallBefore);
+    }
+}
+
+// Lines whose ends lie hundreds of millions of pixels away, and a zoomed mapping that puts them
+// past the range of an int on the device: each inverts, in every column it crosses, the one pixel
+// nearest the exact line, and drawn again leaves the picture as it was. Stepped over every pixel
+// of its length, one of them would take billions of steps.
+TEST(CDCTest, ALineFarLargerThanThePictureInvertsThePixelsNearestItInside)
+{
+    struct Far {
+        const char* name;
+        SIZE windowExt, viewportExt;  // the isotropic mapping; 1:1 when equal
+        POINT from, to;               // logical
+        double tolerance;             // how far from the exact line a pixel may lie
+    };
+    const Far cases[] = {
+        // Through (32, 24) at a slope of 3 / 7.
+        {"across", {1, 1}, {1, 1}, {-398999968, -170999976}, {490000032, 210000024}, 0.5},
+        {"back", {1, 1}, {1, 1}, {490000032, 210000024}, {-398999968, -170999976}, 0.5},
+        {"flat", {1, 1}, {1, 1}, {-530000000, 17}, {530000000, 19}, 0.5},
+        // 1000 device pixels a logical unit: the ends lie five billion pixels out, the line runs
+        // through the picture's corner at a slope of 0.4. Beyond half a billion pixels a line is
+        // drawn in along itself first, which may move it by a pixel.
+        {"zoomed", {1, 1}, {1000, 1000}, {-5000000, -2000000}, {5000000, 2000000}, 1.0},
+    };
+    for (const Far& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture pic(64, 48);
+        const std::vector<COLORREF> before = pic.Pixels();
+        Zoom(pic.dc, c.windowExt.cx, c.windowExt.cy, c.viewportExt.cx, c.viewportExt.cy);
+        pic.dc.SetROP2(R2_NOT);
+        pic.dc.MoveTo(c.from.x, c.from.y);
+        pic.dc.LineTo(c.to.x, c.to.y);
+        const std::vector<bool> inverted = InvertedPixels(before, pic.Pixels());
+        // Every line here runs mostly across: one pixel a column, by the exact line's row there.
+        const double scale = double(c.viewportExt.cx) / c.windowExt.cx;
+        const double ax = c.from.x * scale, ay = c.from.y * scale;
+        const double slope = double(c.to.y - c.from.y) / double(c.to.x - c.from.x);
+        int crossed = 0;
+        for (int x = 0; x < pic.w; ++x) {
+            const double exact = ay + (x - ax) * slope;
+            std::vector<int> rows;
+            for (int y = 0; y < pic.h; ++y)
+                if (inverted[size_t(y * pic.w + x)]) rows.push_back(y);
+            if (exact < -c.tolerance || exact > pic.h - 1 + c.tolerance) {
+                EXPECT_TRUE(rows.empty()) << "column " << x;
+                continue;
+            }
+            if (exact > c.tolerance && exact < pic.h - 1 - c.tolerance) {
+                ASSERT_EQ(rows.size(), 1u) << "column " << x;
+                ++crossed;
+            }
+            for (int y : rows) EXPECT_LE(std::fabs(y - exact), c.tolerance) << "column " << x;
+        }
+        EXPECT_GT(crossed, 0) << "the line misses the picture";
+        pic.dc.MoveTo(c.from.x, c.from.y);
+        pic.dc.LineTo(c.to.x, c.to.y);
+        EXPECT_EQ(pic.Pixels(), before);
+    }
 }
 
 TEST(CDCTest, HatchBrushLiesOnTheDevicePixelGrid)

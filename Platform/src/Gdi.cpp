@@ -19,6 +19,7 @@
 #include <climits>
 #include <initializer_list>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -976,6 +977,90 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* old)
 
 namespace {
 
+// Where a logical point lies on the device, in wide arithmetic: a zoomed mapping may put it past
+// the range of an int.
+QPointF DeviceOf(const DeviceContext* c, QPoint p) { return MappingOf(c).map(QPointF(p)); }
+
+// A line's ends on the device as whole pixels, rounded as ToDevice rounds. An end further than
+// kFar from the origin is first drawn in along the line to that distance, which keeps the stepping
+// below in 64 bits; no picture comes near it.
+constexpr double kFar = double(1 << 29);
+
+bool DeviceEnds(QPointF a, QPointF b, long long (&ends)[4])
+{
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+        !std::isfinite(b.y()))
+        return false;
+    // The part of the segment inside the square of half-side kFar (Liang and Barsky).
+    double t0 = 0.0, t1 = 1.0;
+    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
+    const double from[2] = {a.x(), a.y()};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0.0) {
+            if (std::fabs(from[axis]) > kFar) return false;
+            continue;
+        }
+        double enter = (-kFar - from[axis]) / d[axis], leave = (kFar - from[axis]) / d[axis];
+        if (enter > leave) std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+    }
+    if (t0 > t1) return false;
+    const auto round = [](double v) {
+        return static_cast<long long>(std::floor(std::clamp(v, -kFar, kFar) + 0.5));
+    };
+    // An end inside the square is taken as it is, not recomputed from the other.
+    const QPointF near = t0 > 0.0 ? a + (b - a) * t0 : a;
+    const QPointF far = t1 < 1.0 ? a + (b - a) * t1 : b;
+    ends[0] = round(near.x());
+    ends[1] = round(near.y());
+    ends[2] = round(far.x());
+    ends[3] = round(far.y());
+    return true;
+}
+
+// The pixels of the device line from (ax, ay) toward (bx, by), the end excluded, that lie in a
+// picture of w x h pixels: the midpoint walk takes one pixel per step of the longer axis, and
+// after k steps the shorter axis has moved by (2 * shorter * k + longer) / (2 * longer) pixels.
+// Only the steps whose longer coordinate lies in the picture are taken, so a line costs at most
+// the picture's width or height whatever its length, and each pixel is the one the whole walk
+// reaches there.
+template <class Visit>
+void WalkLineInPicture(long long ax, long long ay, long long bx, long long by, int w, int h,
+                       Visit visit)
+{
+    const long long dx = std::llabs(bx - ax), dy = std::llabs(by - ay);
+    const bool xMajor = dx >= dy;
+    const long long steps = xMajor ? dx : dy, shorter = xMajor ? dy : dx;
+    if (steps == 0 || w <= 0 || h <= 0) return;
+    const long long start = xMajor ? ax : ay;
+    const long long size = xMajor ? w : h;
+    const int along = (xMajor ? ax < bx : ay < by) ? 1 : -1;
+    const int across = (xMajor ? ay < by : ax < bx) ? 1 : -1;
+    // The steps k with start + along * k in 0 .. size - 1.
+    long long first = along > 0 ? -start : start - (size - 1);
+    long long last = along > 0 ? size - 1 - start : start;
+    first = std::max(first, 0LL);
+    last = std::min(last, steps - 1);
+    if (first > last) return;
+    const long long twice = 2 * steps;
+    long long numerator = 2 * shorter * first + steps;
+    long long moved = numerator / twice, remainder = numerator % twice;
+    for (long long k = first; k <= last; ++k) {
+        const long long major = start + along * k;
+        const long long minor = (xMajor ? ay : ax) + across * moved;
+        if (xMajor)
+            visit(major, minor);
+        else
+            visit(minor, major);
+        remainder += 2 * shorter;
+        if (remainder >= twice) {
+            remainder -= twice;
+            ++moved;
+        }
+    }
+}
+
 // One thin line from one logical point to another, the end point excluded. With a mixing mode other
 // than copying, every pixel of the line is visited exactly once on the device grid, so that
 // inverting lines cancel out when drawn again.
@@ -998,26 +1083,17 @@ bool DrawSegment(DeviceContext* c, QPoint from, QPoint to)
     const GdiObject* pen = c->pen ? c->pen : DefaultPen();
     if (pen->null || pen->penStyle == PS_NULL || c->rop2 == R2_NOP) return true;
     const QRgb ink = ToQColor(pen->colour).rgb();
-    const QPoint a = ToDevice(c, from.x(), from.y());
-    const QPoint b = ToDevice(c, to.x(), to.y());
-    int x = a.x(), y = a.y();
-    const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
-    const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
-    int err = dx + dy;
-    while (x != b.x() || y != b.y()) {
-        if (target->valid(x, y)) {
-            QRgb* row = reinterpret_cast<QRgb*>(target->scanLine(y));
-            row[x] = MixRop2(c->rop2, ink, row[x]);
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+    long long ends[4];
+    if (DeviceEnds(DeviceOf(c, from), DeviceOf(c, to), ends)) {
+        const int rop = c->rop2;
+        WalkLineInPicture(ends[0], ends[1], ends[2], ends[3], target->width(), target->height(),
+                          [&](long long x, long long y) {
+                              if (x < 0 || y < 0 || x >= target->width() ||
+                                  y >= target->height())
+                                  return;
+                              QRgb* row = reinterpret_cast<QRgb*>(target->scanLine(int(y)));
+                              row[x] = MixRop2(rop, ink, row[x]);
+                          });
     }
     Done(c);
     return true;
