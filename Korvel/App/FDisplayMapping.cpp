@@ -59,12 +59,15 @@ namespace {
 
 // One side's extent after a step by s: trunc(extent * s) in single precision, at least 1; or -1
 // when the product lies past any extent the bounds allow, so that nothing out of range is
-// converted.
+// converted. A step up grows a side by one pixel at least: below 5 pixels the truncated product
+// is the extent itself, and a short side that never grows would hold the isotropic mapping's
+// scale, and with it the picture, where it is.
 long long SteppedExtent(int extent, float s)
 {
     const float product = static_cast<float>(extent) * s;
     if (!(product < static_cast<float>(1 << 30))) return -1;
-    return std::max(1LL, static_cast<long long>(product));
+    const long long stepped = std::max(1LL, static_cast<long long>(product));
+    return s > 1.0f ? std::max(stepped, static_cast<long long>(extent) + 1) : stepped;
 }
 
 // Whether a step to extent e from the side's current extent keeps that side within the bounds:

@@ -101,19 +101,31 @@ TEST(FDisplayMappingTest, ZoomStepsStopAtTheBounds)
     }
 }
 
-// Extents that the steps cannot change (a side of 1 stays 1 going down, a side of 4 stays 4 going
-// up) offer no step: the command would do nothing.
-TEST(FDisplayMappingTest, AStepThatChangesNothingIsNotOffered)
+// A side of 1 cannot go down, so 縮小表示 offers no step there. Going up, a short side grows by one
+// pixel where truncation would keep it (4 x 1.2 = 4.8): a sheet 4 pixels high zooms in with its
+// width instead of holding the isotropic scale at 1.
+TEST(FDisplayMappingTest, SmallExtentsStillZoomIn)
 {
     FDisplayMapping one = Sheet(1, 1, 1.0f);
     EXPECT_FALSE(one.CanMultiplyZoom(0.8333333f));
-    EXPECT_FALSE(one.CanMultiplyZoom(1.2f));
-    EXPECT_FALSE(one.MultiplyZoom(1.2f));
+    EXPECT_FALSE(one.MultiplyZoom(0.8333333f));
     EXPECT_EQ(one.GetViewportExt().cx, 1);
-    FDisplayMapping thin = Sheet(720, 4, 1.0f);  // the width still grows
+    int sides[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12};  // 6 x 1.2 = 7.2, ... 10 x 1.2 = 12
+    for (int side : sides) {
+        ASSERT_TRUE(one.MultiplyZoom(1.2f));
+        EXPECT_EQ(one.GetViewportExt().cx, side);
+        EXPECT_EQ(one.GetViewportExt().cy, side);
+    }
+    FDisplayMapping thin = Sheet(720, 4, 1.0f);
     EXPECT_TRUE(thin.MultiplyZoom(1.2f));
     EXPECT_EQ(thin.GetViewportExt().cx, 864);
-    EXPECT_EQ(thin.GetViewportExt().cy, 4);
+    EXPECT_EQ(thin.GetViewportExt().cy, 5);
+    EXPECT_DOUBLE_EQ(thin.GetDeviceScale(), 1.2);
+    // A 1 x 1 sheet goes up to 31 x 31 (26 x 1.2 = 31.2); 37 would pass 32 times the sheet.
+    FDisplayMapping dot = Sheet(1, 1, 1.0f);
+    for (int i = 0; i < 100; ++i) dot.MultiplyZoom(1.2f);
+    EXPECT_EQ(dot.GetViewportExt().cx, 31);
+    EXPECT_FALSE(dot.CanMultiplyZoom(1.2f));
 }
 
 // A zoom set outside the bounds (ｳｲﾝﾄﾞｳにﾌｨｯﾄ with a tiny or a huge sheet) is taken at the bound,
