@@ -5,7 +5,9 @@
 #include "FDib.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PipeGuard.h"
 #include "SystemPrograms.h"
+#include "WinFiles.h"
 
 #include <QIcon>
 #include <QImage>
@@ -13,10 +15,15 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -263,6 +270,59 @@ TEST_F(KorvelSettingsTest, ARefusedDocumentFromTheCommandLineLeavesAnUntitledShe
         ASSERT_EQ(files.Shown().size(), dialogs + 1);
         EXPECT_FALSE(files.Shown().back().open);
         f->SendMessage(WM_CLOSE);
+    }
+}
+
+// The program with its four remote controls, each keeping its settings file beside the program.
+class KorvelLockFileTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+    void SetUp() override
+    {
+        KorvelHarness::SetUp();
+        CopyLibraries({"libStageDeck.so", "libSheenDeck.so", "libShapeDeck.so", "libTintDeck.so",
+                       "libPicDeck.so"});
+    }
+};
+
+// Where the lock file beside a settings file is a named pipe, a folder or a symbolic link, every
+// settings write is skipped at once: the program starts, and closes, writing none of its settings
+// files and waiting on no pipe. (The main window's settings are written as it closes, and each
+// remote's, the colouring remote's colour sets among them, as the remote goes.)
+TEST_F(KorvelLockFileTest, LockFilesThatAreNoPlainFilesNeverHoldTheProgram)
+{
+    namespace fs = std::filesystem;
+    const char* const files[] = {"Korvel.ini", "DDScene.ini", "DDAttribute.ini", "DDEffect.ini",
+                                 "DDColor.ini"};
+    const struct {
+        const char* what;
+        std::function<int(const std::string& lock)> make;
+    } kinds[] = {
+        {"named pipe", [](const std::string& lock) { return mkfifo(lock.c_str(), 0600); }},
+        {"folder", [](const std::string& lock) { return mkdir(lock.c_str(), 0700); }},
+        {"link to nothing",
+         [this](const std::string& lock) {
+             return symlink(PathOf("elsewhere").c_str(), lock.c_str());
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::vector<std::unique_ptr<PipeGuard>> guards;
+        for (const char* file : files) {
+            const std::string lock = PathOf(file) + ".lock";
+            std::error_code ignored;
+            fs::remove_all(lock, ignored);
+            fs::remove(PathOf(file), ignored);
+            ASSERT_EQ(kind.make(lock), 0) << lock;
+            guards.push_back(std::make_unique<PipeGuard>(lock));
+        }
+        ResetFirstUpdateForTesting();
+        Start();
+        ASSERT_TRUE(Close()) << "the program did not close";
+        for (size_t i = 0; i < guards.size(); ++i)
+            EXPECT_FALSE(guards[i]->Unblocked()) << files[i] << ": a write waited on the pipe";
+        for (const char* file : files) EXPECT_FALSE(Exists(file)) << file << " was written";
+        EXPECT_FALSE(Exists("elsewhere"));
     }
 }
 
