@@ -186,26 +186,43 @@ TEST_F(KorvelSettingsTest, AFileNamedOnTheCommandLineOpensAfterTheBlankSheet)
 }
 
 // A program started with a document, named as a person types it in a terminal: the title gives
-// its whole path, as for a document chosen in the open dialog. A new document made afterwards is
-// untitled, and the title says so.
+// its whole path, without "." and ".." or doubled slashes, as for a document chosen in the open
+// dialog. A new document made afterwards is untitled, and the title says so.
 TEST_F(KorvelSettingsTest, ADocumentFromTheCommandLineIsTitledByItsWholePathUntilNew)
 {
-    const std::string whole = PathOf("doc1.kv");
-    {
+    for (const char* folder : {"x", "a/b", "y"})
+        ASSERT_TRUE(std::filesystem::create_directories(PathOf(folder)));
+    for (const char* document : {"doc1.kv", "x/doc1.kv", "a/doc1.kv"}) {
         FZScene scene;
         const float grey[3] = {0.5f, 0.5f, 0.5f};
         ASSERT_EQ(scene.CreateWithSheet(64, 32, grey), 0);
-        ASSERT_EQ(scene.Save(whole.c_str()), 0);
+        ASSERT_EQ(scene.Save(PathOf(document).c_str()), 0);
     }
-    for (std::string given : {std::string("doc1.kv"), std::string("./doc1.kv"), whole}) {
-        SCOPED_TRACE(given);
-        std::string program = PathOf("Korvel");
+    const struct {
+        const char* current;  // the folder the program starts in, below the test's
+        std::string given;
+        std::string whole;
+    } cases[] = {
+        {"", "doc1.kv", PathOf("doc1.kv")},
+        {"", "./doc1.kv", PathOf("doc1.kv")},
+        {"", PathOf("doc1.kv"), PathOf("doc1.kv")},
+        {"y", "../x/doc1.kv", PathOf("x/doc1.kv")},
+        {"", "a//b/../doc1.kv", PathOf("a/doc1.kv")},
+        {"y", ".//.././a/./b/..//doc1.kv", PathOf("a/doc1.kv")},
+        {"", PathOf("x/../a/b/./../doc1.kv"), PathOf("a/doc1.kv")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + ": " + c.given);
+        std::string program = PathOf("Korvel"), given = c.given;
         char* argv[] = {program.data(), given.data(), nullptr};
+        ASSERT_TRUE(SetCurrentDirectoryA(PathOf(c.current).c_str()));
         ResetFirstUpdateForTesting();
         CKorvelApp local;
         local.m_argc = 2;
         local.m_argv = argv;
-        ASSERT_TRUE(local.InitInstance());
+        const BOOL started = local.InitInstance();
+        ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+        ASSERT_TRUE(started);
         auto* f = dynamic_cast<CMainFrame*>(local.m_pMainWnd);
         ASSERT_NE(f, nullptr);
         auto* v = dynamic_cast<CKorvelView*>(f->GetActiveView());
@@ -213,8 +230,8 @@ TEST_F(KorvelSettingsTest, ADocumentFromTheCommandLineIsTitledByItsWholePathUnti
         ASSERT_NE(v->scene, nullptr);
         EXPECT_EQ(v->scene->GetWidth(), 64);
         ASSERT_NE(v->GetPath(), nullptr);
-        EXPECT_EQ(std::string(v->GetPath()), whole);
-        EXPECT_EQ(f->GetWindowText(), CString(whole.c_str()));
+        EXPECT_EQ(std::string(v->GetPath()), c.whole);
+        EXPECT_EQ(f->GetWindowText(), CString(c.whole.c_str()));
 
         sheetRuns.push_back({IDOK, 320, 200});
         ASSERT_TRUE(f->ExecuteCommand(ID_FILE_NEW));
