@@ -86,10 +86,15 @@ struct DibLayout {
     }
     // The bytes the header declares: every row with its padding.
     uint64_t Extent() const { return bitsOffset + srcStride * static_cast<uint64_t>(height); }
+    // The bit-field masks after the header.
+    uint64_t MaskBytes() const { return compression == kBiBitfields ? 12 : 0; }
+    // Pixels of more than 8 bits hold their colours: a table beside them names none, and a
+    // reader passes over it.
+    uint64_t UnusedTableBytes() const { return bits > 8 ? static_cast<uint64_t>(colours) * 4 : 0; }
 };
 
-// 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has.
-// p holds at least the 40 header bytes.
+// 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has, or
+// for more colours than the pixels can name. p holds at least the 40 header bytes.
 int ReadLayout(const uchar* p, DibLayout& out)
 {
     DibLayout l;
@@ -109,11 +114,13 @@ int ReadLayout(const uchar* p, DibLayout& out)
     l.topDown = rawHeight < 0;
     l.width = width;
     l.height = l.topDown ? -rawHeight : rawHeight;
-    // A table may hold more entries than 8-bit pixels can name (colours used above 256): the rows
-    // still follow the whole table, and the entries past 256 are never used.
-    l.colours = GetPackedDibColorCount(p);
-    l.bitsOffset = kInfoHeaderSize + static_cast<uint64_t>(l.colours) * 4 +
-                   (l.compression == kBiBitfields ? 12 : 0);
+    // The count as the header gives it: the helper's cap would move the rows.
+    const uint32_t used = U32(p + 32);
+    l.colours = used != 0 ? int64_t{used} : GetPackedDibColorCount(p);
+    // Pixels of 8 bits or fewer name at most 2^bits colours: a longer table is a header that
+    // lies, and its count alone could ask for gigabytes.
+    if (l.bits <= 8 && l.colours > (int64_t{1} << l.bits)) return -6;
+    l.bitsOffset = kInfoHeaderSize + static_cast<uint64_t>(l.colours) * 4 + l.MaskBytes();
     l.srcStride = (static_cast<uint64_t>(l.bits) * l.width + 31) / 32 * 4;
     l.rowBytes = (static_cast<uint64_t>(l.bits) * l.width + 7) / 8;
     out = l;
@@ -169,17 +176,29 @@ int FDib::LoadBmpStream(FILE* file)
     if (std::fread(header, 1, headerBytes, file) != headerBytes) return -6;
     // A header the decoder refuses by itself needs nothing after it.
     uint64_t wanted = headerBytes;
+    uint64_t skipped = 0;  // the colour table of pixels that hold their own colours
     DibLayout layout;
     if (headerBytes == kInfoHeaderSize && U32(header) == kInfoHeaderSize &&
         ReadLayout(header, layout) == 0) {
         if (layout.Needed() > rest) return -6;
-        wanted = std::min(layout.Extent(), rest);
+        // Such a table is passed over unread, so that its count costs nothing: the block then
+        // holds the header, the masks and the rows, and says it has no table.
+        skipped = layout.UnusedTableBytes();
+        wanted = std::min(layout.Extent(), rest) - skipped;
     }
     std::unique_ptr<uchar[]> dib(new (std::nothrow) uchar[static_cast<size_t>(wanted) + 1]);
     if (!dib) return -2;
     std::memcpy(dib.get(), header, headerBytes);
-    const size_t more = static_cast<size_t>(wanted) - headerBytes;
-    if (std::fread(dib.get() + headerBytes, 1, more, file) != more) return -6;
+    size_t at = headerBytes;
+    if (skipped > 0) {
+        PutU32(dib.get() + 32, 0);
+        const size_t masks = static_cast<size_t>(layout.MaskBytes());
+        if (std::fread(dib.get() + at, 1, masks, file) != masks) return -6;
+        at += masks;
+        if (std::fseek(file, static_cast<long>(14 + at + skipped), SEEK_SET) != 0) return -6;
+    }
+    const size_t more = static_cast<size_t>(wanted) - at;
+    if (std::fread(dib.get() + at, 1, more, file) != more) return -6;
     return FromPackedDibBytes(dib.get(), static_cast<size_t>(wanted));
 }
 
@@ -198,7 +217,6 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
     const bool topDown = l.topDown;
     const uint64_t bitsOffset = l.bitsOffset, srcStride = l.srcStride;
     const uint64_t available = size - bitsOffset;
-    const int paletteEntries = static_cast<int>(std::min<int64_t>(l.colours, 256));
 
     Layout16 layout = Layout16::k555;
     if (bits == 16 && l.compression == kBiBitfields) {
@@ -214,7 +232,7 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
 
     FDib out;
     const int rc =
-        out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? paletteEntries : 0);
+        out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? static_cast<int>(l.colours) : 0);
     if (rc != 0) return rc;
     if (bits == 8) {
         const uchar* table = p + kInfoHeaderSize;

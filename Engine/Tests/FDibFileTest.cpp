@@ -300,26 +300,84 @@ TEST(FDibFileTest, EightBitWithShortColourTable)
     ExpectPixel(d, 2, 1, 204, 104, 4);
 }
 
-TEST(FDibFileTest, EightBitTableLongerThan256EntriesIsReadWithRowsAfterIt)
+// An 8-bit picture names 256 colours at most: a header that counts more lies, also where the
+// whole table it counts is there, and is refused from memory and from a file alike. 256 entries
+// are a whole table.
+TEST(FDibFileTest, EightBitTablesLongerThan256EntriesAreRefused)
 {
-    // Colours used 300, the whole table present: the first 256 entries make the palette and the
-    // rows start after all 300.
-    Bytes dib = Header(2, 1, 8, 0, 300);
-    for (int i = 0; i < 300; ++i) {
-        dib.push_back(static_cast<uchar>(i % 251));        // blue
-        dib.push_back(static_cast<uchar>((i * 7) % 256));  // green
-        dib.push_back(static_cast<uchar>(255 - i % 256));  // red
-        dib.push_back(0);
+    auto withTable = [](uint32_t used, int entries) {
+        Bytes dib = Header(2, 1, 8, 0, used);
+        for (int i = 0; i < entries; ++i) {
+            dib.push_back(static_cast<uchar>(i % 251));        // blue
+            dib.push_back(static_cast<uchar>((i * 7) % 256));  // green
+            dib.push_back(static_cast<uchar>(255 - i % 256));  // red
+            dib.push_back(0);
+        }
+        for (uchar v : {255, 3, 0, 0}) dib.push_back(v);
+        return dib;
+    };
+    const struct {
+        uint32_t used;
+        int entries;
+        int rc;
+    } cases[] = {
+        {256, 256, 0}, {257, 257, -6}, {300, 300, -6}, {0x3FFFFFFF, 300, -6}, {0xFFFFFFFF, 300, -6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.used);
+        const Bytes dib = withTable(c.used, c.entries);
+        FDib d = Sentinel();
+        ASSERT_EQ(d.FromPackedDibBytes(dib.data(), dib.size()), c.rc);
+        FDib fromFile = Sentinel();
+        ASSERT_EQ(LoadFromMemory(fromFile, AsFile(dib)), c.rc);
+        if (c.rc != 0) {
+            ExpectSentinel(d);
+            ExpectSentinel(fromFile);
+            continue;
+        }
+        // Entry 255 is blue 4, green 249, red 0; entry 3 is blue 3, green 21, red 252.
+        for (const FDib* read : {&d, &fromFile}) {
+            EXPECT_EQ(read->GetPaletteCount(), 256);
+            ExpectPixel(*read, 0, 0, 0, 249, 4);
+            ExpectPixel(*read, 1, 0, 252, 21, 3);
+        }
     }
-    for (uchar v : {255, 3, 0, 0}) dib.push_back(v);
-    FDib d = Sentinel();
-    ASSERT_EQ(d.FromPackedDibBytes(dib.data(), dib.size()), 0);
-    EXPECT_EQ(d.GetPaletteCount(), 256);
-    ExpectPixel(d, 0, 0, 0, (255 * 7) % 256, 4);
-    ExpectPixel(d, 1, 0, 252, 21, 3);
-    FDib fromFile = Sentinel();
-    EXPECT_EQ(LoadFromMemory(fromFile, AsFile(dib)), 0);
-    ExpectPixel(fromFile, 1, 0, 252, 21, 3);
+}
+
+// The colour table of a picture whose pixels hold their colours names nothing: in a file it is
+// passed over, and the rows that follow it read as they stand, with or without bit fields.
+TEST(FDibFileTest, TheTableBesideTrueColourPixelsIsPassedOver)
+{
+    auto picture = [](int bits, uint32_t compression, const Bytes& masks, const Bytes& pixel) {
+        Bytes dib = Cat(Header(1, 1, bits, compression, 3), masks);
+        for (int i = 0; i < 3 * 4; ++i) dib.push_back(0xEE);  // the table
+        dib = Cat(dib, pixel);
+        dib.resize(dib.size() + (4 - pixel.size() % 4) % 4);
+        return dib;
+    };
+    Bytes masks565;
+    for (uint32_t m : {0xf800u, 0x07e0u, 0x001fu}) Put32(masks565, m);
+    const struct {
+        const char* what;
+        Bytes dib;
+        int r, g, b;
+    } cases[] = {
+        {"24-bit", picture(24, 0, {}, {10, 20, 30}), 30, 20, 10},
+        {"32-bit", picture(32, 0, {}, {10, 20, 30, 40}), 30, 20, 10},
+        {"16-bit 5-6-5 fields", picture(16, 3, masks565, {0xff, 0xff}), 248, 252, 248},
+        {"32-bit fields", picture(32, 3, Bytes(12), {10, 20, 30, 40}), 30, 20, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FDib fromMemory, fromFile;
+        ASSERT_EQ(fromMemory.FromPackedDibBytes(c.dib.data(), c.dib.size()), 0);
+        ASSERT_EQ(LoadFromMemory(fromFile, AsFile(c.dib)), 0);
+        for (const FDib* read : {&fromMemory, &fromFile}) {
+            ASSERT_EQ(read->GetWidth(), 1);
+            EXPECT_EQ(read->GetPaletteCount(), 0);
+            ExpectPixel(*read, 0, 0, c.r, c.g, c.b);
+        }
+    }
 }
 
 TEST(FDibFileTest, LyingHeadersAreRefusedWithoutAllocating)
@@ -590,6 +648,56 @@ TEST_F(FDibFileIoTest, BytesAfterTheDeclaredRowsAreNeverRead)
                 const uchar* p = &ref[3 * ((c.height - 1 - y) * c.width + x)];
                 ExpectPixel(d, x, y, p[0], p[1], p[2]);
             }
+    }
+}
+
+// A 1 x 1 picture whose colour count asks for a table of gigabytes, in a 5 GB file that takes no
+// room on the disk: an 8-bit one is refused, and one whose pixels hold their colours reads its
+// pixel from after the table as its header places it, without reading the table. Either way the
+// load costs a moment and a few megabytes, measured in a process of its own. (A reader that took
+// the table in held 4 GB and read for some 20 seconds.)
+TEST_F(FDibFileIoTest, AColourCountOfGigabytesCostsNothing)
+{
+    using namespace reader_cost;
+    Bytes masks565;
+    for (uint32_t m : {0xf800u, 0x07e0u, 0x001fu}) Put32(masks565, m);
+    const struct {
+        const char* what;
+        Bytes dib;
+        int rc;
+    } cases[] = {
+        {"8-bit, 2^30 - 1 colours", Cat(Header(1, 1, 8, 0, 0x3FFFFFFF), Bytes(1024 + 4)), -6},
+        {"8-bit, 2^32 - 1 colours", Cat(Header(1, 1, 8, 0, 0xFFFFFFFF), Bytes(1024 + 4)), -6},
+        {"24-bit, 2^30 - 1 colours", Cat(Header(1, 1, 24, 0, 0x3FFFFFFF), Bytes(4)), 0},
+        {"16-bit fields, 2^30 - 1 colours",
+         Cat(Cat(Header(1, 1, 16, 3, 0x3FFFFFFF), masks565), Bytes(4)), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "count.bmp";
+        WriteFile(path, AsFile(c.dib));
+        ASSERT_TRUE(AppendSparseTail(path, 5 * kGiB - ReadFile(path).size()));
+        int rc = 1;
+        const CallCost cost = MeasureCallInChild(
+            [&] {
+                FDib d = Sentinel();
+                const int loaded = d.LoadBmp(path.c_str());
+                // What the record holds afterwards: the sentinel, or the black pixel of the
+                // sparse bytes.
+                uchar r = 1, g = 1, b = 1;
+                d.GetPixel(0, 0, &r, &g, &b);
+                const bool black = d.GetWidth() == 1 && r == 0 && g == 0 && b == 0;
+                const bool kept = d.GetWidth() == 3;
+                return loaded == 0 ? (black ? 0 : 100) : (kept ? loaded : 200);
+            },
+            &rc);
+        unlink(path.c_str());
+        ASSERT_TRUE(cost.measured)
+            << "the child ended without a report (killed for its memory?), or its resident peak "
+               "cannot be read here";
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_LT(cost.peakRise, 64 * kMiB);
+        EXPECT_LT(cost.seconds, 5.0);
     }
 }
 

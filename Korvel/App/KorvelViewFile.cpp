@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -59,19 +60,19 @@ struct PngRows {
     }
 };
 
-// name prefixed with the current folder when it is relative, without its leading "./"; the
-// links on the way stay as they are, as a save through them keeps them.
+// name prefixed with the current folder when it is relative, without "." and ".." components or
+// doubled slashes, as the file dialog gives a chosen name; the links on the way stay as they are,
+// as a save through them keeps them.
 std::string WholePath(const char* name)
 {
-    std::string relative = name;
-    if (relative.empty() || relative[0] == '/') return relative;
-    while (relative.rfind("./", 0) == 0) {
-        relative.erase(0, 2);
-        while (!relative.empty() && relative[0] == '/') relative.erase(0, 1);
+    std::filesystem::path path = name;
+    if (path.empty()) return std::string();
+    if (path.is_relative()) {
+        const std::string folder = CurrentDirectory();
+        if (folder.empty()) return name;
+        path = folder / path;
     }
-    const std::string folder = CurrentDirectory();
-    if (folder.empty()) return name;
-    return folder + (folder.back() == '/' ? "" : "/") + relative;
+    return path.lexically_normal().string();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "FDib.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PipeGuard.h"
 #include "SystemPrograms.h"
+#include "WinFiles.h"
 
 #include <QIcon>
 #include <QImage>
@@ -13,10 +15,15 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,26 +186,43 @@ TEST_F(KorvelSettingsTest, AFileNamedOnTheCommandLineOpensAfterTheBlankSheet)
 }
 
 // A program started with a document, named as a person types it in a terminal: the title gives
-// its whole path, as for a document chosen in the open dialog. A new document made afterwards is
-// untitled, and the title says so.
+// its whole path, without "." and ".." or doubled slashes, as for a document chosen in the open
+// dialog. A new document made afterwards is untitled, and the title says so.
 TEST_F(KorvelSettingsTest, ADocumentFromTheCommandLineIsTitledByItsWholePathUntilNew)
 {
-    const std::string whole = PathOf("doc1.kv");
-    {
+    for (const char* folder : {"x", "a/b", "y"})
+        ASSERT_TRUE(std::filesystem::create_directories(PathOf(folder)));
+    for (const char* document : {"doc1.kv", "x/doc1.kv", "a/doc1.kv"}) {
         FZScene scene;
         const float grey[3] = {0.5f, 0.5f, 0.5f};
         ASSERT_EQ(scene.CreateWithSheet(64, 32, grey), 0);
-        ASSERT_EQ(scene.Save(whole.c_str()), 0);
+        ASSERT_EQ(scene.Save(PathOf(document).c_str()), 0);
     }
-    for (std::string given : {std::string("doc1.kv"), std::string("./doc1.kv"), whole}) {
-        SCOPED_TRACE(given);
-        std::string program = PathOf("Korvel");
+    const struct {
+        const char* current;  // the folder the program starts in, below the test's
+        std::string given;
+        std::string whole;
+    } cases[] = {
+        {"", "doc1.kv", PathOf("doc1.kv")},
+        {"", "./doc1.kv", PathOf("doc1.kv")},
+        {"", PathOf("doc1.kv"), PathOf("doc1.kv")},
+        {"y", "../x/doc1.kv", PathOf("x/doc1.kv")},
+        {"", "a//b/../doc1.kv", PathOf("a/doc1.kv")},
+        {"y", ".//.././a/./b/..//doc1.kv", PathOf("a/doc1.kv")},
+        {"", PathOf("x/../a/b/./../doc1.kv"), PathOf("a/doc1.kv")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + ": " + c.given);
+        std::string program = PathOf("Korvel"), given = c.given;
         char* argv[] = {program.data(), given.data(), nullptr};
+        ASSERT_TRUE(SetCurrentDirectoryA(PathOf(c.current).c_str()));
         ResetFirstUpdateForTesting();
         CKorvelApp local;
         local.m_argc = 2;
         local.m_argv = argv;
-        ASSERT_TRUE(local.InitInstance());
+        const BOOL started = local.InitInstance();
+        ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+        ASSERT_TRUE(started);
         auto* f = dynamic_cast<CMainFrame*>(local.m_pMainWnd);
         ASSERT_NE(f, nullptr);
         auto* v = dynamic_cast<CKorvelView*>(f->GetActiveView());
@@ -206,8 +230,8 @@ TEST_F(KorvelSettingsTest, ADocumentFromTheCommandLineIsTitledByItsWholePathUnti
         ASSERT_NE(v->scene, nullptr);
         EXPECT_EQ(v->scene->GetWidth(), 64);
         ASSERT_NE(v->GetPath(), nullptr);
-        EXPECT_EQ(std::string(v->GetPath()), whole);
-        EXPECT_EQ(f->GetWindowText(), CString(whole.c_str()));
+        EXPECT_EQ(std::string(v->GetPath()), c.whole);
+        EXPECT_EQ(f->GetWindowText(), CString(c.whole.c_str()));
 
         sheetRuns.push_back({IDOK, 320, 200});
         ASSERT_TRUE(f->ExecuteCommand(ID_FILE_NEW));
@@ -263,6 +287,59 @@ TEST_F(KorvelSettingsTest, ARefusedDocumentFromTheCommandLineLeavesAnUntitledShe
         ASSERT_EQ(files.Shown().size(), dialogs + 1);
         EXPECT_FALSE(files.Shown().back().open);
         f->SendMessage(WM_CLOSE);
+    }
+}
+
+// The program with its four remote controls, each keeping its settings file beside the program.
+class KorvelLockFileTest : public KorvelHarness {
+protected:
+    bool StartsAtOnce() const override { return false; }
+    void SetUp() override
+    {
+        KorvelHarness::SetUp();
+        CopyLibraries({"libStageDeck.so", "libSheenDeck.so", "libShapeDeck.so", "libTintDeck.so",
+                       "libPicDeck.so"});
+    }
+};
+
+// Where the lock file beside a settings file is a named pipe, a folder or a symbolic link, every
+// settings write is skipped at once: the program starts, and closes, writing none of its settings
+// files and waiting on no pipe. (The main window's settings are written as it closes, and each
+// remote's, the colouring remote's colour sets among them, as the remote goes.)
+TEST_F(KorvelLockFileTest, LockFilesThatAreNoPlainFilesNeverHoldTheProgram)
+{
+    namespace fs = std::filesystem;
+    const char* const files[] = {"Korvel.ini", "DDScene.ini", "DDAttribute.ini", "DDEffect.ini",
+                                 "DDColor.ini"};
+    const struct {
+        const char* what;
+        std::function<int(const std::string& lock)> make;
+    } kinds[] = {
+        {"named pipe", [](const std::string& lock) { return mkfifo(lock.c_str(), 0600); }},
+        {"folder", [](const std::string& lock) { return mkdir(lock.c_str(), 0700); }},
+        {"link to nothing",
+         [this](const std::string& lock) {
+             return symlink(PathOf("elsewhere").c_str(), lock.c_str());
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        std::vector<std::unique_ptr<PipeGuard>> guards;
+        for (const char* file : files) {
+            const std::string lock = PathOf(file) + ".lock";
+            std::error_code ignored;
+            fs::remove_all(lock, ignored);
+            fs::remove(PathOf(file), ignored);
+            ASSERT_EQ(kind.make(lock), 0) << lock;
+            guards.push_back(std::make_unique<PipeGuard>(lock));
+        }
+        ResetFirstUpdateForTesting();
+        Start();
+        ASSERT_TRUE(Close()) << "the program did not close";
+        for (size_t i = 0; i < guards.size(); ++i)
+            EXPECT_FALSE(guards[i]->Unblocked()) << files[i] << ": a write waited on the pipe";
+        for (const char* file : files) EXPECT_FALSE(Exists(file)) << file << " was written";
+        EXPECT_FALSE(Exists("elsewhere"));
     }
 }
 

@@ -100,6 +100,12 @@ void KorvelHarness::TearDown()
     std::filesystem::remove_all(dir, ignored);
 }
 
+void KorvelHarness::CopyLibraries(const std::vector<const char*>& names) const
+{
+    for (const char* name : names)
+        std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name, PathOf(name));
+}
+
 bool KorvelHarness::Command(UINT id) { return frame->ExecuteCommand(id) != FALSE; }
 
 std::string KorvelHarness::ReadFile(const std::string& name) const

@@ -41,6 +41,9 @@ protected:
     // gone too).
     bool Close();
     bool FrameAlive() const { return IsWindow(frameHandle) != FALSE; }
+    // Copies libraries from beside the real program into the program's folder, where the program
+    // loads them at its next start.
+    void CopyLibraries(const std::vector<const char*>& names) const;
 
     // Runs command id as a menu pick does; false when it is greyed.
     bool Command(UINT id);

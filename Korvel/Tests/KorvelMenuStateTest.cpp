@@ -129,10 +129,8 @@ protected:
     void SetUp() override
     {
         KorvelHarness::SetUp();
-        for (const char* name : {"libStageDeck.so", "libSheenDeck.so", "libShapeDeck.so",
-                                 "libTintDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
-                                       dir + "/" + name);
+        CopyLibraries({"libStageDeck.so", "libSheenDeck.so", "libShapeDeck.so", "libTintDeck.so",
+                       "libPicDeck.so"});
         std::ofstream(dir + "/DDScene.ini") << "[Window]\nDisplay=1\n";
         Start();
     }

@@ -16,6 +16,7 @@
 #include "FZScene.h"
 #include "FZShadow.h"
 #include "KorvelIds.h"
+#include "PlantedPrograms.h"
 #include "ProgramDirectory.h"
 #include "SystemPrograms.h"
 #include "WinFiles.h"
@@ -263,28 +264,20 @@ TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShe
     EXPECT_FALSE(fs::exists(fs::path(dir) / "planted-ran"));
 }
 
-// The programs a desktop's opener starts by name to do its work, planted in the folder the program
-// was started in: an empty entry of the search path means that folder.
-const char* const kOpenerHelpers[] = {"gio",      "which",    "dbus-send", "xdg-mime",
-                                      "kde-open", "kde-open5", "exo-open", "mimeopen",
-                                      "gvfs-open", "xdg-open"};
-
 // With an empty entry in the search path, neither the help command's opener nor the about box's
 // home-page opener runs any program from the current folder: a stand-in opener in the system's
 // folder runs its helpers by name, as the desktop's does, and only the system's ones may answer.
 TEST_F(KorvelViewSheetTest, OpenersRunNoProgramFromTheCurrentFolder)
 {
     namespace fs = std::filesystem;
-    for (const char* name : kOpenerHelpers) {
-        const fs::path planted = fs::path(dir) / name;
-        std::ofstream(planted) << "#!/bin/sh\ntouch \"" << dir << "/ran-" << name << "\"\n";
-        fs::permissions(planted, fs::perms::owner_all);
-    }
+    // Planted in the folder the program was started in: an empty entry of the search path means
+    // that folder.
+    PlantPrograms(dir, kOpenerHelpers, dir);
     const fs::path system = fs::path(dir) / "system";
     const fs::path noted = fs::path(dir) / "opener-path";
     std::string helpers;
-    for (const char* name : kOpenerHelpers)
-        if (std::string(name) != "xdg-open") helpers += std::string(name) + " ";
+    for (const std::string& name : kOpenerHelpers)
+        if (name != "xdg-open") helpers += name + " ";
     WriteOpener(system, "for h in " + helpers +
                             "; do \"$h\" --version </dev/null >/dev/null 2>&1; done\n" +
                             "printf '%s\\n' \"$PATH\" > \"" + noted.string() + ".part\" && mv \"" +
@@ -310,11 +303,10 @@ TEST_F(KorvelViewSheetTest, OpenersRunNoProgramFromTheCurrentFolder)
          }},
     };
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    auto marker = [&](const char* name) { return fs::path(dir) / ("ran-" + std::string(name)); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(noted);
-        for (const char* name : kOpenerHelpers) fs::remove(marker(name));
+        for (const std::string& name : kOpenerHelpers) fs::remove(RunMark(dir, name));
         setenv("PATH", ":/usr/bin:/bin", 1);
         SetProgramDirectory(KORVEL_PROGRAM_DIR);
         const bool ran = c.choose();
@@ -327,8 +319,7 @@ TEST_F(KorvelViewSheetTest, OpenersRunNoProgramFromTheCurrentFolder)
         std::string openerPath;
         std::getline(in, openerPath);
         EXPECT_EQ(openerPath, "/usr/bin:/bin");
-        for (const char* name : kOpenerHelpers)
-            EXPECT_FALSE(fs::exists(marker(name))) << name << " ran";
+        EXPECT_EQ(ProgramsThatRan(dir, kOpenerHelpers), std::vector<std::string>{});
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->opener_.process == nullptr; }, 10000));
 }

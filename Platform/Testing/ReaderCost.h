@@ -5,6 +5,10 @@
 // reset first). A reader that took in the whole file would hold the whole tail.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -62,6 +66,48 @@ CallCost MeasureCall(Call call)
     cost.measured = cost.measured && before > 0 && peak > 0;
     cost.peakRise = peak > before ? peak - before : 0;
     return cost;
+}
+
+// MeasureCall in a child process of its own, so that nothing the test process holds or has held
+// counts, and a reader that takes the machine's memory takes only the child's: the call's result
+// (an int) and its cost. measured is false when the child could not be run or did not report.
+template <typename Call>
+CallCost MeasureCallInChild(Call call, int* result)
+{
+    struct Report {
+        int result;
+        CallCost cost;
+    };
+    CallCost failed;
+    int ends[2];
+    if (::pipe(ends) != 0) return failed;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return failed;
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        Report report{};
+        report.cost = MeasureCall([&] { report.result = call(); });
+        const bool sent = ::write(ends[1], &report, sizeof report) == ssize_t(sizeof report);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    Report report{};
+    ssize_t got;
+    do {
+        got = ::read(ends[0], &report, sizeof report);
+    } while (got < 0 && errno == EINTR);
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got != ssize_t(sizeof report) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return failed;
+    if (result) *result = report.result;
+    return report.cost;
 }
 
 }  // namespace reader_cost

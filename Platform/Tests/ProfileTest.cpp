@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "FileReplace.h"
+#include "PipeGuard.h"
 
 extern char** environ;
 
@@ -618,6 +620,74 @@ TEST_F(ProfileTest, AnotherUsersLockFileDoesNotStopAWrite)
     for (const char* key : {"First", "second0", "second1", "second2"}) {
         GetPrivateProfileStringA("Main", key, "missing", out, sizeof out, file.c_str());
         EXPECT_STRNE(out, "missing") << key;
+    }
+}
+
+// The lock file beside a settings file is the program's own plain file. Anything else in its place
+// skips the write at once, as a lock another program holds does, and stays as it is: a named pipe
+// (opened to read, it would keep the write waiting for a writer without end), a folder, or a
+// symbolic link, whether to a file, to a pipe or to nothing (the settings file's own links are
+// followed, but the lock's could lead to another user's file, and one to nothing would have the
+// write create its target). Once the lock's place is free, writes go through again.
+TEST(ProfileLockTest, ALockFileThatIsNoPlainFileSkipsTheWrite)
+{
+    const struct {
+        const char* what;
+        std::function<int(const std::string& lock, const std::string& beside)> make;
+    } cases[] = {
+        {"named pipe",
+         [](const std::string& lock, const std::string&) { return mkfifo(lock.c_str(), 0600); }},
+        {"folder",
+         [](const std::string& lock, const std::string&) { return mkdir(lock.c_str(), 0700); }},
+        {"link to a file",
+         [](const std::string& lock, const std::string& beside) {
+             std::ofstream(beside + "/other") << "someone's";
+             return symlink((beside + "/other").c_str(), lock.c_str());
+         }},
+        {"link to a pipe",
+         [](const std::string& lock, const std::string& beside) {
+             if (mkfifo((beside + "/pipe").c_str(), 0600) != 0) return -1;
+             return symlink((beside + "/pipe").c_str(), lock.c_str());
+         }},
+        {"link to nothing",
+         [](const std::string& lock, const std::string& beside) {
+             return symlink((beside + "/nothing").c_str(), lock.c_str());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ASSERT_FALSE(folder.Path().empty());
+        const std::string file = folder.Path("settings.ini"), lock = file + ".lock";
+        {
+            std::ofstream(file) << "[Main]\r\nA=1\r\n";
+        }
+        ASSERT_EQ(c.make(lock, folder.Path()), 0);
+        const std::vector<std::string> names = folder.Names();
+        struct stat before;
+        ASSERT_EQ(lstat(lock.c_str(), &before), 0);
+        {
+            // Were the pipe opened to read, the guard lets the write go after a long while.
+            PipeGuard lockPipe(lock), linkedPipe(folder.Path("pipe"));
+            EXPECT_FALSE(WritePrivateProfileStringA("Main", "A", "2", file.c_str()));
+            EXPECT_FALSE(WritePrivateProfileSectionA("Other", "k=v\0", file.c_str()));
+            EXPECT_FALSE(ProfileWriteLock(file.c_str()).Held());
+            EXPECT_FALSE(lockPipe.Unblocked() || linkedPipe.Unblocked())
+                << "the write waited on the pipe";
+        }
+        EXPECT_EQ(ReadBytes(file), "[Main]\r\nA=1\r\n");
+        EXPECT_EQ(folder.Names(), names);
+        struct stat after;
+        ASSERT_EQ(lstat(lock.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+
+        std::error_code error;
+        ASSERT_TRUE(std::filesystem::remove(lock, error)) << error.message();
+        EXPECT_TRUE(WritePrivateProfileStringA("Main", "A", "2", file.c_str()));
+        char out[8];
+        GetPrivateProfileStringA("Main", "A", "", out, sizeof out, file.c_str());
+        EXPECT_STREQ(out, "2");
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "WinProcess.h"
+
+extern char** environ;
 
 namespace {
 
@@ -266,6 +270,43 @@ TEST_F(WinProcessTest, ProgramsPlantedInTheCurrentFolderNeverRun)
         std::string seen;
         std::getline(in, seen);
         EXPECT_EQ(seen, c.path);
+        EXPECT_FALSE(fs::exists(Path("planted-ran")));
+    }
+}
+
+// This process's own search path keeps its absolute folders only, so that a library that starts a
+// program by name itself (execvp, as the session bus's library starts its launcher) finds none
+// planted in the current folder or in a relative one.
+TEST_F(WinProcessTest, TheOwnSearchPathKeepsItsAbsoluteFoldersOnly)
+{
+    fs::create_directories(Path("rel"));
+    for (const std::string& planted : {Path("korvel-planted"), Path("rel/korvel-planted")}) {
+        std::ofstream(planted) << "#!/bin/sh\ntouch " << Path("planted-ran") << "\n";
+        fs::permissions(planted, fs::perms::owner_all);
+    }
+    const struct {
+        const char* path;
+        const char* kept;
+    } cases[] = {
+        {":/usr/bin:/bin", "/usr/bin:/bin"},
+        {"rel:/usr/bin", "/usr/bin"},
+        {".:rel:", "/usr/local/bin:/usr/bin:/bin"},
+        {"/usr/bin:/bin", "/usr/bin:/bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SearchPathScope scope(c.path, m_dir);
+        ASSERT_TRUE(scope.Changed());
+        KeepOwnSearchPathAbsolute();
+        ASSERT_NE(std::getenv("PATH"), nullptr);
+        EXPECT_STREQ(std::getenv("PATH"), c.kept);
+        pid_t child = 0;
+        char name[] = "korvel-planted";
+        char* argv[] = {name, nullptr};
+        if (posix_spawnp(&child, name, nullptr, nullptr, argv, environ) == 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
         EXPECT_FALSE(fs::exists(Path("planted-ran")));
     }
 }

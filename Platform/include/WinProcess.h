@@ -73,6 +73,12 @@ std::string FindProgram(const std::string& name, const std::vector<std::string>&
 // folder is current. "/usr/local/bin:/usr/bin:/bin" when path is null or names no absolute folder.
 std::string SafeSearchPath(const char* path);
 
+// Keeps only the absolute folders of this process's own search path (SafeSearchPath), so that no
+// library of the process can start a program from whatever folder is current by naming it: the
+// session bus's library, for one, starts its launcher by name when no bus address is set. Called
+// at start-up before the toolkit exists, while the process has no other thread.
+void KeepOwnSearchPathAbsolute();
+
 // Returns 0 at once for a running or finished process started here (there is no input queue to
 // wait for), WAIT_FAILED for an unknown handle.
 DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);

@@ -13,6 +13,7 @@
 #include "CFrameWnd.h"
 #include "StandardIds.h"
 #include "ToolkitTexts.h"
+#include "WinProcess.h"
 
 namespace {
 
@@ -137,6 +138,9 @@ BOOL LoadToolkitTranslations()
 // The toolkit speaks the program's language from its start.
 int AfxWinMain(int argc, char** argv)
 {
+    // Before anything can start a program by name: the toolkit's libraries look such programs up
+    // through this process's search path.
+    KeepOwnSearchPathAbsolute();
     CWinApp* app = AfxGetApp();
     if (!app) return 1;
     std::unique_ptr<QApplication> toolkit;

@@ -296,9 +296,19 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kLockWait;
         for (int attempt = 0; attempt < 1000; ++attempt) {
             // Read-only: a lock needs no more, and in a folder shared by several users the lock
-            // file may be another user's.
-            m_fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+            // file may be another user's. The lock file is the program's own, never a link (the
+            // settings file's links are followed on purpose, the lock's would lead anywhere), and
+            // a plain file: opening never waits (a named pipe would wait for a writer), and
+            // anything else in its place is refused, which skips the write.
+            const int flags = O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+            m_fd = ::open(m_path.c_str(), flags, 0666);
             if (m_fd < 0) return;
+            struct stat opened;
+            if (::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
             if (!Lock(deadline)) {
                 m_fd = -1;
                 return;

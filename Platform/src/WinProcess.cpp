@@ -133,6 +133,13 @@ std::string SafeSearchPath(const char* path)
     return kept.empty() ? kSystemSearchPath : kept;
 }
 
+void KeepOwnSearchPathAbsolute()
+{
+    const char* path = std::getenv("PATH");
+    const std::string safe = SafeSearchPath(path);
+    if (!path || safe != path) ::setenv("PATH", safe.c_str(), 1);
+}
+
 std::vector<std::string> SplitCommandLineA(const char* commandLine)
 {
     std::vector<std::string> words;
