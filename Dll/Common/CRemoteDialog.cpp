@@ -5,10 +5,7 @@
 #include "SysApi.h"
 #include "WindowHelpers.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
-#include <vector>
 
 BEGIN_MESSAGE_MAP(CRemoteDialog, CDialog)
     ON_WM_CLOSE()
@@ -61,6 +58,19 @@ CString CRemoteDialog::SettingsPath() const
     return full;
 }
 
+namespace {
+
+// Whether key of the settings file holds a number, as its numbers are read: a sign and a digit.
+bool HoldsNumber(const char* key, const char* file)
+{
+    char text[32] = {};
+    GetPrivateProfileStringA("Window", key, "", text, sizeof(text), file);
+    const char* digits = text[0] == '-' || text[0] == '+' ? text + 1 : text;
+    return *digits >= '0' && *digits <= '9';
+}
+
+}  // namespace
+
 void CRemoteDialog::LoadParameter()
 {
     if (!GetWidget() || !m_settingsFile) return;
@@ -68,18 +78,29 @@ void CRemoteDialog::LoadParameter()
     const int top = static_cast<int>(GetPrivateProfileIntA("Window", "Top", 0, file));
     const int left = static_cast<int>(GetPrivateProfileIntA("Window", "Left", 0, file));
     const int display = static_cast<int>(GetPrivateProfileIntA("Window", "Display", 0, file));
-    char probe[32] = {};
-    m_placeBesideHost =
-        GetPrivateProfileStringA("Window", "Top", "", probe, sizeof(probe), file) == 0 &&
-        GetPrivateProfileStringA("Window", "Left", "", probe, sizeof(probe), file) == 0;
+    // No usable place: a corner key missing or no number, or nothing but what a missing file reads
+    // as (what earlier runs wrote for a remote they never showed). The remote then opens as on a
+    // first start, beside the host's window.
+    m_placeBesideHost = !HoldsNumber("Top", file) || !HoldsNumber("Left", file) ||
+                        (top == 0 && left == 0 && display == 0);
     RECT placed;
     PlaceWindowRect(this, top, left, &placed);
     MoveWindow(&placed, TRUE);
     if (display != 0) {
         ShowWindow(SW_SHOW);
         // Shown before the host's window, which then comes up in front of it: once that one is on
-        // the screen, the remote goes in front again.
-        if (m_pHost) RaiseAboveWhenShown(m_pHost);
+        // the screen, the remote goes in front again (placed beside it first, with no place of its
+        // own).
+        if (m_pHost) {
+            if (m_placeBesideHost) {
+                const HWND self = GetSafeHwnd();
+                RunWhenShown(m_pHost, [self] {
+                    if (auto* remote = dynamic_cast<CRemoteDialog*>(CWnd::FromHandle(self)))
+                        remote->PlaceBesideHost();
+                });
+            }
+            RaiseAboveWhenShown(m_pHost);
+        }
     } else {
         MinimiseAndHide();
     }
@@ -97,10 +118,15 @@ BOOL CRemoteDialog::SaveParameter(const char* file)
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     if (!GetWindowPlacement(&placement)) return FALSE;
-    const std::string top = std::to_string(placement.rcNormalPosition.top);
-    const std::string left = std::to_string(placement.rcNormalPosition.left);
-    BOOL ok = WritePrivateProfileStringA("Window", "Top", top.c_str(), file);
-    ok = WritePrivateProfileStringA("Window", "Left", left.c_str(), file) && ok;
+    BOOL ok = TRUE;
+    // A remote that was never on the screen in this run has no place of its own to store: the file
+    // keeps what it held (or no place at all), never the corner the remote waited at.
+    if (m_shownThisRun) {
+        const std::string top = std::to_string(placement.rcNormalPosition.top);
+        const std::string left = std::to_string(placement.rcNormalPosition.left);
+        ok = WritePrivateProfileStringA("Window", "Top", top.c_str(), file) && ok;
+        ok = WritePrivateProfileStringA("Window", "Left", left.c_str(), file) && ok;
+    }
     // Shown means on the screen: hidden or minimised, the remote starts closed next time.
     const bool shown = placement.showCmd != SW_SHOWMINIMIZED && IsWindowVisible();
     ok = WritePrivateProfileStringA("Window", "Display", shown ? "1" : "0", file) && ok;
@@ -109,56 +135,20 @@ BOOL CRemoteDialog::SaveParameter(const char* file)
 
 LRESULT CRemoteDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // Placed when first shown, not when loaded: the host's window finds its own place only after the
-    // remotes are made.
-    if (message == WM_SHOWWINDOW && wParam && m_placeBesideHost && !IsIconic()) {
-        m_placeBesideHost = false;
-        PlaceBesideHost();
+    if (message == WM_SHOWWINDOW && wParam && !IsIconic()) {
+        m_shownThisRun = true;
+        // Placed when first shown, not when loaded: the host's window finds its own place only
+        // after the remotes are made.
+        if (m_placeBesideHost) PlaceBesideHost();
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-namespace {
-
-struct ShownWindows {
-    HWND self;
-    HWND host;
-    std::vector<RECT> rects;
-};
-
-BOOL CollectShown(HWND hwnd, LPARAM lParam)
-{
-    auto* shown = reinterpret_cast<ShownWindows*>(lParam);
-    CWnd* wnd = CWnd::FromHandle(hwnd);
-    if (hwnd == shown->self || hwnd == shown->host || !wnd || !wnd->IsWindowVisible() || wnd->IsIconic())
-        return TRUE;
-    RECT r;
-    wnd->GetWindowRect(&r);
-    if (r.right > r.left && r.bottom > r.top) shown->rects.push_back(r);
-    return TRUE;
-}
-
-}  // namespace
-
 void CRemoteDialog::PlaceBesideHost()
 {
-    CWnd* host = m_pHost ? m_pHost->GetTopLevelParent() : nullptr;
-    if (!host || host == this || !host->IsWindowVisible()) return;
-    RECT around;
-    host->GetWindowRect(&around);
-    // The host window's title, menu and tool bars: everything of it above the host's own client
-    // area (the view), which no remote may cover.
-    POINT clientTop{0, 0};
-    m_pHost->ClientToScreen(&clientTop);
-    const RECT bars{around.left, around.top, around.right,
-                    std::clamp(clientTop.y, around.top, around.bottom)};
-    // The other remotes (each in a library of its own) are found among the program's windows.
-    ShownWindows shown{GetSafeHwnd(), host->GetSafeHwnd(), {}};
-    EnumWindows(&CollectShown, reinterpret_cast<LPARAM>(&shown));
-    RECT current;
-    GetWindowRect(&current);
-    const RECT placed = FreePlaceBeside(around, bars, current.right - current.left, current.bottom - current.top,
-                                        shown.rects, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT placed;
+    if (!m_placeBesideHost || !::PlaceBesideHost(this, m_pHost, {}, &placed)) return;
+    m_placeBesideHost = false;
     MoveWindow(&placed, TRUE);
 }
 

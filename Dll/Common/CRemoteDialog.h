@@ -5,8 +5,9 @@
 // minimise and then hide the window; it is never destroyed by the user. LoadParameter and
 // SaveParameter keep the window's top-left corner (of its frame) and whether it was on the screen
 // in the settings file beside the executable; a remote shown at start goes in front of the host's
-// window once that one is shown. A remote whose file holds no corner yet is first shown beside the
-// host's window, clear of the other remotes shown (RemotePlacement.h).
+// window once that one is shown. A remote whose file holds no usable corner is first shown beside
+// the host's window, clear of the other remotes shown (RemotePlacement.h); one never shown in a run
+// stores no corner then.
 #pragma once
 
 #include "CDialog.h"
@@ -53,11 +54,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Moves the window beside the host's window, clear of the other windows shown.
+    // Moves the window beside the host's window, clear of the other windows shown, once: while it
+    // has no place of its own and the host's window is on the screen.
     void PlaceBesideHost();
 
     const char* m_settingsFile = nullptr;
     bool m_placeBesideHost = false;
+    // On the screen, not as an icon, at some time since the window was made.
+    bool m_shownThisRun = false;
 };
 
 // CRemotePage: a page of a remote control. Its Space key goes to the container as

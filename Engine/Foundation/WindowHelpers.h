@@ -7,8 +7,10 @@
 
 class CWnd;
 
-// out = the window's current rectangle moved to (left, top), each raised to 0 and then lowered so
-// that the far edges stay on the screen; the size is kept and the window is not moved.
+// out = the window's current rectangle (its outer frame) moved to (left, top) and then onto the
+// screen that holds its centre there, or else the nearest screen (KeepOnScreen): lowered so that
+// its far edges stay on that screen, then raised so that its top and left do too, so a window
+// larger than the screen keeps its title bar on it. The size is kept and the window is not moved.
 void PlaceWindowRect(CWnd* window, int top, int left, RECT* out);
 
 // Starts the command line as a new process, without a shell: the first word names the program and

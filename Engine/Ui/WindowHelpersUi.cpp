@@ -10,20 +10,6 @@
 
 namespace {
 
-// Lowers a coordinate so that the far edge stays within the screen, after raising it to 0. In
-// 64 bits: a position read from a settings file may be anything an int holds.
-long long KeepOnScreen(int position, long long extent, int screen)
-{
-    long long placed = position < 0 ? 0 : position;
-    if (placed + extent > screen) placed = static_cast<long long>(screen) - extent;
-    return placed;
-}
-
-LONG ToLong(long long v)
-{
-    return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
-}
-
 // The failure message has a 200-byte budget; a longer command line is cut at a character
 // boundary and marked with "...".
 std::string FailureMessage(const char* commandLine)
@@ -48,11 +34,13 @@ void PlaceWindowRect(CWnd* window, int top, int left, RECT* out)
     if (!window || !out) return;
     RECT current;
     window->GetWindowRect(&current);
-    const long long width = static_cast<long long>(current.right) - current.left;
-    const long long height = static_cast<long long>(current.bottom) - current.top;
-    const long long x = KeepOnScreen(left, width, GetSystemMetrics(SM_CXSCREEN));
-    const long long y = KeepOnScreen(top, height, GetSystemMetrics(SM_CYSCREEN));
-    *out = RECT{ToLong(x), ToLong(y), ToLong(x + width), ToLong(y + height)};
+    const LONG width = current.right - current.left;
+    const LONG height = current.bottom - current.top;
+    // A position read from a settings file may be anything an int holds; half of that range is
+    // still far beyond every screen, and leaves room for the window's size.
+    const LONG x = std::clamp<LONG>(left, INT32_MIN / 2, INT32_MAX / 2);
+    const LONG y = std::clamp<LONG>(top, INT32_MIN / 2, INT32_MAX / 2);
+    *out = KeepOnScreen(RECT{x, y, x + width, y + height});
 }
 
 HANDLE LaunchProcess(const char* commandLine, int showCmd, HWND owner)

@@ -173,7 +173,17 @@ public:
     // Ends picking without combining (the document's parts changed under the picks).
     void StopCombinePicking();
     void CreateCombineDialog();
+    // Puts the combine window, about to open, beside the main window where the screen has room, as
+    // a remote opens, else over the main window below its bars and, as far as it can, clear of the
+    // parts' area; where the user has moved it since, it stays.
+    void PlaceCombineDialog();
+    // The screen rectangle of the view in which its parts show (of the sheet when it has none);
+    // false when none of it is in view.
+    bool PartsAreaOnScreen(RECT* area) const;
     std::unique_ptr<CDlgCombineParts> combineDialog;
+    // Where the combine window was last put (its outer frame), once it was.
+    RECT combinePlace{0, 0, 0, 0};
+    bool combinePlaced = false;
     // The ids of the picked parts, which tell whether the picks still name the parts picked.
     int firstPickId = -1;
     int secondPickId = -1;

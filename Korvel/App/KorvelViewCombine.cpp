@@ -11,10 +11,12 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "RemotePlacement.h"
 #include "WinInput.h"
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 void CKorvelView::CreateCombineDialog()
 {
@@ -29,7 +31,52 @@ void CKorvelView::CreateCombineDialog()
 
 void CKorvelView::OnCombineParts()
 {
-    if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->ShowWindow(SW_SHOW);
+    if (!combineDialog || !combineDialog->GetSafeHwnd()) return;
+    if (!combineDialog->IsWindowVisible()) PlaceCombineDialog();
+    combineDialog->ShowWindow(SW_SHOW);
+}
+
+void CKorvelView::PlaceCombineDialog()
+{
+    RECT now;
+    combineDialog->GetWindowRect(&now);
+    const bool moved = combinePlaced && (now.left != combinePlace.left || now.top != combinePlace.top);
+    if (moved) return;
+    // The window is for picking parts on the sheet: it keeps clear of them where it can.
+    std::vector<RECT> avoid;
+    RECT parts;
+    if (PartsAreaOnScreen(&parts)) avoid.push_back(parts);
+    RECT placed;
+    if (!PlaceBesideHost(combineDialog.get(), this, avoid, &placed)) return;
+    combineDialog->MoveWindow(&placed, TRUE);
+    combineDialog->GetWindowRect(&combinePlace);
+    combinePlaced = true;
+}
+
+bool CKorvelView::PartsAreaOnScreen(RECT* area) const
+{
+    if (!scene || !area || !GetWidget()) return false;
+    FRect box = FEditArea::kEmptyRect;
+    for (int i = 1; i < scene->GetPartCount(); ++i) {
+        const FZPart* part = scene->GetPart(i);
+        if (!part || !part->GetVisible()) continue;
+        FRect r;
+        box.Union(part->GetRect(r));
+    }
+    if (box.right < box.left || box.bottom < box.top)
+        box = FRect{0, 0, scene->GetWidth() - 1, scene->GetHeight() - 1};
+    // Sheet rows run upwards; the window's downwards. The last column and row are inside.
+    const RECT corners = SheetRectToWindow(box);
+    RECT r{std::min(corners.left, corners.right), std::min(corners.top, corners.bottom),
+           std::max(corners.left, corners.right) + 1, std::max(corners.top, corners.bottom) + 1};
+    RECT client;
+    GetClientRect(&client);
+    r = RECT{std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
+             std::min(r.bottom, client.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return false;
+    ClientToScreen(&r);
+    *area = r;
+    return true;
 }
 
 LRESULT CKorvelView::OnCombinePartsMessage(WPARAM wParam, LPARAM)

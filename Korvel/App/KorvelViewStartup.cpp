@@ -185,8 +185,9 @@ void CKorvelView::PlaceMainWindow()
     const std::string ini = SettingsPath();
     const char* file = ini.c_str();
     // The file may hold any number. The corner is held to where a screen could be (the screen
-    // check below brings it onto this one), a stored size to the screen's: a window larger than
-    // that shows nothing more and costs memory for every pixel.
+    // check below brings it onto a screen of this display), a stored size to the size of the screen
+    // it is stored on (or else the nearest): a window larger than that shows nothing more and costs
+    // memory for every pixel.
     auto read = [file](const char* section, const char* key, int fallback, int lo, int hi) {
         const int v = static_cast<int>(GetPrivateProfileIntA(section, key, fallback, file));
         return std::clamp(v, lo, hi);
@@ -204,8 +205,10 @@ void CKorvelView::PlaceMainWindow()
         width = defaultRight - left;
         height = defaultBottom - top;
     } else {
-        width = std::min<long long>(width, std::max(GetSystemMetrics(SM_CXSCREEN), 1));
-        height = std::min<long long>(height, std::max(GetSystemMetrics(SM_CYSCREEN), 1));
+        const RECT stored{left, top, static_cast<LONG>(right), static_cast<LONG>(bottom)};
+        const RECT screen = ScreenAreaOf(stored);
+        width = std::min<long long>(width, std::max<LONG>(screen.right - screen.left, 1));
+        height = std::min<long long>(height, std::max<LONG>(screen.bottom - screen.top, 1));
     }
     // Larger steps than the largest sheet move nothing into view that a smaller one would not.
     int shift = read("Movement", "Shift", 10, INT_MIN, FZPart::kMaxRecordSide);

@@ -1,13 +1,16 @@
-// Where the program's windows open on a first start, on the screen the test runs with (ctest runs
-// these tests on a 1600 x 1200 and on a 1024 x 768 screen as well): the four remotes, shown one after
-// the other from the 表示 menu as a user shows them, where they can be seen and reached whatever the
-// room (never over the main window's bars, at least half on the screen, clear of the main window and
-// of each other wherever the screen has room), each ticked in the menu and on the tool bar while it
-// is shown, and the combine dialog inside the main window. At the next start they come back shown in
-// the same places; one closed by its close box comes back closed.
+// Where the program's windows open, on the screens the test runs with (ctest runs these tests on a
+// 1600 x 1200 and on a 1024 x 768 screen, on two screens side by side and on two screens of which
+// the primary one does not start at (0, 0), as well): the four remotes, shown one after the other
+// from the 表示 menu as a user shows them, where they can be seen and reached whatever the room
+// (never over the main window's bars, at least half on the screen, clear of the main window and of
+// each other wherever the screen has room), each ticked in the menu and on the tool bar while it is
+// shown, and the combine window, which opens the same way and clear of the parts to pick. At the
+// next start they come back shown in the same places, on whichever screen they stood; one closed by
+// its close box comes back closed, and one never shown opens as on a first start.
 #include "RealDecksHarness.h"
 
 #include "CDlgCombineParts.h"
+#include "FZScene.h"
 #include "KorvelIds.h"
 #include "RemotePlaceCheck.h"
 
@@ -45,9 +48,23 @@ protected:
                                  "libPicDeck.so"})
             std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
         Start();
-        QScreen* screen = QGuiApplication::primaryScreen();
-        ASSERT_NE(screen, nullptr);
-        area = screen->geometry();
+        area = ScreenOf(frame->GetWidget()->frameGeometry());
+        ASSERT_FALSE(area.isEmpty());
+    }
+
+    // The screen that holds the centre of r, as the toolkit finds it (empty when none does).
+    static QRect ScreenOf(const QRect& r)
+    {
+        QScreen* screen = QGuiApplication::screenAt(r.center());
+        return screen ? screen->geometry() : QRect();
+    }
+
+    // Whether r lies whole on one of the display's screens.
+    static bool WholeOnAScreen(const QRect& r)
+    {
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->geometry().contains(r)) return true;
+        return false;
     }
 
     // The program started again as its entry point starts it, after the last start was closed.
@@ -138,53 +155,114 @@ protected:
         remoteplace::ExpectSeenAndReachable(r, before, frame->GetWidget()->frameGeometry(), Bars(), area);
     }
 
+    // The window that command of the 表示 menu brings on the screen, or null.
+    QWidget* ShowFromViewMenu(UINT command)
+    {
+        const std::set<QWidget*> before = ShownWindows();
+        ChooseFromViewMenu(command);
+        for (QWidget* w : ShownWindows())
+            if (!before.count(w)) return w;
+        return nullptr;
+    }
+
+    // Shows the remote of command from the menu, checking it as it comes against the remotes shown
+    // before it (places); its window, or null.
+    QWidget* OpenRemote(UINT command, const std::vector<QRect>& places)
+    {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(Ticked(command)) << "ticked before it is shown";
+        EXPECT_FALSE(ButtonDown(command)) << "its button is down before it is shown";
+        QWidget* remote = ShowFromViewMenu(command);
+        EXPECT_NE(remote, nullptr) << "one click on its item did not show the remote";
+        if (!remote) return nullptr;
+        EXPECT_TRUE(Ticked(command));
+        EXPECT_TRUE(ButtonDown(command));
+        ExpectSeenAndReachable(remote->frameGeometry(), places);
+        return remote;
+    }
+
     // Shows each remote from the menu, checking each as it comes; their windows and places.
     void OpenEachRemote(std::vector<QWidget*>& windows, std::vector<QRect>& places)
     {
         for (UINT command : kRemoteCommands) {
-            SCOPED_TRACE(command);
-            EXPECT_FALSE(Ticked(command)) << "ticked before it is shown";
-            EXPECT_FALSE(ButtonDown(command)) << "its button is down before it is shown";
-            const std::set<QWidget*> before = ShownWindows();
-            ChooseFromViewMenu(command);
-            QWidget* remote = nullptr;
-            for (QWidget* w : ShownWindows())
-                if (!before.count(w)) remote = w;
-            ASSERT_NE(remote, nullptr) << "one click on its item did not show the remote";
-            EXPECT_TRUE(Ticked(command));
-            EXPECT_TRUE(ButtonDown(command));
-            const QRect r = remote->frameGeometry();
-            ExpectSeenAndReachable(r, places);
+            QWidget* remote = OpenRemote(command, places);
+            ASSERT_NE(remote, nullptr);
             windows.push_back(remote);
-            places.push_back(r);
+            places.push_back(remote->frameGeometry());
         }
+    }
+
+    // The shown remotes by their command, found by their titles.
+    std::map<UINT, QWidget*> ShownRemotes(const std::vector<QString>& titles)
+    {
+        std::map<UINT, QWidget*> remotes;
+        for (QWidget* w : ShownWindows())
+            for (size_t i = 0; i < titles.size(); ++i)
+                if (w->windowTitle() == titles[i]) remotes[kRemoteCommands[i]] = w;
+        return remotes;
+    }
+
+    // Where sheet rectangle (left, bottom)-(right, top) (y upwards, edges inside) shows on the
+    // screen: its pixels' corners through the view's mapping, in the view's window.
+    QRect SheetOnScreen(int left, int bottom, int right, int top)
+    {
+        const int h = view->scene->GetHeight();
+        const POINT a = view->display.LogicalToWindow(POINT{left, h - 1 - top});
+        const POINT b = view->display.LogicalToWindow(POINT{right + 1, h - bottom});
+        const QPoint origin = view->GetWidget()->mapToGlobal(QPoint(0, 0));
+        return QRect(QPoint(a.x, a.y) + origin, QPoint(b.x - 1, b.y - 1) + origin);
     }
 
     QRect area;
 };
 
-TEST_F(KorvelPlacementTest, RemotesOpenFromTheMenuInViewAndReachableAndDialogsInsideTheMainWindow)
+TEST_F(KorvelPlacementTest, RemotesAndTheCombineWindowOpenFromTheMenuInViewAndReachable)
 {
     QWidget* main = frame->GetWidget();
     ASSERT_TRUE(main->isVisible());
     const QRect mainRect = main->frameGeometry();
     EXPECT_TRUE(area.contains(mainRect)) << "the main window at " << Describe(mainRect) << " is off the screen";
 
+    // Two parts to combine, where a user would put them: the middle of the sheet.
+    const int w = view->scene->GetWidth(), h = view->scene->GetHeight();
+    AddBlock(w / 2 - 100, h / 2 - 40, 80, 80);
+    AddBlock(w / 2 + 20, h / 2 - 40, 80, 80);
+    const QRect parts = SheetOnScreen(w / 2 - 100, h / 2 - 40, w / 2 + 99, h / 2 + 39);
+
     // On a first start no remote is shown; the window menu shows them one by one.
     std::vector<QWidget*> windows;
     std::vector<QRect> places;
     OpenEachRemote(windows, places);
 
-    // The combine dialog, made at start before the main window found its place, opens inside it.
+    // The combine window, made at start before the main window found its place, opens where a
+    // remote would, the parts to pick kept clear of as the remotes are: over neither part where
+    // there is room for that.
     ASSERT_NE(view->combineDialog, nullptr);
     ASSERT_TRUE(Command(ID_COMBINE_PARTS));
     QWidget* combine = view->combineDialog->GetWidget();
     ASSERT_TRUE(combine->isVisible());
-    EXPECT_TRUE(mainRect.contains(combine->frameGeometry()))
-        << "the combine dialog at " << Describe(combine->frameGeometry()) << " is not inside the main window";
-    EXPECT_TRUE(area.contains(combine->frameGeometry()));
+    std::vector<QRect> clearOf = places;
+    clearOf.push_back(parts);
+    ExpectSeenAndReachable(combine->frameGeometry(), clearOf);
 }
 
+TEST_F(KorvelPlacementTest, ARemoteNeverShownOpensAsOnAFirstStartAfterARestart)
+{
+    // Only the modeling and the colouring remotes are shown in the first run.
+    std::vector<QRect> places;
+    for (UINT command : {ID_VIEW_EFFECT_REMOTE, ID_VIEW_COLOR_REMOTE}) {
+        QWidget* remote = OpenRemote(command, places);
+        ASSERT_NE(remote, nullptr);
+        places.push_back(remote->frameGeometry());
+    }
+    Restart();
+    // The two that were not come back where a remote opening now for the first time may stand.
+    for (UINT command : {ID_VIEW_SCENE_REMOTE, ID_VIEW_ATTRIBUTE_REMOTE}) {
+        QWidget* remote = OpenRemote(command, places);
+        ASSERT_NE(remote, nullptr);
+        places.push_back(remote->frameGeometry());
+    }
+}
 TEST_F(KorvelPlacementTest, RemotesComeBackWhereTheyWereAndOneClosedByItsBoxComesBackClosed)
 {
     std::vector<QWidget*> windows;
@@ -197,10 +275,7 @@ TEST_F(KorvelPlacementTest, RemotesComeBackWhereTheyWereAndOneClosedByItsBoxCome
 
     Restart();
     EXPECT_EQ(Describe(frame->GetWidget()->frameGeometry()), Describe(mainRect)) << "the main window moved";
-    std::map<UINT, QWidget*> remotes;
-    for (QWidget* w : ShownWindows())
-        for (size_t i = 0; i < places.size(); ++i)
-            if (w->windowTitle() == titles[i]) remotes[kRemoteCommands[i]] = w;
+    std::map<UINT, QWidget*> remotes = ShownRemotes(titles);
     for (size_t i = 0; i < places.size(); ++i) {
         const UINT command = kRemoteCommands[i];
         SCOPED_TRACE(command);
@@ -220,14 +295,90 @@ TEST_F(KorvelPlacementTest, RemotesComeBackWhereTheyWereAndOneClosedByItsBoxCome
     Restart();
     EXPECT_FALSE(Ticked(closed)) << "closed by its box, it came back ticked";
     EXPECT_FALSE(ButtonDown(closed));
-    const std::set<QWidget*> before = ShownWindows();
-    ChooseFromViewMenu(closed);
-    QWidget* back = nullptr;
-    for (QWidget* w : ShownWindows())
-        if (!before.count(w)) back = w;
+    QWidget* back = ShowFromViewMenu(closed);
     ASSERT_NE(back, nullptr) << "one click on its item did not show the remote";
     EXPECT_EQ(Describe(back->frameGeometry()), Describe(places[3])) << "the remote moved";
     EXPECT_TRUE(Ticked(closed));
+}
+
+// On a display of several screens, a window moved by the user onto a screen other than the main
+// window's comes back there, and the main window moved onto another screen comes back there too.
+TEST_F(KorvelPlacementTest, WindowsOnAnotherScreenComeBackThere)
+{
+    if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "one screen only";
+    std::vector<QWidget*> windows;
+    std::vector<QRect> places;
+    OpenEachRemote(windows, places);
+    std::vector<QString> titles;
+    for (QWidget* w : windows) titles.push_back(w->windowTitle());
+    QRect other;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->geometry() != area) other = screen->geometry();
+    ASSERT_FALSE(other.isEmpty());
+
+    // The user moves the scene remote onto the other screen, near its far corner, and the main
+    // window beside it where it fits.
+    QWidget* scene = windows[0];
+    scene->move(other.right() - scene->frameGeometry().width() - 10,
+                other.bottom() - scene->frameGeometry().height() - 20);
+    QWidget* main = frame->GetWidget();
+    const bool mainFits = other.width() >= main->frameGeometry().width() + 40 &&
+                          other.height() >= main->frameGeometry().height() + 30;
+    if (mainFits) main->move(other.topLeft() + QPoint(30, 20));
+    QTest::qWait(20);
+    const QRect scenePlace = scene->frameGeometry();
+    const QRect mainPlace = main->frameGeometry();
+    ASSERT_TRUE(other.contains(scenePlace)) << Describe(scenePlace);
+
+    Restart();
+    std::map<UINT, QWidget*> remotes = ShownRemotes(titles);
+    ASSERT_TRUE(remotes.count(ID_VIEW_SCENE_REMOTE)) << "the scene remote did not come back shown";
+    EXPECT_EQ(Describe(remotes[ID_VIEW_SCENE_REMOTE]->frameGeometry()), Describe(scenePlace))
+        << "the scene remote left the screen it was on";
+    EXPECT_EQ(Describe(frame->GetWidget()->frameGeometry()), Describe(mainPlace)) << "the main window moved";
+    for (size_t i = 1; i < places.size(); ++i) {
+        ASSERT_TRUE(remotes.count(kRemoteCommands[i]));
+        EXPECT_EQ(Describe(remotes[kRemoteCommands[i]]->frameGeometry()), Describe(places[i]));
+    }
+}
+
+// Places stored beyond every screen, or where no screen is, bring the windows back whole on a
+// screen of the display (on a display whose primary screen does not start at (0, 0), the point
+// (0, 0) may be on none).
+TEST_F(KorvelPlacementTest, PlacesWhereNoScreenIsComeBackWholeOnAScreen)
+{
+    ASSERT_TRUE(Close());
+    const char* remoteFiles[] = {"DDScene.ini", "DDAttribute.ini", "DDEffect.ini", "DDColor.ini"};
+    const struct {
+        const char* what;
+        const char* mainWindow;
+        const char* remote;
+    } cases[] = {
+        {"far above and left", "[Window]\nTop=-3000\nLeft=-3000\nBottom=-2280\nRight=-2040\n",
+         "[Window]\nTop=-2000\nLeft=-2000\nDisplay=1\n"},
+        {"far below and right", "[Window]\nTop=9000\nLeft=9000\nBottom=9720\nRight=9960\n",
+         "[Window]\nTop=9000\nLeft=9000\nDisplay=1\n"},
+        {"at (0, 0)", "[Window]\nTop=0\nLeft=0\nBottom=720\nRight=960\n", "[Window]\nTop=0\nLeft=0\nDisplay=1\n"},
+        {"right of (0, 0), above the screens' tops", "[Window]\nTop=-50\nLeft=1100\nBottom=670\nRight=2060\n",
+         "[Window]\nTop=-80\nLeft=1300\nDisplay=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("Korvel.ini", c.mainWindow);
+        for (const char* file : remoteFiles) WriteFile(file, c.remote);
+        ResetFirstUpdateForTesting();
+        Start();
+        const QRect mainRect = frame->GetWidget()->frameGeometry();
+        EXPECT_TRUE(WholeOnAScreen(mainRect)) << "the main window at " << Describe(mainRect);
+        int shown = 0;
+        for (QWidget* w : ShownWindows()) {
+            if (w == frame->GetWidget()) continue;
+            ++shown;
+            EXPECT_TRUE(WholeOnAScreen(w->frameGeometry())) << Describe(w->frameGeometry());
+        }
+        EXPECT_EQ(shown, 4);
+        ASSERT_TRUE(Close());
+    }
 }
 
 }  // namespace

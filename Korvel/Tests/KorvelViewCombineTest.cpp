@@ -3,10 +3,15 @@
 #include "RealDecksHarness.h"
 
 #include "CDlgCombineParts.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "ErrorMessage.h"
 #include "KorvelIds.h"
 #include "WinInput.h"
+
+#include <QApplication>
+
+#include <functional>
 
 namespace {
 
@@ -199,6 +204,35 @@ TEST_F(KorvelViewCombineTest, HidingTheWindowWhilePickingStillCombinesWithItsSet
     ASSERT_EQ(view->scene->GetPartCount(), 4);
     EXPECT_EQ(view->scene->GetSelectedIndex(), 3);
     EXPECT_EQ(LastGroupOps(), (std::vector<int>{101, 102, 103, 104, 105, 106, 107, 111}));
+}
+
+// The window closed by 閉じる, by Escape or by its close box gives the keyboard back to the main
+// window and its view, where the shortcuts work again; none is left without it.
+TEST_F(KorvelViewCombineTest, ClosingTheWindowGivesTheKeyboardBackToTheMainWindow)
+{
+    QWidget* main = frame->GetWidget();
+    ClickAtCentre(view);
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    ASSERT_EQ(CWnd::GetFocus(), view);
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } ways[] = {
+        {"閉じる", [&] { ClickAtCentre(FindControl(Dialog(), static_cast<int>(IDC_COMBINE_CLOSE))); }},
+        {"Escape", [&] { TypeKey(Dialog(), VK_ESCAPE); }},
+        {"the close box", [&] { Dialog()->GetWidget()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+        ProcessEvents();
+        ASSERT_EQ(QApplication::activeWindow(), Dialog()->GetWidget()) << "the window opened without the keyboard";
+        way.close();
+        ProcessEvents();
+        EXPECT_FALSE(Dialog()->IsWindowVisible());
+        EXPECT_EQ(QApplication::activeWindow(), main);
+        EXPECT_EQ(CWnd::GetFocus(), view);
+    }
 }
 
 TEST_F(KorvelViewCombineTest, ANewDocumentWhilePickingEndsThePicking)

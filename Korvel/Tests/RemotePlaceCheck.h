@@ -2,7 +2,8 @@
 // test and by the real-X test: seen (its title bar on the screen, at least half of it in view),
 // never over the main window's title, menu and tool bars, whole on the screen and clear of the main
 // window wherever the screen has room for that, and clear of the remotes shown before it where
-// there is room below the bars.
+// there is room below the bars. A tool window of the main window is checked the same way, with
+// what it must keep clear of (the parts to pick) among the windows before it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ inline bool HalfInView(const QRect& r, const QRect& screen)
 }
 
 // A remote at r (its outer frame) against the screen, the main window (main, with its bars) and
-// the remotes shown before it.
+// the remotes shown before it (or other rectangles it keeps clear of the same way).
 inline void ExpectSeenAndReachable(const QRect& r, const std::vector<QRect>& before, const QRect& main,
                                    const QRect& bars, const QRect& screen)
 {

@@ -3,13 +3,15 @@
 // (openbox, as a small desktop would run): the remote controls opened one by one from the 表示 menu
 // as a user opens them, placed where they can be seen and reached whatever the room; shown at the
 // next start above the main window, in the very places, through ten quits and restarts; closed or
-// minimised, stored closed. Dialogs belong to the window that opened them, offer no maximise box,
-// and give the keyboard back to it when they close.
+// minimised, stored closed; stored on a larger screen, brought back whole on this one. Dialogs
+// and the combine tool window belong to the window that opened them, dialogs offer no maximise box,
+// and all give the keyboard back to it when they close.
 //
 // Where the menu's items and the tool bar's buttons lie is learnt from the same program started
 // offscreen in this process (a twin), as the scenario test beside this one learns it.
 #include "KorvelHarness.h"
 
+#include "CDlgCombineParts.h"
 #include "CToolBar.h"
 #include "KorvelIds.h"
 #include "RemotePlaceCheck.h"
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +199,18 @@ protected:
         ASSERT_NE(popup, 0u) << "the menu " << menuTitle << " did not open";
         x.Click(x.Geometry(popup).topLeft() + itemRect.center());
         x.WaitShown(popup, false, 5000ms);
+    }
+
+    // The centre of control id of the twin's combine window, in that window.
+    QPoint CentreOf(UINT id)
+    {
+        CWnd* control = view->combineDialog ? view->combineDialog->GetDlgItem(static_cast<int>(id)) : nullptr;
+        if (!control) {
+            ADD_FAILURE() << "no control " << id << " in the combine window";
+            return QPoint();
+        }
+        QWidget* w = control->GetWidget();
+        return w->mapTo(w->window(), w->rect().center());
     }
 
     // A tool bar button's centre on the screen.
@@ -424,6 +439,85 @@ TEST_P(XWindowsTest, DialogsBelongToTheMainWindowAndGiveTheKeyboardBack)
     x.Key(XK_Escape);
     ASSERT_TRUE(x.WaitShown(dialog, false)) << "Escape did not close the file dialog";
     EXPECT_TRUE(KeyboardInMainWindow()) << "after the question and the file dialog the keyboard is not in the main window";
+
+    // The combine tool window (編集 > 合成...), closed by 閉じる, by Escape and by its close box.
+    const struct {
+        const char* how;
+        std::function<void(Window)> close;
+    } ways[] = {
+        {"閉じる", [&](Window w) { x.Click(x.Geometry(w).topLeft() + CentreOf(IDC_COMBINE_CLOSE)); }},
+        {"Escape", [&](Window) { x.Key(XK_Escape); }},
+        {"its close box", [&](Window w) { x.Close(w); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ChooseFromMenu("編集", ID_COMBINE_PARTS);
+        const Window combine = x.WaitForWindow("合成");
+        ASSERT_NE(combine, 0u) << "the combine window did not show";
+        Settled(combine);
+        EXPECT_EQ(x.TransientFor(combine), m_main) << "the combine window does not belong to the main window";
+        const auto end = Clock::now() + 5s;
+        while (!x.Inside(x.Focus(), combine) && Clock::now() < end) Pause(50ms);
+        ASSERT_TRUE(x.Inside(x.Focus(), combine)) << "the combine window opened without the keyboard";
+        way.close(combine);
+        ASSERT_TRUE(x.WaitShown(combine, false)) << "the combine window did not close";
+        EXPECT_TRUE(KeyboardInMainWindow()) << "after the combine window the keyboard is not in the main window";
+    }
+
+    // A click on the main window's view (where parts are picked) leaves the combine window in front.
+    ChooseFromMenu("編集", ID_COMBINE_PARTS);
+    const Window combine = x.WaitForWindow("合成");
+    ASSERT_NE(combine, 0u) << "the combine window did not show";
+    const QRect over = Settled(combine);
+    RECT client;
+    view->GetClientRect(&client);
+    QPoint free;
+    for (const QPoint corner : {QPoint(4, 4), QPoint(client.right - 5, 4), QPoint(4, client.bottom - 5),
+                                QPoint(client.right - 5, client.bottom - 5)}) {
+        const QPoint at = OnScreen(view->GetWidget(), corner);
+        if (!over.contains(at) && m_screen.contains(at)) free = at;
+    }
+    ASSERT_FALSE(free.isNull()) << "the combine window at " << Describe(over) << " covers every corner of the view";
+    x.Click(free);
+    Pause(500ms);
+    EXPECT_TRUE(x.Shown(combine));
+    EXPECT_TRUE(x.InFrontOf(combine, m_main)) << "a click on the main window put it in front of the combine window";
+    x.Close(combine);
+    ASSERT_TRUE(x.WaitShown(combine, false)) << "the combine window did not close";
+    EXPECT_TRUE(KeyboardInMainWindow());
+}
+
+// Places stored on a screen larger than this one (a main window in its lower right part and the
+// remotes at its far corner) bring every window back whole on this screen, its frame included,
+// and the same places come back at the next start.
+TEST_P(XWindowsTest, PlacesStoredOnALargerScreenAreKeptWholeOnThisOne)
+{
+    const int farX = m_screen.width() + 300, farY = m_screen.height() + 200;
+    std::ofstream(m_work + "/program/Korvel.ini") << "[Window]\nTop=" << farY - 720 << "\nLeft=" << farX - 960
+                                                  << "\nBottom=" << farY << "\nRight=" << farX << "\n";
+    for (const RemoteItem& remote : kRemotes)
+        std::ofstream(m_work + "/program/" + remote.settings)
+            << "[Window]\nTop=" << farY - 150 << "\nLeft=" << farX - 150 << "\nDisplay=1\n";
+    std::vector<QRect> first;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+        std::vector<QRect> places{Settled(m_main)};
+        for (const RemoteItem& remote : kRemotes) {
+            const Window w = WindowOf(remote);
+            ASSERT_TRUE(x.WaitShown(w, true)) << remote.title;
+            places.push_back(Settled(w));
+        }
+        for (const QRect& r : places)
+            EXPECT_TRUE(m_screen.contains(r)) << Describe(r) << " is not whole on the screen " << Describe(m_screen);
+        if (start == 1) {
+            first = places;
+            x.Grab(m_screen).save(QString::fromStdString(m_work + "/larger-screen.png"));
+        } else {
+            for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(Describe(places[i]), Describe(first[i])) << "moved";
+        }
+        ASSERT_TRUE(Quit()) << "the program did not end";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, XWindowsTest, testing::Values(false, true),

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -953,17 +954,27 @@ TEST(CDialogTest, EnterPressesTheWindowsOwnDefaultButtonNotOneOnAPage)
 // A modal dialog opened without a parent, and a message box without an owner, belong to the window
 // that was active when they opened: the window manager is told to keep them in front of it, and
 // when they close, the keyboard goes back to that window and the control that had it there.
-TEST(CDialogTest, DialogsBelongToTheWindowThatOpenedThemAndGiveItTheKeyboardBack)
+namespace {
+
+// Shows opener with the keyboard in its edit field, where a click puts it.
+void ShowWithTheKeyboardInItsEdit(TestDialog& opener)
 {
-    TestDialog opener;
     ASSERT_TRUE(opener.Create(IDD_TEST));
     opener.ShowWindow(SW_SHOW);
     ProcessEvents();
+    ClickAtCentre(opener.GetDlgItem(IDC_EDIT));
+    ASSERT_EQ(CWnd::GetFocus(), opener.GetDlgItem(IDC_EDIT));
+    ASSERT_EQ(QApplication::activeWindow(), opener.GetWidget());
+}
+
+}  // namespace
+
+TEST(CDialogTest, DialogsBelongToTheWindowThatOpenedThemAndGiveItTheKeyboardBack)
+{
+    TestDialog opener;
+    ASSERT_NO_FATAL_FAILURE(ShowWithTheKeyboardInItsEdit(opener));
     CWnd* edit = opener.GetDlgItem(IDC_EDIT);
-    ClickAtCentre(edit);
-    ASSERT_EQ(CWnd::GetFocus(), edit);
     QWidget* openerWindow = opener.GetWidget();
-    ASSERT_EQ(QApplication::activeWindow(), openerWindow);
 
     ModalScript script;
     QWindow* belongsTo = nullptr;
@@ -1000,5 +1011,55 @@ TEST(CDialogTest, DialogsBelongToTheWindowThatOpenedThemAndGiveItTheKeyboardBack
     EXPECT_TRUE(hadTheKeyboard);
     EXPECT_EQ(QApplication::activeWindow(), openerWindow) << "after the message box";
     EXPECT_EQ(CWnd::GetFocus(), edit) << "after the message box";
+    opener.DestroyWindow();
+}
+
+// A modeless window that belongs to another (a tool window) gives that window the keyboard back,
+// with the control that had it there, when it goes while it has the keyboard: by its Cancel
+// button, by Escape or by its close box. Hidden while another window has the keyboard, it takes
+// the keyboard from nobody.
+TEST(CDialogTest, AToolWindowThatGoesGivesTheKeyboardBackToTheWindowItBelongsTo)
+{
+    TestDialog opener;
+    ASSERT_NO_FATAL_FAILURE(ShowWithTheKeyboardInItsEdit(opener));
+    CWnd* edit = opener.GetDlgItem(IDC_EDIT);
+    QWidget* openerWindow = opener.GetWidget();
+
+    TestDialog tool;
+    ASSERT_TRUE(tool.Create(IDD_TEST, &opener));
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } ways[] = {
+        {"its Cancel button", [&] { ClickAtCentre(tool.GetDlgItem(IDCANCEL)); }},
+        {"Escape", [&] { TypeKey(&tool, VK_ESCAPE); }},
+        {"its close box", [&] { tool.GetWidget()->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        tool.ShowWindow(SW_SHOW);
+        ProcessEvents();
+        ASSERT_EQ(QApplication::activeWindow(), tool.GetWidget()) << "the tool window has no keyboard";
+        way.close();
+        ProcessEvents();
+        EXPECT_FALSE(tool.IsWindowVisible());
+        EXPECT_EQ(QApplication::activeWindow(), openerWindow);
+        EXPECT_EQ(CWnd::GetFocus(), edit);
+    }
+
+    // The keyboard is in another window when the tool window goes: it stays there.
+    TestDialog other;
+    ASSERT_TRUE(other.Create(IDD_TEST));
+    tool.ShowWindow(SW_SHOW);
+    other.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    ClickAtCentre(other.GetDlgItem(IDC_EDIT));
+    ASSERT_EQ(QApplication::activeWindow(), other.GetWidget());
+    tool.ShowWindow(SW_HIDE);
+    ProcessEvents();
+    EXPECT_EQ(QApplication::activeWindow(), other.GetWidget());
+    EXPECT_EQ(CWnd::GetFocus(), other.GetDlgItem(IDC_EDIT));
+    other.DestroyWindow();
+    tool.DestroyWindow();
     opener.DestroyWindow();
 }

@@ -95,6 +95,9 @@ public:
     // the screen (at once when it is), without taking the keyboard from it: a window shown before
     // the window it works beside stays in front of it.
     void RaiseAboveWhenShown(CWnd* other);
+    // Calls action once other's top-level window is on the screen (at once when it is), unless this
+    // window has gone by then: what a window does beside a window not shown yet.
+    void RunWhenShown(CWnd* other, std::function<void()> action);
     BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
@@ -211,6 +214,15 @@ BOOL ReleaseCapture();
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 int GetSystemMetrics(int index);
+
+// The screens of the display (GetSystemMetrics gives the primary one's size). ScreenAreaOf is the
+// work area (the screen less the window system's panels) of the screen that holds the centre of
+// rect, or else of the screen nearest to it, in screen coordinates. KeepOnScreen moves rect, its
+// size kept, onto that screen: its right and bottom edges into the work area, then its left and
+// top edges, so that a rectangle larger than the screen hangs off the right and the bottom and
+// never off the top or the left, where its title bar lies.
+RECT ScreenAreaOf(const RECT& rect);
+RECT KeepOnScreen(const RECT& rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 
 // Calls proc with each top-level window of the program (shown or not) and lParam, until proc

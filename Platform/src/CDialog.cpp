@@ -96,10 +96,13 @@ QWidget* OwnerWindow(QWidget* parentWidget)
 }
 
 // A top-level dialog's title bar offers what its template's style gives it: a close box with the
-// system menu, a minimise box where asked for; never a maximise box, as its size is fixed.
-Qt::WindowFlags TopLevelFlags(DWORD style, bool modal)
+// system menu, a minimise box where asked for; never a maximise box, as its size is fixed. A modal
+// dialog, and a modeless one that belongs to a window (a tool window), is a dialog to the window
+// system, which keeps it in front of the window it belongs to; a modeless one of its own (a
+// remote) is a window like any other.
+Qt::WindowFlags TopLevelFlags(DWORD style, bool belongs)
 {
-    Qt::WindowFlags flags = modal ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = belongs ? Qt::Dialog : Qt::Window;
     if (!(style & WS_CAPTION)) return flags;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -122,18 +125,16 @@ QRect OuterRect(QWidget* widget)
 void CentreOnOwner(QWidget* widget, QWidget* owner)
 {
     if (owner == widget) owner = nullptr;
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    // The owner's screen: the one that holds its centre, or else the nearest.
+    const QRect area = owner     ? ScreenAreaAt(OuterRect(owner))
+                       : primary ? primary->availableGeometry()
+                                 : QRect();
     const QRect around = owner && owner->isVisible() ? OuterRect(owner) : area;
     if (around.isEmpty()) return;
     QRect frame = OuterRect(widget);
     frame.moveCenter(around.center());
-    if (!area.isEmpty()) {
-        if (frame.right() > area.right()) frame.moveRight(area.right());
-        if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
-        if (frame.left() < area.left()) frame.moveLeft(area.left());
-        if (frame.top() < area.top()) frame.moveTop(area.top());
-    }
+    if (!area.isEmpty()) frame = KeptWithin(frame, area);
     if (CWnd* wnd = CWnd::FromWidget(widget))
         wnd->SetWindowPos(nullptr, frame.left(), frame.top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     else
@@ -215,7 +216,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
         widget = new QWidget(parentWidget);
     } else {
         QWidget* owner = parentWidget ? parentWidget->window() : nullptr;
-        widget = new QWidget(owner, TopLevelFlags(tmpl->style, modal));
+        widget = new QWidget(owner, TopLevelFlags(tmpl->style, modal || owner));
     }
     widget->hide();
     widget->setFont(DialogFont(tmpl->fontFace, tmpl->fontPoints));

@@ -330,7 +330,17 @@ void SettleFrame(CWnd* wnd, QWidget* w, bool moved)
     }
     FrameSeenOfKind(w) = margins;
     if (impl->outerPending && !impl->normalOuter.isNull()) {
-        const QRect client = ClientWithin(w, impl->normalOuter, margins);
+        QRect client = ClientWithin(w, impl->normalOuter, margins);
+        // A window of fixed size placed before its frame was known grows by the frame around it.
+        // Placed whole on a screen, it stays whole on it, title bar and borders included.
+        const QRect framed(impl->normalOuter.topLeft(), client.size().grownBy(margins));
+        if (framed.size() != impl->normalOuter.size()) {
+            const QRect area = ScreenAreaAt(impl->normalOuter);
+            if (area.contains(impl->normalOuter) && !area.contains(framed)) {
+                impl->normalOuter = KeptWithin(framed, area);
+                client = ClientWithin(w, impl->normalOuter, margins);
+            }
+        }
         if (w->geometry() != client && impl->settleTries < kSettleTries) {
             ++impl->settleTries;
             impl->placing = true;
@@ -791,12 +801,20 @@ protected:
 
 // A dialog (a message box, a file dialog, a modal dialog of the program) belongs to the window that
 // was active when it opened: the window manager keeps it in front of that window, and when it
-// closes the keyboard goes back to that window and to the control that had it there.
+// closes the keyboard goes back to that window and to the control that had it there. A modeless
+// dialog (a tool window) gives the keyboard back the same way when it goes while it has it; without
+// that the window system would leave the keyboard to no window at all.
 class DialogOpeners : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        // A window loses the keyboard as it goes, before it hears that it goes.
+        if (type == QEvent::WindowDeactivate && object->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow() && widget->isHidden()) m_wentWithKeyboard = widget;
+            return false;
+        }
         if ((type != QEvent::Show && type != QEvent::Hide) || !object->isWidgetType() || event->spontaneous())
             return false;
         auto* widget = static_cast<QWidget*>(object);
@@ -813,6 +831,7 @@ private:
         QPointer<QWidget> dialog;
         QPointer<QWidget> opener;
         QPointer<QWidget> focus;
+        bool modal;
     };
 
     static bool IsDialog(const QWidget* w)
@@ -836,11 +855,13 @@ private:
         QWidget* focus = QApplication::focusWidget();
         if (!focus || focus->window() != opener) focus = opener->focusWidget();
         std::erase_if(m_opened, [dialog](const Opened& o) { return !o.dialog || o.dialog == dialog; });
-        m_opened.push_back({dialog, opener, focus});
+        m_opened.push_back({dialog, opener, focus, dialog->isModal()});
     }
 
     void Closing(QWidget* dialog)
     {
+        const bool hadKeyboard = m_wentWithKeyboard == dialog;
+        m_wentWithKeyboard = nullptr;
         const auto it = std::find_if(m_opened.begin(), m_opened.end(),
                                      [dialog](const Opened& o) { return o.dialog == dialog; });
         if (it == m_opened.end()) return;
@@ -848,6 +869,7 @@ private:
         m_opened.erase(it);
         QWidget* opener = opened.opener.data();
         if (!opener || !opener->isVisible()) return;
+        if (!opened.modal && !hadKeyboard) return;
         // A modal window still open in front (not the one that opened this) keeps the keyboard.
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal != dialog && modal != opener) return;
@@ -858,6 +880,7 @@ private:
     }
 
     std::vector<Opened> m_opened;
+    QPointer<QWidget> m_wentWithKeyboard;
 };
 
 }  // namespace
@@ -1765,47 +1788,64 @@ BOOL CWnd::IsWindowVisible() const
 
 namespace {
 
-// Raises a window above another once the other is on the screen, then goes.
-class RaiseWhenExposed : public QObject {
+// Runs an action of a window once another window is on the screen, then goes.
+class RunWhenExposed : public QObject {
 public:
-    RaiseWhenExposed(HWND window, QWindow* other) : QObject(other), m_window(window) {}
+    RunWhenExposed(HWND window, QWindow* other, std::function<void()> action)
+        : QObject(other), m_window(window), m_action(std::move(action))
+    {
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::Expose || !static_cast<QWindow*>(parent())->isExposed()) return false;
-        RaiseWithoutActivating(m_window);
+        // Taken out first: the action may close the window that shows, and this with it.
+        std::function<void()> action = std::move(m_action);
+        const HWND window = m_window;
         deleteLater();
+        if (action && IsWindow(window)) {
+            CallbackScope scope;
+            action();
+        }
         return false;
-    }
-
-public:
-    static void RaiseWithoutActivating(HWND hwnd)
-    {
-        CWnd* wnd = CWnd::FromHandle(hwnd);
-        QWidget* w = wnd ? wnd->GetWidget() : nullptr;
-        if (w && w->isWindow() && w->isVisible()) w->raise();
     }
 
 private:
     HWND m_window;
+    std::function<void()> m_action;
 };
 
+void RaiseWithoutActivating(HWND hwnd)
+{
+    CWnd* wnd = CWnd::FromHandle(hwnd);
+    QWidget* w = wnd ? wnd->GetWidget() : nullptr;
+    if (w && w->isWindow() && w->isVisible()) w->raise();
+}
+
 }  // namespace
+
+void CWnd::RunWhenShown(CWnd* other, std::function<void()> action)
+{
+    QWidget* below = other && other->GetWidget() ? other->GetWidget()->window() : nullptr;
+    if (!GetWidget() || !below || !action) return;
+    below->winId();
+    QWindow* handle = below->windowHandle();
+    if (!handle) return;
+    if (below->isVisible() && handle->isExposed()) {
+        action();
+        return;
+    }
+    handle->installEventFilter(new RunWhenExposed(m_hWnd, handle, std::move(action)));
+}
 
 void CWnd::RaiseAboveWhenShown(CWnd* other)
 {
     QWidget* w = GetWidget();
     QWidget* below = other && other->GetWidget() ? other->GetWidget()->window() : nullptr;
     if (!w || !w->isWindow() || !below || below == w) return;
-    below->winId();
-    QWindow* handle = below->windowHandle();
-    if (!handle) return;
-    if (below->isVisible() && handle->isExposed()) {
-        RaiseWhenExposed::RaiseWithoutActivating(m_hWnd);
-        return;
-    }
-    handle->installEventFilter(new RaiseWhenExposed(m_hWnd, handle));
+    const HWND self = m_hWnd;
+    RunWhenShown(other, [self] { RaiseWithoutActivating(self); });
 }
 
 void CWnd::SetWindowText(const char* text)
@@ -1857,6 +1897,65 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     CWnd* wnd = CWnd::FromHandle(owner);
     CallbackScope scope;
     return ShowBox(wnd ? wnd->GetWidget() : nullptr, owner, text, caption, type, kSystemCaption);
+}
+
+QRect ScreenAreaAt(const QRect& rect)
+{
+    const QPoint centre = rect.center();
+    QScreen* nearest = nullptr;
+    long long nearestDistance = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        if (g.contains(centre)) return screen->availableGeometry();
+        const long long dx = std::max({static_cast<long long>(g.left()) - centre.x(), 0LL,
+                                       static_cast<long long>(centre.x()) - g.right()});
+        const long long dy = std::max({static_cast<long long>(g.top()) - centre.y(), 0LL,
+                                       static_cast<long long>(centre.y()) - g.bottom()});
+        const long long distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = screen;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest) return nearest->availableGeometry();
+    return QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+QRect KeptWithin(QRect rect, const QRect& area)
+{
+    if (rect.right() > area.right()) rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+    if (rect.left() < area.left()) rect.moveLeft(area.left());
+    if (rect.top() < area.top()) rect.moveTop(area.top());
+    return rect;
+}
+
+namespace {
+
+// Rectangles from outside (stored places may hold any int) held where a screen could be, so that
+// their arithmetic stays in range; a screen is never that far out or that large.
+constexpr long long kFarOut = 1 << 28;
+
+QRect ToQRect(const RECT& r)
+{
+    const long long left = std::clamp<long long>(r.left, -kFarOut, kFarOut);
+    const long long top = std::clamp<long long>(r.top, -kFarOut, kFarOut);
+    const long long width = std::clamp<long long>(static_cast<long long>(r.right) - r.left, 0, kFarOut);
+    const long long height = std::clamp<long long>(static_cast<long long>(r.bottom) - r.top, 0, kFarOut);
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                 static_cast<int>(height));
+}
+
+RECT ToRECT(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+}  // namespace
+
+RECT ScreenAreaOf(const RECT& rect) { return ToRECT(ScreenAreaAt(ToQRect(rect))); }
+
+RECT KeepOnScreen(const RECT& rect)
+{
+    const QRect r = ToQRect(rect);
+    return ToRECT(KeptWithin(r, ScreenAreaAt(r)));
 }
 
 int GetSystemMetrics(int index)

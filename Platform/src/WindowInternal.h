@@ -87,6 +87,13 @@ bool PassesMouseThrough(const QWidget* widget);
 // Looks again after the control's window changed (a subclass took it over).
 void UpdateMouseThrough(QWidget* widget);
 
+class QRect;
+// The work area of the screen that holds rect's centre, or else of the screen nearest to it
+// (ScreenAreaOf), and rect moved into area, its size kept: right and bottom edges first, then left
+// and top (KeepOnScreen).
+QRect ScreenAreaAt(const QRect& rect);
+QRect KeptWithin(QRect rect, const QRect& area);
+
 // The pixels of a bitmap handle (CreateCompatibleBitmap), or null.
 const QImage* ImageOfBitmap(void* bitmap);
 

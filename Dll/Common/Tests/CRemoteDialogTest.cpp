@@ -8,6 +8,7 @@
 #include "PlatformTesting.h"
 #include "SysApi.h"
 
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,17 @@ protected:
             GetPrivateProfileIntA("Window", key, -999, (m_dir / "DDTest.ini").string().c_str()));
     }
     TestRemote* Remote() { return g_module.Object(); }
+    // The remote stands right of the host's window, level with its top: where it opens without a
+    // place of its own while the host's window has room beside it.
+    void ExpectBesideHost(CWnd& host)
+    {
+        RECT around;
+        host.GetWindowRect(&around);
+        RECT r;
+        Remote()->GetWindowRect(&r);
+        EXPECT_EQ(r.left, around.right);
+        EXPECT_EQ(r.top, around.top);
+    }
 
     std::filesystem::path m_dir;
     std::unique_ptr<ExecutablePathScope> m_exe;
@@ -232,12 +244,9 @@ TEST_F(CRemoteDialogTest, MissingSettingsStartHiddenAndTheFirstShowPlacesTheRemo
     // The host's window finds its place after the remotes are made.
     host.MoveWindow(50, 40, 300, 200);
     TestRemote_ShowWindow(SW_SHOWNORMAL);
-    RECT around;
-    host.GetWindowRect(&around);
+    ExpectBesideHost(host);
     RECT r;
     Remote()->GetWindowRect(&r);
-    EXPECT_EQ(r.left, around.right);
-    EXPECT_EQ(r.top, around.top);
     // Placed once: where the user puts it, it stays when shown again.
     Remote()->MoveWindow(5, 6, r.right - r.left, r.bottom - r.top);
     TestRemote_ShowWindow(SW_HIDE);
@@ -245,6 +254,71 @@ TEST_F(CRemoteDialogTest, MissingSettingsStartHiddenAndTheFirstShowPlacesTheRemo
     Remote()->GetWindowRect(&r);
     EXPECT_EQ(r.left, 5);
     EXPECT_EQ(r.top, 6);
+}
+
+TEST_F(CRemoteDialogTest, ARemoteNeverShownKeepsWhatItsFileHeldAndWithoutAPlaceOpensBesideTheHost)
+{
+    const struct {
+        const char* what;
+        const char* settings;  // null: no file
+        const char* topAfter;  // what the file holds after a run that never showed the remote
+        const char* leftAfter;
+        bool besideHost;  // where it opens when shown
+    } cases[] = {
+        {"no file", nullptr, "", "", true},
+        {"a place off the screen", "[Window]\nTop=30\nLeft=99999\nDisplay=0\n", "30", "99999", false},
+        {"what earlier runs wrote for a remote never shown", "[Window]\nTop=0\nLeft=0\nDisplay=0\n", "0", "0",
+         true},
+        {"no number", "[Window]\nTop=abc\nLeft=20\nDisplay=0\n", "abc", "20", true},
+        {"no left", "[Window]\nTop=30\nDisplay=0\n", "30", "", true},
+    };
+    RecordingHost host;
+    host.MoveWindow(30, 20, 300, 200);
+    host.ShowWindow(SW_SHOW);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_dir / "DDTest.ini");
+        if (c.settings) WriteSettings(c.settings);
+        // A run that never shows the remote.
+        ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+        EXPECT_EQ(TestRemote_GetShow(), 2);
+        TestRemote_Close();
+        char text[32];
+        const std::string file = (m_dir / "DDTest.ini").string();
+        GetPrivateProfileStringA("Window", "Top", "", text, sizeof text, file.c_str());
+        EXPECT_EQ(std::string(text), c.topAfter);
+        GetPrivateProfileStringA("Window", "Left", "", text, sizeof text, file.c_str());
+        EXPECT_EQ(std::string(text), c.leftAfter);
+        EXPECT_EQ(Setting("Display"), 0);
+
+        // The next run shows it.
+        ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+        TestRemote_ShowWindow(SW_SHOWNORMAL);
+        RECT r;
+        Remote()->GetWindowRect(&r);
+        if (c.besideHost) {
+            ExpectBesideHost(host);
+        } else {
+            EXPECT_EQ(r.top, 30);
+            EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+        }
+        TestRemote_Close();
+        // Shown, it stores where it stood.
+        EXPECT_EQ(Setting("Top"), r.top);
+        EXPECT_EQ(Setting("Left"), r.left);
+    }
+}
+
+TEST_F(CRemoteDialogTest, ARemoteShownAtStartWithoutAPlaceGoesBesideTheHostOnceTheHostIsShown)
+{
+    WriteSettings("[Window]\nDisplay=1\n");
+    RecordingHost host;
+    host.MoveWindow(30, 20, 300, 200);
+    ASSERT_TRUE(TestRemote_Open(&host, WM_TEST_REQUEST));
+    EXPECT_EQ(TestRemote_GetShow(), 1);
+    host.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetWidget()));
+    ExpectBesideHost(host);
 }
 
 TEST_F(CRemoteDialogTest, SpaceOnAPagesFocusedSliderSendsTheUpdateRequest)

@@ -1,4 +1,4 @@
-// Where a remote without a stored place opens, on two screens: the places are worked out by hand
+// Where a remote without a stored place opens, on three screens: the places are worked out by hand
 // from the rule (beside the main window, then below one another, then the next column; over the
 // main window only where nothing else is left, and then never over its bars; never over another
 // remote where there is room, over as little of them as can be where there is none).
@@ -23,15 +23,11 @@ static std::ostream& operator<<(std::ostream& out, const RECT& r)
 
 namespace {
 
-struct Screen {
-    int width, height;
-};
-
 // Four remotes of these sizes opened one after the other beside a main window of 960 x 720 whose
 // title, menu and tool bars take its top 80 pixels.
 struct Case {
     const char* name;
-    Screen screen;
+    RECT screen;
     RECT host;
     RECT bars;
     std::vector<RECT> expected;  // each opened with the ones before it shown
@@ -43,7 +39,7 @@ TEST(RemotePlacementTest, RemotesOpenSideBySideBesideTheMainWindowAndOnTheScreen
     const Case cases[] = {
         // Room beside the main window: a column of two, then the next column.
         {"1600 x 1200",
-         {1600, 1200},
+         {0, 0, 1600, 1200},
          {0, 0, 960, 720},
          {0, 0, 960, 80},
          {{960, 0, 1260, 500}, {960, 500, 1260, 1000}, {1260, 0, 1560, 400}, {1260, 400, 1510, 700}}},
@@ -51,7 +47,7 @@ TEST(RemotePlacementTest, RemotesOpenSideBySideBesideTheMainWindowAndOnTheScreen
         // second column fits on its right, so the next ones go below the main window, nearest its
         // right edge first.
         {"1600 x 1200, main window at 100, 80",
-         {1600, 1200},
+         {0, 0, 1600, 1200},
          {100, 80, 1060, 800},
          {100, 80, 1060, 160},
          {{1060, 80, 1360, 580}, {1060, 580, 1360, 1080}, {760, 800, 1060, 1200}, {510, 800, 760, 1100}}},
@@ -59,17 +55,22 @@ TEST(RemotePlacementTest, RemotesOpenSideBySideBesideTheMainWindowAndOnTheScreen
         // clear of each other. The fourth fits nowhere clear of them: at the bottom left corner it
         // covers the least of them (126 x 12 pixels of the third).
         {"1024 x 768",
-         {1024, 768},
+         {0, 0, 1024, 768},
          {0, 0, 960, 720},
          {0, 0, 960, 80},
          {{724, 80, 1024, 580}, {424, 80, 724, 580}, {124, 80, 424, 480}, {0, 468, 250, 768}}},
+        // The same on a screen that lies right of another and lower: the same places, moved with it.
+        {"1024 x 768 at 1600, 200",
+         {1600, 200, 2624, 968},
+         {1600, 200, 2560, 920},
+         {1600, 200, 2560, 280},
+         {{2324, 280, 2624, 780}, {2024, 280, 2324, 780}, {1724, 280, 2024, 680}, {1600, 668, 1850, 968}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<RECT> shown;
         for (size_t i = 0; i < c.expected.size(); ++i) {
-            const RECT placed = FreePlaceBeside(c.host, c.bars, sizes[i][0], sizes[i][1], shown, c.screen.width,
-                                                c.screen.height);
+            const RECT placed = FreePlaceBeside(c.host, c.bars, sizes[i][0], sizes[i][1], shown, c.screen);
             EXPECT_EQ(placed, c.expected[i]) << "remote " << i;
             shown.push_back(placed);
         }
@@ -99,7 +100,8 @@ TEST(RemotePlacementTest, WithoutRoomTheRemoteCoversTheLeastOfTheOthersAndStaysO
          std::vector<RECT>{{0, 50, 300, 600}, {300, 50, 600, 600}}, 300, 200, {500, 50, 800, 250}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FreePlaceBeside(host, c.bars, c.width, c.height, c.others, 800, 600), c.expected) << c.what;
+        EXPECT_EQ(FreePlaceBeside(host, c.bars, c.width, c.height, c.others, RECT{0, 0, 800, 600}), c.expected)
+            << c.what;
 }
 
 }  // namespace

@@ -63,14 +63,16 @@ TEST(PlaceWindowRectTest, KeepsTheWindowOnTheScreenWithItsSize)
     ExpectRect(after, current.left, current.top, current.right, current.bottom);
 }
 
-TEST(PlaceWindowRectTest, WindowLargerThanTheScreenKeepsItsSize)
+TEST(PlaceWindowRectTest, WindowLargerThanTheScreenKeepsItsSizeAndItsTitleBarOnTheScreen)
 {
     const int screenW = GetSystemMetrics(SM_CXSCREEN);
     const int screenH = GetSystemMetrics(SM_CYSCREEN);
     SizedTestWindow window(0, 0, screenW + 40, screenH + 60);
-    RECT out;
-    PlaceWindowRect(&window, 10, 10, &out);
-    ExpectRect(out, -40, -60, screenW, screenH);
+    for (const POINT stored : {POINT{10, 10}, POINT{-500, -500}, POINT{5000, 5000}}) {
+        RECT out;
+        PlaceWindowRect(&window, stored.y, stored.x, &out);
+        ExpectRect(out, 0, 0, screenW + 40, screenH + 60);
+    }
 }
 
 TEST(PlaceWindowRectTest, NullArgumentsDoNothing)
