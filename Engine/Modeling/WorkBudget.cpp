@@ -1,5 +1,6 @@
 #include "WorkBudget.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -63,3 +64,15 @@ void AdoptPartPixels(FZPart& part, FZPart& built)
     std::swap(part.colorRows, built.colorRows);
     std::swap(part.colorData, built.colorData);
 }
+
+namespace {
+
+std::atomic<uint64_t> g_work{0};
+
+}  // namespace
+
+void CountWork(uint64_t operations) { g_work.fetch_add(operations, std::memory_order_relaxed); }
+
+uint64_t GetWorkCount() { return g_work.load(std::memory_order_relaxed); }
+
+void ResetWorkCount() { g_work.store(0, std::memory_order_relaxed); }

@@ -1,6 +1,9 @@
 // The work memory of the effects that hold copies of a part or grids of its size: every size is
 // counted in 64 bits and weighed against the one work budget (FMetaballField::SetMemoryBudget)
 // before anything is allocated, so a canvas grown to an extreme size ends in -2, never in a kill.
+// Beside it, the work count: the effects whose time grows with their settings add the pixel
+// operations of their loops (a pixel a stamp or band visits, a pixel a filter pass computes), so
+// that a request at its settings' extremes can be weighed by a count rather than by the clock.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +25,9 @@ int CopyPartForWork(const FZPart& source, FZPart& copy);
 // part takes over the coverage, heights, normals and colours built beside it on a canvas of the
 // same place and size; its attribute, flags, name and id stay.
 void AdoptPartPixels(FZPart& part, FZPart& built);
+
+// Adds operations to the work count of this program or library (thread safe).
+void CountWork(uint64_t operations);
+// The work counted since the last reset.
+uint64_t GetWorkCount();
+void ResetWorkCount();
