@@ -310,7 +310,7 @@ void CKorvelView::PutPartInPerspective()
     const int boxed = effect.GetAffectedRect(part, box);
     if (!PerspectiveAreaFits(box, part.GetWidth(), part.GetHeight())) {
         MessageBox("変換後の面積が大きすぎます。", nullptr, MB_OK);
-        return;  // the request's end turns the wait cursor off
+        return;  // the request's end shows the end status and turns the wait cursor off
     }
     if (boxed && request.GrowToRect(box) != 0) return;
     if (request.KeepCopy() != 0) return;
