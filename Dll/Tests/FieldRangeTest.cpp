@@ -648,7 +648,7 @@ std::vector<Field> FieldRangeTest::Fields()
         // The colouring pages hand over whatever whole number is typed where no number costs
         // more time than the arrows' ends do; the records bound what they must (a block of at
         // least 1, ...) and their effects refuse what they cannot do, so the ends are those of
-        // the int.
+        // the int. Numbers that multiply the work keep to their arrows.
         auto gradation = [](auto field) {
             return [field](F& t) { return t.Pull<FZEffectGradation>("GetGradation", field); };
         };
@@ -704,8 +704,9 @@ std::vector<Field> FieldRangeTest::Fields()
                                                [](const auto& r) { return r.GetInterval(); });
              },
              AsFloat(kIntMax), kIntMin, "30", 30, "20"},
+            // The points keep to their arrows: every sample blends them all.
             {"等値線模様 基準点の数", 1006, 1078, nullptr, nullptr,
-             density([](const auto& r) { return r.GetReferencePointCount(); }), kIntMax, 1, "5", 5,
+             density([](const auto& r) { return r.GetReferencePointCount(); }), 10, 1, "5", 5,
              "2"},
             {"等値線模様 等値線の幅", 1006, 1080, nullptr, nullptr,
              density([](const auto& r) { return r.GetIsolineWidth(); }), AsFloat(kIntMax), 1, "20",
