@@ -521,21 +521,21 @@ std::vector<Field> FieldRangeTest::Fields()
                                                        [](const auto& r) { return r.width; });
              },
              50, 1, "7", 7, "1"},
-            // Percent in the field, a factor in the record.
+            // Percent in the field, a factor in the record; the larger scale keeps to 300 %.
             {"拡大/回転 X", 7021, 7076, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
                      return r.scaleX;
                  }) * 100.0;
              },
-             500, 20, "150", 150, "100", 1e-3},
+             300, 20, "150", 150, "100", 1e-3},
             {"拡大/回転 Y", 7021, 7077, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
                      return r.scaleY;
                  }) * 100.0;
              },
-             500, 20, "150", 150, "100", 1e-3},
+             300, 20, "150", 150, "100", 1e-3},
             {"拡大/回転 回転角", 7021, 7044, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin",
@@ -629,12 +629,13 @@ std::vector<Field> FieldRangeTest::Fields()
                  return t.Pull<FZEffectNet>("GetEffectNet", [](const auto& r) { return r.pitch; });
              },
              100, 2, "7", 7, "10"},
+            // Lines of at most 20 pixels: each pixel of a line is a dome as wide as the line.
             {"金網 網線の幅", 7047, 7184, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectNet>("GetEffectNet",
                                             [](const auto& r) { return r.lineWidth; });
              },
-             100, 1, "7", 7, "2"},
+             20, 1, "7", 7, "2"},
             // The arrows start at 10; the page takes typed sizes down to 5.
             {"ﾎﾟﾘｺﾞﾝ化 ｻｲｽﾞ", 7075, 7190, nullptr, nullptr,
              [](F& t) {

@@ -1,5 +1,6 @@
 #include "FZEffectMotionBlur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,22 @@ int64_t CopyCount(float x)
     int64_t n = static_cast<int64_t>(x);
     if (x - static_cast<float>(n) >= 0.01f) ++n;
     return n;
+}
+
+// The turned copies of one blur together resample at most this many canvas pixels: a turn of
+// half a circle at a step of 1 pixel made over a thousand copies of a large part's whole canvas
+// and took minutes. Where the step asks for more copies, fewer are stacked, farther apart. (The
+// moved copies of a straight blur cost only while they lie on the canvas, which the length
+// bounds.)
+constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
+
+// count held to the copies the budget allows on a canvas of w x h pixels (at least one).
+int64_t HeldCopyCount(int64_t count, int w, int h)
+{
+    const uint64_t pixels = static_cast<uint64_t>(w > 0 ? w : 0) * static_cast<uint64_t>(h > 0 ? h : 0);
+    if (pixels == 0) return count;
+    const int64_t most = static_cast<int64_t>(std::max<uint64_t>(1, kMostCopyPixels / pixels));
+    return std::min(count, most);
 }
 
 // Truncation toward zero for rectangle edges; values beyond any canvas (or not numbers) are held
@@ -239,6 +256,9 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     FRect b;
     if (!part.GetImage().GetBoundingRect(b)) return -11;
     if (!FitsWorkBudget(part)) return -2;
+    int w, h;
+    part.GetSize(w, h);
+    count = HeldCopyCount(count, w, h);
 
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
