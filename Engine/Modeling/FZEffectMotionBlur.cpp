@@ -9,6 +9,7 @@
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     int w, h;
     part.GetSize(w, h);
     const float n = static_cast<float>(count);
+    CountPasses(part, static_cast<uint64_t>(std::max(smoothingPasses, 0)));
     for (int64_t i = 0; i < count; ++i) {
         const float f = static_cast<float>(i);
         const float ox = dx - f * dx / n, oy = dy - f * dy / n;
@@ -227,6 +229,7 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
             continue;
         const float zScale = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
         const float rateScale = (f * (1.0f - fadeValue) + n * fadeValue) / n;
+        CountPasses(part, 2);  // the moved copy, and laying it over the stack
         const int r = copy.ResampleScaled(original, ox, oy, 1.0f, zScale, rateScale);
         if (r != 0) {
             CopyPixels(original, part);
@@ -267,6 +270,8 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     part.ClearAll();
 
     const float n = static_cast<float>(count);
+    // Each copy is copied, scaled, turned with 2 x 2 samples a pixel and laid over the stack.
+    CountPasses(part, static_cast<uint64_t>(count) * 7 + static_cast<uint64_t>(std::max(smoothingPasses, 0)));
     for (int64_t k = 0; k < count; ++k) {
         const float f = static_cast<float>(k);
         const float turn = (n - f) * angleValue / n;

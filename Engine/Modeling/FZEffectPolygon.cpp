@@ -1,5 +1,6 @@
 #include "FZEffectPolygon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "FRect.h"
 #include "FStopwatch.h"
 #include "FZLineBands.h"
+#include "WorkBudget.h"
 #include "FZPart.h"
 
 namespace {
@@ -142,6 +144,9 @@ int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
 
     watch.Start();
     if (deform != 0) {
+        // Every step moves the ends of every edge.
+        CountWork(static_cast<uint64_t>(std::max(relaxIterations, 0)) *
+                  static_cast<uint64_t>(mesh.GetEdgeCount()));
         rc = mesh.Relax(part, relaxIterations);
         if (rc != 0) return rc;
     }
@@ -174,6 +179,8 @@ int FZEffectPolygon::Render(FZPart& part)
     FZPart work;
     int rc = work.Create(x0, y0, w * s, h * s, part.GetImage().GetBaseZ());
     if (rc != 0) return rc;
+    // The facets fill the enlarged canvas once and the reduction reads it once.
+    CountWork(2 * pixels);
 
     for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
         FZMeshTriangle t;

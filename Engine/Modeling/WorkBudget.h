@@ -28,6 +28,12 @@ void AdoptPartPixels(FZPart& part, FZPart& built);
 
 // Adds operations to the work count of this program or library (thread safe).
 void CountWork(uint64_t operations);
+// The pixels of a width x height canvas that a box from (x0, y0) to (x1, y1) covers, as the
+// rasteriser walks a shape's bounding box; 0 for a box off the canvas or that is not a number.
+uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1);
+// Adds passes times the part's canvas pixels: the work of an operation that goes over the whole
+// canvas that many times.
+void CountPasses(const FZPart& part, uint64_t passes);
 // The work counted since the last reset.
 uint64_t GetWorkCount();
 void ResetWorkCount();

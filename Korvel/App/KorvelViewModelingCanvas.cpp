@@ -29,6 +29,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WinInput.h"
+#include "WorkBudget.h"
 
 #include <cstdint>
 
@@ -204,6 +205,8 @@ void CKorvelView::FattenPartOutline()
         *this,
         [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
+            // Each pass goes over the canvas once.
+            if (width > 0) CountPasses(part, static_cast<uint64_t>(width));
             if (width > 0) return part.GetImage().Grow(width);
             if (width < 0) return part.GetImage().Shrink(width);
             return 0;
@@ -216,8 +219,12 @@ void CKorvelView::ThinPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineThin) Decks().DDEffect_GetEffectOutlineThin(width);
     ReshapeOnCanvas(
-        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, true,
-        Else::ShapeAndColors);
+        *this, NoCanvasStep,
+        [&](FZPart& part) {
+            if (width > 0) CountPasses(part, static_cast<uint64_t>(width));
+            return part.GetImage().Shrink(width);
+        },
+        true, Else::ShapeAndColors);
 }
 
 void CKorvelView::JagPartOutline()
@@ -227,8 +234,12 @@ void CKorvelView::JagPartOutline()
     if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
     ReshapeOnCanvas(
         *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
-        [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); }, true,
-        Else::Shape);
+        [&](FZPart& part) {
+            // The roughening grows and shrinks the outline by the size.
+            if (size > 0) CountPasses(part, 2 * static_cast<uint64_t>(size));
+            return part.GetImage().RoughenEdge(size, strength);
+        },
+        true, Else::Shape);
 }
 
 void CKorvelView::RoundPartOutline()

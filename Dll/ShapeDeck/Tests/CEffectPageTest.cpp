@@ -507,6 +507,11 @@ TEST_F(EffectPageTest, SettingsThatMultiplyTheWorkArriveHeld)
         std::function<std::vector<double>(ShapeDeck&)> read;
         std::vector<double> expected;
     };
+    auto metaball = [](ShapeDeck& d) {
+        FZEffectMetaball r;
+        d.GetEffectMetaball(r);
+        return std::vector<double>{r.size, r.spacing};
+    };
     auto sphere = [](ShapeDeck& d) {
         FZEffectSphereBlock r;
         d.GetEffectSphereBlock(r);
@@ -544,6 +549,12 @@ TEST_F(EffectPageTest, SettingsThatMultiplyTheWorkArriveHeld)
         };
     };
     const Case cases[] = {
+        // A ball's field reaches (4 x fusion + 0.5) x size, at most 11 spacings: at the fusion's
+        // start of one half, size 50 reaches 125 pixels and takes a spacing of at least 12.
+        {"ﾒﾀﾎﾞｰﾙ 50 at 1", IDD_EFFECT_METABALL, {{IDC_METABALL_SIZE, "50"}, {IDC_METABALL_SPACING, "1"}},
+         nullptr, metaball, {50, 12}},
+        {"ﾒﾀﾎﾞｰﾙ 4 at 1", IDD_EFFECT_METABALL, {{IDC_METABALL_SIZE, "4"}, {IDC_METABALL_SPACING, "1"}},
+         nullptr, metaball, {4, 1}},
         // Dots pile at most 8 deep: size 50 takes a spacing of at least 7.
         {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 50 at 1", IDD_EFFECT_SPHERE_BLOCK, {{IDC_SPHERE_SIZE, "50"}, {IDC_SPHERE_SPACING, "1"}},
          nullptr, sphere, {50, 7}},
