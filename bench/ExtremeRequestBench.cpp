@@ -65,8 +65,8 @@ namespace {
 
 uint32_t PinnedTick() { return 20261215u; }
 
-const unsigned char kPalette[21] = {200, 30, 30,  240, 220, 40,  30, 60, 200, 20,  160, 90,
-                                    250, 250, 250, 10, 10, 10,  130, 70, 200};
+const unsigned char kPalette[21] = {200, 30,  30,  240, 220, 40, 30, 60,  200, 20, 160,
+                                    90,  250, 250, 250, 10,  10, 10, 130, 70,  200};
 
 // The text part, made once and put on a fresh sheet for every case.
 FZPart g_text;
@@ -87,8 +87,7 @@ bool MakeText()
                                RGB(255, 255, 255), 2) != 0 ||
         picture.ConvertTo24Bit() != 0)
         return false;
-    if (g_text.CreateFromImage(picture, 0, 0, 0.0f) != 0 || g_text.RateFromRed() != 0)
-        return false;
+    if (g_text.CreateFromImage(picture, 0, 0, 0.0f) != 0 || g_text.RateFromRed() != 0) return false;
     g_text.GetImage().InvertRate();
     g_text.SetColorBind(0);
     g_text.FitCanvas(2);
@@ -222,7 +221,8 @@ void AddModeling()
     // ｽﾛｰﾌﾟ: start 50, slope 100, angle 85, top 100, inside hollow and outside, every type.
     for (int type : {0, 1, 4})
         for (bool inside : {true, false})
-            Add(std::string("convex type ") + std::to_string(type) + (inside ? " inside" : " outside"),
+            Add(std::string("convex type ") + std::to_string(type) +
+                    (inside ? " inside" : " outside"),
                 [type, inside](FZScene& s, int i, FEditArea& a) {
                     FProfileCurve curve;
                     SlopeProfile(curve, 50, 100, 85, inside ? 100.0f : 0.0f, type, inside);
@@ -431,8 +431,8 @@ void AddModeling()
             Add("sphere_block size " + std::to_string(size) + " layout " + std::to_string(layout),
                 [size, layout](FZScene& s, int i, FEditArea& a) {
                     FZEffectSphereBlock e;
-                    e.Set(25, static_cast<float>(size), 1.0f, size == 50 ? 7.0f : 1.0f,
-                          layout == 1, 0.75f, 1, 0);
+                    e.Set(25, static_cast<float>(size), 1.0f, size == 50 ? 7.0f : 1.0f, layout == 1,
+                          0.75f, 1, 0);
                     e.SetJitter(1.0f, 1.0f);
                     e.SetAutoSize(layout != 2);
                     e.SetOutline(layout == 2);
@@ -452,17 +452,18 @@ void AddModeling()
                 });
     // 敷石模様: spacing 4, every layout, the rings, the widest joint.
     for (int layout : {1, 2, 3, 4})
-        Add("cell_pattern layout " + std::to_string(layout), [layout](FZScene& s, int i, FEditArea& a) {
-            FZEffectCellPattern e;
-            e.Set(layout, 4.0f, 1.0f);
-            e.SetSmooth(1);
-            e.SetShowPerPattern(1);
-            e.SetShape(8, 1.0f, 0, 1.0f);
-            FColor joint;
-            joint.Set(0.2f, 0.3f, 0.4f);
-            e.SetJoint(0.4f, joint, 1.0f);
-            return OwnMargins(s, i, a, e);
-        });
+        Add("cell_pattern layout " + std::to_string(layout),
+            [layout](FZScene& s, int i, FEditArea& a) {
+                FZEffectCellPattern e;
+                e.Set(layout, 4.0f, 1.0f);
+                e.SetSmooth(1);
+                e.SetShowPerPattern(1);
+                e.SetShape(8, 1.0f, 0, 1.0f);
+                FColor joint;
+                joint.Set(0.2f, 0.3f, 0.4f);
+                e.SetJoint(0.4f, joint, 1.0f);
+                return OwnMargins(s, i, a, e);
+            });
     // 金網: what the page hands over at its ends: lines of at most 20 pixels at least their width
     // apart, an outline of at most 20, both diagonals and both directions.
     struct NetCase {
@@ -485,33 +486,38 @@ void AddModeling()
             });
     // ﾎﾟﾘｺﾞﾝ化: the smallest grid, refined, lines of typed widths up to 99999999.
     for (float width : {0.25f, 10.0f, 100.0f, 99999999.0f})
-        Add("polygon grid 5 width " + std::to_string(width), [width](FZScene& s, int i, FEditArea& a) {
-            FZEffectPolygon e;
-            e.SetGridSize(5);
-            e.SetRefinePasses(1);
-            e.SetDeform(1);
-            e.SetEdgeMode(1);
-            const uchar red[3] = {200, 20, 20};
-            e.SetEdgeLine(width, red);
-            return OwnMargins(s, i, a, e);
-        });
+        Add("polygon grid 5 width " + std::to_string(width),
+            [width](FZScene& s, int i, FEditArea& a) {
+                FZEffectPolygon e;
+                e.SetGridSize(5);
+                e.SetRefinePasses(1);
+                e.SetDeform(1);
+                e.SetEdgeMode(1);
+                const uchar red[3] = {200, 20, 20};
+                e.SetEdgeLine(width, red);
+                return OwnMargins(s, i, a, e);
+            });
 }
 
 void AddColouring()
 {
     for (int type : {0, 2, 4})
-        Add("gradation type " + std::to_string(type), [type](FZScene& s, int i, FEditArea&) {
-            FZEffectGradation e;
-            e.SetColors(7, kPalette);
-            e.SetType(type);
-            e.SetRepeat(50);
-            e.SetSwirlTurns(2147483647);
-            e.SetAngle(45.0f);
-            return e.Apply(PartOf(s, i));
-        }, true);
+        Add(
+            "gradation type " + std::to_string(type),
+            [type](FZScene& s, int i, FEditArea&) {
+                FZEffectGradation e;
+                e.SetColors(7, kPalette);
+                e.SetType(type);
+                e.SetRepeat(50);
+                e.SetSwirlTurns(2147483647);
+                e.SetAngle(45.0f);
+                return e.Apply(PartOf(s, i));
+            },
+            true);
     for (float block : {1.0f, 256.0f})
         for (int shape : {0, 1, 2, 3})
-            Add("tile block " + std::to_string(int(block)) + " shape " + std::to_string(shape),
+            Add(
+                "tile block " + std::to_string(int(block)) + " shape " + std::to_string(shape),
                 [block, shape](FZScene& s, int i, FEditArea&) {
                     FZEffectTile e;
                     e.SetColors(7, kPalette);
@@ -521,10 +527,12 @@ void AddColouring()
                     e.SetAngle(30.0f);
                     e.SetCorner(1, 1.0f);
                     return e.Apply(PartOf(s, i));
-                }, true);
+                },
+                true);
     for (float interval : {-2147483648.0f, 1.0f, 2147483647.0f})
         for (int direction : {3, 6})
-            Add("stripe interval " + std::to_string(interval) + " direction " +
+            Add(
+                "stripe interval " + std::to_string(interval) + " direction " +
                     std::to_string(direction),
                 [interval, direction](FZScene& s, int i, FEditArea&) {
                     FZEffectStripe e;
@@ -535,17 +543,19 @@ void AddColouring()
                     e.SetWidthRatio(1.0f);
                     e.SetCrossingBrightness(1.0f);
                     return e.Apply(PartOf(s, i));
-                }, true);
+                },
+                true);
     // 等値線模様: 10 points (the page's most), the narrowest isolines and most rays typed.
     struct DensityCase {
         int type, points;
         float isoline;
         int rays;
     };
-    for (const DensityCase c : {DensityCase{4, 10, 1, 2147483647}, DensityCase{9, 10, 1, 60},
-                                DensityCase{10, 10, 1, 60}, DensityCase{11, 10, 1, 60},
-                                DensityCase{12, 10, 2, 60}, DensityCase{15, 10, 2, 60}})
-        Add("density type " + std::to_string(c.type) + " points " + std::to_string(c.points),
+    for (const DensityCase c :
+         {DensityCase{4, 10, 1, 2147483647}, DensityCase{9, 10, 1, 60}, DensityCase{10, 10, 1, 60},
+          DensityCase{11, 10, 1, 60}, DensityCase{12, 10, 2, 60}, DensityCase{15, 10, 2, 60}})
+        Add(
+            "density type " + std::to_string(c.type) + " points " + std::to_string(c.points),
             [c](FZScene& s, int i, FEditArea&) {
                 FZEffectDensityPattern e;
                 e.SetColors(7, kPalette);
@@ -566,25 +576,30 @@ void AddColouring()
                     e.SetImage(picture);
                 }
                 return e.Apply(PartOf(s, i));
-            }, true);
+            },
+            true);
     for (float scale : {0.01f, 5.0f})
-        Add("image_mapping scale " + std::to_string(scale), [scale](FZScene& s, int i, FEditArea&) {
-            FDib picture;
-            picture.Create(1024, 768, 3, 0);
-            for (int k = 0; k < picture.GetDataSize(); ++k)
-                picture.GetData()[k] = static_cast<unsigned char>(k * 13);
-            FZMapping mapping;
-            mapping.SetImage(picture);
-            mapping.SetScale(scale);
-            mapping.SetAngle(30.0f);
-            FZPart& part = PartOf(s, i);
-            FRect box = FEditArea::kEmptyRect;
-            part.GetImage().GetBoundingRect(box);
-            int code = part.ApplyMapping(box, mapping);
-            if (code == 0) code = part.DrapeColors(2.0f, 2.0f);
-            return code;
-        }, true);
-    Add("color_bokashi", [](FZScene& s, int i, FEditArea&) { return PartOf(s, i).BlurColor(1); },
+        Add(
+            "image_mapping scale " + std::to_string(scale),
+            [scale](FZScene& s, int i, FEditArea&) {
+                FDib picture;
+                picture.Create(1024, 768, 3, 0);
+                for (int k = 0; k < picture.GetDataSize(); ++k)
+                    picture.GetData()[k] = static_cast<unsigned char>(k * 13);
+                FZMapping mapping;
+                mapping.SetImage(picture);
+                mapping.SetScale(scale);
+                mapping.SetAngle(30.0f);
+                FZPart& part = PartOf(s, i);
+                FRect box = FEditArea::kEmptyRect;
+                part.GetImage().GetBoundingRect(box);
+                int code = part.ApplyMapping(box, mapping);
+                if (code == 0) code = part.DrapeColors(2.0f, 2.0f);
+                return code;
+            },
+            true);
+    Add(
+        "color_bokashi", [](FZScene& s, int i, FEditArea&) { return PartOf(s, i).BlurColor(1); },
         true);
 }
 

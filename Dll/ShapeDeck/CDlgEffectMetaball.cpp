@@ -64,8 +64,8 @@ void CDlgEffectMetaball::GetEffect(FZEffectMetaball& record)
     // at most kBallReach spacings), since size 50 at spacing 1 summed some 150000 fields a
     // pixel, refused for memory or kept the program busy for minutes.
     const float reach = (fusion * 4.0f + 0.5f) * size;
-    const float spacing = static_cast<float>(SpacingForOverlap(
-        std::max(Val(IDC_METABALL_SPACING), 1), reach, kBallReach));
+    const float spacing = static_cast<float>(
+        SpacingForOverlap(std::max(Val(IDC_METABALL_SPACING), 1), reach, kBallReach));
     const float colorMix = Fraction(IDC_METABALL_COLOR_MIX);
     const float sizeJitter = Fraction(IDC_METABALL_SIZE_JITTER);
     const float positionJitter = Fraction(IDC_METABALL_POSITION_JITTER);

@@ -90,8 +90,8 @@ void CDlgEffectNet::GetEffect(FZEffectNet& effect)
     // into one slab that only takes longer); the outline is at most kWidest pixels wide too.
     // Wider, they kept the program busy for minutes on a large part.
     const int lineWidth = std::clamp(Val(IDC_NET_LINE_WIDTH), 1, kWidest);
-    const int pitch = SpacingForOverlap(std::max(Val(IDC_NET_PITCH), 2),
-                                        static_cast<float>(lineWidth), 1.0f);
+    const int pitch =
+        SpacingForOverlap(std::max(Val(IDC_NET_PITCH), 2), static_cast<float>(lineWidth), 1.0f);
     effect.SetPitch(static_cast<float>(pitch));
     effect.SetHeight(Fraction(IDC_NET_HEIGHT));
     effect.SetNetOn(On(IDC_NET_NET_ON));

@@ -100,9 +100,8 @@ void CDlgEffectSphereBlock::GetEffect(FZEffectSphereBlock& effect)
     const int spacing = SpacingForOverlap(std::max(Val(IDC_SPHERE_SPACING), 1),
                                           static_cast<float>(size), kDotOverlap);
     effect.Set(GetKind(), static_cast<float>(size),
-               static_cast<float>(Pos(IDC_SPHERE_HEIGHT)) / 10.0f,
-               static_cast<float>(spacing), On(IDC_SPHERE_OFFSET_ROWS), 0.75f,
-               On(IDC_SPHERE_KEEP_SOURCE), On(IDC_SPHERE_CLIP));
+               static_cast<float>(Pos(IDC_SPHERE_HEIGHT)) / 10.0f, static_cast<float>(spacing),
+               On(IDC_SPHERE_OFFSET_ROWS), 0.75f, On(IDC_SPHERE_KEEP_SOURCE), On(IDC_SPHERE_CLIP));
     effect.SetJitter(Fraction(IDC_SPHERE_SIZE_JITTER), Fraction(IDC_SPHERE_POSITION_JITTER));
     effect.SetAutoSize(On(IDC_SPHERE_AUTO_SIZE));
     effect.SetOutline(On(IDC_SPHERE_OUTLINE));

@@ -60,7 +60,8 @@ int SaturatingInt(double value, int lo, int hi)
 
 int SpacingForOverlap(int spacing, float size, float overlap)
 {
-    return std::max(spacing, SaturatingInt(std::ceil(static_cast<double>(size) / overlap), 1, INT_MAX));
+    return std::max(spacing,
+                    SaturatingInt(std::ceil(static_cast<double>(size) / overlap), 1, INT_MAX));
 }
 
 CEffectPage::CEffectPage(UINT templateId, bool forwardsSpace)

@@ -707,8 +707,7 @@ std::vector<Field> FieldRangeTest::Fields()
              AsFloat(kIntMax), kIntMin, "30", 30, "20"},
             // The points keep to their arrows: every sample blends them all.
             {"等値線模様 基準点の数", 1006, 1078, nullptr, nullptr,
-             density([](const auto& r) { return r.GetReferencePointCount(); }), 10, 1, "5", 5,
-             "2"},
+             density([](const auto& r) { return r.GetReferencePointCount(); }), 10, 1, "5", 5, "2"},
             {"等値線模様 等値線の幅", 1006, 1080, nullptr, nullptr,
              density([](const auto& r) { return r.GetIsolineWidth(); }), AsFloat(kIntMax), 1, "20",
              20, "12"},

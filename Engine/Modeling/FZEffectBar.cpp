@@ -413,8 +413,12 @@ void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, i
         const float hw = seg.width / 2.0f;
         // Each tip's box, with 3 x 3 samples a pixel when antialiased.
         const uint64_t tipWork = (antialias ? 9u : 1u);
-        if (tipStart) CountWork(BoxPixels(w, h, seg.x0 - hw, seg.y0 - hw, seg.x0 + hw, seg.y0 + hw) * tipWork);
-        if (tipEnd) CountWork(BoxPixels(w, h, seg.x1 - hw, seg.y1 - hw, seg.x1 + hw, seg.y1 + hw) * tipWork);
+        if (tipStart)
+            CountWork(BoxPixels(w, h, seg.x0 - hw, seg.y0 - hw, seg.x0 + hw, seg.y0 + hw) *
+                      tipWork);
+        if (tipEnd)
+            CountWork(BoxPixels(w, h, seg.x1 - hw, seg.y1 - hw, seg.x1 + hw, seg.y1 + hw) *
+                      tipWork);
         FShapeDome tip;
         if (tipStart) {
             tip.SetEllipse(seg.x0, seg.y0, seg.z, hw, hw, hw);

@@ -423,7 +423,8 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
         // Every pixel weighs the cells listed with it, for the cells' planes and again for the
         // picture: three visits a listing.
         uint64_t listings = 0;
-        for (size_t i = 0; i < pixels; ++i) listings += static_cast<uint64_t>(listData[i].GetCount());
+        for (size_t i = 0; i < pixels; ++i)
+            listings += static_cast<uint64_t>(listData[i].GetCount());
         CountWork(3 * listings + 4 * static_cast<uint64_t>(pixels));
     }
 

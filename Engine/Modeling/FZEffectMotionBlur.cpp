@@ -35,7 +35,8 @@ constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
 // count held to the copies the budget allows on a canvas of w x h pixels (at least one).
 int64_t HeldCopyCount(int64_t count, int w, int h)
 {
-    const uint64_t pixels = static_cast<uint64_t>(w > 0 ? w : 0) * static_cast<uint64_t>(h > 0 ? h : 0);
+    const uint64_t pixels =
+        static_cast<uint64_t>(w > 0 ? w : 0) * static_cast<uint64_t>(h > 0 ? h : 0);
     if (pixels == 0) return count;
     const int64_t most = static_cast<int64_t>(std::max<uint64_t>(1, kMostCopyPixels / pixels));
     return std::min(count, most);
@@ -271,7 +272,8 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
 
     const float n = static_cast<float>(count);
     // Each copy is copied, scaled, turned with 2 x 2 samples a pixel and laid over the stack.
-    CountPasses(part, static_cast<uint64_t>(count) * 7 + static_cast<uint64_t>(std::max(smoothingPasses, 0)));
+    CountPasses(part, static_cast<uint64_t>(count) * 7 +
+                          static_cast<uint64_t>(std::max(smoothingPasses, 0)));
     for (int64_t k = 0; k < count; ++k) {
         const float f = static_cast<float>(k);
         const float turn = (n - f) * angleValue / n;

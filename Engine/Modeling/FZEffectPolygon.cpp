@@ -10,8 +10,8 @@
 #include "FRect.h"
 #include "FStopwatch.h"
 #include "FZLineBands.h"
-#include "WorkBudget.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr float kStep = 0.2f;
-constexpr int kSide = 3;                // samples per pixel side, as the soft disc takes them
+constexpr int kSide = 3;  // samples per pixel side, as the soft disc takes them
 constexpr int kSamples = kSide * kSide;
 // The samples of a pixel lie within this distance of its centre (sqrt(2) / 3).
 constexpr double kSampleReach = 0.4715;
@@ -42,7 +42,8 @@ const SampleOffsets kOffsets;
 
 FRgb Unpack(unsigned int rgb)
 {
-    return FRgb{static_cast<unsigned char>(rgb & 0xFF), static_cast<unsigned char>((rgb >> 8) & 0xFF),
+    return FRgb{static_cast<unsigned char>(rgb & 0xFF),
+                static_cast<unsigned char>((rgb >> 8) & 0xFF),
                 static_cast<unsigned char>((rgb >> 16) & 0xFF)};
 }
 
@@ -239,7 +240,8 @@ private:
     }
     int LastAtMost(double v) const
     {
-        int k = static_cast<int>(std::clamp(std::floor(v / kStep), -1.0, static_cast<double>(n - 1)));
+        int k =
+            static_cast<int>(std::clamp(std::floor(v / kStep), -1.0, static_cast<double>(n - 1)));
         while (k + 1 < n && t[k + 1] <= v) ++k;
         while (k >= 0 && t[k] > v) --k;
         return k;
@@ -261,7 +263,8 @@ public:
         part.GetSize(width, height);
         words = (width + 63) / 64;
         sums = (words + 63) / 64;
-        const size_t n0 = static_cast<size_t>(words) * height, n1 = static_cast<size_t>(sums) * height;
+        const size_t n0 = static_cast<size_t>(words) * height,
+                     n1 = static_cast<size_t>(sums) * height;
         bits.reset(new (std::nothrow) uint64_t[n0]());
         summary.reset(new (std::nothrow) uint64_t[n1]());
         if (!bits || !summary) return false;
@@ -271,7 +274,8 @@ public:
                 if (rates[y][x] != 0) {
                     ++count;
                     bits[static_cast<size_t>(y) * words + (x >> 6)] |= uint64_t(1) << (x & 63);
-                    summary[static_cast<size_t>(y) * sums + (x >> 12)] |= uint64_t(1) << ((x >> 6) & 63);
+                    summary[static_cast<size_t>(y) * sums + (x >> 12)] |= uint64_t(1)
+                                                                          << ((x >> 6) & 63);
                 }
         return true;
     }
@@ -385,9 +389,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     const int count = static_cast<int>(lines.size());
     auto radiusOf = [&](const Line& l) { return std::min(l.radius, farthest); };
     auto drawn = [](const Line& l) { return l.radius >= 0.0f; };  // not below 0, not NaN
-    auto pixel = [&](int y, int x) -> FRgb* {
-        return reinterpret_cast<FRgb*>(colours[y] + 3 * x);
-    };
+    auto pixel = [&](int y, int x) -> FRgb* { return reinterpret_cast<FRgb*>(colours[y] + 3 * x); };
     auto samples = [](int y, int x, float sx[kSamples], float sy[kSamples]) {
         for (int j = 0; j < kSide; ++j)
             for (int i = 0; i < kSide; ++i) {
@@ -396,51 +398,58 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
             }
     };
 
-    // Backwards: each covered pixel is settled by the last line that covers it whole. Once all
-    // are settled, the earlier lines change nothing.
-    for (int j = count - 1; j >= 0 && open.Count() > 0; --j) {
-        const Line& l = lines[j];
-        if (!drawn(l)) continue;
+    // Goes through the rows a line's band reaches: fn(band, y, a, b, ia, ib) with the columns
+    // a..b the band may reach on row y and ia..ib (none when ia > ib) that it covers whole.
+    auto eachRow = [&](const Line& l, auto&& fn) {
+        if (!drawn(l)) return;
         const Band band(l.x, l.y, l.dx, l.dy, l.length, radiusOf(l), t);
         int r0, r1;
-        if (!Rows(band, band.Outer(), h, r0, r1)) continue;
-        const int last = band.Count() - 1;
+        if (!Rows(band, band.Outer(), h, r0, r1)) return;
         for (int y = r0; y <= r1; ++y) {
             ++work;
             const double yc = y + 0.5;
             int a, b, ia = 1, ib = 0;
             if (!Span(band.First(), band.Last(), band.Outer(), yc, w, a, b)) continue;
             if (band.Inner() > 0.0) Span(band.First(), band.Last(), band.Inner(), yc, w, ia, ib);
+            fn(band, y, a, b, ia, ib);
+        }
+    };
+
+    // Backwards: each covered pixel is settled by the last line that covers it whole. Once all
+    // are settled, the earlier lines change nothing.
+    for (int j = count - 1; j >= 0 && open.Count() > 0; --j) {
+        eachRow(lines[j], [&](const Band& band, int y, int a, int b, int ia, int ib) {
+            const int last = band.Count() - 1;
             for (int x = open.Next(y, a); x <= b; x = open.Next(y, x + 1)) {
                 ++work;
                 float sx[kSamples], sy[kSamples];
                 samples(y, x, sx, sy);
                 int lastDisc[kSamples];
-                bool whole_ = true;
+                bool coversWhole = true;
                 if (x >= ia && x <= ib) {
                     // Inside the inner band every sample shares a disc with the others.
                     for (int s = 0; s < kSamples; ++s) {
-                        lastDisc[s] = band.Inside(sx[s], sy[s], last) ? last
-                                                                         : band.LastReach(sx[s], sy[s]);
-                        if (lastDisc[s] < 0) whole_ = false;
+                        lastDisc[s] =
+                            band.Inside(sx[s], sy[s], last) ? last : band.LastReach(sx[s], sy[s]);
+                        if (lastDisc[s] < 0) coversWhole = false;
                     }
                 } else {
                     int firstAll = 0, lastAll = last;
-                    for (int s = 0; s < kSamples && whole_; ++s) {
+                    for (int s = 0; s < kSamples && coversWhole; ++s) {
                         int lo, hi;
                         band.Reach(sx[s], sy[s], lo, hi);
                         lastDisc[s] = hi;
                         firstAll = std::max(firstAll, lo);
                         lastAll = std::min(lastAll, hi);
-                        if (lo > hi || firstAll > lastAll) whole_ = false;
+                        if (lo > hi || firstAll > lastAll) coversWhole = false;
                     }
                 }
-                if (!whole_) continue;
+                if (!coversWhole) continue;
                 *pixel(y, x) = AfterWhole(lastDisc, colour, whole);
                 settledBy[static_cast<size_t>(y) * w + x] = j;
                 open.Close(y, x);
             }
-        }
+        });
     }
 
     // Forwards: the partial reaches of the lines after a pixel's settling line, in order. Lines
@@ -450,20 +459,11 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
         start = count;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (rates[y][x] != 0) start = std::min(start, settledBy[static_cast<size_t>(y) * w + x] + 1);
+                if (rates[y][x] != 0)
+                    start = std::min(start, settledBy[static_cast<size_t>(y) * w + x] + 1);
     }
     for (int j = start; j < count; ++j) {
-        const Line& l = lines[j];
-        if (!drawn(l)) continue;
-        const Band band(l.x, l.y, l.dx, l.dy, l.length, radiusOf(l), t);
-        int r0, r1;
-        if (!Rows(band, band.Outer(), h, r0, r1)) continue;
-        for (int y = r0; y <= r1; ++y) {
-            ++work;
-            const double yc = y + 0.5;
-            int a, b, ia = 1, ib = 0;
-            if (!Span(band.First(), band.Last(), band.Outer(), yc, w, a, b)) continue;
-            if (band.Inner() > 0.0) Span(band.First(), band.Last(), band.Inner(), yc, w, ia, ib);
+        eachRow(lines[j], [&](const Band& band, int y, int a, int b, int ia, int ib) {
             const int* settled = settledBy.get() + static_cast<size_t>(y) * w;
             for (int x = a; x <= b; ++x) {
                 // The inner band covers its pixels whole: they were settled by this line or later.
@@ -498,7 +498,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
                 }
                 *pixel(y, x) = p;
             }
-        }
+        });
     }
     CountWork(work);
     return 0;

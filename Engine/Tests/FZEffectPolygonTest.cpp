@@ -59,7 +59,8 @@ int PixelsNotOfColour(const FZPart& part, const uchar rgb[3])
     part.GetSize(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (part.GetRateRows()[y][x] && std::memcmp(part.GetColorRows()[y] + 3 * x, rgb, 3) != 0)
+            if (part.GetRateRows()[y][x] &&
+                std::memcmp(part.GetColorRows()[y] + 3 * x, rgb, 3) != 0)
                 ++n;
     return n;
 }

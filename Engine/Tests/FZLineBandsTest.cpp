@@ -48,7 +48,8 @@ void PaintBands(FZPart& part, const std::vector<Line>& lines, unsigned int rgb,
                 uint64_t* work = nullptr)
 {
     FZLineBands bands;
-    for (const Line& l : lines) ASSERT_EQ(bands.Add(l.x, l.y, l.dx, l.dy, LengthOf(l), l.radius), 0);
+    for (const Line& l : lines)
+        ASSERT_EQ(bands.Add(l.x, l.y, l.dx, l.dy, LengthOf(l), l.radius), 0);
     ASSERT_EQ(bands.Paint(part, rgb), 0);
     if (work) *work = bands.GetWork();
 }
@@ -63,13 +64,26 @@ void ExpectSameColours(const FZPart& bands, const FZPart& discs, const FZPart& b
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uchar* got = bands.GetColorRows()[y] + 3 * x;
-            const uchar* want = (bands.GetRateRows()[y][x] ? discs : before).GetColorRows()[y] + 3 * x;
+            const uchar* want =
+                (bands.GetRateRows()[y][x] ? discs : before).GetColorRows()[y] + 3 * x;
             if (std::memcmp(got, want, 3) != 0 && differing++ < 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(got[0]) << " "
-                              << int(got[1]) << " " << int(got[2]) << " instead of "
-                              << int(want[0]) << " " << int(want[1]) << " " << int(want[2]);
+                              << int(got[1]) << " " << int(got[2]) << " instead of " << int(want[0])
+                              << " " << int(want[1]) << " " << int(want[2]);
         }
     EXPECT_EQ(differing, 0);
+}
+
+// The lines painted over a w x h canvas as bands and disc by disc give the same colours.
+void ExpectBandsAsDiscs(int w, int h, const std::vector<Line>& lines, unsigned int rgb)
+{
+    FZPart before, discs, bands;
+    MakeCanvas(before, w, h);
+    ASSERT_EQ(discs.Copy(before), 0);
+    ASSERT_EQ(bands.Copy(before), 0);
+    PaintDiscByDisc(discs, lines, rgb);
+    PaintBands(bands, lines, rgb);
+    ExpectSameColours(bands, discs, before);
 }
 
 }  // namespace
@@ -81,29 +95,33 @@ TEST(FZLineBandsTest, BandsLeaveTheBytesOfTheDiscsOneByOne)
         std::vector<Line> lines;
         unsigned int rgb;
     } cases[] = {
-        {"thin edges of a mesh", {{10.3f, 12.1f, 40.0f, 0.0f, 1.0f}, {10.3f, 12.1f, 0.0f, 36.5f, 1.0f},
-                                  {50.3f, 12.1f, -40.0f, 36.5f, 2.0f}, {11.0f, 48.6f, 39.3f, 0.2f, 0.5f}},
+        {"thin edges of a mesh",
+         {{10.3f, 12.1f, 40.0f, 0.0f, 1.0f},
+          {10.3f, 12.1f, 0.0f, 36.5f, 1.0f},
+          {50.3f, 12.1f, -40.0f, 36.5f, 2.0f},
+          {11.0f, 48.6f, 39.3f, 0.2f, 0.5f}},
          0x000000u},
-        {"a coloured line over itself", {{5.5f, 5.5f, 50.0f, 37.0f, 3.2f}, {55.5f, 42.5f, -50.0f, -37.0f, 3.2f}},
+        {"a coloured line over itself",
+         {{5.5f, 5.5f, 50.0f, 37.0f, 3.2f}, {55.5f, 42.5f, -50.0f, -37.0f, 3.2f}},
          0x2578C8u},
-        {"wide and overlapping", {{30.0f, 30.0f, 17.0f, -9.0f, 11.7f}, {8.2f, 50.1f, 44.0f, 3.0f, 7.25f},
-                                  {47.0f, 21.0f, -30.0f, 25.0f, 15.0f}},
+        {"wide and overlapping",
+         {{30.0f, 30.0f, 17.0f, -9.0f, 11.7f},
+          {8.2f, 50.1f, 44.0f, 3.0f, 7.25f},
+          {47.0f, 21.0f, -30.0f, 25.0f, 15.0f}},
          0xF0E0D0u},
-        {"short, single and off the canvas", {{20.0f, 20.0f, 0.15f, 0.05f, 4.0f}, {33.3f, 7.7f, 0.0f, 0.0f, 2.6f},
-                                              {-6.0f, 30.0f, 10.0f, 4.0f, 5.5f}, {70.0f, 70.0f, -8.0f, -9.0f, 9.0f}},
+        {"short, single and off the canvas",
+         {{20.0f, 20.0f, 0.15f, 0.05f, 4.0f},
+          {33.3f, 7.7f, 0.0f, 0.0f, 2.6f},
+          {-6.0f, 30.0f, 10.0f, 4.0f, 5.5f},
+          {70.0f, 70.0f, -8.0f, -9.0f, 9.0f}},
          0x7F7F7Fu},
-        {"a band reaching over the canvas", {{3.0f, 40.0f, 55.0f, -30.0f, 60.0f}, {30.0f, 1.0f, 2.0f, 50.0f, 2.4f}},
+        {"a band reaching over the canvas",
+         {{3.0f, 40.0f, 55.0f, -30.0f, 60.0f}, {30.0f, 1.0f, 2.0f, 50.0f, 2.4f}},
          0x10FF40u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FZPart before, discs, bands;
-        MakeCanvas(before, 64, 56);
-        ASSERT_EQ(discs.Copy(before), 0);
-        ASSERT_EQ(bands.Copy(before), 0);
-        PaintDiscByDisc(discs, c.lines, c.rgb);
-        PaintBands(bands, c.lines, c.rgb);
-        ExpectSameColours(bands, discs, before);
+        ExpectBandsAsDiscs(64, 56, c.lines, c.rgb);
     }
 }
 
@@ -134,13 +152,7 @@ TEST(FZLineBandsTest, RandomLinesLeaveTheBytesOfTheDiscsOneByOne)
             lines.push_back(l);
         }
         const unsigned int rgb = next() & 0xFFFFFFu;
-        FZPart before, discs, bands;
-        MakeCanvas(before, w, h);
-        ASSERT_EQ(discs.Copy(before), 0);
-        ASSERT_EQ(bands.Copy(before), 0);
-        PaintDiscByDisc(discs, lines, rgb);
-        PaintBands(bands, lines, rgb);
-        ExpectSameColours(bands, discs, before);
+        ExpectBandsAsDiscs(w, h, lines, rgb);
     }
 }
 
@@ -149,17 +161,11 @@ TEST(FZLineBandsTest, RandomLinesLeaveTheBytesOfTheDiscsOneByOne)
 TEST(FZLineBandsTest, RadiiBeyondTheCanvasLeaveTheSameBytes)
 {
     const unsigned int rgb = 0x3399CCu;
-    std::vector<uint8_t> first;
     for (float radius : {80.0f, 1.0e6f, 99999999.0f * 2, std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(radius);
-        const std::vector<Line> lines = {{2.0f, 3.0f, 20.0f, 14.0f, 1.5f}, {5.0f, 20.0f, 15.0f, -15.0f, radius}};
-        FZPart before, discs, bands;
-        MakeCanvas(before, 24, 22);
-        ASSERT_EQ(discs.Copy(before), 0);
-        ASSERT_EQ(bands.Copy(before), 0);
-        PaintDiscByDisc(discs, lines, rgb);
-        PaintBands(bands, lines, rgb);
-        ExpectSameColours(bands, discs, before);
+        const std::vector<Line> lines = {{2.0f, 3.0f, 20.0f, 14.0f, 1.5f},
+                                         {5.0f, 20.0f, 15.0f, -15.0f, radius}};
+        ExpectBandsAsDiscs(24, 22, lines, rgb);
     }
 }
 
@@ -168,7 +174,8 @@ TEST(FZLineBandsTest, NegativeOrNoRadiusDrawsNothing)
     FZPart before, bands;
     MakeCanvas(before, 20, 20);
     ASSERT_EQ(bands.Copy(before), 0);
-    PaintBands(bands, {{2.0f, 2.0f, 15.0f, 12.0f, -3.0f}, {2.0f, 2.0f, 15.0f, 12.0f, std::nanf("")}},
+    PaintBands(bands,
+               {{2.0f, 2.0f, 15.0f, 12.0f, -3.0f}, {2.0f, 2.0f, 15.0f, 12.0f, std::nanf("")}},
                0xFFFFFFu);
     for (int y = 0; y < 20; ++y)
         EXPECT_EQ(std::memcmp(bands.GetColorRows()[y], before.GetColorRows()[y], 60), 0) << y;

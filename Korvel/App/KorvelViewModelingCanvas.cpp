@@ -3,10 +3,12 @@
 // uniform growth or the sand kernel), afterwards it is fitted to the content, and the margin
 // changes are recorded before the shape. An operation that ends the request after the canvas
 // step puts the part back as it was (the frame keeps the copy).
-#include "CKorvelView.h"
+#include <cstdint>
 
+#include "CKorvelView.h"
 #include "DeckLibraries.h"
 #include "FPartRequest.h"
+#include "FPartSelection.h"
 #include "FUndoList.h"
 #include "FZEffectAffin.h"
 #include "FZEffectBar.h"
@@ -24,14 +26,11 @@
 #include "FZEffectSandSlide.h"
 #include "FZEffectSphereBlock.h"
 #include "FZEffectTwist.h"
-#include "FPartSelection.h"
 #include "FZImage.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WinInput.h"
 #include "WorkBudget.h"
-
-#include <cstdint>
 
 namespace {
 
@@ -202,8 +201,7 @@ void CKorvelView::FattenPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineFatten) Decks().DDEffect_GetEffectOutlineFatten(width);
     ReshapeOnCanvas(
-        *this,
-        [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
+        *this, [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
             // Each pass goes over the canvas once.
             if (width > 0) CountPasses(part, static_cast<uint64_t>(width));

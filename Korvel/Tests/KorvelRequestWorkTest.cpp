@@ -539,7 +539,8 @@ protected:
             ASSERT_NE(remote, nullptr);
             remote->SendMessage(kChangeSubmenu, 0, static_cast<LPARAM>(row.page));
             ProcessEvents();
-            CDialog* page = HostedPage(remote, IDC_EFFECT_FUNCTION_BOX, static_cast<UINT>(row.page));
+            CDialog* page =
+                HostedPage(remote, IDC_EFFECT_FUNCTION_BOX, static_cast<UINT>(row.page));
             ASSERT_NE(page, nullptr);
             row.set(Controls{page});
             ResetWorkCount();
@@ -623,9 +624,9 @@ TEST_P(KorvelRequestWorkTest, ExtremesTypedIntoEveryFieldKeepTheWorkWithinItsBud
     statuses.clear();
     RunRequest(row);
     const uint64_t work = GetWorkCount();
-    pixels = row.remote == Remote::Frame
-                 ? static_cast<uint64_t>(scene.GetWidth()) * static_cast<uint64_t>(scene.GetHeight())
-                 : std::max(pixels, canvas(text));
+    pixels = row.remote == Remote::Frame ? static_cast<uint64_t>(scene.GetWidth()) *
+                                               static_cast<uint64_t>(scene.GetHeight())
+                                         : std::max(pixels, canvas(text));
     EXPECT_EQ(scene.GetPartCount(), row.remote == Remote::Frame ? parts + 1 : parts);
     EXPECT_LE(work, kFixedWork + kWorkPerPixel * pixels)
         << work / pixels << " operations for each of " << pixels << " pixels";
