@@ -111,6 +111,7 @@
 #include "Modeling/FZFrameTest.h"
 #include "Modeling/FZFrameTube.h"
 #include "Modeling/FZFrameTwist.h"
+#include "Modeling/FZLineBands.h"
 #include "Modeling/FZMeshClipper.h"
 #include "Modeling/FZPolygonMesh.h"
 #include "Modeling/FZSphereDot.h"

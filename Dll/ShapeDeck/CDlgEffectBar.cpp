@@ -1,10 +1,16 @@
 #include "CDlgEffectBar.h"
 
+#include <algorithm>
+
 #include "FZEffectBar.h"
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
 
 namespace {
+
+// How deep the bars may lie over each other: the time grows with it (16 deep, width 50 at
+// spacing 4, takes a few seconds on a large text part).
+constexpr float kBarOverlap = 16.0f;
 
 using namespace page_template;
 
@@ -69,11 +75,13 @@ int CDlgEffectBar::GetDirection() const
 
 void CDlgEffectBar::GetEffect(FZEffectBar& effect)
 {
-    const int width = Val(IDC_BAR_WIDTH);
-    const int spacing = Val(IDC_BAR_SPACING);
-    effect.Set(GetDirection(), static_cast<float>(width < 1 ? 1 : width),
-               static_cast<float>(spacing < 1 ? 1 : spacing), On(IDC_BAR_KEEP_SOURCE),
-               On(IDC_BAR_CLIP));
+    const int width = std::max(Val(IDC_BAR_WIDTH), 1);
+    // The bars lie at most kBarOverlap deep: each is drawn whole over the ones beside it, so
+    // width 50 at spacing 1 kept the program busy for many seconds.
+    const int spacing = SpacingForOverlap(std::max(Val(IDC_BAR_SPACING), 1),
+                                          static_cast<float>(width), kBarOverlap);
+    effect.Set(GetDirection(), static_cast<float>(width), static_cast<float>(spacing),
+               On(IDC_BAR_KEEP_SOURCE), On(IDC_BAR_CLIP));
     effect.SetRoundTips(On(IDC_BAR_ROUND_TIPS));
     effect.SetSplit(On(IDC_BAR_SPLIT), static_cast<float>(Val(IDC_BAR_LENGTH)),
                     On(IDC_BAR_ROUND_TIPS) ? 0.5f : 0.25f);

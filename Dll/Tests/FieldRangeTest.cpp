@@ -521,21 +521,21 @@ std::vector<Field> FieldRangeTest::Fields()
                                                        [](const auto& r) { return r.width; });
              },
              50, 1, "7", 7, "1"},
-            // Percent in the field, a factor in the record.
+            // Percent in the field, a factor in the record; the larger scale keeps to 300 %.
             {"拡大/回転 X", 7021, 7076, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
                      return r.scaleX;
                  }) * 100.0;
              },
-             500, 20, "150", 150, "100", 1e-3},
+             300, 20, "150", 150, "100", 1e-3},
             {"拡大/回転 Y", 7021, 7077, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
                      return r.scaleY;
                  }) * 100.0;
              },
-             500, 20, "150", 150, "100", 1e-3},
+             300, 20, "150", 150, "100", 1e-3},
             {"拡大/回転 回転角", 7021, 7044, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin",
@@ -629,12 +629,13 @@ std::vector<Field> FieldRangeTest::Fields()
                  return t.Pull<FZEffectNet>("GetEffectNet", [](const auto& r) { return r.pitch; });
              },
              100, 2, "7", 7, "10"},
+            // Lines of at most 20 pixels: each pixel of a line is a dome as wide as the line.
             {"金網 網線の幅", 7047, 7184, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectNet>("GetEffectNet",
                                             [](const auto& r) { return r.lineWidth; });
              },
-             100, 1, "7", 7, "2"},
+             20, 1, "7", 7, "2"},
             // The arrows start at 10; the page takes typed sizes down to 5.
             {"ﾎﾟﾘｺﾞﾝ化 ｻｲｽﾞ", 7075, 7190, nullptr, nullptr,
              [](F& t) {
@@ -648,7 +649,7 @@ std::vector<Field> FieldRangeTest::Fields()
         // The colouring pages hand over whatever whole number is typed where no number costs
         // more time than the arrows' ends do; the records bound what they must (a block of at
         // least 1, ...) and their effects refuse what they cannot do, so the ends are those of
-        // the int.
+        // the int. Numbers that multiply the work keep to their arrows.
         auto gradation = [](auto field) {
             return [field](F& t) { return t.Pull<FZEffectGradation>("GetGradation", field); };
         };
@@ -704,9 +705,9 @@ std::vector<Field> FieldRangeTest::Fields()
                                                [](const auto& r) { return r.GetInterval(); });
              },
              AsFloat(kIntMax), kIntMin, "30", 30, "20"},
+            // The points keep to their arrows: every sample blends them all.
             {"等値線模様 基準点の数", 1006, 1078, nullptr, nullptr,
-             density([](const auto& r) { return r.GetReferencePointCount(); }), kIntMax, 1, "5", 5,
-             "2"},
+             density([](const auto& r) { return r.GetReferencePointCount(); }), 10, 1, "5", 5, "2"},
             {"等値線模様 等値線の幅", 1006, 1080, nullptr, nullptr,
              density([](const auto& r) { return r.GetIsolineWidth(); }), AsFloat(kIntMax), 1, "20",
              20, "12"},

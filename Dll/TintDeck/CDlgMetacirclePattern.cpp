@@ -254,8 +254,11 @@ void CDlgMetacirclePattern::GetEffect(FZEffectDensityPattern& record)
     if (!GetWidget()) return;
     if (IsDlgButtonChecked(IDC_DENS_RANDOM) == BST_CHECKED) RandomizeSettings();
     record.SetType(GetPatternType());
-    // The numbers go over as typed: only the record's own floors apply, not the spin ranges.
-    record.SetReferencePointCount(static_cast<int>(GetDlgItemInt(IDC_DENS_POINTS, nullptr, TRUE)));
+    // The reference points are held to their arrows' 1 .. 10: every sample blends them all and
+    // placing them scans the part once per point for each earlier one, so the hundred points the
+    // effect accepts take a hundred times as long on a large part. The other numbers go over as
+    // typed (only the record's own floors apply): they cost nothing more.
+    record.SetReferencePointCount(GetSpinFieldInt(this, IDC_DENS_POINTS));
     record.SetIsolineWidth(
         static_cast<float>(static_cast<int>(GetDlgItemInt(IDC_DENS_ISOLINE, nullptr, TRUE))));
     record.SetRayCount(static_cast<int>(GetDlgItemInt(IDC_DENS_RAYS, nullptr, TRUE)));

@@ -785,6 +785,8 @@ int FZEffectDensityPattern::Apply(FZPart& part)
     if (twoPasses) work = NewTableForOverwrite<uchar>(static_cast<size_t>(w) * h * 3);
     if (!points || (twoPasses && !work)) return -2;
 
+    // Each point after the first is placed by a scan of the canvas against the earlier ones.
+    CountWork(GridBytes(w, h, static_cast<uint64_t>(N) * static_cast<uint64_t>(N) / 2 + 1));
     if (!PlacePoints(w, h, N, points.get())) return -2;
     const float S = static_cast<float>(std::sqrt(static_cast<double>(H * W / N) * 1.5));
     for (int i = 0; i < N; ++i) {
@@ -867,12 +869,15 @@ int FZEffectDensityPattern::Apply(FZPart& part)
 
     bricks = rings.get();
     brickCount = type == 9 ? w + h : 0;
+    // Every sample of an evaluated pixel blends all the points.
+    uint64_t samples = 0;
     for (int pass = 0; pass < (twoPasses ? 2 : 1); ++pass) {
         const int n = pass == 0 ? 1 : subsamples;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 if (rate[y][x] == 0) continue;
                 if (pass == 1 && !IsJaggyPixel(x, y, w, h, rate, work.get())) continue;
+                samples += static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
                 FColor c;
                 EvaluatePixel(static_cast<float>(x), static_cast<float>(y), z[y][x], n, N,
                               points.get(), borderColor, c);
@@ -889,6 +894,7 @@ int FZEffectDensityPattern::Apply(FZPart& part)
     }
     bricks = nullptr;
     brickCount = 0;
+    CountWork(samples * static_cast<uint64_t>(N));
     FreeImageCells();
     return 0;
 }

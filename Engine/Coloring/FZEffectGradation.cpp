@@ -10,6 +10,7 @@
 #include "FPackedNormal.h"
 #include "FZCornerBlend.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -520,6 +521,10 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
     if (box.left < 0 || box.top < 0 || box.right >= width || box.bottom >= height ||
         box.left > box.right || box.top > box.bottom)
         return -4;
+
+    // Every pixel of the box looks its colour up among all the ramp's stops.
+    CountWork(static_cast<uint64_t>(box.right - box.left + 1) *
+              static_cast<uint64_t>(box.bottom - box.top + 1) * static_cast<uint64_t>(entries + 2));
 
     // Working colours, and the ramp list pointing into them.
     std::unique_ptr<FColor[]> working(new (std::nothrow) FColor[colorCount]);

@@ -114,6 +114,9 @@ int FZEffectStripe::Apply(FZPart& part)
     const bool run[4] = {horizontal, vertical, rising, falling};
     for (int pass = 0; pass < 4; ++pass) {
         if (!run[pass]) continue;
+        // The bands of a pass cover the canvas about 2 x width ratio deep, and the pass clears,
+        // shapes and merges the canvas.
+        CountPasses(part, 3 + static_cast<uint64_t>(std::ceil(2.0 * std::max(widthRatio, 0.0f))));
         band.Clear();
         float rgb[3];
         if (pass == 0) {

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "WorkBudget.h"
+
 namespace {
 
 constexpr uint64_t kSmallestBudget = uint64_t(1) << 30;
@@ -259,6 +261,11 @@ int FMetaballField::RegisterBalls()
     }
     bool failed = false;
     const size_t cellCount = size_t(width) * size_t(height);
+    // Every listing of a ball in a pixel's cell is made once and its field summed at least once
+    // for every sample of that pixel: twice the listings stands for the field's work.
+    uint64_t listings = 0;
+    for (size_t n = 0; n < cellCount; ++n) listings += static_cast<uint64_t>(cellData[n].count);
+    CountWork(2 * listings);
     for (size_t n = 0; n < cellCount; ++n) {
         FMetaballCell& cell = cellData[n];
         const int needed = cell.count;

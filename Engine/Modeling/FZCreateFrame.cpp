@@ -8,6 +8,7 @@
 #include "FMetaballField.h"
 #include "FZFrameSampling.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 FZCreateFrame::FZCreateFrame() = default;
 
@@ -59,6 +60,8 @@ int FZCreateFrame::Create(FZPart& part)
     std::memcpy(part.GetAttributePtr()->color, color, sizeof color);
 
     const int b = std::max(0, framegen::TruncInt(band));
+    // The generators sample every pixel of the band (at most the sheet) sub-pixels squared times.
+    CountPasses(part, static_cast<uint64_t>(subPixels) * static_cast<uint64_t>(subPixels));
     switch (type) {
     case kPicture:
         code = picture.Generate(part, b, subPixels);

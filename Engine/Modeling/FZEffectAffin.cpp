@@ -46,5 +46,8 @@ int FZEffectAffin::Apply(FZPart& part)
     if (!part.GetRateRows() || !part.BuildCentredTransform(angle, scaleX, scaleY, m)) return -11;
     // The resampling builds its result on a second canvas beside the part.
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
+    // Every pixel of the canvas takes subSamples x subSamples samples.
+    const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
+    CountPasses(part, n * n);
     return part.ResampleByMatrix(m, scaleZ, subSamples);
 }

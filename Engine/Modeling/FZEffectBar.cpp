@@ -10,6 +10,7 @@
 #include "FShapeEllipse.h"
 #include "FZBarSegment.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -382,6 +383,8 @@ void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, i
     FRect rect;
     seg.GetBoundsRect(rect);
     if (rect.IntersectBounds(0, 0, w - 1, h - 1)) {
+        CountWork(static_cast<uint64_t>(rect.right - rect.left + 1) *
+                  static_cast<uint64_t>(rect.bottom - rect.top + 1) * static_cast<uint64_t>(N * N));
         const float inv = 1.0f / static_cast<float>(N);
         for (int y = rect.top; y <= rect.bottom; ++y) {
             for (int x = rect.left; x <= rect.right; ++x) {
@@ -408,6 +411,14 @@ void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, i
     }
     if (roundTips == 1) {
         const float hw = seg.width / 2.0f;
+        // Each tip's box, with 3 x 3 samples a pixel when antialiased.
+        const uint64_t tipWork = (antialias ? 9u : 1u);
+        if (tipStart)
+            CountWork(BoxPixels(w, h, seg.x0 - hw, seg.y0 - hw, seg.x0 + hw, seg.y0 + hw) *
+                      tipWork);
+        if (tipEnd)
+            CountWork(BoxPixels(w, h, seg.x1 - hw, seg.y1 - hw, seg.x1 + hw, seg.y1 + hw) *
+                      tipWork);
         FShapeDome tip;
         if (tipStart) {
             tip.SetEllipse(seg.x0, seg.y0, seg.z, hw, hw, hw);

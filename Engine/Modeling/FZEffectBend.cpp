@@ -110,6 +110,7 @@ int FZEffectBend::Apply(FZPart& part)
     float** zs = part.GetZRows();
     if (w <= 0 || h <= 0 || !rates || !zs) return 0;
 
+    CountPasses(part, 4);
     const float theta = static_cast<float>(axisAngle * kEnginePi / 180.0);
     cosAxis = std::cos(theta);
     sinAxis = std::sin(theta);

@@ -17,6 +17,7 @@
 #include "FRgb.h"
 #include "FShapeEllipse.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -418,6 +419,14 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     if (!listData || !lists) return -2;
     for (int y = 0; y < h; ++y) lists[y] = listData.get() + size_t(y) * w;
     if ((rc = RegisterCandidates(lists.get(), part)) != 0) return rc;
+    {
+        // Every pixel weighs the cells listed with it, for the cells' planes and again for the
+        // picture: three visits a listing.
+        uint64_t listings = 0;
+        for (size_t i = 0; i < pixels; ++i)
+            listings += static_cast<uint64_t>(listData[i].GetCount());
+        CountWork(3 * listings + 4 * static_cast<uint64_t>(pixels));
+    }
 
     std::unique_ptr<FPlane[]> planes(new (std::nothrow) FPlane[cellCount > 0 ? cellCount : 1]);
     std::unique_ptr<Accumulator[]> acc(

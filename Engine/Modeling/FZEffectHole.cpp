@@ -43,6 +43,9 @@ void FZEffectHole::SetDensity(float value) { density = Clamp01(value); }
 
 void FZEffectHole::Dig(FZPart& part, float cx, float cy, float top, float radius, float holeDepth)
 {
+    int w, h;
+    part.GetSize(w, h);
+    CountWork(BoxPixels(w, h, cx - radius, cy - radius, cx + radius, cy + radius));
     if (shape == 0)
         part.CarveSphere(cx, cy, top, radius, holeDepth);
     else if (shape == 1)

@@ -1,5 +1,6 @@
 #include "FZEffectMotionBlur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -21,6 +23,23 @@ int64_t CopyCount(float x)
     int64_t n = static_cast<int64_t>(x);
     if (x - static_cast<float>(n) >= 0.01f) ++n;
     return n;
+}
+
+// The turned copies of one blur together resample at most this many canvas pixels: a turn of
+// half a circle at a step of 1 pixel made over a thousand copies of a large part's whole canvas
+// and took minutes. Where the step asks for more copies, fewer are stacked, farther apart. (The
+// moved copies of a straight blur cost only while they lie on the canvas, which the length
+// bounds.)
+constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
+
+// count held to the copies the budget allows on a canvas of w x h pixels (at least one).
+int64_t HeldCopyCount(int64_t count, int w, int h)
+{
+    const uint64_t pixels =
+        static_cast<uint64_t>(w > 0 ? w : 0) * static_cast<uint64_t>(h > 0 ? h : 0);
+    if (pixels == 0) return count;
+    const int64_t most = static_cast<int64_t>(std::max<uint64_t>(1, kMostCopyPixels / pixels));
+    return std::min(count, most);
 }
 
 // Truncation toward zero for rectangle edges; values beyond any canvas (or not numbers) are held
@@ -200,6 +219,7 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     int w, h;
     part.GetSize(w, h);
     const float n = static_cast<float>(count);
+    CountPasses(part, static_cast<uint64_t>(std::max(smoothingPasses, 0)));
     for (int64_t i = 0; i < count; ++i) {
         const float f = static_cast<float>(i);
         const float ox = dx - f * dx / n, oy = dy - f * dy / n;
@@ -210,6 +230,7 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
             continue;
         const float zScale = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
         const float rateScale = (f * (1.0f - fadeValue) + n * fadeValue) / n;
+        CountPasses(part, 2);  // the moved copy, and laying it over the stack
         const int r = copy.ResampleScaled(original, ox, oy, 1.0f, zScale, rateScale);
         if (r != 0) {
             CopyPixels(original, part);
@@ -239,6 +260,9 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     FRect b;
     if (!part.GetImage().GetBoundingRect(b)) return -11;
     if (!FitsWorkBudget(part)) return -2;
+    int w, h;
+    part.GetSize(w, h);
+    count = HeldCopyCount(count, w, h);
 
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
@@ -247,6 +271,9 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     part.ClearAll();
 
     const float n = static_cast<float>(count);
+    // Each copy is copied, scaled, turned with 2 x 2 samples a pixel and laid over the stack.
+    CountPasses(part, static_cast<uint64_t>(count) * 7 +
+                          static_cast<uint64_t>(std::max(smoothingPasses, 0)));
     for (int64_t k = 0; k < count; ++k) {
         const float f = static_cast<float>(k);
         const float turn = (n - f) * angleValue / n;

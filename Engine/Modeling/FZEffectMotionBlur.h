@@ -24,6 +24,9 @@ public:
     // Below 0 becomes 0.
     void SetSmoothing(int passes);
 
+    // The turned copies are held to a work budget: together they resample at most 16 Mi canvas
+    // pixels, so where the step would ask for more copies of a large canvas, fewer are stacked,
+    // farther apart.
     // 0 (also when the displacement is too short for a copy: the part is then unchanged); -11
     // when nothing is covered; -4 for an unknown type or settings that ask for more copies than
     // can be counted (or are not numbers); -2 when memory runs out or the work would exceed the

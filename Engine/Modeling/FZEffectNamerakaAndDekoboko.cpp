@@ -13,6 +13,7 @@
 #include "FPackedNormal.h"
 #include "FRandom.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -315,6 +316,8 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     std::vector<int> counts;
     if (!AllocateTable(counts, static_cast<size_t>(pixels))) return -2;
     const int64_t entries = CountCandidates(radius, cellCount, cells.get(), counts.data(), w, h);
+    // Every pixel weighs the cells near it, listed once and summed twice.
+    if (entries > 0) CountWork(3 * static_cast<uint64_t>(entries));
     bytes += pixels * sizeof(FIdValueList) +
              static_cast<uint64_t>(entries) * (sizeof(int) + sizeof(float)) +
              static_cast<uint64_t>(cellCount) *

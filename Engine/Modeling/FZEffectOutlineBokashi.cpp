@@ -1,6 +1,7 @@
 #include "FZEffectOutlineBokashi.h"
 
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 FZEffectOutlineBokashi::FZEffectOutlineBokashi()
     : width(1),
@@ -49,6 +50,7 @@ void FZEffectOutlineBokashi::GetWidthAndSides(int& outWidth, int& outInner, int&
 
 int FZEffectOutlineBokashi::Apply(FZPart& part)
 {
+    if (width > 0) CountPasses(part, static_cast<uint64_t>(width));
     return part.GetImage().BlurRate(width, inner, outer, weightFirstLeft, weightFirstRight,
                                     weightLastLeft, weightLastRight);
 }

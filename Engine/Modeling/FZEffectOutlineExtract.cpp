@@ -1,6 +1,7 @@
 #include "FZEffectOutlineExtract.h"
 
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 FZEffectOutlineExtract::FZEffectOutlineExtract() : inner(1), outer(1) {}
 
@@ -18,5 +19,6 @@ void FZEffectOutlineExtract::Get(int& outInner, int& outOuter) const
 
 int FZEffectOutlineExtract::Apply(FZPart& part)
 {
+    CountPasses(part, static_cast<uint64_t>(inner) + static_cast<uint64_t>(outer) + 1);
     return part.GetImage().MakeOutlineBand(inner, outer);
 }

@@ -2,6 +2,7 @@
 
 #include "FZImage.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 FZEffectOutlineRound::FZEffectOutlineRound() : count(2) {}
 
@@ -15,6 +16,7 @@ int FZEffectOutlineRound::Apply(FZPart& part)
     image.GetSize(w, h);
     work.GetSize(cw, ch);
     if (cw != w || ch != h || (image.GetRateRows() && !work.GetRateRows())) return -2;
+    CountPasses(part, 2 * static_cast<uint64_t>(count));
     int r = work.Shrink(count);
     if (r != 0) return r;
     r = work.Grow(count);

@@ -121,6 +121,7 @@ int FZEffectPerspective::Apply(FZPart& part)
     FZPart source;
     if (CopyPartForWork(part, source) != 0) return -2;
     part.GetImage().Clear();
+    CountPasses(part, 9);  // nine samples a pixel
 
     uchar** rates = part.GetRateRows();
     float** zs = part.GetZRows();

@@ -1,5 +1,6 @@
 #include "FZEffectPolygon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -8,7 +9,9 @@
 #include "FRandom.h"
 #include "FRect.h"
 #include "FStopwatch.h"
+#include "FZLineBands.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -141,6 +144,9 @@ int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
 
     watch.Start();
     if (deform != 0) {
+        // Every step moves the ends of every edge.
+        CountWork(static_cast<uint64_t>(std::max(relaxIterations, 0)) *
+                  static_cast<uint64_t>(mesh.GetEdgeCount()));
         rc = mesh.Relax(part, relaxIterations);
         if (rc != 0) return rc;
     }
@@ -167,10 +173,14 @@ int FZEffectPolygon::Render(FZPart& part)
     part.GetPos(x0, y0);
     part.GetSize(w, h);
     const uint64_t pixels = static_cast<uint64_t>(w) * s * static_cast<uint64_t>(h) * s;
-    if (pixels * kPartBytesPerPixel > FZPolygonMesh::GetMemoryBudget()) return -2;
+    if (pixels * kPartBytesPerPixel + FZLineBands::WorkBytes(pixels) >
+        FZPolygonMesh::GetMemoryBudget())
+        return -2;
     FZPart work;
     int rc = work.Create(x0, y0, w * s, h * s, part.GetImage().GetBaseZ());
     if (rc != 0) return rc;
+    // The facets fill the enlarged canvas once and the reduction reads it once.
+    CountWork(2 * pixels);
 
     for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
         FZMeshTriangle t;
@@ -184,7 +194,9 @@ int FZEffectPolygon::Render(FZPart& part)
     }
 
     if (edgeMode == 1) {
-        const unsigned int colour = PackRgb(edgeColor);
+        // Each edge is a row of soft discs 0.2 pixel apart, twice as wide along the outline;
+        // the bands are painted once each, with the bytes the discs one by one would leave.
+        FZLineBands bands;
         for (int i = 0; i < mesh.GetEdgeCount(); ++i) {
             FZMeshEdge e;
             mesh.GetEdge(e, i);
@@ -195,13 +207,11 @@ int FZEffectPolygon::Render(FZPart& part)
             const float length = std::sqrt(dx * dx + dy * dy);
             float radius = edgeWidth * 0.5f * s;
             if (e.useCount == 1) radius *= 2;
-            if (!(length > 0)) {
-                work.PaintDiscSmooth(ax, ay, radius, colour);
-                continue;
-            }
-            for (float t = 0; t <= length; t += 0.2f)
-                work.PaintDiscSmooth(ax + t * dx / length, ay + t * dy / length, radius, colour);
+            rc = bands.Add(ax, ay, dx, dy, length, radius);
+            if (rc != 0) return rc;
         }
+        rc = bands.Paint(work, PackRgb(edgeColor));
+        if (rc != 0) return rc;
     }
 
     part.ClearAll();

@@ -30,8 +30,10 @@ public:
     // On any error the part is as it was (canvas, pixels, colours, colour bind, shading) and the
     // four report 0.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
-    // Draws the mesh into the part, superSample times larger and reduced back. 0; -2 when the
-    // enlarged work part would pass the work budget; the work part's or the reduction's error.
+    // Draws the mesh into the part, superSample times larger and reduced back; the edge lines
+    // are rows of soft discs (FZLineBands), none for a width below 0. 0; -2 when the enlarged
+    // work part and the lines' rasters would pass the work budget; the work part's or the
+    // reduction's error.
     int Render(FZPart& part);
     void GetStageTimes(float& create, float& transform, float& paint) const;
 

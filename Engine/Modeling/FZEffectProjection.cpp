@@ -93,6 +93,9 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     stamp.GetImage().ClearZ();
     stamp.GetImage().ThresholdRate(0.5f);
 
+    // Every step raises the heights and lays the scaled stamp over the whole canvas.
+    CountPasses(part,
+                2 * static_cast<uint64_t>(steps) + static_cast<uint64_t>(std::max(passes, 0)));
     float s = scaleStep;
     float ox = static_cast<float>(cx), oy = static_cast<float>(cy);
     for (int i = 0; i < steps; ++i) {

@@ -9,6 +9,7 @@
 #include "FMetaballField.h"
 #include "FRandomTable.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ int FZEffectSandSlide::Apply(FZPart& part)
     jitter.FillFloats(127, 0.0f, 1.0f);
     if (jitter.count != 127 || !jitter.values) return -2;
 
+    // Each pass weighs the eight neighbours of every pixel.
+    CountWork(pixels * 9u * static_cast<uint64_t>(iterations));
     for (int pass = 0; pass < iterations; ++pass) {
         std::fill(move.begin(), move.end(), 0.0f);
         std::fill(gain.begin(), gain.end(), 0.0f);

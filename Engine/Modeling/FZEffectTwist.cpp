@@ -50,6 +50,7 @@ int FZEffectTwist::Apply(FZPart& part)
     const float cx = static_cast<float>(box.left + box.right + 1) * 0.5f;
     const float cy = static_cast<float>(box.top + box.bottom + 1) * 0.5f;
     part.ClearAll();
+    CountPasses(part, 4);
 
     FEaseCurve toCentre, toRight;
     toCentre.Set(static_cast<float>(box.left), leftAngle, cx, centreAngle);

@@ -52,6 +52,8 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     FRect r = rect;
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
+    // The grid is filled, smoothed and added: a few passes over the rectangle.
+    CountWork(GridBytes(cols, rowCount, 4));
 
     const int G = grain > 0 ? grain : 1;
     const float hi = amplitude * 0.5f * static_cast<float>(G) * 1.5f;

@@ -9,12 +9,25 @@
 #include "FShapeRing.h"
 #include "FShapeRoundedDisc.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
 constexpr int kDefaultFactor = 3;
 // Rate, height and colour bytes of one pixel; the normals are not carried by a copy.
 constexpr uint64_t kBytesPerPixel = 1 + 4 + 3;
+
+// The work count of drawing shape on the work part: the pixels of its bounding box, which the
+// rasteriser visits.
+template <class Shape>
+void CountStamp(const FZPart& work, const Shape& shape)
+{
+    float x0, y0, x1, y1;
+    shape.GetBounds(&x0, &y0, &x1, &y1);
+    int w, h;
+    work.GetSize(w, h);
+    CountWork(BoxPixels(w, h, x0, y0, x1 + 0.1, y1 + 0.1));
+}
 
 }  // namespace
 
@@ -49,6 +62,7 @@ int FZStampCanvas::BeginScaled(const FZPart& part, int newFactor)
     const int r = fresh->Enlarge(factor);
     if (r != 0) return r;
     work = std::move(fresh);
+    CountWork(GridBytes(w, h, static_cast<uint64_t>(factor) * static_cast<uint64_t>(factor)));
     return 0;
 }
 
@@ -61,6 +75,9 @@ int FZStampCanvas::End(FZPart& part)
 {
     if (!work) return -11;
     if (factor > 1) {
+        int w, h;
+        work->GetSize(w, h);
+        CountWork(GridBytes(w, h, 1));
         const int r = work->Reduce(factor);
         if (r != 0) return r;
     }
@@ -74,10 +91,18 @@ void FZStampCanvas::Release()
     factor = kDefaultFactor;
 }
 
+void FZStampCanvas::CountCarve(float x, float y, float radius) const
+{
+    int w, h;
+    work->GetSize(w, h);
+    CountWork(BoxPixels(w, h, x - radius, y - radius, x + radius, y + radius));
+}
+
 void FZStampCanvas::CarveCone(float x, float y, float top, float radius, float depth, int fine)
 {
     if (!work) return;
     const float f = static_cast<float>(factor);
+    CountCarve(f * x, f * y, f * radius);
     work->CarveCone(f * x, f * y, top, f * radius, depth, fine);
 }
 
@@ -85,6 +110,7 @@ void FZStampCanvas::CarveSphere(float x, float y, float top, float radius, float
 {
     if (!work) return;
     const float f = static_cast<float>(factor);
+    CountCarve(f * x, f * y, f * radius);
     work->CarveSphere(f * x, f * y, top, f * radius, depth);
 }
 
@@ -95,6 +121,7 @@ void FZStampCanvas::StampDome(float x, float y, float z0, float rx, float ry, fl
     const float f = static_cast<float>(factor);
     FShapeDome shape;
     shape.SetRotatedEllipse(f * x, f * y, z0, f * rx, f * ry, height, angle);
+    CountStamp(*work, shape);
     work->DrawDome(shape, 0, 255, rgb);
 }
 
@@ -105,6 +132,7 @@ void FZStampCanvas::StampCone(float x, float y, float z0, float rx, float ry, fl
     const float f = static_cast<float>(factor);
     FShapeCone shape;
     shape.SetEllipse(f * x, f * y, z0, f * rx, f * ry, height);
+    CountStamp(*work, shape);
     work->DrawCone(shape, 0, 255, rgb);
 }
 
@@ -115,6 +143,7 @@ void FZStampCanvas::StampTruncatedCone(float x, float y, float z0, float rx, flo
     const float f = static_cast<float>(factor);
     FShapeFrustum shape;
     shape.SetEllipse(f * x, f * y, z0, f * rx, f * ry, height, ratio);
+    CountStamp(*work, shape);
     work->DrawTruncatedCone(shape, 0, 255, rgb);
 }
 
@@ -125,6 +154,7 @@ void FZStampCanvas::StampRing(float x, float y, float z0, float outer, float inn
     const float f = static_cast<float>(factor);
     FShapeRing shape;
     shape.Set(f * x, f * y, z0, f * outer, f * inner, height);
+    CountStamp(*work, shape);
     work->DrawRing(shape, 0, 255, rgb);
 }
 
@@ -135,6 +165,7 @@ void FZStampCanvas::StampRoundedDisc(float x, float y, float z0, float radius, f
     const float f = static_cast<float>(factor);
     FShapeRoundedDisc shape;
     shape.Set(f * x, f * y, z0, f * radius, f * edge * 0.5f);
+    CountStamp(*work, shape);
     work->DrawRoundedDisc(shape, 0, 255, rgb);
 }
 
@@ -145,6 +176,7 @@ void FZStampCanvas::StampPyramid(float x, float y, float z0, float radius, float
     const float f = static_cast<float>(factor);
     FShapePolygonCone shape;
     shape.Set(f * x, f * y, z0, f * radius, height, sides, angle);
+    CountStamp(*work, shape);
     work->DrawPyramid(shape, 0, 255, rgb);
 }
 
@@ -155,6 +187,7 @@ void FZStampCanvas::StampStar(float x, float y, float z0, float radius, float he
     const float f = static_cast<float>(factor);
     FShapeStarCone shape;
     shape.Set(f * x, f * y, z0, f * radius, height, points, angle);
+    CountStamp(*work, shape);
     work->DrawStar(shape, 0, 255, rgb);
 }
 
@@ -166,5 +199,6 @@ void FZStampCanvas::StampBar(float x, float y, float z0, float radius, float ang
     FShapeBar shape;
     // Orientation 10 takes the angle as given.
     shape.SetCentred(f * x, f * y, z0, f * radius, f * radius, 10, angle);
+    CountStamp(*work, shape);
     work->DrawBar(shape, 0, 255, rgb);
 }

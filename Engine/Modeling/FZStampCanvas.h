@@ -3,6 +3,8 @@
 // positions and sizes in the part's own pixels and scale them (heights are never scaled); End
 // reduces the work part by the same factor and copies it back, so the block average does the
 // antialiasing that per-stamp supersampling would otherwise cost. The record owns the work part.
+// Every stamp, carving, enlargement and reduction adds the pixels it visits to the engine's work
+// count (WorkBudget.h).
 #pragma once
 
 #include <cstdint>
@@ -63,6 +65,9 @@ public:
     void StampBar(float x, float y, float z0, float radius, float angle, const uchar rgb[3]);
 
 private:
+    // Adds the pixels a carving of the radius at (x, y) on the work part visits to the work count.
+    void CountCarve(float x, float y, float radius) const;
+
     int factor;
     std::unique_ptr<FZPart> work;
 };

@@ -1,5 +1,8 @@
 #include "WorkBudget.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -63,3 +66,31 @@ void AdoptPartPixels(FZPart& part, FZPart& built)
     std::swap(part.colorRows, built.colorRows);
     std::swap(part.colorData, built.colorData);
 }
+
+namespace {
+
+std::atomic<uint64_t> g_work{0};
+
+}  // namespace
+
+void CountWork(uint64_t operations) { g_work.fetch_add(operations, std::memory_order_relaxed); }
+
+uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1)
+{
+    if (width <= 0 || height <= 0 || !(x0 <= x1) || !(y0 <= y1)) return 0;
+    const double c0 = std::max(0.0, std::floor(x0)), c1 = std::min(width - 1.0, std::floor(x1));
+    const double r0 = std::max(0.0, std::floor(y0)), r1 = std::min(height - 1.0, std::floor(y1));
+    if (c0 > c1 || r0 > r1) return 0;
+    return static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1);
+}
+
+void CountPasses(const FZPart& part, uint64_t passes)
+{
+    int w, h;
+    part.GetSize(w, h);
+    CountWork(GridBytes(w, h, passes));
+}
+
+uint64_t GetWorkCount() { return g_work.load(std::memory_order_relaxed); }
+
+void ResetWorkCount() { g_work.store(0, std::memory_order_relaxed); }

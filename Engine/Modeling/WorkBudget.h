@@ -1,6 +1,9 @@
 // The work memory of the effects that hold copies of a part or grids of its size: every size is
 // counted in 64 bits and weighed against the one work budget (FMetaballField::SetMemoryBudget)
 // before anything is allocated, so a canvas grown to an extreme size ends in -2, never in a kill.
+// Beside it, the work count: the effects whose time grows with their settings add the pixel
+// operations of their loops (a pixel a stamp or band visits, a pixel a filter pass computes), so
+// that a request at its settings' extremes can be weighed by a count rather than by the clock.
 #pragma once
 
 #include <cstdint>
@@ -22,3 +25,15 @@ int CopyPartForWork(const FZPart& source, FZPart& copy);
 // part takes over the coverage, heights, normals and colours built beside it on a canvas of the
 // same place and size; its attribute, flags, name and id stay.
 void AdoptPartPixels(FZPart& part, FZPart& built);
+
+// Adds operations to the work count of this program or library (thread safe).
+void CountWork(uint64_t operations);
+// The pixels of a width x height canvas that a box from (x0, y0) to (x1, y1) covers, as the
+// rasteriser walks a shape's bounding box; 0 for a box off the canvas or that is not a number.
+uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1);
+// Adds passes times the part's canvas pixels: the work of an operation that goes over the whole
+// canvas that many times.
+void CountPasses(const FZPart& part, uint64_t passes);
+// The work counted since the last reset.
+uint64_t GetWorkCount();
+void ResetWorkCount();

@@ -10,6 +10,7 @@
 #include "FRect.h"
 #include "FZEffectMotionBlur.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -142,6 +143,24 @@ TEST(FZEffectMotionBlurTest, RotationalStepAngleAndCopies)
     expected.BlendWith(original, 0, 0, 1);
     ASSERT_EQ(effect.Apply(part), 0);
     EXPECT_TRUE(Take(part) == Take(expected));
+}
+
+// Half a turn of a large part at a step of half a pixel asks for some 970 copies of its 400 x 400
+// canvas: the stack is held to the copies 16 Mi canvas pixels allow (104), each counted as seven
+// passes over the canvas, and still sweeps the bar round.
+TEST(FZEffectMotionBlurTest, ATurnOfALargePartStacksTheCopiesTheBudgetAllows)
+{
+    FZPart part;
+    MakeBox(part, 400, 400, FRect{50, 160, 349, 239}, 2.0f);
+    FZEffectMotionBlur effect;
+    effect.SetRotational(180.0f, 1.0f, 0.0f);
+    effect.SetStep(0.5f);
+    EXPECT_GT(180.0f / effect.GetStepAngle(part), 900.0f);
+    ResetWorkCount();
+    ASSERT_EQ(effect.Apply(part), 0);
+    EXPECT_EQ(GetWorkCount(), 104u * 7u * 400u * 400u);
+    // Straight above the bar's middle, where only turned copies reach.
+    EXPECT_GT(part.GetRateRows()[60][200], 0);
 }
 
 // A single pixel of height 1 smeared along x with endHeight 0 and fade 1: copy F of n has

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "FByteWriter.h"
@@ -8,6 +10,7 @@
 #include "FRandom.h"
 #include "FZEffectPolygon.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -49,6 +52,18 @@ int CountRed(const FZPart& part)
 }
 
 uint32_t FixedClock() { return 31337u; }
+
+int PixelsNotOfColour(const FZPart& part, const uchar rgb[3])
+{
+    int w, h, n = 0;
+    part.GetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (part.GetRateRows()[y][x] &&
+                std::memcmp(part.GetColorRows()[y] + 3 * x, rgb, 3) != 0)
+                ++n;
+    return n;
+}
 
 }  // namespace
 
@@ -280,4 +295,41 @@ TEST(FZEffectPolygonTest, WorkBeyondTheBudgetLeavesThePartAsItWas)
         EXPECT_EQ(x, 10);
         EXPECT_EQ(w, 40);
     }
+}
+
+// Edge lines wider than the part, as a typed 99999999 gives them, colour every facet whole: the
+// same bytes whatever the width beyond the part, and work far below what painting each disc of
+// every edge over the whole enlarged canvas would take.
+TEST(FZEffectPolygonTest, EdgesWiderThanThePartColourItWithinBoundedWork)
+{
+    const RandomClockSource previous = SetRandomClockSource(FixedClock);
+    const uchar red[3] = {255, 0, 0};
+    std::vector<uint8_t> first;
+    for (float width : {10000.0f, 99999999.0f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(width);
+        FZPart part;
+        MakeDisc(part, 60, 24);
+        FZEffectPolygon e;
+        e.SetGridSize(6);
+        e.SetEdgeLine(width, red);
+        ResetWorkCount();
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        const uint64_t work = GetWorkCount();
+        EXPECT_EQ(PixelsNotOfColour(part, red), 0);
+        const std::vector<uint8_t> bytes = Record(part);
+        if (first.empty()) first = bytes;
+        EXPECT_TRUE(bytes == first) << "a wider line changed the picture";
+        // The mesh canvas: the disc's 48 pixels and the grid on both sides, four times larger.
+        const double canvas = (48.0 + 2 * 6) * (48.0 + 2 * 6) * 16;
+        double discs = 0;
+        for (int i = 0; i < e.mesh.GetEdgeCount(); ++i) {
+            float ex[2], ey[2], ez[2];
+            e.mesh.GetEdgeEnds(i, ex, ey, ez);
+            discs += std::hypot(ex[1] - ex[0], ey[1] - ey[0]) * 4 / 0.2 + 1;
+        }
+        EXPECT_GT(work, 0u);
+        EXPECT_LT(static_cast<double>(work), discs * canvas / 1000);
+    }
+    SetRandomClockSource(previous);
 }

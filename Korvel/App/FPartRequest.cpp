@@ -12,7 +12,9 @@
 
 FPartRequest::FPartRequest(CKorvelView& view) : view(view) {}
 
-FPartRequest::~FPartRequest() { EndWait(); }
+// A request that has begun ends with its end status whichever way it ends: recorded, failed or
+// refused by a box of its own.
+FPartRequest::~FPartRequest() { End(); }
 
 bool FPartRequest::Begin(RectMode mode)
 {
@@ -28,6 +30,7 @@ bool FPartRequest::Begin(RectMode mode)
     view.ShowStatus("処理中...");
     BeginWaitCursor();
     waiting = true;
+    unfinished = true;
     if (mode == kUnion) area.NoteOldRect(*scene, index);
     return true;
 }
@@ -81,7 +84,7 @@ void FPartRequest::Show(PrepareMode prepare)
             // this request began with.
             if (view.scene.get() != scene || scene->GetPart(index) != part) {
                 ended = true;
-                EndWait();
+                End();
                 return;
             }
         }
@@ -103,8 +106,7 @@ void FPartRequest::Record(const Recorders& recorders)
         if (recorders) recorders(*view.journal, scene, index);
         view.EndRecording();
     }
-    view.Finish("処理終了。");
-    EndWait();
+    End();
 }
 
 bool FPartRequest::RecordMarginOps(FUndoList& journal) const
@@ -135,11 +137,15 @@ void FPartRequest::Fail(int code)
         scene->ShadePart(index);
     }
     ShowErrorMessage(&view, code);
-    EndWait();
+    End();
 }
 
-void FPartRequest::EndWait()
+void FPartRequest::End()
 {
+    if (unfinished) {
+        unfinished = false;
+        view.Finish("処理終了。");
+    }
     if (!waiting) return;
     waiting = false;
     EndWaitCursor();

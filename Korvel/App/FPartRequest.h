@@ -13,7 +13,9 @@
 //     request.Record([&](FUndoList& j, FZScene* s, int i) { ... });
 //
 // An error that ends the request is shown once; the part is put back as it was before its canvas
-// was first changed, nothing is recorded, the flag stays and the bar keeps "処理中...".
+// was first changed, nothing is recorded and the flag stays. However a request that has begun
+// ends (recorded, failed, or refused by a box of its own), the bar ends with "処理終了。" and the
+// time, and the wait cursor goes.
 #pragma once
 
 #include "FEditArea.h"
@@ -68,12 +70,14 @@ public:
     // Inside a Record callback: 108, 102, 103, 106 when any margin changed (true), else nothing.
     bool RecordMarginOps(FUndoList& journal) const;
 
-    // Ends the request with code: the message, the part put back, the wait cursor off.
+    // Ends the request with code: the message, the part put back, the end status, the wait
+    // cursor off.
     void Fail(int code);
     bool Ended() const { return ended; }
 
 private:
-    void EndWait();
+    // The end status (once) and the wait cursor off.
+    void End();
 
     CKorvelView& view;
     FZScene* scene = nullptr;
@@ -83,5 +87,6 @@ private:
     FEditArea area;
     std::unique_ptr<FZPart> before;
     bool waiting = false;
+    bool unfinished = false;  // begun, the end status not yet shown
     bool ended = false;
 };

@@ -160,7 +160,7 @@ void CKorvelView::MapImageOntoPart()
     if (!request.Begin(FPartRequest::kNewOnly)) return;
     FZPart& part = request.Part();
     FRect content = FEditArea::kEmptyRect;
-    // A part that covers nothing gets nothing: the request just ends, the bar keeping its text.
+    // A part that covers nothing gets nothing: the request just ends, nothing recorded.
     if (!part.GetImage().GetBoundingRect(content)) return;
 
     ColorRasterCopy before;

@@ -3,10 +3,12 @@
 // uniform growth or the sand kernel), afterwards it is fitted to the content, and the margin
 // changes are recorded before the shape. An operation that ends the request after the canvas
 // step puts the part back as it was (the frame keeps the copy).
-#include "CKorvelView.h"
+#include <cstdint>
 
+#include "CKorvelView.h"
 #include "DeckLibraries.h"
 #include "FPartRequest.h"
+#include "FPartSelection.h"
 #include "FUndoList.h"
 #include "FZEffectAffin.h"
 #include "FZEffectBar.h"
@@ -24,13 +26,11 @@
 #include "FZEffectSandSlide.h"
 #include "FZEffectSphereBlock.h"
 #include "FZEffectTwist.h"
-#include "FPartSelection.h"
 #include "FZImage.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WinInput.h"
-
-#include <cstdint>
+#include "WorkBudget.h"
 
 namespace {
 
@@ -201,9 +201,10 @@ void CKorvelView::FattenPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineFatten) Decks().DDEffect_GetEffectOutlineFatten(width);
     ReshapeOnCanvas(
-        *this,
-        [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
+        *this, [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
+            // Each pass goes over the canvas once.
+            if (width > 0) CountPasses(part, static_cast<uint64_t>(width));
             if (width > 0) return part.GetImage().Grow(width);
             if (width < 0) return part.GetImage().Shrink(width);
             return 0;
@@ -216,8 +217,12 @@ void CKorvelView::ThinPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineThin) Decks().DDEffect_GetEffectOutlineThin(width);
     ReshapeOnCanvas(
-        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, true,
-        Else::ShapeAndColors);
+        *this, NoCanvasStep,
+        [&](FZPart& part) {
+            if (width > 0) CountPasses(part, static_cast<uint64_t>(width));
+            return part.GetImage().Shrink(width);
+        },
+        true, Else::ShapeAndColors);
 }
 
 void CKorvelView::JagPartOutline()
@@ -227,8 +232,12 @@ void CKorvelView::JagPartOutline()
     if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
     ReshapeOnCanvas(
         *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
-        [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); }, true,
-        Else::Shape);
+        [&](FZPart& part) {
+            // The roughening grows and shrinks the outline by the size.
+            if (size > 0) CountPasses(part, 2 * static_cast<uint64_t>(size));
+            return part.GetImage().RoughenEdge(size, strength);
+        },
+        true, Else::Shape);
 }
 
 void CKorvelView::RoundPartOutline()
@@ -310,7 +319,7 @@ void CKorvelView::PutPartInPerspective()
     const int boxed = effect.GetAffectedRect(part, box);
     if (!PerspectiveAreaFits(box, part.GetWidth(), part.GetHeight())) {
         MessageBox("変換後の面積が大きすぎます。", nullptr, MB_OK);
-        return;  // the request's end turns the wait cursor off
+        return;  // the request's end shows the end status and turns the wait cursor off
     }
     if (boxed && request.GrowToRect(box) != 0) return;
     if (request.KeepCopy() != 0) return;

@@ -233,8 +233,8 @@ protected:
         return std::vector<std::string>(all.begin() + static_cast<long>(boxesBefore), all.end());
     }
 
-    // An ending error: its box, nothing recorded, the flag clear, the bar on "処理中...", the
-    // document byte for byte as before.
+    // An ending error: its box, nothing recorded, the flag clear, the bar at the end status like
+    // that of any other request, the document byte for byte as before.
     void ExpectEndedUnchanged(const std::vector<uint8_t>& before, int entries,
                               const std::vector<std::string>& shown)
     {
@@ -242,8 +242,9 @@ protected:
         EXPECT_TRUE(Document() == before) << "the document changed";
         EXPECT_EQ(view->journal->GetCount(), entries);
         EXPECT_EQ(view->modified, 0);
-        ASSERT_FALSE(statuses.empty());
-        EXPECT_EQ(statuses.back(), "処理中...");
+        ASSERT_GE(statuses.size(), 2u);
+        EXPECT_EQ(statuses.front(), "処理中...");
+        EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
 

@@ -202,16 +202,22 @@ protected:
     }
 
     // The request ended as an ending error must: its box, nothing recorded, the flag clear, the
-    // bar on "処理中..." and the part byte for byte as before.
+    // bar at the end status like that of any other request, and the part byte for byte as before.
     void ExpectEndedUnchanged(const std::string& before, int entries, const std::string& box)
     {
         EXPECT_EQ(NewBoxes(), std::vector<std::string>{box});
         EXPECT_TRUE(PartBytes(*view->scene->GetPart(block)) == before) << "the part changed";
         EXPECT_EQ(view->journal->GetCount(), entries);
         EXPECT_EQ(view->modified, 0);
-        ASSERT_FALSE(statuses.empty());
-        EXPECT_EQ(statuses.back(), "処理中...");
+        EXPECT_TRUE(EndedWithTheEndStatus());
         EXPECT_EQ(GetWaitCursorDepth(), 0);
+    }
+
+    // The bar went from "処理中..." to the end status with the time, and stays there.
+    bool EndedWithTheEndStatus() const
+    {
+        return statuses.size() >= 2 && statuses.front() == "処理中..." &&
+               statuses.back().rfind("処理終了。 処理時間", 0) == 0;
     }
 
     // The boxes shown since the last fresh block.
@@ -725,6 +731,8 @@ TEST_F(KorvelViewModelingTest, PerspectiveBeyondTheAreaLimitIsRefused)
     EXPECT_EQ(view->journal->GetCount(), entries);
     EXPECT_EQ(view->modified, 0);
     EXPECT_EQ(GetWaitCursorDepth(), 0);
+    // The refused request ends its status as any other does.
+    EXPECT_TRUE(EndedWithTheEndStatus());
 }
 
 void TopOnlyKernel(FZEffectSandSlide& record)

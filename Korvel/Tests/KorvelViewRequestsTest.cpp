@@ -195,7 +195,8 @@ TEST_F(KorvelViewRequestsTest, AFailingCanvasStepShowsItsMessageAndLeavesThePart
     }
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetErrorMessageText(-2)});
     EXPECT_EQ(boxes.Shown()[0].owner, view->GetSafeHwnd());
-    EXPECT_EQ(statuses.back(), "処理中...");
+    // The bar ends as after any other request.
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
     EXPECT_EQ(view->journal->GetCount(), entries);
     EXPECT_EQ(view->modified, 0);
     EXPECT_EQ(part.GetWidth(), width);
@@ -226,7 +227,8 @@ TEST_F(KorvelViewRequestsTest, AFailingApplyAfterTheCanvasStepPutsTheCanvasBack)
     EXPECT_NE(part.GetShadedImage(), nullptr);
     EXPECT_EQ(view->journal->GetCount(), entries);
     EXPECT_EQ(view->modified, 0);
-    EXPECT_EQ(statuses.back(), "処理中...");
+    // The bar ends as after any other request.
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
 }
 
 TEST_F(KorvelViewRequestsTest, AFrameWithACanvasStepRecordsTheMarginsFirst)

@@ -3,19 +3,23 @@
 #include <QTest>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CComboBox.h"
 #include "FZEffectAffin.h"
 #include "FZEffectBaloon.h"
+#include "FZEffectBar.h"
 #include "FZEffectBend.h"
 #include "FZEffectMetaball.h"
 #include "FZEffectMotionBlur.h"
+#include "FZEffectNet.h"
 #include "FZEffectOutline3D.h"
 #include "FZEffectOutlineBokashi.h"
 #include "FZEffectOutlineExtract.h"
 #include "FZEffectOutlineRound.h"
 #include "FZEffectProjection.h"
 #include "FZEffectPutOn.h"
+#include "FZEffectSphereBlock.h"
 #include "FZEffectTwist.h"
 #include "ShapeDeckFixture.h"
 
@@ -486,3 +490,120 @@ TEST_F(EffectPageTest, EnableAndShowRulesFollowTheControls)
 }
 
 }  // namespace
+
+// The settings whose work grows with how deep pieces pile, how wide lines are or how far a
+// result reaches arrive held: what is typed, and what the record receives.
+TEST_F(EffectPageTest, SettingsThatMultiplyTheWorkArriveHeld)
+{
+    struct Field {
+        int id;
+        const char* typed;
+    };
+    struct Case {
+        const char* name;
+        UINT page;
+        std::vector<Field> fields;
+        std::function<void(CDialog*)> choose;  // combo choices; may be empty
+        std::function<std::vector<double>(ShapeDeck&)> read;
+        std::vector<double> expected;
+    };
+    auto metaball = [](ShapeDeck& d) {
+        FZEffectMetaball r;
+        d.GetEffectMetaball(r);
+        return std::vector<double>{r.size, r.spacing};
+    };
+    auto sphere = [](ShapeDeck& d) {
+        FZEffectSphereBlock r;
+        d.GetEffectSphereBlock(r);
+        return std::vector<double>{r.size, r.spacing};
+    };
+    auto bar = [](ShapeDeck& d) {
+        FZEffectBar r;
+        d.GetEffectBar(r);
+        return std::vector<double>{r.width, r.spacing};
+    };
+    auto net = [](ShapeDeck& d) {
+        FZEffectNet r;
+        d.GetEffectNet(r);
+        return std::vector<double>{r.lineWidth, r.pitch, r.outlineWidth};
+    };
+    auto rim = [](ShapeDeck& d) {
+        FZEffectOutline3D r;
+        d.GetEffectOutline3D(r);
+        return std::vector<double>{r.dotGap, r.dashGap, r.dashDotGap};
+    };
+    auto affin = [](ShapeDeck& d) {
+        FZEffectAffin r;
+        d.GetEffectAffin(r);
+        return std::vector<double>{r.scaleX, r.scaleY};
+    };
+    auto projection = [](ShapeDeck& d) {
+        FZEffectProjection r;
+        d.GetEffectProjection(r);
+        return std::vector<double>{r.endScale};
+    };
+    auto rimType = [](int type, int dotSize) {
+        return [type, dotSize](CDialog* page) {
+            SelectItem(page, IDC_OUTLINE3D_TYPE, type);
+            SelectItem(page, IDC_OUTLINE3D_DOT_SIZE, dotSize);
+        };
+    };
+    const Case cases[] = {
+        // A ball's field reaches (4 x fusion + 0.5) x size, at most 11 spacings: at the fusion's
+        // start of one half, size 50 reaches 125 pixels and takes a spacing of at least 12.
+        {"ﾒﾀﾎﾞｰﾙ 50 at 1", IDD_EFFECT_METABALL,
+         {{IDC_METABALL_SIZE, "50"}, {IDC_METABALL_SPACING, "1"}}, nullptr, metaball, {50, 12}},
+        {"ﾒﾀﾎﾞｰﾙ 4 at 1", IDD_EFFECT_METABALL,
+         {{IDC_METABALL_SIZE, "4"}, {IDC_METABALL_SPACING, "1"}}, nullptr, metaball, {4, 1}},
+        // Dots pile at most 8 deep: size 50 takes a spacing of at least 7.
+        {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 50 at 1", IDD_EFFECT_SPHERE_BLOCK,
+         {{IDC_SPHERE_SIZE, "50"}, {IDC_SPHERE_SPACING, "1"}}, nullptr, sphere, {50, 7}},
+        {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 8 at 1", IDD_EFFECT_SPHERE_BLOCK,
+         {{IDC_SPHERE_SIZE, "8"}, {IDC_SPHERE_SPACING, "1"}}, nullptr, sphere, {8, 1}},
+        // Bars lie at most 16 deep.
+        {"棒 50 at 1", IDD_EFFECT_BAR, {{IDC_BAR_WIDTH, "50"}, {IDC_BAR_SPACING, "-2147483648"}},
+         nullptr, bar, {50, 4}},
+        {"棒 16 at 1", IDD_EFFECT_BAR, {{IDC_BAR_WIDTH, "16"}, {IDC_BAR_SPACING, "1"}}, nullptr,
+         bar, {16, 1}},
+        // Lines and outline of at most 20 pixels, lines at least their width apart.
+        {"金網 100 at 2", IDD_EFFECT_NET,
+         {{IDC_NET_LINE_WIDTH, "2147483647"}, {IDC_NET_PITCH, "2"}, {IDC_NET_OUTLINE_WIDTH, "1.0"}},
+         nullptr, net, {20, 20, 20}},
+        {"金網 5 at 3", IDD_EFFECT_NET,
+         {{IDC_NET_LINE_WIDTH, "5"}, {IDC_NET_PITCH, "3"}, {IDC_NET_OUTLINE_WIDTH, "99999999"}},
+         nullptr, net, {5, 5, 20}},
+        {"金網 2 at 10", IDD_EFFECT_NET,
+         {{IDC_NET_LINE_WIDTH, "2"}, {IDC_NET_PITCH, "10"}, {IDC_NET_OUTLINE_WIDTH, "1.5"}},
+         nullptr, net, {2, 10, 3}},
+        // Rim dots pile at most 8 deep: 50 pixels (100 at twice the size) take gaps of 7 and 13;
+        // the record keeps its own gaps for the other types.
+        {"立体縁取り 点線", IDD_EFFECT_OUTLINE3D,
+         {{IDC_OUTLINE3D_WIDTH, "50"}, {IDC_OUTLINE3D_GAP, "1"}}, rimType(1, 0), rim, {7, 50, 50}},
+        {"立体縁取り 一点鎖線", IDD_EFFECT_OUTLINE3D,
+         {{IDC_OUTLINE3D_WIDTH, "50"}, {IDC_OUTLINE3D_GAP, "1"}}, rimType(3, 3), rim, {15, 50, 13}},
+        {"立体縁取り 破線 5", IDD_EFFECT_OUTLINE3D,
+         {{IDC_OUTLINE3D_WIDTH, "5"}, {IDC_OUTLINE3D_GAP, "1"}}, rimType(2, 0), rim, {15, 1, 50}},
+        // Scales of at most 300 %, the other scaled alike.
+        {"拡大/回転 500 x 500", IDD_EFFECT_AFFIN, {{IDC_AFFIN_X, "500"}}, nullptr, affin, {3, 3}},
+        {"拡大/回転 500 x 100", IDD_EFFECT_AFFIN,
+         {{IDC_AFFIN_X, "500"}, {IDC_AFFIN_Y, "100"}},
+         [](CDialog* page) { ClickControl(page, IDC_AFFIN_SAME_SCALE); }, affin, {3, 0.6}},
+        {"拡大/回転 250 x 40", IDD_EFFECT_AFFIN, {{IDC_AFFIN_X, "250"}, {IDC_AFFIN_Y, "40"}},
+         nullptr, affin, {2.5, 0.4}},
+        // ﾎﾟｯﾌﾟｱｯﾌﾟ's far end is scaled at most twice.
+        {"ﾎﾟｯﾌﾟｱｯﾌﾟ 1e30", IDD_EFFECT_PROJECTION, {{IDC_PROJECTION_SCALE, "1e30"}},
+         nullptr, projection, {2}},
+        {"ﾎﾟｯﾌﾟｱｯﾌﾟ 1.5", IDD_EFFECT_PROJECTION, {{IDC_PROJECTION_SCALE, "1.5"}},
+         nullptr, projection, {1.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDialog* page = EffectPage(c.page);
+        ASSERT_NE(page, nullptr);
+        if (c.choose) c.choose(page);
+        for (const Field& f : c.fields) TypeInto(page, f.id, f.typed);
+        const std::vector<double> got = c.read(m_deck);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-6) << i;
+    }
+}

@@ -153,7 +153,8 @@ TEST_F(CDlgMetacirclePatternTest, TypedNumbersReachTheRecordBeyondTheSpinRanges)
         }
     };
     const Case cases[] = {
-        {IDC_DENS_POINTS, "7", 7.0f},        {IDC_DENS_POINTS, "50", 50.0f},
+        // The points keep to their arrows' 1 .. 10 (each one multiplies the work).
+        {IDC_DENS_POINTS, "7", 7.0f},        {IDC_DENS_POINTS, "50", 10.0f},
         {IDC_DENS_POINTS, "0", 1.0f},        {IDC_DENS_POINTS, "-4", 1.0f},
         {IDC_DENS_ISOLINE, "500", 500.0f},   {IDC_DENS_ISOLINE, "1", 1.0f},
         {IDC_DENS_ISOLINE, "0", 1.0f},       {IDC_DENS_ISOLINE, "abc", 1.0f},

@@ -1,0 +1,40 @@
+// FZLineBands: straight lines painted into the colours of a part as rows of soft discs, the way
+// the polygon effect draws its mesh edges: discs of the line's radius 0.2 pixel apart from its
+// start, each mixed in as FZPart::PaintDiscSmooth mixes one (3 x 3 samples per pixel). Disc after
+// disc, the work grows with the length times the square of the width; here each line's band is
+// painted once, with the bytes that painting disc after disc leaves in every covered pixel. Fill
+// it with Add in painting order, then Paint.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class FZPart;
+
+class FZLineBands {
+public:
+    // A line whose discs lie at (x, y) + t * (dx, dy) / length for t = 0, 0.2, 0.4, ... while
+    // t <= length (one disc at (x, y) when length is not above 0). A radius below 0 or no number
+    // draws nothing. 0, or -2 when the line cannot be kept.
+    int Add(float x, float y, float dx, float dy, float length, float radius);
+    int GetCount() const { return static_cast<int>(lines.size()); }
+
+    // Paints the lines in the order added into the colours of the pixels the part covers (the
+    // colours of uncovered pixels are left as they are). A radius that reaches every pixel from
+    // every disc stands for any larger one: the picture is the same. 0; -2 when the work rasters
+    // (five bytes a pixel) cannot be had, the part unchanged.
+    int Paint(FZPart& part, unsigned int rgb);
+
+    // The pixel visits of the last Paint (also added to the work count, WorkBudget.h).
+    uint64_t GetWork() const { return work; }
+    // Bytes Paint needs beside a part of that many pixels: the settling line of each pixel and
+    // the bits of the open ones.
+    static uint64_t WorkBytes(uint64_t pixels) { return pixels * 5u; }
+
+private:
+    struct Line {
+        float x, y, dx, dy, length, radius;
+    };
+    std::vector<Line> lines;
+    uint64_t work = 0;
+};

@@ -1,0 +1,647 @@
+// Every request of the modeling and colouring remotes and of the frame dialog, with the extremes
+// typed into its fields, its sliders at their costly ends and its costliest choices made, as a
+// person makes them on the real libraries, on a bold text part the platform draws: the request
+// ends as every request does, and its work, as the engine counts it (WorkBudget.h: the pixel
+// operations of the effects' loops), stays within kWorkPerPixel operations for every pixel of
+// the part's canvas (for a frame, of the sheet) and kFixedWork more. Before the fields were held,
+// the worst of them took hundreds of times that; bench/ExtremeRequestBench.cpp shows the time the
+// same extremes take on a large text part. The rows of requests whose work follows their fields
+// must show a count, so that a request the count does not see cannot pass unnoticed.
+#include "RealDecksHarness.h"
+
+#include "../../Dll/ShapeDeck/ShapeDeckIds.h"
+#include "../../Dll/TintDeck/TintDeckIds.h"
+
+#include "CScrollBar.h"
+#include "CString.h"
+#include "CommonDialogScripts.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "FDib.h"
+#include "FRandom.h"
+#include "Gdi.h"
+#include "KorvelIds.h"
+#include "WinMessages.h"
+#include "WorkBudget.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Operations a request may take for every pixel of the part's canvas, and once whatever the part
+// (a tile's mask, say, is built the same for any part).
+constexpr uint64_t kWorkPerPixel = 3000;
+constexpr uint64_t kFixedWork = uint64_t(24) << 20;
+
+constexpr const char* kLargest = "2147483647";
+constexpr const char* kVeryNegative = "-2147483648";
+constexpr UINT kChangeSubmenu = 0x83E9;  // a menu page's choice of effect page
+
+uint32_t PinnedTick() { return 777u; }
+uint32_t PinnedClock() { return 20261215u; }
+
+// The controls of a page, worked as a person works them.
+struct Controls {
+    CWnd* page;
+    void Type(int id, const char* text) const { TypeInto(page, id, text); }
+    void Click(int id) const { ClickControl(page, id); }
+    void Choose(int id, int index) const { SelectItem(page, id, index); }
+    // A slider moved by page steps to the end of its range (the top one, or the bottom one).
+    void Slide(int id, bool top = true) const
+    {
+        auto* bar = dynamic_cast<CScrollBar*>(page->GetDlgItem(id));
+        ASSERT_NE(bar, nullptr) << id;
+        for (int step = 0; step < 200; ++step) {
+            const int before = bar->GetScrollPos();
+            ScrollControl(page, id, top ? SB_PAGEDOWN : SB_PAGEUP);
+            if (bar->GetScrollPos() == before) break;
+        }
+    }
+};
+
+enum class Remote { Modeling, Colouring, Frame };
+
+struct Row {
+    const char* name;
+    Remote remote;
+    // The modeling page; the colouring page's radio button; the frame type's radio button.
+    int page;
+    std::function<void(const Controls&)> set;
+    bool grows;  // its work follows its fields
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name; }
+
+// RimDeck's own ids (its names would clash with ShapeDeck's).
+constexpr int kFrameWidth = 3000, kFramePicture = 3002, kFrameTube = 3003, kFrameTwist = 3004,
+              kFrameBars = 3005, kFramePages = 3011;
+constexpr int kTubeRows = 3132, kTubeWavy = 3124, kTubeWave = 3110, kTwistWavelength = 3128,
+              kBarWidth = 3151, kBarCount = 3143, kBarMargin = 3145, kPictureTilt = 3130,
+              kPictureInward = 3133;
+
+const Row kRows[] = {
+    // ---- the modeling remote
+    {"膨張", Remote::Modeling, IDD_EFFECT_BALOON,
+     [](const Controls& c) {
+         c.Slide(IDC_BALOON_PRESSURE);
+         c.Slide(IDC_BALOON_PASSES);  // 自動
+         c.Click(IDC_BALOON_COLOR_MASK);
+     },
+     true},
+    {"ｽﾛｰﾌﾟ 外側", Remote::Modeling, IDD_EFFECT_CONVEX,
+     [](const Controls& c) {
+         c.Click(IDC_CONVEX_OUTSIDE);
+         c.Click(IDC_CONVEX_WAVE);
+         for (int id : {IDC_CONVEX_START, IDC_CONVEX_WIDTH, IDC_CONVEX_ANGLE}) c.Type(id, kLargest);
+     },
+     true},
+    {"ｽﾛｰﾌﾟ くぼみ", Remote::Modeling, IDD_EFFECT_CONVEX,
+     [](const Controls& c) {
+         c.Click(IDC_CONVEX_HOLLOW);
+         for (int id : {IDC_CONVEX_START, IDC_CONVEX_WIDTH, IDC_CONVEX_ANGLE, IDC_CONVEX_TOP_WIDTH})
+             c.Type(id, kLargest);
+     },
+     true},
+    {"ﾒﾀﾎﾞｰﾙ", Remote::Modeling, IDD_EFFECT_METABALL,
+     [](const Controls& c) {
+         c.Type(IDC_METABALL_SIZE, kLargest);
+         c.Type(IDC_METABALL_SPACING, kVeryNegative);
+         for (int id : {IDC_METABALL_FUSION, IDC_METABALL_COLOR_MIX, IDC_METABALL_SIZE_JITTER,
+                        IDC_METABALL_POSITION_JITTER})
+             c.Slide(id);
+     },
+     true},
+    {"曲げる", Remote::Modeling, IDD_EFFECT_FIT_CURVE,
+     [](const Controls& c) {
+         c.Type(IDC_FITCURVE_ANGLE, kLargest);
+         c.Slide(IDC_FITCURVE_STRENGTH);
+         c.Click(IDC_FITCURVE_KEEP_LENGTH);
+         c.Click(IDC_FITCURVE_CREASE);
+     },
+     false},
+    {"ねじる", Remote::Modeling, IDD_EFFECT_TWIST,
+     [](const Controls& c) {
+         c.Type(IDC_TWIST_LEFT, kVeryNegative);
+         c.Type(IDC_TWIST_CENTRE, kLargest);
+         c.Type(IDC_TWIST_RIGHT, kVeryNegative);
+     },
+     false},
+    // 立体縁取り: every line type, widest, farthest out, the smallest gap, the largest stars.
+    {"立体縁取り 実線", Remote::Modeling, IDD_EFFECT_OUTLINE3D,
+     [](const Controls& c) {
+         c.Click(IDC_OUTLINE3D_OUTSIDE);
+         c.Type(IDC_OUTLINE3D_WIDTH, kLargest);
+         c.Type(IDC_OUTLINE3D_OFFSET, kLargest);
+     },
+     true},
+    {"立体縁取り 点線", Remote::Modeling, IDD_EFFECT_OUTLINE3D,
+     [](const Controls& c) {
+         c.Choose(IDC_OUTLINE3D_TYPE, 1);
+         c.Choose(IDC_OUTLINE3D_DOT_SHAPE, 5);  // 星
+         c.Click(IDC_OUTLINE3D_OUTSIDE);
+         for (int id : {IDC_OUTLINE3D_WIDTH, IDC_OUTLINE3D_OFFSET}) c.Type(id, kLargest);
+         c.Type(IDC_OUTLINE3D_GAP, kVeryNegative);
+     },
+     true},
+    {"立体縁取り 破線", Remote::Modeling, IDD_EFFECT_OUTLINE3D,
+     [](const Controls& c) {
+         c.Choose(IDC_OUTLINE3D_TYPE, 2);
+         c.Click(IDC_OUTLINE3D_OUTSIDE);
+         for (int id : {IDC_OUTLINE3D_WIDTH, IDC_OUTLINE3D_OFFSET}) c.Type(id, kLargest);
+         c.Type(IDC_OUTLINE3D_GAP, kVeryNegative);
+         c.Slide(IDC_OUTLINE3D_RATIO);
+     },
+     true},
+    {"立体縁取り 一点鎖線", Remote::Modeling, IDD_EFFECT_OUTLINE3D,
+     [](const Controls& c) {
+         c.Choose(IDC_OUTLINE3D_TYPE, 3);
+         c.Choose(IDC_OUTLINE3D_DOT_SHAPE, 5);
+         c.Choose(IDC_OUTLINE3D_DOT_SIZE, 3);  // 2.0倍
+         c.Click(IDC_OUTLINE3D_OUTSIDE);
+         for (int id : {IDC_OUTLINE3D_WIDTH, IDC_OUTLINE3D_OFFSET}) c.Type(id, kLargest);
+         c.Type(IDC_OUTLINE3D_GAP, kVeryNegative);
+     },
+     true},
+    {"載せる", Remote::Modeling, IDD_EFFECT_PUT_ON,
+     [](const Controls& c) { c.Slide(IDC_PUTON_SMOOTHNESS); }, true},
+    {"平面でｶｯﾄ", Remote::Modeling, IDD_EFFECT_CUT,
+     [](const Controls& c) {
+         c.Click(IDC_CUT_GRID_FIRST);
+         c.Type(IDC_CUT_DEPTH, "1e30");
+         c.Type(IDC_CUT_ANGLE, kLargest);
+     },
+     false},
+    {"ﾎﾟｯﾌﾟｱｯﾌﾟ", Remote::Modeling, IDD_EFFECT_PROJECTION,
+     [](const Controls& c) {
+         c.Type(IDC_PROJECTION_HEIGHT, kLargest);
+         c.Type(IDC_PROJECTION_SCALE, "1e30");
+     },
+     true},
+    {"輪郭加工 太らせる", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
+     [](const Controls& c) {
+         c.Click(IDC_RESHAPE_FATTEN);
+         c.Type(IDC_RESHAPE_FATTEN_WIDTH, kLargest);
+     },
+     true},
+    {"輪郭加工 痩せさせる", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
+     [](const Controls& c) {
+         c.Click(IDC_RESHAPE_THIN);
+         c.Type(IDC_RESHAPE_THIN_WIDTH, kLargest);
+     },
+     true},
+    {"輪郭加工 ｷﾞｻﾞｷﾞｻﾞ", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
+     [](const Controls& c) {
+         c.Click(IDC_RESHAPE_JAG);
+         c.Type(IDC_RESHAPE_JAG_SIZE, kLargest);
+         c.Slide(IDC_RESHAPE_JAG_STRENGTH);
+     },
+     true},
+    {"輪郭加工 丸める", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
+     [](const Controls& c) {
+         c.Click(IDC_RESHAPE_ROUND);
+         c.Type(IDC_RESHAPE_ROUND_COUNT, kLargest);
+     },
+     true},
+    {"縁取り", Remote::Modeling, IDD_EFFECT_OUTLINE_EXTRACT,
+     [](const Controls& c) {
+         c.Type(IDC_EXTRACT_INNER, kLargest);
+         c.Type(IDC_EXTRACT_OUTER, kLargest);
+     },
+     true},
+    {"輪郭ﾎﾞｶｼ", Remote::Modeling, IDD_EFFECT_OUTLINE,
+     [](const Controls& c) { c.Type(IDC_BOKASHI_WIDTH, kLargest); }, true},
+    // 45 degrees gives the turned part its largest box.
+    {"拡大/回転", Remote::Modeling, IDD_EFFECT_AFFIN,
+     [](const Controls& c) {
+         c.Type(IDC_AFFIN_X, kLargest);
+         c.Type(IDC_AFFIN_ANGLE, "45");
+     },
+     true},
+    // Tilted back as far as the area limit lets the result through.
+    {"ﾊﾟｰｽ", Remote::Modeling, IDD_EFFECT_PERSPECTIVE,
+     [](const Controls& c) {
+         c.Slide(IDC_PERSPECTIVE_ANGLE_X, false);
+         c.Slide(IDC_PERSPECTIVE_STRENGTH);
+     },
+     true},
+    {"ﾓｰｼｮﾝﾌﾞﾛｰ 直進", Remote::Modeling, IDD_EFFECT_MOTION_BLUR,
+     [](const Controls& c) {
+         c.Slide(IDC_MOTION_LENGTH);
+         c.Type(IDC_MOTION_STEP, kVeryNegative);
+         c.Type(IDC_MOTION_SMOOTHING, kLargest);
+         c.Click(IDC_MOTION_CONSTANT_HEIGHT);
+     },
+     true},
+    {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転", Remote::Modeling, IDD_EFFECT_MOTION_BLUR,
+     [](const Controls& c) {
+         c.Click(IDC_MOTION_ROTATE);
+         c.Type(IDC_MOTION_ANGLE, kLargest);
+         c.Type(IDC_MOTION_STEP, kVeryNegative);
+         c.Type(IDC_MOTION_SMOOTHING, kLargest);
+     },
+     true},
+    {"ﾏｯﾋﾟﾝｸﾞ 凸凹", Remote::Modeling, IDD_EFFECT_COLOR2Z,
+     [](const Controls& c) { c.Slide(IDC_COLOR2Z_SCALE); }, false},
+    {"ﾏｯﾋﾟﾝｸﾞ 透過率", Remote::Modeling, IDD_EFFECT_COLOR2Z,
+     [](const Controls& c) {
+         c.Click(IDC_COLOR2Z_TO_RATE);
+         c.Click(IDC_COLOR2Z_NOT_KEY_COLOR);
+     },
+     false},
+    {"ざらざら", Remote::Modeling, IDD_EFFECT_ZARAZARA,
+     [](const Controls& c) {
+         c.Slide(IDC_ZARAZARA_AMPLITUDE);
+         c.Type(IDC_ZARAZARA_GRAIN, kLargest);
+         c.Click(IDC_ZARAZARA_HORIZONTAL);
+         c.Click(IDC_ZARAZARA_COLOR_MASK);
+     },
+     false},
+    {"ﾍｱﾗｲﾝ", Remote::Modeling, IDD_EFFECT_SUJI,
+     [](const Controls& c) {
+         c.Click(IDC_SUJI_ANGLE_SET);
+         c.Type(IDC_SUJI_ANGLE, kLargest);
+         c.Slide(IDC_SUJI_STRAIGHT_DEPTH);
+     },
+     false},
+    {"穴", Remote::Modeling, IDD_EFFECT_HOLE,
+     [](const Controls& c) {
+         c.Type(IDC_HOLE_SIZE, kVeryNegative);
+         c.Slide(IDC_HOLE_DENSITY);
+         c.Slide(IDC_HOLE_DEPTH);
+         c.Click(IDC_HOLE_THROUGH);
+     },
+     true},
+    {"凸凹", Remote::Modeling, IDD_EFFECT_DEKOBOKO,
+     [](const Controls& c) {
+         c.Type(IDC_DEKOBOKO_SIZE, kVeryNegative);
+         c.Slide(IDC_DEKOBOKO_BUMPINESS);
+         c.Click(IDC_DEKOBOKO_SMOOTH_SOURCE);
+     },
+     true},
+    {"砂山", Remote::Modeling, IDD_EFFECT_SAND_SLIDE,
+     [](const Controls& c) { c.Slide(IDC_SAND_GRAIN); }, false},
+    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ", Remote::Modeling, IDD_EFFECT_SPHERE_BLOCK,
+     [](const Controls& c) {
+         c.Choose(IDC_SPHERE_SHAPE, 3);  // 星
+         c.Type(IDC_SPHERE_SIZE, kLargest);
+         c.Type(IDC_SPHERE_SPACING, kVeryNegative);
+         c.Slide(IDC_SPHERE_SIZE_JITTER);
+         c.Slide(IDC_SPHERE_POSITION_JITTER);
+         c.Click(IDC_SPHERE_AUTO_SIZE);
+         c.Click(IDC_SPHERE_KEEP_SOURCE);
+     },
+     true},
+    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 輪郭", Remote::Modeling, IDD_EFFECT_SPHERE_BLOCK,
+     [](const Controls& c) {
+         c.Click(IDC_SPHERE_OUTLINE);
+         c.Type(IDC_SPHERE_SIZE, kLargest);
+         c.Type(IDC_SPHERE_SPACING, kVeryNegative);
+     },
+     true},
+    {"棒 ﾗﾝﾀﾞﾑ", Remote::Modeling, IDD_EFFECT_BAR,
+     [](const Controls& c) {
+         c.Click(IDC_BAR_RANDOM);
+         c.Type(IDC_BAR_WIDTH, kLargest);
+         c.Type(IDC_BAR_SPACING, kVeryNegative);
+         c.Click(IDC_BAR_SPLIT);
+         c.Type(IDC_BAR_LENGTH, kVeryNegative);
+     },
+     true},
+    {"棒 同心円", Remote::Modeling, IDD_EFFECT_BAR,
+     [](const Controls& c) {
+         c.Click(IDC_BAR_CONCENTRIC);
+         c.Type(IDC_BAR_WIDTH, kLargest);
+         c.Type(IDC_BAR_SPACING, kVeryNegative);
+     },
+     true},
+    {"敷石模様", Remote::Modeling, IDD_EFFECT_CELL_PATTERN,
+     [](const Controls& c) {
+         c.Choose(IDC_CELL_LAYOUT, 3);  // 同心円状
+         c.Choose(IDC_CELL_SHAPE, 4);   // 輪(同心円)
+         c.Type(IDC_CELL_SPACING, kVeryNegative);
+         c.Slide(IDC_CELL_POSITION_JITTER);
+         c.Slide(IDC_CELL_JOINT_WIDTH);
+         c.Click(IDC_CELL_SHOW_PER_PATTERN);
+     },
+     true},
+    {"金網", Remote::Modeling, IDD_EFFECT_NET,
+     [](const Controls& c) {
+         c.Click(IDC_NET_PATTERN_LAST);  // both diagonals
+         c.Type(IDC_NET_LINE_WIDTH, kLargest);
+         c.Type(IDC_NET_PITCH, kVeryNegative);
+         c.Type(IDC_NET_OUTLINE_WIDTH, "1e30");
+         c.Slide(IDC_NET_HEIGHT);
+     },
+     true},
+    {"ﾎﾟﾘｺﾞﾝ化", Remote::Modeling, IDD_EFFECT_POLYGON,
+     [](const Controls& c) {
+         c.Type(IDC_POLYGON_GRID_SIZE, kVeryNegative);
+         c.Click(IDC_POLYGON_REFINE);
+         c.Type(IDC_POLYGON_EDGE_WIDTH, "99999999");
+     },
+     true},
+    // ---- the colouring remote, with seven palette colours
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ", Remote::Colouring, IDC_RADIO_GRADATION,
+     [](const Controls& c) {
+         c.Click(IDC_GRAD_SWIRL);
+         c.Type(IDC_GRAD_REPEAT, kLargest);
+         c.Type(IDC_GRAD_SWIRL_TURNS, kLargest);
+         c.Slide(IDC_GRAD_MIX);
+     },
+     true},
+    {"ﾀｲﾙ ﾌﾞﾛｯｸ 1", Remote::Colouring, IDC_RADIO_CHECK,
+     [](const Controls& c) {
+         c.Click(IDC_TILE_HEXAGON);
+         c.Click(IDC_TILE_MODE_PART);
+         c.Type(IDC_TILE_BLOCK, kVeryNegative);
+         c.Type(IDC_TILE_JOINT, kLargest);
+         c.Type(IDC_TILE_ANGLE, "45");
+     },
+     true},
+    {"ﾀｲﾙ ﾌﾞﾛｯｸ 256", Remote::Colouring, IDC_RADIO_CHECK,
+     [](const Controls& c) {
+         c.Click(IDC_TILE_MODE_PART);
+         c.Type(IDC_TILE_BLOCK, kLargest);
+         c.Type(IDC_TILE_ANGLE, "45");
+     },
+     true},
+    {"縞模様", Remote::Colouring, IDC_RADIO_STRIPE,
+     [](const Controls& c) {
+         c.Click(IDC_STRIPE_DIRECTION_LAST);
+         c.Type(IDC_STRIPE_INTERVAL, "1");
+         c.Slide(IDC_STRIPE_WIDTH);
+         c.Slide(IDC_STRIPE_CROSSING);
+     },
+     true},
+    {"等値線模様 等値線と放射線", Remote::Colouring, IDC_RADIO_METACIRCLE_PATTERN,
+     [](const Controls& c) {
+         c.Choose(IDC_DENS_TYPE, 3);
+         c.Type(IDC_DENS_POINTS, kLargest);
+         c.Type(IDC_DENS_ISOLINE, kVeryNegative);
+         c.Type(IDC_DENS_RAYS, kLargest);
+         for (int id : {IDC_DENS_SWIRL, IDC_DENS_ROUGHNESS, IDC_DENS_BORDER_WIDTH}) c.Slide(id);
+         c.Click(IDC_DENS_FADE_BOTH);
+     },
+     true},
+    {"等値線模様 ゆらぎ", Remote::Colouring, IDC_RADIO_METACIRCLE_PATTERN,
+     [](const Controls& c) {
+         c.Choose(IDC_DENS_TYPE, 7);
+         c.Type(IDC_DENS_POINTS, kLargest);
+         c.Type(IDC_DENS_ISOLINE, kVeryNegative);
+         c.Slide(IDC_DENS_ROUGHNESS);
+     },
+     true},
+    {"等値線模様 ぎざぎざ", Remote::Colouring, IDC_RADIO_METACIRCLE_PATTERN,
+     [](const Controls& c) {
+         c.Choose(IDC_DENS_TYPE, 6);
+         c.Type(IDC_DENS_POINTS, kLargest);
+         c.Type(IDC_DENS_ISOLINE, kVeryNegative);
+         c.Type(IDC_DENS_RAYS, kLargest);
+         c.Slide(IDC_DENS_SWIRL);
+     },
+     true},
+    {"画像貼り付け", Remote::Colouring, IDC_RADIO_IMAGE_MAPPING,
+     [](const Controls& c) {
+         c.Type(IDC_MAP_SCALE, kVeryNegative);
+         c.Type(IDC_MAP_ANGLE, "45");
+     },
+     false},
+    // ---- the frame dialog: the widest band
+    {"枠 額縁", Remote::Frame, kFramePicture,
+     [](const Controls& c) {
+         c.Type(kFrameWidth, kLargest);
+         if (CDialog* page = HostedPage(c.page, kFramePages, 3002)) {
+             ClickControl(page, kPictureInward);
+             TypeInto(page, kPictureTilt, kLargest);
+         }
+     },
+     true},
+    {"枠 ﾁｭｰﾌﾞ", Remote::Frame, kFrameTube,
+     [](const Controls& c) {
+         c.Type(kFrameWidth, kLargest);
+         if (CDialog* page = HostedPage(c.page, kFramePages, 3001)) {
+             ClickControl(page, kTubeWave);
+             ClickControl(page, kTubeWavy);
+             TypeInto(page, kTubeRows, kLargest);
+         }
+     },
+     true},
+    {"枠 ねじり", Remote::Frame, kFrameTwist,
+     [](const Controls& c) {
+         c.Type(kFrameWidth, kLargest);
+         if (CDialog* page = HostedPage(c.page, kFramePages, 3004))
+             Controls{page}.Slide(kTwistWavelength, false);
+     },
+     true},
+    // The bars at the tops of their arrows (typed beyond them, they arrive the same, and every
+    // key typed redraws the dialog's preview).
+    {"枠 棒", Remote::Frame, kFrameBars,
+     [](const Controls& c) {
+         c.Type(kFrameWidth, kLargest);
+         if (CDialog* page = HostedPage(c.page, kFramePages, 3003)) {
+             TypeInto(page, kBarWidth, "200");
+             TypeInto(page, kBarCount, "6");
+             TypeInto(page, kBarMargin, "0");
+         }
+     },
+     true},
+};
+
+class KorvelRequestWorkTest : public RealDecksHarness, public testing::WithParamInterface<Row> {
+protected:
+    void SetUp() override
+    {
+        previousTick = SetRandomTickSource(&PinnedTick);
+        previousClock = SetRandomClockSource(&PinnedClock);
+        KorvelHarness::SetUp();
+        for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libRimDeck.so",
+                                 "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
+            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                                       dir + "/" + name);
+        Start();
+        sheetRuns.push_back({IDOK, 320, 160});
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+    }
+
+    void TearDown() override
+    {
+        RealDecksHarness::TearDown();
+        SetRandomTickSource(previousTick);
+        SetRandomClockSource(previousClock);
+    }
+
+    // A top-level window of the program by its caption, shown by its command when hidden.
+    CWnd* Window(const char* caption, UINT showCommand)
+    {
+        CWnd* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QString::fromUtf8(caption)) found = CWnd::FromWidget(w);
+        if (found && !found->IsWindowVisible()) Command(showCommand);
+        return found;
+    }
+
+    // A click on a window's own control (pages reuse the windows' ids).
+    static void ClickOwn(CWnd* window, int id)
+    {
+        CWnd* control = window->GetDlgItem(id);
+        ASSERT_NE(control, nullptr) << id;
+        QWidget* w = control->GetWidget();
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    }
+
+    // Bold text drawn by the platform as a text part is made: dark letters on a light ground,
+    // the letters covered, selected. Returns its index.
+    int AddText()
+    {
+        CDC screen;
+        EXPECT_TRUE(screen.CreateCompatibleDC(nullptr));
+        LOGFONTA font{};
+        font.lfHeight = 100;
+        font.lfWeight = FW_BOLD;
+        font.lfCharSet = SHIFTJIS_CHARSET;
+        font.lfQuality = ANTIALIASED_QUALITY;
+        std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
+        FDib picture;
+        EXPECT_EQ(picture.CreateFromText(&screen, CString("Ab8"), font, 0, 0, RGB(0, 0, 0),
+                                         RGB(255, 255, 255), 2),
+                  0);
+        EXPECT_EQ(picture.ConvertTo24Bit(), 0);
+        FZScene& scene = *view->scene;
+        const int index = scene.AddPartFromImage(picture, 20, 20);
+        EXPECT_GT(index, 0);
+        FZPart& part = *scene.GetPart(index);
+        EXPECT_EQ(part.RateFromRed(), 0);
+        part.GetImage().InvertRate();
+        part.SetColorBind(0);
+        part.FitCanvas(2);
+        view->PrepareAllParts();
+        view->ShadeAllParts();
+        view->CompositeAll();
+        view->RestartJournal();
+        view->selection->SelectPart(index);
+        return index;
+    }
+
+    // Runs the row's request: its page shown and set, then "更新" (or OK).
+    void RunRequest(const Row& row)
+    {
+        if (row.remote == Remote::Modeling) {
+            CWnd* remote = Window("ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ", ID_VIEW_EFFECT_REMOTE);
+            ASSERT_NE(remote, nullptr);
+            remote->SendMessage(kChangeSubmenu, 0, static_cast<LPARAM>(row.page));
+            ProcessEvents();
+            CDialog* page =
+                HostedPage(remote, IDC_EFFECT_FUNCTION_BOX, static_cast<UINT>(row.page));
+            ASSERT_NE(page, nullptr);
+            row.set(Controls{page});
+            ResetWorkCount();
+            ClickOwn(remote, IDC_EFFECT_UPDATE);
+        } else if (row.remote == Remote::Colouring) {
+            CWnd* remote = Window("ｶﾗｰﾘﾝｸﾞ ﾘﾓｺﾝ", ID_VIEW_COLOR_REMOTE);
+            ASSERT_NE(remote, nullptr);
+            SevenColours(remote);
+            if (row.page == IDC_RADIO_IMAGE_MAPPING) PickPicture(remote);
+            ClickOwn(remote, row.page);
+            ProcessEvents();
+            const UINT pages[][2] = {{IDC_RADIO_GRADATION, IDD_GRADATION},
+                                     {IDC_RADIO_CHECK, IDD_CHECK},
+                                     {IDC_RADIO_STRIPE, IDD_STRIPE},
+                                     {IDC_RADIO_METACIRCLE_PATTERN, IDD_METACIRCLE_PATTERN},
+                                     {IDC_RADIO_IMAGE_MAPPING, IDD_IMAGE_MAPPING}};
+            CDialog* page = nullptr;
+            for (const auto& p : pages) {
+                if (static_cast<int>(p[0]) == row.page)
+                    page = HostedPage(remote, IDC_PAGE_FRAME, p[1]);
+            }
+            ASSERT_NE(page, nullptr);
+            row.set(Controls{page});
+            ResetWorkCount();
+            ClickOwn(remote, IDC_BUTTON_UPDATE);
+        } else {
+            ModalScript script;
+            script.Answer([&row](CDialog& dialog) {
+                ClickControl(&dialog, row.page);
+                ProcessEvents();
+                row.set(Controls{&dialog});
+                ResetWorkCount();
+                return IDOK;
+            });
+            ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
+        }
+    }
+
+    // The palette at seven colours, the most a ramp is built from.
+    static void SevenColours(CWnd* remote)
+    {
+        CDialog* palette = HostedPage(remote, IDC_PANEL_FRAME, IDD_COLOR_PALLETE);
+        if (!palette || !palette->IsWindowVisible()) return;
+        TypeInto(palette, IDC_PAL_COUNT, "7");
+    }
+
+    // A picture for the mapping, picked with 画像ﾌｧｲﾙ as a person picks it.
+    void PickPicture(CWnd* remote)
+    {
+        FDib picture;
+        ASSERT_EQ(picture.Create(64, 48, 3, 0), 0);
+        for (int i = 0; i < picture.GetDataSize(); ++i)
+            picture.GetData()[i] = static_cast<unsigned char>(i * 13);
+        ASSERT_EQ(picture.SaveBmp(PathOf("picture.bmp").c_str()), 0);
+        ClickOwn(remote, IDC_RADIO_IMAGE_MAPPING);
+        ProcessEvents();
+        CDialog* panel = HostedPage(remote, IDC_PANEL_FRAME, IDD_IMAGE_PALLETE);
+        ASSERT_NE(panel, nullptr);
+        files.Answer(PathOf("picture.bmp"));
+        ClickControl(panel, IDC_IMG_FILE);
+    }
+
+    RandomTickSource previousTick = nullptr;
+    RandomClockSource previousClock = nullptr;
+};
+
+TEST_P(KorvelRequestWorkTest, ExtremesTypedIntoEveryFieldKeepTheWorkWithinItsBudget)
+{
+    const Row& row = GetParam();
+    const int text = AddText();
+    FZScene& scene = *view->scene;
+    const int parts = scene.GetPartCount();
+    // The pixels the request works on: the canvas of the part before or after it, whichever is
+    // larger (an effect's reach grows it), or the sheet a frame is made over.
+    auto canvas = [&scene](int index) {
+        int w = 0, h = 0;
+        if (const FZPart* part = scene.GetPart(index)) part->GetSize(w, h);
+        return static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    };
+    uint64_t pixels = canvas(text);
+    statuses.clear();
+    RunRequest(row);
+    const uint64_t work = GetWorkCount();
+    pixels = row.remote == Remote::Frame ? static_cast<uint64_t>(scene.GetWidth()) *
+                                               static_cast<uint64_t>(scene.GetHeight())
+                                         : std::max(pixels, canvas(text));
+    EXPECT_EQ(scene.GetPartCount(), row.remote == Remote::Frame ? parts + 1 : parts);
+    EXPECT_LE(work, kFixedWork + kWorkPerPixel * pixels)
+        << work / pixels << " operations for each of " << pixels << " pixels";
+    if (row.grows) {
+        EXPECT_GT(work, 0u) << "the count does not see the request";
+    }
+    // It was done, and ended as every request does.
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, KorvelRequestWorkTest, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+}  // namespace
