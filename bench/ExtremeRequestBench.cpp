@@ -61,6 +61,8 @@
 #include "Gdi.h"
 #include "WorkBudget.h"
 
+#include "../Engine/Ui/Tests/Support/BoldTextPicture.h"
+
 namespace {
 
 uint32_t PinnedTick() { return 20261215u; }
@@ -73,20 +75,8 @@ FZPart g_text;
 
 bool MakeText()
 {
-    CDC screen;
-    if (!screen.CreateCompatibleDC(nullptr)) return false;
-    LOGFONTA font{};
-    font.lfHeight = 470;
-    font.lfWeight = FW_BOLD;
-    font.lfCharSet = SHIFTJIS_CHARSET;
-    font.lfOutPrecision = 4;
-    font.lfQuality = ANTIALIASED_QUALITY;
-    std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
     FDib picture;
-    if (picture.CreateFromText(&screen, CString("Aa8"), font, 0, 0, RGB(0, 0, 0),
-                               RGB(255, 255, 255), 2) != 0 ||
-        picture.ConvertTo24Bit() != 0)
-        return false;
+    if (DrawBoldTextPicture(picture, "Aa8", 470) != 0) return false;
     if (g_text.CreateFromImage(picture, 0, 0, 0.0f) != 0 || g_text.RateFromRed() != 0) return false;
     g_text.GetImage().InvertRate();
     g_text.SetColorBind(0);

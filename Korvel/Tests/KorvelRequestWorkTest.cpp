@@ -11,6 +11,7 @@
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
 #include "../../Dll/TintDeck/TintDeckIds.h"
+#include "../../Engine/Ui/Tests/Support/BoldTextPicture.h"
 
 #include "CScrollBar.h"
 #include "CString.h"
@@ -502,19 +503,8 @@ protected:
     // the letters covered, selected. Returns its index.
     int AddText()
     {
-        CDC screen;
-        EXPECT_TRUE(screen.CreateCompatibleDC(nullptr));
-        LOGFONTA font{};
-        font.lfHeight = 100;
-        font.lfWeight = FW_BOLD;
-        font.lfCharSet = SHIFTJIS_CHARSET;
-        font.lfQuality = ANTIALIASED_QUALITY;
-        std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
         FDib picture;
-        EXPECT_EQ(picture.CreateFromText(&screen, CString("Ab8"), font, 0, 0, RGB(0, 0, 0),
-                                         RGB(255, 255, 255), 2),
-                  0);
-        EXPECT_EQ(picture.ConvertTo24Bit(), 0);
+        EXPECT_EQ(DrawBoldTextPicture(picture, "Ab8", 100), 0);
         FZScene& scene = *view->scene;
         const int index = scene.AddPartFromImage(picture, 20, 20);
         EXPECT_GT(index, 0);

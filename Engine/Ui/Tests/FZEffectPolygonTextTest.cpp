@@ -9,6 +9,7 @@
 #include "FZEffectPolygon.h"
 #include "FZPart.h"
 #include "Gdi.h"
+#include "Support/BoldTextPicture.h"
 
 namespace {
 
@@ -44,19 +45,8 @@ int CoveredWidth(const FZPart& part)
 // the text's own area and span all three letters.
 TEST(FZEffectPolygonTextTest, StartValuesKeepABoldTextWhole)
 {
-    CDC screen;
-    ASSERT_TRUE(screen.CreateCompatibleDC(nullptr));
-    LOGFONTA font{};
-    font.lfHeight = 72;
-    font.lfWeight = FW_BOLD;
-    font.lfCharSet = SHIFTJIS_CHARSET;
-    font.lfOutPrecision = 4;
-    font.lfQuality = ANTIALIASED_QUALITY;
-    std::strcpy(font.lfFaceName, "ＭＳ ゴシック");
     FDib picture;
-    ASSERT_EQ(picture.CreateFromText(&screen, CString("ABC"), font, 0, 0, RGB(0, 0, 0),
-                                     RGB(255, 255, 255), 2),
-              0);
+    ASSERT_EQ(DrawBoldTextPicture(picture, "ABC", 72), 0);
     FZPart part;
     ASSERT_EQ(part.CreateFromImage(picture, 0, 0, 0.0f), 0);
     ASSERT_EQ(part.RateFromRed(), 0);
