@@ -59,6 +59,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "Gdi.h"
+#include "VectorState.h"
 #include "WorkBudget.h"
 
 #include "../Engine/Ui/Tests/Support/BoldTextPicture.h"
@@ -642,6 +643,9 @@ void RunCase(benchmark::State& state, const Case& c)
         auto scene = std::make_unique<FZScene>();
         int index = MakeSheet(*scene);
         ResetWorkCount();
+        // As the program does when a request starts: the toolkit's drawing of the text part
+        // leaves the vector registers' upper halves in use.
+        ClearUpperVectorState();
         state.ResumeTiming();
         FEditArea area;
         area.NoteOldRect(*scene, index);

@@ -14,6 +14,8 @@
 #include <new>
 #include <thread>
 #include <vector>
+
+#include "VectorState.h"
 #if defined(__linux__)
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -298,6 +300,8 @@ private:
 
     void Main(int me, uint32_t seen)
     {
+        // Started by a thread whose vector state the window system may have left in use.
+        ClearUpperVectorState();
         // The last loop this thread joined (or could have).
         uint32_t last = seen;
         for (;;) {
@@ -394,6 +398,7 @@ RenderTeamLoop::~RenderTeamLoop()
 
 void RenderTeamLoop::Run(const std::function<void(int)>& body)
 {
+    ClearUpperVectorState();
     if (!claimed || threads <= 1) {
         body(0);
         return;

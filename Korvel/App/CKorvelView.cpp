@@ -13,6 +13,7 @@
 #include "FZScene.h"
 #include "Gdi.h"
 #include "KorvelIds.h"
+#include "VectorState.h"
 #include "WinDrop.h"
 #include "WinProcess.h"
 
@@ -485,6 +486,8 @@ void CKorvelView::StartTimedStatus(const char* text)
 {
     stopwatch.Start();
     ShowStatus(text);
+    // The request's work starts here, after the window system's last drawing.
+    ClearUpperVectorState();
 }
 
 void CKorvelView::Finish(const char* text)

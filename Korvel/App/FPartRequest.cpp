@@ -26,8 +26,7 @@ bool FPartRequest::Begin(RectMode mode)
     if (!part) return false;
     rectMode = mode;
 
-    view.stopwatch.Start();
-    view.ShowStatus("処理中...");
+    view.StartTimedStatus("処理中...");
     BeginWaitCursor();
     waiting = true;
     unfinished = true;

@@ -153,8 +153,7 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
         return;
     }
 
-    stopwatch.Start();
-    ShowStatus("処理中...");
+    StartTimedStatus("処理中...");
     BeginWaitCursor();
     FRect firstRect = FEditArea::kEmptyRect;
     FRect secondRect = FEditArea::kEmptyRect;

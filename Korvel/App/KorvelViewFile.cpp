@@ -119,8 +119,7 @@ int CKorvelView::OpenDocument(const char* p)
         MessageBox(text, nullptr, MB_OK);
         return code;
     }
-    stopwatch.Start();
-    ShowStatus("処理中...");
+    StartTimedStatus("処理中...");
     ReplaceScene(std::move(next));
     ResetDocument(name.c_str());
     PrepareAllParts();
@@ -214,8 +213,7 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
         return;
     }
     CWaitCursor wait;
-    stopwatch.Start();
-    ShowStatus("処理中...");
+    StartTimedStatus("処理中...");
     FZPart* sheet = next->GetPart(0);
     sheet->SetColorBind(1);
     FZAttributeEx attribute;

@@ -33,9 +33,8 @@ void CKorvelView::RedoDocument() { StepJournal(true); }
 void CKorvelView::StepJournal(bool forward)
 {
     if (!journal || !scene) return;
-    stopwatch.Start();
     // Two dots for undo, three for redo: the status bar tells the two apart.
-    ShowStatus(forward ? "処理中..." : "処理中..");
+    StartTimedStatus(forward ? "処理中..." : "処理中..");
     BeginWaitCursor();
     const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());
     if (code == -11 && journalStartFailed) {
