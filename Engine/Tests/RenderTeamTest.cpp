@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "RenderRows.h"
+#include "Support/TeamTestSupport.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ struct Tally {
         return wrong;
     }
 };
-
-// Waits until done() holds, at most a few seconds (a loop that never ends its protocol then
-// shows as a failure, not a hang); whether it came.
-template <class Done>
-bool WaitFor(Done done)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 struct Thrown {
     int by;
@@ -159,13 +147,7 @@ TEST(RenderTeamTest, LoopsFromTwoThreadsAtOnce)
 // all its threads have arrived, so it holds only when the child's team really has them.
 TEST(RenderTeamTest, AForkedCopyRunsItsOwnLoops)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a forked copy of a threaded program that starts threads";
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "ThreadSanitizer stops a forked copy of a threaded program that starts threads";
-#endif
-#endif
+    if (KORVEL_UNDER_THREAD_SANITIZER) GTEST_SKIP() << kForkUnderThreadSanitizer;
     // The team exists before the fork, and every thread of it (up to the 40 the first test here
     // asks for) is past its start, which allocates: a copy forked while another thread holds the
     // allocator's lock could never allocate, as the sanitizers' allocator does not take the lock

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "RenderTeam.h"
+#include "Support/TeamTestSupport.h"
 #include "VectorState.h"
 
 namespace {
@@ -39,17 +40,6 @@ bool CanReadStatesInUse() { return false; }
 bool UpperHalvesInUse() { return false; }
 void UseUpperHalves() {}
 #endif
-
-template <class Done>
-bool WaitFor(Done done)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // Runs a loop of `threads` from a thread whose upper halves are in use; how many of its bodies
 // found them in use, or -1 when the loop did not get its threads.
@@ -95,13 +85,7 @@ TEST(VectorStateTest, RenderTeamBodiesStartWithTheUpperHalvesUnused)
 TEST(VectorStateTest, TeamThreadsStartedFromAThreadWithTheUpperHalvesInUseClearThem)
 {
     if (!CanReadStatesInUse()) GTEST_SKIP() << "the processor does not say which states are in use";
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer stops a forked copy of a threaded program that starts threads";
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "ThreadSanitizer stops a forked copy of a threaded program that starts threads";
-#endif
-#endif
+    if (KORVEL_UNDER_THREAD_SANITIZER) GTEST_SKIP() << kForkUnderThreadSanitizer;
     // Every team thread is past its start (which allocates) before the fork: see the team's own
     // fork test.
     ASSERT_GE(BodiesWithUpperHalvesInUse(4), 0);
