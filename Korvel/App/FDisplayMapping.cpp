@@ -26,7 +26,9 @@ void FDisplayMapping::ApplyOneToOne(CDC* dc) const
 
 float FDisplayMapping::GetZoom() const
 {
-    return static_cast<float>(viewportExtX) / static_cast<float>(windowExtX);
+    // The scale the picture is drawn at: picking and the scroll sizes follow what is shown, also
+    // where one side's extent is a little larger (a side under 5 pixels grows by one a step).
+    return static_cast<float>(GetDeviceScale());
 }
 
 double FDisplayMapping::GetDeviceScale() const

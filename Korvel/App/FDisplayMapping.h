@@ -17,6 +17,7 @@ public:
     // As Apply with both origins 0 and the viewport extent as both extents.
     void ApplyOneToOne(CDC* dc) const;
 
+    // The zoom the view picks and scrolls by: GetDeviceScale in single precision.
     float GetZoom() const;
     // The scale a device context draws with under Apply: in the isotropic mode one logical unit is
     // as large on both axes, so the smaller of the two viewport-to-window ratios is taken (an

@@ -121,6 +121,15 @@ TEST(FDisplayMappingTest, SmallExtentsStillZoomIn)
     EXPECT_EQ(thin.GetViewportExt().cx, 864);
     EXPECT_EQ(thin.GetViewportExt().cy, 5);
     EXPECT_DOUBLE_EQ(thin.GetDeviceScale(), 1.2);
+    // Standing the other way, the short side grows by a pixel (4 -> 5, a ratio of 1.25) while the
+    // picture is drawn at 1.2: a click and the sheet's far corner are placed at 1.2.
+    FDisplayMapping narrow = Sheet(4, 720, 1.0f);
+    EXPECT_TRUE(narrow.MultiplyZoom(1.2f));
+    EXPECT_EQ(narrow.GetViewportExt().cx, 5);
+    EXPECT_EQ(narrow.GetViewportExt().cy, 864);
+    EXPECT_FLOAT_EQ(narrow.GetZoom(), 1.2f);
+    EXPECT_EQ(narrow.LogicalToWindow(POINT{4, 720}).y, 864);
+    EXPECT_EQ(narrow.WindowToLogical(POINT{0, 601}).y, 500);  // 601 / 1.2 = 500.8
     // A 1 x 1 sheet goes up to 31 x 31 (26 x 1.2 = 31.2); 37 would pass 32 times the sheet.
     FDisplayMapping dot = Sheet(1, 1, 1.0f);
     for (int i = 0; i < 100; ++i) dot.MultiplyZoom(1.2f);

@@ -446,7 +446,8 @@ TEST_P(KorvelViewZoomBoundsTest, AHundredPressesEachWayStopAtTheBoundsAndADragTh
     // The window shows the sheet's top left corner, 12738 / 400 times as large; the block's
     // corner lies in it.
     ExpectAsAFreshPaint("at the largest zoom");
-    const double largest = 12738.0 / 400.0;
+    // The picture is drawn at the smaller of the two sides' ratios, and a drag follows it.
+    const double largest = 6346.0 / 200.0;
     {
         SCOPED_TRACE("a drag at the largest zoom");
         const POINT from = SheetInTopLevel(24, 188);
@@ -467,7 +468,7 @@ TEST_P(KorvelViewZoomBoundsTest, AHundredPressesEachWayStopAtTheBoundsAndADragTh
     EXPECT_EQ(view->GetScrollPosition().y, 0);
     EXPECT_EQ(ViewPixel(20, 2), RGB(255, 255, 255));
     EXPECT_EQ(ViewPixel(37, 2), RGB(140, 140, 140));  // on a diagonal of the hatch
-    const double smallest = 29.0 / 400.0;
+    const double smallest = 13.0 / 200.0;  // less than 29 / 400
     {
         SCOPED_TRACE("a drag at the smallest zoom");
         const POINT from = SheetInTopLevel(80, 150);
