@@ -486,12 +486,19 @@ void CKorvelView::StartTimedStatus(const char* text)
 {
     stopwatch.Start();
     ShowStatus(text);
+    timedStatusOpen = true;
     // The request's work starts here, after the window system's last drawing.
     ClearUpperVectorState();
 }
 
+void CKorvelView::FinishIfOpen()
+{
+    if (timedStatusOpen) Finish("処理終了。");
+}
+
 void CKorvelView::Finish(const char* text)
 {
+    timedStatusOpen = false;
     char line[256];
     const int n = std::snprintf(line, sizeof line, "%s 処理時間%7.2f秒。", text,
                                 static_cast<double>(stopwatch.GetSeconds()));

@@ -86,10 +86,29 @@ public:
     void CompositePart(int i);
     void PrepareAllParts();
 
-    // Status texts go to the main frame; Finish adds the stopwatch's seconds.
+    // Status texts go to the main frame; Finish adds the stopwatch's seconds. A timed status
+    // stays open from its start until Finish (the texts shown meanwhile tell of its progress).
     void ShowStatus(const char* text);
     void StartTimedStatus(const char* text);
     void Finish(const char* text);
+    // Ends an open timed status with "処理終了。" and the time.
+    void FinishIfOpen();
+    // A command's timed status, ended as the command returns unless it said how it ended: a
+    // command that stops early (an error box, a refusal, nothing to do) leaves no "処理中..."
+    // standing.
+    class TimedStatus {
+    public:
+        TimedStatus(CKorvelView& view, const char* text) : view(view)
+        {
+            view.StartTimedStatus(text);
+        }
+        ~TimedStatus() { view.FinishIfOpen(); }
+        TimedStatus(const TimedStatus&) = delete;
+        TimedStatus& operator=(const TimedStatus&) = delete;
+
+    private:
+        CKorvelView& view;
+    };
     // Every box of the view, the engine's error messages included: the stopwatch stands still
     // while a box waits for the user, so a processing time never counts the time it stood open.
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK) override;
@@ -367,6 +386,7 @@ public:
     FDisplayMapping display;
     FDisplayMapping dragMapping;
     FStopwatch stopwatch;
+    bool timedStatusOpen = false;
     // Boxes of the view open now (a box's own event loop may show another).
     int openBoxes = 0;
     std::unique_ptr<FPartSelection> selection;

@@ -29,7 +29,6 @@ bool FPartRequest::Begin(RectMode mode)
     view.StartTimedStatus("処理中...");
     BeginWaitCursor();
     waiting = true;
-    unfinished = true;
     if (mode == kUnion) area.NoteOldRect(*scene, index);
     return true;
 }
@@ -141,11 +140,8 @@ void FPartRequest::Fail(int code)
 
 void FPartRequest::End()
 {
-    if (unfinished) {
-        unfinished = false;
-        view.Finish("処理終了。");
-    }
     if (!waiting) return;
     waiting = false;
+    view.FinishIfOpen();
     EndWaitCursor();
 }

@@ -87,6 +87,5 @@ private:
     FEditArea area;
     std::unique_ptr<FZPart> before;
     bool waiting = false;
-    bool unfinished = false;  // begun, the end status not yet shown
     bool ended = false;
 };

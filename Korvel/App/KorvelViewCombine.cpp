@@ -153,7 +153,7 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
         return;
     }
 
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     BeginWaitCursor();
     FRect firstRect = FEditArea::kEmptyRect;
     FRect secondRect = FEditArea::kEmptyRect;

@@ -106,7 +106,7 @@ void CKorvelView::OnViewPartFrame()
 
 void CKorvelView::OnSceneRedraw()
 {
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     if (scene) {
         CompositeAll();
@@ -122,7 +122,7 @@ void CKorvelView::OnSceneShadow()
     scene->GetShadow(shadow);
     shadow.SetType(shadow.GetType() == 0 ? 1 : 0);
     scene->SetShadow(shadow);
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     CompositeAll();
     RepaintAll();

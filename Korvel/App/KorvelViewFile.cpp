@@ -119,7 +119,7 @@ int CKorvelView::OpenDocument(const char* p)
         MessageBox(text, nullptr, MB_OK);
         return code;
     }
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     ReplaceScene(std::move(next));
     ResetDocument(name.c_str());
     PrepareAllParts();
@@ -213,7 +213,7 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
         return;
     }
     CWaitCursor wait;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     FZPart* sheet = next->GetPart(0);
     sheet->SetColorBind(1);
     FZAttributeEx attribute;

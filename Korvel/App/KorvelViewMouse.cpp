@@ -153,7 +153,7 @@ void CKorvelView::MovePartBy(int i, int dx, int dy)
     if (!scene || (dx == 0 && dy == 0)) return;
     FZPart* part = scene->GetPart(i);
     if (!part) return;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FRect update;
     scene->GetPartUpdateRect(i, update);

@@ -106,7 +106,7 @@ void CKorvelView::OnPartNewText()
     DeckLibraries& decks = Decks();
     if (!decks.DDText_DoModal || decks.DDText_DoModal() != IDOK) return;
     StopCombinePicking();
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     CString text;
     if (decks.DDText_GetText) decks.DDText_GetText(text);
@@ -164,7 +164,7 @@ void CKorvelView::OnPartNewFrame()
     }
     if (!decks.DDFrame_DoModal || decks.DDFrame_DoModal() != IDOK) return;
     StopCombinePicking();
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FZCreateFrame record;
     if (decks.DDFrame_Get) decks.DDFrame_Get(record);
@@ -227,7 +227,7 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
         MessageBox(kPartNotMade, nullptr, MB_OK);
         return;
     }
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FZPart& part = *scene->GetPart(index);
     part.CutOutColor(1, kKeyColor);
@@ -262,7 +262,7 @@ void CKorvelView::OnPartOpen()
         return;
     }
     StopCombinePicking();
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FinishNewPart(scene->GetPartCount() - 1, false);
     Finish("処理終了。");
@@ -325,7 +325,7 @@ void CKorvelView::OnPartPaste()
 {
     if (!scene || partCopy.IsEmpty()) return;
     StopCombinePicking();
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     const int code = partCopy.PasteTo(scene.get());
     if (code != 0) {
@@ -348,7 +348,7 @@ void CKorvelView::PasteTexture(UINT id)
     if (!scene || !textureCopy) return;
     const int index = SelectedForCommand();
     if (index < 0) return;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FZPart& part = *scene->GetPart(index);
     FZAttributeEx current;
@@ -419,7 +419,7 @@ void CKorvelView::OnPartDelete()
         return;
     }
     StopCombinePicking();
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FRect noted;
     scene->GetPartUpdateRect(a, noted);
@@ -469,7 +469,7 @@ void CKorvelView::RestackPart(UINT id)
     }
     const int to = id == ID_PART_TOP ? count - 1 : id == ID_PART_UP ? a + 1 : id == ID_PART_DOWN ? a - 1 : 1;
     StopCombinePicking();
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FRect update;
     scene->GetPartUpdateRect(a, update);
@@ -497,7 +497,7 @@ void CKorvelView::OnPartUnblur()
 {
     const int index = SelectedForCommand();
     if (index < 0) return;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     scene->GetPart(index)->GetImage().ThresholdRate(0.5f);
     const int code = scene->PreparePart(index);
@@ -529,7 +529,7 @@ void CKorvelView::SetPartColorBind(int bind)
     if (index < 0) return;
     FZPart& part = *scene->GetPart(index);
     if (part.GetColorBind() == bind) return;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     part.SetColorBind(static_cast<int16_t>(bind));
     ShadePart(index);
@@ -554,7 +554,7 @@ void CKorvelView::OnPartCastShadow()
     if (index < 0) return;
     FZPart& part = *scene->GetPart(index);
     part.SetCastShadow(part.GetCastShadow() ? 0 : 1);
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     CompositeAll();
     RepaintAll();
@@ -572,7 +572,7 @@ void CKorvelView::OnPartCastShadow()
 void CKorvelView::OnCentering()
 {
     if (!scene || scene->CentreParts() != 1) return;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     if (journal) {
         journal->NewGroup();
@@ -588,7 +588,7 @@ void CKorvelView::OnCentering()
 void CKorvelView::OnPasteRendering()
 {
     if (!scene || !scene->GetPart(0)) return;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     CompositeAll();
     RepaintAll();

@@ -175,7 +175,7 @@ LRESULT CKorvelView::OnTextureChanged(WPARAM, LPARAM)
 LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
 {
     if (!scene || wParam == 0) return 0;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     BeginWaitCursor();
 
     DeckLibraries& decks = Decks();

@@ -31,7 +31,7 @@ void CKorvelView::OnResizeSheet()
     dialog.margin = g_resizeMargin;
     if (dialog.DoModal() != IDOK) return;
     g_resizeMargin = dialog.margin;
-    StartTimedStatus("処理中...");
+    const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     int l = 0, b = 0, w = 0, h = 0;
     dialog.GetRect(l, b, w, h);

@@ -34,7 +34,7 @@ void CKorvelView::StepJournal(bool forward)
 {
     if (!journal || !scene) return;
     // Two dots for undo, three for redo: the status bar tells the two apart.
-    StartTimedStatus(forward ? "処理中..." : "処理中..");
+    const TimedStatus timed(*this, forward ? "処理中..." : "処理中..");
     BeginWaitCursor();
     const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());
     if (code == -11 && journalStartFailed) {

@@ -350,18 +350,21 @@ TEST_F(KorvelViewPartsTest, ATextPartCastsItsShadowAsFarAsTheLightAndTheDistance
 TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)
 {
     // A run the user ended says nothing; a text too large to become a part says why, and the
-    // status bar no longer shows the work as going on.
+    // status bar no longer shows the work as going on, nor after an empty text.
     struct Case {
         const char* name;
         int result;
         const char* text;
         int height;
-        const char* box;  // null: no message
+        const char* box;     // null: no message
+        const char* status;  // how the status bar ends; null: no status at all
     } cases[] = {
-        {"cancelled", IDCANCEL, "Ab", -40, nullptr},
-        {"empty text", IDOK, "", -40, nullptr},
-        {"beyond the largest part", IDOK, "Ab", -300000, "最大値を超えています。"},
-        {"the largest size a field takes", IDOK, "Ab", 2147483647, "最大値を超えています。"},
+        {"cancelled", IDCANCEL, "Ab", -40, nullptr, nullptr},
+        {"empty text", IDOK, "", -40, nullptr, "処理終了。 処理時間"},
+        {"beyond the largest part", IDOK, "Ab", -300000, "最大値を超えています。",
+         "ﾊﾟｰﾂを作成できませんでした。 処理時間"},
+        {"the largest size a field takes", IDOK, "Ab", 2147483647, "最大値を超えています。",
+         "ﾊﾟｰﾂを作成できませんでした。 処理時間"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,11 +379,14 @@ TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)
         if (c.box) {
             ASSERT_EQ(boxes.Shown().size(), shown + 1);
             ExpectBox(c.box);
-            ASSERT_FALSE(statuses.empty());
-            EXPECT_EQ(statuses.back().rfind("ﾊﾟｰﾂを作成できませんでした。 処理時間", 0), 0u)
-                << statuses.back();
         } else {
             EXPECT_EQ(boxes.Shown().size(), shown);
+        }
+        if (c.status) {
+            ASSERT_FALSE(statuses.empty());
+            EXPECT_EQ(statuses.back().rfind(c.status, 0), 0u) << statuses.back();
+        } else {
+            EXPECT_TRUE(statuses.empty()) << statuses.back();
         }
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
