@@ -62,7 +62,9 @@ struct PngRows {
 
 // name prefixed with the current folder when it is relative, without "." and ".." components or
 // doubled slashes, as the file dialog gives a chosen name; the links on the way stay as they are,
-// as a save through them keeps them.
+// as a save through them keeps them. A ".." after a link leads to the folder above the link's
+// target, not to the one above the link: where taking it off the text would name another file,
+// only the "." components and doubled slashes go.
 std::string WholePath(const char* name)
 {
     std::filesystem::path path = name;
@@ -72,7 +74,15 @@ std::string WholePath(const char* name)
         if (folder.empty()) return name;
         path = folder / path;
     }
-    return path.lexically_normal().string();
+    const std::filesystem::path normal = path.lexically_normal();
+    std::error_code error;
+    bool dotDot = false;
+    for (const std::filesystem::path& part : path) dotDot |= part == "..";
+    if (!dotDot || std::filesystem::equivalent(normal, path, error)) return normal.string();
+    std::filesystem::path kept;
+    for (const std::filesystem::path& part : path)
+        if (part != "." && !part.empty()) kept /= part;
+    return kept.string();
 }
 
 }  // namespace

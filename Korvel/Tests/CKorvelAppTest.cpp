@@ -192,6 +192,8 @@ TEST_F(KorvelSettingsTest, ADocumentFromTheCommandLineIsTitledByItsWholePathUnti
 {
     for (const char* folder : {"x", "a/b", "y"})
         ASSERT_TRUE(std::filesystem::create_directories(PathOf(folder)));
+    // A link to a/b: "l/.." is the folder a, where the system goes, not the test's folder.
+    std::filesystem::create_directory_symlink(PathOf("a/b"), PathOf("l"));
     for (const char* document : {"doc1.kv", "x/doc1.kv", "a/doc1.kv"}) {
         FZScene scene;
         const float grey[3] = {0.5f, 0.5f, 0.5f};
@@ -210,6 +212,7 @@ TEST_F(KorvelSettingsTest, ADocumentFromTheCommandLineIsTitledByItsWholePathUnti
         {"", "a//b/../doc1.kv", PathOf("a/doc1.kv")},
         {"y", ".//.././a/./b/..//doc1.kv", PathOf("a/doc1.kv")},
         {"", PathOf("x/../a/b/./../doc1.kv"), PathOf("a/doc1.kv")},
+        {"", "./l//../doc1.kv", PathOf("l/../doc1.kv")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.current) + ": " + c.given);
