@@ -96,7 +96,7 @@ void CRemoteDialog::LoadParameter()
                 const HWND self = GetSafeHwnd();
                 RunWhenShown(m_pHost, [self] {
                     if (auto* remote = dynamic_cast<CRemoteDialog*>(CWnd::FromHandle(self)))
-                        remote->PlaceBesideHost();
+                        remote->PlaceBesideHostOnce();
                 });
             }
             RaiseAboveWhenShown(m_pHost);
@@ -139,12 +139,12 @@ LRESULT CRemoteDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_shownThisRun = true;
         // Placed when first shown, not when loaded: the host's window finds its own place only
         // after the remotes are made.
-        if (m_placeBesideHost) PlaceBesideHost();
+        PlaceBesideHostOnce();
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CRemoteDialog::PlaceBesideHost()
+void CRemoteDialog::PlaceBesideHostOnce()
 {
     RECT placed;
     if (!m_placeBesideHost || !::PlaceBesideHost(this, m_pHost, {}, &placed)) return;

@@ -56,7 +56,7 @@ protected:
 private:
     // Moves the window beside the host's window, clear of the other windows shown, once: while it
     // has no place of its own and the host's window is on the screen.
-    void PlaceBesideHost();
+    void PlaceBesideHostOnce();
 
     const char* m_settingsFile = nullptr;
     bool m_placeBesideHost = false;
