@@ -214,10 +214,23 @@ QTransform MappingOf(const DeviceContext* c)
     return c->world * page;
 }
 
+// The whole number nearest to a mapped coordinate, a half rounded up, held to [low, high]: a zoomed
+// mapping may put a point past any range. Not a number gives 0.
+long long PixelOf(double v, long long low, long long high)
+{
+    if (std::isnan(v)) return 0;
+    const double rounded = std::floor(v + 0.5);
+    if (rounded <= static_cast<double>(low)) return low;
+    if (rounded >= static_cast<double>(high)) return high;
+    return static_cast<long long>(rounded);
+}
+
+int IntPixelOf(double v) { return static_cast<int>(PixelOf(v, INT_MIN, INT_MAX)); }
+
 QPoint ToDevice(const DeviceContext* c, int x, int y)
 {
     const QPointF p = MappingOf(c).map(QPointF(x, y));
-    return QPoint(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
+    return QPoint(IntPixelOf(p.x()), IntPixelOf(p.y()));
 }
 
 void Done(DeviceContext* c)
@@ -823,8 +836,7 @@ BOOL DPtoLP(HDC dc, POINT* points, int count)
     if (!invertible) return FALSE;
     for (int i = 0; i < count; ++i) {
         const QPointF l = back.map(QPointF(points[i].x, points[i].y));
-        points[i] = POINT{static_cast<LONG>(std::floor(l.x() + 0.5)),
-                          static_cast<LONG>(std::floor(l.y() + 0.5))};
+        points[i] = POINT{IntPixelOf(l.x()), IntPixelOf(l.y())};
     }
     return TRUE;
 }
@@ -1006,9 +1018,8 @@ bool DeviceEnds(QPointF a, QPointF b, long long (&ends)[4])
         t1 = std::min(t1, leave);
     }
     if (t0 > t1) return false;
-    const auto round = [](double v) {
-        return static_cast<long long>(std::floor(std::clamp(v, -kFar, kFar) + 0.5));
-    };
+    constexpr long long kFarPixel = static_cast<long long>(kFar);
+    const auto round = [](double v) { return PixelOf(v, -kFarPixel, kFarPixel); };
     // An end inside the square is taken as it is, not recomputed from the other.
     const QPointF near = t0 > 0.0 ? a + (b - a) * t0 : a;
     const QPointF far = t1 < 1.0 ? a + (b - a) * t1 : b;
