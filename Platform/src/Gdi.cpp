@@ -4,6 +4,7 @@
 #include "Gdi.h"
 
 #include "CWnd.h"
+#include "LineClip.h"
 #include "WindowInternal.h"
 
 #include <QClipboard>
@@ -1000,33 +1001,15 @@ constexpr double kFar = double(1 << 29);
 
 bool DeviceEnds(QPointF a, QPointF b, long long (&ends)[4])
 {
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
-        !std::isfinite(b.y()))
-        return false;
-    // The part of the segment inside the square of half-side kFar (Liang and Barsky).
-    double t0 = 0.0, t1 = 1.0;
-    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
-    const double from[2] = {a.x(), a.y()};
-    for (int axis = 0; axis < 2; ++axis) {
-        if (d[axis] == 0.0) {
-            if (std::fabs(from[axis]) > kFar) return false;
-            continue;
-        }
-        double enter = (-kFar - from[axis]) / d[axis], leave = (kFar - from[axis]) / d[axis];
-        if (enter > leave) std::swap(enter, leave);
-        t0 = std::max(t0, enter);
-        t1 = std::min(t1, leave);
-    }
-    if (t0 > t1) return false;
+    // The part of the segment inside the square of half-side kFar; an end inside the square is
+    // taken as it is, not recomputed from the other.
+    double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+    if (!ClipSegment(ax, ay, bx, by, -kFar, -kFar, kFar, kFar)) return false;
     constexpr long long kFarPixel = static_cast<long long>(kFar);
-    const auto round = [](double v) { return PixelOf(v, -kFarPixel, kFarPixel); };
-    // An end inside the square is taken as it is, not recomputed from the other.
-    const QPointF near = t0 > 0.0 ? a + (b - a) * t0 : a;
-    const QPointF far = t1 < 1.0 ? a + (b - a) * t1 : b;
-    ends[0] = round(near.x());
-    ends[1] = round(near.y());
-    ends[2] = round(far.x());
-    ends[3] = round(far.y());
+    ends[0] = PixelOf(ax, -kFarPixel, kFarPixel);
+    ends[1] = PixelOf(ay, -kFarPixel, kFarPixel);
+    ends[2] = PixelOf(bx, -kFarPixel, kFarPixel);
+    ends[3] = PixelOf(by, -kFarPixel, kFarPixel);
     return true;
 }
 
