@@ -4,12 +4,9 @@
 // sees short, in-range lines.
 #pragma once
 
-class CDC;
+#include "LineClip.h"
 
-// Clips the segment (x0, y0)-(x1, y1) to [left, right] x [top, bottom] (Liang-Barsky); false when
-// nothing of it lies inside or a coordinate is not finite.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top,
-                 double right, double bottom);
+class CDC;
 
 // Draws the visible part of the segment with the device context's pen, clipped to a w x h
 // preview (with a one-pixel margin).

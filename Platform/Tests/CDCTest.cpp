@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Gdi.h"
@@ -278,6 +279,49 @@ TEST(CDCTest, IsotropicMappingRoundTrips)
     EXPECT_EQ(480 - 1 - r.top, 480 - 6);
     EXPECT_EQ(r.right, 10);
     EXPECT_EQ(r.bottom, 15);
+}
+
+// A mapping that puts a point past the range of an int gives the nearest int: LPtoDP and DPtoLP
+// saturate, and the pixel calls find no pixel out there.
+TEST(CDCTest, PointsMappedPastTheRangeOfAnIntSaturate)
+{
+    constexpr LONG kMin = std::numeric_limits<LONG>::min();  // -2147483648
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();  // 2147483647
+    struct Case {
+        POINT from, to;
+    };
+    // Zoom 1000 with y upward: (x, y) is (1000 x, -1000 y) on the device.
+    const Case toDevice[] = {
+        {{2147483, 0}, {2147483000, 0}},
+        {{-2147483, -2147483}, {-2147483000, 2147483000}},
+        {{2147484, -2147484}, {kMax, kMax}},  // 2147484000 is past 2147483647
+        {{-2147484, 2147484}, {kMin, kMin}},
+        {{kMax, kMin}, {kMax, kMax}},
+    };
+    Picture pic(4, 4);
+    Zoom(pic.dc, 1, -1, 1000, 1000);
+    for (const Case& c : toDevice) {
+        POINT p = c.from;
+        pic.dc.LPtoDP(&p);
+        EXPECT_EQ(p.x, c.to.x) << c.from.x << "," << c.from.y;
+        EXPECT_EQ(p.y, c.to.y) << c.from.x << "," << c.from.y;
+    }
+    EXPECT_EQ(pic.dc.GetPixel(2147484, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(pic.dc.SetPixel(kMin, kMin, RGB(1, 2, 3)), 0xFFFFFFFFu);
+
+    // Zoom 1/1000: a device point is 1000 times as far out in logical units.
+    const Case toLogical[] = {
+        {{-2147483, 2147483}, {-2147483000, 2147483000}},
+        {{2147484, -2147484}, {kMax, kMin}},
+        {{kMin, kMax}, {kMin, kMax}},
+    };
+    Zoom(pic.dc, 1000, 1000, 1, 1);
+    for (const Case& c : toLogical) {
+        POINT p = c.from;
+        pic.dc.DPtoLP(&p);
+        EXPECT_EQ(p.x, c.to.x) << c.from.x << "," << c.from.y;
+        EXPECT_EQ(p.y, c.to.y) << c.from.x << "," << c.from.y;
+    }
 }
 
 TEST(CDCTest, ArcRunsCounterclockwiseFromStartToEnd)

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -411,6 +412,42 @@ TEST(WindowPlacementTest, ADialogWindowOpensCentredOnItsOwnerAndKeptOnTheScreen)
     again.DoModal();
     EXPECT_EQ(seen.left, screen.left());
     EXPECT_EQ(seen.top, screen.top());
+}
+
+// A rectangle as far out as an int reaches (a stored place, a window moved there) still has a
+// nearest screen, and a dialog window opened on an owner far out opens on that screen.
+TEST(WindowPlacementTest, AWindowAtTheEndsOfTheCoordinatesHasTheNearestScreen)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    const QRect ends[] = {QRect(kMin, kMin, 1, 1), QRect(kMin, kMax - 250, 300, 250),
+                          QRect(kMax - 300, kMin, 300, 250),
+                          QRect(kMax - 300, kMax - 250, 300, 250)};
+    for (const QRect& r : ends) {
+        SCOPED_TRACE(std::to_string(r.left()) + "," + std::to_string(r.top()));
+        EXPECT_EQ(ScreenAreaAt(r), screen);
+
+        // The owner stays clear of the very ends, where its frame would not fit in an int.
+        PlainWindow owner(
+            RECT{screen.left() + 40, screen.top() + 30, screen.left() + 640, screen.top() + 530});
+        owner.MoveWindow(std::clamp(r.left(), kMin + 1000, kMax - 1300),
+                         std::clamp(r.top(), kMin + 1000, kMax - 1250), 300, 250, TRUE);
+        owner.ShowWindow(SW_SHOW);
+        ProcessEvents();
+        ModalScript script;
+        RECT seen{};
+        script.Answer([&](CDialog& d) {
+            d.GetWindowRect(&seen);
+            return IDCANCEL;
+        });
+        CDialog dialog(IDD_HOSTING, &owner);
+        dialog.DoModal();
+        EXPECT_TRUE(screen.contains(
+            QRect(seen.left, seen.top, seen.right - seen.left, seen.bottom - seen.top)))
+            << seen.left << "," << seen.top << " " << seen.right << "," << seen.bottom;
+    }
 }
 
 // Counts the times a widget is brought to the front of its siblings or of the other windows.

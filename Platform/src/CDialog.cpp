@@ -126,11 +126,12 @@ void CentreOnOwner(QWidget* widget, QWidget* owner)
 {
     if (owner == widget) owner = nullptr;
     QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect ownerRect = owner ? OuterRect(owner) : QRect();
     // The owner's screen: the one that holds its centre, or else the nearest.
-    const QRect area = owner     ? ScreenAreaAt(OuterRect(owner))
+    const QRect area = owner     ? ScreenAreaAt(ownerRect)
                        : primary ? primary->availableGeometry()
                                  : QRect();
-    const QRect around = owner && owner->isVisible() ? OuterRect(owner) : area;
+    const QRect around = owner && owner->isVisible() ? ownerRect : area;
     if (around.isEmpty()) return;
     QRect frame = OuterRect(widget);
     frame.moveCenter(around.center());

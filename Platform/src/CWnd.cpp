@@ -1903,7 +1903,7 @@ QRect ScreenAreaAt(const QRect& rect)
 {
     const QPoint centre = rect.center();
     QScreen* nearest = nullptr;
-    long long nearestDistance = 0;
+    double nearestDistance = 0.0;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
         if (g.contains(centre)) return screen->availableGeometry();
@@ -1911,7 +1911,9 @@ QRect ScreenAreaAt(const QRect& rect)
                                        static_cast<long long>(centre.x()) - g.right()});
         const long long dy = std::max({static_cast<long long>(g.top()) - centre.y(), 0LL,
                                        static_cast<long long>(centre.y()) - g.bottom()});
-        const long long distance = dx * dx + dy * dy;
+        // Each may reach 2^32 for a rectangle at the far end of the coordinates: their squares'
+        // sum is taken in double, where it cannot overflow.
+        const double distance = double(dx) * double(dx) + double(dy) * double(dy);
         if (!nearest || distance < nearestDistance) {
             nearest = screen;
             nearestDistance = distance;

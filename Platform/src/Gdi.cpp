@@ -4,6 +4,7 @@
 #include "Gdi.h"
 
 #include "CWnd.h"
+#include "LineClip.h"
 #include "WindowInternal.h"
 
 #include <QClipboard>
@@ -214,10 +215,23 @@ QTransform MappingOf(const DeviceContext* c)
     return c->world * page;
 }
 
+// The whole number nearest to a mapped coordinate, a half rounded up, held to [low, high]: a zoomed
+// mapping may put a point past any range. Not a number gives 0.
+long long PixelOf(double v, long long low, long long high)
+{
+    if (std::isnan(v)) return 0;
+    const double rounded = std::floor(v + 0.5);
+    if (rounded <= static_cast<double>(low)) return low;
+    if (rounded >= static_cast<double>(high)) return high;
+    return static_cast<long long>(rounded);
+}
+
+int IntPixelOf(double v) { return static_cast<int>(PixelOf(v, INT_MIN, INT_MAX)); }
+
 QPoint ToDevice(const DeviceContext* c, int x, int y)
 {
     const QPointF p = MappingOf(c).map(QPointF(x, y));
-    return QPoint(static_cast<int>(std::floor(p.x() + 0.5)), static_cast<int>(std::floor(p.y() + 0.5)));
+    return QPoint(IntPixelOf(p.x()), IntPixelOf(p.y()));
 }
 
 void Done(DeviceContext* c)
@@ -823,8 +837,7 @@ BOOL DPtoLP(HDC dc, POINT* points, int count)
     if (!invertible) return FALSE;
     for (int i = 0; i < count; ++i) {
         const QPointF l = back.map(QPointF(points[i].x, points[i].y));
-        points[i] = POINT{static_cast<LONG>(std::floor(l.x() + 0.5)),
-                          static_cast<LONG>(std::floor(l.y() + 0.5))};
+        points[i] = POINT{IntPixelOf(l.x()), IntPixelOf(l.y())};
     }
     return TRUE;
 }
@@ -988,34 +1001,15 @@ constexpr double kFar = double(1 << 29);
 
 bool DeviceEnds(QPointF a, QPointF b, long long (&ends)[4])
 {
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
-        !std::isfinite(b.y()))
-        return false;
-    // The part of the segment inside the square of half-side kFar (Liang and Barsky).
-    double t0 = 0.0, t1 = 1.0;
-    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
-    const double from[2] = {a.x(), a.y()};
-    for (int axis = 0; axis < 2; ++axis) {
-        if (d[axis] == 0.0) {
-            if (std::fabs(from[axis]) > kFar) return false;
-            continue;
-        }
-        double enter = (-kFar - from[axis]) / d[axis], leave = (kFar - from[axis]) / d[axis];
-        if (enter > leave) std::swap(enter, leave);
-        t0 = std::max(t0, enter);
-        t1 = std::min(t1, leave);
-    }
-    if (t0 > t1) return false;
-    const auto round = [](double v) {
-        return static_cast<long long>(std::floor(std::clamp(v, -kFar, kFar) + 0.5));
-    };
-    // An end inside the square is taken as it is, not recomputed from the other.
-    const QPointF near = t0 > 0.0 ? a + (b - a) * t0 : a;
-    const QPointF far = t1 < 1.0 ? a + (b - a) * t1 : b;
-    ends[0] = round(near.x());
-    ends[1] = round(near.y());
-    ends[2] = round(far.x());
-    ends[3] = round(far.y());
+    // The part of the segment inside the square of half-side kFar; an end inside the square is
+    // taken as it is, not recomputed from the other.
+    double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+    if (!ClipSegment(ax, ay, bx, by, -kFar, -kFar, kFar, kFar)) return false;
+    constexpr long long kFarPixel = static_cast<long long>(kFar);
+    ends[0] = PixelOf(ax, -kFarPixel, kFarPixel);
+    ends[1] = PixelOf(ay, -kFarPixel, kFarPixel);
+    ends[2] = PixelOf(bx, -kFarPixel, kFarPixel);
+    ends[3] = PixelOf(by, -kFarPixel, kFarPixel);
     return true;
 }
 
