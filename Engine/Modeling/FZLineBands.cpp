@@ -417,6 +417,11 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
 
     // Backwards: each covered pixel is settled by the last line that covers it whole. Once all
     // are settled, the earlier lines change nothing.
+    // The forward pass starts after the earliest settling line when every pixel is settled: no
+    // line before it reaches a pixel it has not settled. The line that settles the last open
+    // pixel is that earliest one, as the lines are gone through backwards; with no covered pixel
+    // no line is painted.
+    int start = open.Count() == 0 ? count : 0;
     for (int j = count - 1; j >= 0 && open.Count() > 0; --j) {
         eachRow(lines[j], [&](const Band& band, int y, int a, int b, int ia, int ib) {
             const int last = band.Count() - 1;
@@ -450,18 +455,10 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
                 open.Close(y, x);
             }
         });
+        if (open.Count() == 0) start = j + 1;
     }
 
-    // Forwards: the partial reaches of the lines after a pixel's settling line, in order. Lines
-    // up to the earliest settling line reach no pixel they have not settled.
-    int start = 0;
-    if (open.Count() == 0) {
-        start = count;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (rates[y][x] != 0)
-                    start = std::min(start, settledBy[static_cast<size_t>(y) * w + x] + 1);
-    }
+    // Forwards: the partial reaches of the lines after a pixel's settling line, in order.
     for (int j = start; j < count; ++j) {
         eachRow(lines[j], [&](const Band& band, int y, int a, int b, int ia, int ib) {
             const int* settled = settledBy.get() + static_cast<size_t>(y) * w;
