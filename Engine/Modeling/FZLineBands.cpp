@@ -40,13 +40,6 @@ struct SampleOffsets {
 };
 const SampleOffsets kOffsets;
 
-FRgb Unpack(unsigned int rgb)
-{
-    return FRgb{static_cast<unsigned char>(rgb & 0xFF),
-                static_cast<unsigned char>((rgb >> 8) & 0xFF),
-                static_cast<unsigned char>((rgb >> 16) & 0xFF)};
-}
-
 // count mixes of colour into p, each with the share of m samples, as the soft disc mixes them;
 // a mix that changes nothing ends them, since every further one would change nothing either.
 void MixRepeated(FRgb& p, const FRgb& colour, int m, long long count)
@@ -382,7 +375,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     if (!settledBy || !open.Init(part)) return -2;
     std::fill(settledBy.get(), settledBy.get() + static_cast<size_t>(w) * h, -1);
 
-    const FRgb colour = Unpack(rgb);
+    const FRgb colour = RgbFromPacked(rgb);
     FRgb whole;
     whole.SetMix(colour, colour, 0.0f, 1.0f);
     std::vector<float> t;
