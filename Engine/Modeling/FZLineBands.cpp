@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -348,7 +349,7 @@ int FZLineBands::Add(float x, float y, float dx, float dy, float length, float r
 
 int FZLineBands::Paint(FZPart& part, unsigned int rgb)
 {
-    work = 0;
+    uint64_t work = 0;
     int w, h;
     part.GetSize(w, h);
     uchar** colours = part.GetColorRows();

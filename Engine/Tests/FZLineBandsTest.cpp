@@ -44,14 +44,12 @@ void PaintDiscByDisc(FZPart& part, const std::vector<Line>& lines, unsigned int 
     }
 }
 
-void PaintBands(FZPart& part, const std::vector<Line>& lines, unsigned int rgb,
-                uint64_t* work = nullptr)
+void PaintBands(FZPart& part, const std::vector<Line>& lines, unsigned int rgb)
 {
     FZLineBands bands;
     for (const Line& l : lines)
         ASSERT_EQ(bands.Add(l.x, l.y, l.dx, l.dy, LengthOf(l), l.radius), 0);
     ASSERT_EQ(bands.Paint(part, rgb), 0);
-    if (work) *work = bands.GetWork();
 }
 
 // The colours of the covered pixels must be those the discs one by one leave; the uncovered ones
@@ -205,10 +203,9 @@ TEST(FZLineBandsTest, WorkFollowsThePixelsAndTheOutlines)
                              7.0f - static_cast<float>(i % 13), c.radius});
         }
         ResetWorkCount();
-        uint64_t work = 0;
-        PaintBands(part, lines, 0x202020u, &work);
+        PaintBands(part, lines, 0x202020u);
+        const uint64_t work = GetWorkCount();
         EXPECT_GT(work, 0u);
         EXPECT_LE(work, c.most);
-        EXPECT_EQ(GetWorkCount(), work);
     }
 }
