@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "FRgb.h"
 #include "FZPart.h"
@@ -40,6 +41,19 @@ struct SampleOffsets {
     }
 };
 const SampleOffsets kOffsets;
+
+// How many discs a line of that length has: the count of parameters Band lays. SIZE_MAX for a
+// line so long that a step of 0.2 no longer moves the parameter: its discs would never end.
+size_t DiscCount(float length)
+{
+    if (!(length > 0.0f)) return 1;
+    size_t n = 0;
+    for (float s = 0.0f; s <= length; s += kStep) {
+        if (s + kStep == s) return SIZE_MAX;
+        ++n;
+    }
+    return n;
+}
 
 // count mixes of colour into p, each with the share of m samples, as the soft disc mixes them;
 // a mix that changes nothing ends them, since every further one would change nothing either.
@@ -104,7 +118,8 @@ bool Span(const double p0[2], const double p1[2], double reach, double yc, int w
 }
 
 // One line made ready for painting: its discs' parameters and centres as the disc-by-disc
-// painting computes them, and the segment from its first to its last centre.
+// painting computes them, and the segment from its first to its last centre. t must have room for
+// DiscCount(length) parameters, so that laying them takes no memory.
 class Band {
 public:
     Band(float x, float y, float dx, float dy, float length, float radius, std::vector<float>& t)
@@ -376,13 +391,26 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     if (!settledBy || !open.Init(part)) return -2;
     std::fill(settledBy.get(), settledBy.get() + static_cast<size_t>(w) * h, -1);
 
+    auto drawn = [](const Line& l) { return l.radius >= 0.0f; };  // not below 0, not NaN
+    // The discs' parameters of the longest line are made room for before any pixel changes.
+    std::vector<float> t;
+    size_t most = 0;
+    for (const Line& l : lines)
+        if (drawn(l)) most = std::max(most, DiscCount(l.length));
+    if (most == SIZE_MAX) return -2;
+    try {
+        t.reserve(most);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    } catch (const std::length_error&) {
+        return -2;
+    }
+
     const FRgb colour = RgbFromPacked(rgb);
     FRgb whole;
     whole.SetMix(colour, colour, 0.0f, 1.0f);
-    std::vector<float> t;
     const int count = static_cast<int>(lines.size());
     auto radiusOf = [&](const Line& l) { return std::min(l.radius, farthest); };
-    auto drawn = [](const Line& l) { return l.radius >= 0.0f; };  // not below 0, not NaN
     auto pixel = [&](int y, int x) -> FRgb* { return reinterpret_cast<FRgb*>(colours[y] + 3 * x); };
     auto samples = [](int y, int x, float sx[kSamples], float sy[kSamples]) {
         for (int j = 0; j < kSide; ++j)

@@ -179,6 +179,21 @@ TEST(FZLineBandsTest, NegativeOrNoRadiusDrawsNothing)
         EXPECT_EQ(std::memcmp(bands.GetColorRows()[y], before.GetColorRows()[y], 60), 0) << y;
 }
 
+// A line so long that steps of 0.2 no longer move along it would have discs without end: it is
+// refused before any pixel changes, those the lines before it would paint too.
+TEST(FZLineBandsTest, LineWithoutEndOfDiscsIsRefused)
+{
+    FZPart before, bands;
+    MakeCanvas(before, 20, 20);
+    ASSERT_EQ(bands.Copy(before), 0);
+    FZLineBands lines;
+    ASSERT_EQ(lines.Add(2.0f, 2.0f, 15.0f, 12.0f, std::hypot(15.0f, 12.0f), 3.0f), 0);
+    ASSERT_EQ(lines.Add(5.0f, 5.0f, 1.0e7f, 0.0f, 1.0e7f, 1.0f), 0);
+    EXPECT_EQ(lines.Paint(bands, 0xFFFFFFu), -2);
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(std::memcmp(bands.GetColorRows()[y], before.GetColorRows()[y], 60), 0) << y;
+}
+
 // The work follows the pixels and the bands' outlines, not the number of discs times their area:
 // a thousand short edges as wide as the canvas, or as wide as half of it, each of some fifty discs
 // that would visit up to 40000 pixels each one by one, visit each pixel a few times and each
