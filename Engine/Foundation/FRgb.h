@@ -20,3 +20,11 @@ struct FRgb {
     // out = (r, g, b) / 255, each divided in double and rounded to float.
     void GetFloats(float out[3]) const;
 };
+
+// The colour of a packed 0xBBGGRR value, red in the low byte.
+inline FRgb RgbFromPacked(unsigned int rgb)
+{
+    return FRgb{static_cast<unsigned char>(rgb & 0xFF),
+                static_cast<unsigned char>((rgb >> 8) & 0xFF),
+                static_cast<unsigned char>((rgb >> 16) & 0xFF)};
+}

@@ -261,14 +261,11 @@ int FMetaballField::RegisterBalls()
     }
     bool failed = false;
     const size_t cellCount = size_t(width) * size_t(height);
-    // Every listing of a ball in a pixel's cell is made once and its field summed at least once
-    // for every sample of that pixel: twice the listings stands for the field's work.
     uint64_t listings = 0;
-    for (size_t n = 0; n < cellCount; ++n) listings += static_cast<uint64_t>(cellData[n].count);
-    CountWork(2 * listings);
     for (size_t n = 0; n < cellCount; ++n) {
         FMetaballCell& cell = cellData[n];
         const int needed = cell.count;
+        listings += static_cast<uint64_t>(needed);
         cell.count = 0;
         if (failed || needed <= cell.capacity) continue;
         std::unique_ptr<int[]> list(new (std::nothrow) int[static_cast<size_t>(needed)]);
@@ -279,6 +276,9 @@ int FMetaballField::RegisterBalls()
         cell.indices = std::move(list);
         cell.capacity = needed;
     }
+    // Every listing of a ball in a pixel's cell is made once and its field summed at least once
+    // for every sample of that pixel: twice the listings stands for the field's work.
+    CountWork(2 * listings);
     if (failed) {
         for (size_t n = 0; n < cellCount; ++n) {
             cellData[n].indices.reset();

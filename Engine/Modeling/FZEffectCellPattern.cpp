@@ -216,8 +216,10 @@ int FZEffectCellPattern::SeedCells(const FZPart& part)
     return 0;
 }
 
-int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& part)
+int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& part,
+                                            uint64_t& listings)
 {
+    listings = 0;
     int w, h;
     part.GetSize(w, h);
     const float reach = GetReach();
@@ -239,6 +241,7 @@ int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& 
                 const float ddx = k + 0.5f - c.x, ddy = j + 0.5f - c.y;
                 const int rc = lists[j][k].Push(i, std::sqrt(ddx * ddx + ddy * ddy));
                 if (rc != 0) return rc;
+                ++listings;
             }
         }
     }
@@ -418,15 +421,11 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     std::unique_ptr<FIdValueList*[]> lists(new (std::nothrow) FIdValueList*[h]);
     if (!listData || !lists) return -2;
     for (int y = 0; y < h; ++y) lists[y] = listData.get() + size_t(y) * w;
-    if ((rc = RegisterCandidates(lists.get(), part)) != 0) return rc;
-    {
-        // Every pixel weighs the cells listed with it, for the cells' planes and again for the
-        // picture: three visits a listing.
-        uint64_t listings = 0;
-        for (size_t i = 0; i < pixels; ++i)
-            listings += static_cast<uint64_t>(listData[i].GetCount());
-        CountWork(3 * listings + 4 * static_cast<uint64_t>(pixels));
-    }
+    uint64_t listings = 0;
+    if ((rc = RegisterCandidates(lists.get(), part, listings)) != 0) return rc;
+    // Every pixel weighs the cells listed with it, for the cells' planes and again for the
+    // picture: three visits a listing.
+    CountWork(3 * listings + 4 * static_cast<uint64_t>(pixels));
 
     std::unique_ptr<FPlane[]> planes(new (std::nothrow) FPlane[cellCount > 0 ? cellCount : 1]);
     std::unique_ptr<Accumulator[]> acc(

@@ -173,9 +173,9 @@ int FZEffectPolygon::Render(FZPart& part)
     part.GetPos(x0, y0);
     part.GetSize(w, h);
     const uint64_t pixels = static_cast<uint64_t>(w) * s * static_cast<uint64_t>(h) * s;
-    if (pixels * kPartBytesPerPixel + FZLineBands::WorkBytes(pixels) >
-        FZPolygonMesh::GetMemoryBudget())
-        return -2;
+    // The lines' rasters are taken only when the edges are drawn.
+    const uint64_t lineBytes = edgeMode == 1 ? FZLineBands::WorkBytes(pixels) : 0;
+    if (pixels * kPartBytesPerPixel + lineBytes > FZPolygonMesh::GetMemoryBudget()) return -2;
     FZPart work;
     int rc = work.Create(x0, y0, w * s, h * s, part.GetImage().GetBaseZ());
     if (rc != 0) return rc;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "FRgb.h"
 #include "FZPart.h"
@@ -40,11 +42,17 @@ struct SampleOffsets {
 };
 const SampleOffsets kOffsets;
 
-FRgb Unpack(unsigned int rgb)
+// How many discs a line of that length has: the count of parameters Band lays. SIZE_MAX for a
+// line so long that a step of 0.2 no longer moves the parameter: its discs would never end.
+size_t DiscCount(float length)
 {
-    return FRgb{static_cast<unsigned char>(rgb & 0xFF),
-                static_cast<unsigned char>((rgb >> 8) & 0xFF),
-                static_cast<unsigned char>((rgb >> 16) & 0xFF)};
+    if (!(length > 0.0f)) return 1;
+    size_t n = 0;
+    for (float s = 0.0f; s <= length; s += kStep) {
+        if (s + kStep == s) return SIZE_MAX;
+        ++n;
+    }
+    return n;
 }
 
 // count mixes of colour into p, each with the share of m samples, as the soft disc mixes them;
@@ -110,7 +118,8 @@ bool Span(const double p0[2], const double p1[2], double reach, double yc, int w
 }
 
 // One line made ready for painting: its discs' parameters and centres as the disc-by-disc
-// painting computes them, and the segment from its first to its last centre.
+// painting computes them, and the segment from its first to its last centre. t must have room for
+// DiscCount(length) parameters, so that laying them takes no memory.
 class Band {
 public:
     Band(float x, float y, float dx, float dy, float length, float radius, std::vector<float>& t)
@@ -355,7 +364,7 @@ int FZLineBands::Add(float x, float y, float dx, float dy, float length, float r
 
 int FZLineBands::Paint(FZPart& part, unsigned int rgb)
 {
-    work = 0;
+    uint64_t work = 0;
     int w, h;
     part.GetSize(w, h);
     uchar** colours = part.GetColorRows();
@@ -382,13 +391,26 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     if (!settledBy || !open.Init(part)) return -2;
     std::fill(settledBy.get(), settledBy.get() + static_cast<size_t>(w) * h, -1);
 
-    const FRgb colour = Unpack(rgb);
+    auto drawn = [](const Line& l) { return l.radius >= 0.0f; };  // not below 0, not NaN
+    // The discs' parameters of the longest line are made room for before any pixel changes.
+    std::vector<float> t;
+    size_t most = 0;
+    for (const Line& l : lines)
+        if (drawn(l)) most = std::max(most, DiscCount(l.length));
+    if (most == SIZE_MAX) return -2;
+    try {
+        t.reserve(most);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    } catch (const std::length_error&) {
+        return -2;
+    }
+
+    const FRgb colour = RgbFromPacked(rgb);
     FRgb whole;
     whole.SetMix(colour, colour, 0.0f, 1.0f);
-    std::vector<float> t;
     const int count = static_cast<int>(lines.size());
     auto radiusOf = [&](const Line& l) { return std::min(l.radius, farthest); };
-    auto drawn = [](const Line& l) { return l.radius >= 0.0f; };  // not below 0, not NaN
     auto pixel = [&](int y, int x) -> FRgb* { return reinterpret_cast<FRgb*>(colours[y] + 3 * x); };
     auto samples = [](int y, int x, float sx[kSamples], float sy[kSamples]) {
         for (int j = 0; j < kSide; ++j)
@@ -417,6 +439,11 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
 
     // Backwards: each covered pixel is settled by the last line that covers it whole. Once all
     // are settled, the earlier lines change nothing.
+    // The forward pass starts after the earliest settling line when every pixel is settled: no
+    // line before it reaches a pixel it has not settled. The line that settles the last open
+    // pixel is that earliest one, as the lines are gone through backwards; with no covered pixel
+    // no line is painted.
+    int start = open.Count() == 0 ? count : 0;
     for (int j = count - 1; j >= 0 && open.Count() > 0; --j) {
         eachRow(lines[j], [&](const Band& band, int y, int a, int b, int ia, int ib) {
             const int last = band.Count() - 1;
@@ -450,18 +477,10 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
                 open.Close(y, x);
             }
         });
+        if (open.Count() == 0) start = j + 1;
     }
 
-    // Forwards: the partial reaches of the lines after a pixel's settling line, in order. Lines
-    // up to the earliest settling line reach no pixel they have not settled.
-    int start = 0;
-    if (open.Count() == 0) {
-        start = count;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (rates[y][x] != 0)
-                    start = std::min(start, settledBy[static_cast<size_t>(y) * w + x] + 1);
-    }
+    // Forwards: the partial reaches of the lines after a pixel's settling line, in order.
     for (int j = start; j < count; ++j) {
         eachRow(lines[j], [&](const Band& band, int y, int a, int b, int ia, int ib) {
             const int* settled = settledBy.get() + static_cast<size_t>(y) * w;

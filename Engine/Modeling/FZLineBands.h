@@ -17,16 +17,15 @@ public:
     // t <= length (one disc at (x, y) when length is not above 0). A radius below 0 or no number
     // draws nothing. 0, or -2 when the line cannot be kept.
     int Add(float x, float y, float dx, float dy, float length, float radius);
-    int GetCount() const { return static_cast<int>(lines.size()); }
 
     // Paints the lines in the order added into the colours of the pixels the part covers (the
     // colours of uncovered pixels are left as they are). A radius that reaches every pixel from
-    // every disc stands for any larger one: the picture is the same. 0; -2 when the work rasters
-    // (five bytes a pixel) cannot be had, the part unchanged.
+    // every disc stands for any larger one: the picture is the same. The pixel visits are added
+    // to the work count (WorkBudget.h). 0; -2 when the work rasters (five bytes a pixel) or the
+    // places of the discs along a line cannot be had (also for a line so long that its discs
+    // would never end), the part unchanged.
     int Paint(FZPart& part, unsigned int rgb);
 
-    // The pixel visits of the last Paint (also added to the work count, WorkBudget.h).
-    uint64_t GetWork() const { return work; }
     // Bytes Paint needs beside a part of that many pixels: the settling line of each pixel and
     // the bits of the open ones.
     static uint64_t WorkBytes(uint64_t pixels) { return pixels * 5u; }
@@ -36,5 +35,4 @@ private:
         float x, y, dx, dy, length, radius;
     };
     std::vector<Line> lines;
-    uint64_t work = 0;
 };

@@ -26,15 +26,6 @@ inline int TruncClamped(double v)
     return static_cast<int>(v);
 }
 
-inline FRgb RgbFromPacked(unsigned int rgb)
-{
-    FRgb c;
-    c.r = static_cast<uchar>(rgb & 0xFF);
-    c.g = static_cast<uchar>((rgb >> 8) & 0xFF);
-    c.b = static_cast<uchar>((rgb >> 16) & 0xFF);
-    return c;
-}
-
 // The pixel box touched by a disc: columns c0..c1 and rows r0..r1, clipped to the canvas.
 bool DiscBox(float cx, float cy, float r, int w, int h, int& c0, int& c1, int& r0, int& r1)
 {

@@ -297,6 +297,42 @@ TEST(FZEffectPolygonTest, WorkBeyondTheBudgetLeavesThePartAsItWas)
     }
 }
 
+// The enlarged canvas is weighed at 32 bytes a pixel, the edge lines' rasters beside it only
+// when the lines are drawn: a budget that holds the canvas alone draws the facets without lines
+// and refuses them with lines.
+TEST(FZEffectPolygonTest, LineRastersCountOnlyWhenTheEdgesAreDrawn)
+{
+    FZEffectPolygon e;
+    e.SetGridSize(5);
+    e.SetDeform(0);
+    {
+        FZPart meshed;
+        MakeDisc(meshed, 40, 15);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(meshed, l, r, t, b), 0);
+    }
+    // A 40 x 40 part drawn four times larger.
+    const uint64_t pixels = 160 * 160;
+    const struct {
+        int edgeMode;
+        uint64_t budget;
+        int rc;
+    } cases[] = {{0, 32 * pixels, 0},
+                 {1, 32 * pixels, -2},
+                 {1, 32 * pixels + 5 * pixels - 1, -2},
+                 {1, 32 * pixels + 5 * pixels, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.edgeMode << " " << c.budget);
+        FZPart part;
+        MakeDisc(part, 40, 15);
+        e.SetEdgeMode(c.edgeMode);
+        const uint64_t previous = FMetaballField::SetMemoryBudget(c.budget);
+        const int rc = e.Render(part);
+        FMetaballField::SetMemoryBudget(previous);
+        EXPECT_EQ(rc, c.rc);
+    }
+}
+
 // Edge lines wider than the part, as a typed 99999999 gives them, colour every facet whole: the
 // same bytes whatever the width beyond the part, and work far below what painting each disc of
 // every edge over the whole enlarged canvas would take.

@@ -44,14 +44,12 @@ void PaintDiscByDisc(FZPart& part, const std::vector<Line>& lines, unsigned int 
     }
 }
 
-void PaintBands(FZPart& part, const std::vector<Line>& lines, unsigned int rgb,
-                uint64_t* work = nullptr)
+void PaintBands(FZPart& part, const std::vector<Line>& lines, unsigned int rgb)
 {
     FZLineBands bands;
     for (const Line& l : lines)
         ASSERT_EQ(bands.Add(l.x, l.y, l.dx, l.dy, LengthOf(l), l.radius), 0);
     ASSERT_EQ(bands.Paint(part, rgb), 0);
-    if (work) *work = bands.GetWork();
 }
 
 // The colours of the covered pixels must be those the discs one by one leave; the uncovered ones
@@ -181,6 +179,21 @@ TEST(FZLineBandsTest, NegativeOrNoRadiusDrawsNothing)
         EXPECT_EQ(std::memcmp(bands.GetColorRows()[y], before.GetColorRows()[y], 60), 0) << y;
 }
 
+// A line so long that steps of 0.2 no longer move along it would have discs without end: it is
+// refused before any pixel changes, those the lines before it would paint too.
+TEST(FZLineBandsTest, LineWithoutEndOfDiscsIsRefused)
+{
+    FZPart before, bands;
+    MakeCanvas(before, 20, 20);
+    ASSERT_EQ(bands.Copy(before), 0);
+    FZLineBands lines;
+    ASSERT_EQ(lines.Add(2.0f, 2.0f, 15.0f, 12.0f, std::hypot(15.0f, 12.0f), 3.0f), 0);
+    ASSERT_EQ(lines.Add(5.0f, 5.0f, 1.0e7f, 0.0f, 1.0e7f, 1.0f), 0);
+    EXPECT_EQ(lines.Paint(bands, 0xFFFFFFu), -2);
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(std::memcmp(bands.GetColorRows()[y], before.GetColorRows()[y], 60), 0) << y;
+}
+
 // The work follows the pixels and the bands' outlines, not the number of discs times their area:
 // a thousand short edges as wide as the canvas, or as wide as half of it, each of some fifty discs
 // that would visit up to 40000 pixels each one by one, visit each pixel a few times and each
@@ -205,10 +218,9 @@ TEST(FZLineBandsTest, WorkFollowsThePixelsAndTheOutlines)
                              7.0f - static_cast<float>(i % 13), c.radius});
         }
         ResetWorkCount();
-        uint64_t work = 0;
-        PaintBands(part, lines, 0x202020u, &work);
+        PaintBands(part, lines, 0x202020u);
+        const uint64_t work = GetWorkCount();
         EXPECT_GT(work, 0u);
         EXPECT_LE(work, c.most);
-        EXPECT_EQ(GetWorkCount(), work);
     }
 }
