@@ -384,11 +384,9 @@ public:
     ~PlainWindow() override { DestroyWindow(); }
 };
 
-TEST(WindowPlacementTest, ADialogWindowOpensCentredOnItsOwnerAndKeptOnTheScreen)
+// Where a modal dialog window of owner's opens: its rectangle as it runs.
+RECT RectOfADialogOpenedOn(CWnd& owner)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    PlainWindow owner(RECT{screen.left() + 40, screen.top() + 30, screen.left() + 640, screen.top() + 530});
-    owner.ShowWindow(SW_SHOW);
     ModalScript script;
     RECT seen{};
     script.Answer([&](CDialog& d) {
@@ -397,6 +395,15 @@ TEST(WindowPlacementTest, ADialogWindowOpensCentredOnItsOwnerAndKeptOnTheScreen)
     });
     CDialog dialog(IDD_HOSTING, &owner);
     dialog.DoModal();
+    return seen;
+}
+
+TEST(WindowPlacementTest, ADialogWindowOpensCentredOnItsOwnerAndKeptOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    PlainWindow owner(RECT{screen.left() + 40, screen.top() + 30, screen.left() + 640, screen.top() + 530});
+    owner.ShowWindow(SW_SHOW);
+    RECT seen = RectOfADialogOpenedOn(owner);
     RECT around;
     owner.GetWindowRect(&around);
     EXPECT_NEAR((seen.left + seen.right) / 2, (around.left + around.right) / 2, 1);
@@ -404,12 +411,7 @@ TEST(WindowPlacementTest, ADialogWindowOpensCentredOnItsOwnerAndKeptOnTheScreen)
 
     // An owner at the screen's corner: the dialog stays on the screen.
     owner.MoveWindow(screen.left() - 200, screen.top() - 200, 300, 250, TRUE);
-    script.Answer([&](CDialog& d) {
-        d.GetWindowRect(&seen);
-        return IDCANCEL;
-    });
-    CDialog again(IDD_HOSTING, &owner);
-    again.DoModal();
+    seen = RectOfADialogOpenedOn(owner);
     EXPECT_EQ(seen.left, screen.left());
     EXPECT_EQ(seen.top, screen.top());
 }
@@ -436,14 +438,7 @@ TEST(WindowPlacementTest, AWindowAtTheEndsOfTheCoordinatesHasTheNearestScreen)
                          std::clamp(r.top(), kMin + 1000, kMax - 1250), 300, 250, TRUE);
         owner.ShowWindow(SW_SHOW);
         ProcessEvents();
-        ModalScript script;
-        RECT seen{};
-        script.Answer([&](CDialog& d) {
-            d.GetWindowRect(&seen);
-            return IDCANCEL;
-        });
-        CDialog dialog(IDD_HOSTING, &owner);
-        dialog.DoModal();
+        const RECT seen = RectOfADialogOpenedOn(owner);
         EXPECT_TRUE(screen.contains(
             QRect(seen.left, seen.top, seen.right - seen.left, seen.bottom - seen.top)))
             << seen.left << "," << seen.top << " " << seen.right << "," << seen.bottom;
