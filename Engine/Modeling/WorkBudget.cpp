@@ -70,10 +70,52 @@ void AdoptPartPixels(FZPart& part, FZPart& built)
 namespace {
 
 std::atomic<uint64_t> g_work{0};
+// The bound the count is held to inside a scope; 0 outside every scope (nothing held).
+std::atomic<uint64_t> g_heldTo{0};
+std::atomic<uint64_t> g_bound{kRequestWorkBound};
+std::atomic<bool> g_inScope{false};
 
 }  // namespace
 
-void CountWork(uint64_t operations) { g_work.fetch_add(operations, std::memory_order_relaxed); }
+FBoundedWork::FBoundedWork()
+{
+    bool expected = false;
+    armed = g_inScope.compare_exchange_strong(expected, true);
+    if (!armed) return;
+    g_work.store(0, std::memory_order_relaxed);
+    g_heldTo.store(g_bound.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+FBoundedWork::~FBoundedWork()
+{
+    if (!armed) return;
+    g_heldTo.store(0, std::memory_order_relaxed);
+    g_inScope.store(false);
+}
+
+bool WorkPastBound()
+{
+    const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);
+    return heldTo != 0 && g_work.load(std::memory_order_relaxed) > heldTo;
+}
+
+uint64_t SetWorkBoundForTests(uint64_t bound)
+{
+    return g_bound.exchange(bound == 0 ? kRequestWorkBound : bound);
+}
+
+uint64_t GetWorkBound() { return g_bound.load(std::memory_order_relaxed); }
+
+bool CountWork(uint64_t operations)
+{
+    // Saturating, so that a count of an extreme stretch cannot wrap back under the bound.
+    uint64_t now = g_work.load(std::memory_order_relaxed), next;
+    do {
+        next = AddBytes(now, operations);
+    } while (!g_work.compare_exchange_weak(now, next, std::memory_order_relaxed));
+    const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);
+    return heldTo == 0 || next <= heldTo;
+}
 
 uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1)
 {
@@ -84,11 +126,11 @@ uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, doubl
     return static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1);
 }
 
-void CountPasses(const FZPart& part, uint64_t passes)
+bool CountPasses(const FZPart& part, uint64_t passes)
 {
     int w, h;
     part.GetSize(w, h);
-    CountWork(GridBytes(w, h, passes));
+    return CountWork(GridBytes(w, h, passes));
 }
 
 uint64_t GetWorkCount() { return g_work.load(std::memory_order_relaxed); }

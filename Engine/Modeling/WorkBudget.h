@@ -26,14 +26,49 @@ int CopyPartForWork(const FZPart& source, FZPart& copy);
 // same place and size; its attribute, flags, name and id stay.
 void AdoptPartPixels(FZPart& part, FZPart& built);
 
-// Adds operations to the work count of this program or library (thread safe).
-void CountWork(uint64_t operations);
+// The most work one request may do, in the count's units (pixel operations of the effects'
+// loops). A request's work grows with its part and with its settings; held only per pixel, a
+// request on a part of a large sheet at its settings' extremes ran for minutes. This bound is
+// absolute: whatever the part, a request that would pass it stops at the loop that passes it, and
+// the program puts the part back and says which values to lower. At the rate of the costliest
+// counted loops on one processor of a small build machine (bench/ExtremeRequestBench prints the
+// rates), it is about ten seconds of work.
+constexpr uint64_t kRequestWorkBound = uint64_t(4) << 30;
+
+// What an operation returns when it stopped at the bound; the engine's error messages have none
+// for it (the program says what to lower).
+constexpr int kWorkBoundCode = -13;
+
+// While one lives, the count starts from zero and is held to the bound: CountWork and CountPasses
+// answer false once the count has passed it, and WorkPastBound() stays true until the scope ends.
+// Outside every scope nothing is held. Scopes do not nest: an inner one is a no-op.
+class FBoundedWork {
+public:
+    FBoundedWork();
+    ~FBoundedWork();
+    FBoundedWork(const FBoundedWork&) = delete;
+    FBoundedWork& operator=(const FBoundedWork&) = delete;
+
+private:
+    bool armed = false;
+};
+// True while a bounded scope's count has passed its bound.
+bool WorkPastBound();
+// The bound that scopes hold the count to: kRequestWorkBound unless a test has set another.
+// Returns the bound it replaces.
+uint64_t SetWorkBoundForTests(uint64_t bound);
+uint64_t GetWorkBound();
+
+// Adds operations to the work count of this program or library (thread safe). false when a
+// bounded scope's count has passed the bound: the caller stops and returns kWorkBoundCode. A loop
+// counts a stretch of work before it does it, so that a request stops before the costly stretch.
+bool CountWork(uint64_t operations);
 // The pixels of a width x height canvas that a box from (x0, y0) to (x1, y1) covers, as the
 // rasteriser walks a shape's bounding box; 0 for a box off the canvas or that is not a number.
 uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1);
 // Adds passes times the part's canvas pixels: the work of an operation that goes over the whole
-// canvas that many times.
-void CountPasses(const FZPart& part, uint64_t passes);
+// canvas that many times. false as CountWork.
+bool CountPasses(const FZPart& part, uint64_t passes);
 // The work counted since the last reset.
 uint64_t GetWorkCount();
 void ResetWorkCount();
