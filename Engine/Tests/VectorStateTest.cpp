@@ -33,8 +33,14 @@ bool UpperHalvesInUse()
     return (low & 4u) != 0;
 }
 
-// Writes a whole 256-bit register and leaves it so, as the window system's code does.
-void UseUpperHalves() { __asm__ volatile("vpcmpeqd %%ymm15, %%ymm15, %%ymm15" ::: "xmm15"); }
+// Writes a whole 256-bit register and leaves it so, as the window system's code does. A
+// floating-point compare whose predicate is always true fills it with ones: the 256-bit form of
+// vcmpps is in the first set of wide instructions, which the check above asks for, where the
+// integer compares on 256-bit registers came only with the second.
+void UseUpperHalves()
+{
+    __asm__ volatile("vcmpps $0x0f, %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+}
 #else
 bool CanReadStatesInUse() { return false; }
 bool UpperHalvesInUse() { return false; }
