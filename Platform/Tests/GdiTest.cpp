@@ -1,5 +1,6 @@
 #include "CWnd.h"
 #include "Gdi.h"
+#include "GlyphReference.h"
 #include "InkShape.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,46 @@ TEST(GdiTest, VerticalWritingStandsFullWidthCharactersUpright)
                 // 一 is one thin stroke, 日 ink from top to bottom.
                 EXPECT_LT(ink.InkedRows(0, 0.45) * 2, ink.InkedRows(0.55, 1));
                 break;
+        }
+    }
+}
+
+// The brackets, dashes, waves and leaders of a vertical line take their vertical forms: each drawn
+// alone in a column has the ink of the character as the toolkit draws it turned a quarter
+// clockwise, and weighs where the vertical presentation form, drawn upright, does. ＭＳ ゴシック
+// stands as Noto Sans CJK JP here; a negative height asks for characters of that many pixels.
+TEST(GdiTest, VerticalWritingSetsBracketsAndDashesInTheirVerticalForms)
+{
+    const char* family = "Noto Sans CJK JP";
+    if (!ToolkitHasFamily(family)) GTEST_SKIP() << family << " is not installed";
+    for (int pixels : {26, 61}) {
+        const int side = 3 * pixels;
+        for (const VerticalFormSample& sample : VerticalFormSamples()) {
+            SCOPED_TRACE(std::string(sample.character) + " at " + std::to_string(pixels));
+            MemoryPicture pic(side, side);
+            pic.dc.FillSolidRect(0, 0, side, side, RGB(255, 255, 255));
+            HFONT font = CreateFontA(-pixels, 0, -900, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0,
+                                     0, 0, 0, "@ＭＳ ゴシック");
+            ASSERT_NE(font, nullptr);
+            HGDIOBJ old = SelectObject(pic.dc, font);
+            SetBkMode(pic.dc, TRANSPARENT);
+            SetTextColor(pic.dc, RGB(0, 0, 0));
+            TextOutA(pic.dc, 2 * pixels, pixels / 2, sample.character,
+                     static_cast<int>(std::strlen(sample.character)));
+            SelectObject(pic.dc, old);
+            DeleteObject(font);
+            std::vector<COLORREF> drawn;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) drawn.push_back(pic.dc.GetPixel(x, y));
+            int width = 0;
+            const std::vector<COLORREF> turned =
+                ToolkitGlyph(sample.character, family, pixels, true, width);
+            EXPECT_EQ(DifferentInk(turned, width, drawn, side), "");
+            if (sample.form) {
+                const std::vector<COLORREF> form =
+                    ToolkitGlyph(sample.form, family, pixels, false, width);
+                EXPECT_EQ(DifferentInkCentre(form, width, drawn, side), "");
+            }
         }
     }
 }

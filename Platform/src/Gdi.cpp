@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -488,23 +489,50 @@ bool IsFullWidth(char32_t ch)
            (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
 }
 
+// The full-width characters that do not stand upright in a vertical line, in ascending order:
+// the pause marks, and what a vertical face sets in a vertical form that is the horizontal glyph
+// turned with the line: every bracket and quotation bracket, the long vowel mark, the waves and
+// the dashes, hyphens, equals and underlines. Every character outside the full-width ranges lies,
+// so the ellipsis, the two-dot leader and the general dashes need no entry.
+struct VerticalFormRange {
+    char32_t first, last;
+    VerticalForm form;
+};
+constexpr VerticalFormRange kVerticalForms[] = {
+    {0x3001, 0x3002, VerticalForm::Corner},  // 、 。
+    {0x3008, 0x3011, VerticalForm::Lying},   // 〈 〉 《 》 「 」 『 』 【 】
+    {0x3014, 0x301F, VerticalForm::Lying},   // 〔 〕 〖 〗 〘 〙 〚 〛 〜 〝 〞 〟
+    {0x3030, 0x3030, VerticalForm::Lying},   // 〰
+    {0x30A0, 0x30A0, VerticalForm::Lying},   // ゠
+    {0x30FC, 0x30FC, VerticalForm::Lying},   // ー
+    {0xFF08, 0xFF09, VerticalForm::Lying},   // （ ）
+    {0xFF0C, 0xFF0C, VerticalForm::Corner},  // ，
+    {0xFF0D, 0xFF0D, VerticalForm::Lying},   // －
+    {0xFF0E, 0xFF0E, VerticalForm::Corner},  // ．
+    {0xFF1A, 0xFF1E, VerticalForm::Lying},   // ： ； ＜ ＝ ＞
+    {0xFF3B, 0xFF3B, VerticalForm::Lying},   // ［
+    {0xFF3D, 0xFF3D, VerticalForm::Lying},   // ］
+    {0xFF3F, 0xFF3F, VerticalForm::Lying},   // ＿
+    {0xFF5B, 0xFF60, VerticalForm::Lying},   // ｛ ｜ ｝ ～ ｟ ｠
+    {0xFFE3, 0xFFE3, VerticalForm::Lying},   // ￣
+};
+
+constexpr bool Ascending(const VerticalFormRange* r, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (r[i].first > r[i].last || (i > 0 && r[i - 1].last >= r[i].first)) return false;
+    return true;
+}
+static_assert(Ascending(kVerticalForms, std::size(kVerticalForms)),
+              "the lookup needs ascending ranges");
+
 VerticalForm VerticalFormOf(char32_t ch)
 {
     if (!IsFullWidth(ch)) return VerticalForm::Lying;
-    switch (ch) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E:  // 、 。 ， ．
-            return VerticalForm::Corner;
-        case 0x301C: case 0x3030: case 0x30FC:  // 〜 〰 ー
-        case 0xFF08: case 0xFF09: case 0xFF0D: case 0xFF1A: case 0xFF1B: case 0xFF1C:
-        case 0xFF1D: case 0xFF1E: case 0xFF3B: case 0xFF3D: case 0xFF3F: case 0xFF5B:
-        case 0xFF5C: case 0xFF5D: case 0xFF5E: case 0xFF5F: case 0xFF60: case 0xFFE3:
-            return VerticalForm::Lying;
-        default:
-            break;
-    }
-    // The CJK brackets 〈〉《》「」『』【】〔〕〖〗〘〙〚〛.
-    if ((ch >= 0x3008 && ch <= 0x3011) || (ch >= 0x3014 && ch <= 0x301B))
-        return VerticalForm::Lying;
+    const auto range =
+        std::lower_bound(std::begin(kVerticalForms), std::end(kVerticalForms), ch,
+                         [](const VerticalFormRange& r, char32_t c) { return r.last < c; });
+    if (range != std::end(kVerticalForms) && range->first <= ch) return range->form;
     return VerticalForm::Upright;
 }
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -584,6 +586,65 @@ TEST_F(GlyphDeckTest, VerticalPreviewKeepsTheClosingBracketsStroke)
                 ToolkitGlyph(text, family, std::atoi(size) * 85 / 100, turned, referenceWidth);
             EXPECT_EQ(MissingStroke(reference, referenceWidth, pixels, width), "");
         }
+    }
+}
+
+// With 縦書き ticked by a click, the preview sets the corner brackets in their vertical forms: each
+// alone has the ink of the bracket as the toolkit draws it turned a quarter clockwise, weighing
+// where its vertical presentation form, drawn upright, does; so do the brackets of a whole line
+// 「かな」, which lie where the presentation forms typed as such lie. (The part's picture is drawn
+// the same way and tried with every mark that takes a vertical form.) A size of h draws
+// characters of h x 0.85 pixels.
+TEST_F(GlyphDeckTest, VerticalPreviewSetsTheCornerBracketsInTheirVerticalForms)
+{
+    const char* family = "Noto Sans CJK JP";
+    if (!ToolkitHasFamily(family)) GTEST_SKIP() << family << " is not installed";
+    m_deck.Open();
+    const std::span<const VerticalFormSample> samples = VerticalFormSamples().first(4);  // 「」『』
+    const char* sizes[] = {"36", "72"};
+    // Per size: each sample alone, then the line, then the line of vertical forms.
+    std::vector<std::vector<std::vector<COLORREF>>> previews(std::size(sizes));
+    int width = 0;
+    Run([&](CDialog& d) {
+        ClickAtCentre(d.GetDlgItem(IDC_CHECK_TATE));
+        for (size_t s = 0; s < std::size(sizes); ++s) {
+            TypeInto(&d, IDC_COMBO_FONT_SIZE, sizes[s]);
+            for (const VerticalFormSample& sample : samples) {
+                d.SetDlgItemText(IDC_EDIT_TEXT, sample.character);
+                previews[s].push_back(PreviewPixels(d));
+            }
+            for (const char* line : {"「かな」", "﹁かな﹂"}) {
+                d.SetDlgItemText(IDC_EDIT_TEXT, line);
+                previews[s].push_back(PreviewPixels(d));
+            }
+        }
+        RECT r;
+        d.GetDlgItem(IDC_PREVIEW)->GetClientRect(&r);
+        width = r.right;
+        return IDOK;
+    });
+    int vertical = 0;
+    EXPECT_EQ(Font(&vertical).lfHeight, 72);
+    ASSERT_EQ(vertical, 1);
+    for (size_t s = 0; s < std::size(sizes); ++s) {
+        const int pixels = std::atoi(sizes[s]) * 85 / 100;
+        ASSERT_EQ(previews[s].size(), samples.size() + 2);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            SCOPED_TRACE(std::string(samples[i].character) + " at " + sizes[s]);
+            int referenceWidth = 0;
+            const std::vector<COLORREF> turned =
+                ToolkitGlyph(samples[i].character, family, pixels, true, referenceWidth);
+            EXPECT_EQ(DifferentInk(turned, referenceWidth, previews[s][i], width), "");
+            if (samples[i].form) {
+                const std::vector<COLORREF> form =
+                    ToolkitGlyph(samples[i].form, family, pixels, false, referenceWidth);
+                EXPECT_EQ(DifferentInkCentre(form, referenceWidth, previews[s][i], width), "");
+            }
+        }
+        SCOPED_TRACE(std::string("「かな」 at ") + sizes[s]);
+        EXPECT_EQ(DifferentBracketedLine(previews[s][samples.size()], width,
+                                         previews[s][samples.size() + 1], width, family, pixels),
+                  "");
     }
 }
 

@@ -463,4 +463,46 @@ TEST(FDibUiTest, VerticalTextPictureHoldsEveryCharacterWhole)
     }
 }
 
+// The brackets, dashes, waves and leaders of a vertical text part take their vertical forms: the
+// picture of each alone has the ink of the character as the toolkit draws it turned a quarter
+// clockwise, weighing where its vertical presentation form, drawn upright, does; so do the
+// brackets of a whole line 「かな」, which lie where the presentation forms typed as such lie. A
+// height (the cell's) of h draws characters of h x 0.85 pixels.
+TEST(FDibUiTest, VerticalTextPictureSetsBracketsAndDashesInTheirVerticalForms)
+{
+    const char* family = "Noto Sans CJK JP";
+    if (!ToolkitHasFamily(family)) GTEST_SKIP() << family << " is not installed";
+    MemoryPicture screen(10, 10);
+    const COLORREF paper = RGB(255, 255, 255);
+    auto draw = [&](const char* text, int height, int& width) {
+        FDib d;
+        EXPECT_EQ(d.CreateFromText(&screen.dc, CString(text), Font(height, SHIFTJIS_CHARSET), 1, 0,
+                                   RGB(0, 0, 0), paper, 2),
+                  0);
+        width = d.GetWidth();
+        return PicturePixels(d);
+    };
+    for (int height : {36, 72}) {
+        const int pixels = height * 85 / 100;
+        for (const VerticalFormSample& sample : VerticalFormSamples()) {
+            SCOPED_TRACE(std::string(sample.character) + " at " + std::to_string(height));
+            int width = 0, referenceWidth = 0;
+            const std::vector<COLORREF> drawn = draw(sample.character, height, width);
+            const std::vector<COLORREF> turned =
+                ToolkitGlyph(sample.character, family, pixels, true, referenceWidth);
+            EXPECT_EQ(DifferentInk(turned, referenceWidth, drawn, width), "");
+            if (sample.form) {
+                const std::vector<COLORREF> form =
+                    ToolkitGlyph(sample.form, family, pixels, false, referenceWidth);
+                EXPECT_EQ(DifferentInkCentre(form, referenceWidth, drawn, width), "");
+            }
+        }
+        SCOPED_TRACE("「かな」 at " + std::to_string(height));
+        int width = 0, formsWidth = 0;
+        const std::vector<COLORREF> line = draw("「かな」", height, width);
+        const std::vector<COLORREF> forms = draw("﹁かな﹂", height, formsWidth);
+        EXPECT_EQ(DifferentBracketedLine(line, width, forms, formsWidth, family, pixels), "");
+    }
+}
+
 }  // namespace
