@@ -1,5 +1,6 @@
-// Fuzz target for the BMP readers: the bytes as a packed DIB (the clipboard's form) and as a whole
-// BMP file. Whatever is accepted is then read back pixel by pixel and converted to 24 bits.
+// Fuzz target for the BMP readers: the bytes as a packed DIB (the clipboard's form), as a whole
+// BMP file, and as a file read for a thumbnail, whole and in part. Whatever is accepted is then
+// read back pixel by pixel and converted to 24 bits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (file) {
             FDib fromFile;
             if (fromFile.LoadBmpStream(file) == 0) Exercise(fromFile);
+            for (const bool whole : {true, false}) {
+                FDib thumbnail;
+                if (thumbnail.LoadReducedBmpStream(file, 5, 3, whole) == 0) Exercise(thumbnail);
+            }
             std::fclose(file);
         }
     }

@@ -287,9 +287,14 @@ void CDlgImagePanel::DrawImage(int index, int row, int column)
     dc->FillSolidRect(&client, RGB(128, 128, 128));
 
     const std::string path = m_folder + "/" + m_list[static_cast<size_t>(index)].name;
+    // Only what the cell shows is read: a picture of any size costs a cell's worth of memory and
+    // reading, so the list answers at once whatever the folder holds. A picture larger than the
+    // program can use is refused unread and stays grey, as an unreadable one does.
+    const bool whole = IsDlgButtonChecked(IDC_WHOLE_PICTURE) != 0;
     FDib picture;
-    if (picture.LoadBmp(path.c_str()) == 0 && picture.ConvertTo24Bit() == 0) {
-        if (IsDlgButtonChecked(IDC_WHOLE_PICTURE)) {
+    if (picture.LoadReducedBmp(path.c_str(), width, height, whole) == 0 &&
+        picture.ConvertTo24Bit() == 0) {
+        if (whole) {
             picture.DrawFit(dc, width, height);
         } else {
             const int h = picture.GetHeight();

@@ -71,11 +71,21 @@ public:
 
     // BMP files and packed DIBs (FDibFile.cpp). A failed load leaves the record as it was.
     // 0; -8 for a wrong extension or an unsupported header, compression or bit count; -5 when
-    // the file cannot be opened; -6 when it is not a BMP file, is truncated or its header lies.
+    // the file cannot be opened; -6 when it is not a BMP file, is truncated, its header lies or
+    // it declares a picture beyond the program's ceiling (PictureLimits.h), which is refused
+    // before anything is allocated or read past the header.
     int LoadBmp(const char* path);
     int LoadBmpFile(const char* path);
     // Reads an open BMP file from its start.
     int LoadBmpStream(FILE* file);
+    // A small picture of a BMP file, for a thumbnail: memory and reading are bounded by the box,
+    // not by the picture. whole: every step-th pixel of every step-th row, from the top-left
+    // pixel on, with the least step that leaves no more than twice the box in either direction
+    // (step 1, the picture itself, when it fits); otherwise the picture's top-left part of the
+    // box's size, pixel for pixel. Pictures of 8 bits stay palettised. The answers of LoadBmp, and
+    // -4 for a box without pixels.
+    int LoadReducedBmp(const char* path, int boxWidth, int boxHeight, bool whole);
+    int LoadReducedBmpStream(FILE* file, int boxWidth, int boxHeight, bool whole);
     // The decoder behind files and the clipboard: a packed DIB of size bytes (40-byte header,
     // colour table, pixel rows); every offset is checked against size.
     int FromPackedDibBytes(const void* dib, size_t size);

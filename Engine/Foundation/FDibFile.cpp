@@ -8,11 +8,13 @@
 #include <new>
 #include <utility>
 
+#include "FAllocate.h"
 #include "FAtomicFile.h"
 #include "FDib.h"
 #include "FPathName.h"
 #include "FRegularFile.h"
 #include "PackedDib.h"
+#include "PictureLimits.h"
 
 namespace {
 
@@ -42,28 +44,54 @@ constexpr uint32_t kBiBitfields = 3;
 
 enum class Layout16 { k555, k565 };
 
-void Convert16(const uchar* s, uchar* d, int width, Layout16 layout)
+// Decodes count pixels of one source row, taking every step-th from the first: 8-bit indices as
+// they stand, every other depth as blue, green, red.
+void DecodeRow(const uchar* s, uchar* d, int count, int step, int bits, Layout16 layout)
 {
-    for (int x = 0; x < width; ++x, s += 2, d += 3) {
-        const unsigned p = static_cast<unsigned>(s[0]) | static_cast<unsigned>(s[1]) << 8;
-        d[0] = static_cast<uchar>((p & 0x001f) << 3);
-        if (layout == Layout16::k555) {
-            d[1] = static_cast<uchar>(((p & 0x03e0) >> 5) << 3);
-            d[2] = static_cast<uchar>(((p & 0x7c00) >> 10) << 3);
+    const size_t sourceBytes = static_cast<size_t>(bits / 8);
+    if (step == 1 && (bits == 8 || bits == 24)) {
+        std::memcpy(d, s, static_cast<size_t>(count) * sourceBytes);
+        return;
+    }
+    const size_t advance = static_cast<size_t>(step) * sourceBytes;
+    for (int x = 0; x < count; ++x, s += advance) {
+        if (bits == 8) {
+            *d++ = s[0];
+        } else if (bits == 16) {
+            const unsigned p = static_cast<unsigned>(s[0]) | static_cast<unsigned>(s[1]) << 8;
+            d[0] = static_cast<uchar>((p & 0x001f) << 3);
+            if (layout == Layout16::k555) {
+                d[1] = static_cast<uchar>(((p & 0x03e0) >> 5) << 3);
+                d[2] = static_cast<uchar>(((p & 0x7c00) >> 10) << 3);
+            } else {
+                d[1] = static_cast<uchar>(((p & 0x07e0) >> 5) << 2);
+                d[2] = static_cast<uchar>(((p & 0xf800) >> 11) << 3);
+            }
+            d += 3;
         } else {
-            d[1] = static_cast<uchar>(((p & 0x07e0) >> 5) << 2);
-            d[2] = static_cast<uchar>(((p & 0xf800) >> 11) << 3);
+            // 24 bits, or 32 whose fourth byte is dropped.
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d += 3;
         }
     }
 }
 
-void Convert32(const uchar* s, uchar* d, int width)
+// Sizes come from 32-bit header fields that a file may set to anything: they are reckoned in 64
+// bits with every step checked, and a result that would wrap becomes a size no file reaches.
+constexpr uint64_t kNoSize = UINT64_MAX;
+
+uint64_t CheckedAdd(uint64_t a, uint64_t b)
 {
-    for (int x = 0; x < width; ++x, s += 4, d += 3) {
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-    }
+    uint64_t sum;
+    return __builtin_add_overflow(a, b, &sum) ? kNoSize : sum;
+}
+
+uint64_t CheckedMul(uint64_t a, uint64_t b)
+{
+    uint64_t product;
+    return __builtin_mul_overflow(a, b, &product) ? kNoSize : product;
 }
 
 // Where a 40-byte info header puts the colour table and the pixel rows, checked against the
@@ -82,10 +110,15 @@ struct DibLayout {
     // The bytes a decoder needs: the last row may lack its padding; some writers leave it out.
     uint64_t Needed() const
     {
-        return bitsOffset + srcStride * (static_cast<uint64_t>(height) - 1) + rowBytes;
+        return CheckedAdd(
+            CheckedAdd(bitsOffset, CheckedMul(srcStride, static_cast<uint64_t>(height) - 1)),
+            rowBytes);
     }
     // The bytes the header declares: every row with its padding.
-    uint64_t Extent() const { return bitsOffset + srcStride * static_cast<uint64_t>(height); }
+    uint64_t Extent() const
+    {
+        return CheckedAdd(bitsOffset, CheckedMul(srcStride, static_cast<uint64_t>(height)));
+    }
     // The bit-field masks after the header.
     uint64_t MaskBytes() const { return compression == kBiBitfields ? 12 : 0; }
     // Pixels of more than 8 bits hold their colours: a table beside them names none, and a
@@ -93,8 +126,9 @@ struct DibLayout {
     uint64_t UnusedTableBytes() const { return bits > 8 ? static_cast<uint64_t>(colours) * 4 : 0; }
 };
 
-// 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has, or
-// for more colours than the pixels can name. p holds at least the 40 header bytes.
+// 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has or
+// beyond what a sheet or part can hold, or for more colours than the pixels can name. p holds at
+// least the 40 header bytes.
 int ReadLayout(const uchar* p, DibLayout& out)
 {
     DibLayout l;
@@ -114,17 +148,92 @@ int ReadLayout(const uchar* p, DibLayout& out)
     l.topDown = rawHeight < 0;
     l.width = width;
     l.height = l.topDown ? -rawHeight : rawHeight;
+    // Nothing in the program can use a larger picture: refused here, its size costs nothing.
+    if (!IsPictureWithinLimits(l.width, l.height)) return -6;
     // The count as the header gives it: the helper's cap would move the rows.
     const uint32_t used = U32(p + 32);
     l.colours = used != 0 ? int64_t{used} : GetPackedDibColorCount(p);
     // Pixels of 8 bits or fewer name at most 2^bits colours: a longer table is a header that
     // lies, and its count alone could ask for gigabytes.
     if (l.bits <= 8 && l.colours > (int64_t{1} << l.bits)) return -6;
-    l.bitsOffset = kInfoHeaderSize + static_cast<uint64_t>(l.colours) * 4 + l.MaskBytes();
+    l.bitsOffset = CheckedAdd(kInfoHeaderSize + l.MaskBytes(),
+                              CheckedMul(static_cast<uint64_t>(l.colours), 4));
     l.srcStride = (static_cast<uint64_t>(l.bits) * l.width + 31) / 32 * 4;
     l.rowBytes = (static_cast<uint64_t>(l.bits) * l.width + 7) / 8;
     out = l;
     return 0;
+}
+
+// The 16-bit layout that the bit-field masks (the 12 bytes after the header) name; 5-5-5 for
+// pixels without masks. 0, or -8 for masks the decoder has no shifts for.
+int Layout16Of(const DibLayout& l, const uchar* masks, Layout16& out)
+{
+    out = Layout16::k555;
+    if (l.bits != 16 || l.compression != kBiBitfields) return 0;
+    const uint32_t red = U32(masks) & 0xffff, green = U32(masks + 4) & 0xffff,
+                   blue = U32(masks + 8) & 0xffff;
+    if (red == 0x7c00 && green == 0x03e0 && blue == 0x001f) return 0;
+    if (red == 0xf800 && green == 0x07e0 && blue == 0x001f) {
+        out = Layout16::k565;
+        return 0;
+    }
+    return -8;
+}
+
+// Decodes a picture of layout l into a new record of width x height pixels: its row j from the
+// top takes the picture's row j x step from the top, and in it every step-th pixel from the left.
+// afterHeader holds what follows the 40-byte header: the masks, or an 8-bit picture's colour
+// table. rowAt(i) gives the source row i as stored (bottom-up unless l.topDown), at least up to
+// the last pixel taken, or null when it cannot (-6). 0 or the first failure; out is set only on 0.
+template <typename RowAt>
+int DecodePicture(const DibLayout& l, const uchar* afterHeader, int step, int width, int height,
+                  RowAt&& rowAt, FDib& out)
+{
+    Layout16 layout = Layout16::k555;
+    if (const int rc = Layout16Of(l, afterHeader, layout)) return rc;
+    FDib picture;
+    const bool indexed = l.bits == 8;
+    const int rc = picture.Create(width, height, indexed ? 1 : 3,
+                                  indexed ? static_cast<int>(l.colours) : 0);
+    if (rc != 0) return rc;
+    for (int i = 0; i < picture.paletteCount; ++i) {
+        const uchar* entry = afterHeader + 4 * i;
+        picture.SetPaletteEntry(i, entry[2], entry[1], entry[0]);
+    }
+    for (int j = 0; j < height; ++j) {
+        const uint64_t fromTop = static_cast<uint64_t>(j) * static_cast<uint64_t>(step);
+        const uint64_t stored = l.topDown ? fromTop : static_cast<uint64_t>(l.height) - 1 - fromTop;
+        const uchar* row = rowAt(stored);
+        if (!row) return -6;
+        uchar* d = picture.data.get() + static_cast<size_t>(height - 1 - j) * picture.stride;
+        DecodeRow(row, d, width, step, l.bits, layout);
+    }
+    out = std::move(picture);
+    return 0;
+}
+
+// Reads the file header of an open BMP file and as much of the info header as the file holds (40
+// bytes at most) into header; rest is the file's length after the file header. 0, or -6 for a
+// file that is not a BMP file.
+int ReadHead(FILE* file, uint64_t& rest, uchar* header, size_t& headerBytes)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0) return -6;
+    const long length = std::ftell(file);
+    if (length < 14 || std::fseek(file, 0, SEEK_SET) != 0) return -6;
+    uchar fileHeader[14];
+    if (std::fread(fileHeader, 1, 14, file) != 14) return -6;
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return -6;
+    rest = static_cast<uint64_t>(length) - 14;
+    headerBytes = static_cast<size_t>(std::min<uint64_t>(rest, kInfoHeaderSize));
+    if (std::fread(header, 1, headerBytes, file) != headerBytes) return -6;
+    return 0;
+}
+
+bool ReadAt(FILE* file, uint64_t at, uchar* to, size_t bytes)
+{
+    if (at > static_cast<uint64_t>(INT64_MAX)) return false;
+    return fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 &&
+           std::fread(to, 1, bytes, file) == bytes;
 }
 
 }  // namespace
@@ -160,33 +269,30 @@ int FDib::LoadBmpFile(const char* path)
 int FDib::LoadBmpStream(FILE* file)
 {
     if (!file) return -5;
-    if (std::fseek(file, 0, SEEK_END) != 0) return -6;
-    const long length = std::ftell(file);
-    if (length < 14 || std::fseek(file, 0, SEEK_SET) != 0) return -6;
-    uchar fileHeader[14];
-    if (std::fread(fileHeader, 1, 14, file) != 14) return -6;
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return -6;
     // The packed DIB is what follows the file header, read only as far as its header says the
     // picture reaches: whatever a file carries after its rows is neither read nor held, and a
-    // file too short for its rows is refused unread (the last row may lack its padding). The file
-    // header's offset field is not needed: the rows follow the colour table.
-    const uint64_t rest = static_cast<uint64_t>(length) - 14;
+    // file too short for its rows, or declaring a picture larger than the program can use, is
+    // refused unread (the last row may lack its padding). The file header's offset field is not
+    // needed: the rows follow the colour table.
+    uint64_t rest = 0;
     uchar header[kInfoHeaderSize];
-    const size_t headerBytes = static_cast<size_t>(std::min<uint64_t>(rest, kInfoHeaderSize));
-    if (std::fread(header, 1, headerBytes, file) != headerBytes) return -6;
+    size_t headerBytes = 0;
+    if (const int rc = ReadHead(file, rest, header, headerBytes)) return rc;
     // A header the decoder refuses by itself needs nothing after it.
     uint64_t wanted = headerBytes;
     uint64_t skipped = 0;  // the colour table of pixels that hold their own colours
     DibLayout layout;
-    if (headerBytes == kInfoHeaderSize && U32(header) == kInfoHeaderSize &&
-        ReadLayout(header, layout) == 0) {
+    if (headerBytes == kInfoHeaderSize && U32(header) == kInfoHeaderSize) {
+        if (const int rc = ReadLayout(header, layout)) return rc;
         if (layout.Needed() > rest) return -6;
         // Such a table is passed over unread, so that its count costs nothing: the block then
         // holds the header, the masks and the rows, and says it has no table.
         skipped = layout.UnusedTableBytes();
-        wanted = std::min(layout.Extent(), rest) - skipped;
+        wanted = std::min(layout.Extent(), rest);
+        if (skipped + kInfoHeaderSize + layout.MaskBytes() > wanted) return -6;
+        wanted -= skipped;
     }
-    std::unique_ptr<uchar[]> dib(new (std::nothrow) uchar[static_cast<size_t>(wanted) + 1]);
+    std::unique_ptr<uchar[]> dib = NewTableForOverwrite<uchar>(static_cast<size_t>(wanted) + 1);
     if (!dib) return -2;
     std::memcpy(dib.get(), header, headerBytes);
     size_t at = headerBytes;
@@ -195,11 +301,65 @@ int FDib::LoadBmpStream(FILE* file)
         const size_t masks = static_cast<size_t>(layout.MaskBytes());
         if (std::fread(dib.get() + at, 1, masks, file) != masks) return -6;
         at += masks;
-        if (std::fseek(file, static_cast<long>(14 + at + skipped), SEEK_SET) != 0) return -6;
+        if (fseeko(file, static_cast<off_t>(14 + at + skipped), SEEK_SET) != 0) return -6;
     }
     const size_t more = static_cast<size_t>(wanted) - at;
     if (std::fread(dib.get() + at, 1, more, file) != more) return -6;
     return FromPackedDibBytes(dib.get(), static_cast<size_t>(wanted));
+}
+
+int FDib::LoadReducedBmp(const char* path, int boxWidth, int boxHeight, bool whole)
+{
+    if (!IsBmpExtension(path)) return -8;
+    FILE* file = OpenRegularFile(path);
+    if (!file) return -5;
+    const int rc = LoadReducedBmpStream(file, boxWidth, boxHeight, whole);
+    std::fclose(file);
+    return rc;
+}
+
+int FDib::LoadReducedBmpStream(FILE* file, int boxWidth, int boxHeight, bool whole)
+{
+    if (!file) return -5;
+    if (boxWidth < 1 || boxHeight < 1) return -4;
+    uint64_t rest = 0;
+    uchar header[kInfoHeaderSize];
+    size_t headerBytes = 0;
+    if (const int rc = ReadHead(file, rest, header, headerBytes)) return rc;
+    // The same answers as the whole picture's reader gives.
+    if (headerBytes < 4) return -6;
+    if (U32(header) != kInfoHeaderSize) return -8;
+    if (headerBytes < kInfoHeaderSize) return -6;
+    DibLayout l;
+    if (const int rc = ReadLayout(header, l)) return rc;
+    if (l.Needed() > rest) return -6;
+    // The masks, or an 8-bit picture's table of at most 256 entries.
+    uchar afterHeader[256 * 4];
+    const size_t afterBytes =
+        l.bits == 8 ? static_cast<size_t>(l.colours) * 4 : static_cast<size_t>(l.MaskBytes());
+    if (!ReadAt(file, 14 + kInfoHeaderSize, afterHeader, afterBytes)) return -6;
+
+    int step = 1;
+    int width = std::min(l.width, boxWidth), height = std::min(l.height, boxHeight);
+    if (whole) {
+        // The least step that leaves no more than twice the box: what is drawn into the box is
+        // then a smooth reduction of at most a half.
+        step = std::max({1, l.width / boxWidth, l.height / boxHeight});
+        width = (l.width - 1) / step + 1;
+        height = (l.height - 1) / step + 1;
+    }
+    // Only the bytes up to the last pixel taken are read from each row taken.
+    const uint64_t lastPixel = static_cast<uint64_t>(width - 1) * static_cast<uint64_t>(step);
+    const size_t rowBytes = static_cast<size_t>(((lastPixel + 1) * l.bits + 7) / 8);
+    std::unique_ptr<uchar[]> row = NewTableForOverwrite<uchar>(rowBytes);
+    if (!row) return -2;
+    return DecodePicture(
+        l, afterHeader, step, width, height,
+        [&](uint64_t stored) -> const uchar* {
+            const uint64_t at = 14 + l.bitsOffset + stored * l.srcStride;
+            return ReadAt(file, at, row.get(), rowBytes) ? row.get() : nullptr;
+        },
+        *this);
 }
 
 int FDib::FromPackedDibBytes(const void* dib, size_t size)
@@ -213,49 +373,10 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
     if (const int rc = ReadLayout(p, l)) return rc;
     // Every size is checked against what the block holds before anything is allocated.
     if (l.bitsOffset > size || l.Needed() > size) return -6;
-    const int width = l.width, height = l.height, bits = l.bits;
-    const bool topDown = l.topDown;
-    const uint64_t bitsOffset = l.bitsOffset, srcStride = l.srcStride;
-    const uint64_t available = size - bitsOffset;
-
-    Layout16 layout = Layout16::k555;
-    if (bits == 16 && l.compression == kBiBitfields) {
-        const uint32_t red = U32(p + 40) & 0xffff, green = U32(p + 44) & 0xffff,
-                       blue = U32(p + 48) & 0xffff;
-        if (red == 0x7c00 && green == 0x03e0 && blue == 0x001f)
-            layout = Layout16::k555;
-        else if (red == 0xf800 && green == 0x07e0 && blue == 0x001f)
-            layout = Layout16::k565;
-        else
-            return -8;
-    }
-
-    FDib out;
-    const int rc =
-        out.Create(width, height, bits == 8 ? 1 : 3, bits == 8 ? static_cast<int>(l.colours) : 0);
-    if (rc != 0) return rc;
-    if (bits == 8) {
-        const uchar* table = p + kInfoHeaderSize;
-        for (int i = 0; i < out.paletteCount; ++i)
-            out.SetPaletteEntry(i, table[4 * i + 2], table[4 * i + 1], table[4 * i]);
-    }
-    const uchar* rows = p + bitsOffset;
-    for (int y = 0; y < height; ++y) {
-        const uint64_t sourceRow = topDown ? static_cast<uint64_t>(height - 1 - y) : y;
-        const uchar* s = rows + sourceRow * srcStride;
-        const uint64_t left = available - sourceRow * srcStride;
-        uchar* d = out.data.get() + static_cast<size_t>(y) * out.stride;
-        if (bits == 8 || bits == 24) {
-            const int len = static_cast<int>(left < srcStride ? left : srcStride);
-            out.SetRow(y, s, len, bits);
-        } else if (bits == 16) {
-            Convert16(s, d, width, layout);
-        } else {
-            Convert32(s, d, width);
-        }
-    }
-    *this = std::move(out);
-    return 0;
+    const uchar* rows = p + l.bitsOffset;
+    return DecodePicture(
+        l, p + kInfoHeaderSize, 1, l.width, l.height,
+        [&](uint64_t stored) { return rows + stored * l.srcStride; }, *this);
 }
 
 int FDib::SaveBmp(const char* path) const

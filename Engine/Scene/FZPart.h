@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "FRect.h"
+#include "PictureLimits.h"
 #include "FRgb.h"
 #include "FZAttributeEx.h"
 #include "FZImage.h"
@@ -248,8 +249,8 @@ public:
     // 0, -6 (the bytes run out), -8 (a damaged value), -9 (a newer texture record), -10 (a size
     // beyond kMaxRecordSide / kMaxRecordPixels) or -2. The id, content box and height range stay.
     // Write: 0 or the first failure (-7 on a file).
-    static constexpr int kMaxRecordSide = 32768;
-    static constexpr int64_t kMaxRecordPixels = int64_t(1) << 26;
+    static constexpr int kMaxRecordSide = kMaxPictureSide;
+    static constexpr int64_t kMaxRecordPixels = kMaxPicturePixels;
     static constexpr int kMaxRecordPosition = 1 << 24;
     static constexpr int kMaxNameLength = 1 << 24;
     // An empty row costs only 12 bytes of file, so a tiny record could declare a canvas of

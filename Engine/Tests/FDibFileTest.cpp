@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "FDib.h"
 #include "PackedDib.h"
 #include "ReaderCost.h"
@@ -128,6 +131,15 @@ int LoadFromMemory(FDib& d, const Bytes& file)
     FILE* f = fmemopen(const_cast<uchar*>(file.data()), file.size(), "rb");
     if (!f) return 99;
     const int rc = d.LoadBmpStream(f);
+    std::fclose(f);
+    return rc;
+}
+
+int LoadReducedFromMemory(FDib& d, const Bytes& file, int boxWidth, int boxHeight, bool whole)
+{
+    FILE* f = fmemopen(const_cast<uchar*>(file.data()), file.size(), "rb");
+    if (!f) return 99;
+    const int rc = d.LoadReducedBmpStream(f, boxWidth, boxHeight, whole);
     std::fclose(f);
     return rc;
 }
@@ -441,6 +453,8 @@ TEST(FDibFileTest, LyingHeadersAreRefusedWithoutAllocating)
         ExpectSentinel(d);
         EXPECT_EQ(LoadFromMemory(d, AsFile(c.dib)), c.rc) << c.what;
         ExpectSentinel(d);
+        EXPECT_EQ(LoadReducedFromMemory(d, AsFile(c.dib), 4, 4, true), c.rc) << c.what;
+        ExpectSentinel(d);
     }
     FDib d = Sentinel();
     EXPECT_EQ(d.FromPackedDibBytes(nullptr, 100), -6);
@@ -699,6 +713,258 @@ TEST_F(FDibFileIoTest, AColourCountOfGigabytesCostsNothing)
         EXPECT_LT(cost.peakRise, 64 * kMiB);
         EXPECT_LT(cost.seconds, 5.0);
     }
+}
+
+// A BMP file of 118 bytes: a 32-bit picture of 0x7FFFFFFF x 0x7FFFFFFF pixels whose colour count
+// makes the table's size, added to the rows', pass 2^64. Summed without a check, the size wrapped
+// and the reader asked for 0xfffffffc0000002d bytes (out of memory, or a sanitizer's abort).
+Bytes WrappingSizeFile(uint32_t colours)
+{
+    const Bytes file = AsFile(Cat(Header(0x7FFFFFFF, 0x7FFFFFFF, 32, 0, colours), Bytes(64)));
+    EXPECT_EQ(file.size(), 118u);
+    return file;
+}
+
+TEST(FDibFileTest, ASizeSumThatWouldWrapIsABadFile)
+{
+    for (uint32_t colours = 0xFFFFFFF5u; colours != 0; ++colours) {
+        SCOPED_TRACE(colours);
+        const Bytes file = WrappingSizeFile(colours);
+        AllocationProbe probe;
+        FDib d = Sentinel();
+        EXPECT_EQ(LoadFromMemory(d, file), -6);
+        EXPECT_EQ(d.FromPackedDibBytes(file.data() + 14, file.size() - 14), -6);
+        EXPECT_EQ(LoadReducedFromMemory(d, file, 64, 64, true), -6);
+        EXPECT_EQ(probe.Requests(), 0);
+        ExpectSentinel(d);
+    }
+}
+
+// A BMP file that exists only as bytes made on demand: its header, then pixels from a formula
+// (zeros unless given), up to a declared length that may be gigabytes. It tells how far into the
+// file and how many bytes in all the reader read.
+class VirtualBmp {
+public:
+    using Pixel = uchar (*)(int x, int yFromTop, int channel);
+    // A negative height stores the rows top-down.
+    VirtualBmp(int width, int height, int bits, Pixel pixel = nullptr)
+        : m_head(AsFile(Header(width, height, bits))), m_width(width),
+          m_height(height < 0 ? -height : height), m_topDown(height < 0), m_bytes(bits / 8),
+          m_pixel(pixel)
+    {
+        m_stride = (static_cast<uint64_t>(bits) * static_cast<uint64_t>(width) + 31) / 32 * 4;
+        m_length = m_head.size() + m_stride * static_cast<uint64_t>(m_height);
+    }
+    // A stream of the file, unbuffered so that every read reaches the counts; null on failure.
+    FILE* Open()
+    {
+        cookie_io_functions_t io{&Read, nullptr, &Seek, nullptr};
+        FILE* f = fopencookie(this, "rb", io);
+        if (f) setvbuf(f, nullptr, _IONBF, 0);
+        return f;
+    }
+    uint64_t Furthest() const { return m_furthest; }
+    uint64_t BytesRead() const { return m_read; }
+    uint64_t Length() const { return m_length; }
+
+private:
+    uchar ByteAt(uint64_t at) const
+    {
+        if (at < m_head.size()) return m_head[at];
+        if (!m_pixel) return 0;
+        const uint64_t inRows = at - m_head.size();
+        const int stored = static_cast<int>(inRows / m_stride);
+        const uint64_t inRow = inRows % m_stride;
+        const int x = static_cast<int>(inRow / static_cast<uint64_t>(m_bytes));
+        if (x >= m_width) return 0;
+        const int fromTop = m_topDown ? stored : m_height - 1 - stored;
+        return m_pixel(x, fromTop, static_cast<int>(inRow % m_bytes));
+    }
+    static ssize_t Read(void* cookie, char* buffer, size_t size)
+    {
+        auto* self = static_cast<VirtualBmp*>(cookie);
+        size_t n = 0;
+        for (; n < size && self->m_at < self->m_length; ++n, ++self->m_at)
+            buffer[n] = static_cast<char>(self->ByteAt(self->m_at));
+        self->m_read += n;
+        self->m_furthest = std::max(self->m_furthest, self->m_at);
+        return static_cast<ssize_t>(n);
+    }
+    static int Seek(void* cookie, off64_t* offset, int whence)
+    {
+        auto* self = static_cast<VirtualBmp*>(cookie);
+        const int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<int64_t>(self->m_at)
+                                                  : static_cast<int64_t>(self->m_length);
+        if (base + *offset < 0) return -1;
+        self->m_at = static_cast<uint64_t>(base + *offset);
+        *offset = static_cast<off64_t>(self->m_at);
+        return 0;
+    }
+
+    Bytes m_head;
+    int m_width, m_height;
+    bool m_topDown;
+    int m_bytes;
+    Pixel m_pixel;
+    uint64_t m_stride = 0, m_length = 0, m_at = 0, m_furthest = 0, m_read = 0;
+};
+
+// Pictures no sheet or part can hold, with every pixel in the file: the reader refuses them with its
+// answer for a bad file, asks for no memory and reads nothing past the header, whether it is the
+// 13 GB of a 65536 x 65536 picture or one pixel past a limit. The largest pictures within the
+// limits read. (The reader used to read such a file whole: 7.5 GB and growing for the largest.)
+TEST(FDibFileTest, APictureBeyondTheCeilingIsRefusedBeforeItsPixels)
+{
+    const struct {
+        const char* what;
+        int width, height;
+        int rc;
+    } cases[] = {
+        {"65536 x 65536", 65536, 65536, -6},
+        {"64 M pixels and one row more", 8192, 8193, -6},
+        {"a side of 32769", 32769, 1, -6},
+        {"a top-down side of 32769", 1, -32769, -6},
+        {"a side of 32768", 32768, 1, 0},
+        {"a top-down side of 32768", 1, -32768, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualBmp file(c.width, c.height, 24);
+        FILE* f = file.Open();
+        ASSERT_NE(f, nullptr);
+        AllocationProbe probe;
+        FDib d = Sentinel();
+        EXPECT_EQ(d.LoadBmpStream(f), c.rc);
+        std::fclose(f);
+        if (c.rc == 0) {
+            EXPECT_EQ(file.Furthest(), file.Length());
+            EXPECT_EQ(d.GetWidth() * d.GetHeight(), 32768);
+            continue;
+        }
+        EXPECT_LE(file.Furthest(), 54u) << "read past the header";
+        EXPECT_EQ(probe.Requests(), 0);
+        ExpectSentinel(d);
+    }
+}
+
+// The picture of the virtual files below: red from the column, green from the row from the top,
+// blue 7, so that every pixel read can be checked.
+uchar Gradient(int x, int yFromTop, int channel)
+{
+    return static_cast<uchar>(channel == 0 ? 7 : channel == 1 ? yFromTop / 32 : x / 32);
+}
+
+// The largest square picture a sheet can be, read for a thumbnail: the reader holds a few rows of
+// it, reads only the rows it keeps, and gives back the picture's top-left pixel of every block of
+// 128 x 128 (whole), or its top-left 64 x 64 pixels (a part). Beyond the limits it refuses as the
+// whole picture's reader does, without reading past the header.
+TEST(FDibFileTest, AThumbnailOfTheLargestPictureHoldsAndReadsOnlyWhatItKeeps)
+{
+    constexpr uint64_t kRowBytes = 8192 * 3;
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole" : "top-left part");
+        VirtualBmp file(8192, 8192, 24, &Gradient);
+        FILE* f = file.Open();
+        ASSERT_NE(f, nullptr);
+        AllocationProbe probe;
+        FDib d;
+        ASSERT_EQ(d.LoadReducedBmpStream(f, 64, 64, whole), 0);
+        std::fclose(f);
+        ASSERT_EQ(d.GetWidth(), 64);
+        ASSERT_EQ(d.GetHeight(), 64);
+        EXPECT_LE(probe.LargestRequest(), kRowBytes);
+        EXPECT_LE(file.BytesRead(), 54 + 64 * kRowBytes);
+        const int step = whole ? 128 : 1;
+        for (int j = 0; j < 64 && !HasFailure(); ++j)
+            for (int i = 0; i < 64; ++i)
+                ExpectPixel(d, i, 63 - j, (i * step) / 32, (j * step) / 32, 7);
+    }
+    for (const auto& [w, h] : {std::pair{20000, 20000}, std::pair{8193, 8192}}) {
+        SCOPED_TRACE(w);
+        VirtualBmp file(w, h, 24);
+        FILE* f = file.Open();
+        ASSERT_NE(f, nullptr);
+        FDib d = Sentinel();
+        EXPECT_EQ(d.LoadReducedBmpStream(f, 64, 64, true), -6);
+        std::fclose(f);
+        EXPECT_LE(file.Furthest(), 54u);
+        ExpectSentinel(d);
+    }
+}
+
+// A small picture of every depth, bottom-up and top-down, whose pixel (x, y from the top) is known:
+// read whole into a 4 x 3 box it keeps every third pixel of every third row from the top-left one
+// (11 x 9 needs a step of 3), read as a part its top-left 4 x 3, and into a box it fits it reads as
+// it stands.
+TEST(FDibFileTest, AThumbnailKeepsEveryStepthPixelFromTheTopLeft)
+{
+    constexpr int kW = 11, kH = 9;
+    struct Depth {
+        const char* what;
+        int bits;
+        uint32_t compression;
+    } const depths[] = {{"8-bit", 8, 0}, {"16-bit 5-6-5", 16, 3}, {"24-bit", 24, 0},
+                        {"32-bit", 32, 0}};
+    // The colour of pixel (x, y from the top) as each depth stores it.
+    auto expected = [](int bits, int x, int y) -> std::array<int, 3> {
+        if (bits == 8) return {200 - (x + y * kW), x + y * kW, 7};  // the palette below
+        if (bits == 16) return {x << 3, y << 2, (x + y) << 3};
+        return {10 * x + 1, 10 * y + 2, x + y};
+    };
+    for (const Depth& depth : depths) {
+        for (const bool topDown : {false, true}) {
+            SCOPED_TRACE(std::string(depth.what) + (topDown ? " top-down" : " bottom-up"));
+            Bytes dib = Header(kW, topDown ? -kH : kH, depth.bits, depth.compression);
+            if (depth.bits == 16)
+                for (uint32_t m : {0xf800u, 0x07e0u, 0x001fu}) Put32(dib, m);
+            if (depth.bits == 8)
+                for (int i = 0; i < 256; ++i)
+                    for (int v : {7, i, 200 - i, 0}) dib.push_back(static_cast<uchar>(v));
+            const size_t stride = (static_cast<size_t>(depth.bits) * kW + 31) / 32 * 4;
+            for (int row = 0; row < kH; ++row) {
+                const int y = topDown ? row : kH - 1 - row;
+                Bytes bytes;
+                for (int x = 0; x < kW; ++x) {
+                    if (depth.bits == 8) {
+                        bytes.push_back(static_cast<uchar>(x + y * kW));
+                    } else if (depth.bits == 16) {
+                        Put16(bytes, static_cast<unsigned>(x << 11 | y << 5 | (x + y)));
+                    } else {
+                        const std::array<int, 3> c = expected(depth.bits, x, y);
+                        for (int v : {c[2], c[1], c[0]}) bytes.push_back(static_cast<uchar>(v));
+                        if (depth.bits == 32) bytes.push_back(99);
+                    }
+                }
+                bytes.resize(stride);
+                dib = Cat(dib, bytes);
+            }
+            const Bytes file = AsFile(dib);
+            const struct {
+                int boxW, boxH;
+                bool whole;
+                int step, width, height;
+            } reads[] = {{4, 3, true, 3, 4, 3}, {4, 3, false, 1, 4, 3}, {11, 9, true, 1, 11, 9},
+                         {40, 40, false, 1, 11, 9}};
+            for (const auto& r : reads) {
+                SCOPED_TRACE(testing::Message() << r.boxW << " x " << r.boxH << (r.whole ? " whole" : ""));
+                FDib d;
+                ASSERT_EQ(LoadReducedFromMemory(d, file, r.boxW, r.boxH, r.whole), 0);
+                ASSERT_EQ(d.GetWidth(), r.width);
+                ASSERT_EQ(d.GetHeight(), r.height);
+                EXPECT_EQ(d.GetBytesPerPixel(), depth.bits == 8 ? 1 : 3);
+                for (int j = 0; j < r.height; ++j)
+                    for (int i = 0; i < r.width; ++i) {
+                        const std::array<int, 3> c = expected(depth.bits, i * r.step, j * r.step);
+                        ExpectPixel(d, i, r.height - 1 - j, c[0], c[1], c[2]);
+                    }
+            }
+        }
+    }
+    FDib d;
+    const Bytes file = AsFile(Cat(Header(1, 1, 24), Bytes(4)));
+    EXPECT_EQ(LoadReducedFromMemory(d, file, 0, 5, true), -4);
+    EXPECT_EQ(d.LoadReducedBmp("picture.Bmp", 4, 4, true), -8);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PictureLimits.h"
 #include "ProgramDirectory.h"
 #include "SysApi.h"
 #include "WindowHelpers.h"
@@ -29,8 +30,9 @@ namespace {
 // Only the first initial update of the process opens the libraries and makes the first sheet.
 int firstUpdate = 1;
 
-constexpr int kMaxSheetSide = 32768;
-constexpr long long kMaxSheetPixels = 1LL << 26;
+// A sheet is a picture: the program's one ceiling holds for it.
+constexpr int kMaxSheetSide = kMaxPictureSide;
+constexpr long long kMaxSheetPixels = kMaxPicturePixels;
 
 }  // namespace
 

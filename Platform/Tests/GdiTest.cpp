@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -395,6 +396,50 @@ TEST(GdiTest, ClipboardRoundTripsAPicture)
     CloseClipboard();
     // Without an open clipboard nothing is handed out.
     EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+}
+
+// A packed picture handed to the clipboard is weighed against its block before a byte of it is
+// read: a colour count whose table size wraps in 32-bit arithmetic (the table then seemed to take
+// 4 bytes, and the pixel's index 255 was looked up past it), rows beyond the block, a height no
+// picture has. Such a block is refused and stays the caller's; a true one goes through.
+TEST(GdiTest, ClipboardTakesAPackedPictureOnlyWhenItsBlockHoldsIt)
+{
+    const struct {
+        const char* what;
+        LONG width, height;
+        WORD bits;
+        DWORD colours;
+        std::vector<unsigned char> after;  // what follows the header
+        bool taken;
+    } cases[] = {
+        {"colour count 2^30 + 1", 1, 1, 8, 0x40000001u, {1, 2, 3, 0, 255, 0, 0, 0}, false},
+        {"rows beyond the block", 4, 4, 24, 0, std::vector<unsigned char>(47), false},
+        {"height INT_MIN", 1, INT_MIN, 24, 0, std::vector<unsigned char>(64), false},
+        {"a true picture", 1, 1, 24, 0, {10, 20, 30, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BITMAPINFOHEADER h{};
+        h.biSize = sizeof h;
+        h.biWidth = c.width;
+        h.biHeight = c.height;
+        h.biPlanes = 1;
+        h.biBitCount = c.bits;
+        h.biClrUsed = c.colours;
+        HGLOBAL block = GlobalAlloc(GHND, sizeof h + c.after.size());
+        ASSERT_NE(block, nullptr);
+        auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+        std::memcpy(bytes, &h, sizeof h);
+        std::memcpy(bytes + sizeof h, c.after.data(), c.after.size());
+        GlobalUnlock(block);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        ASSERT_TRUE(EmptyClipboard());
+        const HANDLE taken = SetClipboardData(CF_DIB, block);
+        CloseClipboard();
+        EXPECT_EQ(taken != nullptr, c.taken);
+        EXPECT_EQ(IsClipboardFormatAvailable(CF_DIB) != FALSE, c.taken);
+        if (!taken) EXPECT_EQ(GlobalFree(block), nullptr);  // still the caller's block
+    }
 }
 
 TEST(GdiTest, ObjectsSelectedElsewhereOutliveDeletion)

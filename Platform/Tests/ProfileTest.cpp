@@ -252,21 +252,73 @@ TEST_F(ProfileTest, StaleTemporaryFilesNeverBlockAWrite)
     for (const char* suffix : {".tmp", ".XXXXXX"}) std::remove((m_path + suffix).c_str());
 }
 
-TEST_F(ProfileTest, FileTooLargeToHoldReadsAsMissingAndIsNeverRewritten)
+// A settings file grown past the 1 MB a settings file may have, by other hands, is read up to
+// there: the program's own sections near its start are found; a line that the limit cuts through
+// and whatever follows are not. It is never rewritten: a rewrite would drop its tail.
+TEST_F(ProfileTest, AFileGrownPastTheLimitIsReadUpToItAndNotRewritten)
 {
-    // Just above the 1 MB a settings file may have, and far above it. Grown without writing the
-    // bytes (the rest reads as zeros).
-    for (off_t size : {off_t(1024 * 1024 + 1), off_t(16 * 1024 * 1024 + 1)}) {
-        SCOPED_TRACE(size);
-        Write("[Main]\r\nA=1\r\n");
-        ASSERT_EQ(truncate(m_path.c_str(), size), 0);
-        EXPECT_EQ(String("Main", "A"), "dflt");
-        EXPECT_EQ(GetPrivateProfileIntA("Main", "A", 7, m_path.c_str()), 7u);
+    constexpr size_t kLimit = 1024 * 1024;
+    std::string filler;
+    while (filler.size() < kLimit - 100) filler += "f=1\r\n";
+    // "Cut" starts before the limit and ends after it; "[Late]" lies wholly beyond.
+    std::string cut = "[Main]\r\nA=1\r\n" + filler;
+    cut += "Cut=" + std::string(kLimit + 50 - cut.size(), 'x') + "\r\n[Late]\r\nL=1\r\n";
+    ASSERT_GT(cut.size(), kLimit);
+    const struct {
+        const char* what;
+        std::string text;
+        off_t grownTo;  // grown without writing the bytes (they read as zeros); 0: as written
+    } cases[] = {
+        {"one byte past", "[Main]\r\nA=1\r\n", off_t(kLimit + 1)},
+        {"16 MB past", "[Main]\r\nA=1\r\n", off_t(16 * kLimit + 1)},
+        {"a line cut by the limit", cut, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(c.text);
+        if (c.grownTo > 0) {
+            ASSERT_EQ(truncate(m_path.c_str(), c.grownTo), 0);
+        }
+        const std::string before = Read();
+        EXPECT_EQ(String("Main", "A"), "1");
+        EXPECT_EQ(GetPrivateProfileIntA("Main", "A", 7, m_path.c_str()), 1u);
+        EXPECT_EQ(String("Main", "Cut"), "dflt");
+        EXPECT_EQ(String("Late", "L"), "dflt");
         EXPECT_FALSE(WritePrivateProfileStringA("Main", "A", "2", m_path.c_str()));
-        struct stat info;
-        ASSERT_EQ(stat(m_path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_size, size);
+        EXPECT_FALSE(WritePrivateProfileSectionA("Main", "A=2\0", m_path.c_str()));
+        EXPECT_TRUE(Read() == before) << "the file was rewritten";
     }
+}
+
+// A settings file grown to just under the limit: a write that keeps it within the limit goes
+// through, up to exactly 1 MB; one that would pass it fails, of either kind, and the file stays
+// as it was, read as before (once written past the limit, it would have been cut at every start).
+TEST_F(ProfileTest, AWriteThatWouldPassTheLimitFailsAndKeepsTheFile)
+{
+    constexpr size_t kLimit = 1024 * 1024;
+    const std::string head = "[Window]\r\nPlace=1\r\n[Filler]\r\n";
+    std::string text = head;
+    while (text.size() < kLimit - 4 - 8) text += "f=1\r\n";
+    text += std::string(kLimit - 4 - text.size() - 2, ';') + "\r\n";
+    ASSERT_EQ(text.size(), kLimit - 4);
+    Write(text);
+    // "1" becomes "12345": four bytes more, the file exactly at the limit.
+    ASSERT_TRUE(WritePrivateProfileStringA("Window", "Place", "12345", m_path.c_str()));
+    const std::string atLimit = Read();
+    ASSERT_EQ(atLimit.size(), kLimit);
+    EXPECT_EQ(String("Window", "Place"), "12345");
+
+    EXPECT_FALSE(WritePrivateProfileStringA("Window", "Place", "123456", m_path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("Window", "Step", "1", m_path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileStringA("New", "K", "v", m_path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileSectionA("Window", "Place=123456\0", m_path.c_str()));
+    EXPECT_TRUE(Read() == atLimit) << "the file changed";
+    EXPECT_EQ(String("Window", "Place"), "12345");
+    EXPECT_EQ(String("Filler", "f"), "1");
+    // A write that makes the file smaller still goes through.
+    EXPECT_TRUE(WritePrivateProfileStringA("Window", "Place", "9", m_path.c_str()));
+    EXPECT_EQ(String("Window", "Place"), "9");
+    EXPECT_EQ(Read().size(), kLimit - 4);
 }
 
 // A file up to the limit made of short lines reads as any other: the keys before and after the
@@ -454,8 +506,8 @@ std::string ReadBytes(const std::string& path)
 }
 
 // A settings file reached through a symbolic link is written where the link leads, and the link
-// stays a link, as a document save keeps it. The lock is taken beside that file, so that programs
-// reaching it by different names share it.
+// stays a link, as a document save keeps it. The lock is taken beside the link, the name the
+// programs use, and nothing but the file itself is made where the link leads.
 TEST(ProfileLinkTest, AWriteGoesThroughTheLinkToItsTarget)
 {
     struct Case {
@@ -467,13 +519,13 @@ TEST(ProfileLinkTest, AWriteGoesThroughTheLinkToItsTarget)
     const std::string kTarget = "real/settings.ini";
     const Case cases[] = {
         {"relative link", {{"link.ini", "real/settings.ini"}}, true,
-         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
+         {"link.ini", "link.ini.lock", "real", "real/settings.ini"}},
         {"absolute link", {{"link.ini", "/"}}, true,
-         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
+         {"link.ini", "link.ini.lock", "real", "real/settings.ini"}},
         {"chain of two links", {{"link.ini", "second.ini"}, {"second.ini", "real/settings.ini"}},
-         true, {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock", "second.ini"}},
+         true, {"link.ini", "link.ini.lock", "real", "real/settings.ini", "second.ini"}},
         {"link to a file not made yet", {{"link.ini", "real/settings.ini"}}, false,
-         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
+         {"link.ini", "link.ini.lock", "real", "real/settings.ini"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -499,8 +551,54 @@ TEST(ProfileLinkTest, AWriteGoesThroughTheLinkToItsTarget)
         char out[16];
         GetPrivateProfileStringA("Main", "B", "", out, sizeof out, link.c_str());
         EXPECT_STREQ(out, "2");
-        // No temporary file is left, and no lock file beside the link.
+        // No temporary file is left, and no lock file where the link leads.
         EXPECT_EQ(folder.Names(), c.names);
+    }
+}
+
+// A settings name that leads to something that is not a plain file, here a named pipe, a folder or
+// a chain of links to a pipe, is no settings file: reads give the defaults without waiting on the
+// pipe, writes of both kinds fail, and nothing is made, neither a lock beside where the link leads
+// (as beside /dev/zero for a link to a device) nor one beside the link.
+TEST(ProfileLinkTest, ALinkToSomethingNotAPlainFileIsNoSettingsFile)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, where it leads
+        std::function<int(const std::string& at)> make;          // what the last link leads to
+    } cases[] = {
+        {"link to a pipe", {{"link.ini", "target"}},
+         [](const std::string& at) { return mkfifo(at.c_str(), 0600); }},
+        {"link to a folder", {{"link.ini", "target"}},
+         [](const std::string& at) { return mkdir(at.c_str(), 0700); }},
+        {"chain of links to a pipe", {{"link.ini", "second.ini"}, {"second.ini", "target"}},
+         [](const std::string& at) { return mkfifo(at.c_str(), 0600); }},
+        {"a pipe itself", {},
+         [](const std::string& at) { return mkfifo(at.c_str(), 0600); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ASSERT_FALSE(folder.Path().empty());
+        const std::string target = folder.Path("target");
+        ASSERT_EQ(c.make(target), 0);
+        for (const auto& [name, leads] : c.links)
+            ASSERT_EQ(symlink(leads.c_str(), folder.Path(name).c_str()), 0);
+        const std::string file = c.links.empty() ? target : folder.Path("link.ini");
+        const std::vector<std::string> names = folder.Names();
+        {
+            PipeGuard pipe(target);
+            char out[16];
+            GetPrivateProfileStringA("Main", "A", "dflt", out, sizeof out, file.c_str());
+            EXPECT_STREQ(out, "dflt");
+            EXPECT_EQ(GetPrivateProfileIntA("Main", "A", 7, file.c_str()), 7u);
+            EXPECT_FALSE(WritePrivateProfileStringA("Main", "A", "2", file.c_str()));
+            EXPECT_FALSE(WritePrivateProfileSectionA("Main", "A=2\0", file.c_str()));
+            EXPECT_FALSE(pipe.Unblocked()) << "a read or write waited on the pipe";
+        }
+        EXPECT_EQ(folder.Names(), names);
+        struct stat info;
+        EXPECT_NE(lstat((target + ".lock").c_str(), &info), 0) << "a lock beside the target";
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <cmath>
@@ -337,7 +338,7 @@ QRgb MixRop2(int rop, QRgb pen, QRgb dst)
 // Decodes a DIB (1, 4, 8, 24 or 32 bits, uncompressed) into a picture, top row first.
 QImage ImageFromDib(const BITMAPINFOHEADER* h, const void* bits, const BITMAPINFO* info)
 {
-    if (!h || !bits) return QImage();
+    if (!h || !bits || h->biHeight == INT_MIN) return QImage();
     const int width = h->biWidth;
     const int height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
     const bool bottomUp = h->biHeight > 0;
@@ -1524,10 +1525,19 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         BITMAPINFOHEADER h;
         std::memcpy(&h, b->bytes.data(), sizeof(h));
         if (h.biSize < sizeof(h) || h.biSize > b->bytes.size()) return nullptr;
-        const size_t paletteBytes = h.biBitCount <= 8 ? 4u * (h.biClrUsed ? h.biClrUsed : 1u << h.biBitCount) : 0;
-        const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-        const size_t stride = ((size_t(std::max<LONG>(h.biWidth, 0)) * h.biBitCount + 31) / 32) * 4;
-        if (h.biSize + paletteBytes + stride * size_t(height) > b->bytes.size()) return nullptr;
+        // The header's sizes in 64 bits with every step checked: a lying header must not wrap
+        // them into a size the block seems to hold. A table longer than the pixels can index lies.
+        const uint64_t entries =
+            h.biBitCount > 8 ? 0 : h.biClrUsed ? uint64_t{h.biClrUsed} : uint64_t{1} << h.biBitCount;
+        if (h.biBitCount <= 8 && entries > (uint64_t{1} << h.biBitCount)) return nullptr;
+        const size_t paletteBytes = static_cast<size_t>(4 * entries);
+        const uint64_t height = h.biHeight < 0 ? uint64_t(-int64_t{h.biHeight}) : uint64_t(h.biHeight);
+        const uint64_t stride = ((uint64_t(std::max<LONG>(h.biWidth, 0)) * h.biBitCount + 31) / 32) * 4;
+        uint64_t rows = 0, total = 0;
+        if (__builtin_mul_overflow(stride, height, &rows) ||
+            __builtin_add_overflow(rows, uint64_t{h.biSize} + paletteBytes, &total) ||
+            total > b->bytes.size())
+            return nullptr;
         std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + paletteBytes + 4);
         std::memcpy(info.data(), &h, sizeof(h));
         std::memcpy(info.data() + sizeof(h), b->bytes.data() + h.biSize, paletteBytes);

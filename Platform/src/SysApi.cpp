@@ -1,6 +1,7 @@
 // Clocks, the executable's path and the private-profile functions. Several programs share the
 // settings files beside the executable: every write is a locked read-modify-write that replaces
-// the file (the file its symbolic links lead to) through a uniquely named temporary file.
+// the file (the file its symbolic links lead to) through a uniquely named temporary file. The
+// lock file lies beside the name the programs use, never beside where a link leads.
 #include "SysApi.h"
 
 #include "FileReplace.h"
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -65,9 +67,13 @@ std::string_view Trim(std::string_view s)
     return s.substr(b, e - b);
 }
 
-// A settings file larger than this is taken as missing and never rewritten: the largest one the
-// programs write (a colouring remote's 64 colour sets) takes some 30 KB, and every look-up reads
-// and scans the whole file.
+// The most of a settings file that is read, and the largest file a write makes: the largest one
+// the programs write (a colouring remote's 64 colour sets) takes some 30 KB, and every look-up
+// reads and scans what it reads. One limit for both, so that no write makes a file its own reader
+// would not take whole: a write that would pass it fails and leaves the file as it was. A file
+// grown past it by other hands is read up to it (its last line cut there is left out), so that the
+// programs' own sections, which lie within it, are still found; it is not rewritten, since a
+// rewrite would have to drop what lies beyond.
 constexpr off_t kMaxProfileBytes = 1024 * 1024;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
@@ -83,13 +89,21 @@ struct ProfileText {
 
 enum class ReadResult { kRead, kMissing, kUnusable };
 
-// Reads the whole file from an open descriptor. kUnusable: too large or unreadable.
-ReadResult ReadProfileBytes(int fd, std::string& bytes)
+// How much of a file a reader takes: a rewrite needs the whole file, a look-up what lies within
+// the limit.
+enum class ReadExtent { kWhole, kUpToLimit };
+
+// Reads the file from an open descriptor. kUnusable: unreadable, or larger than the limit when
+// the whole file is wanted.
+ReadResult ReadProfileBytes(int fd, ReadExtent extent, std::string& bytes)
 {
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return ReadResult::kUnusable;
-    if (info.st_size > kMaxProfileBytes) return ReadResult::kUnusable;
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    if (info.st_size > kMaxProfileBytes && extent == ReadExtent::kWhole)
+        return ReadResult::kUnusable;
+    const size_t limit = static_cast<size_t>(kMaxProfileBytes);
+    bytes.reserve(std::min(static_cast<size_t>(info.st_size), limit));
+    bool cut = false;
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -98,29 +112,47 @@ ReadResult ReadProfileBytes(int fd, std::string& bytes)
             return ReadResult::kUnusable;
         }
         if (n == 0) break;
-        // The file may grow while it is read: the cap holds for what is read, too.
-        if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxProfileBytes))
-            return ReadResult::kUnusable;
+        // The file may grow while it is read: the limit holds for what is read, too.
+        if (bytes.size() + static_cast<size_t>(n) > limit) {
+            if (extent == ReadExtent::kWhole) return ReadResult::kUnusable;
+            bytes.append(chunk, limit - bytes.size());
+            cut = true;
+            break;
+        }
         bytes.append(chunk, static_cast<size_t>(n));
+    }
+    // A line the limit cuts through would read as another key or value: it is left out.
+    if (cut) {
+        const size_t end = bytes.find_last_of("\r\n");
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
     }
     return ReadResult::kRead;
 }
 
-ReadResult ReadProfileBytes(const char* file, std::string& bytes)
+// Whether path leads to something a settings file cannot be: a device, a named pipe, a folder.
+// Such a thing is neither opened (opening a device may act on it) nor written nor locked.
+bool IsNoPlainFile(const char* path)
 {
-    // Non-blocking, so that a pipe in the file's place is refused instead of waited on.
-    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info;
+    return ::stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+ReadResult ReadProfileBytes(const char* file, ReadExtent extent, std::string& bytes)
+{
+    if (IsNoPlainFile(file)) return ReadResult::kUnusable;
+    // Non-blocking, so that a pipe put in the file's place since is refused instead of waited on.
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnusable;
-    const ReadResult result = ReadProfileBytes(fd, bytes);
+    const ReadResult result = ReadProfileBytes(fd, extent, bytes);
     ::close(fd);
     return result;
 }
 
-// The file as lines, for a rewrite.
+// The whole file as lines, for a rewrite.
 ReadResult ReadProfile(const char* file, ProfileText& text)
 {
     std::string bytes;
-    const ReadResult read = ReadProfileBytes(file, bytes);
+    const ReadResult read = ReadProfileBytes(file, ReadExtent::kWhole, bytes);
     if (read != ReadResult::kRead) return read;
     size_t at = 0;
     if (bytes.compare(0, 3, kByteOrderMark) == 0) {
@@ -177,7 +209,7 @@ bool LookUp(const char* section, const char* key, const char* file, std::string*
 {
     if (!section || !key || !file) return false;
     std::string bytes;
-    if (ReadProfileBytes(file, bytes) != ReadResult::kRead) return false;
+    if (ReadProfileBytes(file, ReadExtent::kUpToLimit, bytes) != ReadResult::kRead) return false;
     const std::string_view all(bytes);
     size_t at = all.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
     bool inSection = false;
@@ -268,8 +300,10 @@ void WaitForLock(std::shared_ptr<LockWait> wait, std::string path)
     wait->done.notify_all();
 }
 
-// The lock file beside a settings file (beside the file its symbolic links lead to), held for the
-// whole read-modify-write so that two programs writing the same file never lose each other's keys.
+// The lock file beside a settings file, held for the whole read-modify-write so that two programs
+// writing the same file never lose each other's keys. It lies beside the name the programs use
+// (the path beside the executable), not where a symbolic link of that name leads: a link may lead
+// into a folder that is not the programs' own, such as the system's devices.
 // The lock file stays: a program waiting for it holds it open, and a new file of the same name
 // would let a later program write alongside it. A program of an older build removes it after its
 // write; one that was waiting then holds a file that is gone, sees that the name no longer leads
@@ -278,7 +312,7 @@ void WaitForLock(std::shared_ptr<LockWait> wait, std::string path)
 // Inside a ProfileWriteLock of this thread the lock is already held, and taken only once.
 class ProfileLock {
 public:
-    explicit ProfileLock(const std::string& file) : m_path(ResolveLinks(file) + ".lock")
+    explicit ProfileLock(const std::string& file) : m_path(file + ".lock")
     {
         {
             std::lock_guard<std::mutex> guard(HeldMutex());
@@ -452,6 +486,8 @@ bool WriteProfile(const std::string& file, const ProfileText& text)
         bytes += text.lines[i];
         bytes += i < text.endings.size() ? text.endings[i] : text.newline;
     }
+    // A file its reader would not take whole is never made.
+    if (bytes.size() > static_cast<size_t>(kMaxProfileBytes)) return false;
     std::string temp;
     const int fd = CreateReplacementFile(file, &temp);
     if (fd < 0) return false;
@@ -494,7 +530,8 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value,
     if (!section || !path || !*path) return FALSE;
     if (WouldChangeStructure(section, key, value)) return FALSE;
     const std::string file = ResolveLinks(path);
-    ProfileLock lock(file);
+    if (IsNoPlainFile(file.c_str())) return FALSE;
+    ProfileLock lock(path);
     if (!lock.Held() || !MayRewrite(file)) return FALSE;
     ProfileText text;
     const ReadResult read = ReadProfile(file.c_str(), text);
@@ -561,7 +598,8 @@ BOOL WriteProfileSection(const char* section, const char* entries, const char* p
     }
     if (WouldChangeStructure(section, nullptr, nullptr)) return FALSE;
     const std::string file = ResolveLinks(path);
-    ProfileLock lock(file);
+    if (IsNoPlainFile(file.c_str())) return FALSE;
+    ProfileLock lock(path);
     if (!lock.Held() || !MayRewrite(file)) return FALSE;
     ProfileText text;
     if (ReadProfile(file.c_str(), text) == ReadResult::kUnusable) return FALSE;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,79 @@ TEST_F(PicDeckTest, TheEmptyGridsNoticeIsNeitherCrossedNorCutByTheCells)
             for (int y = top + 4; y < strokes; ++y, ++rows) darkRows += dark(x, y) ? 1 : 0;
             EXPECT_LT(darkRows, rows / 2) << "a cell's edge runs through the notice at x " << x;
         }
+}
+
+// A 24-bit BMP file declaring width x height pixels: its header, then zeros (black) that take no
+// room on the disk.
+void WriteSparseBmp(const std::filesystem::path& path, int width, int height)
+{
+    FDib header;
+    ASSERT_EQ(header.Create(1, 1, 3, 0), 0);
+    ASSERT_EQ(header.SaveBmp(path.string().c_str()), 0);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    const auto put32 = [&file](std::streamoff at, uint32_t v) {
+        const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
+                               static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+        file.seekp(at);
+        file.write(bytes, 4);
+    };
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    file.close();
+    const uintmax_t stride = (static_cast<uintmax_t>(width) * 3 + 3) / 4 * 4;
+    std::filesystem::resize_file(path, 54 + stride * static_cast<uintmax_t>(height));
+}
+
+// The list reads of each picture only what its cell shows. A picture larger than any sheet
+// (20000 x 20000, 1.2 GB) is refused unread and stays a grey cell that can still be chosen (it
+// used to be read whole: 4.4 GB and ten seconds for its cell); the largest square sheet's picture
+// (8192 x 8192) is drawn, and a 2000 x 2000 one shows its colours where a whole read would, fitted
+// and at its top-left corner.
+TEST_F(PicDeckTest, EachCellReadsOnlyWhatItShowsAndAPictureBeyondAnySheetIsGrey)
+{
+    WriteSparseBmp(m_dir / "huge.bmp", 20000, 20000);
+    WriteSparseBmp(m_dir / "sheet.bmp", 8192, 8192);
+    // Red top-left quarter, the rest blue.
+    FDib large;
+    ASSERT_EQ(large.Create(2000, 2000, 3, 0), 0);
+    large.Fill(0, 0, 255);
+    for (int y = 1000; y < 2000; ++y) large.FillSpan(y, 0, 999, 255, 0, 0);  // rows count upward
+    ASSERT_EQ(large.SaveBmp((m_dir / "large.bmp").string().c_str()), 0);
+    OpenOn(m_dir);
+    ModalScript script;
+    std::map<std::string, std::pair<COLORREF, COLORREF>> seen;  // whole, then top-left part
+    int hugeCell = 0;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        RECT r;
+        d.GetDlgItem(kFirstCell)->GetClientRect(&r);
+        const POINT lowerRight{r.right - 10, r.bottom / 2 + 5};
+        // The directory's order decides the cells: the grey one is the huge picture, the black
+        // one the sheet's.
+        std::vector<COLORREF> whole, part;
+        for (int id = kFirstCell; id < kFirstCell + 3; ++id)
+            whole.push_back(PixelOf(d.GetDlgItem(id), lowerRight.x, lowerRight.y));
+        ClickControl(&d, 8032);  // "全体表示" off
+        ProcessEvents();
+        for (int id = kFirstCell; id < kFirstCell + 3; ++id)
+            part.push_back(PixelOf(d.GetDlgItem(id), lowerRight.x, lowerRight.y));
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = whole[i] == RGB(128, 128, 128) ? "huge"
+                                     : whole[i] == RGB(0, 0, 0)    ? "sheet"
+                                                                   : "large";
+            seen[name] = {whole[i], part[i]};
+            if (name == "huge") hugeCell = kFirstCell + i;
+        }
+        if (hugeCell) ClickInCell(d, hugeCell, 10, 10);
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen["huge"].second, RGB(128, 128, 128));
+    EXPECT_EQ(seen["sheet"].second, RGB(0, 0, 0));
+    EXPECT_EQ(seen["large"].first, RGB(0, 0, 255));
+    EXPECT_EQ(seen["large"].second, RGB(255, 0, 0));
+    EXPECT_EQ(Selected(), (m_dir / "huge.bmp").string());
 }
 
 TEST_F(PicDeckTest, APathTheCallersBufferCannotHoldIsNotWritten)
