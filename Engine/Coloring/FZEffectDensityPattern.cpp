@@ -786,7 +786,8 @@ int FZEffectDensityPattern::Apply(FZPart& part)
     if (!points || (twoPasses && !work)) return -2;
 
     // Each point after the first is placed by a scan of the canvas against the earlier ones.
-    CountWork(GridBytes(w, h, static_cast<uint64_t>(N) * static_cast<uint64_t>(N) / 2 + 1));
+    if (!CountWork(GridBytes(w, h, static_cast<uint64_t>(N) * static_cast<uint64_t>(N) / 2 + 1)))
+        return kWorkBoundCode;
     if (!PlacePoints(w, h, N, points.get())) return -2;
     const float S = static_cast<float>(std::sqrt(static_cast<double>(H * W / N) * 1.5));
     for (int i = 0; i < N; ++i) {
@@ -869,15 +870,22 @@ int FZEffectDensityPattern::Apply(FZPart& part)
 
     bricks = rings.get();
     brickCount = type == 9 ? w + h : 0;
-    // Every sample of an evaluated pixel blends all the points.
-    uint64_t samples = 0;
-    for (int pass = 0; pass < (twoPasses ? 2 : 1); ++pass) {
+    // Every sample of an evaluated pixel blends all the points: a row's samples are counted
+    // before the row is evaluated.
+    bool within = true;
+    for (int pass = 0; pass < (twoPasses ? 2 : 1) && within; ++pass) {
         const int n = pass == 0 ? 1 : subsamples;
-        for (int y = 0; y < h; ++y) {
+        auto evaluated = [&](int x, int y) {
+            return rate[y][x] != 0 && (pass == 0 || IsJaggyPixel(x, y, w, h, rate, work.get()));
+        };
+        for (int y = 0; y < h && within; ++y) {
+            uint64_t samples = 0;
+            for (int x = 0; x < w; ++x)
+                if (evaluated(x, y)) samples += static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
+            within = CountWork(samples * static_cast<uint64_t>(N));
+            if (!within) break;
             for (int x = 0; x < w; ++x) {
-                if (rate[y][x] == 0) continue;
-                if (pass == 1 && !IsJaggyPixel(x, y, w, h, rate, work.get())) continue;
-                samples += static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
+                if (!evaluated(x, y)) continue;
                 FColor c;
                 EvaluatePixel(static_cast<float>(x), static_cast<float>(y), z[y][x], n, N,
                               points.get(), borderColor, c);
@@ -887,14 +895,13 @@ int FZEffectDensityPattern::Apply(FZPart& part)
                 pixel[2] = ToByte(c.b);
             }
         }
-        if (pass == 0 && twoPasses)
+        if (pass == 0 && twoPasses && within)
             for (int y = 0; y < h; ++y)
                 std::memcpy(work.get() + static_cast<size_t>(y) * w * 3, colorRows[y],
                             static_cast<size_t>(w) * 3);
     }
     bricks = nullptr;
     brickCount = 0;
-    CountWork(samples * static_cast<uint64_t>(N));
     FreeImageCells();
-    return 0;
+    return within ? 0 : kWorkBoundCode;
 }

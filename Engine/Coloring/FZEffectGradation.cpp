@@ -523,8 +523,10 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
         return -4;
 
     // Every pixel of the box looks its colour up among all the ramp's stops.
-    CountWork(static_cast<uint64_t>(box.right - box.left + 1) *
-              static_cast<uint64_t>(box.bottom - box.top + 1) * static_cast<uint64_t>(entries + 2));
+    if (!CountWork(static_cast<uint64_t>(box.right - box.left + 1) *
+                   static_cast<uint64_t>(box.bottom - box.top + 1) *
+                   static_cast<uint64_t>(entries + 2)))
+        return kWorkBoundCode;
 
     // Working colours, and the ramp list pointing into them.
     std::unique_ptr<FColor[]> working(new (std::nothrow) FColor[colorCount]);

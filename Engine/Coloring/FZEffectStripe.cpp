@@ -116,7 +116,9 @@ int FZEffectStripe::Apply(FZPart& part)
         if (!run[pass]) continue;
         // The bands of a pass cover the canvas about 2 x width ratio deep, and the pass clears,
         // shapes and merges the canvas.
-        CountPasses(part, 3 + static_cast<uint64_t>(std::ceil(2.0 * std::max(widthRatio, 0.0f))));
+        if (!CountPasses(part,
+                         3 + static_cast<uint64_t>(std::ceil(2.0 * std::max(widthRatio, 0.0f)))))
+            return kWorkBoundCode;
         band.Clear();
         float rgb[3];
         if (pass == 0) {

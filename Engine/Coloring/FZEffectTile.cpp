@@ -131,17 +131,18 @@ int FZEffectTile::Apply(FZPart& part) const
     std::unique_ptr<float[]> grid =
         NewTableForOverwrite<float>(static_cast<size_t>(gridColumns) * gridRows * 3);
     if (!grid) return -2;
-    const int code = tile.Build();
-    if (code != 0) return code;
     {
         // The mask's cells, every tile colour (a search around its centre for the part's own
         // colour), and 16 samples for every pixel of the box.
         const double search = 2.0 * std::max(cw, ch) + 1.0;
         const uint64_t perEntry =
             colorMode == kPartColor ? static_cast<uint64_t>(std::min(search * search, 1e9)) : 1u;
-        CountWork(maskBytes + GridBytes(gridColumns, gridRows, perEntry) +
-                  GridBytes(box.right - box.left + 1, box.bottom - box.top + 1, 16));
+        if (!CountWork(AddBytes(AddBytes(maskBytes, GridBytes(gridColumns, gridRows, perEntry)),
+                                GridBytes(box.right - box.left + 1, box.bottom - box.top + 1, 16))))
+            return kWorkBoundCode;
     }
+    const int code = tile.Build();
+    if (code != 0) return code;
 
     const float PX = static_cast<float>(gridColumns) * cw;
     const float PY = static_cast<float>(gridRows) * ch;

@@ -229,7 +229,7 @@ int FMetaballField::AddBall(const FMetaball& ball)
     return Register(balls.GetCount() - 1);
 }
 
-uint64_t FMetaballField::EstimateBytes() const
+uint64_t FMetaballField::CountListings() const
 {
     uint64_t entries = 0;
     for (int k = 0; k < balls.GetCount(); ++k) {
@@ -239,6 +239,12 @@ uint64_t FMetaballField::EstimateBytes() const
         for (int i = r0; i <= r1; ++i)
             if (RowSpan(ball, i, c0, c1)) entries += uint64_t(c1 - c0 + 1);
     }
+    return entries;
+}
+
+uint64_t FMetaballField::EstimateBytes() const
+{
+    const uint64_t entries = CountListings();
     return uint64_t(width) * uint64_t(height) * sizeof(FMetaballCell) +
            uint64_t(height) * sizeof(void*) + uint64_t(balls.GetCount()) * sizeof(FMetaball) +
            entries * sizeof(int);
@@ -248,6 +254,10 @@ int FMetaballField::RegisterBalls()
 {
     if (!cells || width <= 0 || height <= 0) return -11;
     if (EstimateBytes() > GetMemoryBudget()) return -2;
+    // Every listing of a ball in a pixel's cell is made once and its field summed at least once
+    // for every sample of that pixel: twice the listings stands for the field's work, counted
+    // before the lists are counted out and filled.
+    if (!CountWork(2 * CountListings())) return kWorkBoundCode;
 
     // Every list is sized exactly from a first count, so registering never regrows a list and
     // the memory taken is the estimate.
@@ -261,11 +271,9 @@ int FMetaballField::RegisterBalls()
     }
     bool failed = false;
     const size_t cellCount = size_t(width) * size_t(height);
-    uint64_t listings = 0;
     for (size_t n = 0; n < cellCount; ++n) {
         FMetaballCell& cell = cellData[n];
         const int needed = cell.count;
-        listings += static_cast<uint64_t>(needed);
         cell.count = 0;
         if (failed || needed <= cell.capacity) continue;
         std::unique_ptr<int[]> list(new (std::nothrow) int[static_cast<size_t>(needed)]);
@@ -276,9 +284,6 @@ int FMetaballField::RegisterBalls()
         cell.indices = std::move(list);
         cell.capacity = needed;
     }
-    // Every listing of a ball in a pixel's cell is made once and its field summed at least once
-    // for every sample of that pixel: twice the listings stands for the field's work.
-    CountWork(2 * listings);
     if (failed) {
         for (size_t n = 0; n < cellCount; ++n) {
             cellData[n].indices.reset();

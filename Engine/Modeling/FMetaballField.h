@@ -67,10 +67,13 @@ public:
     int AddBall(const FMetaball& ball);
     void SetDeferredRegistration(int on) { deferRegistration = on; }
     // Lists every kept ball in its cells after checking up front that the lists fit in the
-    // memory budget; 0, -11 without a grid, -2 over the budget or out of memory.
+    // memory budget; 0, -11 without a grid, -2 over the budget or out of memory, kWorkBoundCode
+    // when their work (counted first, WorkBudget.h) passes a request's bound (nothing listed).
     int RegisterBalls();
     // Bytes that the grid and the lists of the kept balls would take (a 64-bit count).
     uint64_t EstimateBytes() const;
+    // The listings of the kept balls in the cells they reach.
+    uint64_t CountListings() const;
 
     void SetThreshold(float value);
     float GetThreshold() const { return threshold; }

@@ -61,7 +61,8 @@ int FZCreateFrame::Create(FZPart& part)
 
     const int b = std::max(0, framegen::TruncInt(band));
     // The generators sample every pixel of the band (at most the sheet) sub-pixels squared times.
-    CountPasses(part, static_cast<uint64_t>(subPixels) * static_cast<uint64_t>(subPixels));
+    if (!CountPasses(part, static_cast<uint64_t>(subPixels) * static_cast<uint64_t>(subPixels)))
+        return kWorkBoundCode;
     switch (type) {
     case kPicture:
         code = picture.Generate(part, b, subPixels);

@@ -48,6 +48,6 @@ int FZEffectAffin::Apply(FZPart& part)
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
     // Every pixel of the canvas takes subSamples x subSamples samples.
     const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
-    CountPasses(part, n * n);
+    if (!CountPasses(part, n * n)) return kWorkBoundCode;
     return part.ResampleByMatrix(m, scaleZ, subSamples);
 }

@@ -149,7 +149,8 @@ int FZEffectBaloon::Apply(FZPart& part)
     const float pull = tension * 0.125f;
     float** before = snapshot.rows.get();
     // Each pass looks at the eight neighbours of every pixel.
-    CountPasses(part, 9 * static_cast<uint64_t>(std::max(count, 0)) + 3);
+    if (!CountPasses(part, 9 * static_cast<uint64_t>(std::max(count, 0)) + 3))
+        return kWorkBoundCode;
     for (int pass = 0; pass < count; ++pass) {
         for (int y = 0; y < h; ++y) std::memcpy(before[y], z[y], sizeof(float) * w);
         for (int y = 0; y < h; ++y) {

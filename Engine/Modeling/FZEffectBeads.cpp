@@ -9,6 +9,7 @@
 #include "FRect.h"
 #include "FShapeEllipse.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 static_assert(sizeof(FZEffectBeads) == 16, "the beads record is four 4-byte fields");
 
@@ -60,6 +61,11 @@ int FZEffectBeads::Apply(FZPart& part)
             if (higher > 2) continue;
             ball.SetEllipse(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
                             heights[y][x], d, d, sameHeight ? height : d);
+            // A bead as wide as its distance from the edge: the beads of a thick part cover
+            // its area many times over. The rasteriser visits the box with 3 x 3 samples.
+            float x0, y0, x1, y1;
+            ball.GetBounds(&x0, &y0, &x1, &y1);
+            if (!CountWork(9 * BoxPixels(w, h, x0, y0, x1, y1))) return kWorkBoundCode;
             part.DrawDome(ball, 1, 255, nullptr);
         }
     }

@@ -110,7 +110,9 @@ int FZEffectBend::Apply(FZPart& part)
     float** zs = part.GetZRows();
     if (w <= 0 || h <= 0 || !rates || !zs) return 0;
 
-    CountPasses(part, 4);
+    // The scan, the copy, the clearing, and the samples of every pixel (3 x 3 when the arc
+    // length is kept).
+    if (!CountPasses(part, keepArcLength ? 3 + 9 : 3 + 1)) return kWorkBoundCode;
     const float theta = static_cast<float>(axisAngle * kEnginePi / 180.0);
     cosAxis = std::cos(theta);
     sinAxis = std::sin(theta);

@@ -223,9 +223,13 @@ int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& 
     int w, h;
     part.GetSize(w, h);
     const float reach = GetReach();
+    // Every pixel weighs the cells listed with it, for the cells' planes and again for the
+    // picture: three visits a listing, counted cell by cell as the listings are made.
+    FWorkTally work;
     for (int i = 0; i < cellCount; ++i) {
         FZPatternCell& c = cells[i];
         c.reach = reach;
+        const uint64_t before = listings;
         const int j0 = static_cast<int>(std::max(0.0f, c.y - reach));
         const int j1 = std::min(h - 1, static_cast<int>(std::min(float(h), c.y + reach)));
         for (int j = j0; j <= j1; ++j) {
@@ -244,8 +248,9 @@ int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& 
                 ++listings;
             }
         }
+        if (!work.Add(3 * (listings - before))) return kWorkBoundCode;
     }
-    return 0;
+    return work.Flush() ? 0 : kWorkBoundCode;
 }
 
 void FZEffectCellPattern::GetProfile(float t, float& height, float& coverage) const
@@ -421,11 +426,9 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     std::unique_ptr<FIdValueList*[]> lists(new (std::nothrow) FIdValueList*[h]);
     if (!listData || !lists) return -2;
     for (int y = 0; y < h; ++y) lists[y] = listData.get() + size_t(y) * w;
+    if (!CountWork(4 * static_cast<uint64_t>(pixels))) return kWorkBoundCode;
     uint64_t listings = 0;
     if ((rc = RegisterCandidates(lists.get(), part, listings)) != 0) return rc;
-    // Every pixel weighs the cells listed with it, for the cells' planes and again for the
-    // picture: three visits a listing.
-    CountWork(3 * listings + 4 * static_cast<uint64_t>(pixels));
 
     std::unique_ptr<FPlane[]> planes(new (std::nothrow) FPlane[cellCount > 0 ? cellCount : 1]);
     std::unique_ptr<Accumulator[]> acc(

@@ -53,7 +53,8 @@ public:
     // Lays the seeds on the part's canvas; 0 or -2.
     int SeedCells(const FZPart& part);
     // Sets every cell's reach and fills the per-pixel candidate lists (rows of width lists);
-    // listings: how many entries it pushed. 0 or -2.
+    // listings: how many entries it pushed. 0 or -2; kWorkBoundCode once their work (three
+    // operations a listing, counted as they are made, WorkBudget.h) passes a request's bound.
     int RegisterCandidates(FIdValueList** lists, const FZPart& part, uint64_t& listings);
     void ShadePixel(int x, int y, const FIdValueList& candidates, const FPlane* planes,
                     const void* unused, float baseZ, int subSamples, uchar rgbOut[3], float& zOut,

@@ -32,7 +32,7 @@ int FZEffectColor2Rate::Apply(FZPart& part)
     const int code = part.GetBrightnessRange(lo, hi);
     if (code != 0) return code;
     const uchar key[3] = {keyColor.r, keyColor.g, keyColor.b};
-    CountPasses(part, 2);
+    if (!CountPasses(part, 2)) return kWorkBoundCode;
     switch (mode) {
         case 0:
             return part.ColorToRate(lo, hi, 1.0f - rangeMax, 1.0f - rangeMin);

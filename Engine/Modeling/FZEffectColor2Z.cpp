@@ -7,6 +7,6 @@ FZEffectColor2Z::FZEffectColor2Z() : scale(1.0f), mode(0) {}
 
 int FZEffectColor2Z::Apply(FZPart& part)
 {
-    CountPasses(part, 2);
+    if (!CountPasses(part, 2)) return kWorkBoundCode;
     return mode == 0 ? part.ColorToZ(scale) : part.AddColorGradientToZ(scale);
 }

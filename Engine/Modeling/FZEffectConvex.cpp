@@ -85,7 +85,7 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     for (int y = 0; y < h; ++y) rows[y] = data.data() + static_cast<size_t>(y) * w;
     const int code = part.GetImage().DistanceField(0, rows.data(), width);
     if (code != 0) return code;
-    CountPasses(part, 4);
+    if (!CountPasses(part, 4)) return kWorkBoundCode;
 
     const int last = tableCount - 1;
     const float* t = table.get();
@@ -140,11 +140,13 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
             if (!rates[y][x]) zs[y][x] = 0.0f;
 
     float offset = 0.0f;
-    // Each growth step looks at the pixels of the content's box that are not yet whole, weighs
-    // the 3 x 3 neighbours of those next to coverage, and copies the canvas (counted as an
-    // eighth of an operation a pixel, a copy being that much cheaper than weighing).
-    uint64_t weighed = 0;
+    // Each growth step looks at the pixels of the content's box, weighs the 3 x 3 neighbours of
+    // those next to coverage, and copies the canvas (counted as an eighth of an operation a
+    // pixel, a copy being that much cheaper than weighing). The copy is counted before the step,
+    // the box row by row, so that a width without end stops.
+    FWorkTally weighed;
     for (int u = 0; u < steps; ++u) {
+        if (!CountWork(GridBytes(w, h, 1) / 8)) return kWorkBoundCode;
         FZImage& now = part.GetImage();
         FZImage& grown = next.GetImage();
         uchar** nowRates = now.GetRateRows();
@@ -161,14 +163,14 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
             const int r0 = std::max(box.top - 1, 0), r1 = std::min(box.bottom + 1, h - 1);
             const int c0 = std::max(box.left - 1, 0), c1 = std::min(box.right + 1, w - 1);
             for (int y = r0; y <= r1; ++y) {
+                if (!weighed.Add(static_cast<uint64_t>(c1 - c0 + 1))) return kWorkBoundCode;
                 for (int x = c0; x <= c1; ++x) {
                     if (grownRates[y][x] == 255) continue;
-                    ++weighed;
                     float meanZ;
                     uchar meanRate;
                     now.MeanZInRect(FRect{x - 1, y - 1, x + 1, y + 1}, meanZ, meanRate);
                     if (meanRate == 0) continue;
-                    weighed += 9;
+                    weighed.Add(9);
                     float a = static_cast<float>(nowRates[y][x]);
                     for (int dy = -1; dy <= 1; ++dy) {
                         const int yy = y + dy;
@@ -194,6 +196,5 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
         offset += dz;
     }
     part.GetImage().AddZWhereCovered(table[0] - offset);
-    CountWork(weighed + GridBytes(w, h, static_cast<uint64_t>(std::max(steps, 0)) / 8));
-    return 0;
+    return weighed.Flush() ? 0 : kWorkBoundCode;
 }

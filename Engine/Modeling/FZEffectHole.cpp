@@ -45,7 +45,7 @@ void FZEffectHole::Dig(FZPart& part, float cx, float cy, float top, float radius
 {
     int w, h;
     part.GetSize(w, h);
-    CountWork(BoxPixels(w, h, cx - radius, cy - radius, cx + radius, cy + radius));
+    if (!CountWork(BoxPixels(w, h, cx - radius, cy - radius, cx + radius, cy + radius))) return;
     if (shape == 0)
         part.CarveSphere(cx, cy, top, radius, holeDepth);
     else if (shape == 1)
@@ -102,6 +102,7 @@ int FZEffectHole::Apply(FZPart& part)
             if (!touches) continue;
         }
         Dig(part, x, y, top, r, r * depth);
+        if (WorkPastBound()) return kWorkBoundCode;
         if (through > 0.0f) part.PunchHole(x, y, through * r);
     }
     return 0;

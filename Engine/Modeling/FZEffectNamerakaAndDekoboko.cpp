@@ -199,13 +199,18 @@ int FZEffectNamerakaAndDekoboko::BuildCells(const FZPart& part, int& count, FPoi
 int64_t FZEffectNamerakaAndDekoboko::CountCandidates(float radius, int count, const FPoint3D* cells,
                                                      int* counts, int width, int height) const
 {
+    // Every pixel weighs the cells near it, listed once and summed twice: three operations a
+    // listing, counted as the listings are found, so that a lattice too fine stops here.
     int64_t total = 0;
+    FWorkTally work;
+    bool within = true;
     VisitCandidates(radius, count, cells, width, height, [&](int j, int k, int, float) {
         ++counts[static_cast<int64_t>(j) * width + k];
         ++total;
-        return true;
+        within = work.Add(3);
+        return within;
     });
-    return total;
+    return within && work.Flush() ? total : -1;
 }
 
 int FZEffectNamerakaAndDekoboko::RegisterCandidates(float radius, int count, const FPoint3D* cells,
@@ -316,8 +321,7 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     std::vector<int> counts;
     if (!AllocateTable(counts, static_cast<size_t>(pixels))) return -2;
     const int64_t entries = CountCandidates(radius, cellCount, cells.get(), counts.data(), w, h);
-    // Every pixel weighs the cells near it, listed once and summed twice.
-    if (entries > 0) CountWork(3 * static_cast<uint64_t>(entries));
+    if (entries < 0) return kWorkBoundCode;
     bytes += pixels * sizeof(FIdValueList) +
              static_cast<uint64_t>(entries) * (sizeof(int) + sizeof(float)) +
              static_cast<uint64_t>(cellCount) *

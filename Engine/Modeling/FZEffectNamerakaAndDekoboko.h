@@ -40,6 +40,7 @@ public:
                            int width, int height);
     // The number of entries RegisterCandidates would push onto each list, added into
     // counts[row * width + col], in 64 bits for the total. Lets a caller size every list once.
+    // The listings are counted as work (WorkBudget.h); -1 once they pass a request's bound.
     int64_t CountCandidates(float radius, int count, const FPoint3D* cells, int* counts, int width,
                             int height) const;
     // The height (and with colorOn the colour) of pixel (col, row): the mean of the candidates'

@@ -8,6 +8,7 @@
 #include "FMetaballField.h"
 #include "FPolyline.h"
 #include "FRect.h"
+#include "WorkBudget.h"
 
 FZEffectNet::FZEffectNet()
     : pattern(14),
@@ -88,7 +89,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         r = DrawContours(count, contours.get());
         if (r != 0) return r;
     }
-    if (netOn) DrawNet();
+    if (netOn && DrawNet() != 0) return kWorkBoundCode;
 
     r = canvas.End(part);
     if (r != 0) return r;
@@ -118,6 +119,7 @@ int FZEffectNet::DrawContours(int count, FPolyline* contours)
             SampleAt(x, y, radius * 0.5f, colour, z);
             // The rim balls are hemispheres whatever the height setting.
             StampBall(x, y, z, radius, 1.0f, colour);
+            if (WorkPastBound()) return kWorkBoundCode;
         }
     }
     return 0;
@@ -157,7 +159,8 @@ int FZEffectNet::DrawNet()
         for (float v = y1; v >= y0; v -= s) DrawNetLine(x0 + e, v - e, k, -k, x0, y0, x1, y1);
         for (float u = x0 + s; u <= x1; u += s) DrawNetLine(u + e, y1 - e, k, -k, x0, y0, x1, y1);
     }
-    return 0;
+    // A line ends at its first stamp past the work bound, and every later line at once.
+    return WorkPastBound() ? kWorkBoundCode : 0;
 }
 
 void FZEffectNet::DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1,
@@ -178,6 +181,7 @@ void FZEffectNet::DrawNetLine(float x, float y, float dx, float dy, float x0, fl
             FRgb colour;
             SampleAt(x, y, radius * 0.5f, colour, z);
             StampBall(x, y, z, radius, height, colour);
+            if (WorkPastBound()) return;
         }
         x += dx;
         y += dy;

@@ -8,6 +8,7 @@
 #include "FMetaballField.h"
 #include "FPolyline.h"
 #include "VectorAngle.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -123,6 +124,9 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
         FZPart outline(part);
         if (offset != 0.0f) {
             const int k = TruncMargin(2.0 * static_cast<double>(offset));
+            // Each growth or shrinking pass goes over the canvas once.
+            if (!CountPasses(outline, k != 0 ? static_cast<uint64_t>(k > 0 ? k : -int64_t(k)) : 1))
+                return kWorkBoundCode;
             if (k > 0)
                 r = outline.GetImage().Grow(k);
             else if (k < 0)
@@ -214,6 +218,7 @@ int FZEffectOutline3D::StampTube(FPolyline& line, float lineWidth, float lineThi
         if (singleColour) colour = one;
         const uchar rgb[3] = {colour.r, colour.g, colour.b};
         canvas.StampDome(x, y, z, radius, radius, radius * lineThickness, 0.0f, rgb);
+        if (WorkPastBound()) return kWorkBoundCode;
     }
     return 0;
 }
@@ -236,6 +241,7 @@ int FZEffectOutline3D::DrawDots(FPolyline& contour)
         float z;
         SampleAt(x, y, radius / 2.0f, colour, z);
         DrawDot(dotKind, x, y, z, radius, thickness, aspect, dotRotation, direction, colour);
+        if (WorkPastBound()) return kWorkBoundCode;
     }
     return 0;
 }
@@ -282,6 +288,7 @@ int FZEffectOutline3D::DrawBroken(FPolyline& contour, float gap, float ratio, fl
         float z;
         SampleAt(mx, my, radius / 2.0f, colour, z);
         DrawDot(dotKind, mx, my, z, radius, thickness, aspect, dotRotation, direction, colour);
+        if (WorkPastBound()) return kWorkBoundCode;
     }
     return 0;
 }

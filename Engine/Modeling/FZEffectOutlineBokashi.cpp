@@ -50,7 +50,7 @@ void FZEffectOutlineBokashi::GetWidthAndSides(int& outWidth, int& outInner, int&
 
 int FZEffectOutlineBokashi::Apply(FZPart& part)
 {
-    if (width > 0) CountPasses(part, static_cast<uint64_t>(width));
+    if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width))) return kWorkBoundCode;
     return part.GetImage().BlurRate(width, inner, outer, weightFirstLeft, weightFirstRight,
                                     weightLastLeft, weightLastRight);
 }

@@ -19,6 +19,7 @@ void FZEffectOutlineExtract::Get(int& outInner, int& outOuter) const
 
 int FZEffectOutlineExtract::Apply(FZPart& part)
 {
-    CountPasses(part, static_cast<uint64_t>(inner) + static_cast<uint64_t>(outer) + 1);
+    if (!CountPasses(part, static_cast<uint64_t>(inner) + static_cast<uint64_t>(outer) + 1))
+        return kWorkBoundCode;
     return part.GetImage().MakeOutlineBand(inner, outer);
 }

@@ -9,6 +9,7 @@ FZEffectOutlineRound::FZEffectOutlineRound() : count(2) {}
 int FZEffectOutlineRound::Apply(FZPart& part)
 {
     if (count <= 0) return -4;
+    if (!CountPasses(part, 2 * static_cast<uint64_t>(count))) return kWorkBoundCode;
     FZImage& image = part.GetImage();
     // Both passes run on a copy, so that a failure of the second leaves no half-opened outline.
     FZImage work(image);
@@ -16,7 +17,6 @@ int FZEffectOutlineRound::Apply(FZPart& part)
     image.GetSize(w, h);
     work.GetSize(cw, ch);
     if (cw != w || ch != h || (image.GetRateRows() && !work.GetRateRows())) return -2;
-    CountPasses(part, 2 * static_cast<uint64_t>(count));
     int r = work.Shrink(count);
     if (r != 0) return r;
     r = work.Grow(count);

@@ -118,10 +118,10 @@ int FZEffectPerspective::Apply(FZPart& part)
         }
 
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
+    if (!CountPasses(part, 9)) return kWorkBoundCode;  // nine samples a pixel
     FZPart source;
     if (CopyPartForWork(part, source) != 0) return -2;
     part.GetImage().Clear();
-    CountPasses(part, 9);  // nine samples a pixel
 
     uchar** rates = part.GetRateRows();
     float** zs = part.GetZRows();

@@ -94,8 +94,9 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     stamp.GetImage().ThresholdRate(0.5f);
 
     // Every step raises the heights and lays the scaled stamp over the whole canvas.
-    CountPasses(part,
-                2 * static_cast<uint64_t>(steps) + static_cast<uint64_t>(std::max(passes, 0)));
+    if (!CountPasses(part,
+                     2 * static_cast<uint64_t>(steps) + static_cast<uint64_t>(std::max(passes, 0))))
+        return kWorkBoundCode;
     float s = scaleStep;
     float ox = static_cast<float>(cx), oy = static_cast<float>(cy);
     for (int i = 0; i < steps; ++i) {

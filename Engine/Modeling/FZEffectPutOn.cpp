@@ -84,7 +84,7 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
     int passes = wanted >= 1.0 ? static_cast<int>(std::min(wanted, static_cast<double>(INT_MAX)))
                                : 0;
     if (passes == 0 && smoothness > 0.0f) passes = 1;
-    CountPasses(*part, static_cast<uint64_t>(passes) * 2 + 2);
+    if (!CountPasses(*part, static_cast<uint64_t>(passes) * 2 + 2)) return kWorkBoundCode;
     if (passes > 0) {
         std::vector<float> weight;
         std::vector<float*> weightRows;

@@ -113,7 +113,7 @@ int FZEffectSandSlide::Apply(FZPart& part)
     if (jitter.count != 127 || !jitter.values) return -2;
 
     // Each pass weighs the eight neighbours of every pixel.
-    CountWork(pixels * 9u * static_cast<uint64_t>(iterations));
+    if (!CountWork(pixels * 9u * static_cast<uint64_t>(iterations))) return kWorkBoundCode;
     for (int pass = 0; pass < iterations; ++pass) {
         std::fill(move.begin(), move.end(), 0.0f);
         std::fill(gain.begin(), gain.end(), 0.0f);

@@ -11,6 +11,7 @@
 #include "FZPart.h"
 #include "FZSphereDot.h"
 #include "SysApi.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ int FZEffectSphereBlock::LayOut(FZPart& part, FZSphereDotList& out)
                 dotSize *= random.GetFloat(1.0f - sizeJitter / 2.0f, 1.0f + sizeJitter / 2.0f);
             ProcessCell(part, out, x, y, dx, dy, dotSize);
             if (addFailed) return -2;
+            if (WorkPastBound()) return kWorkBoundCode;
         }
     }
     return 0;
@@ -280,7 +282,10 @@ int FZEffectSphereBlock::Apply(FZPart& part)
     }
 
     if (!keepSource) part.GetImage().Clear();
-    for (int i = 0; i < dots.GetCount(); ++i) dots.GetAt(i).Draw(part, 1);
+    for (int i = 0; i < dots.GetCount(); ++i) {
+        dots.GetAt(i).Draw(part, 1);
+        if (WorkPastBound()) return kWorkBoundCode;
+    }
     if (clipToSource)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)

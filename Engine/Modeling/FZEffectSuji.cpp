@@ -195,8 +195,9 @@ int FZEffectSuji::ApplyInRect(FZPart& part, const FRect& rect)
     // rows.
     FRect box = rect;
     if (!box.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
-    CountWork(2 * static_cast<uint64_t>(box.right - box.left + 1) *
-              static_cast<uint64_t>(box.bottom - box.top + 1));
+    if (!CountWork(2 * static_cast<uint64_t>(box.right - box.left + 1) *
+                   static_cast<uint64_t>(box.bottom - box.top + 1)))
+        return kWorkBoundCode;
 
     FRandom clockSeeded;
     const float left = box.left + 0.5f, top = box.top + 0.5f;

@@ -49,8 +49,8 @@ int FZEffectTwist::Apply(FZPart& part)
 
     const float cx = static_cast<float>(box.left + box.right + 1) * 0.5f;
     const float cy = static_cast<float>(box.top + box.bottom + 1) * 0.5f;
+    if (!CountPasses(part, 4)) return kWorkBoundCode;
     part.ClearAll();
-    CountPasses(part, 4);
 
     FEaseCurve toCentre, toRight;
     toCentre.Set(static_cast<float>(box.left), leftAngle, cx, centreAngle);
@@ -64,6 +64,8 @@ int FZEffectTwist::Apply(FZPart& part)
     uchar** colours = part.GetColorRows();
 
     for (int x = box.left; x <= box.right; ++x) {
+        // A column clears and folds the cells of every row it can reach.
+        if (!CountWork(GridBytes(1, h, 2 * kCells))) return kWorkBoundCode;
         const float px = static_cast<float>(x) + 0.5f;
         const float a = cx > px ? toCentre.GetValue(px) : toRight.GetValue(px);
         const float theta = static_cast<float>(a * kEnginePi / 180.0);

@@ -53,7 +53,7 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
     // The grid is filled, smoothed and added: a few passes over the rectangle.
-    CountWork(GridBytes(cols, rowCount, 4));
+    if (!CountWork(GridBytes(cols, rowCount, 4))) return kWorkBoundCode;
 
     const int G = grain > 0 ? grain : 1;
     const float hi = amplitude * 0.5f * static_cast<float>(G) * 1.5f;
@@ -121,9 +121,19 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
             break;  // an unknown pattern keeps the zero grid and so changes nothing
     }
     if (G >= 2 && pattern >= 0 && pattern <= 3) {
+        // The grain has no upper end: its passes are run a few at a time (as many as make a
+        // short stretch, at least one), each lot counted before it runs.
         FFloatImage image(cols, rowCount, rows.data());
-        const int code = image.Smooth(G - 1);
-        if (code != 0) return code;
+        const uint64_t perPass = std::max<uint64_t>(GridBytes(cols, rowCount, 1), 1);
+        const int lot =
+            static_cast<int>(std::clamp<uint64_t>((uint64_t(1) << 20) / perPass, 1, 1024));
+        for (int done = 1; done < G;) {
+            const int passes = std::min(lot, G - done);
+            if (!CountWork(perPass * static_cast<uint64_t>(passes))) return kWorkBoundCode;
+            const int code = image.Smooth(passes);
+            if (code != 0) return code;
+            done += passes;
+        }
     }
 
     uchar** colours = part.GetColorRows();

@@ -122,7 +122,8 @@ float FZSphereDot::GetCoverage(const FZPart& part) const
     const float f = std::min(xmax - xmin, ymax - ymin) * 0.5f;
     const int n = f >= 2.0f ? 1 : (f >= 1.0f ? 2 : 3);
     const float step = 1.0f / static_cast<float>(n);
-    CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) * n * n);
+    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) * n * n))
+        return 0.0f;
     long long counted = 0, covered = 0;
     for (int row = r0; row <= r1; ++row) {
         for (int col = c0; col <= c1; ++col) {
@@ -149,7 +150,8 @@ bool FZSphereDot::FitToCoverage(const FZPart& part, int scaleOnly)
     float** heights = part.GetZRows();
     if (!rates || !heights || !PixelRange(w, h, c0, r0, c1, r1)) return false;
     double sum = 0.0, sx = 0.0, sy = 0.0, sz = 0.0;
-    CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1));
+    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1)))
+        return false;
     for (int row = r0; row <= r1; ++row) {
         for (int col = c0; col <= c1; ++col) {
             const double wt = rates[row][col] / 255.0;
@@ -228,9 +230,10 @@ void FZSphereDot::Draw(FZPart& part, int antialias) const
     // The rasteriser visits the bounding box, with 3 x 3 samples a pixel when antialiased.
     int w, h, c0, r0, c1, r1;
     part.GetSize(w, h);
-    if (PixelRange(w, h, c0, r0, c1, r1))
-        CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) *
-                  (antialias ? 9u : 1u));
+    if (PixelRange(w, h, c0, r0, c1, r1) &&
+        !CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) *
+                   (antialias ? 9u : 1u)))
+        return;
     switch (shape.index()) {
         case 1:
             part.DrawDome(std::get<1>(shape), antialias, 255, rgb);

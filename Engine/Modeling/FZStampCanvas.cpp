@@ -18,15 +18,15 @@ constexpr int kDefaultFactor = 3;
 constexpr uint64_t kBytesPerPixel = 1 + 4 + 3;
 
 // The work count of drawing shape on the work part: the pixels of its bounding box, which the
-// rasteriser visits.
+// rasteriser visits. false when the count has passed the bound: the stamp is not drawn.
 template <class Shape>
-void CountStamp(const FZPart& work, const Shape& shape)
+bool CountStamp(const FZPart& work, const Shape& shape)
 {
     float x0, y0, x1, y1;
     shape.GetBounds(&x0, &y0, &x1, &y1);
     int w, h;
     work.GetSize(w, h);
-    CountWork(BoxPixels(w, h, x0, y0, x1 + 0.1, y1 + 0.1));
+    return CountWork(BoxPixels(w, h, x0, y0, x1 + 0.1, y1 + 0.1));
 }
 
 }  // namespace
@@ -59,10 +59,11 @@ int FZStampCanvas::BeginScaled(const FZPart& part, int newFactor)
     fresh->GetSize(fw, fh);
     // The copy reports no status; a copy that came out smaller ran out of memory.
     if (fw != w || fh != h || (part.GetRateRows() && !fresh->GetRateRows())) return -2;
+    if (!CountWork(GridBytes(w, h, static_cast<uint64_t>(factor) * static_cast<uint64_t>(factor))))
+        return kWorkBoundCode;
     const int r = fresh->Enlarge(factor);
     if (r != 0) return r;
     work = std::move(fresh);
-    CountWork(GridBytes(w, h, static_cast<uint64_t>(factor) * static_cast<uint64_t>(factor)));
     return 0;
 }
 
@@ -77,7 +78,7 @@ int FZStampCanvas::End(FZPart& part)
     if (factor > 1) {
         int w, h;
         work->GetSize(w, h);
-        CountWork(GridBytes(w, h, 1));
+        if (!CountWork(GridBytes(w, h, 1))) return kWorkBoundCode;
         const int r = work->Reduce(factor);
         if (r != 0) return r;
     }
@@ -91,18 +92,18 @@ void FZStampCanvas::Release()
     factor = kDefaultFactor;
 }
 
-void FZStampCanvas::CountCarve(float x, float y, float radius) const
+bool FZStampCanvas::CountCarve(float x, float y, float radius) const
 {
     int w, h;
     work->GetSize(w, h);
-    CountWork(BoxPixels(w, h, x - radius, y - radius, x + radius, y + radius));
+    return CountWork(BoxPixels(w, h, x - radius, y - radius, x + radius, y + radius));
 }
 
 void FZStampCanvas::CarveCone(float x, float y, float top, float radius, float depth, int fine)
 {
     if (!work) return;
     const float f = static_cast<float>(factor);
-    CountCarve(f * x, f * y, f * radius);
+    if (!CountCarve(f * x, f * y, f * radius)) return;
     work->CarveCone(f * x, f * y, top, f * radius, depth, fine);
 }
 
@@ -110,7 +111,7 @@ void FZStampCanvas::CarveSphere(float x, float y, float top, float radius, float
 {
     if (!work) return;
     const float f = static_cast<float>(factor);
-    CountCarve(f * x, f * y, f * radius);
+    if (!CountCarve(f * x, f * y, f * radius)) return;
     work->CarveSphere(f * x, f * y, top, f * radius, depth);
 }
 
@@ -121,7 +122,7 @@ void FZStampCanvas::StampDome(float x, float y, float z0, float rx, float ry, fl
     const float f = static_cast<float>(factor);
     FShapeDome shape;
     shape.SetRotatedEllipse(f * x, f * y, z0, f * rx, f * ry, height, angle);
-    CountStamp(*work, shape);
+    if (!CountStamp(*work, shape)) return;
     work->DrawDome(shape, 0, 255, rgb);
 }
 
@@ -132,7 +133,7 @@ void FZStampCanvas::StampCone(float x, float y, float z0, float rx, float ry, fl
     const float f = static_cast<float>(factor);
     FShapeCone shape;
     shape.SetEllipse(f * x, f * y, z0, f * rx, f * ry, height);
-    CountStamp(*work, shape);
+    if (!CountStamp(*work, shape)) return;
     work->DrawCone(shape, 0, 255, rgb);
 }
 
@@ -143,7 +144,7 @@ void FZStampCanvas::StampTruncatedCone(float x, float y, float z0, float rx, flo
     const float f = static_cast<float>(factor);
     FShapeFrustum shape;
     shape.SetEllipse(f * x, f * y, z0, f * rx, f * ry, height, ratio);
-    CountStamp(*work, shape);
+    if (!CountStamp(*work, shape)) return;
     work->DrawTruncatedCone(shape, 0, 255, rgb);
 }
 
@@ -154,7 +155,7 @@ void FZStampCanvas::StampRing(float x, float y, float z0, float outer, float inn
     const float f = static_cast<float>(factor);
     FShapeRing shape;
     shape.Set(f * x, f * y, z0, f * outer, f * inner, height);
-    CountStamp(*work, shape);
+    if (!CountStamp(*work, shape)) return;
     work->DrawRing(shape, 0, 255, rgb);
 }
 
@@ -165,7 +166,7 @@ void FZStampCanvas::StampRoundedDisc(float x, float y, float z0, float radius, f
     const float f = static_cast<float>(factor);
     FShapeRoundedDisc shape;
     shape.Set(f * x, f * y, z0, f * radius, f * edge * 0.5f);
-    CountStamp(*work, shape);
+    if (!CountStamp(*work, shape)) return;
     work->DrawRoundedDisc(shape, 0, 255, rgb);
 }
 
@@ -176,7 +177,7 @@ void FZStampCanvas::StampPyramid(float x, float y, float z0, float radius, float
     const float f = static_cast<float>(factor);
     FShapePolygonCone shape;
     shape.Set(f * x, f * y, z0, f * radius, height, sides, angle);
-    CountStamp(*work, shape);
+    if (!CountStamp(*work, shape)) return;
     work->DrawPyramid(shape, 0, 255, rgb);
 }
 
@@ -187,7 +188,7 @@ void FZStampCanvas::StampStar(float x, float y, float z0, float radius, float he
     const float f = static_cast<float>(factor);
     FShapeStarCone shape;
     shape.Set(f * x, f * y, z0, f * radius, height, points, angle);
-    CountStamp(*work, shape);
+    if (!CountStamp(*work, shape)) return;
     work->DrawStar(shape, 0, 255, rgb);
 }
 
@@ -199,6 +200,6 @@ void FZStampCanvas::StampBar(float x, float y, float z0, float radius, float ang
     FShapeBar shape;
     // Orientation 10 takes the angle as given.
     shape.SetCentred(f * x, f * y, z0, f * radius, f * radius, 10, angle);
-    CountStamp(*work, shape);
+    if (!CountStamp(*work, shape)) return;
     work->DrawBar(shape, 0, 255, rgb);
 }

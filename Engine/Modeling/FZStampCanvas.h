@@ -4,7 +4,9 @@
 // reduces the work part by the same factor and copies it back, so the block average does the
 // antialiasing that per-stamp supersampling would otherwise cost. The record owns the work part.
 // Every stamp, carving, enlargement and reduction adds the pixels it visits to the engine's work
-// count (WorkBudget.h).
+// count (WorkBudget.h) before it does the work; once the count has passed the request's bound,
+// stamps and carvings draw nothing (a caller's loop ends on WorkPastBound()), and Begin and End
+// return kWorkBoundCode.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +67,9 @@ public:
     void StampBar(float x, float y, float z0, float radius, float angle, const uchar rgb[3]);
 
 private:
-    // Adds the pixels a carving of the radius at (x, y) on the work part visits to the work count.
-    void CountCarve(float x, float y, float radius) const;
+    // Adds the pixels a carving of the radius at (x, y) on the work part visits to the work count;
+    // false as CountWork.
+    bool CountCarve(float x, float y, float radius) const;
 
     int factor;
     std::unique_ptr<FZPart> work;

@@ -69,6 +69,30 @@ uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, doubl
 // Adds passes times the part's canvas pixels: the work of an operation that goes over the whole
 // canvas that many times. false as CountWork.
 bool CountPasses(const FZPart& part, uint64_t passes);
+// Counts a loop of many small stretches whose work is known only as each is done (a cell's
+// listings, a row's samples): the stretches are gathered and counted in lots, so that the count
+// stays cheap while no lot outruns the bound by more than a small stretch.
+class FWorkTally {
+public:
+    ~FWorkTally() { Flush(); }
+    // Adds a stretch just done; false once the count has passed the bound (the caller stops).
+    bool Add(uint64_t operations)
+    {
+        pending = AddBytes(pending, operations);
+        return pending < kLot || Flush();
+    }
+    // Counts what is gathered; false as CountWork.
+    bool Flush()
+    {
+        const uint64_t lot = pending;
+        pending = 0;
+        return CountWork(lot);
+    }
+
+private:
+    static constexpr uint64_t kLot = uint64_t(1) << 16;
+    uint64_t pending = 0;
+};
 // The work counted since the last reset.
 uint64_t GetWorkCount();
 void ResetWorkCount();

@@ -12,6 +12,7 @@
 #include "FRandom.h"
 #include "FZValueGrid.h"
 #include "RenderRows.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -1034,6 +1035,7 @@ int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], f
     if (!copy) return -2;
 
     for (int pass = 0; pass < passes; ++pass) {
+        if (WorkPastBound()) return kWorkBoundCode;
         for (int y = 0; y < height; ++y)
             std::memcpy(copy.get() + int64_t(y) * width, zRows[y], sizeof(float) * width);
         for (int y = 0; y < height; ++y) {
@@ -1088,6 +1090,7 @@ int FZImage::BlurRate(int passes, int allowLower, int allowRaise, float wFirstLe
     if (!copy) return -2;
 
     for (int pass = 0; pass < passes; ++pass) {
+        if (WorkPastBound()) return kWorkBoundCode;
         FRect b;
         if (!GetBoundingRect(b)) break;
         const int r0 = std::max(b.top - 1, 0), r1 = std::min(b.bottom + 1, height - 1);
@@ -1370,6 +1373,9 @@ int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
     const bool sameStepEveryPass = grid || a == b;
 
     for (int pass = 0; pass < passes; ++pass) {
+        // The caller counted the passes before it asked for them; once its request has passed
+        // the work bound, none is done (what came before stays whole).
+        if (WorkPastBound()) return kWorkBoundCode;
         for (int y = 0; y < height; ++y)
             std::memcpy(copy.get() + int64_t(y) * width, rateRows[y], width);
         if (grid) {
@@ -1504,6 +1510,10 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
         for (int sweep = 0; sweep < sweeps; ++sweep) {
             // Shrinking never covers a pixel outside the covered box, so the pass stays in it.
             if (!BlockBounds(rates.get(), width, height, c0, c1, r0, r1)) break;
+            // The sweeps go on as deep as the coverage: the work grows with the thickness of
+            // the part times its area, so every sweep counts its box before it runs.
+            if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1)))
+                return kWorkBoundCode;
             for (int y = r0; y <= r1; ++y)
                 std::memcpy(previous.get() + int64_t(y) * width + c0, rows[y] + c0, c1 - c0 + 1);
             // Rows just outside the box are read as neighbours; they are uncovered already.

@@ -116,7 +116,9 @@ public:
     void AverageNormalGrid(const float* xs, int nx, const float* ys, int ny, float size,
                            FPackedNormal* out) const;
 
-    // Smoothing.
+    // Smoothing. The passes of SmoothZ, SmoothZWeighted, BlurRate and the feathering family
+    // below are counted by their callers; each pass begins only while the request's work is
+    // within its bound (WorkBudget.h), else the call returns kWorkBoundCode between two passes.
     int SmoothJaggies();
     int SmoothZ(int passes);
     int SmoothZWeighted(int passes, int direction, const float kernel[9], float lo, float hi,
@@ -152,6 +154,8 @@ public:
     int MakeOutlineBand(int inner, int outer);
 
     // Distances from the edge into out, a caller-owned table of height rows of width floats.
+    // The sweeps of the inexact field are counted as work (WorkBudget.h): kWorkBoundCode when a
+    // request's bound is passed (out then half filled).
     int DistanceField(int exact, float** out, int maxDistance) const;
     int DistanceOutside(float** out, int maxDistance) const;
 

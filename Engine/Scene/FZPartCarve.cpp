@@ -14,6 +14,7 @@
 #include "FPolyline.h"
 #include "FScanFill.h"
 #include "FZPart.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -539,6 +540,9 @@ int FZPart::SpreadOutwardWeighted(float weight)
         (colours && !AllocateTable(colourCopy, 3u * n)))
         return -2;
     for (;;) {
+        // The passes go on until the coverage reaches the canvas's far corners, as many as the
+        // margins are wide: each is counted before it runs.
+        if (!CountPasses(*this, 1)) return kWorkBoundCode;
         for (int y = 0; y < h; ++y) {
             std::memcpy(rateCopy.data() + row * y, rates[y], row);
             std::memcpy(zCopy.data() + row * y, zs[y], sizeof(float) * row);
