@@ -22,6 +22,59 @@ constexpr double kMaxDashes = 1 << 20;
 
 inline float Radians(float degrees) { return degrees * kPi / 180.0f; }
 
+// The runs of columns of row y, within lo..hi, that hold a pixel a piece may reach: the whole
+// row for a straight piece; for an arc the pixels of the band between radius - width / 2 and
+// radius + width / 2 about its centre, widened by a pixel on either side (far more than the
+// float arithmetic of the samples can err), which leaves out the disc inside the band and the
+// corners outside it that a ring's bounding box holds. Up to two runs, [first, last] each; the
+// count of runs.
+int ReachedRuns(const FZBarSegment& seg, int y, int lo, int hi, int runs[4])
+{
+    if (lo > hi) return 0;
+    if (seg.type != 2) {
+        runs[0] = lo;
+        runs[1] = hi;
+        return 1;
+    }
+    const double hw = static_cast<double>(seg.width) / 2.0;
+    const double outer = static_cast<double>(seg.radius) + hw + 1.0;
+    const double inner = static_cast<double>(seg.radius) - hw - 1.0;
+    const double cx = seg.cx, cy = seg.cy;
+    // The nearest and farthest the row's samples lie from the centre's row: the row's edges
+    // lie above - 1 and above above the centre's row.
+    const double above = cy - y;
+    const double nearest = above >= 1.0 ? above - 1.0 : (above <= 0.0 ? -above : 0.0);
+    const double farthest = std::max(std::fabs(above), std::fabs(above - 1.0));
+    if (!(nearest < outer)) return 0;
+    const double reach = std::sqrt(outer * outer - nearest * nearest);
+    const double first = std::max(std::floor(cx - reach), static_cast<double>(lo));
+    const double last = std::min(std::floor(cx + reach), static_cast<double>(hi));
+    if (!(first <= last)) return 0;
+    // The pixels that lie wholly inside the band's inner circle.
+    double holeFirst = 1.0, holeLast = 0.0;
+    if (inner > farthest) {
+        const double hole = std::sqrt(inner * inner - farthest * farthest);
+        holeFirst = std::ceil(cx - hole);
+        holeLast = std::floor(cx + hole) - 1.0;
+    }
+    int n = 0;
+    auto add = [&](double a, double b) {
+        a = std::max(a, first);
+        b = std::min(b, last);
+        if (!(a <= b)) return;
+        runs[2 * n] = static_cast<int>(a);
+        runs[2 * n + 1] = static_cast<int>(b);
+        ++n;
+    };
+    if (holeFirst <= holeLast) {
+        add(first, holeFirst - 1.0);
+        add(holeLast + 1.0, last);
+    } else {
+        add(first, last);
+    }
+    return n;
+}
+
 }  // namespace
 
 FZEffectBar::FZEffectBar()
@@ -82,10 +135,17 @@ bool FZEffectBar::Above(const FZPart& source, const FRect& box, int x, int y) co
     return static_cast<float>(source.GetRateRows()[y][x]) > threshold * 255.0f;
 }
 
+bool FZEffectBar::Counted(uint64_t operations)
+{
+    if (!CountWork(operations)) stopped = true;
+    return !stopped;
+}
+
 int FZEffectBar::Apply(FZPart& part)
 {
     random.FillFloats(256, 0.0f, 1.0f);
     random.cursor = 0;
+    stopped = false;
 
     FRect box;
     if (!part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box)) return 0;
@@ -112,8 +172,10 @@ int FZEffectBar::Apply(FZPart& part)
     if (direction == 1 || direction == 2) ScanColumns(part, source, box);
     if (direction == 3) ScanRandom(part, source, box);
     if (direction == 4) ScanCircles(part, source, box, circles);
+    if (stopped) return kWorkBoundCode;
 
     if (clipToSource) {
+        if (!Counted(GridBytes(w, h, 1))) return kWorkBoundCode;
         uchar** rates = part.GetRateRows();
         uchar** before = source.GetRateRows();
         for (int y = 0; y < h; ++y)
@@ -128,6 +190,7 @@ void FZEffectBar::ScanRows(FZPart& part, FZPart& source, const FRect& box)
     for (float y = static_cast<float>(box.top) + 0.5f + spacing / 2.0f;
          static_cast<int>(y) <= box.bottom; y += spacing) {
         const int row = static_cast<int>(y);
+        if (!Counted(static_cast<uint64_t>(box.right - box.left + 1))) return;
         int s = -1;
         for (int i = box.left; i <= box.right; ++i) {
             const bool above = Above(source, box, i, row);
@@ -149,6 +212,7 @@ void FZEffectBar::ScanColumns(FZPart& part, FZPart& source, const FRect& box)
     for (float x = static_cast<float>(box.left) + 0.5f + spacing / 2.0f;
          static_cast<int>(x) <= box.right; x += spacing) {
         const int col = static_cast<int>(x);
+        if (!Counted(static_cast<uint64_t>(box.bottom - box.top + 1))) return;
         int s = -1;
         for (int j = box.top; j <= box.bottom; ++j) {
             const bool above = Above(source, box, col, j);
@@ -187,7 +251,8 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
             const float dx = std::cos(a), dy = std::sin(a);
             bool open = false;
             float u0 = 0.0f, kx = 0.0f, ky = 0.0f;
-            for (long long step = 0; step <= maxSteps; ++step) {
+            long long step = 0;
+            for (; step <= maxSteps && !stopped; ++step) {
                 const float u = static_cast<float>(step) * 0.2f;
                 const float px = sx + u * dx, py = sy + u * dy;
                 const int ix = static_cast<int>(px), iy = static_cast<int>(py);
@@ -218,6 +283,8 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
                     open = false;
                 }
             }
+            // The steps of the walk (the bars along it counted their own work).
+            if (!Counted(static_cast<uint64_t>(step))) return;
         }
     }
 }
@@ -259,6 +326,10 @@ void FZEffectBar::ScanCircles(FZPart& part, FZPart& source, const FRect& box, Ci
         if (!(K > 0.0f)) break;
         const float step = arcStep / K * 180.0f / kPi;
         const float minSpan = minLength * width / K * 180.0f / kPi;
+        // The samples along the circle.
+        if (!Counted(static_cast<uint64_t>(
+                std::min(static_cast<double>(n), std::ceil(360.0 / static_cast<double>(step))))))
+            return;
         size_t count = 0;
         int on = 0;
         for (float a = 0.0f; a < 360.0f && count < n; a += step) {
@@ -276,6 +347,7 @@ void FZEffectBar::ScanCircles(FZPart& part, FZPart& source, const FRect& box, Ci
         if (off < 2) {
             seg.SetArc(centre, K, 0.0f, 360.0f, width);
             DrawSplit(part, source, seg, roundTips, roundTips);
+            if (stopped) return;
             continue;
         }
         size_t first = 0;
@@ -299,6 +371,7 @@ void FZEffectBar::ScanCircles(FZPart& part, FZPart& source, const FRect& box, Ci
                 if (angles[i] - angles[a] >= minSpan) {
                     seg.SetArc(centre, K, angles[a], angles[i], width);
                     DrawSplit(part, source, seg, roundTips, roundTips);
+                    if (stopped) return;
                 }
                 open = false;
             }
@@ -351,7 +424,7 @@ void FZEffectBar::DrawSplit(FZPart& part, FZPart& source, FZBarSegment& seg, int
         const float dx = parent.x1 - parent.x0, dy = parent.y1 - parent.y0;
         const float len = std::sqrt(dx * dx + dy * dy);
         const float ux = dx / len, uy = dy / len;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && !stopped; ++i) {
             const float s = static_cast<float>(i) * (dash + g);
             const float p0[2] = {parent.x0 + s * ux, parent.y0 + s * uy};
             const float p1[2] = {p0[0] + dash * ux, p0[1] + dash * uy};
@@ -362,7 +435,7 @@ void FZEffectBar::DrawSplit(FZPart& part, FZPart& source, FZBarSegment& seg, int
     } else {
         const float centre[2] = {parent.cx, parent.cy};
         const float span = dash / parent.radius * 180.0f / kPi;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && !stopped; ++i) {
             const float start = parent.startAngle +
                                 static_cast<float>(i) * (g + dash) / parent.radius * 180.0f / kPi;
             FZBarSegment piece;
@@ -375,6 +448,7 @@ void FZEffectBar::DrawSplit(FZPart& part, FZPart& source, FZBarSegment& seg, int
 void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, int tipStart,
                               int tipEnd)
 {
+    if (stopped) return;
     if (seg.type == 2) seg.NormalizeAngles();
     seg.SampleColor(source);
     const int N = antialias ? (seg.type == 2 ? 6 : 4) : 1;
@@ -383,48 +457,57 @@ void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, i
     FRect rect;
     seg.GetBoundsRect(rect);
     if (rect.IntersectBounds(0, 0, w - 1, h - 1)) {
-        CountWork(static_cast<uint64_t>(rect.right - rect.left + 1) *
-                  static_cast<uint64_t>(rect.bottom - rect.top + 1) * static_cast<uint64_t>(N * N));
         const float inv = 1.0f / static_cast<float>(N);
         for (int y = rect.top; y <= rect.bottom; ++y) {
-            for (int x = rect.left; x <= rect.right; ++x) {
-                int hits = 0;
-                float sum = 0.0f;
-                for (int m = 0; m < N; ++m) {
-                    const float sy = static_cast<float>(y) + (static_cast<float>(m) + 0.5f) * inv;
-                    for (int k = 0; k < N; ++k) {
-                        const float sx =
-                            static_cast<float>(x) + (static_cast<float>(k) + 0.5f) * inv;
-                        float z;
-                        if (seg.HeightAt(sx, sy, z)) {
-                            ++hits;
-                            sum += z;
+            // A ring's box is nearly all the disc inside it: only its band is visited, a row at
+            // a time, each row's samples counted before they are taken.
+            int runs[4];
+            const int n = ReachedRuns(seg, y, rect.left, rect.right, runs);
+            uint64_t pixels = 0;
+            for (int r = 0; r < n; ++r)
+                pixels += static_cast<uint64_t>(runs[2 * r + 1] - runs[2 * r] + 1);
+            if (pixels == 0) continue;
+            if (!Counted(pixels * static_cast<uint64_t>(N * N))) return;
+            for (int r = 0; r < n; ++r)
+                for (int x = runs[2 * r]; x <= runs[2 * r + 1]; ++x) {
+                    int hits = 0;
+                    float sum = 0.0f;
+                    for (int m = 0; m < N; ++m) {
+                        const float sy =
+                            static_cast<float>(y) + (static_cast<float>(m) + 0.5f) * inv;
+                        for (int k = 0; k < N; ++k) {
+                            const float sx =
+                                static_cast<float>(x) + (static_cast<float>(k) + 0.5f) * inv;
+                            float z;
+                            if (seg.HeightAt(sx, sy, z)) {
+                                ++hits;
+                                sum += z;
+                            }
                         }
                     }
+                    if (hits == 0) continue;
+                    const uchar rate = static_cast<uchar>(static_cast<float>(hits) /
+                                                          static_cast<float>(N * N) * 255.0f);
+                    part.BlendPixel(x, y, sum / static_cast<float>(hits), rate, seg.rgb);
                 }
-                if (hits == 0) continue;
-                const uchar rate = static_cast<uchar>(static_cast<float>(hits) /
-                                                      static_cast<float>(N * N) * 255.0f);
-                part.BlendPixel(x, y, sum / static_cast<float>(hits), rate, seg.rgb);
-            }
         }
     }
     if (roundTips == 1) {
         const float hw = seg.width / 2.0f;
         // Each tip's box, with 3 x 3 samples a pixel when antialiased.
         const uint64_t tipWork = (antialias ? 9u : 1u);
-        if (tipStart)
-            CountWork(BoxPixels(w, h, seg.x0 - hw, seg.y0 - hw, seg.x0 + hw, seg.y0 + hw) *
-                      tipWork);
-        if (tipEnd)
-            CountWork(BoxPixels(w, h, seg.x1 - hw, seg.y1 - hw, seg.x1 + hw, seg.y1 + hw) *
-                      tipWork);
         FShapeDome tip;
         if (tipStart) {
+            if (!Counted(BoxPixels(w, h, seg.x0 - hw, seg.y0 - hw, seg.x0 + hw, seg.y0 + hw) *
+                         tipWork))
+                return;
             tip.SetEllipse(seg.x0, seg.y0, seg.z, hw, hw, hw);
             part.DrawDome(tip, antialias, 255, seg.rgb);
         }
         if (tipEnd) {
+            if (!Counted(BoxPixels(w, h, seg.x1 - hw, seg.y1 - hw, seg.x1 + hw, seg.y1 + hw) *
+                         tipWork))
+                return;
             tip.SetEllipse(seg.x1, seg.y1, seg.z, hw, hw, hw);
             part.DrawDome(tip, antialias, 255, seg.rgb);
         }

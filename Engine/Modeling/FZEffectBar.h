@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "FRandomTable.h"
@@ -34,7 +35,10 @@ public:
 
     // Replaces the part by the bar pattern (direction 0 rows, 1 columns, 2 both, 3 random lines,
     // 4 concentric circles; any other draws no bar). 0 (a part without coverage unchanged); -2
-    // when memory runs out or the work would exceed the work budget (part unchanged).
+    // when memory runs out or the work would exceed the work budget (part unchanged);
+    // kWorkBoundCode when the work count passes its bound (WorkBudget.h), checked before every
+    // scan line, ring and row of a bar: the part is then left part-way, for the caller to put
+    // back.
     int Apply(FZPart& part);
     // 1 with the local rectangle the result may cover; 0 (out untouched) when nothing is
     // covered.
@@ -60,6 +64,10 @@ public:
     float gap;
 
 private:
+    // Adds operations to the work count; false (and stopped set) once it has passed its bound.
+    bool Counted(uint64_t operations);
+    // Set when the count passed its bound: every scan and drawing ends at once.
+    bool stopped = false;
     // The next value of the random table, wrapping after the last; 0 for an empty table.
     float NextRandom();
     void ScanRows(FZPart& part, FZPart& source, const FRect& box);

@@ -25,14 +25,14 @@ int64_t CopyCount(float x)
     return n;
 }
 
-// The turned copies of one blur together resample at most this many canvas pixels: a turn of
-// half a circle at a step of 1 pixel made over a thousand copies of a large part's whole canvas
-// and took minutes. Where the step asks for more copies, fewer are stacked, farther apart. (The
-// moved copies of a straight blur cost only while they lie on the canvas, which the length
-// bounds.)
+// The copies of one blur together resample at most this many pixels: a turn of half a circle at
+// a step of 1 pixel made over a thousand copies of a large part's whole canvas and took minutes,
+// and a straight smear of a large part as long as the part is wide made one copy of the part a
+// pixel. Where the step asks for more copies, fewer are stacked, farther apart. A turned copy
+// covers the canvas, a moved one the window about the part's box.
 constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
 
-// count held to the copies the budget allows on a canvas of w x h pixels (at least one).
+// count held to the copies the budget allows for copies of w x h pixels (at least one).
 int64_t HeldCopyCount(int64_t count, int w, int h)
 {
     const uint64_t pixels =
@@ -210,17 +210,24 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     if (!part.GetImage().GetBoundingRect(b)) return -11;
     if (!FitsWorkBudget(part)) return -2;
 
+    int w, h;
+    part.GetSize(w, h);
+    // A moved copy covers no more than the covered box moved, widened by a pixel for the
+    // fraction of the offset and by one more for safety: each copy is built over that window
+    // alone, with the bytes a copy over the whole canvas has there. Resampling and laying the
+    // whole canvas for every copy made a long smear of a large part take minutes.
+    const int windowW = b.right - b.left + 5, windowH = b.bottom - b.top + 5;
+    const int64_t held = HeldCopyCount(count, windowW, windowH);
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
     FZPart copy;
-    if (CopyPartChecked(part, copy) != 0) return -2;
+    if (copy.Create(0, 0, windowW, windowH, 0.0f) != 0 || !copy.GetColorRows()) return -2;
+    // The copy of the part, clearing it, and laying it back on top at the end.
+    if (!CountPasses(part, 3)) return kWorkBoundCode;
     part.ClearAll();
 
-    int w, h;
-    part.GetSize(w, h);
-    const float n = static_cast<float>(count);
-    CountPasses(part, static_cast<uint64_t>(std::max(smoothingPasses, 0)));
-    for (int64_t i = 0; i < count; ++i) {
+    const float n = static_cast<float>(held);
+    for (int64_t i = 0; i < held; ++i) {
         const float f = static_cast<float>(i);
         const float ox = dx - f * dx / n, oy = dy - f * dy / n;
         // A copy moved wholly off the canvas adds nothing; skipping it keeps a long smear from
@@ -228,17 +235,27 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
         if (ox >= static_cast<float>(w - b.left + 1) || ox <= -static_cast<float>(b.right + 2) ||
             oy >= static_cast<float>(h - b.top + 1) || oy <= -static_cast<float>(b.bottom + 2))
             continue;
+        const int left = static_cast<int>(std::floor(static_cast<float>(b.left) + ox)) - 2;
+        const int top = static_cast<int>(std::floor(static_cast<float>(b.top) + oy)) - 2;
+        // The moved copy, and laying it over the stack.
+        if (!CountWork(GridBytes(windowW, windowH, 2))) {
+            CopyPixels(original, part);
+            return kWorkBoundCode;
+        }
         const float zScale = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
         const float rateScale = (f * (1.0f - fadeValue) + n * fadeValue) / n;
-        CountPasses(part, 2);  // the moved copy, and laying it over the stack
-        const int r = copy.ResampleScaled(original, ox, oy, 1.0f, zScale, rateScale);
+        const int r = copy.ResampleScaledAt(original, ox, oy, 1.0f, zScale, rateScale, left, top);
         if (r != 0) {
             CopyPixels(original, part);
             return r;
         }
-        part.BlendWith(copy, 0, 0, 1);
+        part.BlendWithAt(copy, left, top, 0, 0, 1);
     }
     if (smoothingPasses > 0) {
+        if (!CountPasses(part, static_cast<uint64_t>(smoothingPasses))) {
+            CopyPixels(original, part);
+            return kWorkBoundCode;
+        }
         const int r = part.GetImage().SmoothZ(smoothingPasses);
         if (r != 0) {
             CopyPixels(original, part);
@@ -271,10 +288,12 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     part.ClearAll();
 
     const float n = static_cast<float>(count);
-    // Each copy is copied, scaled, turned with 2 x 2 samples a pixel and laid over the stack.
-    CountPasses(part, static_cast<uint64_t>(count) * 7 +
-                          static_cast<uint64_t>(std::max(smoothingPasses, 0)));
     for (int64_t k = 0; k < count; ++k) {
+        // Each copy is copied, scaled, turned with 2 x 2 samples a pixel and laid over the stack.
+        if (!CountPasses(part, 7)) {
+            CopyPixels(original, part);
+            return kWorkBoundCode;
+        }
         const float f = static_cast<float>(k);
         const float turn = (n - f) * angleValue / n;
         CopyPixels(original, copy);
@@ -292,6 +311,10 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
         part.BlendWith(copy, 0, 0, 1);
     }
     if (smoothingPasses > 0) {
+        if (!CountPasses(part, static_cast<uint64_t>(smoothingPasses))) {
+            CopyPixels(original, part);
+            return kWorkBoundCode;
+        }
         const int r = part.GetImage().SmoothZ(smoothingPasses);
         if (r != 0) {
             CopyPixels(original, part);

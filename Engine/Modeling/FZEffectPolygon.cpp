@@ -145,8 +145,9 @@ int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
     watch.Start();
     if (deform != 0) {
         // Every step moves the ends of every edge.
-        CountWork(static_cast<uint64_t>(std::max(relaxIterations, 0)) *
-                  static_cast<uint64_t>(mesh.GetEdgeCount()));
+        if (!CountWork(static_cast<uint64_t>(std::max(relaxIterations, 0)) *
+                       static_cast<uint64_t>(mesh.GetEdgeCount())))
+            return kWorkBoundCode;
         rc = mesh.Relax(part, relaxIterations);
         if (rc != 0) return rc;
     }
@@ -176,11 +177,11 @@ int FZEffectPolygon::Render(FZPart& part)
     // The lines' rasters are taken only when the edges are drawn.
     const uint64_t lineBytes = edgeMode == 1 ? FZLineBands::WorkBytes(pixels) : 0;
     if (pixels * kPartBytesPerPixel + lineBytes > FZPolygonMesh::GetMemoryBudget()) return -2;
+    // The facets fill the enlarged canvas once and the reduction reads it once.
+    if (!CountWork(2 * pixels)) return kWorkBoundCode;
     FZPart work;
     int rc = work.Create(x0, y0, w * s, h * s, part.GetImage().GetBaseZ());
     if (rc != 0) return rc;
-    // The facets fill the enlarged canvas once and the reduction reads it once.
-    CountWork(2 * pixels);
 
     for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
         FZMeshTriangle t;

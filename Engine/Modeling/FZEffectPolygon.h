@@ -25,15 +25,17 @@ public:
 
     // Rebuilds the part as facets; left, right, top, bottom report the pixels added (negative:
     // removed) at each side of the canvas. The mesh is refined along the outline beyond
-    // refinePasses where it would otherwise keep less than kKeptShare of the covered pixels. 0; -4 for a grid size below 1; -2 when the part's
-    // copies cannot be had; the canvas operations', the mesh's or the drawing's error otherwise.
-    // On any error the part is as it was (canvas, pixels, colours, colour bind, shading) and the
-    // four report 0.
+    // refinePasses where it would otherwise keep less than kKeptShare of the covered pixels. 0; -4
+    // for a grid size below 1; -2 when the part's copies cannot be had; kWorkBoundCode when the
+    // work count passes its bound (WorkBudget.h) before the relaxation, the drawing or a line of
+    // the edges; the canvas operations', the mesh's or the drawing's error otherwise. On any error
+    // the part is as it was (canvas, pixels, colours, colour bind, shading) and the four report 0.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
     // Draws the mesh into the part, superSample times larger and reduced back; the edge lines
     // are rows of soft discs (FZLineBands), none for a width below 0. 0; -2 when the enlarged
-    // work part and the lines' rasters would pass the work budget; the work part's or the
-    // reduction's error.
+    // work part and the lines' rasters would pass the work budget; kWorkBoundCode when the work
+    // count passes its bound (the part unchanged); the work part's or the reduction's
+    // error.
     int Render(FZPart& part);
     void GetStageTimes(float& create, float& transform, float& paint) const;
 

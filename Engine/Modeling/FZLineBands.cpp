@@ -386,6 +386,8 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     }
     const float farthest = static_cast<float>(std::hypot(x1 - x0, y1 - y0) + 2.0);
 
+    // Marking the open pixels and the settling lines goes over the part once.
+    if (!CountWork(GridBytes(w, h, 1))) return kWorkBoundCode;
     std::unique_ptr<int[]> settledBy(new (std::nothrow) int[static_cast<size_t>(w) * h]);
     OpenPixels open;
     if (!settledBy || !open.Init(part)) return -2;
@@ -477,6 +479,10 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
                 open.Close(y, x);
             }
         });
+        // Each line's visits are counted once it is gone through: what it visits is known only
+        // then, and one band is a small stretch beside the part.
+        if (!CountWork(work)) return kWorkBoundCode;
+        work = 0;
         if (open.Count() == 0) start = j + 1;
     }
 
@@ -518,7 +524,8 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
                 *pixel(y, x) = p;
             }
         });
+        if (!CountWork(work)) return kWorkBoundCode;
+        work = 0;
     }
-    CountWork(work);
     return 0;
 }

@@ -129,6 +129,11 @@ public:
     // canvas or rows; -4 for parameters that are not finite numbers; -2 when memory runs out.
     int ResampleScaled(const FZPart& source, float offsetX, float offsetY, float scale,
                        float zScale, float rateScale);
+    // The same for a window onto that canvas: pixel (x, y) of this part becomes what pixel
+    // (left + x, top + y) of a canvas of any size would, with the same bytes. A smear of many
+    // moved copies builds each one over the few pixels it covers.
+    int ResampleScaledAt(const FZPart& source, float offsetX, float offsetY, float scale,
+                         float zScale, float rateScale, int left, int top);
     // out = the rotation by angle degrees and scaling about the centre of the content. 1, or 0
     // with out untouched when nothing is covered.
     int BuildCentredTransform(float angle, float scaleX, float scaleY, class FMatrix2D& out) const;
@@ -391,6 +396,10 @@ public:
     static int CompareVertexY(const FPoint3D* a, const FPoint3D* b);
     // Lays another part of the same grid over this one, over the common lower-left rectangle.
     void BlendWith(const FZPart& other, int averageRate, int averageZ, int mixColours);
+    // The same with other's pixel (0, 0) laid over this part's (left, top); what falls off the
+    // canvas is left out.
+    void BlendWithAt(const FZPart& other, int left, int top, int averageRate, int averageZ,
+                     int mixColours);
     // Samples src scaled by scale and moved by the offsets onto this part, keeping the larger
     // coverage and height.
     void ResampleScaledMax(const FZPart& src, float offsetX, float offsetY, float scale,

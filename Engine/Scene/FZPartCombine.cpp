@@ -225,6 +225,12 @@ int FZPart::ResampleByMatrix(const FMatrix2D& m, float zScale, int samples)
 int FZPart::ResampleScaled(const FZPart& source, float offsetX, float offsetY, float scale,
                            float zScale, float rateScale)
 {
+    return ResampleScaledAt(source, offsetX, offsetY, scale, zScale, rateScale, 0, 0);
+}
+
+int FZPart::ResampleScaledAt(const FZPart& source, float offsetX, float offsetY, float scale,
+                             float zScale, float rateScale, int left, int top)
+{
     int w, h;
     image.GetSize(w, h);
     if (w <= 0 || h <= 0 || !image.GetRateRows() || !image.GetZRows() || !colorRows) return -11;
@@ -259,7 +265,7 @@ int FZPart::ResampleScaled(const FZPart& source, float offsetX, float offsetY, f
     if (hasSource) {
         const float fsw = static_cast<float>(sw), fsh = static_cast<float>(sh);
         for (int x = 0; x < w; ++x) {
-            const float t = (static_cast<float>(x + 0.5) - offsetX) * f;
+            const float t = (static_cast<float>(left + x + 0.5) - offsetX) * f;
             const float lo = std::max(0.0f, t - half), hi = std::min(fsw, t + half);
             colLow[x] = lo;
             colHigh[x] = hi;
@@ -277,7 +283,7 @@ int FZPart::ResampleScaled(const FZPart& source, float offsetX, float offsetY, f
         float** outZ = made.image.GetZRows();
         uchar** outColours = made.colorRows.get();
         for (int y = 0; y < h; ++y) {
-            const float t = (static_cast<float>(y + 0.5) - offsetY) * f;
+            const float t = (static_cast<float>(top + y + 0.5) - offsetY) * f;
             const float ylo = std::max(0.0f, t - half), yhi = std::min(fsh, t + half);
             if (!(ylo < yhi)) continue;
             const int rowFirst = static_cast<int>(ylo);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -284,6 +285,12 @@ void FZPart::DrawTriangle(const float x[3], const float y[3], const float z[3], 
 
 void FZPart::BlendWith(const FZPart& other, int averageRate, int averageZ, int mixColours)
 {
+    BlendWithAt(other, 0, 0, averageRate, averageZ, mixColours);
+}
+
+void FZPart::BlendWithAt(const FZPart& other, int left, int top, int averageRate, int averageZ,
+                         int mixColours)
+{
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
     uchar** otherRates = other.image.GetRateRows();
@@ -292,29 +299,35 @@ void FZPart::BlendWith(const FZPart& other, int averageRate, int averageZ, int m
     int w, h, ow, oh;
     image.GetSize(w, h);
     other.image.GetSize(ow, oh);
-    const int cols = std::min(w, ow), rows = std::min(h, oh);
+    // The other part's rows and columns that land on this canvas, in 64 bits so that no
+    // placement wraps.
+    const int col0 = static_cast<int>(std::clamp<int64_t>(-int64_t(left), 0, ow));
+    const int row0 = static_cast<int>(std::clamp<int64_t>(-int64_t(top), 0, oh));
+    const int cols = static_cast<int>(std::clamp<int64_t>(int64_t(w) - left, 0, ow));
+    const int rows = static_cast<int>(std::clamp<int64_t>(int64_t(h) - top, 0, oh));
     uchar** otherColours = other.colorRows.get();
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < cols; ++x) {
-            const float g = Unit(otherRates[y][x]);
+    for (int oy = row0; oy < rows; ++oy)
+        for (int ox = col0; ox < cols; ++ox) {
+            const int x = left + ox, y = top + oy;
+            const float g = Unit(otherRates[oy][ox]);
             if (!(g > 0.0f)) continue;
             const float hOwn = Unit(rates[y][x]);
             uchar* own = colorRows ? colorRows[y] + 3 * x : nullptr;
-            const uchar* in = otherColours ? otherColours[y] + 3 * x : nullptr;
+            const uchar* in = otherColours ? otherColours[oy] + 3 * ox : nullptr;
             if (hOwn == 0.0f) {
-                rates[y][x] = otherRates[y][x];
-                heights[y][x] = otherHeights[y][x];
+                rates[y][x] = otherRates[oy][ox];
+                heights[y][x] = otherHeights[oy][ox];
                 if (own && in) std::memcpy(own, in, 3);
                 continue;
             }
             if (averageRate && hOwn < 0.99f && g < 0.99f)
                 rates[y][x] = static_cast<uchar>(static_cast<int>((hOwn + g) * 0.5f * 255.0f));
             else if (g > hOwn)
-                rates[y][x] = otherRates[y][x];
+                rates[y][x] = otherRates[oy][ox];
             if (averageZ)
-                heights[y][x] = (heights[y][x] * hOwn + otherHeights[y][x] * g) / (hOwn + g);
+                heights[y][x] = (heights[y][x] * hOwn + otherHeights[oy][ox] * g) / (hOwn + g);
             else
-                heights[y][x] = std::max(heights[y][x], otherHeights[y][x]);
+                heights[y][x] = std::max(heights[y][x], otherHeights[oy][ox]);
             if (own && in) {
                 if (mixColours) {
                     for (int k = 0; k < 3; ++k)

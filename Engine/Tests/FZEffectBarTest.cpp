@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "FMetaballField.h"
 #include "FRandom.h"
@@ -8,6 +10,7 @@
 #include "FZEffectBar.h"
 #include "FZPart.h"
 #include "StampTestKit.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -23,6 +26,127 @@ protected:
     void TearDown() override { SetRandomClockSource(previous); }
     RandomClockSource previous = nullptr;
 };
+
+// A disc with a hole and a stroke beside it, heights and colours changing across them.
+void MakeRingAndStroke(FZPart& part)
+{
+    ASSERT_EQ(part.Create(0, 0, 120, 90, 0.0f), 0);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const float dx = x + 0.5f - 52.0f, dy = y + 0.5f - 44.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const bool ring = d < 38.0f && d > 9.0f;
+            const bool stroke = x >= 98 && x < 110 && y >= 6 && y < 84;
+            if (!ring && !stroke) continue;
+            part.GetRateRows()[y][x] = d > 37.0f && !stroke ? 140 : 255;
+            part.GetZRows()[y][x] = 1.0f + 0.03f * x;
+            const uchar rgb[3] = {static_cast<uchar>(2 * x), static_cast<uchar>(3 * y), 77};
+            std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+        }
+}
+
+struct Pattern {
+    int direction;
+    float width, spacing;
+    int split, tips, antialias, keep, clip;
+    uint64_t digest;  // of the bytes drawn when every piece was walked over its whole box
+};
+
+// Held from when every arc was rasterised over its whole bounding box: the rings drawn over
+// their bands alone leave the same bytes, and so do the other directions.
+const Pattern kPatterns[] = {
+    {4, 12.0f, 1.0f, 0, 0, 1, 0, 0, 0x64970368e74751f2ull},
+    {4, 8.0f, 8.0f, 0, 1, 1, 0, 0, 0xe700b9e974416b41ull},
+    {4, 6.0f, 3.0f, 1, 1, 1, 0, 0, 0x7f02e42ecffab202ull},
+    {4, 20.0f, 5.0f, 0, 0, 0, 0, 0, 0xcc6eb16fc9a70992ull},
+    {4, 3.0f, 2.0f, 0, 0, 1, 1, 1, 0xbb95fac721f4eb00ull},
+    {4, 1.5f, 0.5f, 1, 0, 1, 0, 0, 0x661d3c455141a46full},
+    {0, 8.0f, 8.0f, 0, 1, 1, 0, 0, 0xae66c05143cf084cull},
+    {1, 5.0f, 3.0f, 1, 0, 1, 0, 0, 0x0499ea9c8e6f8a06ull},
+    {2, 6.0f, 7.0f, 0, 0, 1, 0, 0, 0x59c9212f34c17da0ull},
+    {3, 4.0f, 5.0f, 1, 1, 1, 0, 0, 0x7a00ec1a733391a7ull},
+};
+
+TEST_F(FZEffectBarTest, PatternsKeepTheirBytes)
+{
+    for (const Pattern& c : kPatterns) {
+        SCOPED_TRACE(testing::Message() << c.direction << " " << c.width << " " << c.spacing);
+        FZPart part;
+        MakeRingAndStroke(part);
+        FZEffectBar e;
+        e.Set(c.direction, c.width, c.spacing, c.keep, c.clip);
+        e.SetSplit(c.split, 2.0f, 0.5f);
+        e.SetRoundTips(c.tips);
+        e.antialias = c.antialias;
+        ASSERT_EQ(e.Apply(part), 0);
+        EXPECT_EQ(stamptest::Digest(Take(part)), c.digest);
+    }
+}
+
+// Concentric rings of width 12 a pixel apart on a disc: each ring visits the pixels of its band,
+// not the square around it. The count stays within what the bands' area allows (every visited
+// pixel lies within a pixel and a half beyond the band's circles, so the pixels of a ring number
+// at most the area of its band grown by that much on both sides), and far below the squares.
+TEST_F(FZEffectBarTest, RingsVisitTheirBandsNotTheirSquares)
+{
+    const int side = 300;
+    const float radius = 140.0f;
+    FZPart part;
+    stamptest::MakeDisc(part, side, side, 150.0f, 150.0f, radius, 1.0f, kTeal);
+    FRect box;
+    ASSERT_TRUE(part.GetImage().GetBoundingRect(box));
+    FZEffectBar e;
+    e.Set(4, 12.0f, 1.0f, 0, 0);
+    ResetWorkCount();
+    ASSERT_EQ(e.Apply(part), 0);
+    const double work = static_cast<double>(GetWorkCount());
+
+    const double pi = 3.14159265358979;
+    const double half = (box.right - box.left + 1) / 2.0;
+    const double corner = std::sqrt(2.0) * half;  // the farthest radius the rings take
+    const double grown = 6.0 + 1.0 + std::sqrt(2.0);
+    double band = 0.0, square = 0.0, samples = 0.0;
+    for (double k = 6.0; k <= corner; k += 1.0) {
+        // A ring is drawn only where the disc holds its samples.
+        samples += 4.0 * pi * k + 2.0;
+        if (k - 2.0 > radius) continue;
+        band += 36.0 * pi * (std::pow(k + grown, 2) - std::pow(std::max(0.0, k - grown), 2));
+        square += 36.0 * std::pow(2.0 * k + 12.0, 2);
+    }
+    EXPECT_LE(work, band + samples);
+    EXPECT_GE(work, 0.5 * band);
+    EXPECT_LT(work, square / 4.0);
+}
+
+// Held to a small bound, every direction stops at the scan line, ring or row that passes it,
+// past the bound by no more than one such stretch: the clipping pass over the canvas is the
+// longest (a row of the canvas at 36 samples a pixel, a tip's box at 9 are shorter).
+TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
+{
+    for (const int direction : {0, 1, 2, 3, 4}) {
+        for (const uint64_t bound : {uint64_t(10), uint64_t(30000), uint64_t(120000)}) {
+            SCOPED_TRACE(testing::Message() << direction << " " << bound);
+            FZPart part;
+            MakeRingAndStroke(part);
+            FZEffectBar e;
+            e.Set(direction, 6.0f, 2.0f, 1, 1);
+            e.SetSplit(1, 2.0f, 0.5f);
+            e.SetRoundTips(1);
+            const uint64_t previous = SetWorkBoundForTests(bound);
+            int rc;
+            uint64_t work;
+            {
+                FBoundedWork held;
+                rc = e.Apply(part);
+                work = GetWorkCount();
+            }
+            SetWorkBoundForTests(previous);
+            EXPECT_EQ(rc, kWorkBoundCode);
+            EXPECT_GT(work, bound);
+            EXPECT_LE(work, bound + 120 * 90);
+        }
+    }
+}
 
 TEST_F(FZEffectBarTest, SettersClamp)
 {

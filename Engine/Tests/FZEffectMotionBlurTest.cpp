@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "FRect.h"
 #include "FZEffectMotionBlur.h"
 #include "FZPart.h"
+#include "StampTestKit.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -49,6 +51,59 @@ Snapshot Take(const FZPart& part)
         s.colours.insert(s.colours.end(), part.GetColorRows()[y], part.GetColorRows()[y] + 3 * w);
     }
     return s;
+}
+
+// An ellipse about (cx, cy) with a soft rim, heights and colours that change across it, so that
+// every fraction of a moved copy shows in the bytes.
+void MakeShape(FZPart& part, int w, int h, float cx, float cy, float rx, float ry)
+{
+    ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = (x + 0.5f - cx) / rx, v = (y + 0.5f - cy) / ry;
+            const float d = std::sqrt(u * u + v * v);
+            if (d > 1.0f) continue;
+            part.GetRateRows()[y][x] = d > 0.8f ? static_cast<uchar>(255 * (1.0f - d) * 5) : 255;
+            part.GetZRows()[y][x] = 3.0f + 2.0f * u - v * v;
+            const uchar rgb[3] = {static_cast<uchar>(7 * x), static_cast<uchar>(5 * y),
+                                  static_cast<uchar>(3 * (x + y))};
+            std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+        }
+}
+
+struct Straight {
+    float length, direction, endHeight, fade, step;
+    int smoothing;
+    uint64_t digest;  // of the bytes the stack over the whole canvas left
+};
+
+// The bytes of straight smears, held from when every copy was resampled and laid over the whole
+// canvas: copies that touch only the box they cover leave the same ones, also where the copies
+// run off the canvas.
+const Straight kStraight[] = {
+    {1.0f, 315.0f, 1.0f, 0.0f, 1.0f, 0, 0xbf6e3e6467207e63ull},
+    {0.6f, 100.0f, 0.3f, 0.7f, 0.5f, 0, 0xbe3e8ebe2bf792b2ull},
+    {2.0f, -30.0f, 0.5f, 0.2f, 3.0f, 2, 0x1eec2a089e176859ull},
+    {1.0f, 180.0f, 2.0f, 1.0f, 1.0f, 1, 0x43fe3198054b66d0ull},
+    {0.37f, 0.0f, 1.0f, 0.5f, 0.7f, 0, 0x62a3608992663ab9ull},
+    {1.5f, 45.5f, 0.0f, 0.0f, 1.3f, 0, 0x8eb893c1d0dfaffdull},
+    {3.0f, 270.0f, 1.0f, 0.5f, 1.0f, 0, 0x02fa15c515b727ceull},
+    {2.5f, 200.0f, 0.7f, 0.9f, 0.5f, 0, 0xb4708a3386e4beeaull},
+};
+
+TEST(FZEffectMotionBlurTest, StraightSmearsKeepTheirBytes)
+{
+    for (const Straight& c : kStraight) {
+        SCOPED_TRACE(c.direction);
+        FZPart part;
+        MakeShape(part, 96, 80, 41.3f, 37.0f, 19.0f, 13.5f);
+        FZEffectMotionBlur effect;
+        effect.SetDirectional(c.length, c.direction, c.endHeight, c.fade);
+        effect.SetStep(c.step);
+        effect.SetSmoothing(c.smoothing);
+        ASSERT_EQ(effect.Apply(part), 0);
+        EXPECT_EQ(stamptest::Digest(stamptest::Take(part)), c.digest);
+    }
 }
 
 TEST(FZEffectMotionBlurTest, DefaultsAndSetterClamps)
@@ -328,6 +383,104 @@ TEST(FZEffectMotionBlurTest, WorkBeyondTheBudgetIsRefused)
     EXPECT_EQ(a, -2);
     EXPECT_EQ(b, -2);
     EXPECT_TRUE(Take(part) == before);
+}
+
+}  // namespace
+
+namespace {
+
+// The work of a straight smear of the same part on a small and on a large canvas: the copies are
+// built over the box they cover, so the larger canvas adds only the passes over the whole of it
+// (the part's copy, clearing it and laying it back on top), not a resample per copy.
+TEST(FZEffectMotionBlurTest, StraightCopiesWorkOverTheirBoxNotTheCanvas)
+{
+    const FRect box{40, 30, 99, 69};  // 60 x 40
+    uint64_t work[2];
+    const int sizes[2][2] = {{200, 150}, {900, 700}};
+    for (int i = 0; i < 2; ++i) {
+        FZPart part;
+        MakeBox(part, sizes[i][0], sizes[i][1], box, 2.0f);
+        FZEffectMotionBlur effect;
+        // Half the box's width to the right, a copy a pixel: 30 copies.
+        effect.SetDirectional(1.0f, 0.0f, 1.0f, 0.5f);
+        ResetWorkCount();
+        ASSERT_EQ(effect.Apply(part), 0);
+        work[i] = GetWorkCount();
+        EXPECT_GT(part.GetRateRows()[50][120], 0);  // the far end of the smear
+    }
+    const uint64_t small = 200 * 150, large = 900 * 700;
+    EXPECT_EQ(work[1] - work[0], 3 * (large - small));
+    // Each of the 30 copies is built and laid over its box and a margin of a few pixels.
+    EXPECT_LE(work[0] - 3 * small, 30u * 2u * (60u + 8u) * (40u + 8u));
+    EXPECT_GE(work[0] - 3 * small, 30u * 2u * 60u * 40u);
+}
+
+// A long bar smeared along itself by its half length at half a pixel a copy asks for 1000
+// copies of the box it covers; together they may resample no more than 16 Mi pixels (each a
+// little more than the bar's 1000 x 20), so fewer are stacked, farther apart, and the smear
+// still reaches its far end.
+TEST(FZEffectMotionBlurTest, ALongSmearOfALargePartStacksTheCopiesTheBudgetAllows)
+{
+    FZPart part;
+    MakeBox(part, 1600, 40, FRect{50, 10, 1049, 29}, 2.0f);
+    FZEffectMotionBlur effect;
+    effect.SetDirectional(1.0f, 0.0f, 1.0f, 1.0f);
+    effect.SetStep(0.5f);
+    ResetWorkCount();
+    ASSERT_EQ(effect.Apply(part), 0);
+    const uint64_t copies = GetWorkCount() - 3u * 1600u * 40u;
+    const uint64_t most = 16u * 1024u * 1024u;
+    // Built and laid over the stack: twice the pixels of every copy.
+    EXPECT_LE(copies, 2 * most);
+    EXPECT_GE(copies, 2 * most - 4u * 1010u * 30u);
+    EXPECT_LT(copies, 1000u * 2u * 1000u * 20u);
+    for (int x = 1050; x < 1550; x += 7) EXPECT_GT(part.GetRateRows()[20][x], 0) << x;
+    EXPECT_EQ(part.GetRateRows()[20][1551], 0);
+}
+
+// Held to a small bound, a smear stops at the copy that passes it: the part as it was, the count
+// past the bound by no more than one copy's (or one turn's) stretch.
+TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
+{
+    struct Case {
+        int type;
+        uint64_t bound;
+        uint64_t stretch;  // the most one step of the stack counts
+    };
+    const uint64_t canvas = 160 * 120;
+    const Case cases[] = {
+        {0, 2 * canvas, 3 * canvas},           // before the first copy
+        {0, 3 * canvas + 20000, 2 * 44 * 34},  // among the copies
+        {1, 1000, 7 * canvas},                 // before the first turned copy
+        {1, 20 * canvas, 7 * canvas},          // among them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.bound);
+        FZPart part;
+        MakeBox(part, 160, 120, FRect{50, 40, 89, 69}, 2.0f);
+        const Snapshot before = Take(part);
+        FZEffectMotionBlur effect;
+        if (c.type == 0)
+            effect.SetDirectional(2.0f, 10.0f, 0.5f, 0.5f);
+        else
+            effect.SetRotational(120.0f, 0.5f, 0.5f);
+        effect.SetStep(0.5f);
+        effect.SetSmoothing(3);
+        const uint64_t previous = SetWorkBoundForTests(c.bound);
+        int rc;
+        uint64_t work;
+        {
+            FBoundedWork held;
+            rc = effect.Apply(part);
+            work = GetWorkCount();
+            EXPECT_TRUE(WorkPastBound());
+        }
+        SetWorkBoundForTests(previous);
+        EXPECT_EQ(rc, kWorkBoundCode);
+        EXPECT_GT(work, c.bound);
+        EXPECT_LE(work, c.bound + c.stretch);
+        EXPECT_TRUE(Take(part) == before);
+    }
 }
 
 }  // namespace

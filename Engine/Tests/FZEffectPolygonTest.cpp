@@ -369,3 +369,105 @@ TEST(FZEffectPolygonTest, EdgesWiderThanThePartColourItWithinBoundedWork)
     }
     SetRandomClockSource(previous);
 }
+
+// Held to a bound below its whole work, the effect stops at the step that passes it (the
+// relaxation, the drawing, a line of the edges) and puts the part back; held to exactly its
+// work, it is done.
+TEST(FZEffectPolygonTest, StopsAtTheWorkBoundAndPutsThePartBack)
+{
+    const RandomClockSource previousClock = SetRandomClockSource(FixedClock);
+    const uchar red[3] = {255, 0, 0};
+    auto run = [&](uint64_t bound, FZPart& part, uint64_t& work) {
+        MakeDisc(part, 60, 24);
+        FZEffectPolygon e;
+        e.SetGridSize(8);
+        e.SetEdgeLine(1.5f, red);
+        const uint64_t previous = SetWorkBoundForTests(bound);
+        int rc, l, r, t, b;
+        {
+            FBoundedWork held;
+            rc = e.Apply(part, l, r, t, b);
+            work = GetWorkCount();
+        }
+        SetWorkBoundForTests(previous);
+        return rc;
+    };
+    FZPart whole;
+    uint64_t all = 0;
+    ASSERT_EQ(run(uint64_t(1) << 40, whole, all), 0);
+    FZPart done;
+    uint64_t again = 0;
+    EXPECT_EQ(run(all, done, again), 0);
+    EXPECT_EQ(again, all);
+    EXPECT_TRUE(Record(done) == Record(whole));
+    // The longest stretch: the enlarged canvas filled and read (the disc's 48 pixels and the grid
+    // on both sides, four times larger).
+    const uint64_t stretch = 2 * (48 + 2 * 8) * (48 + 2 * 8) * 16;
+    for (const uint64_t bound : {uint64_t(1), all / 4, all / 2, all - 1}) {
+        SCOPED_TRACE(bound);
+        FZPart part;
+        uint64_t work = 0;
+        FZPart before;
+        MakeDisc(before, 60, 24);
+        EXPECT_EQ(run(bound, part, work), kWorkBoundCode);
+        EXPECT_GT(work, bound);
+        EXPECT_LE(work, bound + stretch);
+        EXPECT_TRUE(Record(part) == Record(before));
+    }
+    SetRandomClockSource(previousClock);
+}
+
+// The size governs the facets away from the outline: on a flat disc 1000 pixels across, the
+// triangles well inside it are the grid's, near equilateral with the size as their side, so
+// their mean area grows with the square of the size whatever the outline's refinement does.
+TEST(FZEffectPolygonTest, SizeGovernsTheFacetsInsideALargeDisc)
+{
+    const RandomClockSource previousClock = SetRandomClockSource(FixedClock);
+    double previousArea = 0.0;
+    for (const int size : {20, 50, 200}) {
+        SCOPED_TRACE(size);
+        FZPart part;
+        const int side = 1000;
+        ASSERT_EQ(part.Create(0, 0, side, side, 0.0f), 0);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float dx = x + 0.5f - 500.0f, dy = y + 0.5f - 500.0f;
+                if (dx * dx + dy * dy > 500.0f * 500.0f) continue;
+                part.GetRateRows()[y][x] = 255;
+                part.GetZRows()[y][x] = 4.0f;
+                std::memset(part.GetColorRows()[y] + 3 * x, 200, 3);
+            }
+        part.SetColorBind(1);
+        FZEffectPolygon e;
+        e.SetGridSize(size);
+        e.SetRefinePasses(1);
+        e.SetEdgeMode(0);
+        e.superSample = 1;  // the facets are what is looked at, not their drawing
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        // The mesh was laid on the disc's canvas grown by the size on every side.
+        const double c = size + 500.0;
+        double area = 0.0;
+        int inside = 0;
+        for (int i = 0; i < e.mesh.GetTriangleCount(); ++i) {
+            FPoint3D p[3];
+            e.mesh.GetTriangleCorners(i, p[0], p[1], p[2]);
+            bool far = true;
+            for (const FPoint3D& q : p) far = far && std::hypot(q.x - c, q.y - c) < 350.0;
+            if (!far) continue;
+            ++inside;
+            area += std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) -
+                              (p[2].x - p[0].x) * (p[1].y - p[0].y)) /
+                    2.0;
+        }
+        ASSERT_GT(inside, 0);
+        area /= inside;
+        // An equilateral triangle of side size, give or take the relaxation's pull.
+        const double grid = std::sqrt(3.0) / 4.0 * size * size;
+        EXPECT_GT(area, 0.6 * grid);
+        EXPECT_LT(area, 1.4 * grid);
+        EXPECT_GT(area, 4.0 * previousArea);
+        previousArea = area;
+    }
+    SetRandomClockSource(previousClock);
+}

@@ -224,3 +224,41 @@ TEST(FZLineBandsTest, WorkFollowsThePixelsAndTheOutlines)
         EXPECT_LE(work, c.most);
     }
 }
+
+// Held to a bound below its whole work, the painting stops at the line that passes it, past the
+// bound by no more than that line's visits (a row of the canvas and each pixel of it, at most).
+TEST(FZLineBandsTest, PaintingStopsAtTheWorkBound)
+{
+    const int side = 120;
+    std::vector<Line> lines;
+    for (int i = 0; i < 300; ++i)
+        lines.push_back({static_cast<float>((i * 37) % 100 + 10),
+                         static_cast<float>((i * 53) % 100 + 10), static_cast<float>(i % 9) - 4.0f,
+                         7.0f - static_cast<float>(i % 13), 1.0f + static_cast<float>(i % 5)});
+    auto paint = [&](uint64_t bound, uint64_t& work) {
+        FZPart part;
+        MakeCanvas(part, side, side);
+        FZLineBands bands;
+        for (const Line& l : lines)
+            EXPECT_EQ(bands.Add(l.x, l.y, l.dx, l.dy, LengthOf(l), l.radius), 0);
+        const uint64_t previous = SetWorkBoundForTests(bound);
+        int rc;
+        {
+            FBoundedWork held;
+            rc = bands.Paint(part, 0x2040f0u);
+            work = GetWorkCount();
+        }
+        SetWorkBoundForTests(previous);
+        return rc;
+    };
+    uint64_t all = 0;
+    ASSERT_EQ(paint(uint64_t(1) << 40, all), 0);
+    const uint64_t line = side + uint64_t(side) * side;
+    for (const uint64_t bound : {uint64_t(5), all / 3, all - 1}) {
+        SCOPED_TRACE(bound);
+        uint64_t work = 0;
+        EXPECT_EQ(paint(bound, work), kWorkBoundCode);
+        EXPECT_GT(work, bound);
+        EXPECT_LE(work, bound + line);
+    }
+}

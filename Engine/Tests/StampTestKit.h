@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +62,23 @@ inline Snapshot Take(const FZPart& part)
                             part.GetColorRows()[y] + 3 * s.width);
     }
     return s;
+}
+
+// An FNV-1a digest of a snapshot's canvas and bytes, to hold a result computed once as a
+// fixture.
+inline uint64_t Digest(const Snapshot& s)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&h](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const int canvas[4] = {s.left, s.top, s.width, s.height};
+    add(canvas, sizeof canvas);
+    add(s.rates.data(), s.rates.size());
+    add(s.heights.data(), s.heights.size() * sizeof(float));
+    add(s.colors.data(), s.colors.size());
+    return h;
 }
 
 inline int CountCovered(const FZPart& part, int atLeast = 1)
