@@ -662,17 +662,14 @@ INSTANTIATE_TEST_SUITE_P(Requests, KorvelRequestWorkTest, testing::ValuesIn(kRow
 
 // The sheet of the large-part run. The program makes sheets of up to 64 Mi pixels; a part that
 // fills one takes about 0.9 GB, and with the request's copy, the effects' work copies, the scene's
-// pictures and the sanitizer's shadow several GB, more than a test beside the others may take.
-// An eighth of that sheet keeps a run within about 1 GB.
-constexpr int kLargeWidth = 4096, kLargeHeight = 2048;
-// The bound of the large-part run, per pixel of its part: the program's bound shared among the
-// pixels of the largest sheet (64 Mi), so that the run meets the bound as a part filling that
-// sheet meets the program's own, and the costliest requests are refused as they would be there.
-// The slowest request that is done then takes about as long as a refused one runs: what the
-// program allows on one processor in seconds takes the sanitizer's build minutes, so the share is
-// a quarter of that (the bench measures the real bound's time).
+// pictures and the sanitizer's shadow several GB, more than a test beside the others may take;
+// and the sanitizer's build takes minutes to make, show and compare such a part for every row.
+// A sheet of 2 Mi pixels keeps a row within about half a minute and some 300 MB.
+constexpr int kLargeWidth = 2048, kLargeHeight = 1024;
+// The bound of the large-part run: the program's bound shared among the pixels of the largest
+// sheet (64 Mi), so that the run meets the bound as a part filling that sheet meets the
+// program's own, and the same requests are refused as there.
 constexpr uint64_t kLargestSheetPixels = uint64_t(1) << 26;
-constexpr uint64_t kLargeBoundShare = 4;
 // The count may pass the bound by the stretch a loop counts before it stops: at most a hundred
 // passes over the canvas (ten by ten samples of a pixel), and a few more.
 constexpr uint64_t kStretchPasses = 128;
@@ -730,7 +727,7 @@ TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneOrRefused
     ASSERT_EQ(w, kLargeWidth);
     ASSERT_EQ(h, kLargeHeight);
     const uint64_t pixels = uint64_t(kLargeWidth) * kLargeHeight;
-    const uint64_t bound = kRequestWorkBound / kLargestSheetPixels * pixels / kLargeBoundShare;
+    const uint64_t bound = kRequestWorkBound * pixels / kLargestSheetPixels;
     SetWorkBoundForTests(bound);
 
     const int parts = scene.GetPartCount();
