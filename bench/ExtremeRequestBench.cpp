@@ -1,13 +1,21 @@
 // Every modeling, colouring and frame request at the extremes its remote control or dialog hands
 // over (the ends of each field's range after the page's own limits, the costly end of every
-// slider and the costliest choices), on a 720 x 480 sheet holding a bold text part of some
-// 670 x 330 pixels as the program makes one: the record, the canvas step, the effect, the fit,
-// preparing, shading and rendering the changed rectangle, as the request does. Each case runs
-// once on a fresh copy of the sheet; the "work" counter is the engine's work count of the case
-// (WorkBudget.h), the "code" counter what the effect returned. At the end the slowest case is
-// printed. The text is drawn by the platform, so the program runs the toolkit offscreen.
+// slider and the costliest choices), on sheets holding a bold text part as the program makes
+// one: 720 x 480 with a part of some 670 x 330 pixels, 2000 x 1500 with the text enlarged to
+// some 1600 x 800, and the largest sheet (64 Mi pixels) with the text as wide as it. Each case
+// runs the record, the canvas step, the effect, the fit, preparing, shading and rendering the
+// changed rectangle, as the request does, held to the program's work bound (WorkBudget.h) as the
+// request is: a case that passes it is refused, and the program would put the part back. Each
+// case runs once on a fresh copy of its sheet; the "work" counter is the engine's work count of
+// the case, "code" what the effect returned, "refused" 1 for a case past the bound, "ns/unit"
+// the effect's time for each counted unit. At the end, for each sheet, the slowest cases with
+// their times, and the slowest time a counted unit takes, from which the bound is chosen. The
+// names start with the sheet, so that --benchmark_filter=^720x480/ runs one sheet. The text is
+// drawn by the platform, so the program runs the toolkit offscreen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,34 +79,57 @@ uint32_t PinnedTick() { return 20261215u; }
 const unsigned char kPalette[21] = {200, 30,  30,  240, 220, 40, 30, 60,  200, 20, 160,
                                     90,  250, 250, 250, 10,  10, 10, 130, 70,  200};
 
-// The text part, made once and put on a fresh sheet for every case.
-FZPart g_text;
+// A sheet and its text part, made once and put on a fresh sheet for every case.
+struct Sheet {
+    std::string name;
+    int width = 0, height = 0;
+    int textHeight = 0;  // the font's height: the letters run some 1.43 times it
+    FZPart text;
+};
 
-bool MakeText()
+std::vector<std::unique_ptr<Sheet>>& Sheets()
+{
+    static std::vector<std::unique_ptr<Sheet>> sheets;
+    return sheets;
+}
+
+void AddSheet(const char* name, int width, int height, int textHeight)
+{
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = name;
+    sheet->width = width;
+    sheet->height = height;
+    sheet->textHeight = textHeight;
+    Sheets().push_back(std::move(sheet));
+}
+
+bool MakeText(Sheet& sheet)
 {
     FDib picture;
-    if (DrawBoldTextPicture(picture, "Aa8", 470) != 0) return false;
-    if (g_text.CreateFromImage(picture, 0, 0, 0.0f) != 0 || g_text.RateFromRed() != 0) return false;
-    g_text.GetImage().InvertRate();
-    g_text.SetColorBind(0);
-    g_text.FitCanvas(2);
+    FZPart& text = sheet.text;
+    if (DrawBoldTextPicture(picture, "Aa8", sheet.textHeight) != 0) return false;
+    if (text.CreateFromImage(picture, 0, 0, 0.0f) != 0 || text.RateFromRed() != 0) return false;
+    text.GetImage().InvertRate();
+    text.SetColorBind(0);
+    text.FitCanvas(2);
     int w, h;
-    g_text.GetSize(w, h);
-    g_text.SetPos((720 - w) / 2, (480 - h) / 2);
-    int covered = 0;
+    text.GetSize(w, h);
+    text.SetPos((sheet.width - w) / 2, (sheet.height - h) / 2);
+    int64_t covered = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) covered += g_text.GetRateRows()[y][x] != 0;
-    std::printf("text part %d x %d (%d pixels covered) on a 720 x 480 sheet\n", w, h, covered);
+        for (int x = 0; x < w; ++x) covered += text.GetRateRows()[y][x] != 0;
+    std::printf("text part %d x %d (%lld pixels covered) on a %d x %d sheet\n", w, h,
+                static_cast<long long>(covered), sheet.width, sheet.height);
     return true;
 }
 
 // The sheet with the text on it, prepared, shaded and rendered; the text's index.
-int MakeSheet(FZScene& scene)
+int MakeSheet(FZScene& scene, const Sheet& sheet)
 {
     const float white[3] = {1.0f, 1.0f, 1.0f};
-    if (scene.CreateWithSheet(720, 480, white) != 0) return -1;
+    if (scene.CreateWithSheet(sheet.width, sheet.height, white) != 0) return -1;
     FZPart text;
-    if (text.Copy(g_text) != 0) return -1;
+    if (text.Copy(sheet.text) != 0) return -1;
     const int index = scene.AppendPart(text);
     scene.PrepareAllParts();
     scene.ShadeAllParts();
@@ -633,24 +664,48 @@ void AddFrames()
                 });
 }
 
-void RunCase(benchmark::State& state, const Case& c)
+// What a case measured, for the summary.
+struct Result {
+    std::string name;
+    double seconds = 0.0;    // the whole request
+    double effectNs = 0.0;   // the operation alone
+    uint64_t work = 0;
+    bool refused = false;
+};
+
+std::vector<std::vector<Result>>& Results()
+{
+    static std::vector<std::vector<Result>> results;
+    return results;
+}
+
+void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result& result)
 {
     const RandomTickSource previousTick = SetRandomTickSource(&PinnedTick);
     int code = 0;
     uint64_t work = 0;
+    bool refused = false;
+    double effectNs = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<FZScene>();
-        int index = MakeSheet(*scene);
+        int index = MakeSheet(*scene, sheet);
         ResetWorkCount();
         // As the program does when a request starts: the toolkit's drawing of the text part
         // leaves the vector registers' upper halves in use.
         ClearUpperVectorState();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        FBoundedWork bounded;
         FEditArea area;
         area.NoteOldRect(*scene, index);
+        const auto operationStart = std::chrono::steady_clock::now();
         code = c.operation(*scene, index, area);
-        if (code == 0) {
+        effectNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() -
+                                                             operationStart)
+                       .count();
+        refused = code == kWorkBoundCode || WorkPastBound();
+        if (code == 0 && !refused) {
             index = std::min(index, scene->GetPartCount() - 1);
             if (!c.colouring) scene->PreparePart(index);
             scene->ShadePart(index);
@@ -659,35 +714,68 @@ void RunCase(benchmark::State& state, const Case& c)
             scene->RenderRect(update);
         }
         work = GetWorkCount();
+        result.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["code"] = code;
     state.counters["work"] = static_cast<double>(work);
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["ns/unit"] = work > 0 ? effectNs / static_cast<double>(work) : 0.0;
+    result.work = work;
+    result.refused = refused;
+    result.effectNs = effectNs;
     SetRandomTickSource(previousTick);
 }
 
-// Prints every case as the console does and the slowest at the end.
+// The cases whose count is too small for their time to stand for the count's rate: their time
+// is mostly fixed work the count leaves out.
+constexpr uint64_t kRateFloor = uint64_t(1) << 24;
+constexpr int kSlowestShown = 8;
+
+// Prints every case as the console does, then for each sheet the slowest cases, and the slowest
+// time a counted unit takes.
 class SlowestReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double ms = run.GetAdjustedRealTime();
-            if (ms > slowestTime) {
-                slowestTime = ms;
-                slowest = run.benchmark_name();
-            }
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("slowest: %s, %.0f ms\n", slowest.c_str(), slowestTime);
+        double slowestRate = 0.0;
+        std::string slowestRateName;
+        for (size_t s = 0; s < Results().size(); ++s) {
+            std::vector<Result> ran;
+            for (const Result& r : Results()[s])
+                if (r.seconds > 0.0) ran.push_back(r);
+            if (ran.empty()) continue;
+            std::sort(ran.begin(), ran.end(),
+                      [](const Result& a, const Result& b) { return a.seconds > b.seconds; });
+            std::printf("\nslowest on %s:\n", Sheets()[s]->name.c_str());
+            for (size_t i = 0; i < ran.size() && i < kSlowestShown; ++i)
+                std::printf("  %8.2f s  %-8s %s\n", ran[i].seconds,
+                            ran[i].refused ? "refused" : "done", ran[i].name.c_str());
+            double slowestDone = 0.0;
+            for (const Result& r : ran)
+                if (!r.refused) slowestDone = std::max(slowestDone, r.seconds);
+            std::printf("  slowest done: %.2f s\n", slowestDone);
+            std::printf("work and rate on %s:\n", Sheets()[s]->name.c_str());
+            for (const Result& r : Results()[s]) {
+                if (r.seconds <= 0.0) continue;
+                const double rate = r.work > 0 ? r.effectNs / static_cast<double>(r.work) : 0.0;
+                std::printf("  %14llu units %8.3f ns/unit  %s\n",
+                            static_cast<unsigned long long>(r.work), rate, r.name.c_str());
+                if (r.work >= kRateFloor && rate > slowestRate) {
+                    slowestRate = rate;
+                    slowestRateName = r.name;
+                }
+            }
+        }
+        if (slowestRate > 0.0)
+            std::printf("\nslowest rate: %.3f ns/unit (%s); the bound %llu units takes %.1f s at "
+                        "it; 10 s at it is %.0f units\n",
+                        slowestRate, slowestRateName.c_str(),
+                        static_cast<unsigned long long>(GetWorkBound()),
+                        slowestRate * static_cast<double>(GetWorkBound()) * 1e-9,
+                        10e9 / slowestRate);
     }
-
-private:
-    std::string slowest;
-    double slowestTime = -1.0;
 };
 
 int g_exit = 0;
@@ -696,20 +784,36 @@ class BenchApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
-        if (!MakeText()) {
-            std::fprintf(stderr, "the sheet with the text part could not be made\n");
-            g_exit = 1;
-            return FALSE;
-        }
+        // The largest sheet the program makes holds 64 Mi pixels.
+        AddSheet("720x480", 720, 480, 470);
+        AddSheet("2000x1500", 2000, 1500, 1120);
+        AddSheet("8192x8192", 8192, 8192, 5600);
         AddModeling();
         AddColouring();
         AddFrames();
-        for (const Case& c : Cases())
-            benchmark::RegisterBenchmark(c.name.c_str(),
-                                         [&c](benchmark::State& state) { RunCase(state, c); })
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+        Results().resize(Sheets().size());
+        for (size_t s = 0; s < Sheets().size(); ++s) {
+            Sheet& sheet = *Sheets()[s];
+            Results()[s].resize(Cases().size());
+            for (size_t i = 0; i < Cases().size(); ++i) {
+                const Case& c = Cases()[i];
+                Result& result = Results()[s][i];
+                result.name = sheet.name + "/" + c.name;
+                // The sheet's text is drawn only when one of its cases runs.
+                benchmark::RegisterBenchmark(result.name.c_str(),
+                                             [&c, &sheet, &result](benchmark::State& state) {
+                                                 if (sheet.text.GetWidth() <= 0 &&
+                                                     !MakeText(sheet)) {
+                                                     state.SkipWithError("no text part");
+                                                     return;
+                                                 }
+                                                 RunCase(state, c, sheet, result);
+                                             })
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+        }
         SlowestReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         return FALSE;

@@ -30,10 +30,12 @@ void AdoptPartPixels(FZPart& part, FZPart& built);
 // loops). A request's work grows with its part and with its settings; held only per pixel, a
 // request on a part of a large sheet at its settings' extremes ran for minutes. This bound is
 // absolute: whatever the part, a request that would pass it stops at the loop that passes it, and
-// the program puts the part back and says which values to lower. At the rate of the costliest
-// counted loops on one processor of a small build machine (bench/ExtremeRequestBench prints the
-// rates), it is about ten seconds of work.
-constexpr uint64_t kRequestWorkBound = uint64_t(4) << 30;
+// the program puts the part back and says which values to lower. The costliest counted unit
+// measured (bench/ExtremeRequestBench prints the rates: a dotted 3-D outline, some 170 ns a unit,
+// on a machine whose cores were each shared by two and a half busy processes, as on a small
+// build machine under load) makes this some eleven seconds; most counted loops take a tenth of
+// that or less.
+constexpr uint64_t kRequestWorkBound = uint64_t(64) << 20;
 
 // What an operation returns when it stopped at the bound; the engine's error messages have none
 // for it (the program says what to lower).

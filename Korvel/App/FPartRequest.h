@@ -16,14 +16,25 @@
 // was first changed, nothing is recorded and the flag stays. However a request that has begun
 // ends (recorded, failed, or refused by a box of its own), the bar ends with "処理終了。" and the
 // time, and the wait cursor goes.
+//
+// From Begin to its end a request's work is held to the one bound of WorkBudget.h: an operation
+// that passes it stops, and whatever code it returned, the request ends as by an error, with one
+// box that names the values of its page to lower instead of the error's message. So that the part
+// can be put back, every operation that counts work runs after KeepCopy (or, for a colouring,
+// KeepColors).
 #pragma once
 
 #include "FEditArea.h"
+#include "WorkBudget.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class CKorvelView;
+class CWnd;
 class FUndoList;
 class FZPart;
 class FZScene;
@@ -35,6 +46,19 @@ public:
 
     explicit FPartRequest(CKorvelView& view);
     ~FPartRequest();
+
+    // While one lives, the requests that begin are those of a remote's key: the box of a request
+    // that passes the work bound names that key's values.
+    class Named {
+    public:
+        explicit Named(const char* key);
+        ~Named();
+        Named(const Named&) = delete;
+        Named& operator=(const Named&) = delete;
+
+    private:
+        const char* previous;
+    };
     FPartRequest(const FPartRequest&) = delete;
     FPartRequest& operator=(const FPartRequest&) = delete;
 
@@ -54,14 +78,22 @@ public:
     // For operations that change the canvas themselves: keeps the copy that an ending error puts
     // back. 0, or -2 (shown; the request has ended).
     int KeepCopy();
-    // A non-zero code ends the request; returns code.
+    // For colourings, which change nothing but the colours: keeps the colour raster that an
+    // ending error puts back. 0, or -2 (shown; the request has ended).
+    int KeepColors();
+    // For a key whose costly values depend on a choice of its page (straight or turning motion
+    // blur): that choice, as the table of values in FPartRequest.cpp numbers it.
+    void SetVariant(int choice) { variant = choice; }
+    // A non-zero code ends the request, and so does work past the bound, whatever code the
+    // operation returned (kWorkBoundCode is then returned).
     int Check(int code);
     // For operations whose other results are passed over: -2 (a refusal for memory, which Check
     // then ends the request with) for -2, else 0.
     static int MemoryRefusal(int code) { return code == -2 ? -2 : 0; }
     // Fits the canvas to the content with one free pixel; a failing fit is passed over.
     void Fit();
-    // Prepare (optional), shade, composite and repaint the rectangle of the edit.
+    // Prepare (optional), shade, composite and repaint the rectangle of the edit. Work past the
+    // bound ends the request instead.
     void Show(PrepareMode prepare);
     // Sets the modified flag and records one group: when margins were changed, records them first
     // with the shape, colours and position (RecordMarginOps). recorders may be empty.
@@ -75,9 +107,17 @@ public:
     void Fail(int code);
     bool Ended() const { return ended; }
 
+    // The box of a request of key (null: unnamed) that passed the work bound, with the values of
+    // its page that make its work, or the message of code for any other error.
+    static void ShowFailure(CWnd* owner, int code, const char* key, int variant = 0);
+    // The text of that box.
+    static std::string WorkBoundText(const char* key, int variant = 0);
+
 private:
-    // The end status (once) and the wait cursor off.
+    // The end status (once), the work bound released and the wait cursor off.
     void End();
+    // Puts the part back from the copy kept before the operation.
+    void PutBack();
 
     CKorvelView& view;
     FZScene* scene = nullptr;
@@ -86,6 +126,14 @@ private:
     RectMode rectMode = kNewOnly;
     FEditArea area;
     std::unique_ptr<FZPart> before;
+    // The colours kept by KeepColors: the raster's rows one after another, and whether there
+    // was a raster.
+    std::unique_ptr<uint8_t[]> colorsBefore;
+    int colorWidth = 0, colorHeight = 0;
+    bool keptColors = false, hadColors = false;
+    const char* key = nullptr;
+    int variant = 0;
+    std::optional<FBoundedWork> bounded;
     bool waiting = false;
     bool ended = false;
 };

@@ -3,10 +3,6 @@
 // switches the part to its own colours, tells the texture remote so and records the colours and
 // the bind as one group. Colouring never touches heights, coverage or the canvas, so no handler
 // has a canvas step or prepares the part, and each one shows only the part's update rectangle.
-#include <cstring>
-#include <memory>
-#include <new>
-
 #include "CKorvelView.h"
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
@@ -24,50 +20,13 @@
 
 namespace {
 
-// A copy of a part's colour raster taken before an operation that may fail after writing colours,
-// so that an ending error leaves the part exactly as it was: the journal records nothing for it.
-class ColorRasterCopy {
-public:
-    // 0, or -2 when the copy does not fit in memory (the part is untouched).
-    int Take(const FZPart& part)
-    {
-        part.GetSize(width, height);
-        uchar** rows = part.GetColorRows();
-        hadRows = rows != nullptr;
-        if (!hadRows || width <= 0 || height <= 0) return 0;
-        const size_t stride = static_cast<size_t>(width) * 3u;
-        bytes.reset(new (std::nothrow) uchar[stride * static_cast<size_t>(height)]);
-        if (!bytes) return -2;
-        for (int y = 0; y < height; ++y) std::memcpy(bytes.get() + stride * y, rows[y], stride);
-        return 0;
-    }
-
-    // Puts the colours back as they were taken: a raster the operation made is dropped again.
-    void Restore(FZPart& part) const
-    {
-        if (!hadRows) {
-            part.FreeColorRows();
-            return;
-        }
-        uchar** rows = part.GetColorRows();
-        int w = 0, h = 0;
-        part.GetSize(w, h);
-        if (!rows || !bytes || w != width || h != height) return;
-        const size_t stride = static_cast<size_t>(width) * 3u;
-        for (int y = 0; y < height; ++y) std::memcpy(rows[y], bytes.get() + stride * y, stride);
-    }
-
-private:
-    std::unique_ptr<uchar[]> bytes;
-    int width = 0, height = 0;
-    bool hadRows = false;
-};
-
 // The end of every colouring but the single colour: the part shows its own colours, is shaded and
 // shown over its update rectangle, the texture remote learns the bind, and the colours and the
 // bind make one group.
 void FinishColoring(FPartRequest& request)
 {
+    // Work past the bound ends the request here, before the bind changes.
+    if (request.Check(0) != 0) return;
     request.Part().SetColorBind(1);
     request.Show(FPartRequest::kNoPrepare);
     if (Decks().DDAttribute_SetColorBind) Decks().DDAttribute_SetColorBind(1);
@@ -84,15 +43,8 @@ void RecolorOrEnd(CKorvelView& view, Operation operation)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kNewOnly)) return;
-    FZPart& part = request.Part();
-    ColorRasterCopy before;
-    if (request.Check(before.Take(part)) != 0) return;
-    const int code = operation(part);
-    if (code != 0) {
-        before.Restore(part);
-        request.Fail(code);
-        return;
-    }
+    if (request.KeepColors() != 0) return;
+    if (request.Check(operation(request.Part())) != 0) return;
     FinishColoring(request);
 }
 
@@ -117,6 +69,7 @@ void InvertColors(CKorvelView& view)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kNewOnly)) return;
+    if (request.KeepColors() != 0) return;
     request.Part().InvertColors();
     FinishColoring(request);
 }
@@ -127,6 +80,7 @@ void EdgeColors(CKorvelView& view)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kNewOnly)) return;
+    if (request.KeepColors() != 0) return;
     const int code = request.Part().ColorEdge(1, 0.0f);
     if (code != 0) ShowErrorMessage(&view, code);
     FinishColoring(request);
@@ -163,8 +117,7 @@ void CKorvelView::MapImageOntoPart()
     // A part that covers nothing gets nothing: the request just ends, nothing recorded.
     if (!part.GetImage().GetBoundingRect(content)) return;
 
-    ColorRasterCopy before;
-    if (request.Check(before.Take(part)) != 0) return;
+    if (request.KeepColors() != 0) return;
     FZMapping mapping;
     float stretchX = 0.0f, stretchY = 0.0f;
     if (Decks().DDColor_GetMapping) Decks().DDColor_GetMapping(mapping, stretchX, stretchY);
@@ -172,10 +125,6 @@ void CKorvelView::MapImageOntoPart()
     // Draping works on the mapped colours: when it fails they are taken back too, so that the
     // part is unchanged and the journal, which records nothing, still matches it.
     if (code == 0) code = part.DrapeColors(stretchX, stretchY);
-    if (code != 0) {
-        before.Restore(part);
-        request.Fail(code);
-        return;
-    }
+    if (request.Check(code) != 0) return;
     FinishColoring(request);
 }

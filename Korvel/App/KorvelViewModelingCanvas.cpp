@@ -68,15 +68,18 @@ void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operati
 }
 
 // Effects that report the box their result will cover: the canvas is grown or cropped to it when
-// the report says there is one; Apply's result is not looked at.
+// the report says there is one; Apply's result is not looked at. variant(effect) chooses the
+// values that the box of a request past the work bound names.
 template <class Effect>
-void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
+void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&),
+                           int (*variant)(const Effect&) = nullptr)
 {
     Effect effect;
     if (getter) getter(effect);
     ReshapeOnCanvas(
         view,
         [&](FPartRequest& request) {
+            if (variant) request.SetVariant(variant(effect));
             FRect box = FEditArea::kEmptyRect;
             if (!effect.GetAffectedRect(request.Part(), box)) return 0;
             return request.GrowToRect(box);
@@ -204,7 +207,7 @@ void CKorvelView::FattenPartOutline()
         *this, [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
             // Each pass goes over the canvas once.
-            if (width > 0) CountPasses(part, static_cast<uint64_t>(width));
+            if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width))) return kWorkBoundCode;
             if (width > 0) return part.GetImage().Grow(width);
             if (width < 0) return part.GetImage().Shrink(width);
             return 0;
@@ -219,7 +222,7 @@ void CKorvelView::ThinPartOutline()
     ReshapeOnCanvas(
         *this, NoCanvasStep,
         [&](FZPart& part) {
-            if (width > 0) CountPasses(part, static_cast<uint64_t>(width));
+            if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width))) return kWorkBoundCode;
             return part.GetImage().Shrink(width);
         },
         true, Else::ShapeAndColors);
@@ -234,7 +237,7 @@ void CKorvelView::JagPartOutline()
         *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
         [&](FZPart& part) {
             // The roughening grows and shrinks the outline by the size.
-            if (size > 0) CountPasses(part, 2 * static_cast<uint64_t>(size));
+            if (size > 0 && !CountPasses(part, 2 * static_cast<uint64_t>(size))) return kWorkBoundCode;
             return part.GetImage().RoughenEdge(size, strength);
         },
         true, Else::Shape);
@@ -296,7 +299,9 @@ void CKorvelView::ProjectPart()
 
 void CKorvelView::BlurPartMotion()
 {
-    ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectMotionBlur);
+    // The box of a blur that passes the work bound names the values of its type.
+    ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectMotionBlur,
+                          +[](const FZEffectMotionBlur& effect) { return effect.type; });
 }
 
 void CKorvelView::GrowSphereBlocks()

@@ -9,6 +9,7 @@
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
+#include "FPartRequest.h"
 #include "FPartSelection.h"
 #include "FRegularFile.h"
 #include "FUndoList.h"
@@ -20,6 +21,7 @@
 #include "KorvelIds.h"
 #include "WinFiles.h"
 #include "WinInput.h"
+#include "WorkBudget.h"
 
 #include <new>
 
@@ -169,10 +171,16 @@ void CKorvelView::OnPartNewFrame()
     FZCreateFrame record;
     if (decks.DDFrame_Get) decks.DDFrame_Get(record);
     record.SetSize(scene->GetWidth(), scene->GetHeight());
+    // Building the frame and cutting the sheet are held to the work bound as a request is: a
+    // frame that passes it adds nothing and leaves the sheet as it was.
+    auto refuse = [this, &record](int code) {
+        FPartRequest::ShowFailure(this, code, "frame", record.GetType());
+    };
+    FBoundedWork bounded;
     FZPart frame;
     int code = record.Create(frame);
-    if (code != 0) {
-        ShowErrorMessage(this, code);
+    if (code != 0 || WorkPastBound()) {
+        refuse(code);
         return;
     }
     frame.SetPos(0, 0);
@@ -188,9 +196,9 @@ void CKorvelView::OnPartNewFrame()
         FZPart cut;
         code = base ? cut.Copy(*base) : -11;
         if (code == 0) code = record.ClipBaseSheet(cut, *scene->GetPart(index));
-        if (code != 0) {
+        if (code != 0 || WorkPastBound()) {
             scene->DeletePart(index);
-            ShowErrorMessage(this, code);
+            refuse(code);
             return;
         }
         base->Swap(cut);

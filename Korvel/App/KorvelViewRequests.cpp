@@ -108,6 +108,7 @@ LRESULT DispatchPartRequest(CKorvelView& view, const CKorvelView::RequestKey* ke
     if (!key) return 1;
     for (const CKorvelView::RequestKey* k = keys; k->key; ++k) {
         if (std::strcmp(k->key, key) == 0) {
+            const FPartRequest::Named named(k->key);
             (view.*(k->handler))();
             break;
         }

@@ -7,6 +7,10 @@
 // the worst of them took hundreds of times that; bench/ExtremeRequestBench.cpp shows the time the
 // same extremes take on a large text part. The rows of requests whose work follows their fields
 // must show a count, so that a request the count does not see cannot pass unnoticed.
+//
+// The same table runs on a part that fills a large sheet, with the work held to a bound: each
+// request either does its work or is refused with one box, the part, the journal and the modified
+// flag then as they were.
 #include "RealDecksHarness.h"
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
@@ -457,7 +461,9 @@ const Row kRows[] = {
      true},
 };
 
-class KorvelRequestWorkTest : public RealDecksHarness, public testing::WithParamInterface<Row> {
+// The program with the real remotes and the frame dialog on a sheet of SheetSize, with the
+// requests of the rows run as a person runs them.
+class RequestRunner : public RealDecksHarness {
 protected:
     void SetUp() override
     {
@@ -469,9 +475,13 @@ protected:
             std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         Start();
-        sheetRuns.push_back({IDOK, 320, 160});
+        int width = 320, height = 160;
+        SheetSize(width, height);
+        sheetRuns.push_back({IDOK, width, height});
         ASSERT_TRUE(Command(ID_FILE_NEW));
     }
+
+    virtual void SheetSize(int& /*width*/, int& /*height*/) const {}
 
     void TearDown() override
     {
@@ -500,12 +510,15 @@ protected:
     }
 
     // Bold text drawn by the platform as a text part is made: dark letters on a light ground,
-    // the letters covered, selected. Returns its index.
-    int AddText()
+    // the letters covered, selected. With fill, the letters are as high as the sheet lets them
+    // and the canvas is the sheet's. Returns its index.
+    int AddText(bool fill = false)
     {
-        FDib picture;
-        EXPECT_EQ(DrawBoldTextPicture(picture, "Ab8", 100), 0);
         FZScene& scene = *view->scene;
+        FDib picture;
+        // The letters of the font stand in some 0.7 of its height and run 1.45 times it.
+        const int height = fill ? std::min(scene.GetHeight() * 13 / 10, scene.GetWidth() * 2 / 3) : 100;
+        EXPECT_EQ(DrawBoldTextPicture(picture, "Ab8", height), 0);
         const int index = scene.AddPartFromImage(picture, 20, 20);
         EXPECT_GT(index, 0);
         FZPart& part = *scene.GetPart(index);
@@ -513,6 +526,17 @@ protected:
         part.GetImage().InvertRate();
         part.SetColorBind(0);
         part.FitCanvas(2);
+        if (fill) {
+            int w = 0, h = 0, x = 0, y = 0;
+            part.GetSize(w, h);
+            part.GetPos(x, y);
+            const int left = std::max(0, (scene.GetWidth() - w) / 2);
+            const int top = std::max(0, (scene.GetHeight() - h) / 2);
+            EXPECT_EQ(part.ResizeCanvas(left, scene.GetWidth() - w - left, top,
+                                        scene.GetHeight() - h - top),
+                      0);
+            part.SetPos(0, 0);
+        }
         view->PrepareAllParts();
         view->ShadeAllParts();
         view->CompositeAll();
@@ -597,6 +621,8 @@ protected:
     RandomClockSource previousClock = nullptr;
 };
 
+class KorvelRequestWorkTest : public RequestRunner, public testing::WithParamInterface<Row> {};
+
 TEST_P(KorvelRequestWorkTest, ExtremesTypedIntoEveryFieldKeepTheWorkWithinItsBudget)
 {
     const Row& row = GetParam();
@@ -631,6 +657,189 @@ TEST_P(KorvelRequestWorkTest, ExtremesTypedIntoEveryFieldKeepTheWorkWithinItsBud
 
 INSTANTIATE_TEST_SUITE_P(Requests, KorvelRequestWorkTest, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+// The sheet of the large-part run. The program makes sheets of up to 64 Mi pixels; a part that
+// fills one takes about 0.9 GB, and with the request's copy, the effects' work copies, the scene's
+// pictures and the sanitizer's shadow several GB, more than a test beside the others may take;
+// and the sanitizer's build takes minutes to make, show and compare such a part for every row.
+// A sheet of 2 Mi pixels keeps a row within about half a minute and some 300 MB.
+constexpr int kLargeWidth = 2048, kLargeHeight = 1024;
+// The bound of the large-part run: the program's bound shared among the pixels of the largest
+// sheet (64 Mi), so that the run meets the bound as a part filling that sheet meets the
+// program's own, and the same requests are refused as there.
+constexpr uint64_t kLargestSheetPixels = uint64_t(1) << 26;
+// The count may pass the bound by the stretch a loop counts before it stops: at most a hundred
+// passes over the canvas (ten by ten samples of a pixel), and a few more.
+constexpr uint64_t kStretchPasses = 128;
+constexpr const char kTooMuchWork[] = "設定の処理量が多すぎます。";
+
+// What a refused request must leave as it was, byte for byte.
+struct PartBytes {
+    int x = 0, y = 0, width = 0, height = 0, bind = 0;
+    std::vector<uchar> rates, colours;
+    std::vector<float> heights;
+    bool operator==(const PartBytes&) const = default;
+};
+
+PartBytes BytesOf(const FZPart& part)
+{
+    PartBytes b;
+    part.GetPos(b.x, b.y);
+    part.GetSize(b.width, b.height);
+    b.bind = part.GetColorBind();
+    for (int y = 0; y < b.height; ++y) {
+        if (part.GetRateRows())
+            b.rates.insert(b.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + b.width);
+        if (part.GetZRows())
+            b.heights.insert(b.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + b.width);
+        if (part.GetColorRows())
+            b.colours.insert(b.colours.end(), part.GetColorRows()[y],
+                             part.GetColorRows()[y] + 3 * b.width);
+    }
+    return b;
+}
+
+class KorvelLargePartWorkTest : public KorvelRequestWorkTest {
+protected:
+    void SheetSize(int& width, int& height) const override
+    {
+        width = kLargeWidth;
+        height = kLargeHeight;
+    }
+    void TearDown() override
+    {
+        SetWorkBoundForTests(previousBound);
+        KorvelRequestWorkTest::TearDown();
+    }
+
+    uint64_t previousBound = GetWorkBound();
+};
+
+TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneOrRefusedWithThePartAsItWas)
+{
+    const Row& row = GetParam();
+    const int text = AddText(true);
+    FZScene& scene = *view->scene;
+    int w = 0, h = 0;
+    scene.GetPart(text)->GetSize(w, h);
+    ASSERT_EQ(w, kLargeWidth);
+    ASSERT_EQ(h, kLargeHeight);
+    const uint64_t pixels = uint64_t(kLargeWidth) * kLargeHeight;
+    const uint64_t bound = kRequestWorkBound * pixels / kLargestSheetPixels;
+    SetWorkBoundForTests(bound);
+
+    const int parts = scene.GetPartCount();
+    // A frame changes the sheet (the base part) when it clips it.
+    const PartBytes textBefore = BytesOf(*scene.GetPart(text));
+    const PartBytes sheetBefore = BytesOf(*scene.GetPart(0));
+    const int group = view->journal ? view->journal->GetGroup() : 0;
+    const int modified = view->modified;
+    statuses.clear();
+    boxes.Answer(IDOK);
+    RunRequest(row);
+    const uint64_t work = GetWorkCount();
+
+    // Ended as every request does.
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    const std::vector<std::string> texts = BoxTexts();
+    EXPECT_LE(texts.size(), 1u);
+    if (texts.empty()) {
+        // Done: within the bound, added or changed and recorded.
+        EXPECT_LE(work, bound);
+        EXPECT_EQ(scene.GetPartCount(), row.remote == Remote::Frame ? parts + 1 : parts);
+        if (view->journal) {
+            EXPECT_NE(view->journal->GetGroup(), group);
+        }
+        return;
+    }
+    // Refused, for its work or for memory: nothing added, nothing changed, nothing recorded.
+    const bool pastBound = texts.front().rfind(kTooMuchWork, 0) == 0;
+    EXPECT_TRUE(pastBound || texts.front() == "ﾒﾓﾘｰ不足です。") << texts.front();
+    if (pastBound) {
+        EXPECT_GT(work, bound);
+    }
+    EXPECT_LE(work, bound + kStretchPasses * 2 * pixels) << work / pixels << " passes";
+    EXPECT_EQ(scene.GetPartCount(), parts);
+    EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
+    EXPECT_TRUE(BytesOf(*scene.GetPart(0)) == sheetBefore) << "the sheet changed";
+    if (view->journal) {
+        EXPECT_EQ(view->journal->GetGroup(), group);
+    }
+    EXPECT_EQ(view->modified, modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, KorvelLargePartWorkTest, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+// Requests held to a bound that any work passes, with the box that each names.
+struct PastBoundRow {
+    const char* name;  // a row of kRows
+    const char* box;
+};
+
+const PastBoundRow kPastBoundRows[] = {
+    {"ﾓｰｼｮﾝﾌﾞﾛｰ 直進",
+     "設定の処理量が多すぎます。「長さ」「ｽﾑｰｼﾞﾝｸﾞ」を小さく、「ｽﾃｯﾌﾟ幅」を大きくしてください。"},
+    {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転",
+     "設定の処理量が多すぎます。「回転角」「ｽﾑｰｼﾞﾝｸﾞ」を小さく、「ｽﾃｯﾌﾟ幅」を大きくしてください。"},
+    {"膨張", "設定の処理量が多すぎます。「処理範囲」を小さくしてください。"},
+    {"輪郭加工 太らせる", "設定の処理量が多すぎます。「幅」を小さくしてください。"},
+    {"金網",
+     "設定の処理量が多すぎます。「網線の幅」「輪郭線の幅」を小さく、「間隔」を大きくしてください。"},
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ", "設定の処理量が多すぎます。「繰り返し」「渦の回転数」「色数」を小さくしてください。"},
+    {"枠 ﾁｭｰﾌﾞ", "設定の処理量が多すぎます。「枠幅」「列数」を小さくしてください。"},
+};
+
+std::ostream& operator<<(std::ostream& out, const PastBoundRow& row) { return out << row.name; }
+
+class KorvelPastBoundTest : public RequestRunner, public testing::WithParamInterface<PastBoundRow> {
+protected:
+    void TearDown() override
+    {
+        SetWorkBoundForTests(previousBound);
+        RequestRunner::TearDown();
+    }
+
+    uint64_t previousBound = GetWorkBound();
+};
+
+TEST_P(KorvelPastBoundTest, ARequestPastTheBoundNamesItsValuesAndLeavesThePartAsItWas)
+{
+    const Row* row = nullptr;
+    for (const Row& r : kRows)
+        if (std::strcmp(r.name, GetParam().name) == 0) row = &r;
+    ASSERT_NE(row, nullptr);
+    const int text = AddText();
+    FZScene& scene = *view->scene;
+    SetWorkBoundForTests(1);
+    const int parts = scene.GetPartCount();
+    const PartBytes textBefore = BytesOf(*scene.GetPart(text));
+    const PartBytes sheetBefore = BytesOf(*scene.GetPart(0));
+    const int group = view->journal->GetGroup();
+    view->modified = 0;
+    statuses.clear();
+    boxes.Answer(IDOK);
+    RunRequest(*row);
+
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetParam().box});
+    EXPECT_EQ(scene.GetPartCount(), parts);
+    EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
+    EXPECT_TRUE(BytesOf(*scene.GetPart(0)) == sheetBefore) << "the sheet changed";
+    EXPECT_EQ(view->journal->GetGroup(), group);
+    EXPECT_EQ(view->modified, 0);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    // The bound lasts as long as the request: the next one is free again.
+    EXPECT_FALSE(WorkPastBound());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, KorvelPastBoundTest, testing::ValuesIn(kPastBoundRows),
+                         [](const testing::TestParamInfo<PastBoundRow>& info) {
                              return "Row" + std::to_string(info.index);
                          });
 
