@@ -809,12 +809,6 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        // A window loses the keyboard as it goes, before it hears that it goes.
-        if (type == QEvent::WindowDeactivate && object->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(object);
-            if (widget->isWindow() && widget->isHidden()) m_wentWithKeyboard = widget;
-            return false;
-        }
         if ((type != QEvent::Show && type != QEvent::Hide) || !object->isWidgetType() || event->spontaneous())
             return false;
         auto* widget = static_cast<QWidget*>(object);
@@ -858,10 +852,19 @@ private:
         m_opened.push_back({dialog, opener, focus, dialog->isModal()});
     }
 
+    // Whether the window has the keyboard as it goes. The toolkit may tell the window that it lost
+    // the keyboard before or after it tells it that it is hidden, and the window system's word comes
+    // later still: the window system's focus, which only it moves, still rests on the window.
+    static bool HasKeyboard(QWidget* window)
+    {
+        if (QApplication::activeWindow() == window) return true;
+        const QWindow* handle = window->windowHandle();
+        return handle && QGuiApplication::focusWindow() == handle;
+    }
+
     void Closing(QWidget* dialog)
     {
-        const bool hadKeyboard = m_wentWithKeyboard == dialog;
-        m_wentWithKeyboard = nullptr;
+        const bool hadKeyboard = HasKeyboard(dialog);
         const auto it = std::find_if(m_opened.begin(), m_opened.end(),
                                      [dialog](const Opened& o) { return o.dialog == dialog; });
         if (it == m_opened.end()) return;
@@ -880,7 +883,6 @@ private:
     }
 
     std::vector<Opened> m_opened;
-    QPointer<QWidget> m_wentWithKeyboard;
 };
 
 }  // namespace
