@@ -332,11 +332,14 @@ void SettleFrame(CWnd* wnd, QWidget* w, bool moved)
     if (impl->outerPending && !impl->normalOuter.isNull()) {
         QRect client = ClientWithin(w, impl->normalOuter, margins);
         // A window of fixed size placed before its frame was known grows by the frame around it.
-        // Placed whole on a screen, it stays whole on it, title bar and borders included.
+        // Placed on a screen as the screen's rule keeps it (whole on it, or, when larger than the
+        // screen, with its title bar and its left edge on it), it stays so, title bar and borders
+        // included.
         const QRect framed(impl->normalOuter.topLeft(), client.size().grownBy(margins));
         if (framed.size() != impl->normalOuter.size()) {
             const QRect area = ScreenAreaAt(impl->normalOuter);
-            if (area.contains(impl->normalOuter) && !area.contains(framed)) {
+            const bool kept = KeptWithin(impl->normalOuter, area) == impl->normalOuter;
+            if (kept && KeptWithin(framed, area) != framed) {
                 impl->normalOuter = KeptWithin(framed, area);
                 client = ClientWithin(w, impl->normalOuter, margins);
             }
