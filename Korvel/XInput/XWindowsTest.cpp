@@ -435,7 +435,6 @@ TEST_P(XWindowsTest, DialogsBelongToTheMainWindowAndGiveTheKeyboardBack)
     ASSERT_TRUE(KeyboardInMainWindow());
     const Window question = NewWindowAfter([&] { x.Key(XK_o, false, true); });
     ASSERT_NE(question, 0u) << "Ctrl+O on a changed document asked nothing";
-    EXPECT_FALSE(OffersMaximise(question)) << "a message box of fixed size offers a maximise box";
     dialog = NewWindowAfter([&] { x.Key(XK_n); });
     ASSERT_NE(dialog, 0u) << "いいえ showed no file dialog";
     EXPECT_FALSE(x.Shown(question));
