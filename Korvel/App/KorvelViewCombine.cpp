@@ -13,6 +13,7 @@
 #include "KorvelIds.h"
 #include "RemotePlacement.h"
 #include "WinInput.h"
+#include "WindowHelpers.h"
 
 #include <algorithm>
 #include <new>
@@ -41,7 +42,14 @@ void CKorvelView::PlaceCombineDialog()
     RECT now;
     combineDialog->GetWindowRect(&now);
     const bool moved = combinePlaced && (now.left != combinePlace.left || now.top != combinePlace.top);
-    if (moved) return;
+    if (moved) {
+        // Where the user put it, held on the screen as every stored place is: the screen it stood
+        // on may have gone since.
+        RECT kept;
+        PlaceWindowRect(combineDialog.get(), now.top, now.left, &kept);
+        if (kept.left != now.left || kept.top != now.top) combineDialog->MoveWindow(&kept, TRUE);
+        return;
+    }
     // The window is for picking parts on the sheet: it keeps clear of them where it can.
     std::vector<RECT> avoid;
     RECT parts;

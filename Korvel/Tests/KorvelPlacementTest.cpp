@@ -10,6 +10,7 @@
 #include "RealDecksHarness.h"
 
 #include "CDlgCombineParts.h"
+#include "DialogDriver.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "RemotePlaceCheck.h"
@@ -339,6 +340,54 @@ TEST_F(KorvelPlacementTest, WindowsOnAnotherScreenComeBackThere)
     for (size_t i = 1; i < places.size(); ++i) {
         ASSERT_TRUE(remotes.count(kRemoteCommands[i]));
         EXPECT_EQ(Describe(remotes[kRemoteCommands[i]]->frameGeometry()), Describe(places[i]));
+    }
+}
+
+// The combine window comes back where the user put it, and whole on a screen once no screen is
+// there any more (the screen it stood on gone), as every window's stored place is kept.
+TEST_F(KorvelPlacementTest, TheCombineWindowComesBackWhereItWasPutOrWholeOnAScreen)
+{
+    ASSERT_NE(view->combineDialog, nullptr);
+    CWnd* dialog = view->combineDialog.get();
+    QWidget* combine = dialog->GetWidget();
+    QRect screens;
+    for (QScreen* screen : QGuiApplication::screens()) screens |= screen->geometry();
+    ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+    const QSize size = combine->frameGeometry().size();
+    const struct {
+        const char* what;
+        QPoint at;
+        bool stays;
+    } cases[] = {
+        {"on the main window's screen", area.topLeft() + QPoint(40, 60), true},
+        {"beyond every screen, right and below", screens.bottomRight() + QPoint(500, 400), false},
+        {"beyond every screen, left and above", screens.topLeft() - QPoint(2000, 1500), false},
+        {"half past the right edge of the screens", QPoint(screens.right() - size.width() / 2, area.top() + 40),
+         false},
+        {"half past the bottom of the main window's screen",
+         QPoint(area.left() + 40, area.bottom() - size.height() / 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+        ASSERT_TRUE(combine->isVisible());
+        combine->move(c.at);
+        QTest::qWait(20);
+        if (c.stays)
+            ASSERT_EQ(combine->frameGeometry().topLeft(), c.at);
+        else
+            ASSERT_FALSE(WholeOnAScreen(combine->frameGeometry())) << Describe(combine->frameGeometry());
+        ClickControl(dialog, IDC_COMBINE_CLOSE);
+        ASSERT_FALSE(combine->isVisible());
+        ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+        ASSERT_TRUE(combine->isVisible());
+        QTest::qWait(20);
+        const QRect back = combine->frameGeometry();
+        EXPECT_EQ(back.size(), size);
+        if (c.stays)
+            EXPECT_EQ(back.topLeft(), c.at) << Describe(back);
+        else
+            EXPECT_TRUE(WholeOnAScreen(back)) << Describe(back);
     }
 }
 

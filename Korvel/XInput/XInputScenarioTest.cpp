@@ -175,9 +175,57 @@ protected:
         image.save(QString::fromStdString(m_work + "/" + name + ".png"));
     }
 
+    // Starts the program, puts its main window at the screen's top left and finds its sheet there
+    // (m_main, m_sheet), through the twin's layout.
+    void StartWithABlankSheet()
+    {
+        ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
+        ASSERT_TRUE(StartProgram());
+        QWidget* twinFrame = frame->GetWidget()->window();
+        m_main = x.WaitForWindow(twinFrame->windowTitle().toStdString());
+        ASSERT_NE(m_main, 0u) << "the main window did not show";
+        x.Place(m_main, QPoint(0, 0));
+        // The screen the script gave the X server, and the main window on it at the size the
+        // program gives it with no settings and a blank 720 x 480 sheet: 960 x 720 (no window
+        // manager adds a frame).
+        ASSERT_EQ(x.ScreenSize(), QSize(1600, 1200));
+        ASSERT_EQ(x.Geometry(m_main), QRect(0, 0, 960, 720));
+        // The offscreen screen is smaller than the X server's, and the program holds its window to
+        // the screen it starts on: the twin takes the real window's size so that its layout is the
+        // same.
+        twinFrame->resize(x.Geometry(m_main).size());
+        QApplication::processEvents();
+        m_sheet = OnScreen(m_main, InWindow(view->GetWidget(), view->GetWidget()->rect()));
+        // Where the twin puts the view, the real screen shows the whole blank 720 x 480 sheet in the
+        // black outline of the selected base sheet, and nothing else black (the view's hatch is
+        // grey, the tool bar's icons lie outside).
+        QSize outline;
+        for (const auto end = Clock::now() + 30s; Clock::now() < end; Pause(250ms))
+            if ((outline = BlackBounds(x.Grab(m_sheet)).size()) == QSize(720, 480)) break;
+        if (outline != QSize(720, 480)) Save(x.Grab(QRect(QPoint(0, 0), x.ScreenSize())), "0-screen");
+        ASSERT_EQ(outline, QSize(720, 480)) << "the twin's view is not where the real one is";
+    }
+
+    // The centre of the main window's tool bar button of command on the screen.
+    QPoint ToolButton(UINT command)
+    {
+        CToolBar& bar = dynamic_cast<CMainFrame*>(frame)->m_wndToolBar;
+        for (int i = 0; i < bar.GetCount(); ++i) {
+            if (bar.GetItemID(i) != command) continue;
+            RECT r;
+            bar.GetItemRect(i, &r);
+            const QRect inBar(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            return OnScreen(m_main, InWindow(bar.GetWidget(), inBar)).center();
+        }
+        ADD_FAILURE() << "no tool bar button for command " << command;
+        return QPoint();
+    }
+
     XScreen x;
     std::string m_work;
     QProcess m_program;
+    Window m_main = 0;
+    QRect m_sheet;
 };
 
 struct Modeling {
@@ -189,42 +237,10 @@ struct Modeling {
 
 TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow)
 {
-    ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
-    ASSERT_TRUE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(StartWithABlankSheet());
     QWidget* twinFrame = frame->GetWidget()->window();
-    const Window main = x.WaitForWindow(twinFrame->windowTitle().toStdString());
-    ASSERT_NE(main, 0u) << "the main window did not show";
-    x.Place(main, QPoint(0, 0));
-    // The screen the script gave the X server, and the main window on it at the size the program
-    // gives it with no settings and a blank 720 x 480 sheet: 960 x 720 (no window manager adds a
-    // frame).
-    ASSERT_EQ(x.ScreenSize(), QSize(1600, 1200));
-    ASSERT_EQ(x.Geometry(main), QRect(0, 0, 960, 720));
-    // The offscreen screen is smaller than the X server's, and the program holds its window to the
-    // screen it starts on: the twin takes the real window's size so that its layout is the same.
-    twinFrame->resize(x.Geometry(main).size());
-    QApplication::processEvents();
-    const QRect sheet = OnScreen(main, InWindow(view->GetWidget(), view->GetWidget()->rect()));
-    // Where the twin puts the view, the real screen shows the whole blank 720 x 480 sheet in the
-    // black outline of the selected base sheet, and nothing else black (the view's hatch is grey,
-    // the tool bar's icons lie outside).
-    QSize outline;
-    for (const auto end = Clock::now() + 30s; Clock::now() < end; Pause(250ms))
-        if ((outline = BlackBounds(x.Grab(sheet)).size()) == QSize(720, 480)) break;
-    if (outline != QSize(720, 480)) Save(x.Grab(QRect(QPoint(0, 0), x.ScreenSize())), "0-screen");
-    ASSERT_EQ(outline, QSize(720, 480)) << "the twin's view is not where the real one is";
-    auto toolButton = [&](UINT command) {
-        CToolBar& bar = dynamic_cast<CMainFrame*>(frame)->m_wndToolBar;
-        for (int i = 0; i < bar.GetCount(); ++i) {
-            if (bar.GetItemID(i) != command) continue;
-            RECT r;
-            bar.GetItemRect(i, &r);
-            const QRect inBar(r.left, r.top, r.right - r.left, r.bottom - r.top);
-            return OnScreen(main, InWindow(bar.GetWidget(), inBar)).center();
-        }
-        ADD_FAILURE() << "no tool bar button for command " << command;
-        return QPoint();
-    };
+    const QRect sheet = m_sheet;
+    auto toolButton = [&](UINT command) { return ToolButton(command); };
 
     // A text part: the tool bar's text button, "LOGO" typed into the dialog, Enter.
     QImage picture = x.Grab(sheet);
@@ -331,6 +347,47 @@ TEST_F(XInputScenarioTest, ATextPartIsModelledOnEveryPageAndColouredWithARainbow
     EXPECT_GT(Differences(next, picture), 2000) << "the gradation did not colour the part";
     EXPECT_GE(HueSectors(next), 3) << "the part does not show the three colours";
     Save(x.Grab(QRect(0, 0, 1600, 1200)), "8-screen");
+}
+
+// The text dialog opens again with the last text selected whole: one letter typed replaces it, and
+// the new part holds that letter alone. A part of one letter is much narrower than the part of the
+// word before it.
+TEST_F(XInputScenarioTest, TheTextDialogOpensAgainWithItsTextSelectedSoOneLetterTypedReplacesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithABlankSheet());
+    const QImage blank = x.Grab(m_sheet);
+    // Where the text part typed as keys stands on the sheet.
+    auto typeAPart = [&](const std::vector<KeySym>& keys, const std::string& name) {
+        x.Click(ToolButton(ID_PART_NEW_TEXT));
+        const Window text = x.WaitForWindow("ﾃｷｽﾄの作成");
+        if (!text) {
+            ADD_FAILURE() << "the text dialog did not show";
+            return QRect();
+        }
+        x.Raise(text);
+        x.MovePointer(x.Geometry(text).center());
+        for (KeySym k : keys) x.Key(k, true);
+        x.Key(XK_Return);
+        x.WaitShown(text, false);
+        const QImage part = AfterChange(m_sheet, blank);
+        Save(part, name);
+        // The new part is selected: the black outline of the selection lies around it alone.
+        return BlackBounds(part);
+    };
+    const QRect word = typeAPart({XK_L, XK_O, XK_G, XK_O}, "text-word");
+    ASSERT_GT(word.width(), 100) << "no text part appeared";
+    // The word's part deleted (Del, with the pointer over the sheet), the sheet is blank again.
+    const QImage withWord = x.Grab(m_sheet);
+    x.MovePointer(m_sheet.center());
+    x.Key(XK_Delete);
+    const QImage again = AfterChange(m_sheet, withWord, 10s);
+    ASSERT_EQ(Differences(again, blank), 0) << "Del did not take the part away";
+
+    const QRect letter = typeAPart({XK_L}, "text-letter");
+    ASSERT_GT(letter.width(), 0) << "no text part appeared";
+    EXPECT_LT(letter.width() * 2, word.width())
+        << "the part of one letter typed into the opened dialog is " << letter.width()
+        << " pixels wide, the word's " << word.width() << ": the letter was added to the text";
 }
 
 }  // namespace

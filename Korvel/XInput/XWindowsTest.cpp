@@ -408,6 +408,8 @@ TEST_P(XWindowsTest, DialogsBelongToTheMainWindowAndGiveTheKeyboardBack)
     ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
     Settled(m_main);
     ASSERT_TRUE(KeyboardInMainWindow()) << "the main window does not have the keyboard at start";
+    // The check sees a maximise box where there is one: on the main window, whose size changes.
+    EXPECT_TRUE(OffersMaximise(m_main)) << "the main window offers no maximise box";
 
     // A modal dialog of the program (the text dialog, from its tool bar button), left with Escape.
     x.Click(ToolButton(ID_PART_NEW_TEXT));
@@ -513,6 +515,42 @@ TEST_P(XWindowsTest, PlacesStoredOnALargerScreenAreKeptWholeOnThisOne)
         if (start == 1) {
             first = places;
             x.Grab(m_screen).save(QString::fromStdString(m_work + "/larger-screen.png"));
+        } else {
+            for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(Describe(places[i]), Describe(first[i])) << "moved";
+        }
+        ASSERT_TRUE(Quit()) << "the program did not end";
+    }
+}
+
+// Places stored beyond the screen's right edge bring every remote back with its frame's right edge on
+// the screen, one taller than the screen too (on a small screen: its title bar then stays at the
+// screen's top), and the same places come back at the next start.
+TEST_P(XWindowsTest, RemotesStoredBeyondTheRightEdgeComeBackOnItThoughTallerThanTheScreen)
+{
+    for (const RemoteItem& remote : kRemotes)
+        std::ofstream(m_work + "/program/" + remote.settings)
+            << "[Window]\nTop=0\nLeft=" << m_screen.width() + 500 << "\nDisplay=1\n";
+    std::vector<QRect> first;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+        std::vector<QRect> places;
+        for (const RemoteItem& remote : kRemotes) {
+            SCOPED_TRACE(remote.title);
+            const Window w = WindowOf(remote);
+            ASSERT_TRUE(x.WaitShown(w, true));
+            const QRect r = Settled(w);
+            places.push_back(r);
+            EXPECT_GE(r.left(), m_screen.left()) << Describe(r);
+            EXPECT_LE(r.right(), m_screen.right()) << Describe(r) << " reaches past the screen's right edge";
+            if (r.height() <= m_screen.height())
+                EXPECT_TRUE(m_screen.contains(r)) << Describe(r);
+            else
+                EXPECT_EQ(r.top(), m_screen.top()) << Describe(r);
+        }
+        if (start == 1) {
+            first = places;
+            x.Grab(m_screen).save(QString::fromStdString(m_work + "/beyond-the-right-edge.png"));
         } else {
             for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(Describe(places[i]), Describe(first[i])) << "moved";
         }

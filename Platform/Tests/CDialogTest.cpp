@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -280,6 +281,86 @@ TEST(CDialogTest, RadioClickClearsTheGroupButProgrammaticChecksDoNot)
     s.dialog.CheckRadioButton(IDC_RADIO1, IDC_RADIO3, IDC_RADIO2);
     EXPECT_EQ(s.dialog.IsDlgButtonChecked(IDC_RADIO2), 1u);
     EXPECT_EQ(s.dialog.log, (std::vector<std::string>{"radio 9101", "radio 9101"}));
+}
+
+// A dialog whose first control is an edit field that shows what was typed there last time.
+enum : int { IDD_NAMING = 9170, IDC_NAME = 9171, IDC_NAME_CHECK = 9172 };
+
+constexpr DialogItem kNamingItems[] = {
+    {DialogItemKind::Edit, IDC_NAME, "", 8, 8, 80, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+    {DialogItemKind::Button, IDC_NAME_CHECK, "check", 8, 24, 40, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {DialogItemKind::Button, IDOK, "OK", 8, 40, 30, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {DialogItemKind::Button, IDCANCEL, "Cancel", 44, 40, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogTemplate kNamingTemplates[] = {
+    {IDD_NAMING, "naming", 100, 60, WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr, 9, kNamingItems,
+     static_cast<int>(std::size(kNamingItems))},
+};
+const DialogTemplateRegistration kNamingRegistration(kNamingTemplates, 1);
+
+class NamingDialog : public CDialog {
+public:
+    NamingDialog() : CDialog(IDD_NAMING) {}
+    std::string name = "Logo";
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetDlgItemText(IDC_NAME, name.c_str());
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        CString text;
+        GetDlgItemText(IDC_NAME, text);
+        name = text.GetString();
+        CDialog::OnOK();
+    }
+};
+
+// Digits typed into the control that has the keyboard, key by key, and the text the field then holds.
+std::string TypeIntoFocus(CDialog& dialog, const char* digits)
+{
+    for (const char* k = digits; *k; ++k) PressKey(&dialog, static_cast<UINT>(*k));
+    CString text;
+    dialog.GetDlgItemText(IDC_NAME, text);
+    return text.GetString();
+}
+
+// The first control of a dialog takes the keyboard on every opening as Tab brings it there: an edit
+// field with its whole text selected, so that what the user types replaces the text it shows.
+TEST(CDialogTest, TheFirstFieldOpensWithItsWholeTextSelectedSoTypingReplacesIt)
+{
+    NamingDialog modal;
+    ModalScript script;
+    for (int opening = 1; opening <= 2; ++opening) {
+        script.Answer([&](CDialog& d) {
+            ProcessEvents();
+            EXPECT_EQ(CWnd::FromWidget(d.GetWidget()->focusWidget()), d.GetDlgItem(IDC_NAME));
+            EXPECT_EQ(TypeIntoFocus(d, "7"), "7");
+            PressKey(&d, VK_RETURN);
+            return 0;
+        });
+    }
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    EXPECT_EQ(modal.name, "7");
+    // Opened again, it shows the last text, and typing replaces that too.
+    modal.name = "KORVEL";
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    EXPECT_EQ(modal.name, "7");
+
+    // A modeless dialog the same.
+    NamingDialog modeless;
+    ASSERT_TRUE(modeless.Create(IDD_NAMING));
+    modeless.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    EXPECT_EQ(TypeIntoFocus(modeless, "12"), "12");
+    // Tab, as before, selects the whole text of the field it comes to.
+    PressKey(&modeless, VK_TAB);
+    PressKey(&modeless, VK_TAB, MK_SHIFT);
+    EXPECT_EQ(TypeIntoFocus(modeless, "3"), "3");
+    modeless.DestroyWindow();
 }
 
 TEST(CDialogTest, EnterPressesTheDefaultButtonOrTheFocusedPushButton)
@@ -1061,5 +1142,84 @@ TEST(CDialogTest, AToolWindowThatGoesGivesTheKeyboardBackToTheWindowItBelongsTo)
     EXPECT_EQ(CWnd::GetFocus(), other.GetDlgItem(IDC_EDIT));
     other.DestroyWindow();
     tool.DestroyWindow();
+    opener.DestroyWindow();
+}
+
+namespace {
+
+// Makes the toolkit tell a window that it lost the keyboard only after it told it that it was
+// hidden, as the two may come in either order: a loss of the keyboard that comes while the window
+// is being hidden is held back and delivered once the hide is over.
+class KeyboardLossAfterHide : public QObject {
+public:
+    explicit KeyboardLossAfterHide(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~KeyboardLossAfterHide() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object != m_window || event->type() != QEvent::WindowDeactivate) return false;
+        if (!m_window->isHidden() || !m_window->isVisible()) return false;
+        QCoreApplication::postEvent(m_window, new QEvent(QEvent::WindowDeactivate));
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+}  // namespace
+
+// Whether a tool window gives the keyboard back is decided by whether it has the keyboard as it
+// goes, whichever the toolkit tells it first: that it lost the keyboard or that it is hidden. What
+// it heard of one going never makes a later hide, while another window has the keyboard, take the
+// keyboard from that window.
+TEST(CDialogTest, AToolWindowGivesTheKeyboardBackWhicheverItHearsFirstOfTheLossAndTheHide)
+{
+    TestDialog opener;
+    ASSERT_NO_FATAL_FAILURE(ShowWithTheKeyboardInItsEdit(opener));
+    CWnd* edit = opener.GetDlgItem(IDC_EDIT);
+    QWidget* openerWindow = opener.GetWidget();
+    TestDialog other;
+    ASSERT_TRUE(other.Create(IDD_TEST));
+
+    for (const bool lossFirst : {true, false}) {
+        SCOPED_TRACE(lossFirst ? "the loss of the keyboard first" : "the hide first");
+        TestDialog tool;
+        ASSERT_TRUE(tool.Create(IDD_TEST, &opener));
+        std::unique_ptr<KeyboardLossAfterHide> order;
+        if (!lossFirst) order = std::make_unique<KeyboardLossAfterHide>(tool.GetWidget());
+        tool.ShowWindow(SW_SHOW);
+        ProcessEvents();
+        ASSERT_EQ(QApplication::activeWindow(), tool.GetWidget()) << "the tool window has no keyboard";
+        TypeKey(&tool, VK_ESCAPE);
+        ProcessEvents();
+        EXPECT_FALSE(tool.IsWindowVisible());
+        EXPECT_EQ(QApplication::activeWindow(), openerWindow);
+        EXPECT_EQ(CWnd::GetFocus(), edit);
+
+        // Shown again from the opener, then hidden while another window has the keyboard: that
+        // one keeps it.
+        openerWindow->activateWindow();
+        ProcessEvents();
+        tool.ShowWindow(SW_SHOW);
+        other.ShowWindow(SW_SHOW);
+        ProcessEvents();
+        ClickAtCentre(other.GetDlgItem(IDC_EDIT));
+        ASSERT_EQ(QApplication::activeWindow(), other.GetWidget());
+        tool.ShowWindow(SW_HIDE);
+        ProcessEvents();
+        EXPECT_EQ(QApplication::activeWindow(), other.GetWidget());
+        EXPECT_EQ(CWnd::GetFocus(), other.GetDlgItem(IDC_EDIT));
+
+        // The keyboard back in the opener's edit field for the next round.
+        other.ShowWindow(SW_HIDE);
+        openerWindow->activateWindow();
+        ProcessEvents();
+        edit->SetFocus();
+        ASSERT_EQ(QApplication::activeWindow(), openerWindow);
+        tool.DestroyWindow();
+    }
+    other.DestroyWindow();
     opener.DestroyWindow();
 }

@@ -258,9 +258,11 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
     const HWND self = GetSafeHwnd();
     const BOOL focusFirst = OnInitDialog();
+    // The first control takes the keyboard as Tab would bring it there: an edit field with its
+    // whole text selected, so that what the user types replaces what the dialog shows.
     if (focusFirst && FromHandle(self) == this && GetWidget()) {
         const std::vector<CWnd*> stops = TabStops();
-        if (!stops.empty()) stops.front()->SetFocus();
+        if (!stops.empty()) GotoDlgCtrl(stops.front());
     }
     return focusFirst;
 }

@@ -332,11 +332,14 @@ void SettleFrame(CWnd* wnd, QWidget* w, bool moved)
     if (impl->outerPending && !impl->normalOuter.isNull()) {
         QRect client = ClientWithin(w, impl->normalOuter, margins);
         // A window of fixed size placed before its frame was known grows by the frame around it.
-        // Placed whole on a screen, it stays whole on it, title bar and borders included.
+        // Placed on a screen as the screen's rule keeps it (whole on it, or, when larger than the
+        // screen, with its title bar and its left edge on it), it stays so, title bar and borders
+        // included.
         const QRect framed(impl->normalOuter.topLeft(), client.size().grownBy(margins));
         if (framed.size() != impl->normalOuter.size()) {
             const QRect area = ScreenAreaAt(impl->normalOuter);
-            if (area.contains(impl->normalOuter) && !area.contains(framed)) {
+            const bool kept = KeptWithin(impl->normalOuter, area) == impl->normalOuter;
+            if (kept && KeptWithin(framed, area) != framed) {
                 impl->normalOuter = KeptWithin(framed, area);
                 client = ClientWithin(w, impl->normalOuter, margins);
             }
@@ -809,12 +812,6 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        // A window loses the keyboard as it goes, before it hears that it goes.
-        if (type == QEvent::WindowDeactivate && object->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(object);
-            if (widget->isWindow() && widget->isHidden()) m_wentWithKeyboard = widget;
-            return false;
-        }
         if ((type != QEvent::Show && type != QEvent::Hide) || !object->isWidgetType() || event->spontaneous())
             return false;
         auto* widget = static_cast<QWidget*>(object);
@@ -858,10 +855,19 @@ private:
         m_opened.push_back({dialog, opener, focus, dialog->isModal()});
     }
 
+    // Whether the window has the keyboard as it goes. The toolkit may tell the window that it lost
+    // the keyboard before or after it tells it that it is hidden, and the window system's word comes
+    // later still: the window system's focus, which only it moves, still rests on the window.
+    static bool HasKeyboard(QWidget* window)
+    {
+        if (QApplication::activeWindow() == window) return true;
+        const QWindow* handle = window->windowHandle();
+        return handle && QGuiApplication::focusWindow() == handle;
+    }
+
     void Closing(QWidget* dialog)
     {
-        const bool hadKeyboard = m_wentWithKeyboard == dialog;
-        m_wentWithKeyboard = nullptr;
+        const bool hadKeyboard = HasKeyboard(dialog);
         const auto it = std::find_if(m_opened.begin(), m_opened.end(),
                                      [dialog](const Opened& o) { return o.dialog == dialog; });
         if (it == m_opened.end()) return;
@@ -880,7 +886,6 @@ private:
     }
 
     std::vector<Opened> m_opened;
-    QPointer<QWidget> m_wentWithKeyboard;
 };
 
 }  // namespace
