@@ -93,10 +93,7 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
         for (int i = 0; i < scene->GetPartCount(); ++i) journal->RecordPosition(scene.get(), i);
     }
     // The zoom stays; the mapping now spans the new sheet.
-    const float zoom = display.GetZoom();
-    display.SetWindowExt(w, h);
-    display.SetZoom(zoom);
-    UpdateScrollSizes();
+    FollowSheetSize();
     CompositeAll();
     modified = 1;
     EndRecording();
