@@ -106,10 +106,13 @@ TEST_F(KorvelViewSheetTest, ZoomingInThreeTimesTruncatesEachStep)
     ASSERT_TRUE(Command(ID_VIEW_ACTUAL));
     EXPECT_EQ(view->display.GetViewportExt().cx, 720);
     // Down to 54 x 35, where the next step would leave fewer rows than a sixteenth of the sheet's:
-    // the item goes grey there.
+    // it lands on a sixteenth, 45 x 30, and the item goes grey there.
     for (int i = 0; i < 14; ++i) ASSERT_TRUE(Command(ID_VIEW_ZOOM_OUT));
     EXPECT_EQ(view->display.GetViewportExt().cx, 54);
     EXPECT_EQ(view->display.GetViewportExt().cy, 35);
+    ASSERT_TRUE(Command(ID_VIEW_ZOOM_OUT));
+    EXPECT_EQ(view->display.GetViewportExt().cx, 45);
+    EXPECT_EQ(view->display.GetViewportExt().cy, 30);
     EXPECT_FALSE(Command(ID_VIEW_ZOOM_OUT));
 }
 
