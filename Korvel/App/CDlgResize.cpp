@@ -1,7 +1,9 @@
 #include "CDlgResize.h"
 
 #include "CButton.h"
+#include "CKorvelView.h"
 #include "DialogTemplate.h"
+#include "ErrorMessage.h"
 #include "FDib.h"
 #include "FRect.h"
 #include "FZPart.h"
@@ -9,8 +11,11 @@
 #include "Gdi.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
+
+const COLORREF kPreviewBackground = RGB(240, 230, 210);
 
 const DialogItem kResizeItems[] = {
     {DialogItemKind::Static, -1, "横", 6, 9, 8, 8, SS_LEFT},
@@ -34,6 +39,42 @@ const DialogTemplate kResizeTemplate = {
 
 const DialogTemplateRegistration g_resizeTemplate(&kResizeTemplate, 1);
 
+// A 24-bit picture reduced n times each way: every pixel the mean of the n x n pixels it stands
+// for, of fewer where the picture ends inside the block (its right and top edges).
+int ReducePicture(const FDib& src, int n, FDib& out)
+{
+    if (src.GetBytesPerPixel() != 3 || n < 1 || !src.GetData()) return -4;
+    const int w = src.GetWidth(), h = src.GetHeight();
+    const int rw = (w + n - 1) / n, rh = (h + n - 1) / n;
+    const int code = out.Create(rw, rh, 3, 0);
+    if (code != 0) return code;
+    std::vector<unsigned> sums(static_cast<size_t>(rw) * 3);
+    for (int ry = 0; ry < rh; ++ry) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int y0 = ry * n, y1 = std::min(h, y0 + n);
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* p = src.GetData() + static_cast<size_t>(y) * src.GetStride();
+            for (int rx = 0, x = 0; rx < rw; ++rx) {
+                unsigned* sum = &sums[static_cast<size_t>(rx) * 3];
+                for (const int end = std::min(w, x + n); x < end; ++x, p += 3) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+        }
+        unsigned char* q = out.GetData() + static_cast<size_t>(ry) * out.GetStride();
+        for (int rx = 0; rx < rw; ++rx) {
+            const unsigned count =
+                static_cast<unsigned>((std::min(w, (rx + 1) * n) - rx * n) * (y1 - y0));
+            for (int c = 0; c < 3; ++c)
+                q[rx * 3 + c] =
+                    static_cast<unsigned char>((sums[static_cast<size_t>(rx) * 3 + c] + count / 2) / count);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgResize, CDialog)
@@ -41,6 +82,7 @@ BEGIN_MESSAGE_MAP(CDlgResize, CDialog)
     ON_EN_CHANGE(IDC_RESIZE_WIDTH, &CDlgResize::OnChangeWidth)
     ON_EN_CHANGE(IDC_RESIZE_HEIGHT, &CDlgResize::OnChangeHeight)
     ON_BN_CLICKED(IDC_RESIZE_FIXED, &CDlgResize::OnFixed)
+    ON_EN_KILLFOCUS(IDC_RESIZE_MARGIN, &CDlgResize::OnLeaveMargin)
     ON_WM_LBUTTONDOWN()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONUP()
@@ -52,6 +94,7 @@ CDlgResize::CDlgResize(CWnd* parent) : CDialog(IDD_RESIZE, parent) {}
 void CDlgResize::SetScene(FZScene* s)
 {
     scene = s;
+    reducedSize = SIZE{0, 0};
     left = 0;
     bottom = 0;
     width = 0;
@@ -73,9 +116,37 @@ void CDlgResize::GetRect(int& outLeft, int& outBottom, int& outWidth, int& outHe
 
 void CDlgResize::DoDataExchange(CDataExchange* dx)
 {
+    // OK pressed with Enter leaves the field only now: the margin taken is the one held.
+    if (dx->m_bSaveAndValidate) HoldMargin();
     DDX_Text(dx, IDC_RESIZE_MARGIN, margin);
     DDV_MinMaxUInt(dx, margin, 0, 100);
 }
+
+void CDlgResize::OnOK()
+{
+    const int code = CKorvelView::CheckSheetSize(width, height);
+    if (code != 0) {
+        ShowErrorMessage(this, code);
+        GotoDlgCtrl(GetDlgItem(IDC_RESIZE_WIDTH));
+        return;
+    }
+    CDialog::OnOK();
+}
+
+int CDlgResize::TypedMargin() const
+{
+    return std::clamp(static_cast<int>(GetDlgItemInt(IDC_RESIZE_MARGIN, nullptr, TRUE)), 0, 100);
+}
+
+void CDlgResize::HoldMargin()
+{
+    BOOL number = FALSE;
+    const int typed = static_cast<int>(GetDlgItemInt(IDC_RESIZE_MARGIN, &number, TRUE));
+    const int held = TypedMargin();
+    if (!number || held != typed) SetDlgItemInt(IDC_RESIZE_MARGIN, static_cast<UINT>(held), FALSE);
+}
+
+void CDlgResize::OnLeaveMargin() { HoldMargin(); }
 
 int CDlgResize::SheetHeight() const
 {
@@ -108,6 +179,7 @@ void CDlgResize::SetUpMapping(int sheetWidth, int sheetHeight, int cw, int ch)
     const int sh = std::max(sheetHeight, 1);
     const float k = 2.0f / std::min(static_cast<float>(ch) / static_cast<float>(sh),
                                     static_cast<float>(cw) / static_cast<float>(sw));
+    reducedSize = SIZE{0, 0};  // reduced through the new mapping at the next drawing
     previewMapping.SetViewportOrg(0, 0);
     previewMapping.SetViewportExt(std::max(cw, 1), std::max(ch, 1));
     const int ww = std::max(static_cast<int>(static_cast<float>(cw) * k), 1);
@@ -278,10 +350,8 @@ void CDlgResize::FitAroundParts()
         y0 = std::min(y0, r.top + py);
         y1 = std::max(y1, r.bottom + py);
     }
-    // The field is read here without the OK check; it is held to that range anyway, so that a
-    // huge typed margin cannot overflow the edges.
-    const int typed = static_cast<int>(GetDlgItemInt(IDC_RESIZE_MARGIN, nullptr, TRUE));
-    const int m = std::clamp(typed, 0, 100);
+    // Held to its range, as OK takes it, so that a huge typed margin cannot overflow the edges.
+    const int m = TypedMargin();
     if (x0 - m >= x1 + m || y0 - m >= y1 + m) return;
     left = x0 - m;
     bottom = y0 - m;
@@ -309,6 +379,53 @@ void CDlgResize::DrawHandle(CDC* dc, POINT c, int penWidth, COLORREF fill) const
     dc->SelectObject(oldPen);
 }
 
+// Handing a whole rendering to the window system and scaling it down takes long on a large sheet
+// (seconds at 8192 x 8192), and the preview is drawn again at every key typed into a size field,
+// every drag step and every paint: the reduced picture is made once, from the rendering's means,
+// and copied.
+bool CDlgResize::ReduceSheet(CDC* target, int cw, int ch)
+{
+    // An empty size stands for none made yet for this scene and mapping.
+    if (reducedSheet.GetSafeHandle() && reducedSize.cx == cw && reducedSize.cy == ch) return true;
+    reducedSheet.DeleteObject();
+    reducedSize = SIZE{0, 0};
+    CDC dc;
+    if (!dc.CreateCompatibleDC(target) || !reducedSheet.CreateCompatibleBitmap(target, cw, ch))
+        return false;
+    CBitmap* old = dc.SelectObject(&reducedSheet);
+    dc.FillSolidRect(0, 0, cw, ch, kPreviewBackground);
+    previewMapping.Apply(&dc);
+    if (const FDib* rendering = scene ? scene->GetRenderedImage() : nullptr) {
+        // Many sheet pixels fall on one preview pixel: their means are made first, so that only a
+        // picture of about the preview's size goes to the window system, stretched through the
+        // mapping over the sheet pixels each mean stands for.
+        const double scale = previewMapping.GetDeviceScale();
+        const int n = scale > 0.0 && scale < 0.5 ? static_cast<int>(1.0 / scale) : 1;
+        FDib reduced;
+        HBITMAP small = nullptr;
+        CDC memory;
+        if (n > 1 && ReducePicture(*rendering, n, reduced) == 0 && memory.CreateCompatibleDC(&dc))
+            small = reduced.CreateBitmap(dc.GetSafeHdc());
+        if (small) {
+            HGDIOBJ oldSmall = memory.SelectObject(small);
+            dc.SetStretchBltMode(HALFTONE);
+            // The blocks count from the sheet's bottom left pixel (logical row H - 1); those at
+            // the right and top edges reach less than one preview pixel past the sheet.
+            const int rw = reduced.GetWidth(), rh = reduced.GetHeight();
+            dc.StretchBlt(0, rendering->GetHeight() - rh * n, rw * n, rh * n, &memory, 0, 0, rw, rh,
+                          SRCCOPY);
+            memory.SelectObject(oldSmall);
+            DeleteObject(small);
+        } else {
+            rendering->Draw(&dc);
+        }
+    }
+    dc.SelectObject(old);
+    reducedSize = SIZE{cw, ch};
+    ++reducedSheetBuilds;
+    return true;
+}
+
 void CDlgResize::DrawPreview()
 {
     CWnd* preview = GetDlgItem(IDC_RESIZE_PREVIEW);
@@ -325,11 +442,18 @@ void CDlgResize::DrawPreview()
     dc.CreateCompatibleDC(target);
     bitmap.CreateCompatibleBitmap(target, cw, ch);
     CBitmap* oldBitmap = dc.SelectObject(&bitmap);
-    dc.FillSolidRect(0, 0, cw, ch, RGB(240, 230, 210));
+    if (ReduceSheet(target, cw, ch)) {
+        CDC reduced;
+        reduced.CreateCompatibleDC(target);
+        CBitmap* oldReduced = reduced.SelectObject(&reducedSheet);
+        dc.BitBlt(0, 0, cw, ch, &reduced, 0, 0, SRCCOPY);
+        reduced.SelectObject(oldReduced);
+    } else {
+        dc.FillSolidRect(0, 0, cw, ch, kPreviewBackground);
+    }
 
     previewMapping.Apply(&dc);
     if (scene) {
-        if (const FDib* rendering = scene->GetRenderedImage()) rendering->Draw(&dc);
         HGDIOBJ oldBrush = dc.SelectObject(GetStockObject(NULL_BRUSH));
         CPen black(PS_SOLID, 1, RGB(0, 0, 0));
         CPen* oldPen = dc.SelectObject(&black);

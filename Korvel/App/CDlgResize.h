@@ -6,6 +6,7 @@
 
 #include "CDialog.h"
 #include "FDisplayMapping.h"
+#include "Gdi.h"
 
 class FZScene;
 
@@ -36,6 +37,9 @@ public:
     int dragging = 0;
     int draggedCorner = 0;
     FDisplayMapping previewMapping;
+    // How often the rendering was reduced onto the preview: once a dialog, however often the
+    // preview is drawn.
+    int reducedSheetBuilds = 0;
 
     // Sheet point -> preview point; the same formula converts back.
     POINT SheetToPreview(int x, int y) const;
@@ -52,11 +56,14 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
+    // A size no sheet may have is answered as a new sheet of that size is, and the dialog stays.
+    void OnOK() override;
 
     void OnFit();
     void OnChangeWidth();
     void OnChangeHeight();
     void OnFixed();
+    void OnLeaveMargin();
     void OnLButtonDown(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
@@ -72,5 +79,13 @@ private:
     void DrawRectOutline(CDC* dc, const POINT c[4]) const;
     void DrawHandle(CDC* dc, POINT c, int penWidth, COLORREF fill) const;
     void SetUpMapping(int sheetWidth, int sheetHeight, int cw, int ch);
+    // The margin typed, held to 0..100; HoldMargin also shows the held number in the field.
+    int TypedMargin() const;
+    void HoldMargin();
+    // The rendering reduced through the mapping onto the preview's background, cw x ch pixels,
+    // made at the first drawing: false when it cannot be made.
+    bool ReduceSheet(CDC* target, int cw, int ch);
     bool writingFields = false;
+    CBitmap reducedSheet;
+    SIZE reducedSize{0, 0};
 };

@@ -568,6 +568,17 @@ void CKorvelView::SetZoomExtents(int width, int height)
     display.SetViewportExt(width, height);
 }
 
+void CKorvelView::FollowSheetSize()
+{
+    if (!scene) return;
+    const SIZE spanned = display.GetWindowExt();
+    if (spanned.cx == scene->GetWidth() && spanned.cy == scene->GetHeight()) return;
+    const float zoom = display.GetZoom();
+    display.SetWindowExt(scene->GetWidth(), scene->GetHeight());
+    display.SetZoom(zoom);
+    UpdateScrollSizes();
+}
+
 void CKorvelView::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
 {
     CScrollView::OnHScroll(code, pos, bar);

@@ -120,6 +120,9 @@ public:
     // The display mapping's viewport origin at minus the scroll position, wherever that went.
     void FollowScrollPosition();
     void SetZoomExtents(int width, int height);
+    // After the sheet changed its size: the mapping spans the new sheet at the zoom it had, and
+    // the scroll range follows; nothing when the mapping spans the sheet already.
+    void FollowSheetSize();
 
     // ---- start-up, reset, closing (KorvelViewStartup.cpp)
     void OnInitialUpdate() override;

@@ -6,6 +6,78 @@
 
 #include "Gdi.h"
 
+namespace {
+
+// The scale an isotropic mapping draws with for viewport extents (x, y) over window extents
+// (wx, wy): the smaller ratio, an extent of 0 counting as a ratio of 1.
+double DrawnScale(double x, double y, int wx, int wy)
+{
+    const double rx = wx ? x / wx : 1.0;
+    const double ry = wy ? y / wy : 1.0;
+    return std::min(std::fabs(rx), std::fabs(ry));
+}
+
+// One side's extent after a step by s: trunc(extent * s) in single precision, at least 1; or -1
+// when the product lies past any extent the bounds allow, so that nothing out of range is
+// converted. A step up grows a side by one pixel at least: below 5 pixels the truncated product
+// is the extent itself, and a short side that never grows would hold the isotropic mapping's
+// scale, and with it the picture, where it is.
+long long SteppedExtent(int extent, float s)
+{
+    const float product = static_cast<float>(extent) * s;
+    if (!(product < static_cast<float>(1 << 30))) return -1;
+    const long long stepped = std::max(1LL, static_cast<long long>(product));
+    return s > 1.0f ? std::max(stepped, static_cast<long long>(extent) + 1) : stepped;
+}
+
+// A side's extent at the lower bound: the least whole number of pixels that is not less than a
+// sixteenth of the window extent, so that the picture is never drawn below it; at least 1.
+int LowestExtent(int window)
+{
+    const int d = FDisplayMapping::kMinZoomDivisor;
+    return window > 0 ? std::max(1, (window + d - 1) / d) : 1;
+}
+
+// The extents a zoom step by s leads to, or false where the step is not taken. The bounds are
+// those of the scale the picture is drawn at, not of each side: a short side, which rounding
+// makes lag behind or run ahead of the long one, neither stops the zoom early nor lets it pass a
+// bound. A step that would pass a bound lands on it, so every sheet reaches 32 times itself and
+// a sixteenth of itself.
+bool SteppedExtents(const FDisplayMapping& m, float s, int& outX, int& outY)
+{
+    const SIZE viewport = m.GetViewportExt();
+    const SIZE window = m.GetWindowExt();
+    const double now = m.GetDeviceScale();
+    long long x = SteppedExtent(viewport.cx, s);
+    long long y = SteppedExtent(viewport.cy, s);
+    const auto drawn = [&] {
+        return DrawnScale(static_cast<double>(x), static_cast<double>(y), window.cx, window.cy);
+    };
+    if (s > 1.0f) {
+        if (x < 0 || y < 0 || drawn() > FDisplayMapping::kMaxZoom) {
+            x = static_cast<long long>(FDisplayMapping::kMaxZoom) * std::max(window.cx, 1);
+            y = static_cast<long long>(FDisplayMapping::kMaxZoom) * std::max(window.cy, 1);
+        }
+        // Only a step that shows the picture larger.
+        if (!(drawn() > now)) return false;
+    } else {
+        if (x < 0 || y < 0) return false;
+        if (drawn() * FDisplayMapping::kMinZoomDivisor < 1.0) {
+            x = LowestExtent(window.cx);
+            y = LowestExtent(window.cy);
+        }
+        // A step down that changes nothing, or that would show the picture larger (from a zoom
+        // set below the bound), is not taken.
+        if (x == viewport.cx && y == viewport.cy) return false;
+        if (drawn() > now) return false;
+    }
+    outX = static_cast<int>(x);
+    outY = static_cast<int>(y);
+    return true;
+}
+
+}  // namespace
+
 void FDisplayMapping::Apply(CDC* dc) const
 {
     dc->SetMapMode(MM_ISOTROPIC);
@@ -33,9 +105,7 @@ float FDisplayMapping::GetZoom() const
 
 double FDisplayMapping::GetDeviceScale() const
 {
-    const double x = windowExtX ? static_cast<double>(viewportExtX) / windowExtX : 1.0;
-    const double y = windowExtY ? static_cast<double>(viewportExtY) / windowExtY : 1.0;
-    return std::min(std::fabs(x), std::fabs(y));
+    return DrawnScale(viewportExtX, viewportExtY, windowExtX, windowExtY);
 }
 
 POINT FDisplayMapping::WindowToLogical(POINT p) const
@@ -57,49 +127,19 @@ POINT FDisplayMapping::LogicalToWindow(POINT p) const
     return out;
 }
 
-namespace {
-
-// One side's extent after a step by s: trunc(extent * s) in single precision, at least 1; or -1
-// when the product lies past any extent the bounds allow, so that nothing out of range is
-// converted. A step up grows a side by one pixel at least: below 5 pixels the truncated product
-// is the extent itself, and a short side that never grows would hold the isotropic mapping's
-// scale, and with it the picture, where it is.
-long long SteppedExtent(int extent, float s)
-{
-    const float product = static_cast<float>(extent) * s;
-    if (!(product < static_cast<float>(1 << 30))) return -1;
-    const long long stepped = std::max(1LL, static_cast<long long>(product));
-    return s > 1.0f ? std::max(stepped, static_cast<long long>(extent) + 1) : stepped;
-}
-
-// Whether a step to extent e from the side's current extent keeps that side within the bounds:
-// a step up stays at most kMaxZoom times the window extent, a step down at least the window
-// extent over kMinZoomDivisor. Each direction checks only its own bound, so that a zoom set
-// below the lower bound by rounding can still go up.
-bool SideWithinBounds(long long e, int current, int window)
-{
-    if (e < 0) return false;
-    if (e > current) return e <= static_cast<long long>(FDisplayMapping::kMaxZoom) * window;
-    if (e < current) return e * FDisplayMapping::kMinZoomDivisor >= window;
-    return true;
-}
-
-}  // namespace
 
 bool FDisplayMapping::CanMultiplyZoom(float s) const
 {
-    const long long x = SteppedExtent(viewportExtX, s);
-    const long long y = SteppedExtent(viewportExtY, s);
-    if (x == viewportExtX && y == viewportExtY) return false;
-    return SideWithinBounds(x, viewportExtX, windowExtX) &&
-           SideWithinBounds(y, viewportExtY, windowExtY);
+    int x = 0, y = 0;
+    return SteppedExtents(*this, s, x, y);
 }
 
 bool FDisplayMapping::MultiplyZoom(float s)
 {
-    if (!CanMultiplyZoom(s)) return false;
-    viewportExtX = static_cast<int>(SteppedExtent(viewportExtX, s));
-    viewportExtY = static_cast<int>(SteppedExtent(viewportExtY, s));
+    int x = 0, y = 0;
+    if (!SteppedExtents(*this, s, x, y)) return false;
+    viewportExtX = x;
+    viewportExtY = y;
     return true;
 }
 
@@ -109,9 +149,12 @@ void FDisplayMapping::SetZoom(float s)
     const float high = static_cast<float>(kMaxZoom);
     if (!(s >= low)) s = low;  // NaN too
     if (s > high) s = high;
+    // Rounded, but never below the lower bound's extent: the picture is drawn at a sixteenth of
+    // the sheet at the least.
     const auto side = [s](int window) {
         const double rounded = static_cast<double>(static_cast<float>(window) * s) + 0.5;
-        return static_cast<int>(std::clamp(rounded, 1.0, static_cast<double>(INT_MAX)));
+        const int extent = static_cast<int>(std::clamp(rounded, 1.0, static_cast<double>(INT_MAX)));
+        return std::max(extent, LowestExtent(window));
     };
     viewportExtX = side(windowExtX);
     viewportExtY = side(windowExtY);

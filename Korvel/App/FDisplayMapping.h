@@ -2,8 +2,8 @@
 // the platform's isotropic mapping mode, viewport origin and extent, window origin and extent. The
 // zoom is the viewport extent over the window extent; scrolling moves the viewport origin. All
 // conversions are single precision and truncate toward zero, as the view's picking relies on.
-// The zoom stays between 1/16 and 32 on each axis, where every client coordinate of a sheet fits
-// an int many times over and the sheet never shrinks out of sight.
+// The scale the picture is drawn at stays between 1/16 and 32, where every client coordinate of
+// a sheet fits an int many times over and the sheet never shrinks out of sight.
 #pragma once
 
 #include "WinDef.h"
@@ -26,16 +26,18 @@ public:
     // Client pixel -> logical point, and back.
     POINT WindowToLogical(POINT p) const;
     POINT LogicalToWindow(POINT p) const;
-    // The zoom bounds: an extent is at most kMaxZoom times the window extent and, after a step
-    // down, at least the window extent over kMinZoomDivisor.
+    // The zoom bounds, on the drawn scale (GetDeviceScale): at most kMaxZoom, and at least
+    // 1 / kMinZoomDivisor as nearly as whole pixels allow (never less).
     static constexpr int kMaxZoom = 32;
     static constexpr int kMinZoomDivisor = 16;
-    // Whether MultiplyZoom(s) would change the extents and keep them within the bounds.
+    // Whether MultiplyZoom(s) would take a step.
     bool CanMultiplyZoom(float s) const;
-    // Viewport extent times s, truncated, each side at least 1; a step that would leave the bounds
-    // or change nothing is not taken (false).
+    // Viewport extent times s, truncated, each side at least 1; a step that would carry the
+    // drawn scale past a bound lands on the bound, and at the bound (or where nothing would
+    // change) no step is taken (false).
     bool MultiplyZoom(float s);
-    // Viewport extent = window extent times s, rounded; s is taken within the bounds.
+    // Viewport extent = window extent times s, rounded; s is taken within the bounds, and no side
+    // falls below a sixteenth of its window extent.
     void SetZoom(float s);
 
     void SetViewportOrg(int x, int y) { viewportOrgX = x; viewportOrgY = y; }

@@ -60,6 +60,19 @@ struct PngRows {
     }
 };
 
+// The status of an export: "処理中..." from its start and "処理終了。" (without a time, as the
+// exports end) on every way out of it, a refusal or a failure shown in a box included.
+class ExportStatus {
+public:
+    explicit ExportStatus(CKorvelView& view) : view(view) { view.ShowStatus("処理中..."); }
+    ~ExportStatus() { view.ShowStatus("処理終了。"); }
+    ExportStatus(const ExportStatus&) = delete;
+    ExportStatus& operator=(const ExportStatus&) = delete;
+
+private:
+    CKorvelView& view;
+};
+
 // name prefixed with the current folder when it is relative, without "." and ".." components or
 // doubled slashes, as the file dialog gives a chosen name; the links on the way stay as they are,
 // as a save through them keeps them. A ".." after a link leads to the folder above the link's
@@ -286,11 +299,10 @@ void CKorvelView::OnFileSaveImageAlpha()
         AskFile(this, false, "png", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPngFilter);
     if (name.empty()) return;
     const std::string ext = LowerExtension(name);
-    ShowStatus("処理中...");
+    const ExportStatus status(*this);
     CWaitCursor wait;
     if (ext != "png") {
         MessageBox(kImageNotSaved, nullptr, MB_OK);
-        ShowStatus("処理終了。");
         return;
     }
     const int w = scene->GetWidth(), h = scene->GetHeight();
@@ -325,7 +337,6 @@ void CKorvelView::OnFileSaveImageAlpha()
     }
     if (WritePngFile(name.c_str(), 6, png.rows.get(), w, h) != 0)
         MessageBox(kImageNotSaved, nullptr, MB_OK);
-    ShowStatus("処理終了。");
 }
 
 void CKorvelView::OnFileCopyImage()

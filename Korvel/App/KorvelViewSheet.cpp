@@ -40,11 +40,12 @@ void CKorvelView::OnResizeSheet()
 
 int CKorvelView::ResizeSheet(int l, int b, int w, int h)
 {
-    if (!scene || w <= 0 || h <= 0) return 0;
+    if (!scene) return 0;
     FZPart* base = scene->GetPart(0);
     if (!base) return 0;
     // Everything that can fail comes first, so that a refusal leaves the document as it was: the
-    // size rule of new sheets, then the base sheet's new canvas, built on a copy.
+    // size rule of new sheets (an empty or negative size too, answered as a new sheet's), then
+    // the base sheet's new canvas, built on a copy.
     int code = CheckSheetSize(w, h);
     std::unique_ptr<FZPart> sheet;
     int x0 = 0, y0 = 0, margins[4] = {0, 0, 0, 0};
@@ -93,10 +94,7 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
         for (int i = 0; i < scene->GetPartCount(); ++i) journal->RecordPosition(scene.get(), i);
     }
     // The zoom stays; the mapping now spans the new sheet.
-    const float zoom = display.GetZoom();
-    display.SetWindowExt(w, h);
-    display.SetZoom(zoom);
-    UpdateScrollSizes();
+    FollowSheetSize();
     CompositeAll();
     modified = 1;
     EndRecording();

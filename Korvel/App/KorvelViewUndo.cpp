@@ -49,6 +49,9 @@ void CKorvelView::StepJournal(bool forward)
         StopCombinePicking();
         const int restore = journal->GetSelectionToRestore();
         if (restore != FUndoList::kNoSelection && selection) selection->SelectPart(restore);
+        // A group of 台紙ｻｲｽﾞ変更 gave the sheet its other size: the view follows as after the
+        // command, or the scroll range would stay that of the other size.
+        FollowSheetSize();
         CompositeAll();
         modified = 1;
         HandSelectedTextureToRemote();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 FDisplayMapping Sheet(int w, int h, float zoom)
@@ -65,27 +67,30 @@ TEST(FDisplayMappingTest, SetZoomRoundsAndMultiplyingNeverGoesBelowOnePixel)
 }
 
 // 拡大表示 and 縮小表示 pressed a hundred times from zoom 1: the truncated steps go on until the
-// next one would pass 32 times the sheet or fall below a sixteenth of it on either side, and stop
-// there. The extents were worked out by hand in single precision.
+// next one would draw the picture at more than 32 times the sheet or at less than a sixteenth of
+// it; that step lands on the bound, and there the steps stop. The extents were worked out by hand
+// in single precision.
 TEST(FDisplayMappingTest, ZoomStepsStopAtTheBounds)
 {
     struct Case {
         SIZE sheet;
         float step;
-        int steps;  // taken before the bound
+        int steps;  // taken up to the bound
         SIZE last;
     };
     const Case cases[] = {
-        // 864 x 576, 1036 x 691, 1243 x 829, ... 19123 x 12738, 22947 x 15285; then 27536 would
-        // pass 32 x 720 = 23040.
-        {{720, 480}, 1.2f, 19, {22947, 15285}},
-        // 599 x 399, ... 65 x 42, 54 x 35; then 45 columns would still do (720 / 16 = 45), but
-        // 29 rows are fewer than 480 / 16 = 30: the height, which truncation shrinks faster,
-        // stops the step.
-        {{720, 480}, 0.8333333f, 14, {54, 35}},
-        // ... 42 x 20, 35 x 16, 29 x 13; then 24 x 10 is below 25 x 12.5.
-        {{400, 200}, 0.8333333f, 14, {29, 13}},
-        {{400, 200}, 1.2f, 19, {12738, 6346}},
+        // 864 x 576, 1036 x 691, 1243 x 829, ... 19123 x 12738, 22947 x 15285; then 27536 x
+        // 18342 would pass 32 x 720 = 23040: the twentieth step lands on 32 times the sheet.
+        {{720, 480}, 1.2f, 20, {23040, 15360}},
+        // 599 x 399, ... 65 x 42, 54 x 35; then 45 x 29 would draw at 29 / 480, less than a
+        // sixteenth (the height, which truncation shrinks faster, falls short first): the
+        // fifteenth step lands on 45 x 30.
+        {{720, 480}, 0.8333333f, 15, {45, 30}},
+        // ... 42 x 20, 35 x 16, 29 x 13; then 24 x 10 is below 25 x 12.5: the bound is 25 x 13,
+        // drawn at 25 / 400 (13 rows are the fewest not below 12.5).
+        {{400, 200}, 0.8333333f, 15, {25, 13}},
+        // ... 10615 x 5288, 12738 x 6346; then 15285 x 7615 would pass 12800 x 6400.
+        {{400, 200}, 1.2f, 20, {12800, 6400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sheet.cx << " x " << c.sheet.cy << " by " << c.step);
@@ -130,15 +135,62 @@ TEST(FDisplayMappingTest, SmallExtentsStillZoomIn)
     EXPECT_FLOAT_EQ(narrow.GetZoom(), 1.2f);
     EXPECT_EQ(narrow.LogicalToWindow(POINT{4, 720}).y, 864);
     EXPECT_EQ(narrow.WindowToLogical(POINT{0, 601}).y, 500);  // 601 / 1.2 = 500.8
-    // A 1 x 1 sheet goes up to 31 x 31 (26 x 1.2 = 31.2); 37 would pass 32 times the sheet.
+    // A 1 x 1 sheet goes up to 31 x 31 (26 x 1.2 = 31.2); 37 would pass 32 times the sheet, so
+    // the last step lands on 32 x 32.
     FDisplayMapping dot = Sheet(1, 1, 1.0f);
     for (int i = 0; i < 100; ++i) dot.MultiplyZoom(1.2f);
-    EXPECT_EQ(dot.GetViewportExt().cx, 31);
+    EXPECT_EQ(dot.GetViewportExt().cx, 32);
+    EXPECT_EQ(dot.GetViewportExt().cy, 32);
     EXPECT_FALSE(dot.CanMultiplyZoom(1.2f));
 }
 
+// Thin sheets reach the bounds as any other: the picture is drawn at the smaller of the two sides'
+// ratios, and a short side, which grows or shrinks by whole pixels, lags behind the long one or
+// runs ahead of it. From zoom 1 down as far as the steps go, up as far as they go, down and up
+// again: the scale drawn never moves the wrong way, and each way ends at a sixteenth of the sheet
+// (a sheet whose sides are no multiples of 16 as near above it as whole pixels allow) and at 32
+// times the sheet.
+TEST(FDisplayMappingTest, EverySheetReachesTheSameBoundsOfTheDrawnScale)
+{
+    const SIZE sheets[] = {{2000, 50}, {1, 720}, {720, 480}, {50, 2000}, {1001, 999}, {7, 3}};
+    for (const SIZE& sheet : sheets) {
+        SCOPED_TRACE(testing::Message() << sheet.cx << " x " << sheet.cy);
+        FDisplayMapping m = Sheet(sheet.cx, sheet.cy, 1.0f);
+        for (const float step : {0.8333333f, 1.2f, 0.8333333f, 1.2f}) {
+            SCOPED_TRACE(step);
+            int taken = 0;
+            for (; taken < 200 && m.CanMultiplyZoom(step); ++taken) {
+                const double before = m.GetDeviceScale();
+                ASSERT_TRUE(m.MultiplyZoom(step));
+                if (step > 1.0f)
+                    EXPECT_GT(m.GetDeviceScale(), before);
+                else
+                    EXPECT_LE(m.GetDeviceScale(), before);
+            }
+            ASSERT_LT(taken, 200);
+            EXPECT_FALSE(m.MultiplyZoom(step));
+            if (step > 1.0f) {
+                EXPECT_DOUBLE_EQ(m.GetDeviceScale(), 32.0);
+                EXPECT_EQ(m.GetViewportExt().cx, 32 * sheet.cx);
+                EXPECT_EQ(m.GetViewportExt().cy, 32 * sheet.cy);
+            } else {
+                // A pixel more on either side would be the step before.
+                EXPECT_GE(m.GetDeviceScale(), 1.0 / 16);
+                EXPECT_LT(m.GetDeviceScale(), 1.0 / 16 + 1.0 / std::max(sheet.cx, sheet.cy));
+            }
+        }
+    }
+    // Sides that are multiples of 16 on the governing side reach a sixteenth exactly.
+    for (const SIZE& sheet : {SIZE{2000, 50}, SIZE{1, 720}, SIZE{720, 480}}) {
+        FDisplayMapping m = Sheet(sheet.cx, sheet.cy, 1.0f);
+        while (m.MultiplyZoom(0.8333333f)) {
+        }
+        EXPECT_DOUBLE_EQ(m.GetDeviceScale(), 1.0 / 16) << sheet.cx << " x " << sheet.cy;
+    }
+}
+
 // A zoom set outside the bounds (ｳｲﾝﾄﾞｳにﾌｨｯﾄ with a tiny or a huge sheet) is taken at the bound,
-// and no side becomes 0.
+// and no side becomes 0 or falls below a sixteenth of the sheet's (50 / 16 = 3.125 rows are 4).
 TEST(FDisplayMappingTest, SetZoomKeepsWithinTheBounds)
 {
     struct Case {
@@ -153,6 +205,7 @@ TEST(FDisplayMappingTest, SetZoomKeepsWithinTheBounds)
         {{32768, 2048}, 0.0275f, {2048, 128}},
         {{1, 1}, 0.0f, {1, 1}},
         {{3, 5}, -2.0f, {1, 1}},
+        {{2000, 50}, 0.01f, {125, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sheet.cx << " x " << c.sheet.cy << " at " << c.zoom);

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -442,6 +443,57 @@ TEST_F(KorvelViewFileTest, OtherExtensionsWriteNothingAndSaySo)
     const std::vector<std::string> expected(2, "画像を保存できませんでした。");
     EXPECT_EQ(BoxTexts(), expected);
     EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+// The transparent export says "処理中..." from its start and ends it on every way out: a name it
+// does not write, a rendering that fails, a file that cannot be written, and a file written.
+TEST_F(KorvelViewFileTest, TheTransparentExportEndsItsStatusOnEveryReturn)
+{
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<void()> before, after;
+        bool fullDisk;
+        const char* box;  // null: none
+    } cases[] = {
+        {"not png", "clear.bmp", [] {}, [] {}, false, "画像を保存できませんでした。"},
+        // A sheet of no columns cannot be rendered.
+        {"the rendering fails", "empty.png", [this] { view->scene->SetSize(0, 480); },
+         [this] {
+             view->scene->SetSize(720, 480);
+             view->CompositeAll();
+         },
+         false, "不適当なﾊﾟﾗﾒｰﾀｰです。"},
+        {"the file cannot be written", "full.png", [] {}, [] {}, true,
+         "画像を保存できませんでした。"},
+        {"written", "clear.png", [] {}, [] {}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = boxes.Shown().size();
+        statuses.clear();
+        files.Answer(c.name);
+        c.before();
+        {
+            std::unique_ptr<FileSizeLimit> full;
+            if (c.fullDisk) full = std::make_unique<FileSizeLimit>(0);
+            ASSERT_TRUE(Command(ID_FILE_SAVE_IMAGE_ALPHA));
+        }
+        const std::vector<std::string> shownStatuses = statuses;
+        c.after();
+        if (c.box) {
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().text, c.box);
+            EXPECT_FALSE(Exists(c.name));
+        } else {
+            EXPECT_EQ(boxes.Shown().size(), shown);
+            EXPECT_TRUE(Exists(c.name));
+        }
+        ASSERT_FALSE(shownStatuses.empty());
+        EXPECT_EQ(shownStatuses.front(), "処理中...");
+        EXPECT_EQ(shownStatuses.back(), "処理終了。");
+        EXPECT_EQ(GetWaitCursorDepth(), 0);
+    }
 }
 
 TEST_F(KorvelViewFileTest, NewMakesTheChosenSheetAndRefusesBadSizes)

@@ -432,22 +432,23 @@ INSTANTIATE_TEST_SUITE_P(Zooms, KorvelViewRepaintTest, testing::ValuesIn(kZooms)
 // The zoom's bounds, from actual size.
 using KorvelViewZoomBoundsTest = KorvelViewRepaintTest;
 
-// A hundred presses of 拡大表示 on the 400 x 200 sheet: the steps stop at 12738 x 6346 (worked out
-// by hand: the next, 15285 x 7615, would pass 32 times the sheet), the button and the menu item go
-// grey, and a drag moves the part by the mouse's distance over the zoom. A hundred presses of
-// 縮小表示 then stop at 29 x 13 (the next, 24 x 10, would fall below a sixteenth of the sheet), and
-// a drag of a few pixels there moves the part by about 14 sheet pixels a pixel, not off the sheet.
+// A hundred presses of 拡大表示 on the 400 x 200 sheet: the steps stop at 32 times the sheet,
+// 12800 x 6400 (worked out by hand: after 12738 x 6346 the next, 15285 x 7615, would pass it and
+// lands on it), the button and the menu item go grey, and a drag moves the part by the mouse's
+// distance over the zoom. A hundred presses of 縮小表示 then stop at a sixteenth, 25 x 13 (after
+// 29 x 13 the next, 24 x 10, would fall below it), and a drag of a few pixels there moves the part
+// by 16 sheet pixels a pixel, not off the sheet.
 TEST_P(KorvelViewZoomBoundsTest, AHundredPressesEachWayStopAtTheBoundsAndADragThereMovesByTheZoom)
 {
     const int block = AddBlock(20, 110, 120, 80);  // x 20 .. 139, y 110 .. 189
     ClickOnSheet(60, 150);
     ASSERT_EQ(Selected(), block);
-    PressAHundredTimes(ID_VIEW_ZOOM_IN, SIZE{12738, 6346});
-    // The window shows the sheet's top left corner, 12738 / 400 times as large; the block's
-    // corner lies in it.
+    PressAHundredTimes(ID_VIEW_ZOOM_IN, SIZE{12800, 6400});
+    // The window shows the sheet's top left corner, 32 times as large; the block's corner lies in
+    // it.
     ExpectAsAFreshPaint("at the largest zoom");
-    // The picture is drawn at the smaller of the two sides' ratios, and a drag follows it.
-    const double largest = 6346.0 / 200.0;
+    // A drag follows the scale the picture is drawn at.
+    const double largest = 32.0;
     {
         SCOPED_TRACE("a drag at the largest zoom");
         const POINT from = SheetInTopLevel(24, 188);
@@ -461,14 +462,14 @@ TEST_P(KorvelViewZoomBoundsTest, AHundredPressesEachWayStopAtTheBoundsAndADragTh
     }
 
     const std::vector<int> before = PosOf(block);
-    PressAHundredTimes(ID_VIEW_ZOOM_OUT, SIZE{29, 13});
+    PressAHundredTimes(ID_VIEW_ZOOM_OUT, SIZE{25, 13});
     // The sheet shows whole in the window's top left corner, scrolled back there: white right of
-    // the block (sheet x 276 .. 289 at 29 / 400), the hatch past its right edge.
+    // the block (sheet x 320 .. 335 at a sixteenth), the hatch past its right edge.
     EXPECT_EQ(view->GetScrollPosition().x, 0);
     EXPECT_EQ(view->GetScrollPosition().y, 0);
     EXPECT_EQ(ViewPixel(20, 2), RGB(255, 255, 255));
     EXPECT_EQ(ViewPixel(37, 2), RGB(140, 140, 140));  // on a diagonal of the hatch
-    const double smallest = 13.0 / 200.0;  // less than 29 / 400
+    const double smallest = 25.0 / 400.0;  // less than 13 / 200
     {
         SCOPED_TRACE("a drag at the smallest zoom");
         const POINT from = SheetInTopLevel(80, 150);
@@ -550,6 +551,40 @@ TEST_P(KorvelViewZoomBoundsTest, FittingTheWindowKeepsWithinTheBounds)
         EXPECT_EQ(Extent().cy, c.extent.cy);
         EXPECT_FALSE(ButtonEnabled(c.grey));
         EXPECT_TRUE(ButtonEnabled(c.grey == ID_VIEW_ZOOM_IN ? ID_VIEW_ZOOM_OUT : ID_VIEW_ZOOM_IN));
+    }
+}
+
+// Thin sheets zoom as far as any other. The picture is drawn at the smaller of its two sides'
+// ratios, and a short side grows or shrinks by whole pixels, lagging behind the long one or
+// running ahead of it; the bounds are those of the scale drawn. From actual size down as far as
+// 縮小表示 goes, up as far as 拡大表示 goes, down and up again, on a sheet of 2000 x 50, one of
+// 1 x 720 and one of 720 x 480: each way stops at a sixteenth of the sheet or at 32 times it,
+// where its button and menu item are grey and the other way's are not.
+TEST_P(KorvelViewZoomBoundsTest, ThinSheetsReachTheSameBoundsAsOthers)
+{
+    const SIZE sheets[] = {{2000, 50}, {1, 720}, {720, 480}};
+    for (const SIZE& sheet : sheets) {
+        SCOPED_TRACE(testing::Message() << sheet.cx << " x " << sheet.cy);
+        sheetRuns.push_back({IDOK, static_cast<int>(sheet.cx), static_cast<int>(sheet.cy)});
+        boxes.Answer(IDNO);
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        ASSERT_EQ(Scene().GetWidth(), sheet.cx);
+        ClickToolButton(ID_VIEW_ACTUAL);
+        for (const UINT way : {ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_IN}) {
+            const bool in = way == ID_VIEW_ZOOM_IN;
+            SCOPED_TRACE(in ? "拡大表示" : "縮小表示");
+            int presses = 0;
+            for (; presses < 200 && ButtonEnabled(way); ++presses) ClickToolButton(way);
+            ASSERT_LT(presses, 200) << "the button never went grey";
+            EXPECT_DOUBLE_EQ(view->display.GetDeviceScale(), in ? 32.0 : 1.0 / 16);
+            EXPECT_FALSE(Command(way)) << "the menu item is not grey";
+            EXPECT_TRUE(ButtonEnabled(in ? ID_VIEW_ZOOM_OUT : ID_VIEW_ZOOM_IN));
+            if (in) {
+                // The scroll range is the sheet at 32 times.
+                EXPECT_EQ(view->GetTotalSize().cx, 32 * sheet.cx);
+                EXPECT_EQ(view->GetTotalSize().cy, 32 * sheet.cy);
+            }
+        }
     }
 }
 

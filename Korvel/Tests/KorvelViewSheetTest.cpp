@@ -106,10 +106,13 @@ TEST_F(KorvelViewSheetTest, ZoomingInThreeTimesTruncatesEachStep)
     ASSERT_TRUE(Command(ID_VIEW_ACTUAL));
     EXPECT_EQ(view->display.GetViewportExt().cx, 720);
     // Down to 54 x 35, where the next step would leave fewer rows than a sixteenth of the sheet's:
-    // the item goes grey there.
+    // it lands on a sixteenth, 45 x 30, and the item goes grey there.
     for (int i = 0; i < 14; ++i) ASSERT_TRUE(Command(ID_VIEW_ZOOM_OUT));
     EXPECT_EQ(view->display.GetViewportExt().cx, 54);
     EXPECT_EQ(view->display.GetViewportExt().cy, 35);
+    ASSERT_TRUE(Command(ID_VIEW_ZOOM_OUT));
+    EXPECT_EQ(view->display.GetViewportExt().cx, 45);
+    EXPECT_EQ(view->display.GetViewportExt().cy, 30);
     EXPECT_FALSE(Command(ID_VIEW_ZOOM_OUT));
 }
 
@@ -577,27 +580,128 @@ TEST_F(KorvelViewSheetTest, FittingAroundThePartsAndOkMovesEveryPart)
     ASSERT_TRUE(Command(ID_RESIZE_SHEET));
 }
 
-TEST_F(KorvelViewSheetTest, AMarginOutsideItsRangeKeepsTheDialogOpen)
+// The margin typed beyond its range is held to it when the field is left (Tab), shown so, and
+// used by ﾊﾟｰﾂを全て含む and kept by OK. The block covers columns 100..199 and rows 50..79.
+TEST_F(KorvelViewSheetTest, TheMarginIsHeldToItsRangeShownAndUsed)
+{
+    CKorvelView::SetResizeMargin(10);
+    AddBlock(view->scene.get(), 100, 50, 199, 79);
+    view->CompositeAll();
+    const struct {
+        const char* typed;
+        const char* shown;
+        int left, bottom, width, height;  // the fit, worked out by hand
+    } cases[] = {
+        // Margin 100: columns 0 .. 299, rows -50 .. 179, less the last of each.
+        {"99999999", "100", 0, -50, 299, 229},
+        // The first OK moved the block 50 rows up (the sheet's bottom was at -50): margin 0
+        // fits columns 100 .. 199 and rows 100 .. 129, less the last of each.
+        {"-99999999", "0", 100, 100, 99, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ModalScript script;
+        script.Answer([&c](CDialog& d) {
+            TypeInto(&d, IDC_RESIZE_MARGIN, c.typed);
+            ProcessEvents();  // the dialog takes the keyboard
+            TypeKey(&d, VK_TAB);
+            CString text;
+            d.GetDlgItemText(IDC_RESIZE_MARGIN, text);
+            EXPECT_EQ(std::string(text), c.shown);
+            ClickControl(&d, IDC_RESIZE_FIT);
+            auto& dialog = static_cast<CDlgResize&>(d);
+            EXPECT_EQ(dialog.left, c.left);
+            EXPECT_EQ(dialog.bottom, c.bottom);
+            EXPECT_EQ(dialog.width, c.width);
+            EXPECT_EQ(dialog.height, c.height);
+            return IDOK;
+        });
+        ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+        EXPECT_EQ(script.Runs().size(), 1u);
+        EXPECT_EQ(view->scene->GetWidth(), c.width);
+        EXPECT_EQ(view->scene->GetHeight(), c.height);
+        EXPECT_EQ(CKorvelView::GetResizeMargin(), static_cast<unsigned>(std::atoi(c.shown)));
+    }
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// OK pressed with Enter in the margin field takes the margin held, as leaving the field would; a
+// huge margin typed for the fit is held there too.
+TEST_F(KorvelViewSheetTest, AMarginBeyondItsRangeIsHeldWhenOkIsPressedInTheField)
 {
     CKorvelView::SetResizeMargin(10);
     ModalScript script;
-    script.Answer([this](CDialog& d) {
-        TypeInto(&d, IDC_RESIZE_MARGIN, "101");
-        ClickControl(&d, IDOK);
-        EXPECT_TRUE(d.IsWindowVisible());
-        EXPECT_FALSE(BoxTexts().empty());
-        // A huge margin typed for the fit is held to 100 there.
+    script.Answer([](CDialog& d) {
         TypeInto(&d, IDC_RESIZE_MARGIN, "2000000000");
         auto& dialog = static_cast<CDlgResize&>(d);
         dialog.width = 5;
         ClickControl(&d, IDC_RESIZE_FIT);
         EXPECT_EQ(dialog.width, 5);  // only the base sheet: nothing to fit
-        return IDCANCEL;
+        dialog.width = 720;
+        TypeInto(&d, IDC_RESIZE_MARGIN, "101");
+        ProcessEvents();  // the dialog takes the keyboard
+        TypeKey(&d, VK_RETURN);
+        return IDCANCEL;  // not pressed: Enter ended the dialog with OK
     });
     ASSERT_TRUE(Command(ID_RESIZE_SHEET));
-    EXPECT_EQ(CKorvelView::GetResizeMargin(), 10u);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(CKorvelView::GetResizeMargin(), 100u);
 }
 
+// A size no sheet may have is answered in the dialog as 新規作成 answers it, and the dialog stays
+// open with what was typed; the sheet stays as it was until a size it takes.
+TEST_F(KorvelViewSheetTest, ARefusedSheetSizeIsAnsweredAsANewSheetsIs)
+{
+    AddBlock(view->scene.get(), 10, 10, 19, 19);
+    const int group = view->journal->GetGroup();
+    const int count = view->journal->GetCount();
+    const struct {
+        const char* width;
+        const char* height;
+    } refused[] = {{"0", "0"}, {"-5", "-5"}, {"0", "480"}, {"8193", "8192"}, {"40000", "100"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const size_t shown = boxes.Shown().size();
+        ModalScript script;
+        script.Answer([&](CDialog& d) {
+            TypeInto(&d, IDC_RESIZE_WIDTH, c.width);
+            TypeInto(&d, IDC_RESIZE_HEIGHT, c.height);
+            ClickControl(&d, IDOK);
+            EXPECT_EQ(boxes.Shown().size(), shown + 1);
+            if (boxes.Shown().size() > shown) {
+                EXPECT_EQ(boxes.Shown().back().text, "不適当なﾊﾟﾗﾒｰﾀｰです。");
+                EXPECT_EQ(boxes.Shown().back().owner, d.GetSafeHwnd());
+            }
+            CString width;
+            d.GetDlgItemText(IDC_RESIZE_WIDTH, width);
+            EXPECT_EQ(std::string(width), c.width);
+            return IDCANCEL;
+        });
+        ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+        EXPECT_EQ(boxes.Shown().size(), shown + 1);  // the dialog's only, and it was cancelled
+        EXPECT_EQ(view->scene->GetWidth(), 720);
+        EXPECT_EQ(view->scene->GetHeight(), 480);
+        EXPECT_EQ(view->journal->GetGroup(), group);
+        EXPECT_EQ(view->journal->GetCount(), count);
+        EXPECT_EQ(view->modified, 0);
+    }
+
+    // Refused, typed again and taken.
+    ModalScript script;
+    script.Answer([](CDialog& d) {
+        TypeInto(&d, IDC_RESIZE_WIDTH, "0");
+        ClickControl(&d, IDOK);
+        TypeInto(&d, IDC_RESIZE_WIDTH, "300");
+        ClickControl(&d, IDOK);
+        return IDCANCEL;  // not pressed: OK ended the dialog
+    });
+    ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+    EXPECT_EQ(view->scene->GetWidth(), 300);
+    EXPECT_EQ(view->scene->GetHeight(), 480);
+    EXPECT_EQ(view->journal->GetGroup(), group + 1);
+}
+
+// Resizing by itself checks the same rule: nothing changes and the engine's message says why.
 TEST_F(KorvelViewSheetTest, ARefusedSheetSizeChangesNothing)
 {
     AddBlock(view->scene.get(), 10, 10, 19, 19);
@@ -606,7 +710,8 @@ TEST_F(KorvelViewSheetTest, ARefusedSheetSizeChangesNothing)
     const int group = view->journal->GetGroup();
     const int count = view->journal->GetCount();
     EXPECT_EQ(view->ResizeSheet(5, 5, 40000, 100), -4);
-    EXPECT_EQ(view->ResizeSheet(5, 5, 0, 100), 0);
+    EXPECT_EQ(view->ResizeSheet(5, 5, 0, 100), -4);
+    EXPECT_EQ(view->ResizeSheet(5, 5, -5, -5), -4);
     EXPECT_EQ(view->scene->GetWidth(), 720);
     EXPECT_EQ(view->scene->GetHeight(), 480);
     int nx = 0, ny = 0;
@@ -616,7 +721,47 @@ TEST_F(KorvelViewSheetTest, ARefusedSheetSizeChangesNothing)
     EXPECT_EQ(view->scene->GetPart(0)->GetWidth(), 720);
     EXPECT_EQ(view->journal->GetGroup(), group);
     EXPECT_EQ(view->journal->GetCount(), count);
-    EXPECT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(3, "不適当なﾊﾟﾗﾒｰﾀｰです。"));
+}
+
+// The preview shows the rendering reduced once a dialog: typing the size key by key, dragging a
+// handle, fitting and painting draw the preview again from that one reduction, and it still shows
+// the sheet (white) with its part on the preview's background.
+TEST_F(KorvelViewSheetTest, ThePreviewReducesTheSheetOnce)
+{
+    const int block = AddBlock(view->scene.get(), 100, 100, 299, 299);
+    Paint(view->scene->GetPart(block), 0, 0, 255);
+    view->ShadeAllParts();
+    view->CompositeAll();
+    COLORREF blue = 0;
+    {
+        unsigned char r = 0, g = 0, b = 0;
+        view->scene->GetRenderedImage()->GetPixel(200, 200, &r, &g, &b);
+        blue = RGB(r, g, b);
+        ASSERT_NE(blue, RGB(255, 255, 255));
+    }
+    ModalScript script;
+    script.Answer([blue](CDialog& d) {
+        auto& dialog = static_cast<CDlgResize&>(d);
+        EXPECT_EQ(dialog.reducedSheetBuilds, 1);
+        TypeInto(&d, IDC_RESIZE_WIDTH, "1000");
+        TypeInto(&d, IDC_RESIZE_HEIGHT, "300");
+        const QPoint corner = PreviewPointOf(dialog, 1000, 300);
+        Drag(dialog, corner, corner + QPoint(-20, 10));
+        ClickControl(&d, IDC_RESIZE_FIT);
+        d.GetWidget()->repaint();
+        ProcessEvents();
+        EXPECT_EQ(dialog.reducedSheetBuilds, 1);
+        const QImage shot = d.GetDlgItem(IDC_RESIZE_PREVIEW)->GetWidget()->grab().toImage();
+        const POINT middle = dialog.previewMapping.LogicalToWindow(dialog.SheetToPreview(500, 240));
+        EXPECT_EQ(shot.pixelColor(middle.x, middle.y), QColor(255, 255, 255));
+        EXPECT_EQ(shot.pixelColor(10, 10), QColor(240, 230, 210));
+        const POINT inBlock = dialog.previewMapping.LogicalToWindow(dialog.SheetToPreview(200, 200));
+        const QColor shown = shot.pixelColor(inBlock.x, inBlock.y);
+        EXPECT_EQ(RGB(shown.red(), shown.green(), shown.blue()), blue);
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_RESIZE_SHEET));
 }
 
 // The part picture: builds through the view's dialog instance and saves a BMP via the script.

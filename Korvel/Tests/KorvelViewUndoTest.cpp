@@ -3,6 +3,7 @@
 // remote requests walked back to the start and forward again byte for byte, menu states, the
 // selection restore and the hand-over to the texture remote, and damaged journals.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -385,6 +386,57 @@ TEST_F(KorvelViewUndoTest, SelectionRestoreHandsTheTextureToTheRemote)
     view->scene->GetPart(1)->GetAttribute(restored);
     EXPECT_NE(restored.diffuse, 0.35f);
     EXPECT_EQ(RemoteTexture().diffuse, restored.diffuse);
+}
+
+// Undo and redo of 台紙ｻｲｽﾞ変更 leave the view as the command leaves it for the size they bring
+// back: the mapping spans that sheet at the zoom, and the scroll range is that sheet's, so that
+// all of a larger sheet can be scrolled to and a smaller one does not scroll into the hatch.
+TEST_F(KorvelViewUndoTest, UndoAndRedoOfASheetSizeLeaveTheViewAsTheCommandDoes)
+{
+    // The mapping's extents and the scroll range.
+    const auto viewSizes = [this] {
+        const SIZE w = view->display.GetWindowExt(), v = view->display.GetViewportExt();
+        const SIZE total = view->GetTotalSize();
+        return std::vector<int>{w.cx, w.cy, v.cx, v.cy, total.cx, total.cy,
+                                view->GetScrollLimit(SB_HORZ), view->GetScrollLimit(SB_VERT)};
+    };
+    const auto resize = [this](const char* width, const char* height) {
+        ModalScript script;
+        script.Answer([width, height](CDialog& d) {
+            TypeInto(&d, IDC_RESIZE_WIDTH, width);
+            TypeInto(&d, IDC_RESIZE_HEIGHT, height);
+            return IDOK;
+        });
+        ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+        ASSERT_EQ(view->scene->GetWidth(), std::atoi(width));
+    };
+    ASSERT_TRUE(Command(ID_VIEW_ACTUAL));
+    ASSERT_TRUE(Command(ID_VIEW_ZOOM_IN));
+    resize("2000", "1500");
+    const std::vector<int> large = viewSizes();
+    resize("64", "48");
+    const std::vector<int> small = viewSizes();
+    ASSERT_NE(large, small);
+    ASSERT_GT(large[6], 0) << "the window shows the whole large sheet";
+
+    const struct {
+        UINT command;
+        int width;
+        const std::vector<int>& expected;
+    } steps[] = {
+        {ID_EDIT_UNDO, 2000, large},
+        {ID_EDIT_UNDO, 64, small},
+        {ID_EDIT_REDO, 2000, large},
+        {ID_EDIT_REDO, 64, small},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << (step.command == ID_EDIT_UNDO ? "undo" : "redo")
+                                        << " to " << step.width);
+        ASSERT_TRUE(Command(step.command));
+        ASSERT_EQ(view->scene->GetWidth(), step.width);
+        EXPECT_EQ(viewSizes(), step.expected);
+    }
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST_F(KorvelViewUndoTest, NewActionAfterUndoGreysRedo)
