@@ -245,7 +245,7 @@ void CDlgText::OnChangeEditText()
 void CDlgText::OnChangeEditSpace()
 {
     if (!g_state.initialised) return;
-    g_state.spacing = static_cast<int>(GetDlgItemInt(IDC_EDIT_SPACE, nullptr, TRUE));
+    g_state.spacing = GetSpinFieldInt(this, IDC_EDIT_SPACE);
     Repaint();
 }
 

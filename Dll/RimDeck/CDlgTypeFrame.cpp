@@ -41,9 +41,8 @@ void CDlgTypeFrame::GetFramePicture(FZFramePicture& picture) const
         picture = m_picture;
         return;
     }
-    int tilt = static_cast<int>(GetDlgItemInt(IDC_FRAME_TILT, nullptr, TRUE));
-    // Negating the int's lowest value would overflow; the block holds the tilt to ±89 anyway.
-    if (IsDlgButtonChecked(IDC_FRAME_OUTWARD)) tilt = tilt == INT_MIN ? INT_MAX : -tilt;
+    int tilt = GetSpinFieldInt(this, IDC_FRAME_TILT);
+    if (IsDlgButtonChecked(IDC_FRAME_OUTWARD)) tilt = -tilt;
     picture.SetTilt(static_cast<float>(tilt));
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "CSpinButtonCtrl.h"
 #include "FProfileCurve.h"
 #include "FZEffectConvex.h"
 #include "Gdi.h"
@@ -107,6 +108,9 @@ BOOL CDlgEffectConvex::OnInitDialog()
     InitSpin(IDC_CONVEX_START_SPIN, 0, 50, 0);
     InitSpin(IDC_CONVEX_WIDTH_SPIN, 1, 100, 4);
     InitSpin(IDC_CONVEX_ANGLE_SPIN, 0, 85, 45);
+    // The arrows reach 0 .. 85; a typed slope may also fall, down to -85.
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_CONVEX_ANGLE_SPIN)))
+        spin->SetTypedRange(-85, 85);
     InitSpin(IDC_CONVEX_TOP_WIDTH_SPIN, 0, 100, 0);
     InitSpin(IDC_CONVEX_ZOOM_SPIN, 1, 10, 2);
     InitSpin(IDC_CONVEX_HIDDEN_FIELD_SPIN, 0, 100, 2);
@@ -157,9 +161,7 @@ const FProfileCurve& CDlgEffectConvex::MakeProfile()
     const bool hollow = inside && On(IDC_CONVEX_HOLLOW) != 0;
     const float S = static_cast<float>(Val(IDC_CONVEX_START));
     const float W = static_cast<float>(Val(IDC_CONVEX_WIDTH));
-    // The arrows reach 0 .. 85; a typed slope may also fall, down to -85.
-    const float A =
-        std::clamp(static_cast<float>(ValAtLeast(IDC_CONVEX_ANGLE, -85)), -85.0f, 85.0f);
+    const float A = static_cast<float>(Val(IDC_CONVEX_ANGLE));
     const float R = static_cast<float>(std::tan(A * kDegreeFactor) * W);
     const float U = hollow ? static_cast<float>(Val(IDC_CONVEX_TOP_WIDTH)) : 0.0f;
 

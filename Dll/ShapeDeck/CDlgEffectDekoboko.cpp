@@ -44,9 +44,6 @@ BOOL CDlgEffectDekoboko::OnInitDialog()
 
 void CDlgEffectDekoboko::GetEffect(FZEffectNamerakaAndDekoboko& effect)
 {
-    // The arrows start at 2; the fill routine takes a typed 1 (which costs about twice the time
-    // of 2 on a large part).
-    const int size = ValAtLeast(IDC_DEKOBOKO_SIZE, 1);
-    effect.Set(static_cast<float>(size), Fraction(IDC_DEKOBOKO_BUMPINESS) * 0.5f,
+    effect.Set(static_cast<float>(Val(IDC_DEKOBOKO_SIZE)), Fraction(IDC_DEKOBOKO_BUMPINESS) * 0.5f,
                Fraction(IDC_DEKOBOKO_AREA_RATIO), On(IDC_DEKOBOKO_SMOOTH_SOURCE));
 }

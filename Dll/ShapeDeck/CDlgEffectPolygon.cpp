@@ -71,9 +71,7 @@ BOOL CDlgEffectPolygon::OnInitDialog()
 
 void CDlgEffectPolygon::GetEffect(FZEffectPolygon& effect)
 {
-    // The arrows start at 10; the fill routine takes typed sizes down to 5 (which cost about one
-    // and a half times the time of 10 on a large part).
-    effect.SetGridSize(ValAtLeast(IDC_POLYGON_GRID_SIZE, 5));
+    effect.SetGridSize(Val(IDC_POLYGON_GRID_SIZE));
     effect.SetRefinePasses(On(IDC_POLYGON_REFINE));
     effect.SetDeform(1);
     if (On(IDC_POLYGON_EDGE_NONE)) effect.SetEdgeMode(0);

@@ -1,11 +1,5 @@
 #include "CDlgEffectSuji.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-
-#include "CString.h"
 #include "FZEffectSuji.h"
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
@@ -53,34 +47,12 @@ BOOL CDlgEffectSuji::OnInitDialog()
     return TRUE;
 }
 
-float CDlgEffectSuji::TypedAngle(const char* text)
-{
-    char head[17] = {};
-    std::strncpy(head, text ? text : "", 16);
-    errno = 0;
-    char* end = nullptr;
-    long value = std::strtol(head, &end, 10);
-    // Beyond the int range the integer reading saturates rather than wrapping.
-    if (value > INT_MAX) value = INT_MAX;
-    if (value < INT_MIN) value = INT_MIN;
-    float angle = static_cast<float>(static_cast<int>(value));
-    if (angle < 0.0f)
-        angle += 180.0f;
-    else if (angle > 180.0f)
-        angle -= 180.0f;
-    return angle;
-}
-
 void CDlgEffectSuji::GetEffectSuji(FZEffectSuji& effect)
 {
     if (On(IDC_SUJI_STRAIGHT)) {
         float angle = 0.0f;
         if (On(IDC_SUJI_VERTICAL)) angle = 90.0f;
-        if (On(IDC_SUJI_ANGLE_SET)) {
-            CString text;
-            GetDlgItemText(IDC_SUJI_ANGLE, text);
-            angle = TypedAngle(text);
-        }
+        if (On(IDC_SUJI_ANGLE_SET)) angle = static_cast<float>(Val(IDC_SUJI_ANGLE));
         effect.SetStraight(angle, 1.0f,
                            static_cast<float>(Pos(IDC_SUJI_STRAIGHT_DEPTH) * 0.03125 * 0.2));
     } else if (On(IDC_SUJI_CONCENTRIC)) {

@@ -80,16 +80,6 @@ BOOL CEffectPage::PreTranslateMessage(MSG* msg)
 
 int CEffectPage::Val(int editId) const { return GetSpinFieldInt(this, editId); }
 
-int CEffectPage::ValAtLeast(int editId, int lowest) const
-{
-    const int typed = static_cast<int>(GetDlgItemInt(editId, nullptr, TRUE));
-    const CSpinButtonCtrl* spin = GetBuddySpin(this, editId);
-    int lower = lowest;
-    int upper = INT_MAX;
-    if (spin) spin->GetRange(lower, upper);
-    return std::clamp(typed, lowest, std::max({lowest, lower, upper}));
-}
-
 int CEffectPage::Pos(int barId) const
 {
     auto* bar = dynamic_cast<CScrollBar*>(GetDlgItem(barId));

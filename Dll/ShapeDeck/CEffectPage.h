@@ -68,9 +68,6 @@ public:
     // the nearer end of the range, so that a number typed far beyond it cannot keep a request
     // busy for minutes.
     int Val(int editId) const;
-    // The same, but held to lowest .. the top of the up-down's range: for the fields whose fill
-    // routine takes typed values below the arrows' bottom end.
-    int ValAtLeast(int editId, int lowest) const;
     // A slider's position, and the maximum of its range.
     int Pos(int barId) const;
     int Max(int barId) const;

@@ -103,10 +103,7 @@ void CDlgGlare::SetGlare(const FZGlare& glare)
 
 void CDlgGlare::GetGlare(FZGlare& glare) const
 {
-    auto typed = [this](int id, int low, int high) {
-        return std::clamp(static_cast<int>(GetDlgItemInt(id, nullptr, TRUE)), low, high);
-    };
-    glare.SetInterval(typed(IDC_GLARE_INTERVAL, kIntervalMin, kIntervalMax));
+    glare.SetInterval(GetSpinFieldInt(this, IDC_GLARE_INTERVAL));
     glare.SetBrightness(static_cast<float>(GetSliderPosition(this, IDC_GLARE_BRIGHTNESS)) / 10.0f);
     glare.SetSensitivity(static_cast<float>(GetSliderPosition(this, IDC_GLARE_SENSITIVITY)) /
                          10.0f);
@@ -129,8 +126,8 @@ void CDlgGlare::GetGlare(FZGlare& glare) const
     int freshCorners = 0;
     float freshWidth = 0.0f;
     FZGlare().GetShape(freshType, freshSize, rotation, freshCorners, freshWidth);
-    glare.SetShape(type, typed(IDC_GLARE_SIZE, kSizeMin, kSizeMax), rotation,
-                   typed(IDC_GLARE_CORNERS, kCornersMin, kCornersMax),
+    glare.SetShape(type, GetSpinFieldInt(this, IDC_GLARE_SIZE), rotation,
+                   GetSpinFieldInt(this, IDC_GLARE_CORNERS),
                    static_cast<float>(GetSliderPosition(this, IDC_GLARE_CORNER_WIDTH)) / 20.0f);
 }
 

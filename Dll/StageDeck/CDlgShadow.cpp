@@ -53,8 +53,7 @@ void CDlgShadow::SetShadow(const FZShadowEx& shadow)
 
 void CDlgShadow::GetPartBaseZ(float& z) const
 {
-    const int typed = static_cast<int>(GetDlgItemInt(IDC_SHADOW_DISTANCE, nullptr, TRUE));
-    z = typed < 1 ? 1.0f : static_cast<float>(typed);
+    z = static_cast<float>(GetSpinFieldInt(this, IDC_SHADOW_DISTANCE));
 }
 
 void CDlgShadow::SetPartBaseZ(float z)

@@ -1,11 +1,11 @@
 // Every edit field with arrows (an up-down control) in the windows and pages of the eight dialog
-// libraries, typed into as a person types: the largest int and a very negative one reach the
-// record the host pulls as the ends of the field's range, and a number inside the range arrives as
-// typed. A field's range is that of its arrows, or the wider one its page takes typed numbers in
-// where the page's own rules give one (a slope falling as well as rising, a minimum below the
-// arrows' bottom, the colouring pages' whole numbers that the records bound themselves). Each
-// library is loaded as the program loads it; pages come up as a person brings them up, and the
-// table must name every field with arrows that a person can type into.
+// libraries, typed into as a person types and then left with Tab: a number far beyond the field's
+// range either way (and one just beyond each end) is held to the nearer end, the field then shows
+// that end, and the record the host pulls holds it; the ends themselves and a number inside the
+// range are used and shown as typed. A field's range is the one its page documents: that of its
+// arrows, or the wider one its page takes typed numbers in (a slope falling as well as rising).
+// Each library is loaded as the program loads it; pages come up as a person brings them up, and
+// the table must name every field with arrows that a person can type into.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,11 +61,6 @@
 
 namespace {
 
-constexpr const char* kLargest = "2147483647";
-constexpr const char* kVeryNegative = "-2147483648";
-// The record's value for the int typed, where a field passes it on as typed.
-constexpr double kIntMax = 2147483647.0;
-constexpr double kIntMin = -2147483648.0;
 double AsFloat(double value) { return static_cast<float>(value); }
 
 // The slope page's rise is tan(angle x 3.141759 / 180) x width; its angle back from a rise.
@@ -98,7 +93,7 @@ const Deck kDecks[] = {
 class FieldRangeTest;
 
 // One edit field with arrows: where it is, how a person gets it into use, what the host receives
-// from it and what that is for the largest int, a very negative one and a number inside.
+// from it, its range and a number inside it.
 struct Field {
     const char* name;
     int page;  // the template the edit sits in: a page, or the window or dialog itself
@@ -106,15 +101,59 @@ struct Field {
     // Clicks that enable the field or make the request read it; undone by after, when given.
     std::function<void(CWnd& window, CDialog& page)> before;
     std::function<void(CWnd& window, CDialog& page)> after;
-    // The value the host's record receives.
+    // The value the host's record receives, in the field's units.
     std::function<double(FieldRangeTest&)> read;
-    double top;
-    double bottom;
+    int lowest;  // the range the field holds typed numbers to
+    int highest;
     const char* inside;
     double insideValue;
     const char* start;  // typed back afterwards, so the next field of the page starts as it opens
     double tolerance = 0.0;
+    // What the record receives for a held number where the page bounds the work further.
+    std::function<double(double held)> used = nullptr;
 };
+
+// One number typed into a field, what the field shows once it is left and the number it holds.
+struct Typed {
+    std::string text;
+    std::string shown;
+    double held;
+};
+
+std::vector<Typed> TypedInto(const Field& field)
+{
+    const auto end = [](const std::string& text, int held) {
+        return Typed{text, std::to_string(held), static_cast<double>(held)};
+    };
+    const int lo = field.lowest;
+    const int hi = field.highest;
+    return {end("99999999", hi),
+            end("-99999999", lo),
+            end("999999999999", hi),  // beyond the int
+            end(std::to_string(hi + 1), hi),
+            end(std::to_string(lo - 1), lo),
+            end(std::to_string(hi), hi),
+            end(std::to_string(lo), lo),
+            {field.inside, field.inside, field.insideValue}};
+}
+
+// Checks what the field shows and what the record holds after typed was typed and the field left.
+void Expect(const Field& field, const Typed& typed, const std::string& shown, double got)
+{
+    EXPECT_EQ(shown, typed.shown) << field.name << ": typed " << typed.text;
+    const double expected = field.used ? field.used(typed.held) : typed.held;
+    if (field.tolerance > 0)
+        EXPECT_NEAR(got, expected, field.tolerance) << field.name << ": typed " << typed.text;
+    else
+        EXPECT_EQ(got, expected) << field.name << ": typed " << typed.text;
+}
+
+// What control id of dialog shows.
+std::string Shown(CWnd& dialog, int id)
+{
+    CWnd* control = dialog.GetDlgItem(id);
+    return control ? std::string(control->GetWindowText().Str()) : std::string();
+}
 
 // Fields with arrows that the request never reads, and why.
 const std::map<std::pair<int, int>, const char*> kNotForARequest = {
@@ -244,22 +283,19 @@ CDialog* FieldRangeTest::ShowPage(CWnd& window, int page)
 
 void FieldRangeTest::TypeEach(CWnd& window, CDialog& page, const Field& field)
 {
-    const struct {
-        const char* typed;
-        double expected;
-    } cases[] = {
-        {kLargest, field.top}, {kVeryNegative, field.bottom}, {field.inside, field.insideValue}};
     if (field.before) field.before(window, page);
-    for (const auto& c : cases) {
+    for (const Typed& typed : TypedInto(field)) {
         ASSERT_TRUE(page.GetDlgItem(field.edit)->IsWindowEnabled()) << field.name;
-        TypeInto(&page, field.edit, c.typed);
-        const double got = field.read(*this);
-        if (field.tolerance > 0)
-            EXPECT_NEAR(got, c.expected, field.tolerance) << field.name << ": typed " << c.typed;
-        else
-            EXPECT_EQ(got, c.expected) << field.name << ": typed " << c.typed;
+        TypeInto(&page, field.edit, typed.text.c_str());
+        ProcessEvents();
+        // Left as a person leaves it: Tab to the next control.
+        PressKey(&page, VK_TAB);
+        ProcessEvents();
+        const std::string shown = Shown(page, field.edit);
+        Expect(field, typed, shown, field.read(*this));
     }
     TypeInto(&page, field.edit, field.start);
+    PressKey(&page, VK_TAB);
     if (field.after) field.after(window, page);
 }
 
@@ -316,9 +352,10 @@ void FieldRangeTest::TryModal(const std::vector<Field>& fields)
     for (const Field& field : fields) {
         SCOPED_TRACE(field.name);
         // Each value is typed in a run of its own and read after OK, as the host reads it.
-        const char* typed[] = {kLargest, kVeryNegative, field.inside, field.start};
-        const double expected[] = {field.top, field.bottom, field.insideValue};
-        for (int i = 0; i < 4; ++i) {
+        std::vector<Typed> typed = TypedInto(field);
+        typed.push_back({field.start, field.start, 0});
+        for (size_t i = 0; i < typed.size(); ++i) {
+            std::string shown;
             if (field.page == 3002) {
                 // The picture-frame page: its type button stays hidden; the host's record opens it.
                 FZCreateFrame record;
@@ -336,17 +373,18 @@ void FieldRangeTest::TryModal(const std::vector<Field>& fields)
                     return IDCANCEL;
                 }
                 EXPECT_TRUE(page->GetDlgItem(field.edit)->IsWindowEnabled());
-                TypeInto(page, field.edit, typed[i]);
+                TypeInto(page, field.edit, typed[i].text.c_str());
+                // The dialog's window is active, as it is while a person types into it.
+                ProcessEvents();
+                PressKey(page, VK_TAB);
+                ProcessEvents();
+                shown = Shown(*page, field.edit);
                 Click(dialog.GetDlgItem(IDOK));
                 return IDOK;
             });
             EXPECT_EQ(run(), IDOK);
-            if (i == 3) continue;
-            const double got = field.read(*this);
-            if (field.tolerance > 0)
-                EXPECT_NEAR(got, expected[i], field.tolerance) << "typed " << typed[i];
-            else
-                EXPECT_EQ(got, expected[i]) << "typed " << typed[i];
+            if (i + 1 == typed.size()) continue;
+            Expect(field, typed[i], shown, field.read(*this));
         }
     }
     close();
@@ -373,63 +411,63 @@ std::vector<Field> FieldRangeTest::Fields()
                  return t.Pull<FZEffectMetaball>("GetEffectMetaball",
                                                  [](const auto& r) { return r.size; });
              },
-             50, 1, "7", 7, "4"},
+             1, 50, "7", 7, "4"},
             {"ﾒﾀﾎﾞｰﾙ 間隔", 7041, 7058, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectMetaball>("GetEffectMetaball",
                                                  [](const auto& r) { return r.spacing; });
              },
-             50, 1, "7", 7, "4"},
+             1, 50, "7", 7, "4"},
             // The profile of width 4 ends at the start position plus the slope's width.
             {"ｽﾛｰﾌﾟ 開始位置", 7002, 1036, nullptr, nullptr,
-             slope([](const auto& r) { return r.width - 4.0; }), 50, 0, "7", 7, "0"},
+             slope([](const auto& r) { return r.width - 4.0; }), 0, 50, "7", 7, "0"},
             {"ｽﾛｰﾌﾟ 斜面の幅", 7002, 1033, nullptr, nullptr,
-             slope([](const auto& r) { return r.width; }), 100, 1, "9", 9, "4"},
-            // A slope may fall as well as rise: the page takes -85 .. 85.
+             slope([](const auto& r) { return r.width; }), 1, 100, "9", 9, "4"},
+            // The arrows reach 0 .. 85; a typed slope may also fall: the page takes -85 .. 85.
             {"ｽﾛｰﾌﾟ 傾斜角", 7002, 7036, nullptr, nullptr,
-             slope([](const auto& r) { return SlopeDegrees(r.table[r.tableCount - 1], 4.0f); }), 85,
-             -85, "30", 30, "45", 1e-4},
+             slope([](const auto& r) { return SlopeDegrees(r.table[r.tableCount - 1], 4.0f); }),
+             -85, 85, "30", 30, "45", 1e-4},
             // Hollow: rise, top, fall, each slope 4 wide.
             {"ｽﾛｰﾌﾟ 山頂の幅", 7002, 1040, dip, dip,
-             slope([](const auto& r) { return r.width - 8.0; }), 100, 0, "3", 3, "0"},
+             slope([](const auto& r) { return r.width - 8.0; }), 0, 100, "3", 3, "0"},
             {"曲げる 度", 7010, 7152, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectBend>("GetEffectFitCurve", [](const auto& r) {
                      return r.axisAngle;
                  }) - 90.0;
              },
-             180, -180, "30", 30, "90"},
+             -180, 180, "30", 30, "90"},
             {"ねじる 左端", 7039, 7123, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectTwist>("GetEffectTwist",
                                               [](const auto& r) { return r.leftAngle; });
              },
-             720, -720, "100", 100, "-45"},
+             -720, 720, "100", 100, "-45"},
             {"ねじる 中央", 7039, 7125, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectTwist>("GetEffectTwist",
                                               [](const auto& r) { return r.centreAngle; });
              },
-             720, -720, "100", 100, "0"},
+             -720, 720, "100", 100, "0"},
             {"ねじる 右端", 7039, 7127, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectTwist>("GetEffectTwist",
                                               [](const auto& r) { return r.rightAngle; });
              },
-             720, -720, "100", 100, "45"},
+             -720, 720, "100", 100, "45"},
             {"立体縁取り 幅", 7046, 7168, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectOutline3D>("GetEffectOutline3D",
                                                   [](const auto& r) { return r.width; });
              },
-             50, 1, "7", 7, "5"},
+             1, 50, "7", 7, "5"},
             // 内側: the distance is handed over negated.
             {"立体縁取り 輪郭からの距離", 7046, 7060, nullptr, nullptr,
              [](F& t) {
                  return -t.Pull<FZEffectOutline3D>("GetEffectOutline3D",
                                                    [](const auto& r) { return r.offset; });
              },
-             50, 0, "7", 7, "0"},
+             0, 50, "7", 7, "0"},
             {"立体縁取り 間隔", 7046, 7058,
              [](CWnd&, CDialog& page) { Choose(page, 7167, 1); },  // 点線
              [](CWnd&, CDialog& page) { Choose(page, 7167, 0); },
@@ -437,7 +475,7 @@ std::vector<Field> FieldRangeTest::Fields()
                  return t.Pull<FZEffectOutline3D>("GetEffectOutline3D",
                                                   [](const auto& r) { return r.dotGap; });
              },
-             100, 1, "12", 12, "10"},
+             1, 100, "12", 12, "10"},
             {"平面でｶｯﾄ ｶｯﾄの深さ", 7008, 7037, nullptr, nullptr,
              [](F& t) {
                  float depth = 0, direction = 0, tilt = 0;
@@ -445,7 +483,7 @@ std::vector<Field> FieldRangeTest::Fields()
                      fn(depth, direction, tilt);
                  return static_cast<double>(depth);
              },
-             50, 0, "2.5", 2.5, "0.5"},
+             0, 50, "2.5", 2.5, "0.5"},
             // A direction other than 水平, so that the tilt is used; it is handed over negated.
             {"平面でｶｯﾄ 傾斜角", 7008, 7036, [](CWnd&, CDialog& page) { ClickOwn(page, 7032); },
              [](CWnd&, CDialog& page) { ClickOwn(page, 7031); },
@@ -455,39 +493,39 @@ std::vector<Field> FieldRangeTest::Fields()
                      fn(depth, direction, tilt);
                  return -static_cast<double>(tilt);
              },
-             45, 0, "20", 20, "10"},
+             0, 45, "20", 20, "10"},
             {"芋虫 最小半径", 7037, 7121, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectBeads>("GetEffectBeads",
                                               [](const auto& r) { return r.minRadius; });
              },
-             20, 1, "5", 5, "3"},
+             1, 20, "5", 5, "3"},
             {"芋虫 高さ", 7037, 7117, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectBeads>("GetEffectBeads",
                                               [](const auto& r) { return r.height; });
              },
-             20, 0, "5", 5, "3"},
+             0, 20, "5", 5, "3"},
             {"ﾎﾟｯﾌﾟｱｯﾌﾟ 高さ", 7011, 1035, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectProjection>("GetEffectProjection",
                                                    [](const auto& r) { return r.dz; });
              },
-             100, 1, "30", 30, "10"},
+             1, 100, "30", 30, "10"},
             {"輪郭加工 太らせる 幅", 7007, 7027, nullptr, nullptr,
              [](F& t) {
                  int width = -1;
                  if (auto* fn = t.Function<void(int&)>("GetEffectOutlineFatten")) fn(width);
                  return static_cast<double>(width);
              },
-             50, 1, "7", 7, "1"},
+             1, 50, "7", 7, "1"},
             {"輪郭加工 痩せさせる 幅", 7007, 7030, nullptr, nullptr,
              [](F& t) {
                  int width = -1;
                  if (auto* fn = t.Function<void(int&)>("GetEffectOutlineThin")) fn(width);
                  return static_cast<double>(width);
              },
-             50, 1, "7", 7, "1"},
+             1, 50, "7", 7, "1"},
             {"輪郭加工 ｷﾞｻﾞｷﾞｻﾞ ｻｲｽﾞ", 7007, 7033, nullptr, nullptr,
              [](F& t) {
                  int size = -1;
@@ -496,84 +534,85 @@ std::vector<Field> FieldRangeTest::Fields()
                      fn(size, strength);
                  return static_cast<double>(size);
              },
-             50, 1, "7", 7, "1"},
+             1, 50, "7", 7, "1"},
             {"輪郭加工 丸み", 7007, 7035, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectOutlineRound>("GetEffectOutlineRound",
                                                      [](const auto& r) { return r.count; });
              },
-             30, 1, "7", 7, "5"},
+             1, 30, "7", 7, "5"},
             {"縁取り 内側の幅", 7040, 7022, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectOutlineExtract>("GetEffectOutlineExtract",
                                                        [](const auto& r) { return r.inner; });
              },
-             50, 0, "7", 7, "1"},
+             0, 50, "7", 7, "1"},
             {"縁取り 外側の幅", 7040, 7024, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectOutlineExtract>("GetEffectOutlineExtract",
                                                        [](const auto& r) { return r.outer; });
              },
-             50, 0, "7", 7, "1"},
+             0, 50, "7", 7, "1"},
             {"輪郭ﾎﾞｶｼ ぼかし幅", 7006, 7017, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectOutlineBokashi>("GetEffectOutlineBokasi",
                                                        [](const auto& r) { return r.width; });
              },
-             50, 1, "7", 7, "1"},
-            // Percent in the field, a factor in the record; the larger scale keeps to 300 %.
+             1, 50, "7", 7, "1"},
+            // Percent in the field, a factor in the record; the record's larger scale keeps to
+            // 300 % (the time grows with its square).
             {"拡大/回転 X", 7021, 7076, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
                      return r.scaleX;
                  }) * 100.0;
              },
-             300, 20, "150", 150, "100", 1e-3},
+             20, 500, "150", 150, "100", 1e-3, [](double held) { return std::min(held, 300.0); }},
             {"拡大/回転 Y", 7021, 7077, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
                      return r.scaleY;
                  }) * 100.0;
              },
-             300, 20, "150", 150, "100", 1e-3},
+             20, 500, "150", 150, "100", 1e-3, [](double held) { return std::min(held, 300.0); }},
             {"拡大/回転 回転角", 7021, 7044, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin",
                                               [](const auto& r) { return r.angle; });
              },
-             180, 0, "30", 30, "0"},
+             0, 180, "30", 30, "0"},
             {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転角", 7017, 7044, turning, straight,
              [](F& t) {
                  return t.Pull<FZEffectMotionBlur>("GetEffectMotionBlur",
                                                    [](const auto& r) { return r.angle; });
              },
-             180, 0, "30", 30, "30"},
+             0, 180, "30", 30, "30"},
             {"ﾓｰｼｮﾝﾌﾞﾛｰ ｽﾃｯﾌﾟ幅", 7017, 7133, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectMotionBlur>("GetEffectMotionBlur",
                                                    [](const auto& r) { return r.step; });
              },
-             10, 1, "3", 3, "5"},
+             1, 10, "3", 3, "5"},
             {"ﾓｰｼｮﾝﾌﾞﾛｰ ｽﾑｰｼﾞﾝｸﾞ", 7017, 7128, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectMotionBlur>("GetEffectMotionBlur",
                                                    [](const auto& r) { return r.smoothing; });
              },
-             10, 0, "3", 3, "1"},
+             0, 10, "3", 3, "1"},
             {"ざらざら ｻｲｽﾞ", 7003, 7056, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectZarazara>("GetEffectZarazara",
                                                  [](const auto& r) { return r.grain; });
              },
-             9, 1, "3", 3, "1"},
-            // 角度指定: the page folds a typed angle once, by half a turn, whatever its size.
+             1, 9, "3", 3, "1"},
+            // 角度指定.
             {"ﾍｱﾗｲﾝ 度", 7009, 7044, [](CWnd&, CDialog& page) { ClickOwn(page, 7043); },
              [](CWnd&, CDialog& page) { ClickOwn(page, 7041); },
              [](F& t) {
                  return t.Pull<FZEffectSuji>("GetEffectSuji",
                                              [](const auto& r) { return r.angle; });
              },
-             AsFloat(kIntMax - 180), AsFloat(kIntMin + 180), "45", 45, "10"},
+             1, 180, "45", 45, "10"},
             // The smallest hole is the size / 1.5, the largest the size x 1.5.
             {"穴 ｻｲｽﾞ", 7038, 7056, nullptr, nullptr,
              [](F& t) {
@@ -581,75 +620,70 @@ std::vector<Field> FieldRangeTest::Fields()
                      return r.maxDiameter;
                  }) / 1.5;
              },
-             32, 1, "4", 4, "2", 1e-5},
-            // The arrows start at 2; the page takes a typed 1.
+             1, 32, "4", 4, "2", 1e-5},
             {"凸凹 ｻｲｽﾞ", 7045, 7058, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectNamerakaAndDekoboko>(
                      "GetEffectDekoboko", [](const auto& r) { return r.cellSize; });
              },
-             50, 1, "7", 7, "5"},
+             2, 50, "7", 7, "5"},
             {"ﾄﾞｯﾄﾊﾟﾀｰﾝ ｻｲｽﾞ", 7019, 7056, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectSphereBlock>("GetEffectSphereBlock",
                                                     [](const auto& r) { return r.size; });
              },
-             50, 1, "7", 7, "8"},
+             1, 50, "7", 7, "8"},
             {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 間隔", 7019, 7058, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectSphereBlock>("GetEffectSphereBlock",
                                                     [](const auto& r) { return r.spacing; });
              },
-             50, 1, "7", 7, "8"},
+             1, 50, "7", 7, "8"},
             {"棒 幅", 7022, 7056, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectBar>("GetEffectBar", [](const auto& r) { return r.width; });
              },
-             50, 1, "7", 7, "6"},
+             1, 50, "7", 7, "6"},
             {"棒 間隔", 7022, 7058, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectBar>("GetEffectBar",
                                             [](const auto& r) { return r.spacing; });
              },
-             50, 1, "7", 7, "6"},
+             1, 50, "7", 7, "6"},
             {"棒 長さ", 7022, 7060, split, split,
              [](F& t) {
                  return t.Pull<FZEffectBar>("GetEffectBar",
                                             [](const auto& r) { return r.dashLength; });
              },
-             5, 1, "3", 3, "1"},
+             1, 5, "3", 3, "1"},
             {"敷石模様 間隔", 7043, 7058, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectCellPattern>("GetEffectCellPattern",
                                                     [](const auto& r) { return r.cellSize; });
              },
-             50, 4, "7", 7, "15"},
+             4, 50, "7", 7, "15"},
             {"金網 間隔", 7047, 7058, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectNet>("GetEffectNet", [](const auto& r) { return r.pitch; });
              },
-             100, 2, "7", 7, "10"},
-            // Lines of at most 20 pixels: each pixel of a line is a dome as wide as the line.
+             2, 100, "7", 7, "10"},
+            // The record's lines are at most 20 pixels wide: each pixel of a line is a dome as wide
+            // as the line.
             {"金網 網線の幅", 7047, 7184, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectNet>("GetEffectNet",
                                             [](const auto& r) { return r.lineWidth; });
              },
-             20, 1, "7", 7, "2"},
-            // The arrows start at 10; the page takes typed sizes down to 5.
+             1, 100, "7", 7, "2", 0.0, [](double held) { return std::min(held, 20.0); }},
             {"ﾎﾟﾘｺﾞﾝ化 ｻｲｽﾞ", 7075, 7190, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectPolygon>("GetEffectPolygon",
                                                 [](const auto& r) { return r.gridSize; });
              },
-             200, 5, "30", 30, "20"},
+             10, 200, "30", 30, "20"},
         };
     }
     if (library == "TintDeck") {
-        // The colouring pages hand over whatever whole number is typed where no number costs
-        // more time than the arrows' ends do; the records bound what they must (a block of at
-        // least 1, ...) and their effects refuse what they cannot do, so the ends are those of
-        // the int. Numbers that multiply the work keep to their arrows.
         auto gradation = [](auto field) {
             return [field](F& t) { return t.Pull<FZEffectGradation>("GetGradation", field); };
         };
@@ -675,56 +709,45 @@ std::vector<Field> FieldRangeTest::Fields()
         };
         return {
             {"ｸﾞﾗﾃﾞｰｼｮﾝ 回転角", 1001, 1025, nullptr, nullptr,
-             gradation([](const auto& r) { return r.GetAngle(); }), AsFloat(kIntMax), kIntMin, "45",
-             45, "0"},
-            // The repeat count keeps to its arrows: the gradation's time grows with it.
+             gradation([](const auto& r) { return r.GetAngle(); }), -180, 180, "45", 45, "0"},
             {"ｸﾞﾗﾃﾞｰｼｮﾝ 繰り返し", 1001, 1027, nullptr, nullptr,
-             gradation([](const auto& r) { return r.GetRepeat(); }), 50, 1, "7", 7, "1"},
+             gradation([](const auto& r) { return r.GetRepeat(); }), 1, 50, "7", 7, "1"},
             {"ｸﾞﾗﾃﾞｰｼｮﾝ 渦の回転数", 1001, 1029,
              [](CWnd&, CDialog& page) { ClickOwn(page, 1017); },  // 渦巻き
              [](CWnd&, CDialog& page) { ClickOwn(page, 1014); },
-             gradation([](const auto& r) { return r.GetSwirl() / 360.0; }), AsFloat(kIntMax),
-             kIntMin, "3", 3, "1", 1e-3},
-            // The block keeps to its arrows' 256 at most: the tile's time grows with its square.
-            // Below, the record makes 0 or less a block of 1.
+             gradation([](const auto& r) { return r.GetSwirl() / 360.0; }), -30, 30, "3", 3, "1",
+             1e-3},
             {"ﾀｲﾙ ﾌﾞﾛｯｸ ｻｲｽﾞ", 1002, 1023, nullptr, nullptr, tile([](const auto& r) {
                  float w = 0, h = 0;
                  r.GetBlockSize(&w, &h);
                  return w;
              }),
-             256, 1, "12", 12, "10"},
+             1, 256, "12", 12, "10"},
             {"ﾀｲﾙ 継ぎ目の幅", 1002, 1027, nullptr, nullptr,
-             tile([](const auto& r) { return r.GetJointWidth(); }), AsFloat(kIntMax), 0, "3", 3,
-             "1"},
+             tile([](const auto& r) { return r.GetJointWidth(); }), 0, 64, "3", 3, "1"},
             {"ﾀｲﾙ 回転角", 1002, 1025, nullptr, nullptr,
-             tile([](const auto& r) { return r.GetAngle(); }), AsFloat(kIntMax), kIntMin, "30", 30,
-             "0"},
+             tile([](const auto& r) { return r.GetAngle(); }), -90, 90, "30", 30, "0"},
             {"縞模様 間隔", 1007, 1102, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectStripe>("GetStripe",
                                                [](const auto& r) { return r.GetInterval(); });
              },
-             AsFloat(kIntMax), kIntMin, "30", 30, "20"},
-            // The points keep to their arrows: every sample blends them all.
+             4, 100, "30", 30, "20"},
             {"等値線模様 基準点の数", 1006, 1078, nullptr, nullptr,
-             density([](const auto& r) { return r.GetReferencePointCount(); }), 10, 1, "5", 5, "2"},
+             density([](const auto& r) { return r.GetReferencePointCount(); }), 1, 10, "5", 5, "2"},
             {"等値線模様 等値線の幅", 1006, 1080, nullptr, nullptr,
-             density([](const auto& r) { return r.GetIsolineWidth(); }), AsFloat(kIntMax), 1, "20",
-             20, "12"},
+             density([](const auto& r) { return r.GetIsolineWidth(); }), 2, 100, "20", 20, "12"},
             // 等値線と放射線 enables the rays, 画像-ﾀｲﾙ the image size.
             {"等値線模様 放射線の数", 1006, 1083, listEntry(3), listEntry(0),
-             density([](const auto& r) { return r.GetRayCount(); }), kIntMax, 1, "20", 20, "30"},
+             density([](const auto& r) { return r.GetRayCount(); }), 2, 60, "20", 20, "30"},
             {"等値線模様 画像ｻｲｽﾞ", 1006, 1097, listEntry(9), listEntry(0),
-             density([](const auto& r) { return r.GetImageSize(); }), AsFloat(kIntMax), kIntMin,
-             "80", 80, "50"},
-            // The scale keeps to its arrows' 1 .. 500 %; the record takes 0.01 for 1 % and less.
+             density([](const auto& r) { return r.GetImageSize(); }), 10, 200, "80", 80, "50"},
+            // Percent in the field, a factor in the record.
             {"画像貼り付け ｽｹｰﾙ", 1004, 1043, nullptr, nullptr,
-             mapping([](const auto& r) { return r.GetScale(); }), AsFloat(5.0), AsFloat(0.01),
-             "250", AsFloat(2.5), "100"},
-            // Typed angles pass as they are, whole turns beyond.
+             mapping([](const auto& r) { return r.GetScale() * 100.0; }), 1, 500, "250", 250, "100",
+             1e-3},
             {"画像貼り付け 回転角", 1004, 1025, nullptr, nullptr,
-             mapping([](const auto& r) { return r.GetAngle(); }), AsFloat(kIntMax), kIntMin, "45",
-             45, "0"},
+             mapping([](const auto& r) { return r.GetAngle(); }), -360, 360, "45", 45, "0"},
         };
     }
     if (library == "StageDeck") {
@@ -741,19 +764,18 @@ std::vector<Field> FieldRangeTest::Fields()
             };
         };
         return {
-            // At least 1; typed heights above the arrows' 999 are the page's to take.
             {"影 ﾊﾟｰﾂと台紙の距離", 6002, 6032, nullptr, nullptr,
              [](F& t) {
                  float z = 0;
                  if (auto* fn = t.Function<void(float&)>("GetPartBaseZ")) fn(z);
                  return static_cast<double>(z);
              },
-             AsFloat(kIntMax), 1, "37", 37, "10"},
-            {"きらめき ｻｲｽﾞ", 6004, 6042, nullptr, nullptr, glare(0), 200, 5, "90", 90, "60"},
-            {"きらめき 間隔", 6004, 6040, nullptr, nullptr, glare(2), 100, 1, "20", 20, "8"},
+             1, 999, "37", 37, "10"},
+            {"きらめき ｻｲｽﾞ", 6004, 6042, nullptr, nullptr, glare(0), 5, 200, "90", 90, "60"},
+            {"きらめき 間隔", 6004, 6040, nullptr, nullptr, glare(2), 1, 100, "20", 20, "8"},
             {"きらめき 角の数", 6004, 6045,
              [](CWnd&, CDialog& page) { ClickOwn(page, 6037); },  // 星型
-             [](CWnd&, CDialog& page) { ClickOwn(page, 6035); }, glare(1), 40, 2, "6", 6, "4"},
+             [](CWnd&, CDialog& page) { ClickOwn(page, 6035); }, glare(1), 2, 40, "6", 6, "4"},
         };
     }
     if (library == "RimDeck") {
@@ -775,29 +797,27 @@ std::vector<Field> FieldRangeTest::Fields()
         };
         return {
             {"枠の幅", 3000, 3000, tubes, nullptr,
-             frame([](const auto& r) { return r.GetFrameWidth(); }), 999, 1, "35", 35, "20"},
+             frame([](const auto& r) { return r.GetFrameWidth(); }), 1, 999, "35", 35, "20"},
             {"ﾁｭｰﾌﾞ 段数", 3001, 3132, tubes, nullptr, frame([](const auto& r) {
                  int rows = 0, inner = 0;
                  r.GetTube().GetRows(rows, inner);
                  return rows;
              }),
-             5, 1, "3", 3, "1"},
-            {"棒 幅", 3003, 3151, bars, nullptr, bar(0), 200, 1, "30", 30, "15"},
-            {"棒 本数", 3003, 3143, bars, nullptr, bar(1), 6, 1, "4", 4, "1"},
-            {"棒 余白", 3003, 3145, bars, nullptr, bar(2), 100, 0, "20", 20, "10"},
-            // 内側に傾斜; the frame block keeps a tilt within -89 .. 89, beyond the arrows' 60.
+             1, 5, "3", 3, "1"},
+            {"棒 幅", 3003, 3151, bars, nullptr, bar(0), 1, 200, "30", 30, "15"},
+            {"棒 本数", 3003, 3143, bars, nullptr, bar(1), 1, 6, "4", 4, "1"},
+            {"棒 余白", 3003, 3145, bars, nullptr, bar(2), 0, 100, "20", 20, "10"},
+            // 内側に傾斜.
             {"額縁 傾斜", 3002, 3130,
              [](CWnd& d, CDialog&) {
                  if (CDialog* page = HostedPage(&d, 3011, 3002)) ClickOwn(*page, 3133);
              },
-             nullptr, frame([](const auto& r) { return r.GetPicture().GetTilt(); }), 89, -89, "45",
-             45, "30"},
+             nullptr, frame([](const auto& r) { return r.GetPicture().GetTilt(); }), 0, 60, "45", 45,
+             "30"},
         };
     }
     if (library == "GlyphDeck") {
         return {
-            // The spacing is used as typed: a text too long for a part is refused when it is
-            // made, and the preview draws what fits.
             {"文字間隔の補正", 5000, 5006, nullptr, nullptr,
              [](F& t) {
                  LOGFONTA font{};
@@ -806,7 +826,7 @@ std::vector<Field> FieldRangeTest::Fields()
                      fn(font, vertical, spacing);
                  return static_cast<double>(spacing);
              },
-             kIntMax, kIntMin, "-7", -7, "0"},
+             -99, 99, "-7", -7, "0"},
         };
     }
     return {};

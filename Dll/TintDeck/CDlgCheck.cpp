@@ -97,10 +97,8 @@ void SetSpin(CWnd* page, int id, int lower, int upper, int pos)
 
 bool Checked(const CWnd* page, int id) { return page->IsDlgButtonChecked(id) == BST_CHECKED; }
 
-float SignedField(const CWnd* page, int id)
-{
-    return static_cast<float>(static_cast<int>(page->GetDlgItemInt(id, nullptr, TRUE)));
-}
+// A field's number held to the range of its arrows, as the user sees it once the field is left.
+float SignedField(const CWnd* page, int id) { return static_cast<float>(GetSpinFieldInt(page, id)); }
 
 }  // namespace
 
@@ -140,16 +138,7 @@ void CDlgCheck::GetEffect(FZEffectTile& record)
     const float joint = SignedField(this, IDC_TILE_JOINT);
     const int transparent = Checked(this, IDC_TILE_TRANSPARENT_JOINT) ? 1 : 0;
 
-    // A typed block is held to at most its arrows' 256: the tile's time grows with the square of
-    // the block, and the few thousand pixels a block may measure before the record refuses it
-    // keep the program busy for minutes. Below, a typed 0 or less stays for the record to make 1,
-    // whatever the shape; typed joints and angles pass as they are, they cost nothing more.
     float width = SignedField(this, IDC_TILE_BLOCK);
-    if (const CSpinButtonCtrl* spin = GetBuddySpin(this, IDC_TILE_BLOCK)) {
-        int lower = 0, upper = 0;
-        spin->GetRange(lower, upper);
-        width = std::min(width, static_cast<float>(std::max(lower, upper)));
-    }
     float height = width;
     if (shape == 2)
         height = FZTileShape::GetTriangleHeight(width, joint);

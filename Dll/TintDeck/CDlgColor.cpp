@@ -321,6 +321,14 @@ int ReadColorSets(const char* file, ColorSetList& sets)
     return 0;
 }
 
+bool SameSets(const ColorSetList& a, const ColorSetList& b)
+{
+    if (a.GetCount() != b.GetCount()) return false;
+    for (int i = 0; i < a.GetCount(); ++i)
+        if (!a.GetAt(i)->SameAs(*b.GetAt(i))) return false;
+    return true;
+}
+
 bool CopySets(const ColorSetList& from, ColorSetList& to)
 {
     to.Free();
@@ -345,31 +353,40 @@ void CDlgColor::LoadParameter()
 void CDlgColor::SaveParameter()
 {
     const CString path = SettingsPath();
+    const ColorSetList* ours = g_palette.GetColorSets();
     // Other programs started from the same folder share the file: under its lock the sets are read
     // again and this program's changes since it read them are merged in, so that the sets another
     // program registered meanwhile stay. The table is written in one rewrite: a write that fails
     // keeps the sets the file had.
-    ProfileWriteLock lock(path);
-    if (!lock.Held()) return;
-    CRemoteDialog::SaveParameter(path);
-    const ColorSetList* ours = g_palette.GetColorSets();
-    if (!ours) return;
-    ColorSetList theirs, merged;
-    if (ReadColorSets(path, theirs) != 0) return;
-    if (MergeColorSets(g_setsAsRead, *ours, theirs, merged) != 0) return;
-    std::string entries;
-    for (int i = 0; i < merged.GetCount(); ++i) {
-        char key[32];
-        std::snprintf(key, sizeof(key), "ColorSet%03d=", i);
-        entries += key + FormatColorSet(*merged.GetAt(i));
+    const bool stored = [&] {
+        ProfileWriteLock lock(path);
+        if (!lock.Held()) return false;
+        CRemoteDialog::SaveParameter(path);
+        if (!ours) return true;
+        ColorSetList theirs, merged;
+        if (ReadColorSets(path, theirs) != 0) return false;
+        if (MergeColorSets(g_setsAsRead, *ours, theirs, merged) != 0) return false;
+        std::string entries;
+        for (int i = 0; i < merged.GetCount(); ++i) {
+            char key[32];
+            std::snprintf(key, sizeof(key), "ColorSet%03d=", i);
+            entries += key + FormatColorSet(*merged.GetAt(i));
+            entries += '\0';
+        }
         entries += '\0';
-    }
-    entries += '\0';
-    // Without sets the file gets no empty table.
-    const BOOL ok = merged.GetCount() > 0
-                        ? WritePrivateProfileSectionA(kSetSection, entries.data(), path)
-                        : WritePrivateProfileStringA(kSetSection, nullptr, nullptr, path);
-    if (ok) CopySets(merged, g_setsAsRead);
+        // Without sets the file gets no empty table.
+        const BOOL ok = merged.GetCount() > 0
+                            ? WritePrivateProfileSectionA(kSetSection, entries.data(), path)
+                            : WritePrivateProfileStringA(kSetSection, nullptr, nullptr, path);
+        if (!ok) return false;
+        CopySets(merged, g_setsAsRead);
+        return true;
+    }();
+    // Sets registered or removed since they were read would be gone at the next start without a
+    // word: the user hears of it once, whatever number of sets it concerns.
+    if (!stored && ours && !SameSets(*ours, g_setsAsRead))
+        MessageBoxA(nullptr, "登録したｶﾗｰｾｯﾄを保存できませんでした。", nullptr,
+                    MB_OK | MB_ICONWARNING);
 }
 
 void CDlgColor::OnDestroy()

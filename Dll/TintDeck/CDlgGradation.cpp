@@ -93,13 +93,11 @@ void CDlgGradation::GetEffect(FZEffectGradation& record)
     record.SetType(GetType());
     record.SetMix(static_cast<float>(ScrollPos(this, IDC_GRAD_MIX)) * 0.015625f);
     record.SetBias(static_cast<float>(ScrollPos(this, IDC_GRAD_BIAS)) * 0.5f);
-    record.SetAngle(
-        static_cast<float>(static_cast<int>(GetDlgItemInt(IDC_GRAD_ANGLE, nullptr, TRUE))));
-    // The repeat count is held to its arrows' 1 .. 50: the gradation's time grows with it, and
-    // the few thousand repeats the record accepts keep the program busy for many minutes on a
-    // large part. Typed angles and swirl turns pass as they are; they cost nothing more.
+    // Every number is held to its arrows' range: a repeat count far beyond it kept the program
+    // busy for minutes, a swirl of millions of turns gives noise.
+    record.SetAngle(static_cast<float>(GetSpinFieldInt(this, IDC_GRAD_ANGLE)));
     record.SetRepeat(GetSpinFieldInt(this, IDC_GRAD_REPEAT));
-    record.SetSwirlTurns(static_cast<int>(GetDlgItemInt(IDC_GRAD_SWIRL_TURNS, nullptr, TRUE)));
+    record.SetSwirlTurns(GetSpinFieldInt(this, IDC_GRAD_SWIRL_TURNS));
     record.SetHueInterpolation(IsDlgButtonChecked(IDC_GRAD_HUE_INTERPOLATION) == BST_CHECKED ? 1
                                                                                              : 0);
 }

@@ -100,13 +100,10 @@ BOOL CDlgImageMapping::OnInitDialog()
 void CDlgImageMapping::GetMapping(FZMapping& record, float& stretchX, float& stretchY)
 {
     if (!GetWidget()) return;
-    // A box without a number reads as 0, and a typed scale is held to the 1 .. 500 % its arrows
-    // reach. The record treats every scale up to 0.01 as 0.01; it is handed that value, so that
-    // what it holds is what it will use. Typed angles pass as they are, whole turns beyond.
-    const int percent = GetSpinFieldInt(this, IDC_MAP_SCALE);
-    record.SetScale(std::max(static_cast<float>(percent * 0.01), 0.01f));
-    record.SetAngle(
-        static_cast<float>(static_cast<int>(GetDlgItemInt(IDC_MAP_ANGLE, nullptr, TRUE))));
+    // A typed scale and angle are held to the 1 .. 500 % and -360 .. 360 degrees their arrows
+    // reach.
+    record.SetScale(static_cast<float>(GetSpinFieldInt(this, IDC_MAP_SCALE) * 0.01));
+    record.SetAngle(static_cast<float>(GetSpinFieldInt(this, IDC_MAP_ANGLE)));
     // Disabled boxes count as they stand: the record itself uses seamless only with repeat and
     // fit only without it.
     record.SetRepeat(Checked(this, IDC_MAP_REPEAT) ? 1 : 0);

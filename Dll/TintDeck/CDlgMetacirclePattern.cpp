@@ -254,15 +254,13 @@ void CDlgMetacirclePattern::GetEffect(FZEffectDensityPattern& record)
     if (!GetWidget()) return;
     if (IsDlgButtonChecked(IDC_DENS_RANDOM) == BST_CHECKED) RandomizeSettings();
     record.SetType(GetPatternType());
-    // The reference points are held to their arrows' 1 .. 10: every sample blends them all and
-    // placing them scans the part once per point for each earlier one, so the hundred points the
-    // effect accepts take a hundred times as long on a large part. The other numbers go over as
-    // typed (only the record's own floors apply): they cost nothing more.
+    // Every number is held to its arrows' range: every sample blends all the reference points
+    // (a hundred took a hundred times as long as the arrows' ten), and rays or an image size far
+    // beyond the arrows give noise, one flat colour or a refused request.
     record.SetReferencePointCount(GetSpinFieldInt(this, IDC_DENS_POINTS));
-    record.SetIsolineWidth(
-        static_cast<float>(static_cast<int>(GetDlgItemInt(IDC_DENS_ISOLINE, nullptr, TRUE))));
-    record.SetRayCount(static_cast<int>(GetDlgItemInt(IDC_DENS_RAYS, nullptr, TRUE)));
-    record.SetImageSize(static_cast<int>(GetDlgItemInt(IDC_DENS_IMAGE_SIZE, nullptr, TRUE)));
+    record.SetIsolineWidth(static_cast<float>(GetSpinFieldInt(this, IDC_DENS_ISOLINE)));
+    record.SetRayCount(GetSpinFieldInt(this, IDC_DENS_RAYS));
+    record.SetImageSize(GetSpinFieldInt(this, IDC_DENS_IMAGE_SIZE));
     FColor border;
     border.Set(static_cast<float>(m_borderColor[0] / 255.0),
                static_cast<float>(m_borderColor[1] / 255.0),

@@ -195,8 +195,9 @@ const FDib* CDlgStripe::GetProfilePicture(int k) const
 void CDlgStripe::GetEffect(FZEffectStripe& record)
 {
     if (!GetWidget()) return;
-    record.SetInterval(
-        static_cast<float>(static_cast<int>(GetDlgItemInt(IDC_STRIPE_INTERVAL, nullptr, TRUE))));
+    // Held to the arrows' range: an interval of millions paints one colour, one of 0 or less is
+    // refused by the effect.
+    record.SetInterval(static_cast<float>(GetSpinFieldInt(this, IDC_STRIPE_INTERVAL)));
     record.SetWidthRatio(ScrollFraction(this, IDC_STRIPE_WIDTH));
     record.SetDirection(m_direction);
     record.SetProfile(m_profile);

@@ -1,7 +1,7 @@
-// The main program's own dialogs, typed into as a person types: the largest int and a very
-// negative one in a number field with a range reach what the dialog hands on (the combine's
+// The main program's own dialogs, typed into as a person types and left with Tab: numbers far
+// beyond a number field's range either way reach what the dialog hands on (the combine's
 // smoothing passes, the margin of a part picture, the margin of the fit around all parts) as the
-// ends of the range, and a number inside the range as typed.
+// ends of the range, and a number inside the range as typed; the field shows what is used.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,6 +17,7 @@
 #include "FZScene.h"
 #include "KorvelHarness.h"
 #include "KorvelIds.h"
+#include "WinMessages.h"
 
 namespace {
 
@@ -63,16 +64,26 @@ TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
 
     struct Field {
         const char* name;
-        // Types text into the field as a person does and returns what the dialog hands on.
-        std::function<int(const char* text)> typeAndRead;
+        // Types text into the field as a person does and returns what the dialog hands on; shown
+        // gets what the field shows once left (untouched where the test does not look).
+        std::function<int(const char* text, std::string& shown)> typeAndRead;
         int top, bottom;
         const char* inside;
         int insideValue;
     };
+    // Leaves field id of dialog as a person does and answers what it shows then.
+    auto leave = [](CWnd* dialog, int id) {
+        ProcessEvents();
+        PressKey(dialog, VK_TAB);
+        ProcessEvents();
+        CWnd* field = FindControl(dialog, id);
+        return field ? std::string(field->GetWindowText().Str()) : std::string();
+    };
     const Field fields[] = {
         {"合成 ｽﾑｰｼﾞﾝｸﾞ 回数 (0 .. 50)",
-         [this](const char* text) {
+         [this, leave](const char* text, std::string& shown) {
              TypeInto(view->combineDialog.get(), static_cast<int>(IDC_COMBINE_PASSES), text);
+             shown = leave(view->combineDialog.get(), static_cast<int>(IDC_COMBINE_PASSES));
              int method = 0, passes = -1, remove = 0;
              view->combineDialog->GetCombineSettings(method, passes, remove);
              return passes;
@@ -80,11 +91,12 @@ TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
          50, 0, "20", 20},
         // The picture is the covered box widened by the margin on every side.
         {"ﾊﾟｰﾂ画像を保存 余白 (0 .. 64)",
-         [this](const char* text) {
+         [this, leave](const char* text, std::string& shown) {
              files.Answer("part.bmp");
              ModalScript script;
-             script.Answer([text](CDialog& d) {
+             script.Answer([text, leave, &shown](CDialog& d) {
                  TypeInto(&d, IDC_PART_IMAGE_MARGIN, text);
+                 shown = leave(&d, IDC_PART_IMAGE_MARGIN);
                  Click(d, IDC_PART_IMAGE_FILE);
                  return IDOK;
              });
@@ -94,13 +106,14 @@ TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
          64, 0, "10", 10},
         // The older picture dialog, which no command opens: the same margin and arrows.
         {"ﾊﾟｰﾂ画像を保存 (older) 余白 (0 .. 64)",
-         [this, part](const char* text) {
+         [this, part, leave](const char* text, std::string& shown) {
              CDlgPartSaveImage dialog(view);
              dialog.SetPart(view->scene->GetPart(part));
              files.Answer("older.bmp");
              ModalScript script;
-             script.Answer([text](CDialog& d) {
+             script.Answer([text, leave, &shown](CDialog& d) {
                  TypeInto(&d, IDC_OLD_IMAGE_MARGIN, text);
+                 shown = leave(&d, IDC_OLD_IMAGE_MARGIN);
                  Click(d, IDC_OLD_IMAGE_FILE);
                  return IDOK;
              });
@@ -111,7 +124,7 @@ TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
         // ﾊﾟｰﾂを全て含む: the rectangle reaches from the first covered column less the margin to
         // the last covered column plus the margin.
         {"台紙ｻｲｽﾞ変更 余白 (0 .. 100)",
-         [this](const char* text) {
+         [this](const char* text, std::string&) {
              int width = 0;
              ModalScript script;
              script.Answer([text, &width](CDialog& d) {
@@ -126,9 +139,23 @@ TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
          100, 0, "10", 10},
     };
     for (const Field& field : fields) {
-        EXPECT_EQ(field.typeAndRead("2147483647"), field.top) << field.name;
-        EXPECT_EQ(field.typeAndRead("-2147483648"), field.bottom) << field.name;
-        EXPECT_EQ(field.typeAndRead(field.inside), field.insideValue) << field.name;
+        const struct {
+            std::string typed;
+            int used;
+        } cases[] = {{"2147483647", field.top},
+                     {"-2147483648", field.bottom},
+                     {"99999999", field.top},
+                     {"-99999999", field.bottom},
+                     {std::to_string(field.top + 1), field.top},
+                     {field.inside, field.insideValue}};
+        for (const auto& c : cases) {
+            std::string shown = "(not looked at)";
+            EXPECT_EQ(field.typeAndRead(c.typed.c_str(), shown), c.used)
+                << field.name << ": typed " << c.typed;
+            if (shown != "(not looked at)") {
+                EXPECT_EQ(shown, std::to_string(c.used)) << field.name << ": typed " << c.typed;
+            }
+        }
     }
 }
 

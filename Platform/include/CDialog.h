@@ -39,9 +39,10 @@ class CSpinButtonCtrl;
 // The up-down control whose buddy is control id of dialog (a sibling of that control), or null.
 CSpinButtonCtrl* GetBuddySpin(const CWnd* dialog, int id);
 // The whole number typed into edit id of dialog, read as signed (text that is no number reads 0),
-// and held to the range of the up-down control whose buddy the edit is, as that control's arrows
-// hold it: a value typed beyond the arrows' reach arrives as the nearer end of their range. An
-// edit without an up-down gives the number as typed.
+// and held to the typed range of the up-down control whose buddy the edit is (the arrows' range
+// unless the page set a wider one): a value typed beyond it arrives as the nearer end, and the
+// field, once the user has left it, shows that end. An edit without an up-down gives the number as
+// typed.
 int GetSpinFieldInt(const CWnd* dialog, int id);
 
 // Messages of the dialog manager.

@@ -2,7 +2,9 @@
 // first (WM_NOTIFY UDN_DELTAPOS; a non-zero answer refuses it), then moves the position by one
 // within the range (clamped, or wrapped with UDS_WRAP), writes it into the buddy (UDS_SETBUDDYINT)
 // and sends the parent WM_VSCROLL (WM_HSCROLL with UDS_HORZ) SB_THUMBPOSITION and SB_ENDSCROLL.
-// Only its own steps are clamped: a number typed into the buddy stays as typed until the next step.
+// A number typed into the buddy is held to the typed range (the arrows' range unless a page takes
+// typed numbers beyond it) when it is read through GetSpinFieldInt and when the user leaves the
+// buddy, which then shows the number that is used.
 #pragma once
 
 #include "CWnd.h"
@@ -23,11 +25,24 @@ public:
     CWnd* GetBuddy() const;
     // One step as the arrows make it (+1 up or right).
     void Step(int direction);
+    // The range typed numbers are held to, for a buddy whose page takes typed numbers beyond the
+    // arrows' reach; until it is set, the arrows' own range.
+    void SetTypedRange(int lower, int upper);
+    void GetTypedRange(int& lower, int& upper) const;
+    // The buddy's number held to the typed range (a number beyond the int reads as the nearer
+    // end; text that is no number reads 0 before it is held). With show, a buddy whose text
+    // differs from the held number is given it; a buddy of another format than whole numbers
+    // (no UDS_SETBUDDYINT: the page reads its text itself) only when its number lies beyond the
+    // range.
+    int HoldBuddy(bool show);
 
 private:
     int m_lower = 100;  // the window system's default range runs from 100 down to 0
     int m_upper = 0;
     int m_pos = 0;
     HWND m_buddy = nullptr;
+    bool m_typedRangeSet = false;
+    int m_typedLower = 0;
+    int m_typedUpper = 0;
     friend struct SpinAccess;
 };

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 void CSpinButtonCtrl::SetRange(short lower, short upper) { SetRange32(lower, upper); }
@@ -27,6 +29,23 @@ namespace {
 
 int Clamp(int value, int a, int b) { return std::clamp(value, std::min(a, b), std::max(a, b)); }
 
+// A signed whole number after blanks, read as the dialog reads it ("12abc" reads 12) but saturated
+// instead of refused beyond the int: a user typing a long row of nines means a large number.
+bool ReadTypedNumber(const std::string& text, long long* value)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    const size_t digits = i;
+    long long n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = std::min(n * 10 + (text[i] - '0'), 1LL << 40);
+    if (i == digits) return false;
+    *value = negative ? -n : n;
+    return true;
+}
+
 }  // namespace
 
 int CSpinButtonCtrl::GetPos32(BOOL* error) const
@@ -40,6 +59,46 @@ int CSpinButtonCtrl::GetPos32(BOOL* error) const
         if (error) *error = TRUE;
     }
     return Clamp(m_pos, m_lower, m_upper);
+}
+
+void CSpinButtonCtrl::SetTypedRange(int lower, int upper)
+{
+    m_typedRangeSet = true;
+    m_typedLower = lower;
+    m_typedUpper = upper;
+}
+
+void CSpinButtonCtrl::GetTypedRange(int& lower, int& upper) const
+{
+    lower = m_typedRangeSet ? m_typedLower : m_lower;
+    upper = m_typedRangeSet ? m_typedUpper : m_upper;
+}
+
+int CSpinButtonCtrl::HoldBuddy(bool show)
+{
+    CWnd* buddy = GetBuddy();
+    int lower = 0;
+    int upper = 0;
+    GetTypedRange(lower, upper);
+    const long long lo = std::min(lower, upper);
+    const long long hi = std::max(lower, upper);
+    if (!buddy) return static_cast<int>(std::clamp(0LL, lo, hi));
+    const std::string text = buddy->GetWindowText().Str();
+    if (!(GetStyle() & UDS_SETBUDDYINT)) {
+        // The page reads this text in its own format (a decimal, say); only a number beyond the
+        // range is replaced by the range's end.
+        const double typed = std::strtod(text.c_str(), nullptr);
+        const double held = std::isnan(typed) ? 0.0 : std::clamp(typed, double(lo), double(hi));
+        if (show && held != typed && !std::isnan(typed))
+            buddy->SetWindowText(std::to_string(static_cast<int>(held)).c_str());
+        return static_cast<int>(held);
+    }
+    long long typed = 0;
+    ReadTypedNumber(text, &typed);
+    const int held = static_cast<int>(std::clamp(typed, lo, hi));
+    const std::string shown = std::to_string(held);
+    if (show && text != shown) buddy->SetWindowText(shown.c_str());
+    return held;
 }
 
 int CSpinButtonCtrl::GetPos() const { return GetPos32(nullptr); }

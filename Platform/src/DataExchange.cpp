@@ -111,22 +111,11 @@ CSpinButtonCtrl* GetBuddySpin(const CWnd* dialog, int id)
 int GetSpinFieldInt(const CWnd* dialog, int id)
 {
     if (!dialog) return 0;
-    const int typed = static_cast<int>(dialog->GetDlgItemInt(id, nullptr, TRUE));
-    const CSpinButtonCtrl* spin = GetBuddySpin(dialog, id);
-    if (!spin) return typed;
-    int lower = 0;
-    int upper = 0;
-    spin->GetRange(lower, upper);
-    // The range may run either way round, as the arrows allow.
-    const int held = std::clamp(typed, std::min(lower, upper), std::max(lower, upper));
+    CSpinButtonCtrl* spin = GetBuddySpin(dialog, id);
+    if (!spin) return static_cast<int>(dialog->GetDlgItemInt(id, nullptr, TRUE));
     // A field the user has left shows the number that is used, not the one typed beyond the
-    // range; one still being typed in is left alone until its next reading.
+    // range; one still being typed in is left alone until the user leaves it.
     CWnd* item = dialog->GetDlgItem(id);
     QWidget* field = item ? item->GetWidget() : nullptr;
-    if (held != typed && field && field->window()->focusWidget() != field) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", held);
-        item->SetWindowText(text);
-    }
-    return held;
+    return spin->HoldBuddy(field && field->window()->focusWidget() != field);
 }

@@ -75,7 +75,8 @@ private:
     UINT m_kill;
 };
 
-// The arrow keys of a spin control's buddy step the spin control.
+// The arrow keys of a spin control's buddy step the spin control, and a buddy the user leaves
+// shows its number held to the spin control's range, before its parent hears of the focus loss.
 class BuddyArrows : public QObject {
 public:
     BuddyArrows(QObject* parent, HWND spin) : QObject(parent), m_spin(spin) {}
@@ -83,11 +84,18 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusOut) return false;
         auto* spin = dynamic_cast<CSpinButtonCtrl*>(CWnd::FromHandle(m_spin));
         if (!spin || !spin->GetWidget()) return false;
+        if (event->type() == QEvent::FocusOut) {
+            // A menu opened over the field is no leaving of it.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+                spin->GetBuddy() && spin->GetBuddy()->GetWidget() == parent())
+                spin->HoldBuddy(true);
+            return false;
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
         if (!(spin->GetStyle() & UDS_ARROWKEYS)) return false;
         spin->Step(key == Qt::Key_Up ? 1 : -1);
         return true;

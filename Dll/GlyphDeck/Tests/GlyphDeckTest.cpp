@@ -323,7 +323,7 @@ TEST_F(GlyphDeckTest, EditsThenCancelComeBackFromTheGettersAndAtTheNextOpening)
     EXPECT_EQ(Font().lfWeight, 400);
 }
 
-TEST_F(GlyphDeckTest, SpacingSpinnerStopsAtItsEndsWhileTypedSpacingIsTakenAsTyped)
+TEST_F(GlyphDeckTest, SpacingSpinnerAndTypedSpacingStopAtTheSpinnersEnds)
 {
     m_deck.Open();
     struct Case {
@@ -332,7 +332,8 @@ TEST_F(GlyphDeckTest, SpacingSpinnerStopsAtItsEndsWhileTypedSpacingIsTakenAsType
         int expected;
     };
     const Case cases[] = {
-        {"98", 3, 99}, {"-98", -3, -99}, {"150", 0, 150}, {"x", 0, 0}, {"-5", 2, -3}};
+        {"98", 3, 99}, {"-98", -3, -99}, {"150", 0, 99}, {"-150", 0, -99},
+        {"x", 0, 0},   {"-5", 2, -3}};
     for (const Case& c : cases) {
         Run([&](CDialog& d) {
             TypeInto(&d, IDC_EDIT_SPACE, c.typed);
@@ -653,12 +654,15 @@ TEST_F(GlyphDeckTest, HugeValuesDrawOnlyIntoThePreviewArea)
     m_deck.Open();
     Ink huge;
     Ink spaced;
+    Ink widest;
     Ink longText;
     Run([&](CDialog& d) {
         TypeInto(&d, IDC_EDIT_TEXT, "WW");
         TypeInto(&d, IDC_COMBO_FONT_SIZE, "100000");
         huge = PreviewInk(d);
         TypeInto(&d, IDC_COMBO_FONT_SIZE, "20");
+        TypeInto(&d, IDC_EDIT_SPACE, "99");
+        widest = PreviewInk(d);
         TypeInto(&d, IDC_EDIT_SPACE, "1000000");
         spaced = PreviewInk(d);
         TypeInto(&d, IDC_EDIT_SPACE, "0");
@@ -668,7 +672,8 @@ TEST_F(GlyphDeckTest, HugeValuesDrawOnlyIntoThePreviewArea)
     });
     EXPECT_GT(huge.count, 0);  // no part has that size: the preview says so
     EXPECT_GT(spaced.count, 0);
-    EXPECT_LT(spaced.Width(), 40);  // the second letter is a million pixels away
+    // A million is held to the spinner's 99.
+    EXPECT_EQ(spaced.Width(), widest.Width());
     EXPECT_GT(longText.count, 1000);
     int spacing = 0;
     EXPECT_EQ(Font(nullptr, &spacing).lfHeight, 20);

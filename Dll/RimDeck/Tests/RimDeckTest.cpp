@@ -401,10 +401,16 @@ TEST_F(RimDeckTest, PictureFramePageTurnsTheTiltIntoADirectionAndAnAngle)
         CDialog* page = Page(d, IDD_TYPE_FRAME);
         if (!Checked(page, IDC_FRAME_OUTWARD) || Text(page, IDC_FRAME_TILT) != "30")
             faults.push_back("-30 not shown as 外側に傾斜 30: " + Text(page, IDC_FRAME_TILT));
-        TypeInto(page, IDC_FRAME_TILT, "75");
+        TypeInto(page, IDC_FRAME_TILT, "45");
         return IDOK;
     });
-    EXPECT_FLOAT_EQ(Record().GetPicture().GetTilt(), -75.0f);
+    EXPECT_FLOAT_EQ(Record().GetPicture().GetTilt(), -45.0f);
+    // A tilt typed beyond the spinner's 60 is held to it.
+    Run([&](CDialog& d) {
+        TypeInto(Page(d, IDD_TYPE_FRAME), IDC_FRAME_TILT, "75");
+        return IDOK;
+    });
+    EXPECT_FLOAT_EQ(Record().GetPicture().GetTilt(), -60.0f);
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
@@ -443,11 +449,11 @@ TEST_F(RimDeckTest, HugeWidthStillDrawsIntoThePreviewArea)
     Run([&](CDialog& d) {
         TypeInto(&d, IDC_EDIT_WIDTH, "999");
         pixels = Preview(d);
-        TypeInto(&d, IDC_EDIT_WIDTH, "2147483648");  // no number: the record makes it 1
+        TypeInto(&d, IDC_EDIT_WIDTH, "2147483648");  // beyond the int: the spinner's top
         return IDOK;
     });
     EXPECT_GT(Count(pixels, FrameInk), static_cast<int>(pixels.size()) / 4);
-    EXPECT_EQ(Record().GetFrameWidth(), 1);
+    EXPECT_EQ(Record().GetFrameWidth(), 999);
 }
 
 // The bar page's width, count and margin typed, and a bar type clicked.

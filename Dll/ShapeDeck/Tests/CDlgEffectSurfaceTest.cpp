@@ -175,13 +175,13 @@ TEST_F(SurfacePageTest, TypedTextsBecomeTheirValues)
         EXPECT_EQ(record.outlineWidth, n.width) << n.factor << " x " << n.line;
     }
 
-    // ﾍｱﾗｲﾝ: 角度指定 folds negative and large angles once.
+    // ﾍｱﾗｲﾝ: 角度指定 holds typed angles to the arrows' 1 .. 180.
     CDialog* suji = EffectPage(IDD_EFFECT_SUJI);
     ClickControl(suji, IDC_SUJI_ANGLE_SET);
     const struct {
         const char* typed;
         float angle;
-    } angles[] = {{"-30", 150.0f}, {"200", 20.0f}, {"45", 45.0f}, {"abc", 0.0f}};
+    } angles[] = {{"-30", 1.0f}, {"200", 180.0f}, {"45", 45.0f}, {"abc", 1.0f}, {"0", 1.0f}};
     for (const auto& a : angles) {
         TypeInto(suji, IDC_SUJI_ANGLE, a.typed);
         FZEffectSuji record;

@@ -353,7 +353,7 @@ TEST_F(StageDeckTest, ShadowBarsAndDistanceReadAsTheirPositionsAndNumbers)
     const struct {
         const char* typed;
         float expected;
-    } cases[] = {{"0", 1.0f}, {"-5", 1.0f}, {"abc", 1.0f}, {"1200", 1200.0f}, {"37", 37.0f}};
+    } cases[] = {{"0", 1.0f}, {"-5", 1.0f}, {"abc", 1.0f}, {"1200", 999.0f}, {"37", 37.0f}};
     for (const auto& each : cases) {
         TypeInto(page, IDC_SHADOW_DISTANCE, each.typed);
         float z = -1.0f;

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -271,20 +272,30 @@ TEST_F(CDlgCheckTest, ShapesGiveTheirBlockHeights)
 
 // A width of 0 gives heights of 0 or a little below for triangles and hexagons, and text that is
 // no number reads as 0: the record's setter makes every such block 1 x 1.
-TEST_F(CDlgCheckTest, ABlockOfZeroOrNoNumberIsOnePixel)
+// A block of 0, of no number or below is held to the arrows' 1: the field shows 1 once it is
+// left, and every shape gets the block a typed 1 gives.
+TEST_F(CDlgCheckTest, ABlockOfZeroOrNoNumberIsHeldToOnePixel)
 {
     const int shapes[] = {IDC_TILE_SQUARE, IDC_TILE_BRICK, IDC_TILE_CIRCLE, IDC_TILE_TRIANGLE,
                           IDC_TILE_HEXAGON};
-    for (const char* typed : {"0", "abc", "-5"}) {
-        TypeInto(Page(), IDC_TILE_BLOCK, typed);
-        for (int button : shapes) {
-            ClickControl(Page(), button);
-            FZEffectTile record;
-            DDColor_GetTile(record);
-            float w = 0, h = 0;
-            record.GetBlockSize(&w, &h);
-            EXPECT_EQ(w, 1.0f) << typed << " " << button;
-            EXPECT_EQ(h, 1.0f) << typed << " " << button;
+    auto block = [] {
+        FZEffectTile record;
+        DDColor_GetTile(record);
+        float w = 0, h = 0;
+        record.GetBlockSize(&w, &h);
+        return std::make_pair(w, h);
+    };
+    for (int button : shapes) {
+        ClickControl(Page(), button);
+        TypeInto(Page(), IDC_TILE_BLOCK, "1");
+        const auto one = block();
+        EXPECT_EQ(one.first, 1.0f) << button;
+        for (const char* typed : {"0", "abc", "-5"}) {
+            TypeInto(Page(), IDC_TILE_BLOCK, typed);
+            ProcessEvents();
+            PressKey(Page(), VK_TAB);
+            EXPECT_EQ(Page()->GetDlgItem(IDC_TILE_BLOCK)->GetWindowText(), "1") << typed;
+            EXPECT_EQ(block(), one) << typed << " " << button;
         }
     }
 }
@@ -339,8 +350,8 @@ TEST_F(CDlgCheckTest, AngleCornersAndJointReachTheRecord)
     straight.rounded = 0;
     EXPECT_NE(Applied(record), Applied(straight));
 
-    // Beyond the up-down ranges as typed; a negative joint becomes no joint; the chamfer bar stops
-    // at 10.
+    // Beyond the up-down ranges held to them (-90 .. 90 degrees, 0 .. 64 joint); the chamfer bar
+    // stops at 10.
     TypeInto(Page(), IDC_TILE_ANGLE, "120");
     TypeInto(Page(), IDC_TILE_JOINT, "-4");
     MoveBar(IDC_TILE_CHAMFER, 10);
@@ -348,8 +359,8 @@ TEST_F(CDlgCheckTest, AngleCornersAndJointReachTheRecord)
     EXPECT_EQ(BarPos(IDC_TILE_CHAMFER), 10);
     FZEffectTile beyond;
     DDColor_GetTile(beyond);
-    EXPECT_EQ(beyond.GetAngle(), 120.0f);
-    e.angle = 120.0f;
+    EXPECT_EQ(beyond.GetAngle(), 90.0f);
+    e.angle = 90.0f;
     e.joint = 0.0f;
     e.chamfer = 1.0f;
     EXPECT_EQ(Applied(beyond), Applied(e));

@@ -52,6 +52,9 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
+// The box that tells the user the colour sets could not be stored.
+constexpr const char* kNotStored = "登録したｶﾗｰｾｯﾄを保存できませんでした。";
+
 std::string ReadText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -653,15 +656,60 @@ TEST_F(TintDeckTest, AFailedWriteKeepsTheOldFile)
     const std::string before = ReadText(Ini());
     PickColour(0, {40, 50, 60});
     ClickControl(&Palette(), IDC_PAL_REGISTER);
+    PickColour(0, {70, 80, 90});
+    ClickControl(&Palette(), IDC_PAL_REGISTER);
+    MessageBoxScript boxes;
     {
         // Room for the window keys but not for the colour table.
         FileSizeLimit limit(120);
         DDColor_Close();
     }
     EXPECT_EQ(ReadText(Ini()), before);
+    // The user hears once that the sets registered are not stored.
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, kNotStored);
     for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "DDColor.ini" || name == "DDColor.ini.lock") << name;
+    }
+}
+
+// Settings that cannot be written at all (their folder is a regular file): a set registered or
+// removed is reported once; with the sets as they were read there is nothing lost to report.
+TEST_F(TintDeckTest, SetsThatCannotBeStoredAreReportedOnce)
+{
+    const struct {
+        const char* name;
+        bool registerSet;
+        bool removeSet;
+        size_t boxes;
+    } cases[] = {
+        {"registered", true, false, 1},
+        {"removed", false, true, 1},
+        {"unchanged", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        Open(&host, "ColorSet000=1 9 9 9\n");
+        ClickControl(RemoteWindow(), IDC_RADIO_STRIPE);
+        if (c.registerSet) {
+            PickColour(0, {40, 50, 60});
+            ClickControl(&Palette(), IDC_PAL_REGISTER);
+        }
+        if (c.removeSet) ClickControl(&Palette(), IDC_PAL_REMOVE);
+        const std::string before = ReadText(Ini());
+        std::ofstream(m_dir / "plain") << "not a folder";
+        m_exe.reset();
+        m_exe = std::make_unique<ExecutablePathScope>((m_dir / "plain" / "Korvel").string());
+        MessageBoxScript boxes;
+        DDColor_Close();
+        ASSERT_EQ(boxes.Shown().size(), c.boxes);
+        if (c.boxes) EXPECT_EQ(boxes.Shown()[0].text, kNotStored);
+        EXPECT_EQ(ReadText(Ini()), before);
+        m_exe.reset();
+        m_exe = std::make_unique<ExecutablePathScope>((m_dir / "Korvel").string());
+        std::filesystem::remove(m_dir / "plain");
     }
 }
 

@@ -139,9 +139,9 @@ TEST_F(CDlgImageMappingTest, TypedScaleAndAngleReachTheRecord)
     };
     const Case cases[] = {
         {"250", "45", 2.5f, 45.0f},    {"0", "-30", 0.01f, -30.0f},
-        {"abc", "720", 0.01f, 720.0f},  // typed angles beyond a turn pass as they are
-        {"-40", "x", 0.01f, 0.0f},     {"1", "-361", 0.01f, -361.0f},
-        {"7", "0", 0.07f, 0.0f},
+        {"abc", "720", 0.01f, 360.0f},  // held to the arrows' 1 .. 500 % and -360 .. 360
+        {"-40", "x", 0.01f, 0.0f},     {"1", "-361", 0.01f, -360.0f},
+        {"7", "0", 0.07f, 0.0f},       {"501", "360", 5.0f, 360.0f},
     };
     for (const Case& c : cases) {
         TypeInto(&Page(), IDC_MAP_SCALE, c.scale);

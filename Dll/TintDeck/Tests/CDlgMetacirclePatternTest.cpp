@@ -132,7 +132,7 @@ TEST_F(CDlgMetacirclePatternTest, TheOpeningSettingsReachTheRecord)
     EXPECT_EQ(untouched.GetColorCount(), 0);
 }
 
-TEST_F(CDlgMetacirclePatternTest, TypedNumbersReachTheRecordBeyondTheSpinRanges)
+TEST_F(CDlgMetacirclePatternTest, TypedNumbersAreHeldToTheSpinRanges)
 {
     Choose(3);  // 等値線と放射線: every number field is enabled but the picture size
     struct Case {
@@ -153,14 +153,15 @@ TEST_F(CDlgMetacirclePatternTest, TypedNumbersReachTheRecordBeyondTheSpinRanges)
         }
     };
     const Case cases[] = {
-        // The points keep to their arrows' 1 .. 10 (each one multiplies the work).
+        // Each keeps to its arrows: 1 .. 10 points, 2 .. 100 wide, 2 .. 60 rays, 10 .. 200
+        // pixels.
         {IDC_DENS_POINTS, "7", 7.0f},        {IDC_DENS_POINTS, "50", 10.0f},
         {IDC_DENS_POINTS, "0", 1.0f},        {IDC_DENS_POINTS, "-4", 1.0f},
-        {IDC_DENS_ISOLINE, "500", 500.0f},   {IDC_DENS_ISOLINE, "1", 1.0f},
-        {IDC_DENS_ISOLINE, "0", 1.0f},       {IDC_DENS_ISOLINE, "abc", 1.0f},
-        {IDC_DENS_RAYS, "99", 99.0f},        {IDC_DENS_RAYS, "1", 1.0f},
-        {IDC_DENS_RAYS, "-2", 1.0f},         {IDC_DENS_IMAGE_SIZE, "500", 500.0f},
-        {IDC_DENS_IMAGE_SIZE, "5", 5.0f},    {IDC_DENS_IMAGE_SIZE, "-5", -5.0f},
+        {IDC_DENS_ISOLINE, "500", 100.0f},   {IDC_DENS_ISOLINE, "1", 2.0f},
+        {IDC_DENS_ISOLINE, "0", 2.0f},       {IDC_DENS_ISOLINE, "abc", 2.0f},
+        {IDC_DENS_RAYS, "99", 60.0f},        {IDC_DENS_RAYS, "1", 2.0f},
+        {IDC_DENS_RAYS, "-2", 2.0f},         {IDC_DENS_IMAGE_SIZE, "500", 200.0f},
+        {IDC_DENS_IMAGE_SIZE, "5", 10.0f},   {IDC_DENS_IMAGE_SIZE, "-5", 10.0f},
         {IDC_DENS_IMAGE_SIZE, "77x", 77.0f},
     };
     for (const Case& c : cases) {

@@ -133,16 +133,16 @@ TEST_F(StripePageTest, DefaultsReachTheRecordWithThePaletteColours)
     EXPECT_EQ(record.GetColorCount(), 2);
 }
 
-TEST_F(StripePageTest, TypedIntervalsAndBarsReachTheRecord)
+TEST_F(StripePageTest, TypedIntervalsAreHeldAndBarsReachTheRecord)
 {
     RecordingHost host;
     ASSERT_NE(OpenOnStripes(&host), nullptr);
     CDlgStripe* page = &Page();
-    // Typed numbers reach the record as typed, also outside the up-down's 4 .. 100.
+    // Typed numbers are held to the up-down's 4 .. 100.
     const struct {
         const char* typed;
         float interval;
-    } typed[] = {{"35", 35.0f}, {"0", 0.0f}, {"-7", -7.0f}, {"250", 250.0f}, {"abc", 0.0f}};
+    } typed[] = {{"35", 35.0f}, {"0", 4.0f}, {"-7", 4.0f}, {"250", 100.0f}, {"abc", 4.0f}};
     for (const auto& each : typed) {
         TypeInto(page, IDC_STRIPE_INTERVAL, each.typed);
         EXPECT_EQ(Filled().GetInterval(), each.interval) << each.typed;
