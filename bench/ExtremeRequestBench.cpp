@@ -8,7 +8,8 @@
 // request is: a case that passes it is refused, and the program would put the part back. Each
 // case runs once on a fresh copy of its sheet; the "work" counter is the engine's work count of
 // the case, "code" what the effect returned, "refused" 1 for a case past the bound, "ns/unit"
-// the effect's time for each counted unit. At the end, for each sheet, the slowest cases with
+// the effect's time for each counted unit weighed by what a unit of the request costs
+// (WorkUnitCost). At the end, for each sheet, the slowest cases with
 // their times, and the slowest time a counted unit takes, from which the bound is chosen. The
 // names start with the sheet, so that --benchmark_filter=^720x480/ runs one sheet. The text is
 // drawn by the platform, so the program runs the toolkit offscreen.
@@ -670,6 +671,7 @@ struct Result {
     double seconds = 0.0;    // the whole request
     double effectNs = 0.0;   // the operation alone
     uint64_t work = 0;
+    uint64_t unitCost = 1;  // what a counted unit of the request weighs (WorkUnitCost)
     bool refused = false;
 };
 
@@ -677,6 +679,13 @@ std::vector<std::vector<Result>>& Results()
 {
     static std::vector<std::vector<Result>> results;
     return results;
+}
+
+// The program's key of the request a case stands for: its name's first word.
+std::string RequestKey(const std::string& caseName)
+{
+    const std::string word = caseName.substr(0, caseName.find(' '));
+    return word == "density" ? "density_pattern" : word;
 }
 
 void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result& result)
@@ -696,7 +705,7 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result&
         ClearUpperVectorState();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        FBoundedWork bounded;
+        FBoundedWork bounded(WorkUnitCost(RequestKey(c.name).c_str()));
         FEditArea area;
         area.NoteOldRect(*scene, index);
         const auto operationStart = std::chrono::steady_clock::now();
@@ -720,8 +729,11 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result&
     state.counters["code"] = code;
     state.counters["work"] = static_cast<double>(work);
     state.counters["refused"] = refused ? 1 : 0;
-    state.counters["ns/unit"] = work > 0 ? effectNs / static_cast<double>(work) : 0.0;
+    state.counters["ns/unit"] =
+        work > 0 ? effectNs / static_cast<double>(work * WorkUnitCost(RequestKey(c.name).c_str()))
+                 : 0.0;
     result.work = work;
+    result.unitCost = WorkUnitCost(RequestKey(c.name).c_str());
     result.refused = refused;
     result.effectNs = effectNs;
     SetRandomTickSource(previousTick);
@@ -759,10 +771,13 @@ public:
             std::printf("work and rate on %s:\n", Sheets()[s]->name.c_str());
             for (const Result& r : Results()[s]) {
                 if (r.seconds <= 0.0) continue;
-                const double rate = r.work > 0 ? r.effectNs / static_cast<double>(r.work) : 0.0;
-                std::printf("  %14llu units %8.3f ns/unit  %s\n",
-                            static_cast<unsigned long long>(r.work), rate, r.name.c_str());
-                if (r.work >= kRateFloor && rate > slowestRate) {
+                // The time of a weighed unit: the count times what a unit of the request weighs.
+                const uint64_t weighed = r.work * r.unitCost;
+                const double rate = weighed > 0 ? r.effectNs / static_cast<double>(weighed) : 0.0;
+                std::printf("  %14llu units x %2llu %8.3f ns/unit  %s\n",
+                            static_cast<unsigned long long>(r.work),
+                            static_cast<unsigned long long>(r.unitCost), rate, r.name.c_str());
+                if (weighed >= kRateFloor && rate > slowestRate) {
                     slowestRate = rate;
                     slowestRateName = r.name;
                 }
@@ -784,6 +799,10 @@ class BenchApp : public CWinApp {
 public:
     BOOL InitInstance() override
     {
+        // KORVEL_BENCH_WORK_BOUND sets another bound, to measure the rates of cases the
+        // program's bound refuses.
+        if (const char* bound = std::getenv("KORVEL_BENCH_WORK_BOUND"))
+            SetWorkBoundForTests(std::strtoull(bound, nullptr, 10));
         // The largest sheet the program makes holds 64 Mi pixels.
         AddSheet("720x480", 720, 480, 470);
         AddSheet("2000x1500", 2000, 1500, 1120);

@@ -26,16 +26,16 @@ int CopyPartForWork(const FZPart& source, FZPart& copy);
 // same place and size; its attribute, flags, name and id stay.
 void AdoptPartPixels(FZPart& part, FZPart& built);
 
-// The most work one request may do, in the count's units (pixel operations of the effects'
-// loops). A request's work grows with its part and with its settings; held only per pixel, a
-// request on a part of a large sheet at its settings' extremes ran for minutes. This bound is
-// absolute: whatever the part, a request that would pass it stops at the loop that passes it, and
-// the program puts the part back and says which values to lower. The costliest counted unit
-// measured (bench/ExtremeRequestBench prints the rates: a dotted 3-D outline, some 170 ns a unit,
-// on a machine whose cores were each shared by two and a half busy processes, as on a small
-// build machine under load) makes this some eleven seconds; most counted loops take a tenth of
-// that or less.
-constexpr uint64_t kRequestWorkBound = uint64_t(64) << 20;
+// The most work one request may do, in the count's units weighed by what a unit of the
+// request's loops costs (WorkUnitCost): one weighed unit is some four nanoseconds of one processor
+// of a small build machine kept busy by other programs. A request's work grows with its part and
+// with its settings; held only per pixel, a request on a part of a large sheet at its settings'
+// extremes ran for minutes. This bound is absolute: whatever the part, a request that would pass
+// it stops at the loop that passes it, and the program puts the part back and says which values
+// to lower. 2 Gi weighed units are some nine seconds; every request at its settings' extremes on
+// a bold text part of a 720 x 480 sheet stays within it (bench/ExtremeRequestBench prints each
+// request's count and the time a unit takes).
+constexpr uint64_t kRequestWorkBound = uint64_t(2) << 30;
 
 // What an operation returns when it stopped at the bound; the engine's error messages have none
 // for it (the program says what to lower).
@@ -46,7 +46,9 @@ constexpr int kWorkBoundCode = -13;
 // Outside every scope nothing is held. Scopes do not nest: an inner one is a no-op.
 class FBoundedWork {
 public:
-    FBoundedWork();
+    // unitCost: what one counted unit of the request's loops costs (WorkUnitCost); the count is
+    // held to the bound divided by it.
+    explicit FBoundedWork(uint64_t unitCost = 1);
     ~FBoundedWork();
     FBoundedWork(const FBoundedWork&) = delete;
     FBoundedWork& operator=(const FBoundedWork&) = delete;
@@ -54,12 +56,23 @@ public:
 private:
     bool armed = false;
 };
+// What one counted unit of a request's loops costs, in weighed units, for the request named by
+// the program's request key ("metaball", "frame", ...): the counts are pixel visits, and a visit
+// of a stamped sphere or a resampled pixel takes many times one of a plain pass. Measured with
+// bench/ExtremeRequestBench at the requests' extremes, rounded up to a power of two; a key not
+// in the table (or none) is weighed as the costly ones are.
+uint64_t WorkUnitCost(const char* requestKey);
 // True while a bounded scope's count has passed its bound.
 bool WorkPastBound();
 // The bound that scopes hold the count to: kRequestWorkBound unless a test has set another.
 // Returns the bound it replaces.
 uint64_t SetWorkBoundForTests(uint64_t bound);
 uint64_t GetWorkBound();
+// The bound the current or last scope held the count to (the bound over the unit's cost), and
+// what was counted in it after the count had passed that bound: the stretch that passed it is not
+// included, so a request that stops at once shows nothing.
+uint64_t GetHeldWorkBound();
+uint64_t GetWorkAfterBound();
 
 // Adds operations to the work count of this program or library (thread safe). false when a
 // bounded scope's count has passed the bound: the caller stops and returns kWorkBoundCode. A loop

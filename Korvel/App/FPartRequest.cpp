@@ -129,7 +129,7 @@ bool FPartRequest::Begin(RectMode mode)
     view.StartTimedStatus("処理中...");
     BeginWaitCursor();
     waiting = true;
-    bounded.emplace();
+    bounded.emplace(WorkUnitCost(key));
     if (mode == kUnion) area.NoteOldRect(*scene, index);
     return true;
 }

@@ -176,7 +176,7 @@ void CKorvelView::OnPartNewFrame()
     auto refuse = [this, &record](int code) {
         FPartRequest::ShowFailure(this, code, "frame", record.GetType());
     };
-    FBoundedWork bounded;
+    FBoundedWork bounded(WorkUnitCost("frame"));
     FZPart frame;
     int code = record.Create(frame);
     if (code != 0 || WorkPastBound()) {

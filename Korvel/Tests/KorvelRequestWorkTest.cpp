@@ -670,8 +670,9 @@ constexpr int kLargeWidth = 2048, kLargeHeight = 1024;
 // sheet (64 Mi), so that the run meets the bound as a part filling that sheet meets the
 // program's own, and the same requests are refused as there.
 constexpr uint64_t kLargestSheetPixels = uint64_t(1) << 26;
-// The count may pass the bound by the stretch a loop counts before it stops: at most a hundred
-// passes over the canvas (ten by ten samples of a pixel), and a few more.
+// What a request may still count once its count has passed the bound, before its loops have
+// all stopped: at most a hundred passes over the canvas (ten by ten samples of a pixel), and a
+// few more.
 constexpr uint64_t kStretchPasses = 128;
 constexpr const char kTooMuchWork[] = "設定の処理量が多すぎます。";
 
@@ -746,9 +747,12 @@ TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneOrRefused
     EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
     const std::vector<std::string> texts = BoxTexts();
     EXPECT_LE(texts.size(), 1u);
+    // The bound the request was held to: the test's bound over what a unit of its loops costs.
+    const uint64_t held = GetHeldWorkBound();
+    EXPECT_LE(held, bound);
     if (texts.empty()) {
         // Done: within the bound, added or changed and recorded.
-        EXPECT_LE(work, bound);
+        EXPECT_LE(work, held);
         EXPECT_EQ(scene.GetPartCount(), row.remote == Remote::Frame ? parts + 1 : parts);
         if (view->journal) {
             EXPECT_NE(view->journal->GetGroup(), group);
@@ -759,9 +763,13 @@ TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneOrRefused
     const bool pastBound = texts.front().rfind(kTooMuchWork, 0) == 0;
     EXPECT_TRUE(pastBound || texts.front() == "ﾒﾓﾘｰ不足です。") << texts.front();
     if (pastBound) {
-        EXPECT_GT(work, bound);
+        EXPECT_GT(work, held);
     }
-    EXPECT_LE(work, bound + kStretchPasses * 2 * pixels) << work / pixels << " passes";
+    // It stopped where the count passed the bound: what it counted after that is at most a
+    // stretch of its loops (a stretch counted at once before it is done may be any size: it was
+    // not done).
+    EXPECT_LE(GetWorkAfterBound(), kStretchPasses * 2 * pixels)
+        << GetWorkAfterBound() / pixels << " passes after the bound";
     EXPECT_EQ(scene.GetPartCount(), parts);
     EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
     EXPECT_TRUE(BytesOf(*scene.GetPart(0)) == sheetBefore) << "the sheet changed";
