@@ -1,5 +1,7 @@
 #include "FDelaunay.h"
 
+#include "WorkBudget.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -136,9 +138,10 @@ int FDelaunay::Triangulate()
         points[i][1] = ys[i];
     }
     int count = 0;
-    if (DelaunayCore(n, points, reinterpret_cast<int(*)[3]>(table.data()),
-                     static_cast<int>(maxTriangles), count) != 0)
-        return -1;
+    const int core = DelaunayCore(n, points, reinterpret_cast<int(*)[3]>(table.data()),
+                                  static_cast<int>(maxTriangles), count);
+    if (core == 5) return kWorkBoundCode;
+    if (core != 0) return -1;
     try {
         triangles.resize(count);
     } catch (const std::bad_alloc&) {
@@ -221,7 +224,15 @@ int DelaunayCore(int n, double (*p)[2], int (*v)[3], int maxTriangles, int& coun
     complete[0] = 0;
     int ntri = 1;
 
+    // Every point looks at every triangle made so far: the work grows with the square of the
+    // points. A triangle looked at costs some thirty times less than a pixel of the effects'
+    // loops, so the count takes it in lots of that size, before each stretch of points.
+    constexpr int kPointsAStretch = 256;
+    constexpr uint64_t kTrianglesAUnit = 32;
     for (int i = 0; i < n; ++i) {
+        if (i % kPointsAStretch == 0 &&
+            !CountWork(static_cast<uint64_t>(ntri) * kPointsAStretch / kTrianglesAUnit))
+            return 5;
         const double xp = p[i][0], yp = p[i][1];
         edges.clear();
         for (int j = 0; j < ntri; ++j) {

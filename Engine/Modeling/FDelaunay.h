@@ -29,8 +29,8 @@ public:
     void GetTriangle(int i, int x[3], int y[3]) const;
     // Sorts the points by x; 0 or -2.
     int SortPoints();
-    // Replaces the triangles; 0, -2 out of memory, -1 when the core fails. Fewer than three points
-    // give no triangle.
+    // Replaces the triangles; 0, -2 out of memory, -1 when the core fails, kWorkBoundCode when
+    // the work count passed the request's bound. Fewer than three points give no triangle.
     int Triangulate();
 
     int triangleCount = 0;
@@ -56,5 +56,5 @@ int CircumCircle(double xp, double yp, double x1, double y1, double x2, double y
 
 // The incremental core over n points sorted by x; points holds n + 3 entries (the last three are
 // written with the super-triangle), triangles room for maxTriangles records of three indices.
-// 0, or 1 to 4 on failure.
+// 0, 1 to 4 on failure, or 5 when the work count passed the request's bound (WorkBudget.h).
 int DelaunayCore(int n, double (*points)[2], int (*triangles)[3], int maxTriangles, int& count);
