@@ -274,3 +274,19 @@ std::string DifferentBracketedLine(const std::vector<COLORREF>& drawing, int wid
     }
     return why;
 }
+
+std::string DifferentVerticalForm(const VerticalFormSample& sample, const char* family,
+                                  int pixelSize, const std::vector<COLORREF>& drawing,
+                                  int drawingWidth)
+{
+    int width = 0;
+    const std::vector<COLORREF> turned =
+        ToolkitGlyph(sample.character, family, pixelSize, true, width);
+    std::string differs = DifferentInk(turned, width, drawing, drawingWidth);
+    if (sample.form) {
+        const std::vector<COLORREF> form = ToolkitGlyph(sample.form, family, pixelSize, false, width);
+        const std::string weight = DifferentInkCentre(form, width, drawing, drawingWidth);
+        if (!weight.empty()) differs += (differs.empty() ? "" : "; ") + weight;
+    }
+    return differs;
+}

@@ -53,6 +53,14 @@ struct VerticalFormSample {
 };
 std::span<const VerticalFormSample> VerticalFormSamples();
 
+// What differs between sample's character drawn in a vertical line (drawing, drawingWidth pixels
+// wide) and its vertical form: the toolkit's drawing of the character in family at pixelSize
+// pixels turned a quarter clockwise (DifferentInk) and, where Unicode has a vertical form, that
+// form's weight (DifferentInkCentre); empty when nothing does.
+std::string DifferentVerticalForm(const VerticalFormSample& sample, const char* family,
+                                  int pixelSize, const std::vector<COLORREF>& drawing,
+                                  int drawingWidth);
+
 // The runs of rows of a picture that hold ink (any pixel not white), separated by rows without:
 // the characters of a vertical line, one run each. Each run is its first and last row.
 std::vector<std::pair<int, int>> InkRowRuns(const std::vector<COLORREF>& pixels, int width);

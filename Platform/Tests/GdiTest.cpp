@@ -337,15 +337,7 @@ TEST(GdiTest, VerticalWritingSetsBracketsAndDashesInTheirVerticalForms)
             std::vector<COLORREF> drawn;
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x) drawn.push_back(pic.dc.GetPixel(x, y));
-            int width = 0;
-            const std::vector<COLORREF> turned =
-                ToolkitGlyph(sample.character, family, pixels, true, width);
-            EXPECT_EQ(DifferentInk(turned, width, drawn, side), "");
-            if (sample.form) {
-                const std::vector<COLORREF> form =
-                    ToolkitGlyph(sample.form, family, pixels, false, width);
-                EXPECT_EQ(DifferentInkCentre(form, width, drawn, side), "");
-            }
+            EXPECT_EQ(DifferentVerticalForm(sample, family, pixels, drawn, side), "");
         }
     }
 }

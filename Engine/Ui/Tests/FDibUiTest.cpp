@@ -486,16 +486,9 @@ TEST(FDibUiTest, VerticalTextPictureSetsBracketsAndDashesInTheirVerticalForms)
         const int pixels = height * 85 / 100;
         for (const VerticalFormSample& sample : VerticalFormSamples()) {
             SCOPED_TRACE(std::string(sample.character) + " at " + std::to_string(height));
-            int width = 0, referenceWidth = 0;
+            int width = 0;
             const std::vector<COLORREF> drawn = draw(sample.character, height, width);
-            const std::vector<COLORREF> turned =
-                ToolkitGlyph(sample.character, family, pixels, true, referenceWidth);
-            EXPECT_EQ(DifferentInk(turned, referenceWidth, drawn, width), "");
-            if (sample.form) {
-                const std::vector<COLORREF> form =
-                    ToolkitGlyph(sample.form, family, pixels, false, referenceWidth);
-                EXPECT_EQ(DifferentInkCentre(form, referenceWidth, drawn, width), "");
-            }
+            EXPECT_EQ(DifferentVerticalForm(sample, family, pixels, drawn, width), "");
         }
         SCOPED_TRACE("「かな」 at " + std::to_string(height));
         int width = 0, formsWidth = 0;
