@@ -132,6 +132,45 @@ TEST_F(WorkBoundScopeTest, ATallyCountsEveryStretchAndAnswersAsTheCount)
     EXPECT_FALSE(big.Add(uint64_t(1) << 20));
 }
 
+TEST_F(WorkBoundScopeTest, ACostlyUnitHoldsTheCountToTheBoundOverItsCost)
+{
+    {
+        FBoundedWork scope(8);  // the bound of 1000 over 8 units a count
+        EXPECT_EQ(GetHeldWorkBound(), 125u);
+        EXPECT_TRUE(CountWork(125));
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_FALSE(CountWork(500));  // the stretch that passes it is not after it
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_FALSE(CountWork(7));  // a loop that went on
+        EXPECT_FALSE(CountWork(3));
+        EXPECT_EQ(GetWorkAfterBound(), 10u);
+    }
+    {
+        // A cost above the bound still lets the count reach one unit.
+        FBoundedWork scope(5000);
+        EXPECT_EQ(GetHeldWorkBound(), 1u);
+        EXPECT_TRUE(CountWork(1));
+        EXPECT_FALSE(CountWork(1));
+    }
+}
+
+TEST(WorkUnitCostTest, PlainPassesWeighLeastAndAnUnknownRequestAsTheCostlyOnes)
+{
+    // A plain pass over the canvas is the unit; a stamped sphere weighs many of it.
+    EXPECT_EQ(WorkUnitCost("gradation"), 1u);
+    EXPECT_GT(WorkUnitCost("metaball"), WorkUnitCost("gradation"));
+    EXPECT_GT(WorkUnitCost("sphere_block"), WorkUnitCost("outline3d"));
+    uint64_t costliest = 0;
+    for (const char* key : {"baloon", "convex", "outline3d", "net", "bar", "metaball", "polygon",
+                            "frame", "tile", "stripe", "density_pattern", "gradation"}) {
+        const uint64_t cost = WorkUnitCost(key);
+        EXPECT_EQ(cost & (cost - 1), 0u) << key << ": a power of two";
+        costliest = std::max(costliest, cost);
+    }
+    EXPECT_EQ(WorkUnitCost("no such request"), costliest);
+    EXPECT_EQ(WorkUnitCost(nullptr), costliest);
+}
+
 // ---- every effect at settings that make its work large
 
 // A 440 x 340 canvas holding an opaque 400 x 300 box with a gentle slope and two colours.
