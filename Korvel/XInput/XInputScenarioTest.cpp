@@ -25,6 +25,7 @@
 #include <QWidget>
 
 // After the toolkit's headers: the X headers define names they use.
+#include "ToolBarItem.h"
 #include "XScreen.h"
 
 #include <chrono>
@@ -210,15 +211,7 @@ protected:
     QPoint ToolButton(UINT command)
     {
         CToolBar& bar = dynamic_cast<CMainFrame*>(frame)->m_wndToolBar;
-        for (int i = 0; i < bar.GetCount(); ++i) {
-            if (bar.GetItemID(i) != command) continue;
-            RECT r;
-            bar.GetItemRect(i, &r);
-            const QRect inBar(r.left, r.top, r.right - r.left, r.bottom - r.top);
-            return OnScreen(m_main, InWindow(bar.GetWidget(), inBar)).center();
-        }
-        ADD_FAILURE() << "no tool bar button for command " << command;
-        return QPoint();
+        return OnScreen(m_main, InWindow(bar.GetWidget(), ToolBarItemRect(bar, command))).center();
     }
 
     XScreen x;

@@ -334,6 +334,18 @@ public:
         return title;
     }
 
+    // The program's own window in a top-level window of the screen: the window itself, or under a
+    // window manager the first window inside its frame that has a title.
+    Window ClientOf(Window top)
+    {
+        if (!TitleOf(top).empty()) return top;
+        Window client = 0;
+        Walk(top, [&](Window w) {
+            if (!client && !TitleOf(w).empty()) client = w;
+        });
+        return client ? client : top;
+    }
+
 private:
     // Calls visit with every window below w, parents before their children.
     void Walk(Window w, const std::function<void(Window)>& visit)

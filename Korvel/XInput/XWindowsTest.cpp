@@ -25,6 +25,7 @@
 #include <QWidget>
 
 // After the toolkit's headers: the X headers define names they use.
+#include "ToolBarItem.h"
 #include "XScreen.h"
 
 #include <algorithm>
@@ -217,14 +218,7 @@ protected:
     QPoint ToolButton(UINT command)
     {
         CToolBar& bar = dynamic_cast<CMainFrame*>(frame)->m_wndToolBar;
-        for (int i = 0; i < bar.GetCount(); ++i) {
-            if (bar.GetItemID(i) != command) continue;
-            RECT r;
-            bar.GetItemRect(i, &r);
-            return OnScreen(bar.GetWidget(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).center());
-        }
-        ADD_FAILURE() << "no tool bar button for command " << command;
-        return QPoint();
+        return OnScreen(bar.GetWidget(), ToolBarItemRect(bar, command).center());
     }
 
     // Checks a remote's place against the screen, the main window and the remotes shown before.
@@ -435,6 +429,10 @@ TEST_P(XWindowsTest, DialogsBelongToTheMainWindowAndGiveTheKeyboardBack)
     ASSERT_TRUE(KeyboardInMainWindow());
     const Window question = NewWindowAfter([&] { x.Key(XK_o, false, true); });
     ASSERT_NE(question, 0u) << "Ctrl+O on a changed document asked nothing";
+    // The question found on the screen is the window manager's frame: its maximise box is asked
+    // for by the program's window inside it.
+    EXPECT_FALSE(OffersMaximise(x.ClientOf(question)))
+        << "a message box of fixed size offers a maximise box";
     dialog = NewWindowAfter([&] { x.Key(XK_n); });
     ASSERT_NE(dialog, 0u) << "いいえ showed no file dialog";
     EXPECT_FALSE(x.Shown(question));
