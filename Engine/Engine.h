@@ -44,6 +44,7 @@
 #include "Foundation/RenderThreads.h"
 #include "Foundation/VectorAngle.h"
 #include "Foundation/WindowHelpers.h"
+#include "Foundation/WorkCount.h"
 
 #include "Scene/FZAnisotropy.h"
 #include "Scene/FZAttribute.h"

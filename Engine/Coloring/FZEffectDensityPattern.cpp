@@ -17,6 +17,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 32.0;
+}  // namespace
+
+namespace {
 
 constexpr double kPi = 3.141759;  // the engine's pi
 constexpr float kThirdTurn = 2.094506025314331f;
@@ -786,7 +791,7 @@ int FZEffectDensityPattern::Apply(FZPart& part)
     if (!points || (twoPasses && !work)) return -2;
 
     // Each point after the first is placed by a scan of the canvas against the earlier ones.
-    if (!CountWork(GridBytes(w, h, static_cast<uint64_t>(N) * static_cast<uint64_t>(N) / 2 + 1)))
+    if (!CountWork(GridBytes(w, h, static_cast<uint64_t>(N) * static_cast<uint64_t>(N) / 2 + 1), kWorkNsPerUnit))
         return kWorkBoundCode;
     if (!PlacePoints(w, h, N, points.get())) return -2;
     const float S = static_cast<float>(std::sqrt(static_cast<double>(H * W / N) * 1.5));
@@ -882,7 +887,7 @@ int FZEffectDensityPattern::Apply(FZPart& part)
             uint64_t samples = 0;
             for (int x = 0; x < w; ++x)
                 if (evaluated(x, y)) samples += static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
-            within = CountWork(samples * static_cast<uint64_t>(N));
+            within = CountWork(samples * static_cast<uint64_t>(N), kWorkNsPerUnit);
             if (!within) break;
             for (int x = 0; x < w; ++x) {
                 if (!evaluated(x, y)) continue;

@@ -13,6 +13,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 4.0;
+}  // namespace
+
+namespace {
 
 constexpr double kPi = 3.141759;  // the engine's pi
 constexpr short kUpNormal[3] = {0, 0, 30000};
@@ -525,7 +530,7 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
     // Every pixel of the box looks its colour up among all the ramp's stops.
     if (!CountWork(static_cast<uint64_t>(box.right - box.left + 1) *
                    static_cast<uint64_t>(box.bottom - box.top + 1) *
-                   static_cast<uint64_t>(entries + 2)))
+                   static_cast<uint64_t>(entries + 2), kWorkNsPerUnit))
         return kWorkBoundCode;
 
     // Working colours, and the ramp list pointing into them.

@@ -13,6 +13,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 32.0;
+}  // namespace
+
+namespace {
 
 constexpr float k45 = 0.78543975f;  // the engine's pi / 4
 // The clip margin trunc(I + 1) is held here, so that the inflated rectangle stays inside int; a
@@ -117,7 +122,7 @@ int FZEffectStripe::Apply(FZPart& part)
         // The bands of a pass cover the canvas about 2 x width ratio deep, and the pass clears,
         // shapes and merges the canvas.
         if (!CountPasses(part,
-                         3 + static_cast<uint64_t>(std::ceil(2.0 * std::max(widthRatio, 0.0f)))))
+                         3 + static_cast<uint64_t>(std::ceil(2.0 * std::max(widthRatio, 0.0f))), kWorkNsPerUnit))
             return kWorkBoundCode;
         band.Clear();
         float rgb[3];

@@ -12,6 +12,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 32.0;
+}  // namespace
+
+namespace {
 
 constexpr double kPi = 3.141759;  // the engine's pi
 
@@ -138,7 +143,7 @@ int FZEffectTile::Apply(FZPart& part) const
         const uint64_t perEntry =
             colorMode == kPartColor ? static_cast<uint64_t>(std::min(search * search, 1e9)) : 1u;
         if (!CountWork(AddBytes(AddBytes(maskBytes, GridBytes(gridColumns, gridRows, perEntry)),
-                                GridBytes(box.right - box.left + 1, box.bottom - box.top + 1, 16))))
+                                GridBytes(box.right - box.left + 1, box.bottom - box.top + 1, 16)), kWorkNsPerUnit))
             return kWorkBoundCode;
     }
     const int code = tile.Build();

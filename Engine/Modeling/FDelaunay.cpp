@@ -9,6 +9,11 @@
 #include <stdexcept>
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 long long Key(int x, int y)
 {
@@ -231,7 +236,7 @@ int DelaunayCore(int n, double (*p)[2], int (*v)[3], int maxTriangles, int& coun
     constexpr uint64_t kTrianglesAUnit = 32;
     for (int i = 0; i < n; ++i) {
         if (i % kPointsAStretch == 0 &&
-            !CountWork(static_cast<uint64_t>(ntri) * kPointsAStretch / kTrianglesAUnit))
+            !CountWork(static_cast<uint64_t>(ntri) * kPointsAStretch / kTrianglesAUnit, kWorkNsPerUnit))
             return 5;
         const double xp = p[i][0], yp = p[i][1];
         edges.clear();

@@ -12,6 +12,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 constexpr uint64_t kSmallestBudget = uint64_t(1) << 30;
 
@@ -257,7 +262,7 @@ int FMetaballField::RegisterBalls()
     // Every listing of a ball in a pixel's cell is made once and its field summed at least once
     // for every sample of that pixel: twice the listings stands for the field's work, counted
     // before the lists are counted out and filled.
-    if (!CountWork(2 * CountListings())) return kWorkBoundCode;
+    if (!CountWork(2 * CountListings(), kWorkNsPerUnit)) return kWorkBoundCode;
 
     // Every list is sized exactly from a first count, so registering never regrows a list and
     // the memory taken is the estimate.

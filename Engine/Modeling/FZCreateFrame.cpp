@@ -10,6 +10,11 @@
 #include "FZPart.h"
 #include "WorkBudget.h"
 
+namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
 FZCreateFrame::FZCreateFrame() = default;
 
 // The tube's cross-section frees itself.
@@ -61,7 +66,7 @@ int FZCreateFrame::Create(FZPart& part)
 
     const int b = std::max(0, framegen::TruncInt(band));
     // The generators sample every pixel of the band (at most the sheet) sub-pixels squared times.
-    if (!CountPasses(part, static_cast<uint64_t>(subPixels) * static_cast<uint64_t>(subPixels)))
+    if (!CountPasses(part, static_cast<uint64_t>(subPixels) * static_cast<uint64_t>(subPixels), kWorkNsPerUnit))
         return kWorkBoundCode;
     switch (type) {
     case kPicture:

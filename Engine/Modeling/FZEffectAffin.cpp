@@ -8,6 +8,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 constexpr int kRectLimit = 16384;
 
@@ -48,6 +53,6 @@ int FZEffectAffin::Apply(FZPart& part)
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
     // Every pixel of the canvas takes subSamples x subSamples samples.
     const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
-    if (!CountPasses(part, n * n)) return kWorkBoundCode;
+    if (!CountPasses(part, n * n, kWorkNsPerUnit)) return kWorkBoundCode;
     return part.ResampleByMatrix(m, scaleZ, subSamples);
 }

@@ -12,6 +12,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 4.0;
+}  // namespace
+
+namespace {
 
 // A table of h rows of w floats in one block.
 struct FloatRows {
@@ -149,7 +154,7 @@ int FZEffectBaloon::Apply(FZPart& part)
     const float pull = tension * 0.125f;
     float** before = snapshot.rows.get();
     // Each pass looks at the eight neighbours of every pixel.
-    if (!CountPasses(part, 9 * static_cast<uint64_t>(std::max(count, 0)) + 3))
+    if (!CountPasses(part, 9 * static_cast<uint64_t>(std::max(count, 0)) + 3, kWorkNsPerUnit))
         return kWorkBoundCode;
     for (int pass = 0; pass < count; ++pass) {
         for (int y = 0; y < h; ++y) std::memcpy(before[y], z[y], sizeof(float) * w);

@@ -13,6 +13,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 32.0;
+}  // namespace
+
+namespace {
 
 constexpr float kPi = 3.141759f;
 // Rate, height, colour and normal bytes of one pixel of the source copy.
@@ -137,7 +142,7 @@ bool FZEffectBar::Above(const FZPart& source, const FRect& box, int x, int y) co
 
 bool FZEffectBar::Counted(uint64_t operations)
 {
-    if (!CountWork(operations)) stopped = true;
+    if (!CountWork(operations, kWorkNsPerUnit)) stopped = true;
     return !stopped;
 }
 

@@ -11,6 +11,11 @@
 #include "FZPart.h"
 #include "WorkBudget.h"
 
+namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
 static_assert(sizeof(FZEffectBeads) == 16, "the beads record is four 4-byte fields");
 
 FZEffectBeads::FZEffectBeads() : minRadius(3.0f), density(1.0f), sameHeight(0), height(3.0f) {}
@@ -65,7 +70,7 @@ int FZEffectBeads::Apply(FZPart& part)
             // its area many times over. The rasteriser visits the box with 3 x 3 samples.
             float x0, y0, x1, y1;
             ball.GetBounds(&x0, &y0, &x1, &y1);
-            if (!CountWork(9 * BoxPixels(w, h, x0, y0, x1, y1))) return kWorkBoundCode;
+            if (!CountWork(9 * BoxPixels(w, h, x0, y0, x1, y1), kWorkNsPerUnit)) return kWorkBoundCode;
             part.DrawDome(ball, 1, 255, nullptr);
         }
     }

@@ -9,6 +9,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 constexpr double kEnginePi = 3.141759;
 constexpr float kArcStep = 0.2f;
@@ -112,7 +117,7 @@ int FZEffectBend::Apply(FZPart& part)
 
     // The scan, the copy, the clearing, and the samples of every pixel (3 x 3 when the arc
     // length is kept).
-    if (!CountPasses(part, keepArcLength ? 3 + 9 : 3 + 1)) return kWorkBoundCode;
+    if (!CountPasses(part, keepArcLength ? 3 + 9 : 3 + 1, kWorkNsPerUnit)) return kWorkBoundCode;
     const float theta = static_cast<float>(axisAngle * kEnginePi / 180.0);
     cosAxis = std::cos(theta);
     sinAxis = std::sin(theta);

@@ -20,6 +20,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 32.0;
+}  // namespace
+
+namespace {
 
 // The engine's own value of pi for degree conversions.
 constexpr float kPi = 3.141759f;
@@ -225,7 +230,7 @@ int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& 
     const float reach = GetReach();
     // Every pixel weighs the cells listed with it, for the cells' planes and again for the
     // picture: three visits a listing, counted cell by cell as the listings are made.
-    FWorkTally work;
+    FWorkTally work(kWorkNsPerUnit);
     for (int i = 0; i < cellCount; ++i) {
         FZPatternCell& c = cells[i];
         c.reach = reach;
@@ -426,7 +431,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     std::unique_ptr<FIdValueList*[]> lists(new (std::nothrow) FIdValueList*[h]);
     if (!listData || !lists) return -2;
     for (int y = 0; y < h; ++y) lists[y] = listData.get() + size_t(y) * w;
-    if (!CountWork(4 * static_cast<uint64_t>(pixels))) return kWorkBoundCode;
+    if (!CountWork(4 * static_cast<uint64_t>(pixels), kWorkNsPerUnit)) return kWorkBoundCode;
     uint64_t listings = 0;
     if ((rc = RegisterCandidates(lists.get(), part, listings)) != 0) return rc;
 

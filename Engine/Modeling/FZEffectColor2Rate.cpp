@@ -4,6 +4,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 inline float Clamp01(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
 
@@ -32,7 +37,7 @@ int FZEffectColor2Rate::Apply(FZPart& part)
     const int code = part.GetBrightnessRange(lo, hi);
     if (code != 0) return code;
     const uchar key[3] = {keyColor.r, keyColor.g, keyColor.b};
-    if (!CountPasses(part, 2)) return kWorkBoundCode;
+    if (!CountPasses(part, 2, kWorkNsPerUnit)) return kWorkBoundCode;
     switch (mode) {
         case 0:
             return part.ColorToRate(lo, hi, 1.0f - rangeMax, 1.0f - rangeMin);

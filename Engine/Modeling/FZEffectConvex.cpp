@@ -14,6 +14,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 8.0;
+}  // namespace
+
+namespace {
 
 // Weights of the 3 x 3 growth kernel: the pixel and its edge neighbours, the corners.
 constexpr float kEdgeWeight = 0.125f;
@@ -85,7 +90,7 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     for (int y = 0; y < h; ++y) rows[y] = data.data() + static_cast<size_t>(y) * w;
     const int code = part.GetImage().DistanceField(0, rows.data(), width);
     if (code != 0) return code;
-    if (!CountPasses(part, 4)) return kWorkBoundCode;
+    if (!CountPasses(part, 4, kWorkNsPerUnit)) return kWorkBoundCode;
 
     const int last = tableCount - 1;
     const float* t = table.get();
@@ -144,9 +149,9 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
     // those next to coverage, and copies the canvas (counted as an eighth of an operation a
     // pixel, a copy being that much cheaper than weighing). The copy is counted before the step,
     // the box row by row, so that a width without end stops.
-    FWorkTally weighed;
+    FWorkTally weighed(kWorkNsPerUnit);
     for (int u = 0; u < steps; ++u) {
-        if (!CountWork(GridBytes(w, h, 1) / 8)) return kWorkBoundCode;
+        if (!CountWork(GridBytes(w, h, 1) / 8, kWorkNsPerUnit)) return kWorkBoundCode;
         FZImage& now = part.GetImage();
         FZImage& grown = next.GetImage();
         uchar** nowRates = now.GetRateRows();

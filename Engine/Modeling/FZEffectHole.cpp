@@ -10,6 +10,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 inline float Clamp01(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
 
@@ -45,7 +50,7 @@ void FZEffectHole::Dig(FZPart& part, float cx, float cy, float top, float radius
 {
     int w, h;
     part.GetSize(w, h);
-    if (!CountWork(BoxPixels(w, h, cx - radius, cy - radius, cx + radius, cy + radius))) return;
+    if (!CountWork(BoxPixels(w, h, cx - radius, cy - radius, cx + radius, cy + radius), kWorkNsPerUnit)) return;
     if (shape == 0)
         part.CarveSphere(cx, cy, top, radius, holeDepth);
     else if (shape == 1)

@@ -12,6 +12,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 32.0;
+}  // namespace
+
+namespace {
 
 constexpr double kEnginePi = 3.141759;
 
@@ -223,7 +228,7 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     FZPart copy;
     if (copy.Create(0, 0, windowW, windowH, 0.0f) != 0 || !copy.GetColorRows()) return -2;
     // The copy of the part, clearing it, and laying it back on top at the end.
-    if (!CountPasses(part, 3)) return kWorkBoundCode;
+    if (!CountPasses(part, 3, kWorkNsPerUnit)) return kWorkBoundCode;
     part.ClearAll();
 
     const float n = static_cast<float>(held);
@@ -238,7 +243,7 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
         const int left = static_cast<int>(std::floor(static_cast<float>(b.left) + ox)) - 2;
         const int top = static_cast<int>(std::floor(static_cast<float>(b.top) + oy)) - 2;
         // The moved copy, and laying it over the stack.
-        if (!CountWork(GridBytes(windowW, windowH, 2))) {
+        if (!CountWork(GridBytes(windowW, windowH, 2), kWorkNsPerUnit)) {
             CopyPixels(original, part);
             return kWorkBoundCode;
         }
@@ -252,7 +257,7 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
         part.BlendWithAt(copy, left, top, 0, 0, 1);
     }
     if (smoothingPasses > 0) {
-        if (!CountPasses(part, static_cast<uint64_t>(smoothingPasses))) {
+        if (!CountPasses(part, static_cast<uint64_t>(smoothingPasses), kWorkNsPerUnit)) {
             CopyPixels(original, part);
             return kWorkBoundCode;
         }
@@ -290,7 +295,7 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     const float n = static_cast<float>(count);
     for (int64_t k = 0; k < count; ++k) {
         // Each copy is copied, scaled, turned with 2 x 2 samples a pixel and laid over the stack.
-        if (!CountPasses(part, 7)) {
+        if (!CountPasses(part, 7, kWorkNsPerUnit)) {
             CopyPixels(original, part);
             return kWorkBoundCode;
         }
@@ -311,7 +316,7 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
         part.BlendWith(copy, 0, 0, 1);
     }
     if (smoothingPasses > 0) {
-        if (!CountPasses(part, static_cast<uint64_t>(smoothingPasses))) {
+        if (!CountPasses(part, static_cast<uint64_t>(smoothingPasses), kWorkNsPerUnit)) {
             CopyPixels(original, part);
             return kWorkBoundCode;
         }

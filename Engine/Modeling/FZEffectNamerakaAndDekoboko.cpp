@@ -16,6 +16,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 // Per cell: the weight sum and the weighted sums of position, normal and colour of the covered
 // pixels around it.
@@ -202,7 +207,7 @@ int64_t FZEffectNamerakaAndDekoboko::CountCandidates(float radius, int count, co
     // Every pixel weighs the cells near it, listed once and summed twice: three operations a
     // listing, counted as the listings are found, so that a lattice too fine stops here.
     int64_t total = 0;
-    FWorkTally work;
+    FWorkTally work(kWorkNsPerUnit);
     bool within = true;
     VisitCandidates(radius, count, cells, width, height, [&](int j, int k, int, float) {
         ++counts[static_cast<int64_t>(j) * width + k];

@@ -11,6 +11,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 16.0;
+}  // namespace
+
+namespace {
 
 // Truncation toward zero of a margin computed from settings that may be huge.
 inline int TruncMargin(double v)
@@ -125,7 +130,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
         if (offset != 0.0f) {
             const int k = TruncMargin(2.0 * static_cast<double>(offset));
             // Each growth or shrinking pass goes over the canvas once.
-            if (!CountPasses(outline, k != 0 ? static_cast<uint64_t>(k > 0 ? k : -int64_t(k)) : 1))
+            if (!CountPasses(outline, k != 0 ? static_cast<uint64_t>(k > 0 ? k : -int64_t(k)) : 1, kWorkNsPerUnit))
                 return kWorkBoundCode;
             if (k > 0)
                 r = outline.GetImage().Grow(k);

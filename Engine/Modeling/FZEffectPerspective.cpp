@@ -9,6 +9,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 constexpr double kRectLimit = 16384.0;
 
@@ -118,7 +123,7 @@ int FZEffectPerspective::Apply(FZPart& part)
         }
 
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
-    if (!CountPasses(part, 9)) return kWorkBoundCode;  // nine samples a pixel
+    if (!CountPasses(part, 9, kWorkNsPerUnit)) return kWorkBoundCode;  // nine samples a pixel
     FZPart source;
     if (CopyPartForWork(part, source) != 0) return -2;
     part.GetImage().Clear();

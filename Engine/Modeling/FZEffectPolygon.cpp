@@ -14,6 +14,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 unsigned int PackRgb(const uchar rgb[3])
 {
@@ -146,7 +151,7 @@ int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
     if (deform != 0) {
         // Every step moves the ends of every edge.
         if (!CountWork(static_cast<uint64_t>(std::max(relaxIterations, 0)) *
-                       static_cast<uint64_t>(mesh.GetEdgeCount())))
+                       static_cast<uint64_t>(mesh.GetEdgeCount()), kWorkNsPerUnit))
             return kWorkBoundCode;
         rc = mesh.Relax(part, relaxIterations);
         if (rc != 0) return rc;
@@ -178,7 +183,7 @@ int FZEffectPolygon::Render(FZPart& part)
     const uint64_t lineBytes = edgeMode == 1 ? FZLineBands::WorkBytes(pixels) : 0;
     if (pixels * kPartBytesPerPixel + lineBytes > FZPolygonMesh::GetMemoryBudget()) return -2;
     // The facets fill the enlarged canvas once and the reduction reads it once.
-    if (!CountWork(2 * pixels)) return kWorkBoundCode;
+    if (!CountWork(2 * pixels, kWorkNsPerUnit)) return kWorkBoundCode;
     FZPart work;
     int rc = work.Create(x0, y0, w * s, h * s, part.GetImage().GetBaseZ());
     if (rc != 0) return rc;

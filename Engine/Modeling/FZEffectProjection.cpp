@@ -8,6 +8,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 32.0;
+}  // namespace
+
+namespace {
 
 // Affected rectangles stay within this distance of the canvas origin, so that their area fits an
 // int and the caller's size limits refuse them rather than overflow.
@@ -95,7 +100,7 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
 
     // Every step raises the heights and lays the scaled stamp over the whole canvas.
     if (!CountPasses(part,
-                     2 * static_cast<uint64_t>(steps) + static_cast<uint64_t>(std::max(passes, 0))))
+                     2 * static_cast<uint64_t>(steps) + static_cast<uint64_t>(std::max(passes, 0)), kWorkNsPerUnit))
         return kWorkBoundCode;
     float s = scaleStep;
     float ox = static_cast<float>(cx), oy = static_cast<float>(cy);

@@ -13,6 +13,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 8.0;
+}  // namespace
+
+namespace {
 
 constexpr float kUnset = -1000000.0f;
 
@@ -84,7 +89,7 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
     int passes = wanted >= 1.0 ? static_cast<int>(std::min(wanted, static_cast<double>(INT_MAX)))
                                : 0;
     if (passes == 0 && smoothness > 0.0f) passes = 1;
-    if (!CountPasses(*part, static_cast<uint64_t>(passes) * 2 + 2)) return kWorkBoundCode;
+    if (!CountPasses(*part, static_cast<uint64_t>(passes) * 2 + 2, kWorkNsPerUnit)) return kWorkBoundCode;
     if (passes > 0) {
         std::vector<float> weight;
         std::vector<float*> weightRows;

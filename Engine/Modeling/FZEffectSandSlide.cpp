@@ -12,6 +12,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 4.0;
+}  // namespace
+
+namespace {
 
 void FillKernel(float kernel[9], float around)
 {
@@ -113,7 +118,7 @@ int FZEffectSandSlide::Apply(FZPart& part)
     if (jitter.count != 127 || !jitter.values) return -2;
 
     // Each pass weighs the eight neighbours of every pixel.
-    if (!CountWork(pixels * 9u * static_cast<uint64_t>(iterations))) return kWorkBoundCode;
+    if (!CountWork(pixels * 9u * static_cast<uint64_t>(iterations), kWorkNsPerUnit)) return kWorkBoundCode;
     for (int pass = 0; pass < iterations; ++pass) {
         std::fill(move.begin(), move.end(), 0.0f);
         std::fill(gain.begin(), gain.end(), 0.0f);

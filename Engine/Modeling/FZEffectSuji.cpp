@@ -10,6 +10,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 constexpr double kEnginePi = 3.141759;
 
@@ -196,7 +201,7 @@ int FZEffectSuji::ApplyInRect(FZPart& part, const FRect& rect)
     FRect box = rect;
     if (!box.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     if (!CountWork(2 * static_cast<uint64_t>(box.right - box.left + 1) *
-                   static_cast<uint64_t>(box.bottom - box.top + 1)))
+                   static_cast<uint64_t>(box.bottom - box.top + 1), kWorkNsPerUnit))
         return kWorkBoundCode;
 
     FRandom clockSeeded;

@@ -11,6 +11,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 4.0;
+}  // namespace
+
+namespace {
 
 constexpr int kSub = 8;                  // sub-rows (and sub-columns) per pixel
 constexpr int kCells = kSub * kSub;      // cells per pixel
@@ -49,7 +54,7 @@ int FZEffectTwist::Apply(FZPart& part)
 
     const float cx = static_cast<float>(box.left + box.right + 1) * 0.5f;
     const float cy = static_cast<float>(box.top + box.bottom + 1) * 0.5f;
-    if (!CountPasses(part, 4)) return kWorkBoundCode;
+    if (!CountPasses(part, 4, kWorkNsPerUnit)) return kWorkBoundCode;
     part.ClearAll();
 
     FEaseCurve toCentre, toRight;
@@ -65,7 +70,7 @@ int FZEffectTwist::Apply(FZPart& part)
 
     for (int x = box.left; x <= box.right; ++x) {
         // A column clears and folds the cells of every row it can reach.
-        if (!CountWork(GridBytes(1, h, 2 * kCells))) return kWorkBoundCode;
+        if (!CountWork(GridBytes(1, h, 2 * kCells), kWorkNsPerUnit)) return kWorkBoundCode;
         const float px = static_cast<float>(x) + 0.5f;
         const float a = cx > px ? toCentre.GetValue(px) : toRight.GetValue(px);
         const float theta = static_cast<float>(a * kEnginePi / 180.0);

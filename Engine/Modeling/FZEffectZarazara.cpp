@@ -13,6 +13,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 16.0;
+}  // namespace
+
+namespace {
 
 // Fills the block [x0, x0 + bw) x [y0, y0 + bh) of the grid, clipped to it.
 void FillBlock(std::vector<float*>& rows, int cols, int x0, int y0, int64_t bw, int64_t bh,
@@ -53,7 +58,7 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
     // The grid is filled, smoothed and added: a few passes over the rectangle.
-    if (!CountWork(GridBytes(cols, rowCount, 4))) return kWorkBoundCode;
+    if (!CountWork(GridBytes(cols, rowCount, 4), kWorkNsPerUnit)) return kWorkBoundCode;
 
     const int G = grain > 0 ? grain : 1;
     const float hi = amplitude * 0.5f * static_cast<float>(G) * 1.5f;
@@ -129,7 +134,7 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
             static_cast<int>(std::clamp<uint64_t>((uint64_t(1) << 20) / perPass, 1, 1024));
         for (int done = 1; done < G;) {
             const int passes = std::min(lot, G - done);
-            if (!CountWork(perPass * static_cast<uint64_t>(passes))) return kWorkBoundCode;
+            if (!CountWork(perPass * static_cast<uint64_t>(passes), kWorkNsPerUnit)) return kWorkBoundCode;
             const int code = image.Smooth(passes);
             if (code != 0) return code;
             done += passes;

@@ -11,6 +11,11 @@
 #include "FZPart.h"
 #include "WorkBudget.h"
 
+namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 32.0;
+}  // namespace
+
 // Why the band can be painted once: a disc mixes the line colour into a pixel with the share of
 // the pixel's 3 x 3 samples it covers. For one pixel the discs of a line that reach each sample
 // form a run of consecutive discs, so along the line the share steps up and down at no more than
@@ -387,7 +392,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     const float farthest = static_cast<float>(std::hypot(x1 - x0, y1 - y0) + 2.0);
 
     // Marking the open pixels and the settling lines goes over the part once.
-    if (!CountWork(GridBytes(w, h, 1))) return kWorkBoundCode;
+    if (!CountWork(GridBytes(w, h, 1), kWorkNsPerUnit)) return kWorkBoundCode;
     std::unique_ptr<int[]> settledBy(new (std::nothrow) int[static_cast<size_t>(w) * h]);
     OpenPixels open;
     if (!settledBy || !open.Init(part)) return -2;
@@ -481,7 +486,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
         });
         // Each line's visits are counted once it is gone through: what it visits is known only
         // then, and one band is a small stretch beside the part.
-        if (!CountWork(work)) return kWorkBoundCode;
+        if (!CountWork(work, kWorkNsPerUnit)) return kWorkBoundCode;
         work = 0;
         if (open.Count() == 0) start = j + 1;
     }
@@ -524,7 +529,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
                 *pixel(y, x) = p;
             }
         });
-        if (!CountWork(work)) return kWorkBoundCode;
+        if (!CountWork(work, kWorkNsPerUnit)) return kWorkBoundCode;
         work = 0;
     }
     return 0;

@@ -9,6 +9,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 constexpr int kMinGrow = 10;
 
@@ -122,7 +127,7 @@ float FZSphereDot::GetCoverage(const FZPart& part) const
     const float f = std::min(xmax - xmin, ymax - ymin) * 0.5f;
     const int n = f >= 2.0f ? 1 : (f >= 1.0f ? 2 : 3);
     const float step = 1.0f / static_cast<float>(n);
-    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) * n * n))
+    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) * n * n, kWorkNsPerUnit))
         return 0.0f;
     long long counted = 0, covered = 0;
     for (int row = r0; row <= r1; ++row) {
@@ -150,7 +155,7 @@ bool FZSphereDot::FitToCoverage(const FZPart& part, int scaleOnly)
     float** heights = part.GetZRows();
     if (!rates || !heights || !PixelRange(w, h, c0, r0, c1, r1)) return false;
     double sum = 0.0, sx = 0.0, sy = 0.0, sz = 0.0;
-    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1)))
+    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1), kWorkNsPerUnit))
         return false;
     for (int row = r0; row <= r1; ++row) {
         for (int col = c0; col <= c1; ++col) {
@@ -232,7 +237,7 @@ void FZSphereDot::Draw(FZPart& part, int antialias) const
     part.GetSize(w, h);
     if (PixelRange(w, h, c0, r0, c1, r1) &&
         !CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) *
-                   (antialias ? 9u : 1u)))
+                   (antialias ? 9u : 1u), kWorkNsPerUnit))
         return;
     switch (shape.index()) {
         case 1:

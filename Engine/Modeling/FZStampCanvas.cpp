@@ -12,6 +12,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 64.0;
+}  // namespace
+
+namespace {
 
 constexpr int kDefaultFactor = 3;
 // Rate, height and colour bytes of one pixel; the normals are not carried by a copy.
@@ -26,7 +31,7 @@ bool CountStamp(const FZPart& work, const Shape& shape)
     shape.GetBounds(&x0, &y0, &x1, &y1);
     int w, h;
     work.GetSize(w, h);
-    return CountWork(BoxPixels(w, h, x0, y0, x1 + 0.1, y1 + 0.1));
+    return CountWork(BoxPixels(w, h, x0, y0, x1 + 0.1, y1 + 0.1), kWorkNsPerUnit);
 }
 
 }  // namespace
@@ -59,7 +64,7 @@ int FZStampCanvas::BeginScaled(const FZPart& part, int newFactor)
     fresh->GetSize(fw, fh);
     // The copy reports no status; a copy that came out smaller ran out of memory.
     if (fw != w || fh != h || (part.GetRateRows() && !fresh->GetRateRows())) return -2;
-    if (!CountWork(GridBytes(w, h, static_cast<uint64_t>(factor) * static_cast<uint64_t>(factor))))
+    if (!CountWork(GridBytes(w, h, static_cast<uint64_t>(factor) * static_cast<uint64_t>(factor)), kWorkNsPerUnit))
         return kWorkBoundCode;
     const int r = fresh->Enlarge(factor);
     if (r != 0) return r;
@@ -78,7 +83,7 @@ int FZStampCanvas::End(FZPart& part)
     if (factor > 1) {
         int w, h;
         work->GetSize(w, h);
-        if (!CountWork(GridBytes(w, h, 1))) return kWorkBoundCode;
+        if (!CountWork(GridBytes(w, h, 1), kWorkNsPerUnit)) return kWorkBoundCode;
         const int r = work->Reduce(factor);
         if (r != 0) return r;
     }
@@ -96,7 +101,7 @@ bool FZStampCanvas::CountCarve(float x, float y, float radius) const
 {
     int w, h;
     work->GetSize(w, h);
-    return CountWork(BoxPixels(w, h, x - radius, y - radius, x + radius, y + radius));
+    return CountWork(BoxPixels(w, h, x - radius, y - radius, x + radius, y + radius), kWorkNsPerUnit);
 }
 
 void FZStampCanvas::CarveCone(float x, float y, float top, float radius, float depth, int fine)

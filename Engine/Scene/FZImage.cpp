@@ -12,7 +12,12 @@
 #include "FRandom.h"
 #include "FZValueGrid.h"
 #include "RenderRows.h"
-#include "WorkBudget.h"
+#include "WorkCount.h"
+
+namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 16.0;
+}  // namespace
 
 namespace {
 
@@ -1512,7 +1517,7 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
             if (!BlockBounds(rates.get(), width, height, c0, c1, r0, r1)) break;
             // The sweeps go on as deep as the coverage: the work grows with the thickness of
             // the part times its area, so every sweep counts its box before it runs.
-            if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1)))
+            if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1), kWorkNsPerUnit))
                 return kWorkBoundCode;
             for (int y = r0; y <= r1; ++y)
                 std::memcpy(previous.get() + int64_t(y) * width + c0, rows[y] + c0, c1 - c0 + 1);

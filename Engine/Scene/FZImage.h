@@ -118,7 +118,7 @@ public:
 
     // Smoothing. The passes of SmoothZ, SmoothZWeighted, BlurRate and the feathering family
     // below are counted by their callers; each pass begins only while the request's work is
-    // within its bound (WorkBudget.h), else the call returns kWorkBoundCode between two passes.
+    // within its bound (WorkCount.h), else the call returns kWorkBoundCode between two passes.
     int SmoothJaggies();
     int SmoothZ(int passes);
     int SmoothZWeighted(int passes, int direction, const float kernel[9], float lo, float hi,
@@ -154,7 +154,7 @@ public:
     int MakeOutlineBand(int inner, int outer);
 
     // Distances from the edge into out, a caller-owned table of height rows of width floats.
-    // The sweeps of the inexact field are counted as work (WorkBudget.h): kWorkBoundCode when a
+    // The sweeps of the inexact field are counted as work (WorkCount.h): kWorkBoundCode when a
     // request's bound is passed (out then half filled).
     int DistanceField(int exact, float** out, int maxDistance) const;
     int DistanceOutside(float** out, int maxDistance) const;

@@ -201,7 +201,7 @@ public:
     void CollapseZBandInRect(float lo, float hi, FRect& rect);
     // Extends colours and heights from the content over every pixel reachable from it. 0; -4 for
     // a weight that is not a finite number; -2 when memory runs out; kWorkBoundCode when its
-    // passes, each counted as work (WorkBudget.h), pass a request's bound.
+    // passes, each counted as work (WorkCount.h), pass a request's bound.
     int SpreadOutwardWeighted(float weight);
     int SpreadOutward();
     // Coverage from count closed polygons, clockwise ones adding area and counter-clockwise ones

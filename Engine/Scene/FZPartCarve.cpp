@@ -14,7 +14,12 @@
 #include "FPolyline.h"
 #include "FScanFill.h"
 #include "FZPart.h"
-#include "WorkBudget.h"
+#include "WorkCount.h"
+
+namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 16.0;
+}  // namespace
 
 namespace {
 
@@ -542,7 +547,7 @@ int FZPart::SpreadOutwardWeighted(float weight)
     for (;;) {
         // The passes go on until the coverage reaches the canvas's far corners, as many as the
         // margins are wide: each is counted before it runs.
-        if (!CountPasses(*this, 1)) return kWorkBoundCode;
+        if (!CountGrid(GetWidth(), GetHeight(), 1, kWorkNsPerUnit)) return kWorkBoundCode;
         for (int y = 0; y < h; ++y) {
             std::memcpy(rateCopy.data() + row * y, rates[y], row);
             std::memcpy(zCopy.data() + row * y, zs[y], sizeof(float) * row);

@@ -113,9 +113,10 @@ TEST_F(FZEffectBarTest, RingsVisitTheirBandsNotTheirSquares)
         band += 36.0 * pi * (std::pow(k + grown, 2) - std::pow(std::max(0.0, k - grown), 2));
         square += 36.0 * std::pow(2.0 * k + 12.0, 2);
     }
-    EXPECT_LE(work, band + samples);
-    EXPECT_GE(work, 0.5 * band);
-    EXPECT_LT(work, square / 4.0);
+    // Weighed: a unit of the bar's loops takes 32 ns, one of the stamps' 64.
+    EXPECT_LE(work, 64.0 * (band + samples));
+    EXPECT_GE(work, 32.0 * 0.5 * band);
+    EXPECT_LT(work, 64.0 * square / 4.0);
 }
 
 // Held to a small bound, every direction stops at the scan line, ring or row that passes it,
@@ -143,7 +144,7 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
             SetWorkBoundForTests(previous);
             EXPECT_EQ(rc, kWorkBoundCode);
             EXPECT_GT(work, bound);
-            EXPECT_LE(work, bound + 120 * 90);
+            EXPECT_LE(work, bound + 120 * 90 * 64);  // a stretch, at most 64 ns a unit
         }
     }
 }

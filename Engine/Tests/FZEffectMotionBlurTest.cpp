@@ -213,7 +213,7 @@ TEST(FZEffectMotionBlurTest, ATurnOfALargePartStacksTheCopiesTheBudgetAllows)
     EXPECT_GT(180.0f / effect.GetStepAngle(part), 900.0f);
     ResetWorkCount();
     ASSERT_EQ(effect.Apply(part), 0);
-    EXPECT_EQ(GetWorkCount(), 104u * 7u * 400u * 400u);
+    EXPECT_EQ(GetWorkCount(), 104u * 7u * 400u * 400u * 32u);  // 32 ns a pixel of a pass
     // Straight above the bar's middle, where only turned copies reach.
     EXPECT_GT(part.GetRateRows()[60][200], 0);
 }
@@ -405,7 +405,7 @@ TEST(FZEffectMotionBlurTest, StraightCopiesWorkOverTheirBoxNotTheCanvas)
         effect.SetDirectional(1.0f, 0.0f, 1.0f, 0.5f);
         ResetWorkCount();
         ASSERT_EQ(effect.Apply(part), 0);
-        work[i] = GetWorkCount();
+        work[i] = GetWorkCount() / 32;  // pixels, each weighing 32 ns
         EXPECT_GT(part.GetRateRows()[50][120], 0);  // the far end of the smear
     }
     const uint64_t small = 200 * 150, large = 900 * 700;
@@ -428,7 +428,7 @@ TEST(FZEffectMotionBlurTest, ALongSmearOfALargePartStacksTheCopiesTheBudgetAllow
     effect.SetStep(0.5f);
     ResetWorkCount();
     ASSERT_EQ(effect.Apply(part), 0);
-    const uint64_t copies = GetWorkCount() - 3u * 1600u * 40u;
+    const uint64_t copies = GetWorkCount() / 32 - 3u * 1600u * 40u;  // 32 ns a pixel
     const uint64_t most = 16u * 1024u * 1024u;
     // Built and laid over the stack: twice the pixels of every copy.
     EXPECT_LE(copies, 2 * most);
@@ -466,7 +466,7 @@ TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
             effect.SetRotational(120.0f, 0.5f, 0.5f);
         effect.SetStep(0.5f);
         effect.SetSmoothing(3);
-        const uint64_t previous = SetWorkBoundForTests(c.bound);
+        const uint64_t previous = SetWorkBoundForTests(32 * c.bound);
         int rc;
         uint64_t work;
         {
@@ -477,8 +477,8 @@ TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
         }
         SetWorkBoundForTests(previous);
         EXPECT_EQ(rc, kWorkBoundCode);
-        EXPECT_GT(work, c.bound);
-        EXPECT_LE(work, c.bound + c.stretch);
+        EXPECT_GT(work, 32 * c.bound);
+        EXPECT_LE(work, 32 * (c.bound + c.stretch));  // pixels weighing 32 ns
         EXPECT_TRUE(Take(part) == before);
     }
 }

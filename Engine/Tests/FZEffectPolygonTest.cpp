@@ -365,7 +365,7 @@ TEST(FZEffectPolygonTest, EdgesWiderThanThePartColourItWithinBoundedWork)
             discs += std::hypot(ex[1] - ex[0], ey[1] - ey[0]) * 4 / 0.2 + 1;
         }
         EXPECT_GT(work, 0u);
-        EXPECT_LT(static_cast<double>(work), discs * canvas / 1000);
+        EXPECT_LT(static_cast<double>(work), 64.0 * discs * canvas / 1000);  // at most 64 ns a unit
     }
     SetRandomClockSource(previous);
 }
@@ -402,7 +402,8 @@ TEST(FZEffectPolygonTest, StopsAtTheWorkBoundAndPutsThePartBack)
     EXPECT_TRUE(Record(done) == Record(whole));
     // The longest stretch: the enlarged canvas filled and read (the disc's 48 pixels and the grid
     // on both sides, four times larger).
-    const uint64_t stretch = 2 * (48 + 2 * 8) * (48 + 2 * 8) * 16;
+    // (Weighed: a unit of the mesh's loops takes at most 64 ns.)
+    const uint64_t stretch = 2 * (48 + 2 * 8) * (48 + 2 * 8) * 16 * 64;
     for (const uint64_t bound : {uint64_t(1), all / 4, all / 2, all - 1}) {
         SCOPED_TRACE(bound);
         FZPart part;

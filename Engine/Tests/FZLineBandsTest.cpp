@@ -253,7 +253,8 @@ TEST(FZLineBandsTest, PaintingStopsAtTheWorkBound)
     };
     uint64_t all = 0;
     ASSERT_EQ(paint(uint64_t(1) << 40, all), 0);
-    const uint64_t line = side + uint64_t(side) * side;
+    // A line's pixels, each weighing at most 32 ns.
+    const uint64_t line = (side + uint64_t(side) * side) * 32;
     for (const uint64_t bound : {uint64_t(5), all / 3, all - 1}) {
         SCOPED_TRACE(bound);
         uint64_t work = 0;

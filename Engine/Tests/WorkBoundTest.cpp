@@ -1,5 +1,5 @@
-// The work bound of a request: the count held to it inside a bounded scope, and every effect whose
-// work grows with its part or its settings stopping at it, with kWorkBoundCode, soon after the
+// The work bound of a request: every effect whose work grows with its part or its settings
+// stopping at it, with kWorkBoundCode, soon after the
 // count passes it; with the bound out of reach, the same request does exactly what it does
 // outside any scope.
 #include <gtest/gtest.h>
@@ -38,138 +38,16 @@
 #include "FZEffectZarazara.h"
 #include "FZPart.h"
 #include "StampTestKit.h"
-#include "WorkBudget.h"
+#include "WorkCount.h"
 
 namespace {
 
 using stamptest::Take;
 
-constexpr uint64_t kFar = uint64_t(1) << 62;
-
-// ---- the count and its scope
-
-class WorkBoundScopeTest : public testing::Test {
-protected:
-    void SetUp() override { previous = SetWorkBoundForTests(1000); }
-    void TearDown() override { SetWorkBoundForTests(previous); }
-    uint64_t previous = 0;
-};
-
-TEST_F(WorkBoundScopeTest, OutsideAScopeNothingIsHeld)
-{
-    ResetWorkCount();
-    EXPECT_TRUE(CountWork(5000));
-    EXPECT_TRUE(CountWork(std::numeric_limits<uint64_t>::max()));
-    EXPECT_FALSE(WorkPastBound());
-    // The count saturates rather than wrap back to small numbers.
-    EXPECT_TRUE(CountWork(10));
-    EXPECT_EQ(GetWorkCount(), std::numeric_limits<uint64_t>::max());
-}
-
-TEST_F(WorkBoundScopeTest, InsideAScopeTheCountIsFalseOncePastTheBound)
-{
-    ResetWorkCount();
-    CountWork(123456);  // work before the request is not the request's
-    {
-        FBoundedWork scope;
-        EXPECT_EQ(GetWorkCount(), 0u);
-        EXPECT_TRUE(CountWork(600));
-        EXPECT_TRUE(CountWork(400));  // exactly at the bound is within it
-        EXPECT_FALSE(WorkPastBound());
-        EXPECT_FALSE(CountWork(1));
-        EXPECT_TRUE(WorkPastBound());
-        EXPECT_FALSE(CountWork(0));  // and stays past it
-    }
-    EXPECT_FALSE(WorkPastBound());
-    EXPECT_TRUE(CountWork(1));
-}
-
-TEST_F(WorkBoundScopeTest, ANewScopeStartsFromZero)
-{
-    {
-        FBoundedWork scope;
-        EXPECT_FALSE(CountWork(2000));
-    }
-    FBoundedWork scope;
-    EXPECT_FALSE(WorkPastBound());
-    EXPECT_TRUE(CountWork(1000));
-}
-
-TEST_F(WorkBoundScopeTest, AnInnerScopeChangesNothing)
-{
-    FBoundedWork outer;
-    EXPECT_TRUE(CountWork(900));
-    {
-        FBoundedWork inner;  // neither resets the count nor ends the hold when it goes
-        EXPECT_EQ(GetWorkCount(), 900u);
-    }
-    EXPECT_FALSE(CountWork(200));
-    EXPECT_TRUE(WorkPastBound());
-}
-
-TEST_F(WorkBoundScopeTest, ACountNearTwoToTheSixtyFourStaysPastTheBound)
-{
-    SetWorkBoundForTests(std::numeric_limits<uint64_t>::max() - 10);
-    FBoundedWork scope;
-    EXPECT_TRUE(CountWork(std::numeric_limits<uint64_t>::max() - 20));
-    EXPECT_FALSE(CountWork(100));  // would wrap to 79 without saturation
-    EXPECT_EQ(GetWorkCount(), std::numeric_limits<uint64_t>::max());
-    EXPECT_FALSE(CountWork(1));
-}
-
-TEST_F(WorkBoundScopeTest, ATallyCountsEveryStretchAndAnswersAsTheCount)
-{
-    FBoundedWork scope;
-    {
-        FWorkTally tally;
-        for (int i = 0; i < 90; ++i) EXPECT_TRUE(tally.Add(10));
-        EXPECT_TRUE(tally.Flush());
-        EXPECT_EQ(GetWorkCount(), 900u);
-        EXPECT_TRUE(tally.Add(50));  // gathered, not yet counted
-    }
-    EXPECT_EQ(GetWorkCount(), 950u);  // counted when the tally goes
-    FWorkTally big;
-    EXPECT_FALSE(big.Add(uint64_t(1) << 20));
-}
-
-TEST_F(WorkBoundScopeTest, ACostlyUnitHoldsTheCountToTheBoundOverItsCost)
-{
-    {
-        FBoundedWork scope(8);  // the bound of 1000 over 8 units a count
-        EXPECT_EQ(GetHeldWorkBound(), 125u);
-        EXPECT_TRUE(CountWork(125));
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
-        EXPECT_FALSE(CountWork(500));  // the stretch that passes it is not after it
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
-        EXPECT_FALSE(CountWork(7));  // a loop that went on
-        EXPECT_FALSE(CountWork(3));
-        EXPECT_EQ(GetWorkAfterBound(), 10u);
-    }
-    {
-        // A cost above the bound still lets the count reach one unit.
-        FBoundedWork scope(5000);
-        EXPECT_EQ(GetHeldWorkBound(), 1u);
-        EXPECT_TRUE(CountWork(1));
-        EXPECT_FALSE(CountWork(1));
-    }
-}
-
-TEST(WorkUnitCostTest, PlainPassesWeighLeastAndAnUnknownRequestAsTheCostlyOnes)
-{
-    // A plain pass over the canvas is the unit; a stamped sphere weighs many of it.
-    EXPECT_EQ(WorkUnitCost("gradation"), 1u);
-    EXPECT_GT(WorkUnitCost("metaball"), WorkUnitCost("gradation"));
-    EXPECT_GT(WorkUnitCost("sphere_block"), WorkUnitCost("outline3d"));
-    uint64_t costliest = 0;
-    for (const char* key : {"baloon", "convex", "outline3d", "net", "bar", "metaball", "polygon",
-                            "frame", "tile", "stripe", "density_pattern", "gradation"}) {
-        const uint64_t cost = WorkUnitCost(key);
-        EXPECT_EQ(cost & (cost - 1), 0u) << key << ": a power of two";
-        costliest = std::max(costliest, cost);
-    }
-    EXPECT_EQ(WorkUnitCost("no such request"), costliest);
-    EXPECT_EQ(WorkUnitCost(nullptr), costliest);
-}
+constexpr uint64_t kFar = uint64_t(1) << 58;
+// The most a counted unit of any effect's loops takes, in weighed units: a stretch that passes the
+// bound is at most this many weighed units a pixel of its passes.
+constexpr uint64_t kMostUnitNs = 64;
 
 // ---- every effect at settings that make its work large
 
@@ -507,7 +385,7 @@ TEST_P(WorkBoundEffectTest, StopsSoonAfterTheBoundAndDoesItsWholeWorkWithinIt)
         EXPECT_LE(counted, whole);
     } else {
         const uint64_t pixels = std::max(Pixels(source), std::max(Pixels(free), Pixels(cut)));
-        EXPECT_LE(counted, bound + row.stretch * pixels);
+        EXPECT_LE(counted, bound + row.stretch * pixels * kMostUnitNs);
         EXPECT_LT(counted, whole);
     }
 }

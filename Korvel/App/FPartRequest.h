@@ -17,7 +17,7 @@
 // ends (recorded, failed, or refused by a box of its own), the bar ends with "処理終了。" and the
 // time, and the wait cursor goes.
 //
-// From Begin to its end a request's work is held to the one bound of WorkBudget.h: an operation
+// From Begin to its end a request's work is held to the one bound of WorkCount.h: an operation
 // that passes it stops, and whatever code it returned, the request ends as by an error, with one
 // box that names the values of its page to lower instead of the error's message. So that the part
 // can be put back, every operation that counts work runs after KeepCopy (or, for a colouring,
@@ -25,7 +25,8 @@
 #pragma once
 
 #include "FEditArea.h"
-#include "WorkBudget.h"
+#include "FBusyWork.h"
+#include "WorkCount.h"
 
 #include <cstdint>
 #include <functional>
@@ -133,7 +134,7 @@ private:
     bool keptColors = false, hadColors = false;
     const char* key = nullptr;
     int variant = 0;
-    std::optional<FBoundedWork> bounded;
+    std::optional<FBusyWork> busy;
     bool waiting = false;
     bool ended = false;
 };

@@ -33,6 +33,11 @@
 #include "WorkBudget.h"
 
 namespace {
+// What one counted unit of this file's loops takes, in nanoseconds of one processor.
+constexpr double kWorkNsPerUnit = 4.0;
+}  // namespace
+
+namespace {
 
 enum class Else { Shape, ShapeAndColors };
 
@@ -207,7 +212,7 @@ void CKorvelView::FattenPartOutline()
         *this, [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
             // Each pass goes over the canvas once.
-            if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width))) return kWorkBoundCode;
+            if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width), kWorkNsPerUnit)) return kWorkBoundCode;
             if (width > 0) return part.GetImage().Grow(width);
             if (width < 0) return part.GetImage().Shrink(width);
             return 0;
@@ -222,7 +227,7 @@ void CKorvelView::ThinPartOutline()
     ReshapeOnCanvas(
         *this, NoCanvasStep,
         [&](FZPart& part) {
-            if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width))) return kWorkBoundCode;
+            if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width), kWorkNsPerUnit)) return kWorkBoundCode;
             return part.GetImage().Shrink(width);
         },
         true, Else::ShapeAndColors);
@@ -237,7 +242,7 @@ void CKorvelView::JagPartOutline()
         *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
         [&](FZPart& part) {
             // The roughening grows and shrinks the outline by the size.
-            if (size > 0 && !CountPasses(part, 2 * static_cast<uint64_t>(size))) return kWorkBoundCode;
+            if (size > 0 && !CountPasses(part, 2 * static_cast<uint64_t>(size), kWorkNsPerUnit)) return kWorkBoundCode;
             return part.GetImage().RoughenEdge(size, strength);
         },
         true, Else::Shape);

@@ -9,6 +9,7 @@
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
+#include "FBusyWork.h"
 #include "FPartRequest.h"
 #include "FPartSelection.h"
 #include "FRegularFile.h"
@@ -176,7 +177,7 @@ void CKorvelView::OnPartNewFrame()
     auto refuse = [this, &record](int code) {
         FPartRequest::ShowFailure(this, code, "frame", record.GetType());
     };
-    FBoundedWork bounded(WorkUnitCost("frame"));
+    FBusyWork busy(*this, "新規作成（枠）");
     FZPart frame;
     int code = record.Create(frame);
     if (code != 0 || WorkPastBound()) {

@@ -1,0 +1,189 @@
+#include "WorkCount.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+uint64_t GridBytes(int width, int height, uint64_t bytesPerPixel)
+{
+    if (width <= 0 || height <= 0) return 0;
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (bytesPerPixel != 0 && pixels > std::numeric_limits<uint64_t>::max() / bytesPerPixel)
+        return std::numeric_limits<uint64_t>::max();
+    return pixels * bytesPerPixel;
+}
+
+uint64_t AddBytes(uint64_t a, uint64_t b)
+{
+    return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
+                                                         : a + b;
+}
+
+namespace {
+
+// The count is kept in sixteenths of a weighed unit, so that loops whose unit costs less than a
+// nanosecond still count what they do.
+constexpr double kTicksPerUnit = 16.0;
+
+std::atomic<uint64_t> g_ticks{0};
+// The bound the count is held to inside a scope, in ticks; 0 outside every scope (nothing held).
+std::atomic<uint64_t> g_heldTo{0};
+std::atomic<uint64_t> g_bound{kRequestWorkBound};
+std::atomic<bool> g_inScope{false};
+std::atomic<bool> g_stopped{false};
+// What was counted after the count had passed the bound, in ticks.
+std::atomic<uint64_t> g_afterBound{0};
+
+// The hook, the thread it is called on and when it is next due.
+std::atomic<WorkHook> g_hook{nullptr};
+std::atomic<void*> g_hookContext{nullptr};
+std::atomic<int64_t> g_hookDue{0};
+// Whether this thread armed the scope that holds the count, and whether it is in the hook.
+thread_local bool t_armedHere = false;
+thread_local bool t_inHook = false;
+
+uint64_t TicksOf(uint64_t units, double nsPerUnit)
+{
+    if (units == 0 || !(nsPerUnit > 0.0)) return 0;
+    const double ticks = std::ceil(static_cast<double>(units) * nsPerUnit * kTicksPerUnit);
+    // 2^63 ticks is some seventeen years: anything beyond counts as that.
+    constexpr double kMost = 9.2e18;
+    return ticks >= kMost ? static_cast<uint64_t>(kMost) : static_cast<uint64_t>(ticks);
+}
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr int64_t kHookPeriodNs = int64_t(kWorkHookPeriodMs) * 1000000;
+
+// Calls the hook when it is due and this is its thread; false when the work is to stop.
+bool CallHookIfDue()
+{
+    if (!t_armedHere || t_inHook) return true;
+    const WorkHook hook = g_hook.load(std::memory_order_relaxed);
+    if (!hook) return true;
+    const int64_t now = NowNs();
+    if (now < g_hookDue.load(std::memory_order_relaxed)) return true;
+    t_inHook = true;
+    const bool goOn = hook(g_hookContext.load(std::memory_order_relaxed));
+    t_inHook = false;
+    // Counted from the hook's return, so that a hook that takes long leaves the work its period.
+    g_hookDue.store(NowNs() + kHookPeriodNs, std::memory_order_relaxed);
+    if (!goOn) g_stopped.store(true, std::memory_order_relaxed);
+    return goOn;
+}
+
+}  // namespace
+
+FBoundedWork::FBoundedWork()
+{
+    bool expected = false;
+    armed = g_inScope.compare_exchange_strong(expected, true);
+    if (!armed) return;
+    g_ticks.store(0, std::memory_order_relaxed);
+    g_stopped.store(false, std::memory_order_relaxed);
+    g_afterBound.store(0, std::memory_order_relaxed);
+    t_armedHere = true;
+    g_hookDue.store(NowNs() + kHookPeriodNs, std::memory_order_relaxed);
+    g_heldTo.store(std::max<uint64_t>(TicksOf(g_bound.load(std::memory_order_relaxed), 1.0), 1),
+                   std::memory_order_relaxed);
+}
+
+FBoundedWork::~FBoundedWork()
+{
+    if (!armed) return;
+    t_armedHere = false;
+    g_heldTo.store(0, std::memory_order_relaxed);
+    g_stopped.store(false, std::memory_order_relaxed);
+    g_inScope.store(false);
+}
+
+bool CountWork(uint64_t units, double nsPerUnit)
+{
+    const uint64_t ticks = TicksOf(units, nsPerUnit);
+    // Saturating, so that a count of an extreme stretch cannot wrap back under the bound.
+    uint64_t now = g_ticks.load(std::memory_order_relaxed), next;
+    do {
+        next = AddBytes(now, ticks);
+    } while (!g_ticks.compare_exchange_weak(now, next, std::memory_order_relaxed));
+    const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);
+    if (heldTo == 0) return true;
+    if (now > heldTo) g_afterBound.fetch_add(ticks, std::memory_order_relaxed);
+    if (g_stopped.load(std::memory_order_relaxed)) return false;
+    if (next > heldTo) return false;
+    return CallHookIfDue();
+}
+
+bool CountSharedWork(uint64_t units, double nsPerUnit, int threads)
+{
+    return CountWork(units, nsPerUnit / static_cast<double>(std::max(threads, 1)));
+}
+
+bool CountGrid(int width, int height, uint64_t passes, double nsPerPixel)
+{
+    return CountWork(GridBytes(width, height, passes), nsPerPixel);
+}
+
+uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1)
+{
+    if (width <= 0 || height <= 0 || !(x0 <= x1) || !(y0 <= y1)) return 0;
+    const double c0 = std::max(0.0, std::floor(x0)), c1 = std::min(width - 1.0, std::floor(x1));
+    const double r0 = std::max(0.0, std::floor(y0)), r1 = std::min(height - 1.0, std::floor(y1));
+    if (c0 > c1 || r0 > r1) return 0;
+    return static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1);
+}
+
+bool WorkPastBound()
+{
+    const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);
+    if (heldTo == 0) return false;
+    return g_stopped.load(std::memory_order_relaxed) ||
+           g_ticks.load(std::memory_order_relaxed) > heldTo;
+}
+
+bool WorkStopped()
+{
+    return g_heldTo.load(std::memory_order_relaxed) != 0 &&
+           g_stopped.load(std::memory_order_relaxed);
+}
+
+void SetWorkHook(WorkHook hook, void* context)
+{
+    g_hookContext.store(context, std::memory_order_relaxed);
+    g_hook.store(hook, std::memory_order_relaxed);
+}
+
+bool PollWork()
+{
+    if (g_heldTo.load(std::memory_order_relaxed) == 0) return true;
+    if (g_stopped.load(std::memory_order_relaxed)) return false;
+    return CallHookIfDue();
+}
+
+uint64_t SetWorkBoundForTests(uint64_t bound)
+{
+    return g_bound.exchange(bound == 0 ? kRequestWorkBound : bound);
+}
+
+uint64_t GetWorkBound() { return g_bound.load(std::memory_order_relaxed); }
+
+uint64_t GetWorkAfterBound()
+{
+    return static_cast<uint64_t>(
+        std::ceil(static_cast<double>(g_afterBound.load(std::memory_order_relaxed)) /
+                  kTicksPerUnit));
+}
+
+uint64_t GetWorkCount()
+{
+    return static_cast<uint64_t>(
+        std::ceil(static_cast<double>(g_ticks.load(std::memory_order_relaxed)) / kTicksPerUnit));
+}
+
+void ResetWorkCount() { g_ticks.store(0, std::memory_order_relaxed); }

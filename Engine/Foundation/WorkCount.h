@@ -1,0 +1,114 @@
+// The work count: a loop whose time grows with a part or with a setting counts what it is about to
+// do before it does it, weighed by what one unit of that loop costs. The weighed unit is one
+// nanosecond of one processor of the build machine, so every counting place names its own cost
+// (the nanoseconds one counted unit of its loop takes, measured with bench/ExtremeRequestBench)
+// and a count stands for the same time whatever loop made it. While a bounded scope lives, the
+// count is held to one absolute bound, and a hook of the program is called every few tens of
+// milliseconds from the thread that armed it, so that the program can keep its windows painted
+// and let the user stop the work. Nothing here knows of any window.
+#pragma once
+
+#include <cstdint>
+
+// The most work one request may do, in weighed units: eight seconds. A request's work grows with
+// its part and its settings; a request that would pass the bound stops at the loop that passes it,
+// and the program puts the part back and says which values to lower.
+constexpr uint64_t kRequestWorkBound = uint64_t(8'000'000'000);
+
+// What an operation returns when it stopped at the bound or because the user stopped it; the
+// engine's error messages have none for it (the program says what to lower, or nothing).
+constexpr int kWorkBoundCode = -13;
+
+// The least time between two calls of the hook.
+constexpr int kWorkHookPeriodMs = 30;
+
+// bytes per pixel times width times height, saturating instead of wrapping; 0 for an empty grid.
+uint64_t GridBytes(int width, int height, uint64_t bytesPerPixel);
+// The sum, saturating.
+uint64_t AddBytes(uint64_t a, uint64_t b);
+
+// While one lives, the count starts from zero and is held to the bound: CountWork answers false
+// once the count has passed it or the hook has asked to stop, and WorkPastBound() stays true until
+// the scope ends. Outside every scope nothing is held and the hook is not called. Scopes do not
+// nest: an inner one is a no-op. The thread that arms the scope is the one the hook is called on.
+class FBoundedWork {
+public:
+    FBoundedWork();
+    ~FBoundedWork();
+    FBoundedWork(const FBoundedWork&) = delete;
+    FBoundedWork& operator=(const FBoundedWork&) = delete;
+
+private:
+    bool armed = false;
+};
+
+// Adds units of a loop that costs nsPerUnit nanoseconds a unit to the work count of this program
+// or library (thread safe). false when a bounded scope's count has passed the bound or the work
+// was stopped: the caller stops and returns kWorkBoundCode. A loop counts a stretch of work before
+// it does it, so that a request stops before the costly stretch.
+bool CountWork(uint64_t units, double nsPerUnit);
+// Counts a parallel loop's stretch that one thread does while threads - 1 others do theirs:
+// nsPerUnit is what a unit takes one thread alone, and the stretch is weighed by the time it holds
+// the request up.
+bool CountSharedWork(uint64_t units, double nsPerUnit, int threads);
+// Adds passes times a width x height grid's pixels at nsPerPixel each.
+bool CountGrid(int width, int height, uint64_t passes, double nsPerPixel);
+// The pixels of a width x height canvas that a box from (x0, y0) to (x1, y1) covers, as the
+// rasteriser walks a shape's bounding box; 0 for a box off the canvas or that is not a number.
+uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1);
+
+// True while a bounded scope's count has passed its bound or its work was stopped.
+bool WorkPastBound();
+// True while a bounded scope's work was stopped by the hook (the user), not by the bound.
+bool WorkStopped();
+
+// The program's hook: called with its context on the thread that armed the scope, at most every
+// kWorkHookPeriodMs, from inside CountWork; answers false to stop the work. Calls do not nest:
+// work counted while the hook runs does not call it again. A null hook is none.
+using WorkHook = bool (*)(void* context);
+void SetWorkHook(WorkHook hook, void* context);
+// Calls the hook now, when a scope is armed on this thread and the period has passed since the
+// last call: for long stretches of work that the count cannot split. false when the work is to stop.
+bool PollWork();
+
+// The bound that scopes hold the count to: kRequestWorkBound unless a test has set another
+// (0 sets it back). Returns the bound it replaces.
+uint64_t SetWorkBoundForTests(uint64_t bound);
+uint64_t GetWorkBound();
+// What was counted in the current or last scope after the count had passed its bound: the stretch
+// that passed it is not included, so a request that stops at once shows nothing.
+uint64_t GetWorkAfterBound();
+
+// Counts a loop of many small stretches whose work is known only as each is done (a cell's
+// listings, a row's samples): the stretches are gathered and counted in lots, so that the count
+// stays cheap while no lot outruns the bound by more than a small stretch.
+class FWorkTally {
+public:
+    explicit FWorkTally(double nsPerUnit) : cost(nsPerUnit) {}
+    ~FWorkTally() { Flush(); }
+    FWorkTally(const FWorkTally&) = delete;
+    FWorkTally& operator=(const FWorkTally&) = delete;
+    // Adds a stretch just done; false once the count has passed the bound (the caller stops).
+    bool Add(uint64_t units)
+    {
+        pending = AddBytes(pending, units);
+        return static_cast<double>(pending) * cost < kLotNs || Flush();
+    }
+    // Counts what is gathered; false as CountWork.
+    bool Flush()
+    {
+        const uint64_t lot = pending;
+        pending = 0;
+        return CountWork(lot, cost);
+    }
+
+private:
+    // About a quarter of a millisecond.
+    static constexpr double kLotNs = 262144.0;
+    double cost;
+    uint64_t pending = 0;
+};
+
+// The work counted since the last reset, in weighed units.
+uint64_t GetWorkCount();
+void ResetWorkCount();

@@ -1,0 +1,7 @@
+#include "FBusyWork.h"
+
+#include "CKorvelView.h"
+
+FBusyWork::FBusyWork(CKorvelView& view, const char*) : view(view) {}
+
+FBusyWork::~FBusyWork() = default;

@@ -1,0 +1,158 @@
+// The requests that stamp, draw or sample many small shapes over the part.
+#include "ExtremeCases.h"
+
+#include <string>
+
+#include "FDib.h"
+#include "FZCreateFrame.h"
+#include "FZEffectAffin.h"
+#include "FZEffectBaloon.h"
+#include "FZEffectBar.h"
+#include "FZEffectBend.h"
+#include "FZEffectCellPattern.h"
+#include "FZEffectColor2Rate.h"
+#include "FZEffectColor2Z.h"
+#include "FZEffectConvex.h"
+#include "FZEffectDensityPattern.h"
+#include "FZEffectGradation.h"
+#include "FZEffectHole.h"
+#include "FZEffectMetaball.h"
+#include "FZEffectMotionBlur.h"
+#include "FZEffectNamerakaAndDekoboko.h"
+#include "FZEffectNet.h"
+#include "FZEffectOutline3D.h"
+#include "FZEffectOutlineBokashi.h"
+#include "FZEffectOutlineExtract.h"
+#include "FZEffectOutlineRound.h"
+#include "FZEffectPerspective.h"
+#include "FZEffectPolygon.h"
+#include "FZEffectProjection.h"
+#include "FZEffectPutOn.h"
+#include "FZEffectSandSlide.h"
+#include "FZEffectSphereBlock.h"
+#include "FZEffectStripe.h"
+#include "FZEffectSuji.h"
+#include "FZEffectTile.h"
+#include "FZEffectTwist.h"
+#include "FZEffectZarazara.h"
+#include "FZMapping.h"
+
+namespace extreme {
+
+void AddStampCases()
+{
+    // ﾒﾀﾎﾞｰﾙ: size and spacing 1 .. 50 at full fusion, the other sliders at their ends; size 50
+    // at the smallest spacing the page hands over at that fusion (its field reaches at most 11
+    // spacings: 21).
+    for (int size : {50, 1})
+        for (int spacing : {size == 50 ? 21 : 1, 50})
+            Add("metaball size " + std::to_string(size) + " spacing " + std::to_string(spacing),
+                [size, spacing](FZScene& s, int i, FEditArea& a) {
+                    FZEffectMetaball e;
+                    e.Set(static_cast<float>(size), static_cast<float>(spacing), 0, 1.0f, 1.0f);
+                    e.SetFusion(1.0f);
+                    e.SetColorMix(1.0f);
+                    e.SetSmoothOutline(1);
+                    return ByAffectedRect(s, i, a, e, true);
+                });
+    // 立体縁取り: width 50 at distance 50, every line type with the star dots twice as large at
+    // the smallest gap the page hands over (its dots pile at most 8 deep).
+    for (int type : {1, 2, 3, 4})
+        Add("outline3d type " + std::to_string(type), [type](FZScene& s, int i, FEditArea& a) {
+            FZEffectOutline3D e;
+            e.Set(type, 50.0f, 50.0f, 1.0f, 1, 1);
+            if (type == 2) e.SetDotGap(7.0f);
+            if (type == 3) e.SetDashed(7.0f, 1.0f, 0);
+            if (type == 4) e.SetDashDot(13.0f, 0.0f, 2.0f, 0);
+            e.SetDotShape(22, 5, 1.0f, 0.0f);
+            return OwnMargins(s, i, a, e);
+        });
+    for (int size : {1, 32})
+        Add("hole size " + std::to_string(size), [size](FZScene& s, int i, FEditArea&) {
+            FZEffectHole e;
+            e.Set(size / 1.5f, size * 1.5f, 1.0f, 0.7f);
+            e.SetDensity(1.0f);
+            return e.Apply(PartOf(s, i)) == -2 ? -2 : 0;
+        });
+    for (int size : {1, 50})
+        Add("dekoboko size " + std::to_string(size), [size](FZScene& s, int i, FEditArea&) {
+            FZEffectNamerakaAndDekoboko e;
+            e.Set(static_cast<float>(size), 0.5f, 1.0f, 1);
+            return e.Apply(PartOf(s, i)) == -2 ? -2 : 0;
+        });
+    // ﾄﾞｯﾄﾊﾟﾀｰﾝ: size 50 at the spacing the page hands over for spacing 1 (the dots pile at
+    // most 8 deep: 7), and size 1 at spacing 1, each layout, the star.
+    for (int size : {50, 1})
+        for (int layout : {0, 1, 2})
+            Add("sphere_block size " + std::to_string(size) + " layout " + std::to_string(layout),
+                [size, layout](FZScene& s, int i, FEditArea& a) {
+                    FZEffectSphereBlock e;
+                    e.Set(25, static_cast<float>(size), 1.0f, size == 50 ? 7.0f : 1.0f, layout == 1,
+                          0.75f, 1, 0);
+                    e.SetJitter(1.0f, 1.0f);
+                    e.SetAutoSize(layout != 2);
+                    e.SetOutline(layout == 2);
+                    return ByAffectedRect(s, i, a, e, false);
+                });
+    // 棒: width 50 at the spacing the page hands over for spacing 1 (the bars lie at most 16
+    // deep: 4), and width 1 at spacing 1, every direction, split.
+    for (int size : {50, 1})
+        for (int direction : {0, 2, 3, 4})
+            Add("bar width " + std::to_string(size) + " direction " + std::to_string(direction),
+                [size, direction](FZScene& s, int i, FEditArea& a) {
+                    FZEffectBar e;
+                    e.Set(direction, static_cast<float>(size), size == 50 ? 4.0f : 1.0f, 0, 0);
+                    e.SetRoundTips(1);
+                    e.SetSplit(1, 1.0f, 0.5f);
+                    return ByAffectedRect(s, i, a, e, false);
+                });
+    // 敷石模様: spacing 4, every layout, the rings, the widest joint.
+    for (int layout : {1, 2, 3, 4})
+        Add("cell_pattern layout " + std::to_string(layout),
+            [layout](FZScene& s, int i, FEditArea& a) {
+                FZEffectCellPattern e;
+                e.Set(layout, 4.0f, 1.0f);
+                e.SetSmooth(1);
+                e.SetShowPerPattern(1);
+                e.SetShape(8, 1.0f, 0, 1.0f);
+                FColor joint;
+                joint.Set(0.2f, 0.3f, 0.4f);
+                e.SetJoint(0.4f, joint, 1.0f);
+                return OwnMargins(s, i, a, e);
+            });
+    // 金網: what the page hands over at its ends: lines of at most 20 pixels at least their width
+    // apart, an outline of at most 20, both diagonals and both directions.
+    struct NetCase {
+        int pattern;
+        float pitch, width, outline;
+    };
+    for (const NetCase c : {NetCase{14, 20, 20, 20}, NetCase{13, 20, 20, 20},
+                            NetCase{14, 100, 20, 20}, NetCase{14, 2, 2, 20}, NetCase{14, 2, 1, 1}})
+        Add("net pattern " + std::to_string(c.pattern) + " pitch " + std::to_string(int(c.pitch)) +
+                " width " + std::to_string(int(c.width)) + " outline " +
+                std::to_string(int(c.outline)),
+            [c](FZScene& s, int i, FEditArea& a) {
+                FZEffectNet e;
+                e.SetPattern(c.pattern);
+                e.SetPitch(c.pitch);
+                e.SetHeight(1.0f);
+                e.SetLineWidth(c.width);
+                e.SetOutlineWidth(c.outline);
+                return OwnMargins(s, i, a, e);
+            });
+    // ﾎﾟﾘｺﾞﾝ化: the smallest grid, refined, lines of typed widths up to 99999999.
+    for (float width : {0.25f, 10.0f, 100.0f, 99999999.0f})
+        Add("polygon grid 5 width " + std::to_string(width),
+            [width](FZScene& s, int i, FEditArea& a) {
+                FZEffectPolygon e;
+                e.SetGridSize(5);
+                e.SetRefinePasses(1);
+                e.SetDeform(1);
+                e.SetEdgeMode(1);
+                const uchar red[3] = {200, 20, 20};
+                e.SetEdgeLine(width, red);
+                return OwnMargins(s, i, a, e);
+            });
+}
+
+}  // namespace extreme
