@@ -114,6 +114,33 @@ std::optional<RECT> LeastCovering(const RECT& host, const RECT& bars, int width,
     return best;
 }
 
+// On a screen too low for the window below the host's bars: the place whole on the screen that
+// covers the least of the bars, then the least of the other windows, in the rule's order.
+std::optional<RECT> LeastOverTheBars(const RECT& host, const RECT& bars, int width, int height,
+                                     const std::vector<RECT>& others, const RECT& screen)
+{
+    std::vector<long long> xs, ys;
+    Corners(host, bars, width, height, others, screen, xs, ys);
+    std::optional<RECT> best;
+    std::tuple<long long, long long, bool, bool, long long, long long> bestKey{};
+    for (long long x : xs) {
+        for (long long y : ys) {
+            if (!WholeOn(screen, x, y, width, height)) continue;
+            const RECT r = At(x, y, width, height);
+            long long covered = 0;
+            for (const RECT& b : others) covered += OverlapArea(r, b);
+            const auto [left, above, distance, top] = Preference(host, x, y);
+            const std::tuple<long long, long long, bool, bool, long long, long long> key{
+                OverlapArea(r, bars), covered, left, above, distance, top};
+            if (!best || key < bestKey) {
+                best = r;
+                bestKey = key;
+            }
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 RECT FreePlaceBeside(const RECT& host, const RECT& hostBars, int width, int height,
@@ -128,6 +155,10 @@ RECT FreePlaceBeside(const RECT& host, const RECT& hostBars, int width, int heig
     if (!IsEmpty(hostBars)) clearOfBars.push_back(hostBars);
     if (auto place = FirstFree(host, hostBars, width, height, others, clearOfBars, screen)) return *place;
     if (auto place = LeastCovering(host, hostBars, width, height, others, screen)) return *place;
+    // A screen too low for it below the bars: whole on the screen all the same, over as little of
+    // the bars as that takes (their lower part, the tool bar, where the screen is a little low), so
+    // that none of its controls is out of reach.
+    if (auto place = LeastOverTheBars(host, hostBars, width, height, others, screen)) return *place;
     // A screen too small for even that: below the host's bars, held on the screen as far as it goes.
     long long x = std::max<long long>(host.right, screen.left);
     if (x + width > screen.right)

@@ -5,9 +5,10 @@
 // the host's title, menu and tool bars (which the user needs to reach everything else) nor another
 // remote; where even that finds no room, it covers as little of the other remotes as it can. It
 // stays whole on the screen, so that the place it is stored with brings it back there (a stored
-// place off the screen is pulled back onto it); only a screen too small for it leaves part of it
-// off the screen, below the host's bars. Its title bar is never above the screen. The program's
-// own tool windows open by the same rule.
+// place off the screen is pulled back onto it): on a screen too low for it below the host's bars,
+// it covers as little of the bars as it must to be whole on the screen; only a screen smaller than
+// the window itself leaves part of it off the screen, below the host's bars. Its title bar is
+// never above the screen. The program's own tool windows open by the same rule.
 #pragma once
 
 #include "WinDef.h"

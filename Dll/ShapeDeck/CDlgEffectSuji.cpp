@@ -1,5 +1,6 @@
 #include "CDlgEffectSuji.h"
 
+#include "CSpinButtonCtrl.h"
 #include "FZEffectSuji.h"
 #include "PageTemplate.h"
 #include "ShapeDeckIds.h"
@@ -41,6 +42,12 @@ BOOL CDlgEffectSuji::OnInitDialog()
     CheckDlgButton(IDC_SUJI_STRAIGHT, BST_CHECKED);
     CheckDlgButton(IDC_SUJI_HORIZONTAL, BST_CHECKED);
     InitSpin(IDC_SUJI_ANGLE_SPIN, 1, 180, 10);
+    // A line's direction turns by 180 degrees: a typed angle beyond 0 .. 180 (0 and 180 are both
+    // 横) is the same line's angle within it (-30 is 150, 200 is 20), not the nearer end.
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SUJI_ANGLE_SPIN))) {
+        spin->SetTypedRange(0, 180);
+        spin->SetTypedTurn(180);
+    }
     InitSlider(IDC_SUJI_STRAIGHT_DEPTH, 0, 32, 16);
     InitSlider(IDC_SUJI_CONCENTRIC_DEPTH, 0, 32, 6);
     InitSlider(IDC_SUJI_CONCENTRIC_SPACING, 0, 10, 2);

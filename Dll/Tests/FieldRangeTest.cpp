@@ -111,6 +111,10 @@ struct Field {
     double tolerance = 0.0;
     // What the record receives for a held number where the page bounds the work further.
     std::function<double(double held)> used = nullptr;
+    // For a field that does not hold typed numbers to the nearer end of its range (an angle that
+    // turns, one passed on whole): what it does with each, as its page documents it, typed text
+    // with the number then shown and used, instead of the ends.
+    std::vector<std::pair<const char*, int>> own = {};
 };
 
 // One number typed into a field, what the field shows once it is left and the number it holds.
@@ -125,11 +129,18 @@ std::vector<Typed> TypedInto(const Field& field)
     const auto end = [](const std::string& text, int held) {
         return Typed{text, std::to_string(held), static_cast<double>(held)};
     };
+    if (!field.own.empty()) {
+        std::vector<Typed> typed;
+        for (const auto& [text, held] : field.own) typed.push_back(end(text, held));
+        typed.push_back({field.inside, field.inside, field.insideValue});
+        return typed;
+    }
     const int lo = field.lowest;
     const int hi = field.highest;
     return {end("99999999", hi),
             end("-99999999", lo),
             end("999999999999", hi),  // beyond the int
+            end("-999999999999", lo),
             end(std::to_string(hi + 1), hi),
             end(std::to_string(lo - 1), lo),
             end(std::to_string(hi), hi),
@@ -605,14 +616,28 @@ std::vector<Field> FieldRangeTest::Fields()
                                                  [](const auto& r) { return r.grain; });
              },
              1, 9, "3", 3, "1"},
-            // 角度指定.
+            // 角度指定. A line's direction turns by 180 degrees: a typed angle below 0 counts 180
+            // more, one above 180 180 less, and so on ("-30" is 150); a number beyond the int is
+            // the int's nearer end, turned the same way.
             {"ﾍｱﾗｲﾝ 度", 7009, 7044, [](CWnd&, CDialog& page) { ClickOwn(page, 7043); },
              [](CWnd&, CDialog& page) { ClickOwn(page, 7041); },
              [](F& t) {
                  return t.Pull<FZEffectSuji>("GetEffectSuji",
                                              [](const auto& r) { return r.angle; });
              },
-             1, 180, "45", 45, "10"},
+             1, 180, "45", 45, "10", 0.0, nullptr,
+             {{"-30", 150},
+              {"200", 20},
+              {"181", 1},
+              {"-1", 179},
+              {"0", 0},
+              {"180", 180},
+              {"-180", 0},
+              {"360", 0},
+              {"99999999", 99},
+              {"-99999999", 81},
+              {"999999999999", 127},
+              {"-999999999999", 52}}},
             // The smallest hole is the size / 1.5, the largest the size x 1.5.
             {"穴 ｻｲｽﾞ", 7038, 7056, nullptr, nullptr,
              [](F& t) {
@@ -746,8 +771,22 @@ std::vector<Field> FieldRangeTest::Fields()
             {"画像貼り付け ｽｹｰﾙ", 1004, 1043, nullptr, nullptr,
              mapping([](const auto& r) { return r.GetScale() * 100.0; }), 1, 500, "250", 250, "100",
              1e-3},
+            // The arrows reach -360 .. 360; a typed angle beyond passes on unchanged (the mapping
+            // turns by it, 400 as 40), a number beyond the int as its nearer end. The record holds
+            // a float.
             {"画像貼り付け 回転角", 1004, 1025, nullptr, nullptr,
-             mapping([](const auto& r) { return r.GetAngle(); }), -360, 360, "45", 45, "0"},
+             mapping([](const auto& r) { return r.GetAngle(); }), -360, 360, "45", 45, "0", 0.0,
+             AsFloat,
+             {{"400", 400},
+              {"-400", -400},
+              {"361", 361},
+              {"-361", -361},
+              {"360", 360},
+              {"-360", -360},
+              {"99999999", 99999999},
+              {"-99999999", -99999999},
+              {"999999999999", 2147483647},
+              {"-999999999999", -2147483647 - 1}}},
         };
     }
     if (library == "StageDeck") {

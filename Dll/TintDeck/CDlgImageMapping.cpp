@@ -1,6 +1,7 @@
 #include "CDlgImageMapping.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "CButton.h"
 #include "CScrollBar.h"
@@ -83,6 +84,10 @@ BOOL CDlgImageMapping::OnInitDialog()
     SetSpin(this, IDC_MAP_SCALE_SPIN, 1, 500, 100);
     SetDlgItemInt(IDC_MAP_SCALE, 100, TRUE);
     SetSpin(this, IDC_MAP_ANGLE_SPIN, -360, 360, 0);
+    // The arrows reach -360 .. 360; a typed angle beyond passes on as typed (the mapping turns the
+    // picture by it, 400 as 40), a number beyond the int as the int's nearer end.
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_MAP_ANGLE_SPIN)))
+        spin->SetTypedRange(INT_MIN, INT_MAX);
     SetDlgItemInt(IDC_MAP_ANGLE, 0, TRUE);
     CheckDlgButton(IDC_MAP_REPEAT, BST_CHECKED);
     CheckDlgButton(IDC_MAP_SEAMLESS, BST_UNCHECKED);
@@ -100,8 +105,7 @@ BOOL CDlgImageMapping::OnInitDialog()
 void CDlgImageMapping::GetMapping(FZMapping& record, float& stretchX, float& stretchY)
 {
     if (!GetWidget()) return;
-    // A typed scale and angle are held to the 1 .. 500 % and -360 .. 360 degrees their arrows
-    // reach.
+    // A typed scale is held to the 1 .. 500 % its arrows reach; a typed angle passes on whole.
     record.SetScale(static_cast<float>(GetSpinFieldInt(this, IDC_MAP_SCALE) * 0.01));
     record.SetAngle(static_cast<float>(GetSpinFieldInt(this, IDC_MAP_ANGLE)));
     // Disabled boxes count as they stand: the record itself uses seamless only with repeat and

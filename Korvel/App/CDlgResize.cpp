@@ -119,7 +119,7 @@ void CDlgResize::DoDataExchange(CDataExchange* dx)
     // OK pressed with Enter leaves the field only now: the margin taken is the one held.
     if (dx->m_bSaveAndValidate) HoldMargin();
     DDX_Text(dx, IDC_RESIZE_MARGIN, margin);
-    DDV_MinMaxUInt(dx, margin, 0, 100);
+    DDV_MinMaxUInt(dx, margin, 0, kMaxMargin);
 }
 
 void CDlgResize::OnOK()
@@ -133,18 +133,14 @@ void CDlgResize::OnOK()
     CDialog::OnOK();
 }
 
+// The margin field has no arrows, but holds what is typed by the rule a field with arrows holds
+// it by: a number beyond 0 .. 100, the int's range included, is the nearer end.
 int CDlgResize::TypedMargin() const
 {
-    return std::clamp(static_cast<int>(GetDlgItemInt(IDC_RESIZE_MARGIN, nullptr, TRUE)), 0, 100);
+    return HoldFieldInt(this, IDC_RESIZE_MARGIN, 0, kMaxMargin, false);
 }
 
-void CDlgResize::HoldMargin()
-{
-    BOOL number = FALSE;
-    const int typed = static_cast<int>(GetDlgItemInt(IDC_RESIZE_MARGIN, &number, TRUE));
-    const int held = TypedMargin();
-    if (!number || held != typed) SetDlgItemInt(IDC_RESIZE_MARGIN, static_cast<UINT>(held), FALSE);
-}
+void CDlgResize::HoldMargin() { HoldFieldInt(this, IDC_RESIZE_MARGIN, 0, kMaxMargin, true); }
 
 void CDlgResize::OnLeaveMargin() { HoldMargin(); }
 

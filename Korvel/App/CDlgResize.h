@@ -28,6 +28,8 @@ public:
     void GetRect(int& outLeft, int& outBottom, int& outWidth, int& outHeight) const;
 
     unsigned int margin = 0;
+    // The largest margin the field takes.
+    static constexpr int kMaxMargin = 100;
     FZScene* scene = nullptr;
     int left = 0;
     int bottom = 0;

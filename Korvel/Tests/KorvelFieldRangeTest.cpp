@@ -1,5 +1,5 @@
 // The main program's own dialogs, typed into as a person types and left with Tab: numbers far
-// beyond a number field's range either way reach what the dialog hands on (the combine's
+// beyond a number field's range either way (beyond the int too) reach what the dialog hands on (the combine's
 // smoothing passes, the margin of a part picture, the margin of the fit around all parts) as the
 // ends of the range, and a number inside the range as typed; the field shows what is used.
 #include <cstdio>
@@ -123,12 +123,14 @@ TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
          64, 0, "10", 10},
         // ﾊﾟｰﾂを全て含む: the rectangle reaches from the first covered column less the margin to
         // the last covered column plus the margin.
+        // A field without arrows, held by the same rule.
         {"台紙ｻｲｽﾞ変更 余白 (0 .. 100)",
-         [this](const char* text, std::string&) {
+         [this, leave](const char* text, std::string& shown) {
              int width = 0;
              ModalScript script;
-             script.Answer([text, &width](CDialog& d) {
+             script.Answer([text, leave, &shown, &width](CDialog& d) {
                  TypeInto(&d, IDC_RESIZE_MARGIN, text);
+                 shown = leave(&d, IDC_RESIZE_MARGIN);
                  Click(d, IDC_RESIZE_FIT);
                  width = static_cast<CDlgResize&>(d).width;
                  return IDCANCEL;
@@ -146,6 +148,10 @@ TEST_F(KorvelFieldRangeTest, TypedNumbersBeyondAFieldsRangeArriveAsItsEnds)
                      {"-2147483648", field.bottom},
                      {"99999999", field.top},
                      {"-99999999", field.bottom},
+                     // Beyond the int: its nearer end, and so the field's.
+                     {"999999999999", field.top},
+                     {"-999999999999", field.bottom},
+                     {"99999999999999999999", field.top},
                      {std::to_string(field.top + 1), field.top},
                      {field.inside, field.insideValue}};
         for (const auto& c : cases) {

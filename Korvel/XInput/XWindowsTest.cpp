@@ -5,7 +5,8 @@
 // next start above the main window, in the very places, through ten quits and restarts; closed or
 // minimised, stored closed; stored on a larger screen, brought back whole on this one. Dialogs
 // and the combine tool window belong to the window that opened them, dialogs offer no maximise box,
-// and all give the keyboard back to it when they close.
+// modal ones no minimise box (and one minimised all the same comes back), and all give the
+// keyboard back to it when they close.
 //
 // Where the menu's items and the tool bar's buttons lie is learnt from the same program started
 // offscreen in this process (a twin), as the scenario test beside this one learns it.
@@ -266,6 +267,22 @@ protected:
         return offered;
     }
 
+    // Whether w asks the window manager for a minimise box (its Motif hints: the function or the
+    // box); a window that asks nothing of it is offered one.
+    bool AsksForMinimise(Window w)
+    {
+        const std::vector<long> motif = x.Longs(w, "_MOTIF_WM_HINTS");
+        constexpr long kFunctions = 1, kDecorations = 2, kAllFunctions = 1, kMinimizeFunction = 1 << 3;
+        constexpr long kAllDecorations = 1, kMinimizeDecoration = 1 << 5;
+        if (motif.size() < 3) return true;
+        bool asked = true;
+        if (motif[0] & kFunctions)
+            asked = (motif[1] & kAllFunctions) ? !(motif[1] & kMinimizeFunction) : (motif[1] & kMinimizeFunction);
+        if (asked && (motif[0] & kDecorations))
+            asked = (motif[2] & kAllDecorations) ? !(motif[2] & kMinimizeDecoration) : (motif[2] & kMinimizeDecoration);
+        return asked;
+    }
+
     // The window that comes on the screen after act (a dialog: a window of some size that was not
     // there before), once it has had a moment to take the keyboard; 0 when none comes.
     Window NewWindowAfter(const std::function<void()>& act)
@@ -485,6 +502,42 @@ TEST_P(XWindowsTest, DialogsBelongToTheMainWindowAndGiveTheKeyboardBack)
     x.Close(combine);
     ASSERT_TRUE(x.WaitShown(combine, false)) << "the combine window did not close";
     EXPECT_TRUE(KeyboardInMainWindow());
+}
+
+// A modal dialog (ﾊﾟｰﾂ > 新規作成（枠）...) asks for no minimise box; minimised all the same (openbox
+// offers the box whatever a window asks for, and takes the main window along), it comes straight
+// back with the main window, so the screen is never left empty; Escape then closes it and the
+// keyboard is back in the main window. The remotes, modeless, keep their minimise box.
+TEST_P(XWindowsTest, AModalDialogOffersNoMinimiseBoxAndMinimisedComesBackWithTheMainWindow)
+{
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    Settled(m_main);
+    ASSERT_TRUE(KeyboardInMainWindow());
+    ChooseFromMenu("ﾊﾟｰﾂ", ID_PART_NEW_FRAME);
+    const Window dialog = x.WaitForWindow("枠の作成");
+    ASSERT_NE(dialog, 0u) << "the frame dialog did not show";
+    Settled(dialog);
+    EXPECT_EQ(x.TransientFor(dialog), m_main) << "the frame dialog does not belong to the main window";
+    EXPECT_FALSE(AsksForMinimise(dialog)) << "a modal dialog asks for a minimise box";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("minimised " + std::to_string(round) + " times");
+        x.Minimise(dialog);
+        Pause(1500ms);
+        EXPECT_TRUE(x.WaitShown(dialog, true, 5000ms)) << "the minimised dialog did not come back";
+        EXPECT_TRUE(x.WaitShown(m_main, true, 5000ms)) << "the main window did not come back";
+    }
+    x.Grab(m_screen).save(QString::fromStdString(m_work + "/modal-minimised.png"));
+    const auto end = Clock::now() + 5s;
+    while (!x.Inside(x.Focus(), dialog) && Clock::now() < end) Pause(50ms);
+    x.Key(XK_Escape);
+    ASSERT_TRUE(x.WaitShown(dialog, false)) << "Escape did not close the frame dialog";
+    EXPECT_TRUE(KeyboardInMainWindow()) << "after the frame dialog the keyboard is not in the main window";
+
+    ChooseFromMenu("表示", kRemotes[0].command);
+    const Window remote = WindowOf(kRemotes[0]);
+    ASSERT_TRUE(x.WaitShown(remote, true)) << "the remote did not show";
+    EXPECT_TRUE(AsksForMinimise(remote)) << "a remote lost its minimise box";
+    ASSERT_TRUE(Quit()) << "the program did not end";
 }
 
 // Places stored on a screen larger than this one (a main window in its lower right part and the

@@ -363,6 +363,114 @@ TEST(CDialogTest, TheFirstFieldOpensWithItsWholeTextSelectedSoTypingReplacesIt)
     modeless.DestroyWindow();
 }
 
+// A dialog whose first control is a list one may type into (a drop-down combo box), as the
+// new-sheet dialog's size fields are, and a template that asks for a minimise box.
+enum : int { IDD_SIZES = 9175, IDC_SIZE_WIDTH = 9176, IDC_SIZE_HEIGHT = 9177 };
+
+constexpr DialogItem kSizesItems[] = {
+    {DialogItemKind::ComboBox, IDC_SIZE_WIDTH, "", 8, 8, 40, 60,
+     CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP},
+    {DialogItemKind::ComboBox, IDC_SIZE_HEIGHT, "", 52, 8, 40, 60, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP},
+    {DialogItemKind::Button, IDOK, "OK", 8, 40, 30, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {DialogItemKind::Button, IDCANCEL, "Cancel", 44, 40, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogTemplate kSizesTemplates[] = {
+    {IDD_SIZES, "sizes", 100, 60, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME, nullptr, 9,
+     kSizesItems, static_cast<int>(std::size(kSizesItems))},
+};
+const DialogTemplateRegistration kSizesRegistration(kSizesTemplates, 1);
+
+std::string FieldText(CWnd& dialog, int id)
+{
+    CString text;
+    dialog.GetDlgItemText(id, text);
+    return text.GetString();
+}
+
+class SizesDialog : public CDialog {
+public:
+    SizesDialog() : CDialog(IDD_SIZES) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (int id : {IDC_SIZE_WIDTH, IDC_SIZE_HEIGHT}) {
+            auto* list = static_cast<CComboBox*>(GetDlgItem(id));
+            for (const char* size : {"320", "640"}) list->AddString(size);
+        }
+        SetDlgItemInt(IDC_SIZE_WIDTH, 320, TRUE);
+        SetDlgItemInt(IDC_SIZE_HEIGHT, 240, TRUE);
+        return TRUE;
+    }
+};
+
+// A list one may type into that is a dialog's first control opens with the whole text of its field
+// selected, as an edit field does, modal and modeless: a digit typed replaces the number shown.
+TEST(CDialogTest, AFirstListOneMayTypeIntoOpensWithItsWholeTextSelected)
+{
+    SizesDialog modal;
+    ModalScript script;
+    std::string typed;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_SIZE_WIDTH));
+        PressKey(&d, '5');
+        typed = FieldText(d, IDC_SIZE_WIDTH);
+        return IDCANCEL;
+    });
+    modal.DoModal();
+    EXPECT_EQ(typed, "5");
+
+    SizesDialog modeless;
+    ASSERT_TRUE(modeless.Create(IDD_SIZES));
+    modeless.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    PressKey(&modeless, '7');
+    EXPECT_EQ(FieldText(modeless, IDC_SIZE_WIDTH), "7");
+    // Tab, as before, selects the whole text of the field it comes to.
+    PressKey(&modeless, VK_TAB);
+    PressKey(&modeless, '9');
+    EXPECT_EQ(FieldText(modeless, IDC_SIZE_HEIGHT), "9");
+    modeless.DestroyWindow();
+}
+
+// A modal dialog offers no minimise box, though its template asks for one (a modeless window of
+// the same template offers it); a window manager that minimises it all the same gets it back at
+// once, and the window it belongs to with it, so the program never leaves the screen empty.
+TEST(CDialogTest, AModalDialogOffersNoMinimiseBoxAndComesBackWhenMinimised)
+{
+    SizesDialog modeless;
+    ASSERT_TRUE(modeless.Create(IDD_SIZES));
+    EXPECT_TRUE(modeless.GetWidget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    modeless.DestroyWindow();
+
+    TestDialog owner;
+    ASSERT_TRUE(owner.Create(IDD_TEST));
+    owner.ShowWindow(SW_SHOW);
+    ProcessEvents();
+    SizesDialog modal;
+    modal.m_pParentWnd = &owner;
+    ModalScript script;
+    script.Answer([&](CDialog& d) {
+        QWidget* w = d.GetWidget();
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint) << "a modal dialog offers a minimise box";
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+        // Minimised as a window manager minimises a dialog: with the window it belongs to.
+        owner.GetWidget()->setWindowState(Qt::WindowMinimized);
+        w->setWindowState(Qt::WindowMinimized);
+        ProcessEvents();
+        EXPECT_FALSE(w->isMinimized()) << "the modal dialog stayed minimised";
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(owner.GetWidget()->isMinimized()) << "the window it belongs to stayed minimised";
+        EXPECT_TRUE(owner.GetWidget()->isVisible());
+        return IDCANCEL;
+    });
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    owner.DestroyWindow();
+}
+
 TEST(CDialogTest, EnterPressesTheDefaultButtonOrTheFocusedPushButton)
 {
     Shown s;

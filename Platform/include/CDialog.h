@@ -44,6 +44,10 @@ CSpinButtonCtrl* GetBuddySpin(const CWnd* dialog, int id);
 // field, once the user has left it, shows that end. An edit without an up-down gives the number as
 // typed.
 int GetSpinFieldInt(const CWnd* dialog, int id);
+// The whole number typed into edit id of dialog, a field without arrows, held to lower .. upper by
+// the rule the arrows hold their buddy by (HoldTypedNumber): a number beyond the range, or beyond
+// the int, arrives as the nearer end; with show the field is given the number held.
+int HoldFieldInt(const CWnd* dialog, int id, int lower, int upper, bool show);
 
 // Messages of the dialog manager.
 constexpr UINT DM_GETDEFID = WM_USER + 0;

@@ -35,6 +35,11 @@ public:
     // (no UDS_SETBUDDYINT: the page reads its text itself) only when its number lies beyond the
     // range.
     int HoldBuddy(bool show);
+    // For a buddy whose number names a direction that repeats every turn (a line's, say): a typed
+    // number beyond the typed range is brought into it by whole turns instead of being held to
+    // its nearer end (with a range 1 .. 180 and a turn of 180, -30 is 150 and 200 is 20). The
+    // range must span a whole turn.
+    void SetTypedTurn(int turn);
 
 private:
     int m_lower = 100;  // the window system's default range runs from 100 down to 0
@@ -44,5 +49,13 @@ private:
     bool m_typedRangeSet = false;
     int m_typedLower = 0;
     int m_typedUpper = 0;
+    int m_typedTurn = 0;
     friend struct SpinAccess;
 };
+
+// The one rule by which a number field holds what is typed into it, the buddy of an up-down control
+// and a field without arrows alike: field's text read as a signed whole number ("12abc" reads 12,
+// text that is no number reads 0), a number beyond the int counting as the int's nearer end, then
+// held to lower .. upper (or, with turn, brought into it by whole turns). With show, a field whose
+// text differs from the held number is given it. The held number.
+int HoldTypedNumber(CWnd* field, int lower, int upper, bool show, int turn = 0);

@@ -1,14 +1,7 @@
 #include "CDialog.h"
 
-#include "CButton.h"
-#include "CEdit.h"
-#include "CWinApp.h"
-#include "DialogControls.h"
-#include "DialogTemplate.h"
-#include "PlatformHooks.h"
-#include "WindowInternal.h"
-
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFont>
 #include <QLineEdit>
@@ -16,6 +9,16 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <vector>
+
+#include "CButton.h"
+#include "CEdit.h"
+#include "CWinApp.h"
+#include "DialogControls.h"
+#include "DialogTemplate.h"
+#include "PlatformHooks.h"
+#include "WindowInternal.h"
 
 namespace {
 
@@ -96,19 +99,70 @@ QWidget* OwnerWindow(QWidget* parentWidget)
 }
 
 // A top-level dialog's title bar offers what its template's style gives it: a close box with the
-// system menu, a minimise box where asked for; never a maximise box, as its size is fixed. A modal
-// dialog, and a modeless one that belongs to a window (a tool window), is a dialog to the window
-// system, which keeps it in front of the window it belongs to; a modeless one of its own (a
-// remote) is a window like any other.
-Qt::WindowFlags TopLevelFlags(DWORD style, bool belongs)
+// system menu, a minimise box where asked for (never on a modal dialog, whose window the program
+// cannot do without while it runs); never a maximise box, as its size is fixed. A modal dialog,
+// and a modeless one that belongs to a window (a tool window), is a dialog to the window system,
+// which keeps it in front of the window it belongs to; a modeless one of its own (a remote) is a
+// window like any other.
+Qt::WindowFlags TopLevelFlags(DWORD style, bool modal, bool belongs)
 {
-    Qt::WindowFlags flags = belongs ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags flags = modal || belongs ? Qt::Dialog : Qt::Window;
     if (!(style & WS_CAPTION)) return flags;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if ((style & WS_MINIMIZEBOX) && !modal) flags |= Qt::WindowMinimizeButtonHint;
     return flags;
 }
+
+// A window manager may offer to minimise a modal dialog all the same (openbox does, whatever the
+// window asks for), and takes the window it belongs to off the screen with it: the program would
+// be gone with only the window manager to bring it back. A modal dialog minimised comes straight
+// back, and the window it belongs to with it.
+class ModalStaysShown : public QObject {
+public:
+    explicit ModalStaysShown(QWidget* dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == m_dialog && event->type() == QEvent::WindowStateChange &&
+            (m_dialog->windowState() & Qt::WindowMinimized))
+            // Once the window system has finished telling of the change.
+            QMetaObject::invokeMethod(this, &ModalStaysShown::Restore, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void Restore()
+    {
+        if (!m_dialog || !m_dialog->isModal()) return;
+        // The window it belongs to: its parent's, the one the window system keeps it in front of,
+        // and the program's main window (which a window manager takes along as well).
+        std::vector<QWidget*> owners;
+        if (m_dialog->parentWidget()) owners.push_back(m_dialog->parentWidget()->window());
+        const QWindow* handle = m_dialog->windowHandle();
+        if (const QWindow* transient = handle ? handle->transientParent() : nullptr)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == transient) owners.push_back(w);
+        if (CWnd* main = AfxGetMainWnd(); main && main->GetWidget())
+            owners.push_back(main->GetWidget()->window());
+        for (QWidget* owner : owners) {
+            if (owner == m_dialog || !(owner->windowState() & Qt::WindowMinimized)) continue;
+            owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+            owner->show();
+        }
+        if (!(m_dialog->windowState() & Qt::WindowMinimized)) return;
+        m_dialog->setWindowState(m_dialog->windowState() & ~Qt::WindowMinimized);
+        m_dialog->show();
+        m_dialog->raise();
+        m_dialog->activateWindow();
+    }
+
+    QPointer<QWidget> m_dialog;
+};
 
 // The outer rectangle of a top-level window, frame included.
 QRect OuterRect(QWidget* widget)
@@ -217,7 +271,8 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
         widget = new QWidget(parentWidget);
     } else {
         QWidget* owner = parentWidget ? parentWidget->window() : nullptr;
-        widget = new QWidget(owner, TopLevelFlags(tmpl->style, modal || owner));
+        widget = new QWidget(owner, TopLevelFlags(tmpl->style, modal, owner != nullptr));
+        if (modal) new ModalStaysShown(widget);
     }
     widget->hide();
     widget->setFont(DialogFont(tmpl->fontFace, tmpl->fontPoints));
@@ -394,7 +449,12 @@ void CDialog::GotoDlgCtrl(CWnd* control)
 {
     if (!control || !control->GetWidget()) return;
     control->SetFocus();
-    if (auto* line = qobject_cast<QLineEdit*>(control->GetWidget())) line->selectAll();
+    // An edit field, or the edit field of a list one may type into, takes the keyboard with its
+    // whole text selected, however the window system then tells it that it has the keyboard.
+    QLineEdit* line = qobject_cast<QLineEdit*>(control->GetWidget());
+    if (auto* combo = qobject_cast<QComboBox*>(control->GetWidget()); combo && combo->isEditable())
+        line = combo->lineEdit();
+    if (line) line->selectAll();
 }
 
 namespace {

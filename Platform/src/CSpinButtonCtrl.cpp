@@ -1,15 +1,16 @@
 #include "CSpinButtonCtrl.h"
 
-#include "DialogControls.h"
-#include "DialogTemplate.h"
-#include "WindowInternal.h"
-
 #include <QWidget>
-
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "CDialog.h"
+#include "DialogControls.h"
+#include "DialogTemplate.h"
+#include "WindowInternal.h"
 
 void CSpinButtonCtrl::SetRange(short lower, short upper) { SetRange32(lower, upper); }
 
@@ -74,31 +75,56 @@ void CSpinButtonCtrl::GetTypedRange(int& lower, int& upper) const
     upper = m_typedRangeSet ? m_typedUpper : m_upper;
 }
 
+void CSpinButtonCtrl::SetTypedTurn(int turn) { m_typedTurn = turn > 0 ? turn : 0; }
+
 int CSpinButtonCtrl::HoldBuddy(bool show)
 {
-    CWnd* buddy = GetBuddy();
     int lower = 0;
     int upper = 0;
     GetTypedRange(lower, upper);
-    const long long lo = std::min(lower, upper);
-    const long long hi = std::max(lower, upper);
-    if (!buddy) return static_cast<int>(std::clamp(0LL, lo, hi));
-    const std::string text = buddy->GetWindowText().Str();
+    CWnd* buddy = GetBuddy();
+    if (!buddy) return std::clamp(0, std::min(lower, upper), std::max(lower, upper));
     if (!(GetStyle() & UDS_SETBUDDYINT)) {
         // The page reads this text in its own format (a decimal, say); only a number beyond the
         // range is replaced by the range's end.
+        const long long lo = std::min(lower, upper);
+        const long long hi = std::max(lower, upper);
+        const std::string text = buddy->GetWindowText().Str();
         const double typed = std::strtod(text.c_str(), nullptr);
         const double held = std::isnan(typed) ? 0.0 : std::clamp(typed, double(lo), double(hi));
         if (show && held != typed && !std::isnan(typed))
             buddy->SetWindowText(std::to_string(static_cast<int>(held)).c_str());
         return static_cast<int>(held);
     }
+    return HoldTypedNumber(buddy, lower, upper, show, m_typedTurn);
+}
+
+int HoldTypedNumber(CWnd* field, int lower, int upper, bool show, int turn)
+{
+    const long long lo = std::min(lower, upper);
+    const long long hi = std::max(lower, upper);
+    if (!field) return static_cast<int>(std::clamp(0LL, lo, hi));
+    const std::string text = field->GetWindowText().Str();
     long long typed = 0;
     ReadTypedNumber(text, &typed);
-    const int held = static_cast<int>(std::clamp(typed, lo, hi));
+    // A number beyond the int is the int's nearer end, whatever the range.
+    typed = std::clamp<long long>(typed, INT_MIN, INT_MAX);
+    long long held = 0;
+    if (turn > 0 && hi - lo + 1 >= turn && (typed < lo || typed > hi)) {
+        // A direction that repeats every turn: whole turns taken away or added, from the range's
+        // lower end on.
+        held = lo + (((typed - lo) % turn) + turn) % turn;
+    } else {
+        held = std::clamp(typed, lo, hi);
+    }
     const std::string shown = std::to_string(held);
-    if (show && text != shown) buddy->SetWindowText(shown.c_str());
-    return held;
+    if (show && text != shown) field->SetWindowText(shown.c_str());
+    return static_cast<int>(held);
+}
+
+int HoldFieldInt(const CWnd* dialog, int id, int lower, int upper, bool show)
+{
+    return HoldTypedNumber(dialog ? dialog->GetDlgItem(id) : nullptr, lower, upper, show, 0);
 }
 
 int CSpinButtonCtrl::GetPos() const { return GetPos32(nullptr); }

@@ -1,7 +1,8 @@
 // Where a remote without a stored place opens, on three screens: the places are worked out by hand
 // from the rule (beside the main window, then below one another, then the next column; over the
 // main window only where nothing else is left, and then never over its bars; never over another
-// remote where there is room, over as little of them as can be where there is none).
+// remote where there is room, over as little of them as can be where there is none; over as little
+// of the bars as keeps it whole on a screen too low for it below them).
 #include "RemotePlacement.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,16 @@ TEST(RemotePlacementTest, WithoutRoomTheRemoteCoversTheLeastOfTheOthersAndStaysO
         // the third covers 100 of its width of the second there, and never the bars.
         {"a strip too narrow", {0, 0, 800, 50},
          std::vector<RECT>{{0, 50, 300, 600}, {300, 50, 600, 600}}, 300, 200, {500, 50, 800, 250}},
+        // Lower than the screen but higher than the room below the bars (the colouring remote,
+        // 292 x 565, beside a main window filling an 800 x 600 screen whose bars take 70): whole
+        // on the screen at its bottom, over the bars' lowest 35 rows only, at the right.
+        {"higher than the room below the bars", {0, 0, 800, 70}, {}, 292, 565, {508, 35, 800, 600}},
+        // The same with a remote beside it below the bars: over the bars as little, and over as
+        // little of the remote as that leaves.
+        {"higher than the room below the bars, beside a remote", {0, 0, 800, 70},
+         std::vector<RECT>{{600, 70, 800, 400}}, 292, 565, {308, 35, 600, 600}},
+        // Higher than the screen: below the bars, its bottom off the screen.
+        {"higher than the screen", {0, 0, 800, 70}, {}, 292, 700, {508, 70, 800, 770}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FreePlaceBeside(host, c.bars, c.width, c.height, c.others, RECT{0, 0, 800, 600}), c.expected)

@@ -175,13 +175,17 @@ TEST_F(SurfacePageTest, TypedTextsBecomeTheirValues)
         EXPECT_EQ(record.outlineWidth, n.width) << n.factor << " x " << n.line;
     }
 
-    // ﾍｱﾗｲﾝ: 角度指定 holds typed angles to the arrows' 1 .. 180.
+    // ﾍｱﾗｲﾝ: 角度指定 turns a typed angle by 180 degrees, as a line's direction turns: a negative
+    // one plus 180, one above 180 less 180, and so on for angles further out (a number beyond the
+    // int as the int's end); text that is no number reads 0.
     CDialog* suji = EffectPage(IDD_EFFECT_SUJI);
     ClickControl(suji, IDC_SUJI_ANGLE_SET);
     const struct {
         const char* typed;
         float angle;
-    } angles[] = {{"-30", 1.0f}, {"200", 180.0f}, {"45", 45.0f}, {"abc", 1.0f}, {"0", 1.0f}};
+    } angles[] = {{"-30", 150.0f}, {"200", 20.0f},  {"45", 45.0f},     {"abc", 0.0f},
+                  {"0", 0.0f},     {"180", 180.0f}, {"-180", 0.0f},    {"-1", 179.0f},
+                  {"359", 179.0f}, {"1000", 100.0f}, {"-1000", 80.0f}, {"999999999999", 127.0f}};
     for (const auto& a : angles) {
         TypeInto(suji, IDC_SUJI_ANGLE, a.typed);
         FZEffectSuji record;

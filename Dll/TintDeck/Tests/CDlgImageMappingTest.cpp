@@ -137,11 +137,15 @@ TEST_F(CDlgImageMappingTest, TypedScaleAndAngleReachTheRecord)
         float wantScale;
         float wantAngle;
     };
+    // The scale is held to the arrows' 1 .. 500 %; an angle beyond the arrows' -360 .. 360 passes
+    // on as typed (the mapping turns by it), one beyond the int as the int's nearer end.
     const Case cases[] = {
-        {"250", "45", 2.5f, 45.0f},    {"0", "-30", 0.01f, -30.0f},
-        {"abc", "720", 0.01f, 360.0f},  // held to the arrows' 1 .. 500 % and -360 .. 360
-        {"-40", "x", 0.01f, 0.0f},     {"1", "-361", 0.01f, -360.0f},
-        {"7", "0", 0.07f, 0.0f},       {"501", "360", 5.0f, 360.0f},
+        {"250", "45", 2.5f, 45.0f},     {"0", "-30", 0.01f, -30.0f},
+        {"abc", "720", 0.01f, 720.0f},  {"-40", "x", 0.01f, 0.0f},
+        {"1", "-361", 0.01f, -361.0f},  {"7", "0", 0.07f, 0.0f},
+        {"501", "360", 5.0f, 360.0f},   {"100", "400", 1.0f, 400.0f},
+        {"100", "999999999999", 1.0f, 2147483647.0f},
+        {"100", "-999999999999", 1.0f, -2147483648.0f},
     };
     for (const Case& c : cases) {
         TypeInto(&Page(), IDC_MAP_SCALE, c.scale);
