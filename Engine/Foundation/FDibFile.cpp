@@ -121,14 +121,22 @@ struct DibLayout {
     }
     // The bit-field masks after the header.
     uint64_t MaskBytes() const { return compression == kBiBitfields ? 12 : 0; }
-    // Pixels of more than 8 bits hold their colours: a table beside them names none, and a
-    // reader passes over it.
-    uint64_t UnusedTableBytes() const { return bits > 8 ? static_cast<uint64_t>(colours) * 4 : 0; }
+    // The table's entries the pixels can name, the first of the table: 8-bit pixels name 256 at
+    // most; pixels of more than 8 bits hold their colours and name none.
+    int64_t NamedEntries() const { return bits == 8 ? std::min<int64_t>(colours, 256) : 0; }
+    // The rest of the table, which names nothing: the entries past 256 of an 8-bit picture (a
+    // table that other programs write and read, the rows still following it whole), or the whole
+    // table beside pixels that hold their colours. A reader passes over it.
+    uint64_t UnusedTableBytes() const
+    {
+        return static_cast<uint64_t>(colours - NamedEntries()) * 4;
+    }
 };
 
 // 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has or
-// beyond what a sheet or part can hold, or for more colours than the pixels can name. p holds at
-// least the 40 header bytes.
+// beyond what a sheet or part can hold. p holds at least the 40 header bytes. The colour table
+// may count more entries than the pixels can name: the caller refuses one that does not lie whole
+// between the header and the rows within the bytes it has.
 int ReadLayout(const uchar* p, DibLayout& out)
 {
     DibLayout l;
@@ -153,9 +161,9 @@ int ReadLayout(const uchar* p, DibLayout& out)
     // The count as the header gives it: the helper's cap would move the rows.
     const uint32_t used = U32(p + 32);
     l.colours = used != 0 ? int64_t{used} : GetPackedDibColorCount(p);
-    // Pixels of 8 bits or fewer name at most 2^bits colours: a longer table is a header that
-    // lies, and its count alone could ask for gigabytes.
-    if (l.bits <= 8 && l.colours > (int64_t{1} << l.bits)) return -6;
+    // Pixels of 8 bits name at most 256 colours; a longer table keeps the rows after its last
+    // entry, and its surplus is dropped. Its count, up to 2^32 - 1 entries, weighs only against
+    // the bytes there are (the rows' place is reckoned in 64 bits): it costs nothing.
     l.bitsOffset = CheckedAdd(kInfoHeaderSize + l.MaskBytes(),
                               CheckedMul(static_cast<uint64_t>(l.colours), 4));
     l.srcStride = (static_cast<uint64_t>(l.bits) * l.width + 31) / 32 * 4;
@@ -193,8 +201,8 @@ int DecodePicture(const DibLayout& l, const uchar* afterHeader, int step, int wi
     if (const int rc = Layout16Of(l, afterHeader, layout)) return rc;
     FDib picture;
     const bool indexed = l.bits == 8;
-    const int rc = picture.Create(width, height, indexed ? 1 : 3,
-                                  indexed ? static_cast<int>(l.colours) : 0);
+    const int rc =
+        picture.Create(width, height, indexed ? 1 : 3, static_cast<int>(l.NamedEntries()));
     if (rc != 0) return rc;
     for (int i = 0; i < picture.paletteCount; ++i) {
         const uchar* entry = afterHeader + 4 * i;
@@ -280,16 +288,21 @@ int FDib::LoadBmpStream(FILE* file)
     if (const int rc = ReadHead(file, rest, header, headerBytes)) return rc;
     // A header the decoder refuses by itself needs nothing after it.
     uint64_t wanted = headerBytes;
-    uint64_t skipped = 0;  // the colour table of pixels that hold their own colours
+    uint64_t skipped = 0;  // the colour table's entries that name nothing
     DibLayout layout;
     if (headerBytes == kInfoHeaderSize && U32(header) == kInfoHeaderSize) {
         if (const int rc = ReadLayout(header, layout)) return rc;
+        // A table that does not lie whole before the rows the file holds is refused here,
+        // before anything is allocated.
         if (layout.Needed() > rest) return -6;
-        // Such a table is passed over unread, so that its count costs nothing: the block then
-        // holds the header, the masks and the rows, and says it has no table.
+        // The entries that name nothing are passed over unread, so that their count costs
+        // nothing: the block then holds the header, the masks, the entries the pixels can name
+        // and the rows, and counts only those entries.
         skipped = layout.UnusedTableBytes();
         wanted = std::min(layout.Extent(), rest);
-        if (skipped + kInfoHeaderSize + layout.MaskBytes() > wanted) return -6;
+        const uint64_t kept =
+            kInfoHeaderSize + layout.MaskBytes() + static_cast<uint64_t>(layout.NamedEntries()) * 4;
+        if (CheckedAdd(skipped, kept) > wanted) return -6;
         wanted -= skipped;
     }
     std::unique_ptr<uchar[]> dib = NewTableForOverwrite<uchar>(static_cast<size_t>(wanted) + 1);
@@ -297,10 +310,11 @@ int FDib::LoadBmpStream(FILE* file)
     std::memcpy(dib.get(), header, headerBytes);
     size_t at = headerBytes;
     if (skipped > 0) {
-        PutU32(dib.get() + 32, 0);
-        const size_t masks = static_cast<size_t>(layout.MaskBytes());
-        if (std::fread(dib.get() + at, 1, masks, file) != masks) return -6;
-        at += masks;
+        PutU32(dib.get() + 32, static_cast<uint32_t>(layout.NamedEntries()));
+        const size_t kept = static_cast<size_t>(layout.MaskBytes()) +
+                            static_cast<size_t>(layout.NamedEntries()) * 4;
+        if (std::fread(dib.get() + at, 1, kept, file) != kept) return -6;
+        at += kept;
         if (fseeko(file, static_cast<off_t>(14 + at + skipped), SEEK_SET) != 0) return -6;
     }
     const size_t more = static_cast<size_t>(wanted) - at;
@@ -333,18 +347,24 @@ int FDib::LoadReducedBmpStream(FILE* file, int boxWidth, int boxHeight, bool who
     DibLayout l;
     if (const int rc = ReadLayout(header, l)) return rc;
     if (l.Needed() > rest) return -6;
-    // The masks, or an 8-bit picture's table of at most 256 entries.
+    // The masks, or the entries an 8-bit picture's pixels can name (256 at most): a longer
+    // table's surplus is not read.
     uchar afterHeader[256 * 4];
-    const size_t afterBytes =
-        l.bits == 8 ? static_cast<size_t>(l.colours) * 4 : static_cast<size_t>(l.MaskBytes());
+    const size_t afterBytes = l.bits == 8 ? static_cast<size_t>(l.NamedEntries()) * 4
+                                          : static_cast<size_t>(l.MaskBytes());
     if (!ReadAt(file, 14 + kInfoHeaderSize, afterHeader, afterBytes)) return -6;
 
     int step = 1;
     int width = std::min(l.width, boxWidth), height = std::min(l.height, boxHeight);
     if (whole) {
         // The least step that leaves no more than twice the box: what is drawn into the box is
-        // then a smooth reduction of at most a half.
-        step = std::max({1, l.width / boxWidth, l.height / boxHeight});
+        // then a smooth reduction of at most a half. ceil(W / k) <= 2 box holds exactly when
+        // k >= ceil(W / (2 box)), in either direction.
+        auto least = [](int side, int box) {
+            const int64_t twice = 2 * static_cast<int64_t>(box);
+            return static_cast<int>((side + twice - 1) / twice);
+        };
+        step = std::max({1, least(l.width, boxWidth), least(l.height, boxHeight)});
         width = (l.width - 1) / step + 1;
         height = (l.height - 1) / step + 1;
     }

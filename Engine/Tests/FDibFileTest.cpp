@@ -312,44 +312,68 @@ TEST(FDibFileTest, EightBitWithShortColourTable)
     ExpectPixel(d, 2, 1, 204, 104, 4);
 }
 
-// An 8-bit picture names 256 colours at most: a header that counts more lies, also where the
-// whole table it counts is there, and is refused from memory and from a file alike. 256 entries
-// are a whole table.
-TEST(FDibFileTest, EightBitTablesLongerThan256EntriesAreRefused)
+// An 8-bit picture's pixels name 256 colours at most, but other programs write and read tables
+// that count more (a test set's 300-colour picture among them): the rows follow the whole table,
+// and its entries past 256 are dropped. A count whose table does not lie whole between the header
+// and the rows within the bytes there are is refused at once, before anything is allocated, from
+// memory, from a file and for a thumbnail alike. (Such tables were refused whatever the bytes.)
+TEST(FDibFileTest, EightBitTablesLongerThan256EntriesDropTheirSurplus)
 {
-    auto withTable = [](uint32_t used, int entries) {
+    // A 2 x 1 picture of indices 255 and 3 after a table of `entries` entries whose first 256 are
+    // known colours and whose surplus is 0xEE throughout: rows looked for after 256 entries would
+    // read index 0xEE, and a surplus entry taken in would be 0xEE's grey.
+    auto withTable = [](uint32_t used, int entries, bool rows = true) {
         Bytes dib = Header(2, 1, 8, 0, used);
         for (int i = 0; i < entries; ++i) {
+            if (i >= 256) {
+                for (int k = 0; k < 4; ++k) dib.push_back(0xEE);
+                continue;
+            }
             dib.push_back(static_cast<uchar>(i % 251));        // blue
             dib.push_back(static_cast<uchar>((i * 7) % 256));  // green
             dib.push_back(static_cast<uchar>(255 - i % 256));  // red
             dib.push_back(0);
         }
-        for (uchar v : {255, 3, 0, 0}) dib.push_back(v);
+        if (rows)
+            for (uchar v : {255, 3, 0, 0}) dib.push_back(v);
         return dib;
     };
     const struct {
-        uint32_t used;
-        int entries;
+        const char* what;
+        Bytes dib;
         int rc;
+        int paletteCount;
     } cases[] = {
-        {256, 256, 0}, {257, 257, -6}, {300, 300, -6}, {0x3FFFFFFF, 300, -6}, {0xFFFFFFFF, 300, -6},
+        {"256 of 256", withTable(256, 256), 0, 256},
+        {"257 of 257", withTable(257, 257), 0, 256},
+        {"300 of 300", withTable(300, 300), 0, 256},
+        {"1000 of 1000", withTable(1000, 1000), 0, 256},
+        {"300, one entry short", withTable(300, 299), -6, 0},
+        {"300, no rows", withTable(300, 300, false), -6, 0},
+        {"2^30 - 1 of 300", withTable(0x3FFFFFFF, 300), -6, 0},
+        {"2^32 - 1 of 300", withTable(0xFFFFFFFF, 300), -6, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.used);
-        const Bytes dib = withTable(c.used, c.entries);
-        FDib d = Sentinel();
-        ASSERT_EQ(d.FromPackedDibBytes(dib.data(), dib.size()), c.rc);
-        FDib fromFile = Sentinel();
-        ASSERT_EQ(LoadFromMemory(fromFile, AsFile(dib)), c.rc);
+        SCOPED_TRACE(c.what);
+        FDib d = Sentinel(), fromFile = Sentinel(), thumbnail = Sentinel();
+        {
+            AllocationProbe probe;
+            ASSERT_EQ(d.FromPackedDibBytes(c.dib.data(), c.dib.size()), c.rc);
+            ASSERT_EQ(LoadFromMemory(fromFile, AsFile(c.dib)), c.rc);
+            ASSERT_EQ(LoadReducedFromMemory(thumbnail, AsFile(c.dib), 4, 4, true), c.rc);
+            if (c.rc != 0) EXPECT_EQ(probe.Requests(), 0) << "allocated before refusing";
+        }
         if (c.rc != 0) {
             ExpectSentinel(d);
             ExpectSentinel(fromFile);
+            ExpectSentinel(thumbnail);
             continue;
         }
         // Entry 255 is blue 4, green 249, red 0; entry 3 is blue 3, green 21, red 252.
-        for (const FDib* read : {&d, &fromFile}) {
-            EXPECT_EQ(read->GetPaletteCount(), 256);
+        for (const FDib* read : {&d, &fromFile, &thumbnail}) {
+            ASSERT_EQ(read->GetWidth(), 2);
+            ASSERT_EQ(read->GetHeight(), 1);
+            EXPECT_EQ(read->GetPaletteCount(), c.paletteCount);
             ExpectPixel(*read, 0, 0, 0, 249, 4);
             ExpectPixel(*read, 1, 0, 252, 21, 3);
         }
@@ -559,6 +583,61 @@ TEST_F(FDibFileIoTest, TwentyFourBitFileLayoutAndRoundTrip)
     EXPECT_EQ(List().size(), 1u);
 }
 
+// A BMP file as other programs write one with an oversize table, in the form of the common test
+// set's 8-bit picture of 300 colours: the file header's pixel offset after the 300 entries, the
+// rows bottom-up. It is read from its file whole, its table cut to the 256 entries its pixels can
+// name, and read for a thumbnail whole and in part; every pixel is the colour its index names.
+TEST_F(FDibFileIoTest, AFileWithThreeHundredColoursReadsAsOtherProgramsReadIt)
+{
+    constexpr int kW = 5, kH = 3, kColours = 300;
+    auto colourOf = [](int index) {
+        return std::array<int, 3>{(index * 3) % 256, 255 - index % 256, (index * 11) % 256};
+    };
+    // Pixel (x, y from the top) takes index 50 y + 60 x + 7: 7 to 347 would pass 255, so indices
+    // are taken modulo 256.
+    auto indexAt = [](int x, int y) { return (50 * y + 60 * x + 7) % 256; };
+    Bytes file{'B', 'M'};
+    const uint32_t offset = 14 + 40 + 4 * kColours;
+    const uint32_t stride = (kW + 3) / 4 * 4;
+    Put32(file, offset + stride * kH);
+    Put32(file, 0);
+    Put32(file, offset);
+    file = Cat(file, Header(kW, kH, 8, 0, kColours));
+    for (int i = 0; i < kColours; ++i) {
+        // The surplus entries are colours of their own, which no pixel may show.
+        const std::array<int, 3> c = i < 256 ? colourOf(i) : std::array<int, 3>{1, 2, 3};
+        for (int v : {c[2], c[1], c[0], 0}) file.push_back(static_cast<uchar>(v));
+    }
+    ASSERT_EQ(file.size(), offset);
+    for (int row = 0; row < kH; ++row) {
+        const int y = kH - 1 - row;
+        for (int x = 0; x < kW; ++x) file.push_back(static_cast<uchar>(indexAt(x, y)));
+        file.resize(file.size() + stride - kW);
+    }
+    const std::string path = dir + "pal8oversize.bmp";
+    WriteFile(path, file);
+
+    FDib whole;
+    ASSERT_EQ(whole.LoadBmp(path.c_str()), 0);
+    ASSERT_EQ(whole.GetWidth(), kW);
+    ASSERT_EQ(whole.GetHeight(), kH);
+    EXPECT_EQ(whole.GetBytesPerPixel(), 1);
+    EXPECT_EQ(whole.GetPaletteCount(), 256);
+    FDib thumbnail, corner;
+    ASSERT_EQ(LoadReducedFromMemory(thumbnail, file, kW, kH, true), 0);
+    ASSERT_EQ(LoadReducedFromMemory(corner, file, 2, 2, false), 0);
+    ASSERT_EQ(corner.GetWidth(), 2);
+    ASSERT_EQ(corner.GetHeight(), 2);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const std::array<int, 3> c = colourOf(indexAt(x, y));
+            // The record's rows count upward.
+            ExpectPixel(whole, x, kH - 1 - y, c[0], c[1], c[2]);
+            ExpectPixel(thumbnail, x, kH - 1 - y, c[0], c[1], c[2]);
+            if (x < 2 && y < 2) ExpectPixel(corner, x, 1 - y, c[0], c[1], c[2]);
+        }
+}
+
 TEST_F(FDibFileIoTest, EightBitFileLayoutAndRoundTrip)
 {
     for (int count : {256, 16, 0}) {
@@ -666,10 +745,11 @@ TEST_F(FDibFileIoTest, BytesAfterTheDeclaredRowsAreNeverRead)
 }
 
 // A 1 x 1 picture whose colour count asks for a table of gigabytes, in a 5 GB file that takes no
-// room on the disk: an 8-bit one is refused, and one whose pixels hold their colours reads its
-// pixel from after the table as its header places it, without reading the table. Either way the
-// load costs a moment and a few megabytes, measured in a process of its own. (A reader that took
-// the table in held 4 GB and read for some 20 seconds.)
+// room on the disk: where the table and the pixel fit in the file, the pixel is read from after
+// the table as its header places it without reading the table (an 8-bit picture reads only the
+// table's first 256 entries); where they do not, the file is refused. Either way the load costs a
+// moment and a few megabytes, measured in a process of its own. (A reader that took the table in
+// held 4 GB and read for some 20 seconds.)
 TEST_F(FDibFileIoTest, AColourCountOfGigabytesCostsNothing)
 {
     using namespace reader_cost;
@@ -680,7 +760,7 @@ TEST_F(FDibFileIoTest, AColourCountOfGigabytesCostsNothing)
         Bytes dib;
         int rc;
     } cases[] = {
-        {"8-bit, 2^30 - 1 colours", Cat(Header(1, 1, 8, 0, 0x3FFFFFFF), Bytes(1024 + 4)), -6},
+        {"8-bit, 2^30 - 1 colours", Cat(Header(1, 1, 8, 0, 0x3FFFFFFF), Bytes(1024 + 4)), 0},
         {"8-bit, 2^32 - 1 colours", Cat(Header(1, 1, 8, 0, 0xFFFFFFFF), Bytes(1024 + 4)), -6},
         {"24-bit, 2^30 - 1 colours", Cat(Header(1, 1, 24, 0, 0x3FFFFFFF), Bytes(4)), 0},
         {"16-bit fields, 2^30 - 1 colours",
@@ -857,8 +937,9 @@ uchar Gradient(int x, int yFromTop, int channel)
 
 // The largest square picture a sheet can be, read for a thumbnail: the reader holds a few rows of
 // it, reads only the rows it keeps, and gives back the picture's top-left pixel of every block of
-// 128 x 128 (whole), or its top-left 64 x 64 pixels (a part). Beyond the limits it refuses as the
-// whole picture's reader does, without reading past the header.
+// 64 x 64 (whole: the least step k with ceil(8192 / k) <= 2 x 64 is 64, which keeps 128 x 128
+// pixels), or its top-left 64 x 64 pixels (a part). Beyond the limits it refuses as the whole
+// picture's reader does, without reading past the header.
 TEST(FDibFileTest, AThumbnailOfTheLargestPictureHoldsAndReadsOnlyWhatItKeeps)
 {
     constexpr uint64_t kRowBytes = 8192 * 3;
@@ -871,14 +952,14 @@ TEST(FDibFileTest, AThumbnailOfTheLargestPictureHoldsAndReadsOnlyWhatItKeeps)
         FDib d;
         ASSERT_EQ(d.LoadReducedBmpStream(f, 64, 64, whole), 0);
         std::fclose(f);
-        ASSERT_EQ(d.GetWidth(), 64);
-        ASSERT_EQ(d.GetHeight(), 64);
+        const int side = whole ? 128 : 64, step = whole ? 64 : 1;
+        ASSERT_EQ(d.GetWidth(), side);
+        ASSERT_EQ(d.GetHeight(), side);
         EXPECT_LE(probe.LargestRequest(), kRowBytes);
-        EXPECT_LE(file.BytesRead(), 54 + 64 * kRowBytes);
-        const int step = whole ? 128 : 1;
-        for (int j = 0; j < 64 && !HasFailure(); ++j)
-            for (int i = 0; i < 64; ++i)
-                ExpectPixel(d, i, 63 - j, (i * step) / 32, (j * step) / 32, 7);
+        EXPECT_LE(file.BytesRead(), 54 + static_cast<uint64_t>(side) * kRowBytes);
+        for (int j = 0; j < side && !HasFailure(); ++j)
+            for (int i = 0; i < side; ++i)
+                ExpectPixel(d, i, side - 1 - j, (i * step) / 32, (j * step) / 32, 7);
     }
     for (const auto& [w, h] : {std::pair{20000, 20000}, std::pair{8193, 8192}}) {
         SCOPED_TRACE(w);
@@ -894,9 +975,17 @@ TEST(FDibFileTest, AThumbnailOfTheLargestPictureHoldsAndReadsOnlyWhatItKeeps)
 }
 
 // A small picture of every depth, bottom-up and top-down, whose pixel (x, y from the top) is known:
-// read whole into a 4 x 3 box it keeps every third pixel of every third row from the top-left one
-// (11 x 9 needs a step of 3), read as a part its top-left 4 x 3, and into a box it fits it reads as
-// it stands.
+// read whole it keeps every k-th pixel of every k-th row from the top-left one, k the least step
+// that leaves at most twice the box in either direction (ceil(11 / k) <= 2 x box width and
+// ceil(9 / k) <= 2 x box height); read as a part its top-left box; and into a box it fits, or
+// half fits, it reads as it stands. The steps, worked out by hand for 11 x 9:
+//   4 x 3: k = 1 leaves 11 > 8; k = 2 leaves 6 <= 8 and 5 <= 6: 2, 6 x 5.
+//   2 x 2: k = 2 leaves 6 > 4; k = 3 leaves 4 <= 4 and 3 <= 4: 3, 4 x 3.
+//   1 x 1: k = 5 leaves 3 > 2; k = 6 leaves 2 and 2: 6, 2 x 2.
+//   3 x 1: the width needs k = 2 (6 <= 6), the height k = 5 (k = 4 leaves 3 > 2, 5 leaves 2):
+//          5, 3 x 2.
+//   6 x 5: k = 1 leaves 11 <= 12 and 9 <= 10: 1, 11 x 9 (the picture itself in twice the box).
+//   1 x 9: the width needs k = 6, the height k = 1: 6, 2 x 2.
 TEST(FDibFileTest, AThumbnailKeepsEveryStepthPixelFromTheTopLeft)
 {
     constexpr int kW = 11, kH = 9;
@@ -944,8 +1033,10 @@ TEST(FDibFileTest, AThumbnailKeepsEveryStepthPixelFromTheTopLeft)
                 int boxW, boxH;
                 bool whole;
                 int step, width, height;
-            } reads[] = {{4, 3, true, 3, 4, 3}, {4, 3, false, 1, 4, 3}, {11, 9, true, 1, 11, 9},
-                         {40, 40, false, 1, 11, 9}};
+            } reads[] = {
+                {4, 3, true, 2, 6, 5},  {2, 2, true, 3, 4, 3},   {1, 1, true, 6, 2, 2},
+                {3, 1, true, 5, 3, 2},  {6, 5, true, 1, 11, 9},  {1, 9, true, 6, 2, 2},
+                {4, 3, false, 1, 4, 3}, {11, 9, true, 1, 11, 9}, {40, 40, false, 1, 11, 9}};
             for (const auto& r : reads) {
                 SCOPED_TRACE(testing::Message() << r.boxW << " x " << r.boxH << (r.whole ? " whole" : ""));
                 FDib d;

@@ -27,6 +27,7 @@
 #include "FZEffectSphereBlock.h"
 #include "FZEffectTwist.h"
 #include "FZImage.h"
+#include "FZNewCoverColors.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WinInput.h"
@@ -55,18 +56,28 @@ void RecordMarginsOr(FPartRequest& request, Else otherwise)
 // A uniform growth on every side; 0, or the code that has ended the request.
 int GrowAll(FPartRequest& request, int g) { return request.GrowBy(g, g, g, g); }
 
+// What the pixels that the operation newly covers show: the colours they held uncovered, or the
+// colours of the shape beside them (FZNewCoverColors).
+enum class NewCover { AsTheyWere, ShapeColors };
+
 // The canvas-managing frame: canvasStep (0 or the code that ended the request), the operation
-// (its code ends the request when non-zero), the fit when asked, the union rectangle and the
-// margin ops. The part is kept before the operation, so that an ending code puts it back.
+// (its code ends the request when non-zero), the colours of what it newly covers, the fit when
+// asked, the union rectangle and the margin ops. The part is kept before the operation, so that
+// an ending code puts it back.
 template <class CanvasStep, class Operation>
 void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operation, bool fit,
-                     Else otherwise)
+                     Else otherwise, NewCover newCover = NewCover::AsTheyWere)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kUnion)) return;
     if (canvasStep(request) != 0) return;
     if (request.KeepCopy() != 0) return;
+    FZNewCoverColors colors;
+    if (newCover == NewCover::ShapeColors && request.Check(colors.Take(request.Part())) != 0)
+        return;
     if (request.Check(operation(request.Part())) != 0) return;
+    if (newCover == NewCover::ShapeColors && request.Check(colors.Apply(request.Part())) != 0)
+        return;
     if (fit) request.Fit();
     request.Show(FPartRequest::kPrepare);
     RecordMarginsOr(request, otherwise);
@@ -245,7 +256,8 @@ void CKorvelView::JagPartOutline()
             if (size > 0 && !CountPasses(part, 2 * static_cast<uint64_t>(size), kWorkNsPerUnit)) return kWorkBoundCode;
             return part.GetImage().RoughenEdge(size, strength);
         },
-        true, Else::Shape);
+        // What it newly covers shows the shape's colours, not the grown canvas's black.
+        true, Else::ShapeAndColors, NewCover::ShapeColors);
 }
 
 void CKorvelView::RoundPartOutline()

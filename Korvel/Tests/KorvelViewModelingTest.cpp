@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -267,7 +268,7 @@ const KeyCase kKeyCases[] = {
     {"outline_antialiasing", Via::Direct, 0, Ops::Margins, shape, true},
     {"outline_reshape_fatten", Via::Reshape, IDC_RESHAPE_FATTEN, Ops::Margins, shape, true},
     {"outline_reshape_thin", Via::Reshape, IDC_RESHAPE_THIN, Ops::Margins, shapeColors, true},
-    {"outline_reshape_jag", Via::Reshape, IDC_RESHAPE_JAG, Ops::Margins, shape, true},
+    {"outline_reshape_jag", Via::Reshape, IDC_RESHAPE_JAG, Ops::Margins, shapeColors, true},
     {"outline_reshape_round", Via::Reshape, IDC_RESHAPE_ROUND, Ops::Margins, shape, true},
     {"outline_extract", Via::Page, IDD_EFFECT_OUTLINE_EXTRACT, Ops::Margins, shape, true},
     {"cut", Via::Page, IDD_EFFECT_CUT, Ops::Fixed, shape, false},
@@ -790,6 +791,102 @@ TEST_F(KorvelViewModelingTest, CellPatternWithoutMarginsRecordsNoMarginsAndBinds
     EXPECT_EQ(LastGroupOps(), (std::vector<int>{102, 103, 106, 105}));
     EXPECT_EQ(part.GetColorBind(), 1);
     EXPECT_EQ(boundTo, 1);
+}
+
+// The clock a test's roughening draws its grid from, one after another.
+uint32_t jagClock = 0;
+uint32_t JagClock() { return jagClock; }
+
+// ｷﾞｻﾞｷﾞｻﾞ of size 50 (the page's default strength) on a picture part of a filled disc: a 400 x 400
+// BMP, white, with a blue disc of radius 150, made a part as 画像から新規作成 makes one (the white
+// cut out, two free pixels around the disc). The canvas grows by the size, and the roughening
+// covers pixels beyond the disc: each takes a colour the disc had, none shows the grown canvas's
+// black or the picture's white (black crescents above and below the disc, apart from it by a
+// white line, were seen). As the roughening grows the coverage only from covered neighbours, and
+// a pixel that gains coverage keeps it, every newly covered pixel joins the shape as it was
+// through newly covered pixels: there are no detached pieces, and the disc stays one piece.
+// Undo brings the disc back with its colours. Several grids, from several clocks.
+TEST_F(KorvelViewModelingTest, JagOnAPictureDiscCoversOnlyWithTheDiscsColours)
+{
+    FDib picture;
+    ASSERT_EQ(picture.Create(400, 400, 3, 0), 0);
+    picture.Fill(255, 255, 255);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const double dx = x + 0.5 - 200, dy = y + 0.5 - 200;
+            if (dx * dx + dy * dy <= 150.0 * 150.0) picture.FillSpan(y, x, x, 20, 40, 230);
+        }
+    ASSERT_EQ(picture.SaveBmp(PathOf("disc.bmp").c_str()), 0);
+    ASSERT_NE(Remote(), nullptr);
+    const RandomClockSource pinned = SetRandomClockSource(&JagClock);
+    for (const uint32_t clock : {20261214u, 1u, 77777u, 424242u}) {
+        SCOPED_TRACE(clock);
+        jagClock = clock;
+        files.Answer("disc.bmp");
+        ASSERT_TRUE(Command(ID_PART_NEW_FROM_IMAGE));
+        block = view->scene->GetPartCount() - 1;
+        ASSERT_EQ(view->scene->GetSelectedIndex(), block);
+        FZPart& part = *view->scene->GetPart(block);
+        int w0, h0;
+        part.GetSize(w0, h0);
+        ASSERT_EQ(w0, 300 + 4);
+        const std::string beforeBytes = PartBytes(part);
+        // Every pixel of the disc is blue.
+        int disc = 0;
+        for (int y = 0; y < h0; ++y)
+            for (int x = 0; x < w0; ++x)
+                if (part.GetRateRows()[y][x] != 0) {
+                    ++disc;
+                    const unsigned char* c = part.GetColorRows()[y] + 3 * x;
+                    ASSERT_EQ((std::vector<int>{c[0], c[1], c[2]}),
+                              (std::vector<int>{20, 40, 230}));
+                }
+        ChooseReshape(IDC_RESHAPE_JAG, IDC_RESHAPE_JAG_SIZE, "50");
+        PressUpdate();
+        EXPECT_TRUE(NewBoxes().empty());
+        int w, h;
+        part.GetSize(w, h);
+        unsigned char** rates = part.GetRateRows();
+        unsigned char** colours = part.GetColorRows();
+        int covered = 0, black = 0, white = 0, other = 0;
+        std::vector<unsigned char> seen(static_cast<size_t>(w) * h, 0);
+        std::vector<int> queue;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (rates[y][x] == 0) continue;
+                ++covered;
+                const unsigned char* c = colours[y] + 3 * x;
+                if (c[0] == 0 && c[1] == 0 && c[2] == 0)
+                    ++black;
+                else if (c[0] >= 254 && c[1] >= 254 && c[2] >= 254)
+                    ++white;
+                else if (c[0] != 20 || c[1] != 40 || c[2] != 230)
+                    ++other;
+                if (queue.empty()) {
+                    queue.push_back(y * w + x);
+                    seen[static_cast<size_t>(y) * w + x] = 1;
+                }
+            }
+        EXPECT_GT(covered, disc) << "the roughening covered nothing new";
+        EXPECT_EQ(black, 0) << "covered pixels black";
+        EXPECT_EQ(white, 0) << "covered pixels white";
+        EXPECT_EQ(other, 0) << "covered pixels of a colour the disc did not have";
+        // One piece: every covered pixel reached from the first through covered neighbours.
+        for (size_t head = 0; head < queue.size(); ++head) {
+            const int x = queue[head] % w, y = queue[head] / w;
+            for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+                for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
+                    unsigned char& mark = seen[static_cast<size_t>(j) * w + i];
+                    if (rates[j][i] == 0 || mark) continue;
+                    mark = 1;
+                    queue.push_back(j * w + i);
+                }
+        }
+        EXPECT_EQ(static_cast<int>(queue.size()), covered) << "detached pieces";
+        ASSERT_TRUE(Command(ID_EDIT_UNDO));
+        EXPECT_TRUE(PartBytes(*view->scene->GetPart(block)) == beforeBytes) << "undo";
+    }
+    SetRandomClockSource(pinned);
 }
 
 TEST_F(KorvelViewModelingTest, SmoothZLeavesTheLowestPixelsAlone)

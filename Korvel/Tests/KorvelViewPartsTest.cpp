@@ -6,6 +6,7 @@
 
 #include "CString.h"
 #include "DeckLibraries.h"
+#include "DialogDriver.h"
 #include "FDib.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
@@ -21,7 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -628,6 +631,88 @@ TEST_F(KorvelViewPartsTest, PastingWithEmptyBuffersDoesNothing)
     view->OnAttributePaste();
     view->OnColorPaste();
     EXPECT_EQ(Now(), before);
+}
+
+// ---- what the manual says of picture parts, deleting and pasting
+
+std::string ManualText()
+{
+    std::ifstream in(KORVEL_MANUAL_SOURCE, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Three things the program does that the manual says, each checked in the program and in the
+// manual's words (it used to say less: only the key colour cut out, a message for deleting the
+// sheet, nothing of a paste outside the sheet). A part pasted into a smaller sheet lies where the
+// copy lay, from the sheet's lower left corner, which may be outside it, and ｾﾝﾀﾘﾝｸﾞ brings it
+// back. With the sheet selected, 削除 is grey and its key does nothing, without a message. A
+// picture part loses every pixel whose red, green and blue are all 254 or more, pure white too.
+TEST_F(KorvelViewPartsTest, TheManualSaysWhatPicturePartsDeletingAndPastingDo)
+{
+    const std::string manual = ManualText();
+    ASSERT_FALSE(manual.empty());
+    auto says = [&manual](const std::string& words) {
+        return manual.find(words) != std::string::npos;
+    };
+
+    // A part near the top right of the 720 x 480 sheet, pasted into a sheet of 200 x 100.
+    AddBlock(600, 400, 40, 30);
+    Select(1);
+    ASSERT_TRUE(Command(ID_PART_COPY));
+    sheetRuns.push_back({IDOK, 200, 100});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    ASSERT_EQ(Scene().GetWidth(), 200);
+    ASSERT_TRUE(Command(ID_PART_PASTE));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    auto onTheSheet = [this] {
+        FRect content;
+        Part(1).GetContentRect(content);
+        int x = 0, y = 0;
+        Part(1).GetPos(x, y);
+        return x + content.left >= 0 && x + content.right < Scene().GetWidth() &&
+               y + content.top >= 0 && y + content.bottom < Scene().GetHeight();
+    };
+    EXPECT_FALSE(onTheSheet()) << "the pasted part lies on the smaller sheet";
+    ASSERT_TRUE(Command(ID_CENTERING));
+    EXPECT_TRUE(onTheSheet()) << "centring left the part outside the sheet";
+    EXPECT_TRUE(says("元より小さい台紙に貼り付けると、台紙の外にはみ出したり"));
+    EXPECT_TRUE(says("<span class=\"ui\">ｾﾝﾀﾘﾝｸﾞ</span> で台紙の中央に戻せます"));
+
+    // The sheet selected: the item is grey, its key and the command itself change nothing, and
+    // no box comes up.
+    Select(0);
+    const State before = Now();
+    const size_t shown = boxes.Shown().size();
+    EXPECT_FALSE(Command(ID_PART_DELETE)) << "削除 is not grey";
+    TypeKey(frame, VK_DELETE);
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(boxes.Shown().size(), shown);
+    EXPECT_FALSE(says("「ﾊﾟｰﾂ 0は削除できません。」"));
+    EXPECT_TRUE(
+        says("台紙が選択されているときはこの項目（右クリックのメニューの項目も）が灰色になり、"
+             "<kbd>Delete</kbd> を押しても何も起こりません（メッセージも出ません）"));
+
+    // A picture of blue with white, the key colour, near-whites and one shade darker.
+    WriteBmp("keyed.bmp", 40, 30,
+             {{5, 5, 255, 255, 255},
+              {6, 5, 254, 254, 254},
+              {7, 5, 255, 254, 255},
+              {8, 5, 254, 255, 253},
+              {9, 5, 253, 253, 253}});
+    boxes.Answer(IDNO);  // 新規作成 asks whether to keep the changed document
+    sheetRuns.push_back({IDOK, 720, 480});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    files.Answer("keyed.bmp");
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_IMAGE));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    // Two free pixels on each side; BMP rows run upwards like the sheet's.
+    unsigned char** rate = Part(1).GetRateRows();
+    for (const int x : {5, 6, 7}) EXPECT_EQ(rate[2 + 5][2 + x], 0) << x;
+    for (const int x : {8, 9, 10}) EXPECT_EQ(rate[2 + 5][2 + x], 255) << x;
+    EXPECT_TRUE(says(
+        "赤・緑・青の値がどれも 254 以上の所（(254, 254, 254) も、真っ白の (255, 255, 255) も"));
 }
 
 // ---- deleting and restacking

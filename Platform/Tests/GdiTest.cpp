@@ -393,9 +393,19 @@ TEST(GdiTest, ClipboardRoundTripsAPicture)
 // A packed picture handed to the clipboard is weighed against its block before a byte of it is
 // read: a colour count whose table size wraps in 32-bit arithmetic (the table then seemed to take
 // 4 bytes, and the pixel's index 255 was looked up past it), rows beyond the block, a height no
-// picture has. Such a block is refused and stays the caller's; a true one goes through.
+// picture has. Such a block is refused and stays the caller's; a true one goes through, and so
+// does an 8-bit one whose table counts more than 256 entries, as other programs write, where the
+// block holds the whole table before the rows: its pixel names an entry of the first 256.
 TEST(GdiTest, ClipboardTakesAPackedPictureOnlyWhenItsBlockHoldsIt)
 {
+    // A 1 x 1 picture of index 2 after a table of 300 entries (the surplus 0xEE throughout).
+    std::vector<unsigned char> oversize;
+    for (int i = 0; i < 300; ++i)
+        for (int k = 0; k < 4; ++k)
+            oversize.push_back(i >= 256 ? 0xEE
+                                        : static_cast<unsigned char>(k == 3 ? 0 : 10 * i + k));
+    const std::vector<unsigned char> oversizeTable(oversize);
+    for (unsigned char v : {2, 0, 0, 0}) oversize.push_back(v);
     const struct {
         const char* what;
         LONG width, height;
@@ -408,6 +418,9 @@ TEST(GdiTest, ClipboardTakesAPackedPictureOnlyWhenItsBlockHoldsIt)
         {"rows beyond the block", 4, 4, 24, 0, std::vector<unsigned char>(47), false},
         {"height INT_MIN", 1, INT_MIN, 24, 0, std::vector<unsigned char>(64), false},
         {"a true picture", 1, 1, 24, 0, {10, 20, 30, 0}, true},
+        {"300 colours before the row", 1, 1, 8, 300, oversize, true},
+        {"300 colours without the row", 1, 1, 8, 300, oversizeTable, false},
+        {"2^30 + 1 colours of 300", 1, 1, 8, 0x40000001u, oversize, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -431,6 +444,20 @@ TEST(GdiTest, ClipboardTakesAPackedPictureOnlyWhenItsBlockHoldsIt)
         EXPECT_EQ(taken != nullptr, c.taken);
         EXPECT_EQ(IsClipboardFormatAvailable(CF_DIB) != FALSE, c.taken);
         if (!taken) EXPECT_EQ(GlobalFree(block), nullptr);  // still the caller's block
+        if (!taken || c.bits != 8) continue;
+        // Entry 2: blue 20, green 21, red 22; the clipboard hands it back in 24 bits.
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        HANDLE back = GetClipboardData(CF_DIB);
+        ASSERT_NE(back, nullptr);
+        const auto* handed = static_cast<const unsigned char*>(GlobalLock(back));
+        BITMAPINFOHEADER read;
+        std::memcpy(&read, handed, sizeof read);
+        EXPECT_EQ(read.biBitCount, 24);
+        EXPECT_EQ(handed[sizeof read], 20);
+        EXPECT_EQ(handed[sizeof read + 1], 21);
+        EXPECT_EQ(handed[sizeof read + 2], 22);
+        GlobalUnlock(back);
+        CloseClipboard();
     }
 }
 

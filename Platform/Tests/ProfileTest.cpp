@@ -506,8 +506,9 @@ std::string ReadBytes(const std::string& path)
 }
 
 // A settings file reached through a symbolic link is written where the link leads, and the link
-// stays a link, as a document save keeps it. The lock is taken beside the link, the name the
-// programs use, and nothing but the file itself is made where the link leads.
+// stays a link, as a document save keeps it. The lock is taken beside the file the link leads to,
+// where every name of that file finds it, and nothing is made beside the link. (The lock used to
+// lie beside the link: two names of one file took two locks.)
 TEST(ProfileLinkTest, AWriteGoesThroughTheLinkToItsTarget)
 {
     struct Case {
@@ -519,13 +520,13 @@ TEST(ProfileLinkTest, AWriteGoesThroughTheLinkToItsTarget)
     const std::string kTarget = "real/settings.ini";
     const Case cases[] = {
         {"relative link", {{"link.ini", "real/settings.ini"}}, true,
-         {"link.ini", "link.ini.lock", "real", "real/settings.ini"}},
+         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
         {"absolute link", {{"link.ini", "/"}}, true,
-         {"link.ini", "link.ini.lock", "real", "real/settings.ini"}},
+         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
         {"chain of two links", {{"link.ini", "second.ini"}, {"second.ini", "real/settings.ini"}},
-         true, {"link.ini", "link.ini.lock", "real", "real/settings.ini", "second.ini"}},
+         true, {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock", "second.ini"}},
         {"link to a file not made yet", {{"link.ini", "real/settings.ini"}}, false,
-         {"link.ini", "link.ini.lock", "real", "real/settings.ini"}},
+         {"link.ini", "real", "real/settings.ini", "real/settings.ini.lock"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -551,9 +552,68 @@ TEST(ProfileLinkTest, AWriteGoesThroughTheLinkToItsTarget)
         char out[16];
         GetPrivateProfileStringA("Main", "B", "", out, sizeof out, link.c_str());
         EXPECT_STREQ(out, "2");
-        // No temporary file is left, and no lock file where the link leads.
+        // No temporary file is left, and the one lock file lies beside the file.
         EXPECT_EQ(folder.Names(), c.names);
     }
+}
+
+// Three programs write one settings file at once, each under a name of its own: the file's own
+// name, a relative link to it and an absolute link to it from a folder that is a link itself.
+// They take one lock, and no key is lost. (With the lock beside each name, a third to a half of
+// the keys were lost.) Under the lock held through one name, a write through another name of the
+// same file in the same thread goes through, as it does under the same name: here the file's
+// name in the linked folder, whose lock file is the same file under another path (taken anew, it
+// would wait for this thread's own hold and give up).
+TEST_F(ProfileTest, ProgramsWritingOneFileThroughTwoLinksLoseNoKey)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    std::filesystem::create_directory(folder.Path("real"));
+    const std::string file = folder.Path("real/settings.ini");
+    std::ofstream(file, std::ios::binary) << "[Other]\r\nKeep=1\r\n";
+    ASSERT_EQ(symlink("real/settings.ini", folder.Path("one.ini").c_str()), 0);
+    ASSERT_EQ(symlink("real", folder.Path("alias").c_str()), 0);
+    ASSERT_EQ(symlink(file.c_str(), folder.Path("alias/two.ini").c_str()), 0);
+    const std::vector<std::string> names = {file, folder.Path("one.ini"),
+                                            folder.Path("alias/two.ini")};
+    const int kKeys = 200;
+    const std::string count = std::to_string(kKeys);
+    std::vector<pid_t> children;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const pid_t pid = StartWriter(names[i], {"Shared", std::string(1, char('a' + i)), count});
+        ASSERT_NE(pid, 0);
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a writer's writes failed";
+    }
+    int missing = 0;
+    char out[16];
+    for (size_t i = 0; i < names.size(); ++i)
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = std::string(1, char('a' + i)) + std::to_string(k);
+            GetPrivateProfileStringA("Shared", key.c_str(), "missing", out, sizeof out,
+                                     file.c_str());
+            if (out != std::to_string(k)) ++missing;
+        }
+    EXPECT_EQ(missing, 0) << "of " << names.size() * kKeys << " keys";
+    GetPrivateProfileStringA("Other", "Keep", "missing", out, sizeof out, file.c_str());
+    EXPECT_STREQ(out, "1");
+    // One lock file, beside the file; none beside the links.
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"alias", "one.ini", "real", "real/settings.ini",
+                                        "real/settings.ini.lock", "real/two.ini"}));
+    {
+        ProfileWriteLock lock(names[1].c_str());
+        ASSERT_TRUE(lock.Held());
+        const std::string inLinkedFolder = folder.Path("alias/settings.ini");
+        EXPECT_TRUE(WritePrivateProfileStringA("Main", "Nested", "1", inLinkedFolder.c_str()));
+    }
+    GetPrivateProfileStringA("Main", "Nested", "missing", out, sizeof out, names[0].c_str());
+    EXPECT_STREQ(out, "1");
 }
 
 // A settings name that leads to something that is not a plain file, here a named pipe, a folder or

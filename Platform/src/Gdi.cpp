@@ -346,7 +346,11 @@ QImage ImageFromDib(const BITMAPINFOHEADER* h, const void* bits, const BITMAPINF
     if (width <= 0 || height <= 0 || h->biCompression != BI_RGB) return QImage();
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
         return QImage();
-    const int paletteSize = bitCount <= 8 ? (h->biClrUsed ? int(h->biClrUsed) : 1 << bitCount) : 0;
+    // A table may count more entries than the pixels can index: the surplus names nothing.
+    const uint64_t indexable = uint64_t{1} << bitCount;
+    const int paletteSize =
+        bitCount <= 8 ? int(std::min<uint64_t>(h->biClrUsed ? h->biClrUsed : indexable, indexable))
+                      : 0;
     const RGBQUAD* palette = info ? info->bmiColors : nullptr;
     const size_t stride = ((size_t(width) * size_t(bitCount) + 31) / 32) * 4;
     QImage image(width, height, QImage::Format_RGB32);
@@ -1526,11 +1530,12 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         std::memcpy(&h, b->bytes.data(), sizeof(h));
         if (h.biSize < sizeof(h) || h.biSize > b->bytes.size()) return nullptr;
         // The header's sizes in 64 bits with every step checked: a lying header must not wrap
-        // them into a size the block seems to hold. A table longer than the pixels can index lies.
+        // them into a size the block seems to hold. A table longer than the pixels can index, as
+        // other programs write, keeps the rows after it; its surplus names nothing, and a count
+        // whose table and rows the block does not hold is refused below.
         const uint64_t entries =
             h.biBitCount > 8 ? 0 : h.biClrUsed ? uint64_t{h.biClrUsed} : uint64_t{1} << h.biBitCount;
-        if (h.biBitCount <= 8 && entries > (uint64_t{1} << h.biBitCount)) return nullptr;
-        const size_t paletteBytes = static_cast<size_t>(4 * entries);
+        const uint64_t paletteBytes = 4 * entries;
         const uint64_t height = h.biHeight < 0 ? uint64_t(-int64_t{h.biHeight}) : uint64_t(h.biHeight);
         const uint64_t stride = ((uint64_t(std::max<LONG>(h.biWidth, 0)) * h.biBitCount + 31) / 32) * 4;
         uint64_t rows = 0, total = 0;

@@ -1,7 +1,8 @@
 // Clocks, the executable's path and the private-profile functions. Several programs share the
 // settings files beside the executable: every write is a locked read-modify-write that replaces
 // the file (the file its symbolic links lead to) through a uniquely named temporary file. The
-// lock file lies beside the name the programs use, never beside where a link leads.
+// lock file lies beside that file, under its real path, so that every name of one settings file
+// takes one lock.
 #include "SysApi.h"
 
 #include "FileReplace.h"
@@ -300,10 +301,42 @@ void WaitForLock(std::shared_ptr<LockWait> wait, std::string path)
     wait->done.notify_all();
 }
 
+// Where the lock of the settings file a name leads to lies: beside the regular file at the end of
+// the name's links, under its real path (no link, no "." or ".." in it), so that two names of one
+// file, such as two links to it or a link and the file's own name, take one lock. For a file not
+// made yet it lies beside the name the file will be made under, in its folder's real path. Empty
+// for a name that leads to something no settings file can be (a device, a pipe, a folder: no lock
+// is made beside it) or into no folder.
+std::string LockPathOf(const char* name)
+{
+    const std::string file = ResolveLinks(name);
+    if (IsNoPlainFile(file.c_str())) return std::string();
+    if (char* real = ::realpath(file.c_str(), nullptr)) {
+        std::string path(real);
+        std::free(real);
+        struct stat info;
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::string();
+        return path + ".lock";
+    }
+    if (errno != ENOENT) return std::string();
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : file.substr(0, slash);
+    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) return std::string();
+    std::string path(real);
+    std::free(real);
+    if (path.back() != '/') path += '/';
+    return path + base + ".lock";
+}
+
 // The lock file beside a settings file, held for the whole read-modify-write so that two programs
-// writing the same file never lose each other's keys. It lies beside the name the programs use
-// (the path beside the executable), not where a symbolic link of that name leads: a link may lead
-// into a folder that is not the programs' own, such as the system's devices.
+// writing the same file never lose each other's keys, under whichever names they write it. It
+// lies beside the regular file the name leads to (LockPathOf): names that lead to devices, pipes
+// and folders take no lock and are no settings files. (Beside the name given, two links to one
+// file took two locks, and programs writing through them lost each other's keys.)
 // The lock file stays: a program waiting for it holds it open, and a new file of the same name
 // would let a later program write alongside it. A program of an older build removes it after its
 // write; one that was waiting then holds a file that is gone, sees that the name no longer leads
@@ -312,8 +345,9 @@ void WaitForLock(std::shared_ptr<LockWait> wait, std::string path)
 // Inside a ProfileWriteLock of this thread the lock is already held, and taken only once.
 class ProfileLock {
 public:
-    explicit ProfileLock(const std::string& file) : m_path(file + ".lock")
+    explicit ProfileLock(const char* file) : m_path(LockPathOf(file))
     {
+        if (m_path.empty()) return;
         {
             std::lock_guard<std::mutex> guard(HeldMutex());
             auto it = HeldLocks().find(m_path);
