@@ -19,8 +19,8 @@ namespace {
 // The values of a request's page that make its work, as the page labels them: those whose
 // smaller settings ask for less, and those whose larger settings do. Only values that are
 // enabled on the page in that variant are named, and only those whose change, taken to the end
-// of their range, lowers the work of a part of any size. A request's work also grows with its
-// part; a variant with neither list has no value that lowers it.
+// of their range, lowers the work. A request's work also grows with its part; a variant with
+// neither list has no value that lowers it, and its box names the part's size instead.
 struct WorkValues {
     const char* key;
     int variant;
@@ -36,7 +36,8 @@ const WorkValues kWorkValues[] = {
     {"convex", 0, "開始位置, 斜面の幅", nullptr},
     // The pixels each ball reaches grow with the square of its reach (its size times the fusion)
     // over the spacing: the smallest size and the largest spacing always lower it; the least
-    // fusion does (0) unless the spacing is held to the reach already (1).
+    // fusion does (0) unless the balls lie as close as the page lets balls of that reach lie,
+    // which it then lets those of the least fusion lie too (1).
     {"metaball", 0, "融合度, ｻｲｽﾞ", "間隔"},
     {"metaball", 1, "ｻｲｽﾞ", "間隔"},
     {"puton", 0, "滑らかさ", nullptr},
@@ -124,7 +125,7 @@ std::string WorkAdviceText(const char* key, int variant, int width, int height)
     std::string text = kTooMuchWork;
     if (!values) {
         // The work is the part's: a named request whose values do not lower it says so.
-        if (key) text += "この処理の量は設定では減りません。";
+        if (key) text += "値を変えても処理の量は減りません。";
         if (width > 0 && height > 0) {
             char size[64];
             std::snprintf(size, sizeof size, "（%d x %d ﾋﾟｸｾﾙ）", width, height);

@@ -570,7 +570,7 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndTheirEndsLowerTh
     if (!row.named) {
         char size[64];
         std::snprintf(size, sizeof size, "（%d x %d ﾋﾟｸｾﾙ）", width, height);
-        EXPECT_EQ(box, std::string(kTooMuchWork) + "この処理の量は設定では減りません。ﾊﾟｰﾂ" + size +
+        EXPECT_EQ(box, std::string(kTooMuchWork) + "値を変えても処理の量は減りません。ﾊﾟｰﾂ" + size +
                            "を小さくしてください。");
         return;
     }
