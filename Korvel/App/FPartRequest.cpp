@@ -24,15 +24,17 @@ FPartRequest::Named::Named(const char* key) : previous(g_namedKey) { g_namedKey 
 
 FPartRequest::Named::~Named() { g_namedKey = previous; }
 
-std::string FPartRequest::WorkBoundText(const char* key, int variant)
+std::string FPartRequest::WorkBoundText(const char* key, int variant, int width, int height)
 {
-    return WorkAdviceText(key, variant);
+    return WorkAdviceText(key, variant, width, height);
 }
 
-void FPartRequest::ShowFailure(CWnd* owner, int code, const char* key, int variant)
+void FPartRequest::ShowFailure(CWnd* owner, int code, const char* key, int variant, int width,
+                               int height)
 {
     if (code == kWorkBoundCode || WorkPastBound()) {
-        if (owner) owner->MessageBox(WorkBoundText(key, variant).c_str(), nullptr, MB_OK);
+        if (owner)
+            owner->MessageBox(WorkBoundText(key, variant, width, height).c_str(), nullptr, MB_OK);
         return;
     }
     ShowErrorMessage(owner, code);
@@ -177,7 +179,10 @@ void FPartRequest::Fail(int code)
     // The part is put back before the box is shown: from then on the request uses nothing it
     // holds, whatever happens to the scene while the box waits for the user.
     PutBack();
-    ShowFailure(&view, code, key, variant);
+    // The part as it was: the box names its size where no value of the page helps.
+    int width = 0, height = 0;
+    if (part) part->GetSize(width, height);
+    ShowFailure(&view, code, key, variant, width, height);
     End();
 }
 

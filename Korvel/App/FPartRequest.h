@@ -83,7 +83,7 @@ public:
     // ending error puts back. 0, or -2 (shown; the request has ended).
     int KeepColors();
     // For a key whose costly values depend on a choice of its page (straight or turning motion
-    // blur): that choice, as the table of values in FPartRequest.cpp numbers it.
+    // blur, say): that choice, as WorkAdviceVariant (WorkAdvice.h) reads it from the record.
     void SetVariant(int choice) { variant = choice; }
     // A non-zero code ends the request, and so does work past the bound, whatever code the
     // operation returned (kWorkBoundCode is then returned).
@@ -109,10 +109,13 @@ public:
     bool Ended() const { return ended; }
 
     // The box of a request of key (null: unnamed) that passed the work bound, with the values of
-    // its page that make its work, or the message of code for any other error.
-    static void ShowFailure(CWnd* owner, int code, const char* key, int variant = 0);
+    // its page that make its work (or, where none does, width x height, the size of what it works
+    // on; 0 leaves it out), or the message of code for any other error.
+    static void ShowFailure(CWnd* owner, int code, const char* key, int variant = 0, int width = 0,
+                            int height = 0);
     // The text of that box.
-    static std::string WorkBoundText(const char* key, int variant = 0);
+    static std::string WorkBoundText(const char* key, int variant = 0, int width = 0,
+                                     int height = 0);
 
 private:
     // The end status (once), the work bound released and the wait cursor off.

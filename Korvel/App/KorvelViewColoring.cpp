@@ -17,6 +17,7 @@
 #include "FZMapping.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "WorkAdvice.h"
 
 namespace {
 
@@ -49,15 +50,18 @@ void RecolorOrEnd(CKorvelView& view, Operation operation)
 }
 
 // An effect record made with its defaults, filled by the remote's getter (left alone without a
-// remote) and applied to the part.
+// remote) and applied to the part; a non-zero code ends the request.
 template <class Effect>
 void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
 {
-    RecolorOrEnd(view, [getter](FZPart& part) {
-        Effect effect;
-        if (getter) getter(effect);
-        return effect.Apply(part);
-    });
+    FPartRequest request(view);
+    if (!request.Begin(FPartRequest::kNewOnly)) return;
+    if (request.KeepColors() != 0) return;
+    Effect effect;
+    if (getter) getter(effect);
+    request.SetVariant(WorkAdviceVariant(effect));
+    if (request.Check(effect.Apply(request.Part())) != 0) return;
+    FinishColoring(request);
 }
 
 void BlurColors(CKorvelView& view)

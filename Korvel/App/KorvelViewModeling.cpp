@@ -19,6 +19,7 @@
 #include "FZImage.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "WorkAdvice.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool reco
     if (!request.Begin(FPartRequest::kUnion)) return;
     Effect effect;
     if (getter) getter(effect);
+    request.SetVariant(WorkAdviceVariant(effect));
     if (request.KeepCopy() != 0) return;
     int left = 0, right = 0, top = 0, bottom = 0;
     if (request.Check(FPartRequest::MemoryRefusal(

@@ -31,6 +31,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WinInput.h"
+#include "WorkAdvice.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -84,18 +85,16 @@ void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operati
 }
 
 // Effects that report the box their result will cover: the canvas is grown or cropped to it when
-// the report says there is one; Apply's result is not looked at. variant(effect) chooses the
-// values that the box of a request past the work bound names.
+// the report says there is one; Apply's result is not looked at.
 template <class Effect>
-void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&),
-                           int (*variant)(const Effect&) = nullptr)
+void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
 {
     Effect effect;
     if (getter) getter(effect);
     ReshapeOnCanvas(
         view,
         [&](FPartRequest& request) {
-            if (variant) request.SetVariant(variant(effect));
+            request.SetVariant(WorkAdviceVariant(effect));
             FRect box = FEditArea::kEmptyRect;
             if (!effect.GetAffectedRect(request.Part(), box)) return 0;
             return request.GrowToRect(box);
@@ -137,6 +136,7 @@ void CKorvelView::GrowMetaballs()
     ReshapeOnCanvas(
         *this,
         [&](FPartRequest& request) {
+            request.SetVariant(WorkAdviceVariant(effect));
             // Always: the rectangle also draws the seed that Apply then lays the balls out with.
             FRect box = FEditArea::kEmptyRect;
             effect.GetAffectedRect(request.Part(), box);
@@ -316,9 +316,7 @@ void CKorvelView::ProjectPart()
 
 void CKorvelView::BlurPartMotion()
 {
-    // The box of a blur that passes the work bound names the values of its type.
-    ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectMotionBlur,
-                          +[](const FZEffectMotionBlur& effect) { return effect.type; });
+    ReshapeToAffectedRect(*this, Decks().DDEffect_GetEffectMotionBlur);
 }
 
 void CKorvelView::GrowSphereBlocks()

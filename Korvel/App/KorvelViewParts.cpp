@@ -22,6 +22,7 @@
 #include "KorvelIds.h"
 #include "WinFiles.h"
 #include "WinInput.h"
+#include "WorkAdvice.h"
 #include "WorkBudget.h"
 
 #include <new>
@@ -175,7 +176,8 @@ void CKorvelView::OnPartNewFrame()
     // Building the frame and cutting the sheet are held to the work bound as a request is: a
     // frame that passes it adds nothing and leaves the sheet as it was.
     auto refuse = [this, &record](int code) {
-        FPartRequest::ShowFailure(this, code, "frame", record.GetType());
+        FPartRequest::ShowFailure(this, code, "frame", WorkAdviceVariant(record),
+                                  scene->GetWidth(), scene->GetHeight());
     };
     FBusyWork busy(*this, "新規作成（枠）");
     FZPart frame;

@@ -11,36 +11,16 @@
 // The same table runs on a part that fills a large sheet, with the work held to a bound: each
 // request either does its work or is refused with one box, the part, the journal and the modified
 // flag then as they were.
-#include "RealDecksHarness.h"
-
-#include "../../Dll/ShapeDeck/ShapeDeckIds.h"
-#include "../../Dll/TintDeck/TintDeckIds.h"
-#include "../../Engine/Ui/Tests/Support/BoldTextPicture.h"
-
-#include "CScrollBar.h"
-#include "CString.h"
-#include "CommonDialogScripts.h"
-#include "ControlTour.h"
-#include "DialogDriver.h"
-#include "FDib.h"
-#include "FRandom.h"
-#include "Gdi.h"
-#include "KorvelIds.h"
-#include "WinMessages.h"
-#include "WorkBudget.h"
-
-#include <QApplication>
-#include <QTest>
-#include <QWidget>
+#include "RequestRunner.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace request_runner;
 
 // Weighed units a request may take for every pixel of the part's canvas, and once whatever the
 // part (a tile's mask, say, is built the same for any part): 3000 operations a pixel at the
@@ -50,49 +30,17 @@ constexpr uint64_t kFixedWork = (uint64_t(24) << 20) * 64;
 
 constexpr const char* kLargest = "2147483647";
 constexpr const char* kVeryNegative = "-2147483648";
-constexpr UINT kChangeSubmenu = 0x83E9;  // a menu page's choice of effect page
-
-uint32_t PinnedTick() { return 777u; }
-uint32_t PinnedClock() { return 20261215u; }
-
-// The controls of a page, worked as a person works them.
-struct Controls {
-    CWnd* page;
-    void Type(int id, const char* text) const { TypeInto(page, id, text); }
-    void Click(int id) const { ClickControl(page, id); }
-    void Choose(int id, int index) const { SelectItem(page, id, index); }
-    // A slider moved by page steps to the end of its range (the top one, or the bottom one).
-    void Slide(int id, bool top = true) const
-    {
-        auto* bar = dynamic_cast<CScrollBar*>(page->GetDlgItem(id));
-        ASSERT_NE(bar, nullptr) << id;
-        for (int step = 0; step < 200; ++step) {
-            const int before = bar->GetScrollPos();
-            ScrollControl(page, id, top ? SB_PAGEDOWN : SB_PAGEUP);
-            if (bar->GetScrollPos() == before) break;
-        }
-    }
-};
-
-enum class Remote { Modeling, Colouring, Frame };
 
 struct Row {
     const char* name;
     Remote remote;
     // The modeling page; the colouring page's radio button; the frame type's radio button.
     int page;
-    std::function<void(const Controls&)> set;
+    PageSetting set;
     bool grows;  // its work follows its fields
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name; }
-
-// RimDeck's own ids (its names would clash with ShapeDeck's).
-constexpr int kFrameWidth = 3000, kFramePicture = 3002, kFrameTube = 3003, kFrameTwist = 3004,
-              kFrameBars = 3005, kFramePages = 3011;
-constexpr int kTubeRows = 3132, kTubeWavy = 3124, kTubeWave = 3110, kTwistWavelength = 3128,
-              kBarWidth = 3151, kBarCount = 3143, kBarMargin = 3145, kPictureTilt = 3130,
-              kPictureInward = 3133;
 
 const Row kRows[] = {
     // ---- the modeling remote
@@ -462,167 +410,10 @@ const Row kRows[] = {
      true},
 };
 
-// The program with the real remotes and the frame dialog on a sheet of SheetSize, with the
-// requests of the rows run as a person runs them.
-class RequestRunner : public RealDecksHarness {
+class KorvelRequestWorkTest : public RequestRunner, public testing::WithParamInterface<Row> {
 protected:
-    void SetUp() override
-    {
-        previousTick = SetRandomTickSource(&PinnedTick);
-        previousClock = SetRandomClockSource(&PinnedClock);
-        KorvelHarness::SetUp();
-        for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libRimDeck.so",
-                                 "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
-                                       dir + "/" + name);
-        Start();
-        int width = 320, height = 160;
-        SheetSize(width, height);
-        sheetRuns.push_back({IDOK, width, height});
-        ASSERT_TRUE(Command(ID_FILE_NEW));
-    }
-
-    virtual void SheetSize(int& /*width*/, int& /*height*/) const {}
-
-    void TearDown() override
-    {
-        RealDecksHarness::TearDown();
-        SetRandomTickSource(previousTick);
-        SetRandomClockSource(previousClock);
-    }
-
-    // A top-level window of the program by its caption, shown by its command when hidden.
-    CWnd* Window(const char* caption, UINT showCommand)
-    {
-        CWnd* found = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == QString::fromUtf8(caption)) found = CWnd::FromWidget(w);
-        if (found && !found->IsWindowVisible()) Command(showCommand);
-        return found;
-    }
-
-    // A click on a window's own control (pages reuse the windows' ids).
-    static void ClickOwn(CWnd* window, int id)
-    {
-        CWnd* control = window->GetDlgItem(id);
-        ASSERT_NE(control, nullptr) << id;
-        QWidget* w = control->GetWidget();
-        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-    }
-
-    // Bold text drawn by the platform as a text part is made: dark letters on a light ground,
-    // the letters covered, selected. With fill, the letters are as high as the sheet lets them
-    // and the canvas is the sheet's. Returns its index.
-    int AddText(bool fill = false)
-    {
-        FZScene& scene = *view->scene;
-        FDib picture;
-        // The letters of the font stand in some 0.7 of its height and run 1.45 times it.
-        const int height = fill ? std::min(scene.GetHeight() * 13 / 10, scene.GetWidth() * 2 / 3) : 100;
-        EXPECT_EQ(DrawBoldTextPicture(picture, "Ab8", height), 0);
-        const int index = scene.AddPartFromImage(picture, 20, 20);
-        EXPECT_GT(index, 0);
-        FZPart& part = *scene.GetPart(index);
-        EXPECT_EQ(part.RateFromRed(), 0);
-        part.GetImage().InvertRate();
-        part.SetColorBind(0);
-        part.FitCanvas(2);
-        if (fill) {
-            int w = 0, h = 0, x = 0, y = 0;
-            part.GetSize(w, h);
-            part.GetPos(x, y);
-            const int left = std::max(0, (scene.GetWidth() - w) / 2);
-            const int top = std::max(0, (scene.GetHeight() - h) / 2);
-            EXPECT_EQ(part.ResizeCanvas(left, scene.GetWidth() - w - left, top,
-                                        scene.GetHeight() - h - top),
-                      0);
-            part.SetPos(0, 0);
-        }
-        view->PrepareAllParts();
-        view->ShadeAllParts();
-        view->CompositeAll();
-        view->RestartJournal();
-        view->selection->SelectPart(index);
-        return index;
-    }
-
-    // Runs the row's request: its page shown and set, then "更新" (or OK).
-    void RunRequest(const Row& row)
-    {
-        if (row.remote == Remote::Modeling) {
-            CWnd* remote = Window("ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ", ID_VIEW_EFFECT_REMOTE);
-            ASSERT_NE(remote, nullptr);
-            remote->SendMessage(kChangeSubmenu, 0, static_cast<LPARAM>(row.page));
-            ProcessEvents();
-            CDialog* page =
-                HostedPage(remote, IDC_EFFECT_FUNCTION_BOX, static_cast<UINT>(row.page));
-            ASSERT_NE(page, nullptr);
-            row.set(Controls{page});
-            ResetWorkCount();
-            ClickOwn(remote, IDC_EFFECT_UPDATE);
-        } else if (row.remote == Remote::Colouring) {
-            CWnd* remote = Window("ｶﾗｰﾘﾝｸﾞ ﾘﾓｺﾝ", ID_VIEW_COLOR_REMOTE);
-            ASSERT_NE(remote, nullptr);
-            SevenColours(remote);
-            if (row.page == IDC_RADIO_IMAGE_MAPPING) PickPicture(remote);
-            ClickOwn(remote, row.page);
-            ProcessEvents();
-            const UINT pages[][2] = {{IDC_RADIO_GRADATION, IDD_GRADATION},
-                                     {IDC_RADIO_CHECK, IDD_CHECK},
-                                     {IDC_RADIO_STRIPE, IDD_STRIPE},
-                                     {IDC_RADIO_METACIRCLE_PATTERN, IDD_METACIRCLE_PATTERN},
-                                     {IDC_RADIO_IMAGE_MAPPING, IDD_IMAGE_MAPPING}};
-            CDialog* page = nullptr;
-            for (const auto& p : pages) {
-                if (static_cast<int>(p[0]) == row.page)
-                    page = HostedPage(remote, IDC_PAGE_FRAME, p[1]);
-            }
-            ASSERT_NE(page, nullptr);
-            row.set(Controls{page});
-            ResetWorkCount();
-            ClickOwn(remote, IDC_BUTTON_UPDATE);
-        } else {
-            ModalScript script;
-            script.Answer([&row](CDialog& dialog) {
-                ClickControl(&dialog, row.page);
-                ProcessEvents();
-                row.set(Controls{&dialog});
-                ResetWorkCount();
-                return IDOK;
-            });
-            ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
-        }
-    }
-
-    // The palette at seven colours, the most a ramp is built from.
-    static void SevenColours(CWnd* remote)
-    {
-        CDialog* palette = HostedPage(remote, IDC_PANEL_FRAME, IDD_COLOR_PALLETE);
-        if (!palette || !palette->IsWindowVisible()) return;
-        TypeInto(palette, IDC_PAL_COUNT, "7");
-    }
-
-    // A picture for the mapping, picked with 画像ﾌｧｲﾙ as a person picks it.
-    void PickPicture(CWnd* remote)
-    {
-        FDib picture;
-        ASSERT_EQ(picture.Create(64, 48, 3, 0), 0);
-        for (int i = 0; i < picture.GetDataSize(); ++i)
-            picture.GetData()[i] = static_cast<unsigned char>(i * 13);
-        ASSERT_EQ(picture.SaveBmp(PathOf("picture.bmp").c_str()), 0);
-        ClickOwn(remote, IDC_RADIO_IMAGE_MAPPING);
-        ProcessEvents();
-        CDialog* panel = HostedPage(remote, IDC_PANEL_FRAME, IDD_IMAGE_PALLETE);
-        ASSERT_NE(panel, nullptr);
-        files.Answer(PathOf("picture.bmp"));
-        ClickControl(panel, IDC_IMG_FILE);
-    }
-
-    RandomTickSource previousTick = nullptr;
-    RandomClockSource previousClock = nullptr;
+    void RunRequest(const Row& row) { RequestRunner::RunRequest(row.remote, row.page, row.set); }
 };
-
-class KorvelRequestWorkTest : public RequestRunner, public testing::WithParamInterface<Row> {};
 
 TEST_P(KorvelRequestWorkTest, ExtremesTypedIntoEveryFieldKeepTheWorkWithinItsBudget)
 {
@@ -678,32 +469,6 @@ constexpr uint64_t kStretchPasses = 128;
 // The most a counted unit of any loop takes, in weighed units.
 constexpr uint64_t kMostUnitNs = 64;
 constexpr const char kTooMuchWork[] = "設定の処理量が多すぎます。";
-
-// What a refused request must leave as it was, byte for byte.
-struct PartBytes {
-    int x = 0, y = 0, width = 0, height = 0, bind = 0;
-    std::vector<uchar> rates, colours;
-    std::vector<float> heights;
-    bool operator==(const PartBytes&) const = default;
-};
-
-PartBytes BytesOf(const FZPart& part)
-{
-    PartBytes b;
-    part.GetPos(b.x, b.y);
-    part.GetSize(b.width, b.height);
-    b.bind = part.GetColorBind();
-    for (int y = 0; y < b.height; ++y) {
-        if (part.GetRateRows())
-            b.rates.insert(b.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + b.width);
-        if (part.GetZRows())
-            b.heights.insert(b.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + b.width);
-        if (part.GetColorRows())
-            b.colours.insert(b.colours.end(), part.GetColorRows()[y],
-                             part.GetColorRows()[y] + 3 * b.width);
-    }
-    return b;
-}
 
 class KorvelLargePartWorkTest : public KorvelRequestWorkTest {
 protected:
@@ -800,8 +565,10 @@ const PastBoundRow kPastBoundRows[] = {
     {"輪郭加工 太らせる", "設定の処理量が多すぎます。「幅」を小さくしてください。"},
     {"金網",
      "設定の処理量が多すぎます。「網線の幅」「輪郭線の幅」を小さく、「間隔」を大きくしてください。"},
-    {"ｸﾞﾗﾃﾞｰｼｮﾝ", "設定の処理量が多すぎます。「繰り返し」「渦の回転数」「色数」を小さくしてください。"},
-    {"枠 ﾁｭｰﾌﾞ", "設定の処理量が多すぎます。「枠幅」「列数」を小さくしてください。"},
+    {"ﾒﾀﾎﾞｰﾙ", "設定の処理量が多すぎます。「ｻｲｽﾞ」を小さく、「間隔」を大きくしてください。"},
+    {"棒 同心円", "設定の処理量が多すぎます。「幅」を小さく、「間隔」を大きくしてください。"},
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ", "設定の処理量が多すぎます。「繰り返し」「色数」を小さくしてください。"},
+    {"枠 ﾁｭｰﾌﾞ", "設定の処理量が多すぎます。「枠幅」を小さくしてください。"},
 };
 
 std::ostream& operator<<(std::ostream& out, const PastBoundRow& row) { return out << row.name; }
@@ -833,7 +600,7 @@ TEST_P(KorvelPastBoundTest, ARequestPastTheBoundNamesItsValuesAndLeavesThePartAs
     view->modified = 0;
     statuses.clear();
     boxes.Answer(IDOK);
-    RunRequest(*row);
+    RunRequest(row->remote, row->page, row->set);
 
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetParam().box});
     EXPECT_EQ(scene.GetPartCount(), parts);
