@@ -64,8 +64,9 @@ public:
     float gap;
 
 private:
-    // Adds operations to the work count; false (and stopped set) once it has passed its bound.
-    bool Counted(uint64_t operations);
+    // Adds operations of a loop that costs nsPerOperation each to the work count; false (and
+    // stopped set) once it has passed its bound.
+    bool Counted(uint64_t operations, double nsPerOperation);
     // Set when the count passed its bound: every scan and drawing ends at once.
     bool stopped = false;
     // The next value of the random table, wrapping after the last; 0 for an empty table.
