@@ -14,7 +14,7 @@ namespace {
 // (most are complete and passed over) and one whose circle it tests.
 constexpr double kPointNs = 60.0;
 constexpr double kLookNsPerTriangle = 1.0;
-constexpr double kCircleNsPerTriangle = 100.0;
+constexpr double kCircleNsPerTriangle = 50.0;
 }  // namespace
 
 namespace {

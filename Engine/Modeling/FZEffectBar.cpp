@@ -26,7 +26,7 @@ constexpr double kCircleNsPerSample = 12.0;
 // A sample of a bar's cross-section (N x N of them a pixel of its band): along a row or a
 // column, along a slanted line (its foot found), along an arc (its angle found); a sample of a
 // round tip.
-constexpr double kBarNsPerSample = 6.5;
+constexpr double kBarNsPerSample = 5.5;
 constexpr double kSlantNsPerSample = 12.0;
 constexpr double kArcNsPerSample = 26.0;
 constexpr double kTipNsPerSample = 11.0;

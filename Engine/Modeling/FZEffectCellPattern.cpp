@@ -24,9 +24,10 @@ namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
 // bench/ExtremeRequestBench. A pixel of the grown canvas: grown, its normals computed and its
 // coverage kept; its normals computed again after the spreading and its candidate list made;
-// its rate written, its list freed and the canvas cropped.
-constexpr double kCanvasNsPerPixel = 6.0;
-constexpr double kListsNsPerPixel = 6.0;
+// its rate written, its list freed and the canvas cropped. The grown canvas, the normals and
+// the lists take memory touched for the first time, most of their cost on a large part.
+constexpr double kCanvasNsPerPixel = 20.0;
+constexpr double kListsNsPerPixel = 40.0;
 constexpr double kFinishNsPerPixel = 4.0;
 // A pixel of a cell's disc looked at for the candidate lists, and a cell listed with a pixel.
 constexpr double kDiscNsPerPixel = 5.0;

@@ -18,9 +18,10 @@ namespace {
 constexpr double kLayoutNsPerPixel = 30.0;
 // A grid point besides its square: the colour sample and the ball kept.
 constexpr double kLayoutNsPerPoint = 70.0;
-// A pixel of the canvas: its cell's grid entry made and freed, the pixel cleared and written;
-// and tested for an edge for the smoothed outline.
-constexpr double kCanvasNsPerPixel = 3.0;
+// A pixel of the canvas: its cell's grid entry made (in memory touched for the first time, which
+// on a large canvas is most of it) and freed, the pixel cleared and written; and tested for an
+// edge for the smoothed outline.
+constexpr double kCanvasNsPerPixel = 27.0;
 constexpr double kEdgeTestNsPerPixel = 6.0;
 // One ball listed at a sample: its reach tested and its field summed at the steps of the walk
 // down to the surface, a few dozen nanoseconds and a little more for a longer walk; and its

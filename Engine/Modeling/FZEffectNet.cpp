@@ -15,7 +15,8 @@ namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
 // bench/ExtremeRequestBench. A pixel of the part's canvas: grown, copied for the samples, traced
 // for its contours and cropped.
-constexpr double kCanvasNsPerPixel = 1.5;
+// The grown canvas and the copies take memory touched for the first time.
+constexpr double kCanvasNsPerPixel = 7.5;
 // A pixel of the square a ball's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a net line or of a contour, besides its ball's sample and stamp.

@@ -16,11 +16,11 @@
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
 // bench/ExtremeRequestBench: a pixel of the part's canvas (kept aside, thresholded, cropped,
-// grown and coloured, then cropped and grown again), a pixel of the enlarged work part (made,
-// and read back by the reduction), a pixel of a facet's box on it, and a facet besides its
-// pixels.
+// grown and coloured, then cropped and grown again), a pixel of the enlarged work part (made in
+// memory touched for the first time, and read back by the reduction), a pixel of a facet's box
+// on it, and a facet besides its pixels.
 constexpr double kCanvasNsPerPixel = 12.0;
-constexpr double kWorkNsPerPixel = 6.0;
+constexpr double kWorkNsPerPixel = 14.0;
 constexpr double kFacetNsPerPixel = 4.4;
 constexpr double kFacetNs = 1300.0;
 }  // namespace

@@ -15,10 +15,11 @@
 namespace {
 
 // What the loops of the canvas cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the part copied in or out; a pixel of the work part
-// enlarged, cleared or reduced.
-constexpr double kCopyNsPerPixel = 1.0;
-constexpr double kEnlargeNsPerPixel = 2.8;
+// bench/ExtremeRequestBench. A pixel of the part copied in or out, and a pixel of the work part
+// enlarged: both into memory touched for the first time, which on a large part costs more than
+// the copying; a pixel of the work part cleared or reduced.
+constexpr double kCopyNsPerPixel = 10.0;
+constexpr double kEnlargeNsPerPixel = 14.0;
 constexpr double kClearNsPerPixel = 0.7;
 constexpr double kReduceNsPerPixel = 5.0;
 // A pixel of a stamp's bounding box on the work part, by the shape the rasteriser draws there;

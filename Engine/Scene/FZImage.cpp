@@ -1487,7 +1487,7 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
         }
         // What a pixel of a sweep's box costs, in nanoseconds of one processor (measured with
         // bench/ExtremeRequestBench): the box found, copied, shrunk and added up.
-        constexpr double kSweepNsPerPixel = 6.0;
+        constexpr double kSweepNsPerPixel = 4.0;
         const int sweeps = TruncToInt(maxDistance / 0.54);
         // Shrinking never covers a pixel outside the covered box, so each pass, and the search
         // of the next box, stays in the box of the pass before.

@@ -22,8 +22,9 @@ namespace {
 constexpr int kSpreadChunk = 16;
 // The chunks of a pass counted at a time.
 constexpr size_t kSpreadLot = 4096;
-// What a pixel of the first copy of the outward spread costs, in nanoseconds of one processor.
-constexpr double kSpreadCopyNsPerPixel = 1.0;
+// What a pixel of the first copy of the outward spread costs, in nanoseconds of one processor:
+// the copies' memory is touched for the first time.
+constexpr double kSpreadCopyNsPerPixel = 13.0;
 // What a pixel of a chunk that a pass of the outward spread visits costs: its neighbours weighed,
 // the changes marked and the copy brought up to date.
 constexpr double kSpreadNsPerPixel = 25.0;
