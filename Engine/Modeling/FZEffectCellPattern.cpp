@@ -425,13 +425,14 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
         part.GetSize(w0, h0);
         const double grown =
             (double(w0) + 2.0 * std::max(m, 0)) * (double(h0) + 2.0 * std::max(m, 0));
-        if (!CountWork(static_cast<uint64_t>(std::min(grown, 1e18)), kCanvasNsPerPixel))
+        if (!CountWork(static_cast<uint64_t>(std::min(grown, 1e18)), kCanvasNsPerPixel / 2))
             return kWorkBoundCode;
     }
     int rc = part.ResizeCanvas(m, m, m, m);
     if (rc != 0) return rc;
     left = right = top = bottom = m;
     FZImage& image = part.GetImage();
+    if (!CountPasses(part, 1, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
     if ((rc = image.ComputeNormals()) != 0) return rc;
     int w, h;
     part.GetSize(w, h);

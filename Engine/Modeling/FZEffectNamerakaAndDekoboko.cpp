@@ -332,11 +332,12 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     // The work copy (rate, height, normal, colour) and the per-pixel counts come first.
     uint64_t bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int));
     if (bytes > budget) return -2;
-    if (!CountWork(pixels, kCanvasNsPerPixel)) return kWorkBoundCode;
+    if (!CountWork(pixels, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
 
     FZPart work;
     if (CopyPartChecked(part, work) != 0) return -2;
     if (!smoothSource) work.image.ResetZ();
+    if (!CountWork(pixels, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
     if (work.image.ComputeNormals() != 0) return -2;
 
     int cellCount = 0;

@@ -8,7 +8,7 @@
 #include "FMetaballField.h"
 #include "FPolyline.h"
 #include "FRect.h"
-#include "WorkCount.h"
+#include "WorkBudget.h"
 
 namespace {
 
@@ -62,14 +62,14 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
     const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
     const int margin = static_cast<int>(grown) + 4;
+    // The canvas is grown, copied, traced and cropped: each goes over it once, counted before.
+    auto countCanvas = [&part]() { return CountPasses(part, 1, kCanvasNsPerPixel); };
     {
-        // The canvas is grown, copied, traced and cropped: each goes over it once.
         int w, h;
         part.GetSize(w, h);
         const int64_t grownWidth = int64_t(w) + 2 * int64_t(std::max(margin, 0));
         const int64_t grownHeight = int64_t(h) + 2 * int64_t(std::max(margin, 0));
-        if (!CountWork(static_cast<uint64_t>(grownWidth) * static_cast<uint64_t>(grownHeight) *
-                           (outlineOn ? 4u : 3u),
+        if (!CountWork(static_cast<uint64_t>(grownWidth) * static_cast<uint64_t>(grownHeight),
                        kCanvasNsPerPixel))
             return kWorkBoundCode;
     }
@@ -93,6 +93,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         if (FZStampCanvas::WorkBytes(w, h, 4) > FMetaballField::GetMemoryBudget()) return -2;
     }
     // Samples taken on or just outside the outline must still find a height and a colour.
+    if (!countCanvas()) return kWorkBoundCode;
     sample = part;
     int r = sample.SpreadOutward();
     if (r != 0) return r;
@@ -104,6 +105,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     if (WorkPastBound()) return kWorkBoundCode;
 
     if (outlineOn) {
+        if (!countCanvas()) return kWorkBoundCode;
         r = part.BuildContours();
         if (r != 0) return r;
         const int count = part.GetContourCount();
@@ -128,6 +130,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     r = canvas.End(part);
     if (r != 0) return r;
     int l, rt, t, bt;
+    if (!countCanvas()) return kWorkBoundCode;
     r = part.FitCanvasGetMargins(1, l, rt, t, bt);
     if (r != 0) return r;
     left += l;

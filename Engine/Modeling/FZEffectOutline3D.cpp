@@ -123,13 +123,15 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     const int margin =
         TruncMargin(static_cast<double>(width * std::max(1.0f, dotSize) * 0.5f + offset + 1.0f)) +
         4;
+    // The canvas is grown, copied twice, traced and cropped: each goes over it once, counted
+    // before.
+    auto countCanvas = [&part]() { return CountPasses(part, 1, kCanvasNsPerPixel); };
     {
-        // The canvas is grown, copied twice, traced and cropped: each goes over it once.
         int w, h;
         part.GetSize(w, h);
         const int64_t grownWidth = int64_t(w) + 2 * int64_t(std::max(margin, 0));
         const int64_t grownHeight = int64_t(h) + 2 * int64_t(std::max(margin, 0));
-        if (!CountWork(static_cast<uint64_t>(grownWidth) * static_cast<uint64_t>(grownHeight) * 5u,
+        if (!CountWork(static_cast<uint64_t>(grownWidth) * static_cast<uint64_t>(grownHeight),
                        kCanvasNsPerPixel))
             return kWorkBoundCode;
     }
@@ -147,6 +149,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
         if (FZStampCanvas::WorkBytes(w, h, 3) > FMetaballField::GetMemoryBudget()) return -2;
     }
     // Samples taken on or just outside the outline must still find a height and a colour.
+    if (!countCanvas()) return kWorkBoundCode;
     sample = part;
     int r = sample.SpreadOutward();
     if (r != 0) return r;
@@ -159,6 +162,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     int count = 0;
     std::unique_ptr<FPolyline[]> contours;
     {
+        if (!countCanvas()) return kWorkBoundCode;
         FZPart outline(part);
         if (offset != 0.0f) {
             const int k = TruncMargin(2.0 * static_cast<double>(offset));
@@ -174,6 +178,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
                 r = offset > 0.0f ? outline.GetImage().Grow(1) : outline.GetImage().Shrink(1);
             if (r != 0) return r;
         }
+        if (!countCanvas()) return kWorkBoundCode;
         r = outline.BuildContours();
         if (r != 0) return r;
         count = outline.GetContourCount();
@@ -191,6 +196,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     r = canvas.End(part);
     if (r != 0) return r;
     int l, rt, t, b;
+    if (!countCanvas()) return kWorkBoundCode;
     r = part.FitCanvasGetMargins(1, l, rt, t, b);
     if (r != 0) return r;
     left += l;
