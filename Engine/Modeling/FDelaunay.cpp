@@ -13,8 +13,8 @@ namespace {
 // bench/ExtremeRequestBench: a point sorted and copied in, a triangle that a point looks at
 // (most are complete and passed over) and one whose circle it tests.
 constexpr double kPointNs = 60.0;
-constexpr double kLookNsPerTriangle = 1.0;
-constexpr double kCircleNsPerTriangle = 50.0;
+constexpr double kLookNsPerTriangle = 0.7;
+constexpr double kCircleNsPerTriangle = 35.0;
 }  // namespace
 
 namespace {

@@ -17,7 +17,7 @@ namespace {
 // bench/ExtremeRequestBench. A pixel of the part's canvas: the source copied, and the colours
 // blurred once at the end.
 constexpr double kCopyNsPerPixel = 1.5;
-constexpr double kBlurNsPerPixel = 40.0;
+constexpr double kBlurNsPerPixel = 30.0;
 // A pixel of a scan line along rows or columns, a step of a random line's walk and a sample of a
 // circle.
 constexpr double kScanNsPerPixel = 2.0;
@@ -26,10 +26,10 @@ constexpr double kCircleNsPerSample = 12.0;
 // A sample of a bar's cross-section (N x N of them a pixel of its band): along a row or a
 // column, along a slanted line (its foot found), along an arc (its angle found); a sample of a
 // round tip.
-constexpr double kBarNsPerSample = 5.5;
-constexpr double kSlantNsPerSample = 12.0;
-constexpr double kArcNsPerSample = 26.0;
-constexpr double kTipNsPerSample = 11.0;
+constexpr double kBarNsPerSample = 4.5;
+constexpr double kSlantNsPerSample = 10.0;
+constexpr double kArcNsPerSample = 21.0;
+constexpr double kTipNsPerSample = 9.0;
 // A bar or dash besides its samples: its colour sampled and its box and tips set up.
 constexpr double kSegmentNs = 200.0;
 // A pixel of the clip to the source's coverage.

@@ -30,13 +30,13 @@ constexpr double kCanvasNsPerPixel = 20.0;
 constexpr double kListsNsPerPixel = 40.0;
 constexpr double kFinishNsPerPixel = 4.0;
 // A pixel of a cell's disc looked at for the candidate lists, and a cell listed with a pixel.
-constexpr double kDiscNsPerPixel = 5.0;
-constexpr double kListNsPerListing = 5.0;
+constexpr double kDiscNsPerPixel = 3.5;
+constexpr double kListNsPerListing = 3.5;
 // A cell weighed at a covered pixel for the cells' planes.
-constexpr double kPlaneNsPerListing = 16.0;
+constexpr double kPlaneNsPerListing = 11.0;
 // A pixel of the picture besides its cells, and a cell weighed at a sample of it.
 constexpr double kShadeNsPerPixel = 5.0;
-constexpr double kShadeNsPerListing = 9.0;
+constexpr double kShadeNsPerListing = 6.5;
 
 // The engine's own value of pi for degree conversions.
 constexpr float kPi = 3.141759f;

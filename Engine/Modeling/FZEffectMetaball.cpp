@@ -15,19 +15,19 @@ namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
 // bench/ExtremeRequestBench. A grid point of the ball layout samples the square of the spacing
 // around it: a pixel of that square.
-constexpr double kLayoutNsPerPixel = 30.0;
+constexpr double kLayoutNsPerPixel = 22.0;
 // A grid point besides its square: the colour sample and the ball kept.
 constexpr double kLayoutNsPerPoint = 70.0;
 // A pixel of the canvas: its cell's grid entry made (in memory touched for the first time, which
 // on a large canvas is most of it) and freed, the pixel cleared and written; and tested for an
 // edge for the smoothed outline.
-constexpr double kCanvasNsPerPixel = 27.0;
+constexpr double kCanvasNsPerPixel = 50.0;
 constexpr double kEdgeTestNsPerPixel = 6.0;
 // One ball listed at a sample: its reach tested and its field summed at the steps of the walk
 // down to the surface, a few dozen nanoseconds and a little more for a longer walk; and its
 // colour weighed (a power of the field) when the colours are mixed.
-constexpr double kSampleNsPerListing = 30.0;
-constexpr double kSampleNsPerListingStep = 1.4;
+constexpr double kSampleNsPerListing = 22.0;
+constexpr double kSampleNsPerListingStep = 1.0;
 constexpr double kColourNsPerListing = 40.0;
 
 inline float Clamp01(float v)

@@ -16,7 +16,7 @@ namespace {
 // bench/ExtremeRequestBench. A pixel of the part's canvas: grown, copied for the samples, traced
 // for its contours and cropped.
 // The grown canvas and the copies take memory touched for the first time.
-constexpr double kCanvasNsPerPixel = 7.5;
+constexpr double kCanvasNsPerPixel = 10.0;
 // A pixel of the square a ball's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a net line or of a contour, besides its ball's sample and stamp.

@@ -16,7 +16,7 @@ namespace {
 // bench/ExtremeRequestBench. A pixel of the part's canvas: grown, copied for the samples and for
 // the outline, traced for its contours and cropped.
 // The grown canvas and the copies take memory touched for the first time.
-constexpr double kCanvasNsPerPixel = 7.5;
+constexpr double kCanvasNsPerPixel = 10.0;
 // A pixel of a pass that grows or shrinks the outline.
 constexpr double kShiftNsPerPixel = 6.0;
 // A pixel of the square a dot's height and colour are sampled from.

@@ -19,10 +19,10 @@ namespace {
 // grown and coloured, then cropped and grown again), a pixel of the enlarged work part (made in
 // memory touched for the first time, and read back by the reduction), a pixel of a facet's box
 // on it, and a facet besides its pixels.
-constexpr double kCanvasNsPerPixel = 12.0;
+constexpr double kCanvasNsPerPixel = 8.0;
 constexpr double kWorkNsPerPixel = 14.0;
 constexpr double kFacetNsPerPixel = 4.4;
-constexpr double kFacetNs = 1300.0;
+constexpr double kFacetNs = 900.0;
 }  // namespace
 
 namespace {

@@ -22,8 +22,8 @@ namespace {
 constexpr double kCellNsPerPixel = 2.0;
 constexpr double kEdgeNsPerPixel = 10.0;
 constexpr double kCanvasNsPerPixel = 1.0;
-constexpr double kBlurNsPerPixel = 40.0;
-constexpr double kCellNs = 40.0;
+constexpr double kBlurNsPerPixel = 25.0;
+constexpr double kCellNs = 25.0;
 
 inline int TruncBound(float v)
 {

@@ -18,9 +18,9 @@ namespace {
 // (going forwards).
 constexpr double kMarkNsPerPixel = 15.0;
 constexpr double kDiscNs = 5.0;
-constexpr double kRowNs = 100.0;
+constexpr double kRowNs = 40.0;
 constexpr double kSettleNsPerPixel = 400.0;
-constexpr double kMixNsPerPixel = 150.0;
+constexpr double kMixNsPerPixel = 50.0;
 }  // namespace
 
 // Why the band can be painted once: a disc mixes the line colour into a pixel with the share of

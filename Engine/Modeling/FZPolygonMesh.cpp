@@ -20,7 +20,7 @@ namespace {
 // kept share, and for each step of the relaxation an edge moved and a vertex resampled and kept.
 constexpr double kGridNsPerPoint = 100.0;
 constexpr double kRefineNsPerTriangle = 40.0;
-constexpr double kMeshNsPerTriangle = 2000.0;
+constexpr double kMeshNsPerTriangle = 1400.0;
 constexpr double kTraceNsPerPixel = 5.0;
 constexpr double kShareNsPerPixel = 2.0;
 constexpr double kShareNsPerBoxPixel = 15.0;

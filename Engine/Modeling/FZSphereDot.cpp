@@ -14,8 +14,8 @@ namespace {
 // its drawing (3 x 3 a pixel antialiased), by its shape (none, dome, cone, ring, tile, pyramid,
 // star: a star's test of a point goes round its points); and a pixel of its box fitted to the
 // coverage.
-constexpr double kCoverageNsPerSample[7] = {0.0, 9.0, 9.0, 11.0, 14.0, 35.0, 45.0};
-constexpr double kDrawNsPerSample[7] = {0.0, 14.0, 15.0, 17.0, 17.0, 40.0, 50.0};
+constexpr double kCoverageNsPerSample[7] = {0.0, 6.0, 6.0, 7.0, 9.0, 30.0, 40.0};
+constexpr double kDrawNsPerSample[7] = {0.0, 9.0, 10.0, 11.0, 11.0, 35.0, 45.0};
 constexpr double kFitNsPerPixel = 4.5;
 }  // namespace
 

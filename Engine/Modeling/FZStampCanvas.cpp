@@ -19,22 +19,22 @@ namespace {
 // enlarged: both into memory touched for the first time, which on a large part costs more than
 // the copying; a pixel of the work part cleared or reduced.
 constexpr double kCopyNsPerPixel = 10.0;
-constexpr double kEnlargeNsPerPixel = 14.0;
+constexpr double kEnlargeNsPerPixel = 18.0;
 constexpr double kClearNsPerPixel = 0.7;
 constexpr double kReduceNsPerPixel = 5.0;
 // A pixel of a stamp's bounding box on the work part, by the shape the rasteriser draws there;
 // a pixel of a carving's box.
-constexpr double kDomeNsPerPixel = 45.0;
-constexpr double kConeNsPerPixel = 45.0;
-constexpr double kFrustumNsPerPixel = 50.0;
-constexpr double kRingNsPerPixel = 50.0;
-constexpr double kDiscNsPerPixel = 50.0;
-constexpr double kPyramidNsPerPixel = 70.0;
-constexpr double kStarNsPerPixel = 90.0;
-constexpr double kBarNsPerPixel = 55.0;
-constexpr double kCarveNsPerPixel = 40.0;
+constexpr double kDomeNsPerPixel = 32.0;
+constexpr double kConeNsPerPixel = 32.0;
+constexpr double kFrustumNsPerPixel = 36.0;
+constexpr double kRingNsPerPixel = 36.0;
+constexpr double kDiscNsPerPixel = 36.0;
+constexpr double kPyramidNsPerPixel = 50.0;
+constexpr double kStarNsPerPixel = 65.0;
+constexpr double kBarNsPerPixel = 40.0;
+constexpr double kCarveNsPerPixel = 30.0;
 // A stamp besides its pixels: its shape made ready and the rasteriser set up.
-constexpr double kStampNs = 500.0;
+constexpr double kStampNs = 350.0;
 
 constexpr int kDefaultFactor = 3;
 // Rate, height and colour bytes of one pixel; the normals are not carried by a copy.

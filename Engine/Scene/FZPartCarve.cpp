@@ -24,10 +24,10 @@ constexpr int kSpreadChunk = 16;
 constexpr size_t kSpreadLot = 4096;
 // What a pixel of the first copy of the outward spread costs, in nanoseconds of one processor:
 // the copies' memory is touched for the first time.
-constexpr double kSpreadCopyNsPerPixel = 13.0;
+constexpr double kSpreadCopyNsPerPixel = 20.0;
 // What a pixel of a chunk that a pass of the outward spread visits costs: its neighbours weighed,
 // the changes marked and the copy brought up to date.
-constexpr double kSpreadNsPerPixel = 25.0;
+constexpr double kSpreadNsPerPixel = 18.0;
 }  // namespace
 
 namespace {
