@@ -18,8 +18,8 @@ namespace {
 // for the first time), and a cell whose list is taken and later freed.
 constexpr double kListNsPerBallRow = 3.0;
 constexpr double kListNsPerListing = 2.0;
-constexpr double kFillNsPerListing = 12.0;
-constexpr double kListNsPerCell = 350.0;
+constexpr double kFillNsPerListing = 20.0;
+constexpr double kListNsPerCell = 450.0;
 }  // namespace
 
 namespace {

@@ -22,7 +22,7 @@ namespace {
 // and list made (and later freed); written back. The copy, the counts and the lists take memory
 // touched for the first time, most of their cost on a large part; so do the listings.
 constexpr double kCanvasNsPerPixel = 27.0;
-constexpr double kListsNsPerPixel = 60.0;
+constexpr double kListsNsPerPixel = 45.0;
 constexpr double kWriteNsPerPixel = 2.0;
 // A covered pixel's list taken, and a cell of the lattice laid and its plane fitted and its
 // colour drawn.
@@ -31,7 +31,7 @@ constexpr double kCellNs = 60.0;
 // A pixel of a cell's disc looked at (twice: counted and listed) and a cell listed with a
 // covered pixel; a listing weighed for the planes and again for the picture.
 constexpr double kDiscNsPerPixel = 1.2;
-constexpr double kListNsPerListing = 20.0;
+constexpr double kListNsPerListing = 12.0;
 constexpr double kWeighNsPerListing = 6.0;
 constexpr double kBlendNsPerListing = 6.0;
 
