@@ -9,8 +9,12 @@
 #include <stdexcept>
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
+// What the loops of the triangulation cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench: a point sorted and copied in, a triangle that a point looks at
+// (most are complete and passed over) and one whose circle it tests.
+constexpr double kPointNs = 60.0;
+constexpr double kLookNsPerTriangle = 0.7;
+constexpr double kCircleNsPerTriangle = 35.0;
 }  // namespace
 
 namespace {
@@ -125,6 +129,7 @@ int FDelaunay::Triangulate()
     // The core writes the super-triangle's flags and corners for any n; with fewer than three
     // points there is nothing to triangulate, so stop before it.
     if (n < 3) return 0;
+    if (!CountWork(static_cast<uint64_t>(n), kPointNs)) return kWorkBoundCode;
     if (SortPoints() != 0) return -2;
     std::vector<double> pointData;
     std::vector<int> table;
@@ -228,15 +233,17 @@ int DelaunayCore(int n, double (*p)[2], int (*v)[3], int maxTriangles, int& coun
     v[0][2] = n + 2;
     complete[0] = 0;
     int ntri = 1;
+    // The triangles not yet complete: a point tests their circles.
+    int open = 1;
 
-    // Every point looks at every triangle made so far: the work grows with the square of the
-    // points. A triangle looked at costs some thirty times less than a pixel of the effects'
-    // loops, so the count takes it in lots of that size, before each stretch of points.
+    // Every point looks at every triangle made so far, and tests the circles of those not yet
+    // complete: the work grows with the square of the points. Each stretch of points is counted
+    // before it, as the triangles stand at its start.
     constexpr int kPointsAStretch = 256;
-    constexpr uint64_t kTrianglesAUnit = 32;
     for (int i = 0; i < n; ++i) {
         if (i % kPointsAStretch == 0 &&
-            !CountWork(static_cast<uint64_t>(ntri) * kPointsAStretch / kTrianglesAUnit, kWorkNsPerUnit))
+            (!CountWork(static_cast<uint64_t>(ntri) * kPointsAStretch, kLookNsPerTriangle) ||
+             !CountWork(static_cast<uint64_t>(open) * kPointsAStretch, kCircleNsPerTriangle)))
             return 5;
         const double xp = p[i][0], yp = p[i][1];
         edges.clear();
@@ -250,7 +257,10 @@ int DelaunayCore(int n, double (*p)[2], int (*v)[3], int maxTriangles, int& coun
             // r stays negative when no circle could be formed: such a triangle neither takes the
             // point nor is ever complete.
             if (r < 0) continue;
-            if (xc + r < xp) complete[j] = 1;
+            if (xc + r < xp) {
+                complete[j] = 1;
+                --open;
+            }
             if (inside == 0) continue;
             try {
                 edges.push_back(v[j][0]);
@@ -265,6 +275,8 @@ int DelaunayCore(int n, double (*p)[2], int (*v)[3], int maxTriangles, int& coun
             v[j][0] = v[ntri - 1][0];
             v[j][1] = v[ntri - 1][1];
             v[j][2] = v[ntri - 1][2];
+            // A triangle holding the point was not complete (complete ones are passed over).
+            if (!complete[j]) --open;
             complete[j] = complete[ntri - 1];
             --ntri;
             --j;
@@ -288,6 +300,7 @@ int DelaunayCore(int n, double (*p)[2], int (*v)[3], int maxTriangles, int& coun
             v[ntri][2] = i;
             complete[ntri] = 0;
             ++ntri;
+            ++open;
         }
     }
     for (int i = 0; i < ntri; ++i) {

@@ -56,5 +56,6 @@ int CircumCircle(double xp, double yp, double x1, double y1, double x2, double y
 
 // The incremental core over n points sorted by x; points holds n + 3 entries (the last three are
 // written with the super-triangle), triangles room for maxTriangles records of three indices.
-// 0, 1 to 4 on failure, or 5 when the work count passed the request's bound (WorkBudget.h).
+// 0, 1 to 4 on failure, or 5 when the work count passed the request's bound (WorkCount.h); each
+// stretch of points is counted before it, by the triangles it looks at and the circles it tests.
 int DelaunayCore(int n, double (*points)[2], int (*triangles)[3], int maxTriangles, int& count);

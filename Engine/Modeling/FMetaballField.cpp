@@ -12,8 +12,14 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
+// What the listing of the balls costs, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench: a row of a ball's disc found (three times: for the estimate, the
+// counts and the lists), a listing of a ball in a cell counted and then made (its memory touched
+// for the first time), and a cell whose list is taken and later freed.
+constexpr double kListNsPerBallRow = 3.0;
+constexpr double kListNsPerListing = 2.0;
+constexpr double kFillNsPerListing = 20.0;
+constexpr double kListNsPerCell = 450.0;
 }  // namespace
 
 namespace {
@@ -258,25 +264,49 @@ uint64_t FMetaballField::EstimateBytes() const
 int FMetaballField::RegisterBalls()
 {
     if (!cells || width <= 0 || height <= 0) return -11;
+    const int ballCount = balls.GetCount();
+    // The rows of every disc are gone through three times: counted before the first.
+    {
+        FWorkTally rows(kListNsPerBallRow);
+        for (int k = 0; k < ballCount; ++k) {
+            int r0, r1;
+            RowRange(*balls.GetAt(k), r0, r1);
+            if (r1 >= r0 && !rows.Add(static_cast<uint64_t>(r1 - r0 + 1))) return kWorkBoundCode;
+        }
+        if (!rows.Flush()) return kWorkBoundCode;
+    }
     if (EstimateBytes() > GetMemoryBudget()) return -2;
-    // Every listing of a ball in a pixel's cell is made once and its field summed at least once
-    // for every sample of that pixel: twice the listings stands for the field's work, counted
-    // before the lists are counted out and filled.
-    if (!CountWork(2 * CountListings(), kWorkNsPerUnit)) return kWorkBoundCode;
 
     // Every list is sized exactly from a first count, so registering never regrows a list and
-    // the memory taken is the estimate.
-    const int ballCount = balls.GetCount();
+    // the memory taken is the estimate. Each ball's listings are counted before they are
+    // counted out, and again before they are made.
+    const size_t cellCount = size_t(width) * size_t(height);
+    // Past the bound the cells keep no count and nothing is listed.
+    auto stop = [&]() {
+        for (size_t n = 0; n < cellCount; ++n) cellData[n].count = 0;
+        return kWorkBoundCode;
+    };
+    FWorkTally listings(kListNsPerListing);
     int r0, r1, c0, c1;
     for (int k = 0; k < ballCount; ++k) {
         RowRange(*balls.GetAt(k), r0, r1);
         for (int i = r0; i <= r1; ++i)
-            if (RowSpan(*balls.GetAt(k), i, c0, c1))
+            if (RowSpan(*balls.GetAt(k), i, c0, c1)) {
+                if (!listings.Add(static_cast<uint64_t>(c1 - c0 + 1))) return stop();
                 for (int c = c0; c <= c1; ++c) ++cells[i][c].count;
+            }
     }
+    if (!listings.Flush()) return stop();
     bool failed = false;
-    const size_t cellCount = size_t(width) * size_t(height);
+    // The lists are taken a lot of cells at a time, each lot's lists counted before.
+    constexpr size_t kCellsALot = 65536;
     for (size_t n = 0; n < cellCount; ++n) {
+        if (n % kCellsALot == 0) {
+            uint64_t listed = 0;
+            for (size_t m = n; m < std::min(cellCount, n + kCellsALot); ++m)
+                listed += cellData[m].count > 0;
+            if (!CountWork(listed, kListNsPerCell)) return stop();
+        }
         FMetaballCell& cell = cellData[n];
         const int needed = cell.count;
         cell.count = 0;
@@ -296,17 +326,19 @@ int FMetaballField::RegisterBalls()
         }
         return -2;
     }
+    FWorkTally fills(kFillNsPerListing);
     for (int k = 0; k < ballCount; ++k) {
         RowRange(*balls.GetAt(k), r0, r1);
         for (int i = r0; i <= r1; ++i) {
             if (!RowSpan(*balls.GetAt(k), i, c0, c1)) continue;
+            if (!fills.Add(static_cast<uint64_t>(c1 - c0 + 1))) return stop();
             for (int c = c0; c <= c1; ++c) {
                 FMetaballCell& cell = cells[i][c];
                 cell.indices[cell.count++] = k;
             }
         }
     }
-    return 0;
+    return fills.Flush() ? 0 : stop();
 }
 
 void FMetaballField::SetThreshold(float value)

@@ -68,7 +68,8 @@ public:
     void SetDeferredRegistration(int on) { deferRegistration = on; }
     // Lists every kept ball in its cells after checking up front that the lists fit in the
     // memory budget; 0, -11 without a grid, -2 over the budget or out of memory, kWorkBoundCode
-    // when their work (counted first, WorkBudget.h) passes a request's bound (nothing listed).
+    // when their work (counted ball by ball before it is done, WorkCount.h) passes a request's
+    // bound (nothing listed).
     int RegisterBalls();
     // Bytes that the grid and the lists of the kept balls would take (a 64-bit count).
     uint64_t EstimateBytes() const;

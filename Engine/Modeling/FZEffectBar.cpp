@@ -13,8 +13,27 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench. A pixel of the part's canvas: the source copied, and the colours
+// blurred once at the end.
+constexpr double kCopyNsPerPixel = 1.5;
+constexpr double kBlurNsPerPixel = 30.0;
+// A pixel of a scan line along rows or columns, a step of a random line's walk and a sample of a
+// circle.
+constexpr double kScanNsPerPixel = 2.0;
+constexpr double kWalkNsPerStep = 4.0;
+constexpr double kCircleNsPerSample = 12.0;
+// A sample of a bar's cross-section (N x N of them a pixel of its band): along a row or a
+// column, along a slanted line (its foot found), along an arc (its angle found); a sample of a
+// round tip.
+constexpr double kBarNsPerSample = 4.5;
+constexpr double kSlantNsPerSample = 10.0;
+constexpr double kArcNsPerSample = 21.0;
+constexpr double kTipNsPerSample = 9.0;
+// A bar or dash besides its samples: its colour sampled and its box and tips set up.
+constexpr double kSegmentNs = 200.0;
+// A pixel of the clip to the source's coverage.
+constexpr double kClipNsPerPixel = 1.0;
 }  // namespace
 
 namespace {
@@ -80,6 +99,23 @@ int ReachedRuns(const FZBarSegment& seg, int y, int lo, int hi, int runs[4])
     return n;
 }
 
+// The steps of 0.2 pixel that a walk from (sx, sy) in the direction (dx, dy) takes until it
+// leaves the box (at most maxSteps + 1): the walk's own test, a step at a time, ends it there.
+uint64_t WalkSteps(float sx, float sy, float dx, float dy, const FRect& box, long long maxSteps)
+{
+    double reach = static_cast<double>(maxSteps) * 0.2;
+    auto limit = [&](double start, double d, double lo, double hi) {
+        if (d > 1e-9)
+            reach = std::min(reach, (hi - start) / d);
+        else if (d < -1e-9)
+            reach = std::min(reach, (lo - start) / d);
+    };
+    limit(sx, dx, box.left, box.right + 1.0);
+    limit(sy, dy, box.top, box.bottom + 1.0);
+    const double steps = std::max(0.0, std::floor(reach / 0.2)) + 2.0;
+    return static_cast<uint64_t>(std::min(steps, static_cast<double>(maxSteps) + 1.0));
+}
+
 }  // namespace
 
 FZEffectBar::FZEffectBar()
@@ -140,9 +176,9 @@ bool FZEffectBar::Above(const FZPart& source, const FRect& box, int x, int y) co
     return static_cast<float>(source.GetRateRows()[y][x]) > threshold * 255.0f;
 }
 
-bool FZEffectBar::Counted(uint64_t operations)
+bool FZEffectBar::Counted(uint64_t operations, double nsPerOperation)
 {
-    if (!CountWork(operations, kWorkNsPerUnit)) stopped = true;
+    if (!CountWork(operations, nsPerOperation)) stopped = true;
     return !stopped;
 }
 
@@ -159,6 +195,7 @@ int FZEffectBar::Apply(FZPart& part)
     if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * kBytesPerPixel >
         FMetaballField::GetMemoryBudget())
         return -2;
+    if (!Counted(GridBytes(w, h, 1), kCopyNsPerPixel)) return kWorkBoundCode;
     FZPart source(part);
     int sw, sh;
     source.GetSize(sw, sh);
@@ -180,13 +217,14 @@ int FZEffectBar::Apply(FZPart& part)
     if (stopped) return kWorkBoundCode;
 
     if (clipToSource) {
-        if (!Counted(GridBytes(w, h, 1))) return kWorkBoundCode;
+        if (!Counted(GridBytes(w, h, 1), kClipNsPerPixel)) return kWorkBoundCode;
         uchar** rates = part.GetRateRows();
         uchar** before = source.GetRateRows();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) rates[y][x] = std::min(rates[y][x], before[y][x]);
     }
     if (!part.GetColorRows()) return 0;
+    if (!Counted(GridBytes(w, h, 1), kBlurNsPerPixel)) return kWorkBoundCode;
     return part.BlurColor(1);
 }
 
@@ -195,7 +233,7 @@ void FZEffectBar::ScanRows(FZPart& part, FZPart& source, const FRect& box)
     for (float y = static_cast<float>(box.top) + 0.5f + spacing / 2.0f;
          static_cast<int>(y) <= box.bottom; y += spacing) {
         const int row = static_cast<int>(y);
-        if (!Counted(static_cast<uint64_t>(box.right - box.left + 1))) return;
+        if (!Counted(static_cast<uint64_t>(box.right - box.left + 1), kScanNsPerPixel)) return;
         int s = -1;
         for (int i = box.left; i <= box.right; ++i) {
             const bool above = Above(source, box, i, row);
@@ -217,7 +255,7 @@ void FZEffectBar::ScanColumns(FZPart& part, FZPart& source, const FRect& box)
     for (float x = static_cast<float>(box.left) + 0.5f + spacing / 2.0f;
          static_cast<int>(x) <= box.right; x += spacing) {
         const int col = static_cast<int>(x);
-        if (!Counted(static_cast<uint64_t>(box.bottom - box.top + 1))) return;
+        if (!Counted(static_cast<uint64_t>(box.bottom - box.top + 1), kScanNsPerPixel)) return;
         int s = -1;
         for (int j = box.top; j <= box.bottom; ++j) {
             const bool above = Above(source, box, col, j);
@@ -254,6 +292,9 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
             const float sx = side.x + d * sideCos, sy = side.y + d * sideSin;
             const float a = Radians(NextRandom() * 90.0f + 45.0f + side.angle);
             const float dx = std::cos(a), dy = std::sin(a);
+            // The steps of the walk, counted before it is walked (the bars along it count their
+            // own work): as many as take it out of the box.
+            if (!Counted(WalkSteps(sx, sy, dx, dy, box, maxSteps), kWalkNsPerStep)) return;
             bool open = false;
             float u0 = 0.0f, kx = 0.0f, ky = 0.0f;
             long long step = 0;
@@ -288,8 +329,6 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
                     open = false;
                 }
             }
-            // The steps of the walk (the bars along it counted their own work).
-            if (!Counted(static_cast<uint64_t>(step))) return;
         }
     }
 }
@@ -332,8 +371,9 @@ void FZEffectBar::ScanCircles(FZPart& part, FZPart& source, const FRect& box, Ci
         const float step = arcStep / K * 180.0f / kPi;
         const float minSpan = minLength * width / K * 180.0f / kPi;
         // The samples along the circle.
-        if (!Counted(static_cast<uint64_t>(
-                std::min(static_cast<double>(n), std::ceil(360.0 / static_cast<double>(step))))))
+        if (!Counted(static_cast<uint64_t>(std::min(static_cast<double>(n),
+                                                    std::ceil(360.0 / static_cast<double>(step)))),
+                     kCircleNsPerSample))
             return;
         size_t count = 0;
         int on = 0;
@@ -454,9 +494,13 @@ void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, i
                               int tipEnd)
 {
     if (stopped) return;
+    if (!Counted(1, kSegmentNs)) return;
     if (seg.type == 2) seg.NormalizeAngles();
     seg.SampleColor(source);
     const int N = antialias ? (seg.type == 2 ? 6 : 4) : 1;
+    const double sampleNs = seg.type == 2
+                                ? kArcNsPerSample
+                                : (seg.orientation == -1 ? kSlantNsPerSample : kBarNsPerSample);
     int w, h;
     part.GetSize(w, h);
     FRect rect;
@@ -472,7 +516,7 @@ void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, i
             for (int r = 0; r < n; ++r)
                 pixels += static_cast<uint64_t>(runs[2 * r + 1] - runs[2 * r] + 1);
             if (pixels == 0) continue;
-            if (!Counted(pixels * static_cast<uint64_t>(N * N))) return;
+            if (!Counted(pixels * static_cast<uint64_t>(N * N), sampleNs)) return;
             for (int r = 0; r < n; ++r)
                 for (int x = runs[2 * r]; x <= runs[2 * r + 1]; ++x) {
                     int hits = 0;
@@ -503,15 +547,17 @@ void FZEffectBar::DrawSegment(FZPart& part, FZPart& source, FZBarSegment& seg, i
         const uint64_t tipWork = (antialias ? 9u : 1u);
         FShapeDome tip;
         if (tipStart) {
-            if (!Counted(BoxPixels(w, h, seg.x0 - hw, seg.y0 - hw, seg.x0 + hw, seg.y0 + hw) *
-                         tipWork))
+            if (!Counted(
+                    BoxPixels(w, h, seg.x0 - hw, seg.y0 - hw, seg.x0 + hw, seg.y0 + hw) * tipWork,
+                    kTipNsPerSample))
                 return;
             tip.SetEllipse(seg.x0, seg.y0, seg.z, hw, hw, hw);
             part.DrawDome(tip, antialias, 255, seg.rgb);
         }
         if (tipEnd) {
-            if (!Counted(BoxPixels(w, h, seg.x1 - hw, seg.y1 - hw, seg.x1 + hw, seg.y1 + hw) *
-                         tipWork))
+            if (!Counted(
+                    BoxPixels(w, h, seg.x1 - hw, seg.y1 - hw, seg.x1 + hw, seg.y1 + hw) * tipWork,
+                    kTipNsPerSample))
                 return;
             tip.SetEllipse(seg.x1, seg.y1, seg.z, hw, hw, hw);
             part.DrawDome(tip, antialias, 255, seg.rgb);

@@ -12,8 +12,13 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
+// What the loops of the effect cost, in nanoseconds of one processor: a pixel of the part's
+// canvas (its distance from the edge, the part copied and the pixel weighed against its
+// neighbours) and a sample of a bead drawn (3 x 3 a pixel of its box). The sample picture of
+// the page is the effect's only user, on small parts; the figures are those of the like loops
+// of the distance field and the dot patterns.
+constexpr double kCanvasNsPerPixel = 30.0;
+constexpr double kDrawNsPerSample = 5.0;
 }  // namespace
 
 static_assert(sizeof(FZEffectBeads) == 16, "the beads record is four 4-byte fields");
@@ -44,6 +49,7 @@ int FZEffectBeads::Apply(FZPart& part)
     std::unique_ptr<float[]> block = NewTableForOverwrite<float>(count);
     std::unique_ptr<float*[]> rows = NewTableForOverwrite<float*>(static_cast<size_t>(h));
     if (!block || !rows) return -2;
+    if (!CountWork(count, kCanvasNsPerPixel)) return kWorkBoundCode;
     for (int y = 0; y < h; ++y) rows[y] = block.get() + static_cast<size_t>(y) * w;
     const int maxDistance = static_cast<int>(std::min<int64_t>(int64_t(w) + h, INT32_MAX));
     if (part.GetImage().DistanceField(1, rows.get(), maxDistance) != 0) return -2;
@@ -70,7 +76,8 @@ int FZEffectBeads::Apply(FZPart& part)
             // its area many times over. The rasteriser visits the box with 3 x 3 samples.
             float x0, y0, x1, y1;
             ball.GetBounds(&x0, &y0, &x1, &y1);
-            if (!CountWork(9 * BoxPixels(w, h, x0, y0, x1, y1), kWorkNsPerUnit)) return kWorkBoundCode;
+            if (!CountWork(9 * BoxPixels(w, h, x0, y0, x1, y1), kDrawNsPerSample))
+                return kWorkBoundCode;
             part.DrawDome(ball, 1, 255, nullptr);
         }
     }

@@ -20,11 +20,23 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
-}  // namespace
 
-namespace {
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench. A pixel of the grown canvas: grown, its normals computed and its
+// coverage kept; its normals computed again after the spreading and its candidate list made;
+// its rate written, its list freed and the canvas cropped. The grown canvas, the normals and
+// the lists take memory touched for the first time, most of their cost on a large part.
+constexpr double kCanvasNsPerPixel = 20.0;
+constexpr double kListsNsPerPixel = 40.0;
+constexpr double kFinishNsPerPixel = 4.0;
+// A pixel of a cell's disc looked at for the candidate lists, and a cell listed with a pixel.
+constexpr double kDiscNsPerPixel = 3.5;
+constexpr double kListNsPerListing = 3.5;
+// A cell weighed at a covered pixel for the cells' planes.
+constexpr double kPlaneNsPerListing = 11.0;
+// A pixel of the picture besides its cells, and a cell weighed at a sample of it.
+constexpr double kShadeNsPerPixel = 5.0;
+constexpr double kShadeNsPerListing = 6.5;
 
 // The engine's own value of pi for degree conversions.
 constexpr float kPi = 3.141759f;
@@ -222,21 +234,24 @@ int FZEffectCellPattern::SeedCells(const FZPart& part)
 }
 
 int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& part,
-                                            uint64_t& listings)
+                                            uint64_t& listings, const uchar* wanted)
 {
     listings = 0;
     int w, h;
     part.GetSize(w, h);
     const float reach = GetReach();
-    // Every pixel weighs the cells listed with it, for the cells' planes and again for the
-    // picture: three visits a listing, counted cell by cell as the listings are made.
-    FWorkTally work(kWorkNsPerUnit);
+    // Each cell's disc is counted before it is gone through; the listings it makes as they are
+    // made, in lots.
+    FWorkTally work(kListNsPerListing);
     for (int i = 0; i < cellCount; ++i) {
         FZPatternCell& c = cells[i];
         c.reach = reach;
         const uint64_t before = listings;
         const int j0 = static_cast<int>(std::max(0.0f, c.y - reach));
         const int j1 = std::min(h - 1, static_cast<int>(std::min(float(h), c.y + reach)));
+        const double span = std::min(2.0 * reach + 2.0, w + 1.0) *
+                            std::max(0.0, static_cast<double>(j1) - j0 + 1.0);
+        if (!CountWork(static_cast<uint64_t>(span), kDiscNsPerPixel)) return kWorkBoundCode;
         for (int j = j0; j <= j1; ++j) {
             const float v = j + 0.5f - c.y;
             const float s2 = reach * reach - v * v;
@@ -246,14 +261,16 @@ int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& 
             const float lo = std::max(0.0f, c.x - s), hi = std::min(float(w), c.x + s);
             if (!(lo < hi)) continue;
             const int k1 = std::min(w - 1, static_cast<int>(hi));
+            const uchar* want = wanted ? wanted + static_cast<size_t>(j) * w : nullptr;
             for (int k = static_cast<int>(lo); k <= k1; ++k) {
+                if (want && !want[k]) continue;
                 const float ddx = k + 0.5f - c.x, ddy = j + 0.5f - c.y;
                 const int rc = lists[j][k].Push(i, std::sqrt(ddx * ddx + ddy * ddy));
                 if (rc != 0) return rc;
                 ++listings;
             }
         }
-        if (!work.Add(3 * (listings - before))) return kWorkBoundCode;
+        if (!work.Add(listings - before)) return kWorkBoundCode;
     }
     return work.Flush() ? 0 : kWorkBoundCode;
 }
@@ -402,10 +419,20 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     if (jointWidth > 0.99f) jointWidth = 0.99f;
     FRandom random;
     const int m = static_cast<int>(cellSize * jitter / 1.5f + cellSize + 1);
+    {
+        // The canvas work: every pixel of the grown canvas once for each of its steps.
+        int w0, h0;
+        part.GetSize(w0, h0);
+        const double grown =
+            (double(w0) + 2.0 * std::max(m, 0)) * (double(h0) + 2.0 * std::max(m, 0));
+        if (!CountWork(static_cast<uint64_t>(std::min(grown, 1e18)), kCanvasNsPerPixel / 2))
+            return kWorkBoundCode;
+    }
     int rc = part.ResizeCanvas(m, m, m, m);
     if (rc != 0) return rc;
     left = right = top = bottom = m;
     FZImage& image = part.GetImage();
+    if (!CountPasses(part, 1, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
     if ((rc = image.ComputeNormals()) != 0) return rc;
     int w, h;
     part.GetSize(w, h);
@@ -421,6 +448,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     auto O = [&](int x, int y) { return original[size_t(y) * w + x]; };
 
     if ((rc = part.SpreadOutwardWeighted(0.33333334f)) != 0) return rc;
+    if (!CountWork(static_cast<uint64_t>(pixels), kListsNsPerPixel)) return kWorkBoundCode;
     if ((rc = image.ComputeNormals()) != 0) return rc;
 
     if ((rc = SeedCells(part)) != 0) return rc;
@@ -431,9 +459,11 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     std::unique_ptr<FIdValueList*[]> lists(new (std::nothrow) FIdValueList*[h]);
     if (!listData || !lists) return -2;
     for (int y = 0; y < h; ++y) lists[y] = listData.get() + size_t(y) * w;
-    if (!CountWork(4 * static_cast<uint64_t>(pixels), kWorkNsPerUnit)) return kWorkBoundCode;
     uint64_t listings = 0;
-    if ((rc = RegisterCandidates(lists.get(), part, listings)) != 0) return rc;
+    // Without the pattern shown cell by cell only the covered pixels read their lists.
+    if ((rc = RegisterCandidates(lists.get(), part, listings,
+                                 showPerPattern ? nullptr : original.data())) != 0)
+        return rc;
 
     std::unique_ptr<FPlane[]> planes(new (std::nothrow) FPlane[cellCount > 0 ? cellCount : 1]);
     std::unique_ptr<Accumulator[]> acc(
@@ -446,6 +476,11 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
         const uchar* attributeColour = part.GetAttributePtr()->color;
         int16_t** normals = image.GetNormalRows();
         for (int y = 0; y < h; ++y) {
+            // Each row's covered pixels weigh their cells: counted before the row.
+            uint64_t weighed = 0;
+            for (int x = 0; x < w; ++x)
+                if (O(x, y) != 0) weighed += static_cast<uint64_t>(lists[y][x].GetCount());
+            if (!CountWork(weighed, kPlaneNsPerListing)) return kWorkBoundCode;
             for (int x = 0; x < w; ++x) {
                 if (O(x, y) == 0) continue;
                 const float o = O(x, y) / 255.0f;
@@ -523,7 +558,19 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     } catch (const std::bad_alloc&) {
         return -2;
     }
+    // A pixel weighs its cells once for the smoothed base and once for each of its samples.
+    const uint64_t weighings =
+        static_cast<uint64_t>(subSamples * subSamples + (smooth > 0 ? 1 : 0));
     for (int y = 0; y < h; ++y) {
+        uint64_t shaded = 0, weighed = 0;
+        for (int x = 0; x < w; ++x)
+            if (O(x, y) != 0 || showPerPattern != 0) {
+                ++shaded;
+                weighed += static_cast<uint64_t>(lists[y][x].GetCount());
+            }
+        if (!CountWork(shaded, kShadeNsPerPixel) ||
+            !CountWork(weighed * weighings, kShadeNsPerListing))
+            return kWorkBoundCode;
         for (int x = 0; x < w; ++x) {
             if (O(x, y) == 0 && showPerPattern == 0) continue;
             uchar rgb[3];
@@ -535,6 +582,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
             f[size_t(y) * w + x] = coverage;
         }
     }
+    if (!CountWork(static_cast<uint64_t>(pixels), kFinishNsPerPixel)) return kWorkBoundCode;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const float v = f[size_t(y) * w + x];

@@ -48,14 +48,19 @@ public:
     // Builds the mosaic. left, right, top, bottom: the pixels added (negative: removed) at each
     // side of the canvas, also after an error (then the change made so far). 0; the canvas
     // operations' or the normals' error; -2 when memory runs out or the work would pass the
-    // effects' work budget (the canvas then stays grown).
+    // effects' work budget (the canvas then stays grown); kWorkBoundCode when the work count
+    // (WorkCount.h), counted before each step and each row, passes a request's bound (the part
+    // then left part-way, for the caller to put back).
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
     // Lays the seeds on the part's canvas; 0 or -2.
     int SeedCells(const FZPart& part);
-    // Sets every cell's reach and fills the per-pixel candidate lists (rows of width lists);
-    // listings: how many entries it pushed. 0 or -2; kWorkBoundCode once their work (three
-    // operations a listing, counted as they are made, WorkBudget.h) passes a request's bound.
-    int RegisterCandidates(FIdValueList** lists, const FZPart& part, uint64_t& listings);
+    // Sets every cell's reach and fills the per-pixel candidate lists (rows of width lists) of
+    // the pixels wanted marks (width x height bytes, a pixel wanted when not 0; every pixel
+    // without it); listings: how many entries it pushed. 0 or -2; kWorkBoundCode once their work
+    // (each cell's disc counted before it is gone through, the listings as they are made,
+    // WorkCount.h) passes a request's bound.
+    int RegisterCandidates(FIdValueList** lists, const FZPart& part, uint64_t& listings,
+                           const uchar* wanted = nullptr);
     void ShadePixel(int x, int y, const FIdValueList& candidates, const FPlane* planes,
                     const void* unused, float baseZ, int subSamples, uchar rgbOut[3], float& zOut,
                     float& coverageOut) const;

@@ -10,8 +10,15 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench: a pixel of the part's canvas kept before the first hole, a hole
+// placed, a pixel of a hole's box carved (4 x 4 samples) or punched through, and one looked at
+// for the outline.
+constexpr double kCopyNsPerPixel = 2.0;
+constexpr double kHoleNs = 600.0;
+constexpr double kCarveNsPerPixel = 40.0;
+constexpr double kPunchNsPerPixel = 30.0;
+constexpr double kEdgeNsPerPixel = 8.0;
 }  // namespace
 
 namespace {
@@ -50,7 +57,9 @@ void FZEffectHole::Dig(FZPart& part, float cx, float cy, float top, float radius
 {
     int w, h;
     part.GetSize(w, h);
-    if (!CountWork(BoxPixels(w, h, cx - radius, cy - radius, cx + radius, cy + radius), kWorkNsPerUnit)) return;
+    if (!CountWork(BoxPixels(w, h, cx - radius, cy - radius, cx + radius, cy + radius),
+                   kCarveNsPerPixel))
+        return;
     if (shape == 0)
         part.CarveSphere(cx, cy, top, radius, holeDepth);
     else if (shape == 1)
@@ -69,6 +78,7 @@ int FZEffectHole::Apply(FZPart& part)
     int w, h;
     part.GetSize(w, h);
     if (!FitsWorkBudget(GridBytes(w, h, sizeof(float) + 1))) return -2;
+    if (!CountGrid(w, h, 1, kCopyNsPerPixel)) return kWorkBoundCode;
     FZImage before;
     before = part.GetImage();
     int bw, bh;
@@ -83,7 +93,9 @@ int FZEffectHole::Apply(FZPart& part)
                        static_cast<double>(INT_MAX)});
     const int count = wanted > 0.0 ? static_cast<int>(wanted) : 0;
 
+    FWorkTally placed(kHoleNs);
     for (int i = 0; i < count; ++i) {
+        if (!placed.Add(1)) return kWorkBoundCode;
         const float x = random.GetFloat(static_cast<float>(box.left),
                                         static_cast<float>(box.right + 1));
         const float y = random.GetFloat(static_cast<float>(box.top),
@@ -98,6 +110,10 @@ int FZEffectHole::Apply(FZPart& part)
             const int c1 = std::min(box.right, static_cast<int>(std::ceil(x + r + 1.0f)));
             const int r0 = std::max(box.top, static_cast<int>(std::floor(y - r - 1.0f)));
             const int r1 = std::min(box.bottom, static_cast<int>(std::ceil(y + r + 1.0f)));
+            if (r0 <= r1 && c0 <= c1 &&
+                !CountWork(static_cast<uint64_t>(r1 - r0 + 1) * static_cast<uint64_t>(c1 - c0 + 1),
+                           kEdgeNsPerPixel))
+                return kWorkBoundCode;
             for (int yy = r0; yy <= r1 && !touches; ++yy)
                 for (int xx = c0; xx <= c1 && !touches; ++xx) {
                     const float dx = static_cast<float>(xx) + 0.5f - x;
@@ -108,7 +124,12 @@ int FZEffectHole::Apply(FZPart& part)
         }
         Dig(part, x, y, top, r, r * depth);
         if (WorkPastBound()) return kWorkBoundCode;
-        if (through > 0.0f) part.PunchHole(x, y, through * r);
+        if (through > 0.0f) {
+            const float t = through * r;
+            if (!CountWork(BoxPixels(w, h, x - t, y - t, x + t, y + t), kPunchNsPerPixel))
+                return kWorkBoundCode;
+            part.PunchHole(x, y, t);
+        }
     }
     return 0;
 }

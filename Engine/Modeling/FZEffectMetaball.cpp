@@ -8,8 +8,27 @@
 #include "FRect.h"
 #include "FZPart.h"
 #include "SysApi.h"
+#include "WorkCount.h"
 
 namespace {
+
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench. A grid point of the ball layout samples the square of the spacing
+// around it: a pixel of that square.
+constexpr double kLayoutNsPerPixel = 22.0;
+// A grid point besides its square: the colour sample and the ball kept.
+constexpr double kLayoutNsPerPoint = 70.0;
+// A pixel of the canvas: its cell's grid entry made (in memory touched for the first time, which
+// on a large canvas is most of it) and freed, the pixel cleared and written; and tested for an
+// edge for the smoothed outline.
+constexpr double kCanvasNsPerPixel = 50.0;
+constexpr double kEdgeTestNsPerPixel = 6.0;
+// One ball listed at a sample: its reach tested and its field summed at the steps of the walk
+// down to the surface, a few dozen nanoseconds and a little more for a longer walk; and its
+// colour weighed (a power of the field) when the colours are mixed.
+constexpr double kSampleNsPerListing = 22.0;
+constexpr double kSampleNsPerListingStep = 1.0;
+constexpr double kColourNsPerListing = 40.0;
 
 inline float Clamp01(float v)
 {
@@ -122,10 +141,17 @@ int FZEffectMetaball::SampleBalls(const FZPart& part, FMetaballField& field, flo
     }
 
     uchar** colors = part.GetColorRows();
+    // Each point samples the square of the spacing around it: a row of points goes over a band
+    // of the box as high as the spacing, counted before it is sampled.
+    const double square = static_cast<double>(spacing) * static_cast<double>(spacing);
     for (int row = 0;; ++row) {
         const float y = y0 + static_cast<float>(row) * stepY;
         if (!(y <= yEnd)) break;
         const float xStart = (hexagonal && (row & 1)) ? x0 - stepX * 0.5f : x0;
+        const double points = std::floor((xEnd - xStart) / stepX) + 1.0;
+        if (!CountWork(static_cast<uint64_t>(points * square), kLayoutNsPerPixel) ||
+            !CountWork(static_cast<uint64_t>(points), kLayoutNsPerPoint))
+            return kWorkBoundCode;
         for (int col = 0;; ++col) {
             const float x = xStart + static_cast<float>(col) * stepX;
             if (!(x <= xEnd)) break;
@@ -181,7 +207,7 @@ int FZEffectMetaball::GetAffectedRect(FZPart& part, FRect& out)
     seed = static_cast<int32_t>(GetRandomTickSeed());
     FMetaballField field;
     float minX, minY, maxX, maxY;
-    if (!SampleBalls(part, field, minX, minY, maxX, maxY, 1)) return 0;
+    if (SampleBalls(part, field, minX, minY, maxX, maxY, 1) != 1) return 0;
     const FRect balls{TruncClamped(minX), TruncClamped(minY), LastPixel(maxX), LastPixel(maxY)};
     box.Union(balls);
     box.Inflate(2);
@@ -196,13 +222,15 @@ int FZEffectMetaball::Apply(FZPart& part)
     if (w <= 0 || h <= 0 || !part.GetRateRows() || !part.GetZRows()) return -11;
     if (!HasValidSettings()) return -4;
 
+    if (!CountGrid(w, h, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
     FMetaballField field;
     const int allocated = field.AllocateGrid(w, h);
     if (allocated != 0) return allocated;
     // The balls are kept first and listed in their cells only once the lists are known to fit.
     field.SetDeferredRegistration(1);
     float minX, minY, maxX, maxY;
-    SampleBalls(part, field, minX, minY, maxX, maxY, 0);
+    if (SampleBalls(part, field, minX, minY, maxX, maxY, 0) == kWorkBoundCode)
+        return kWorkBoundCode;
     if (field.GetBalls().GetCount() == 0) return -2;
     const int registered = field.RegisterBalls();
     if (registered != 0) return registered;
@@ -212,6 +240,11 @@ int FZEffectMetaball::Apply(FZPart& part)
     const int colorOn = part.GetColorBind() == 1 && part.GetColorRows() ? 1 : 0;
     field.SetColorOn(colorOn);
     field.SetColorMix(colorMix);
+
+    // A sample sums the fields of the balls listed at its pixel once for every step of its walk
+    // down from the top of the highest ball to the surface, and weighs their colours once more.
+    const double stepNs = kSampleNsPerListing + SampleSteps() * kSampleNsPerListingStep +
+                          (colorOn ? (colorMix == 0.0f ? 0.25 : 1.0) * kColourNsPerListing : 0.0);
 
     part.ClearAll();
     uchar** rates = part.GetRateRows();
@@ -229,13 +262,36 @@ int FZEffectMetaball::Apply(FZPart& part)
             c[2] = static_cast<uchar>(b * 255.0f);
         }
     };
-    for (int row = 0; row < h; ++row)
+    // Each row is counted before it is sampled: the balls listed at its pixels.
+    for (int row = 0; row < h; ++row) {
+        uint64_t listed = 0;
+        for (int col = 0; col < w; ++col) listed += field.GetCell(col, row).GetCount();
+        if (!CountWork(listed, stepNs)) return kWorkBoundCode;
         for (int col = 0; col < w; ++col) write(col, row, 1);
+    }
     if (smoothOutline) {
+        // An edge pixel takes 3 x 3 samples; which pixels are edges shows only as the pass goes,
+        // each changing its neighbours' outline, so each is counted just before it is sampled.
         const FZImage& image = part.GetImage();
-        for (int row = 0; row < h; ++row)
+        FWorkTally edges(stepNs);
+        for (int row = 0; row < h; ++row) {
+            if (!CountWork(static_cast<uint64_t>(w), kEdgeTestNsPerPixel)) return kWorkBoundCode;
             for (int col = 0; col < w; ++col)
-                if (image.IsEdge(col, row)) write(col, row, 3);
+                if (image.IsEdge(col, row)) {
+                    if (!edges.Add(9 * static_cast<uint64_t>(field.GetCell(col, row).GetCount())))
+                        return kWorkBoundCode;
+                    write(col, row, 3);
+                }
+        }
+        if (!edges.Flush()) return kWorkBoundCode;
     }
     return 0;
+}
+
+double FZEffectMetaball::SampleSteps() const
+{
+    // The walk starts at the top of the highest ball over the sample and steps down a unit at a
+    // time to the surface, which lies about the influence radius less half the size below it; a
+    // run of more than 32 steps above every centre is searched by halving instead.
+    return std::min(static_cast<double>(influenceRadius), 34.0);
 }

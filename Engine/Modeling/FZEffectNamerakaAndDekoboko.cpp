@@ -16,11 +16,24 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
-}  // namespace
 
-namespace {
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench. A pixel of the canvas: copied and its normals computed; its count
+// and list made (and later freed); written back. The copy, the counts and the lists take memory
+// touched for the first time, most of their cost on a large part; so do the listings.
+constexpr double kCanvasNsPerPixel = 27.0;
+constexpr double kListsNsPerPixel = 45.0;
+constexpr double kWriteNsPerPixel = 2.0;
+// A covered pixel's list taken, and a cell of the lattice laid and its plane fitted and its
+// colour drawn.
+constexpr double kListNs = 60.0;
+constexpr double kCellNs = 60.0;
+// A pixel of a cell's disc looked at (twice: counted and listed) and a cell listed with a
+// covered pixel; a listing weighed for the planes and again for the picture.
+constexpr double kDiscNsPerPixel = 1.2;
+constexpr double kListNsPerListing = 12.0;
+constexpr double kWeighNsPerListing = 6.0;
+constexpr double kBlendNsPerListing = 6.0;
 
 // Per cell: the weight sum and the weighted sums of position, normal and colour of the covered
 // pixels around it.
@@ -60,9 +73,12 @@ int CopyPartChecked(const FZPart& source, FZPart& copy)
 
 // Calls visit(row, col, cell, distance) for every pixel centre that a cell's disc reaches, cell
 // by cell and row by row; the order in which the candidate lists are filled.
+// Only the pixels that wanted marks (rows of width bytes, a pixel wanted when not 0) are
+// visited; every pixel without it. Each cell's disc is counted as work before it is gone through;
+// false when the count passed its bound (the visits then end).
 template <class Visit>
-void VisitCandidates(float radius, int count, const FPoint3D* cells, int width, int height,
-                     Visit&& visit)
+bool VisitCandidates(float radius, int count, const FPoint3D* cells, int width, int height,
+                     const uchar* const* wanted, Visit&& visit)
 {
     const float r2 = radius * radius;
     const float fw = static_cast<float>(width), fh = static_cast<float>(height);
@@ -74,6 +90,8 @@ void VisitCandidates(float radius, int count, const FPoint3D* cells, int width, 
         if (!(lowY <= highY)) continue;
         const int j0 = static_cast<int>(lowY);
         const int j1 = std::min(static_cast<int>(highY), height - 1);
+        const double disc = std::min(2.0 * radius + 2.0, width + 1.0) * (j1 - j0 + 1.0);
+        if (!CountWork(static_cast<uint64_t>(std::max(disc, 0.0)), kDiscNsPerPixel)) return false;
         for (int j = j0; j <= j1; ++j) {
             const float dy = j + 0.5f - y;
             const float m = dy * dy;
@@ -85,12 +103,15 @@ void VisitCandidates(float radius, int count, const FPoint3D* cells, int width, 
             if (!(hi > lo)) continue;
             const int k0 = static_cast<int>(lo);
             const int k1 = std::min(static_cast<int>(hi), width - 1);
+            const uchar* want = wanted ? wanted[j] : nullptr;
             for (int k = k0; k <= k1; ++k) {
+                if (want && !want[k]) continue;
                 const float dx = k + 0.5f - x;
-                if (!visit(j, k, i, std::sqrt(dx * dx + m))) return;
+                if (!visit(j, k, i, std::sqrt(dx * dx + m))) return true;
             }
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -202,34 +223,38 @@ int FZEffectNamerakaAndDekoboko::BuildCells(const FZPart& part, int& count, FPoi
 }
 
 int64_t FZEffectNamerakaAndDekoboko::CountCandidates(float radius, int count, const FPoint3D* cells,
-                                                     int* counts, int width, int height) const
+                                                     int* counts, int width, int height,
+                                                     const uchar* const* wanted) const
 {
-    // Every pixel weighs the cells near it, listed once and summed twice: three operations a
-    // listing, counted as the listings are found, so that a lattice too fine stops here.
+    // Every listing is counted as it is found, in lots, so that a lattice too fine stops here;
+    // making and weighing them are counted as they are done.
     int64_t total = 0;
-    FWorkTally work(kWorkNsPerUnit);
+    FWorkTally work(kListNsPerListing);
     bool within = true;
-    VisitCandidates(radius, count, cells, width, height, [&](int j, int k, int, float) {
-        ++counts[static_cast<int64_t>(j) * width + k];
-        ++total;
-        within = work.Add(3);
-        return within;
-    });
-    return within && work.Flush() ? total : -1;
+    const bool visited =
+        VisitCandidates(radius, count, cells, width, height, wanted, [&](int j, int k, int, float) {
+            ++counts[static_cast<int64_t>(j) * width + k];
+            ++total;
+            within = work.Add(1);
+            return within;
+        });
+    return visited && within && work.Flush() ? total : -1;
 }
 
 int FZEffectNamerakaAndDekoboko::RegisterCandidates(float radius, int count, const FPoint3D* cells,
-                                                    FIdValueList** lists, int width, int height)
+                                                    FIdValueList** lists, int width, int height,
+                                                    const uchar* const* wanted)
 {
     int result = 0;
-    VisitCandidates(radius, count, cells, width, height, [&](int j, int k, int i, float d) {
-        if (lists[j][k].Push(i, d) != 0) {
-            result = -2;
-            return false;
-        }
-        return true;
-    });
-    return result;
+    const bool visited = VisitCandidates(radius, count, cells, width, height, wanted,
+                                         [&](int j, int k, int i, float d) {
+                                             if (lists[j][k].Push(i, d) != 0) {
+                                                 result = -2;
+                                                 return false;
+                                             }
+                                             return true;
+                                         });
+    return result != 0 ? result : (visited ? 0 : kWorkBoundCode);
 }
 
 void FZEffectNamerakaAndDekoboko::EvaluatePixel(int col, int row, const FIdValueList& candidates,
@@ -307,10 +332,12 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     // The work copy (rate, height, normal, colour) and the per-pixel counts come first.
     uint64_t bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int));
     if (bytes > budget) return -2;
+    if (!CountWork(pixels, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
 
     FZPart work;
     if (CopyPartChecked(part, work) != 0) return -2;
     if (!smoothSource) work.image.ResetZ();
+    if (!CountWork(pixels, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
     if (work.image.ComputeNormals() != 0) return -2;
 
     int cellCount = 0;
@@ -320,18 +347,28 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     if (r != 0) return r;
     // Without cells every pixel keeps its own height and colour.
     if (cellCount == 0) return 0;
+    if (!CountWork(static_cast<uint64_t>(cellCount), kCellNs)) return kWorkBoundCode;
+    // Only the covered pixels read their lists: the others list nothing.
+    uchar** rates = work.GetRateRows();
 
     // Count every list before allocating any, so the whole work is known against the budget
     // and each list is allocated once at its final size.
     std::vector<int> counts;
     if (!AllocateTable(counts, static_cast<size_t>(pixels))) return -2;
-    const int64_t entries = CountCandidates(radius, cellCount, cells.get(), counts.data(), w, h);
+    const int64_t entries =
+        CountCandidates(radius, cellCount, cells.get(), counts.data(), w, h, rates);
     if (entries < 0) return kWorkBoundCode;
     bytes += pixels * sizeof(FIdValueList) +
              static_cast<uint64_t>(entries) * (sizeof(int) + sizeof(float)) +
              static_cast<uint64_t>(cellCount) *
                  (sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
     if (bytes > budget) return -2;
+    {
+        uint64_t listed = 0;
+        for (uint64_t p = 0; p < pixels; ++p) listed += counts[p] > 0;
+        if (!CountWork(pixels, kListsNsPerPixel) || !CountWork(listed, kListNs))
+            return kWorkBoundCode;
+    }
 
     std::unique_ptr<FIdValueList[]> listData(new (std::nothrow)
                                                  FIdValueList[static_cast<size_t>(pixels)]);
@@ -341,7 +378,7 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     for (uint64_t p = 0; p < pixels; ++p)
         if (counts[p] > 0 && listData[p].Reserve(counts[p]) != 0) return -2;
     std::vector<int>().swap(counts);
-    r = RegisterCandidates(radius, cellCount, cells.get(), lists.get(), w, h);
+    r = RegisterCandidates(radius, cellCount, cells.get(), lists.get(), w, h, rates);
     if (r != 0) return r;
 
     std::vector<CellSums> sums;
@@ -354,13 +391,17 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
 
     // Accumulate the covered pixels' positions, normals and colours into their near cells.
     const FEaseCurve& falloff = Falloff();
-    uchar** rates = work.GetRateRows();
     float** heights = work.GetZRows();
     uchar** workColours = work.GetColorRows();
     const bool ownColours = part.GetColorBind() != 0 && workColours != nullptr;
     const uchar* attributeColour = part.attribute.color;
+    // Each row's listings are weighed for the planes, counted before the row.
     for (int row = 0; row < h; ++row) {
         const int16_t* normalRow = work.image.GetNormalRow(row);
+        uint64_t listed = 0;
+        for (int col = 0; col < w; ++col)
+            listed += static_cast<uint64_t>(lists[row][col].GetCount());
+        if (!CountWork(listed, kWeighNsPerListing)) return kWorkBoundCode;
         for (int col = 0; col < w; ++col) {
             const uchar rate = rates[row][col];
             if (!rate) continue;
@@ -395,6 +436,7 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     }
 
     // Each cell's plane, lifted or lowered at random, and its colour.
+    if (!CountWork(static_cast<uint64_t>(cellCount), kCellNs)) return kWorkBoundCode;
     const float sampleSide = std::max(3.0f, cellSize * 0.25f);
     for (int i = 0; i < cellCount; ++i) {
         const CellSums& s = sums[i];
@@ -437,8 +479,12 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
         colours[i] = colour;
     }
 
-    // Every covered pixel takes the blend of its near planes.
+    // Every covered pixel takes the blend of its near planes, each row counted before it.
     for (int row = 0; row < h; ++row) {
+        uint64_t listed = 0;
+        for (int col = 0; col < w; ++col)
+            listed += static_cast<uint64_t>(lists[row][col].GetCount());
+        if (!CountWork(listed, kBlendNsPerListing)) return kWorkBoundCode;
         for (int col = 0; col < w; ++col) {
             if (!rates[row][col]) continue;
             uchar* c = workColours ? workColours[row] + 3 * col : nullptr;
@@ -457,7 +503,9 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
         }
     }
 
-    // Only now is the part written, in place and without allocating, so nothing can fail here.
+    // Only now is the part written, in place and without allocating, so nothing can fail here
+    // but the count.
+    if (!CountWork(pixels, kWriteNsPerPixel)) return kWorkBoundCode;
     float** partHeights = part.GetZRows();
     if (smoothSource) {
         for (int row = 0; row < h; ++row)

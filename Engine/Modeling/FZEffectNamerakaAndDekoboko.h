@@ -17,6 +17,8 @@
 
 class FZPart;
 
+using uchar = unsigned char;
+
 class FZEffectNamerakaAndDekoboko {
 public:
     FZEffectNamerakaAndDekoboko();
@@ -25,8 +27,9 @@ public:
     void Set(float newCellSize, float newBumpiness, float newAreaRatio, int newSmoothSource);
 
     // 0; -4 for a cell size that is 0 or less or not a finite number; -2 when memory runs out or
-    // the work would exceed the budget (FMetaballField::GetMemoryBudget). On failure the part is
-    // unchanged: it is written only once everything has been computed.
+    // the work would exceed the budget (FMetaballField::GetMemoryBudget); kWorkBoundCode when
+    // the work count (WorkCount.h), counted before each step and row, passes a request's bound.
+    // On failure the part is unchanged: it is written only once everything has been computed.
     int Apply(FZPart& part);
 
     // The lattice over the part's canvas, centred on it: count cells in a new array (delete[] by
@@ -34,15 +37,18 @@ public:
     // out or the lattice would exceed the budget (cells then null, count 0).
     int BuildCells(const FZPart& part, int& count, FPoint3D*& cells);
     // Pushes (cell, distance) onto the list of every pixel whose centre the cell's disc of the
-    // given radius reaches; lists[row][col] for a width x height canvas. 0, or -2 when a push
-    // fails.
+    // given radius reaches; lists[row][col] for a width x height canvas. With wanted (rows of
+    // width bytes) only the pixels it marks (not 0) are listed. 0, -2 when a push fails, or
+    // kWorkBoundCode when the work count (each cell's disc counted before it is gone through,
+    // WorkCount.h) passes a request's bound.
     int RegisterCandidates(float radius, int count, const FPoint3D* cells, FIdValueList** lists,
-                           int width, int height);
+                           int width, int height, const uchar* const* wanted = nullptr);
     // The number of entries RegisterCandidates would push onto each list, added into
     // counts[row * width + col], in 64 bits for the total. Lets a caller size every list once.
-    // The listings are counted as work (WorkBudget.h); -1 once they pass a request's bound.
+    // The discs and listings are counted as work (WorkCount.h); -1 once they pass a request's
+    // bound.
     int64_t CountCandidates(float radius, int count, const FPoint3D* cells, int* counts, int width,
-                            int height) const;
+                            int height, const uchar* const* wanted = nullptr) const;
     // The height (and with colorOn the colour) of pixel (col, row): the mean of the candidates'
     // planes weighted by a smooth fall-off of their distance; the defaults when no candidate
     // lies within the radius.

@@ -10,6 +10,28 @@
 #include "FRect.h"
 #include "WorkBudget.h"
 
+namespace {
+
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench. A pixel of the part's canvas: grown, copied for the samples, traced
+// for its contours and cropped.
+// The grown canvas and the copies take memory touched for the first time.
+constexpr double kCanvasNsPerPixel = 10.0;
+// A pixel of the square a ball's height and colour are sampled from.
+constexpr double kSampleNsPerPixel = 20.0;
+// A step of a net line or of a contour, besides its ball's sample and stamp.
+constexpr double kStepNs = 4.0;
+
+// The pixels of the square SampleAt reads for a ball of that size.
+uint64_t SamplePixels(float size)
+{
+    // Besides its pixels a sample costs about twenty-five of them to set up.
+    const double side = std::ceil(std::max(1.0f, size)) + 1.0;
+    return static_cast<uint64_t>(std::min(side * side, 1e15)) + 25;
+}
+
+}  // namespace
+
 FZEffectNet::FZEffectNet()
     : pattern(14),
       netOn(1),
@@ -40,6 +62,17 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
     const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
     const int margin = static_cast<int>(grown) + 4;
+    // The canvas is grown, copied, traced and cropped: each goes over it once, counted before.
+    auto countCanvas = [&part]() { return CountPasses(part, 1, kCanvasNsPerPixel); };
+    {
+        int w, h;
+        part.GetSize(w, h);
+        const int64_t grownWidth = int64_t(w) + 2 * int64_t(std::max(margin, 0));
+        const int64_t grownHeight = int64_t(h) + 2 * int64_t(std::max(margin, 0));
+        if (!CountWork(static_cast<uint64_t>(grownWidth) * static_cast<uint64_t>(grownHeight),
+                       kCanvasNsPerPixel))
+            return kWorkBoundCode;
+    }
     if (margin > 0) {
         left = right = top = bottom = margin;
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
@@ -60,6 +93,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         if (FZStampCanvas::WorkBytes(w, h, 4) > FMetaballField::GetMemoryBudget()) return -2;
     }
     // Samples taken on or just outside the outline must still find a height and a colour.
+    if (!countCanvas()) return kWorkBoundCode;
     sample = part;
     int r = sample.SpreadOutward();
     if (r != 0) return r;
@@ -68,8 +102,10 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     // Without its work part nothing could be drawn: report it rather than a silent success.
     if (r != 0) return r;
     canvas.Clear();
+    if (WorkPastBound()) return kWorkBoundCode;
 
     if (outlineOn) {
+        if (!countCanvas()) return kWorkBoundCode;
         r = part.BuildContours();
         if (r != 0) return r;
         const int count = part.GetContourCount();
@@ -94,6 +130,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     r = canvas.End(part);
     if (r != 0) return r;
     int l, rt, t, bt;
+    if (!countCanvas()) return kWorkBoundCode;
     r = part.FitCanvasGetMargins(1, l, rt, t, bt);
     if (r != 0) return r;
     left += l;
@@ -107,7 +144,14 @@ int FZEffectNet::DrawContours(int count, FPolyline* contours)
 {
     if (!contours) return 0;
     const float radius = outlineWidth * 0.5f;
+    const uint64_t sampled = SamplePixels(radius * 0.5f);
     for (int i = 0; i < count; ++i) {
+        // A ball a pixel along the contour: its steps and samples, counted before the contour
+        // is resampled (each ball's stamp counts its own).
+        const double length = contours[i].GetLength();
+        const uint64_t balls = static_cast<uint64_t>(std::max(0.0, std::min(length, 1e15))) + 2;
+        if (!CountWork(balls, kStepNs) || !CountWork(balls * sampled, kSampleNsPerPixel))
+            return kWorkBoundCode;
         FPolyline path(contours[i]);
         if (path.GetCount() != contours[i].GetCount()) return -2;
         const int r = path.Resample(1.0f);
@@ -172,11 +216,22 @@ void FZEffectNet::DrawNetLine(float x, float y, float dx, float dy, float x0, fl
     uchar** rates = target->GetRateRows();
     if (!rates) return;
     const float radius = lineWidth * 0.5f;
+    // The steps of the line across the box, counted before it is walked; each ball's sample is
+    // counted before it is taken, and its stamp by the canvas.
+    {
+        const double dxAbs = std::fabs(dx), dyAbs = std::fabs(dy);
+        double steps = 2.0 + std::max(x1 - x0, y1 - y0);
+        if (dxAbs > 0.0) steps = std::min(steps, (x1 - x0) / dxAbs + 2.0);
+        if (dyAbs > 0.0) steps = std::min(steps, (y1 - y0) / dyAbs + 2.0);
+        if (!CountWork(static_cast<uint64_t>(std::max(steps, 0.0)), kStepNs)) return;
+    }
+    const uint64_t sampled = SamplePixels(radius * 0.5f);
     for (;;) {
         if (y < y0 || x > x1 || y > y1) break;
         const int px = static_cast<int>(x), py = static_cast<int>(y);
         // Only well covered pixels carry a dome of their own.
         if (px >= 0 && py >= 0 && px < w && py < h && rates[py][px] >= 128) {
+            if (!CountWork(sampled, kSampleNsPerPixel)) return;
             float z;
             FRgb colour;
             SampleAt(x, y, radius * 0.5f, colour, z);

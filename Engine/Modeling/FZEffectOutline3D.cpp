@@ -11,11 +11,33 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 16.0;
-}  // namespace
 
-namespace {
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench. A pixel of the part's canvas: grown, copied for the samples and for
+// the outline, traced for its contours and cropped.
+// The grown canvas and the copies take memory touched for the first time.
+constexpr double kCanvasNsPerPixel = 10.0;
+// A pixel of a pass that grows or shrinks the outline.
+constexpr double kShiftNsPerPixel = 6.0;
+// A pixel of the square a dot's height and colour are sampled from.
+constexpr double kSampleNsPerPixel = 20.0;
+// A step of a contour or of a dash, besides its dot's sample and stamp.
+constexpr double kStepNs = 4.0;
+
+// The pixels of the square SampleAt reads for a dot of that size.
+uint64_t SamplePixels(float size)
+{
+    // Besides its pixels a sample costs about twenty-five of them to set up.
+    const double side = std::ceil(std::max(1.0f, size)) + 1.0;
+    return static_cast<uint64_t>(std::min(side * side, 1e15)) + 25;
+}
+
+// The points of a contour of that length resampled every step pixels, about.
+uint64_t PointsAlong(double length, double step)
+{
+    if (!(step > 0.0)) step = 1.0;
+    return static_cast<uint64_t>(std::clamp(length / step, 0.0, 1e15)) + 2;
+}
 
 // Truncation toward zero of a margin computed from settings that may be huge.
 inline int TruncMargin(double v)
@@ -101,6 +123,18 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     const int margin =
         TruncMargin(static_cast<double>(width * std::max(1.0f, dotSize) * 0.5f + offset + 1.0f)) +
         4;
+    // The canvas is grown, copied twice, traced and cropped: each goes over it once, counted
+    // before.
+    auto countCanvas = [&part]() { return CountPasses(part, 1, kCanvasNsPerPixel); };
+    {
+        int w, h;
+        part.GetSize(w, h);
+        const int64_t grownWidth = int64_t(w) + 2 * int64_t(std::max(margin, 0));
+        const int64_t grownHeight = int64_t(h) + 2 * int64_t(std::max(margin, 0));
+        if (!CountWork(static_cast<uint64_t>(grownWidth) * static_cast<uint64_t>(grownHeight),
+                       kCanvasNsPerPixel))
+            return kWorkBoundCode;
+    }
     if (margin > 0) {
         left = right = top = bottom = margin;
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
@@ -115,6 +149,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
         if (FZStampCanvas::WorkBytes(w, h, 3) > FMetaballField::GetMemoryBudget()) return -2;
     }
     // Samples taken on or just outside the outline must still find a height and a colour.
+    if (!countCanvas()) return kWorkBoundCode;
     sample = part;
     int r = sample.SpreadOutward();
     if (r != 0) return r;
@@ -122,15 +157,18 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     r = canvas.Begin(part);
     if (r != 0) return r;
     canvas.Clear();
+    if (WorkPastBound()) return kWorkBoundCode;
 
     int count = 0;
     std::unique_ptr<FPolyline[]> contours;
     {
+        if (!countCanvas()) return kWorkBoundCode;
         FZPart outline(part);
         if (offset != 0.0f) {
             const int k = TruncMargin(2.0 * static_cast<double>(offset));
             // Each growth or shrinking pass goes over the canvas once.
-            if (!CountPasses(outline, k != 0 ? static_cast<uint64_t>(k > 0 ? k : -int64_t(k)) : 1, kWorkNsPerUnit))
+            if (!CountPasses(outline, k != 0 ? static_cast<uint64_t>(k > 0 ? k : -int64_t(k)) : 1,
+                             kShiftNsPerPixel))
                 return kWorkBoundCode;
             if (k > 0)
                 r = outline.GetImage().Grow(k);
@@ -140,6 +178,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
                 r = offset > 0.0f ? outline.GetImage().Grow(1) : outline.GetImage().Shrink(1);
             if (r != 0) return r;
         }
+        if (!countCanvas()) return kWorkBoundCode;
         r = outline.BuildContours();
         if (r != 0) return r;
         count = outline.GetContourCount();
@@ -157,6 +196,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     r = canvas.End(part);
     if (r != 0) return r;
     int l, rt, t, b;
+    if (!countCanvas()) return kWorkBoundCode;
     r = part.FitCanvasGetMargins(1, l, rt, t, b);
     if (r != 0) return r;
     left += l;
@@ -203,6 +243,12 @@ int FZEffectOutline3D::DrawTube(FPolyline& contour)
 int FZEffectOutline3D::StampTube(FPolyline& line, float lineWidth, float lineThickness,
                                  int singleColour)
 {
+    // A dome a pixel along the line: its steps and samples, counted before the line is resampled
+    // (each dome's stamp counts its own).
+    const uint64_t domes = PointsAlong(line.GetLength(), 1.0);
+    if (!CountWork(domes, kStepNs) ||
+        !CountWork(domes * SamplePixels(lineWidth / 4.0f), kSampleNsPerPixel))
+        return kWorkBoundCode;
     FPolyline path(line);
     if (path.GetCount() != line.GetCount()) return -2;
     int r = path.Resample(1.0f);
@@ -230,6 +276,10 @@ int FZEffectOutline3D::StampTube(FPolyline& line, float lineWidth, float lineThi
 
 int FZEffectOutline3D::DrawDots(FPolyline& contour)
 {
+    const uint64_t dots = PointsAlong(contour.GetLength(), dotGap);
+    if (!CountWork(PointsAlong(contour.GetLength(), 1.0), kStepNs) ||
+        !CountWork(dots * SamplePixels(width / 4.0f), kSampleNsPerPixel))
+        return kWorkBoundCode;
     FPolyline path(contour);
     if (path.GetCount() != contour.GetCount()) return -2;
     const int r = path.Resample(dotGap);
@@ -266,6 +316,8 @@ int FZEffectOutline3D::DrawBroken(FPolyline& contour, float gap, float ratio, fl
 {
     const int n = contour.GetPointCountForStep(gap);
     if (n <= 0) return 0;
+    // The pieces are split off the contour and each dash from its piece: a few walks along it.
+    if (!CountWork(10 * PointsAlong(contour.GetLength(), 1.0), kStepNs)) return kWorkBoundCode;
     std::unique_ptr<FPolyline[]> pieces = AllocatePolylines(n);
     if (!pieces) return -2;
     int r = contour.SplitEqual(n, pieces.get());
@@ -289,6 +341,7 @@ int FZEffectOutline3D::DrawBroken(FPolyline& contour, float gap, float ratio, fl
         rest.GetPointAtLength(rest.GetLength() * 0.5f, &mx, &my);
         const float direction = DotAngle(fx, fy, mx, my, lx, ly);
         const float radius = width / 2.0f * dotSize;
+        if (!CountWork(SamplePixels(radius / 2.0f), kSampleNsPerPixel)) return kWorkBoundCode;
         FRgb colour;
         float z;
         SampleAt(mx, my, radius / 2.0f, colour, z);

@@ -14,8 +14,15 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench: a pixel of the part's canvas (kept aside, thresholded, cropped,
+// grown and coloured, then cropped and grown again), a pixel of the enlarged work part (made in
+// memory touched for the first time, and read back by the reduction), a pixel of a facet's box
+// on it, and a facet besides its pixels.
+constexpr double kCanvasNsPerPixel = 8.0;
+constexpr double kWorkNsPerPixel = 14.0;
+constexpr double kFacetNsPerPixel = 4.4;
+constexpr double kFacetNs = 900.0;
 }  // namespace
 
 namespace {
@@ -114,6 +121,11 @@ int FZEffectPolygon::Apply(FZPart& part, int& left, int& right, int& top, int& b
         bottom = (top1 + h1) - (top0 + h0);
     };
 
+    {
+        const int64_t grown =
+            (int64_t(w0) + 2 * int64_t(gridSize)) * (int64_t(h0) + 2 * int64_t(gridSize));
+        if (!CountWork(static_cast<uint64_t>(grown), kCanvasNsPerPixel)) return kWorkBoundCode;
+    }
     KeptPixels before;
     if (before.Keep(part) != 0) return -2;
     const int rc = Rebuild(part, report);
@@ -149,10 +161,6 @@ int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
 
     watch.Start();
     if (deform != 0) {
-        // Every step moves the ends of every edge.
-        if (!CountWork(static_cast<uint64_t>(std::max(relaxIterations, 0)) *
-                       static_cast<uint64_t>(mesh.GetEdgeCount()), kWorkNsPerUnit))
-            return kWorkBoundCode;
         rc = mesh.Relax(part, relaxIterations);
         if (rc != 0) return rc;
     }
@@ -182,12 +190,13 @@ int FZEffectPolygon::Render(FZPart& part)
     // The lines' rasters are taken only when the edges are drawn.
     const uint64_t lineBytes = edgeMode == 1 ? FZLineBands::WorkBytes(pixels) : 0;
     if (pixels * kPartBytesPerPixel + lineBytes > FZPolygonMesh::GetMemoryBudget()) return -2;
-    // The facets fill the enlarged canvas once and the reduction reads it once.
-    if (!CountWork(2 * pixels, kWorkNsPerUnit)) return kWorkBoundCode;
+    // The enlarged canvas is made and the reduction reads it once.
+    if (!CountWork(pixels, kWorkNsPerPixel)) return kWorkBoundCode;
     FZPart work;
     int rc = work.Create(x0, y0, w * s, h * s, part.GetImage().GetBaseZ());
     if (rc != 0) return rc;
 
+    // Each facet is counted before it is drawn: its box on the enlarged canvas.
     for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
         FZMeshTriangle t;
         mesh.GetTriangle(t, i);
@@ -196,6 +205,13 @@ int FZEffectPolygon::Render(FZPart& part)
         FPoint3D v[3];
         mesh.GetTrianglePoints(i, rgb, v[0], v[1], v[2]);
         for (FPoint3D& p : v) p.Set(p.x * s, p.y * s, p.z * s);
+        const double left = std::min({v[0].x, v[1].x, v[2].x});
+        const double right = std::max({v[0].x, v[1].x, v[2].x});
+        const double top = std::min({v[0].y, v[1].y, v[2].y});
+        const double bottom = std::max({v[0].y, v[1].y, v[2].y});
+        if (!CountWork(1, kFacetNs) ||
+            !CountWork(BoxPixels(w * s, h * s, left, top, right, bottom), kFacetNsPerPixel))
+            return kWorkBoundCode;
         work.DrawTriangle(v, PackRgb(rgb));
     }
 

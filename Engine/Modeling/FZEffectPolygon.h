@@ -27,8 +27,9 @@ public:
     // removed) at each side of the canvas. The mesh is refined along the outline beyond
     // refinePasses where it would otherwise keep less than kKeptShare of the covered pixels. 0; -4
     // for a grid size below 1; -2 when the part's copies cannot be had; kWorkBoundCode when the
-    // work count passes its bound (WorkBudget.h) before the relaxation, the drawing or a line of
-    // the edges; the canvas operations', the mesh's or the drawing's error otherwise. On any error
+    // work count passes its bound (WorkCount.h) before the copies, the grid, a triangulation, a
+    // pass over the triangles, a step of the relaxation, a facet or a row of the edges; the canvas
+    // operations', the mesh's or the drawing's error otherwise. On any error
     // the part is as it was (canvas, pixels, colours, colour bind, shading) and the four report 0.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
     // Draws the mesh into the part, superSample times larger and reduced back; the edge lines

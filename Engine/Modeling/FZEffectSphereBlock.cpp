@@ -15,6 +15,16 @@
 
 namespace {
 
+// What the loops of the effect cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench: a pixel of a cell looked at for its nearest covered pixel or for
+// its outline, a pixel of the part's canvas cleared (and its coverage kept for the clip) and one
+// of the colours blurred, and a cell of the grid besides its pixels.
+constexpr double kCellNsPerPixel = 2.0;
+constexpr double kEdgeNsPerPixel = 10.0;
+constexpr double kCanvasNsPerPixel = 1.0;
+constexpr double kBlurNsPerPixel = 25.0;
+constexpr double kCellNs = 25.0;
+
 inline int TruncBound(float v)
 {
     return static_cast<int>(std::clamp(static_cast<double>(v), -1e9, 1e9));
@@ -111,10 +121,19 @@ int FZEffectSphereBlock::LayOut(FZPart& part, FZSphereDotList& out)
     if (out.Reserve(static_cast<int>(points)) != 0) return -2;
 
     addFailed = 0;
+    // A cell looks at its pixels for the outline, twice, or for the covered pixel nearest its
+    // centre when that is not covered; each row of cells is counted before it is laid out (the
+    // dots count their own coverage).
+    const double cellPixels = (std::ceil(dx) + 1.0) * (std::ceil(dy) + 1.0);
     for (int row = 0;; ++row) {
         const float y = ys + static_cast<float>(row) * dy;
         if (!(y <= yEnd)) break;
         const float xStart = (hexagonal && !outline && (row & 1)) ? xs - dx / 2.0f : xs;
+        const double cellsInRow = std::floor((xEnd - xStart) / dx) + 1.0;
+        if (!CountWork(static_cast<uint64_t>(cellsInRow), kCellNs) ||
+            !CountWork(static_cast<uint64_t>(cellsInRow * cellPixels),
+                       outline ? 2 * kEdgeNsPerPixel : kCellNsPerPixel))
+            return kWorkBoundCode;
         for (int col = 0;; ++col) {
             const float x = xStart + static_cast<float>(col) * dx;
             if (!(x <= xEnd)) break;
@@ -270,6 +289,7 @@ int FZEffectSphereBlock::Apply(FZPart& part)
     part.GetSize(w, h);
     uchar** rates = part.GetRateRows();
     if (!rates || !part.GetZRows() || !part.GetColorRows()) return -11;
+    if (!CountGrid(w, h, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
     std::vector<uchar> before;
     if (clipToSource) {
         try {
@@ -290,5 +310,6 @@ int FZEffectSphereBlock::Apply(FZPart& part)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 rates[y][x] = std::min(rates[y][x], before[static_cast<size_t>(y) * w + x]);
+    if (!CountGrid(w, h, 1, kBlurNsPerPixel)) return kWorkBoundCode;
     return part.BlurColor(1);
 }

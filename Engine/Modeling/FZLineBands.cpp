@@ -12,8 +12,15 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
+// What the loops of the painting cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench: a pixel of the part marked open or not, a disc of a line laid
+// along it, a row of a line's band, and a pixel of a band settled (going backwards) or mixed
+// (going forwards).
+constexpr double kMarkNsPerPixel = 15.0;
+constexpr double kDiscNs = 5.0;
+constexpr double kRowNs = 40.0;
+constexpr double kSettleNsPerPixel = 400.0;
+constexpr double kMixNsPerPixel = 50.0;
 }  // namespace
 
 // Why the band can be painted once: a disc mixes the line colour into a pixel with the share of
@@ -316,6 +323,21 @@ public:
     }
     // How many pixels are open.
     size_t Count() const { return count; }
+    // How many pixels of row y from a to b are open.
+    uint64_t CountIn(int y, int a, int b) const
+    {
+        if (a > b) return 0;
+        const uint64_t* row = bits.get() + static_cast<size_t>(y) * words;
+        const int first = a >> 6, last = b >> 6;
+        uint64_t n = 0;
+        for (int k = first; k <= last; ++k) {
+            uint64_t word = row[k];
+            if (k == first) word &= ~uint64_t(0) << (a & 63);
+            if (k == last && (b & 63) != 63) word &= (uint64_t(1) << ((b & 63) + 1)) - 1;
+            n += static_cast<uint64_t>(__builtin_popcountll(word));
+        }
+        return n;
+    }
     void Close(int y, int x)
     {
         --count;
@@ -369,7 +391,6 @@ int FZLineBands::Add(float x, float y, float dx, float dy, float length, float r
 
 int FZLineBands::Paint(FZPart& part, unsigned int rgb)
 {
-    uint64_t work = 0;
     int w, h;
     part.GetSize(w, h);
     uchar** colours = part.GetColorRows();
@@ -392,7 +413,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     const float farthest = static_cast<float>(std::hypot(x1 - x0, y1 - y0) + 2.0);
 
     // Marking the open pixels and the settling lines goes over the part once.
-    if (!CountWork(GridBytes(w, h, 1), kWorkNsPerUnit)) return kWorkBoundCode;
+    if (!CountWork(GridBytes(w, h, 1), kMarkNsPerPixel)) return kWorkBoundCode;
     std::unique_ptr<int[]> settledBy(new (std::nothrow) int[static_cast<size_t>(w) * h]);
     OpenPixels open;
     if (!settledBy || !open.Init(part)) return -2;
@@ -428,20 +449,28 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     };
 
     // Goes through the rows a line's band reaches: fn(band, y, a, b, ia, ib) with the columns
-    // a..b the band may reach on row y and ia..ib (none when ia > ib) that it covers whole.
-    auto eachRow = [&](const Line& l, auto&& fn) {
-        if (!drawn(l)) return;
+    // a..b the band may reach on row y and ia..ib (none when ia > ib) that it covers whole. The
+    // line's discs and rows are counted before they are laid and gone through, and each row's
+    // pixels, as visits(y, a, b, ia, ib) finds them, before fn visits them; false once the
+    // count has passed its bound (the rows then end).
+    FWorkTally rowWork(kRowNs);
+    auto eachRow = [&](const Line& l, FWorkTally& pixelWork, auto&& visits, auto&& fn) {
+        if (!drawn(l)) return true;
+        const double discs = l.length > 0.0f ? std::min(double(l.length) / kStep, 1e15) : 0.0;
+        if (!CountWork(static_cast<uint64_t>(discs) + 1, kDiscNs)) return false;
         const Band band(l.x, l.y, l.dx, l.dy, l.length, radiusOf(l), t);
         int r0, r1;
-        if (!Rows(band, band.Outer(), h, r0, r1)) return;
+        if (!Rows(band, band.Outer(), h, r0, r1)) return true;
         for (int y = r0; y <= r1; ++y) {
-            ++work;
+            if (!rowWork.Add(1)) return false;
             const double yc = y + 0.5;
             int a, b, ia = 1, ib = 0;
             if (!Span(band.First(), band.Last(), band.Outer(), yc, w, a, b)) continue;
             if (band.Inner() > 0.0) Span(band.First(), band.Last(), band.Inner(), yc, w, ia, ib);
+            if (!pixelWork.Add(visits(y, a, b, ia, ib))) return false;
             fn(band, y, a, b, ia, ib);
         }
+        return true;
     };
 
     // Backwards: each covered pixel is settled by the last line that covers it whole. Once all
@@ -451,86 +480,88 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     // pixel is that earliest one, as the lines are gone through backwards; with no covered pixel
     // no line is painted.
     int start = open.Count() == 0 ? count : 0;
-    for (int j = count - 1; j >= 0 && open.Count() > 0; --j) {
-        eachRow(lines[j], [&](const Band& band, int y, int a, int b, int ia, int ib) {
-            const int last = band.Count() - 1;
-            for (int x = open.Next(y, a); x <= b; x = open.Next(y, x + 1)) {
-                ++work;
-                float sx[kSamples], sy[kSamples];
-                samples(y, x, sx, sy);
-                int lastDisc[kSamples];
-                bool coversWhole = true;
-                if (x >= ia && x <= ib) {
-                    // Inside the inner band every sample shares a disc with the others.
-                    for (int s = 0; s < kSamples; ++s) {
-                        lastDisc[s] =
-                            band.Inside(sx[s], sy[s], last) ? last : band.LastReach(sx[s], sy[s]);
-                        if (lastDisc[s] < 0) coversWhole = false;
-                    }
-                } else {
-                    int firstAll = 0, lastAll = last;
-                    for (int s = 0; s < kSamples && coversWhole; ++s) {
-                        int lo, hi;
-                        band.Reach(sx[s], sy[s], lo, hi);
-                        lastDisc[s] = hi;
-                        firstAll = std::max(firstAll, lo);
-                        lastAll = std::min(lastAll, hi);
-                        if (lo > hi || firstAll > lastAll) coversWhole = false;
-                    }
+    FWorkTally settleWork(kSettleNsPerPixel);
+    auto openIn = [&](int y, int a, int b, int, int) { return open.CountIn(y, a, b); };
+    int j = count - 1;
+    auto settle = [&](const Band& band, int y, int a, int b, int ia, int ib) {
+        const int last = band.Count() - 1;
+        for (int x = open.Next(y, a); x <= b; x = open.Next(y, x + 1)) {
+            float sx[kSamples], sy[kSamples];
+            samples(y, x, sx, sy);
+            int lastDisc[kSamples];
+            bool coversWhole = true;
+            if (x >= ia && x <= ib) {
+                // Inside the inner band every sample shares a disc with the others.
+                for (int s = 0; s < kSamples; ++s) {
+                    lastDisc[s] =
+                        band.Inside(sx[s], sy[s], last) ? last : band.LastReach(sx[s], sy[s]);
+                    if (lastDisc[s] < 0) coversWhole = false;
                 }
-                if (!coversWhole) continue;
-                *pixel(y, x) = AfterWhole(lastDisc, colour, whole);
-                settledBy[static_cast<size_t>(y) * w + x] = j;
-                open.Close(y, x);
+            } else {
+                int firstAll = 0, lastAll = last;
+                for (int s = 0; s < kSamples && coversWhole; ++s) {
+                    int lo, hi;
+                    band.Reach(sx[s], sy[s], lo, hi);
+                    lastDisc[s] = hi;
+                    firstAll = std::max(firstAll, lo);
+                    lastAll = std::min(lastAll, hi);
+                    if (lo > hi || firstAll > lastAll) coversWhole = false;
+                }
             }
-        });
-        // Each line's visits are counted once it is gone through: what it visits is known only
-        // then, and one band is a small stretch beside the part.
-        if (!CountWork(work, kWorkNsPerUnit)) return kWorkBoundCode;
-        work = 0;
+            if (!coversWhole) continue;
+            *pixel(y, x) = AfterWhole(lastDisc, colour, whole);
+            settledBy[static_cast<size_t>(y) * w + x] = j;
+            open.Close(y, x);
+        }
+    };
+    for (; j >= 0 && open.Count() > 0; --j) {
+        if (!eachRow(lines[j], settleWork, openIn, settle)) return kWorkBoundCode;
         if (open.Count() == 0) start = j + 1;
     }
 
     // Forwards: the partial reaches of the lines after a pixel's settling line, in order.
-    for (int j = start; j < count; ++j) {
-        eachRow(lines[j], [&](const Band& band, int y, int a, int b, int ia, int ib) {
-            const int* settled = settledBy.get() + static_cast<size_t>(y) * w;
-            for (int x = a; x <= b; ++x) {
-                // The inner band covers its pixels whole: they were settled by this line or later.
-                if (x >= ia && x <= ib) {
-                    x = ib;
-                    continue;
-                }
-                ++work;
-                if (rates[y][x] == 0 || settled[x] >= j) continue;
-                float sx[kSamples], sy[kSamples];
-                samples(y, x, sx, sy);
-                // Each sample's run of discs opens and closes the share once.
-                int at[2 * kSamples], step[2 * kSamples], events = 0;
-                for (int s = 0; s < kSamples; ++s) {
-                    int lo, hi;
-                    band.Reach(sx[s], sy[s], lo, hi);
-                    if (lo > hi) continue;
-                    at[events] = lo;
-                    step[events++] = 1;
-                    at[events] = hi + 1;
-                    step[events++] = -1;
-                }
-                if (events == 0) continue;
-                int order[2 * kSamples];
-                for (int e = 0; e < events; ++e) order[e] = e;
-                std::sort(order, order + events, [&](int p, int q) { return at[p] < at[q]; });
-                FRgb p = *pixel(y, x);
-                int m = 0;
-                for (int e = 0; e < events; ++e) {
-                    m += step[order[e]];
-                    if (e + 1 < events) MixRepeated(p, colour, m, at[order[e + 1]] - at[order[e]]);
-                }
-                *pixel(y, x) = p;
+    FWorkTally mixWork(kMixNsPerPixel);
+    // The pixels of the row outside the inner band.
+    auto rimOf = [](int, int a, int b, int ia, int ib) {
+        const int inner = std::max(0, std::min(ib, b) - std::max(ia, a) + 1);
+        return static_cast<uint64_t>(b - a + 1 - inner);
+    };
+    auto mix = [&](const Band& band, int y, int a, int b, int ia, int ib) {
+        const int* settled = settledBy.get() + static_cast<size_t>(y) * w;
+        for (int x = a; x <= b; ++x) {
+            // The inner band covers its pixels whole: they were settled by this line or later.
+            if (x >= ia && x <= ib) {
+                x = ib;
+                continue;
             }
-        });
-        if (!CountWork(work, kWorkNsPerUnit)) return kWorkBoundCode;
-        work = 0;
-    }
-    return 0;
+            if (rates[y][x] == 0 || settled[x] >= j) continue;
+            float sx[kSamples], sy[kSamples];
+            samples(y, x, sx, sy);
+            // Each sample's run of discs opens and closes the share once.
+            int at[2 * kSamples], step[2 * kSamples], events = 0;
+            for (int s = 0; s < kSamples; ++s) {
+                int lo, hi;
+                band.Reach(sx[s], sy[s], lo, hi);
+                if (lo > hi) continue;
+                at[events] = lo;
+                step[events++] = 1;
+                at[events] = hi + 1;
+                step[events++] = -1;
+            }
+            if (events == 0) continue;
+            int order[2 * kSamples];
+            for (int e = 0; e < events; ++e) order[e] = e;
+            std::sort(order, order + events, [&](int p, int q) { return at[p] < at[q]; });
+            FRgb p = *pixel(y, x);
+            int m = 0;
+            for (int e = 0; e < events; ++e) {
+                m += step[order[e]];
+                if (e + 1 < events) MixRepeated(p, colour, m, at[order[e + 1]] - at[order[e]]);
+            }
+            *pixel(y, x) = p;
+        }
+    };
+    for (j = start; j < count; ++j)
+        if (!eachRow(lines[j], mixWork, rimOf, mix)) return kWorkBoundCode;
+    return rowWork.Flush() && settleWork.Flush() && mixWork.Flush() ? 0 : kWorkBoundCode;
 }

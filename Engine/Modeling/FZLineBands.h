@@ -20,11 +20,12 @@ public:
 
     // Paints the lines in the order added into the colours of the pixels the part covers (the
     // colours of uncovered pixels are left as they are). A radius that reaches every pixel from
-    // every disc stands for any larger one: the picture is the same. The pixel visits are added
-    // to the work count (WorkBudget.h). 0; -2 when the work rasters (five bytes a pixel) or the
-    // places of the discs along a line cannot be had (also for a line so long that its discs
-    // would never end), the part unchanged; kWorkBoundCode when the count passes its bound,
-    // checked after every line, the colours then left part-way.
+    // every disc stands for any larger one: the picture is the same. The marking of the pixels,
+    // each line's discs and rows and each row's pixel visits are added to the work count
+    // (WorkCount.h) before they are done. 0; -2 when the work rasters (five bytes a pixel) or
+    // the places of the discs along a line cannot be had (also for a line so long that its discs
+    // would never end), the part unchanged; kWorkBoundCode when the count passes its bound, the
+    // colours then left part-way.
     int Paint(FZPart& part, unsigned int rgb);
 
     // Bytes Paint needs beside a part of that many pixels: the settling line of each pixel and

@@ -9,8 +9,23 @@
 #include "FRandom.h"
 #include "FTriangle2D.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 
 namespace {
+
+// What the loops of the mesh cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench: a grid point laid, a triangle of a refining pass looked at, a
+// triangle of the triangulation clipped and kept (besides the pixels its edges are walked
+// over), a pixel of a walk along an edge, a pixel of the canvas and of a triangle's box for the
+// kept share, and for each step of the relaxation an edge moved and a vertex resampled and kept.
+constexpr double kGridNsPerPoint = 100.0;
+constexpr double kRefineNsPerTriangle = 40.0;
+constexpr double kMeshNsPerTriangle = 1400.0;
+constexpr double kTraceNsPerPixel = 5.0;
+constexpr double kShareNsPerPixel = 2.0;
+constexpr double kShareNsPerBoxPixel = 15.0;
+constexpr double kRelaxNsPerEdge = 20.0;
+constexpr double kRelaxNsPerVertex = 25.0;
 
 bool InCanvas(const FZPart& part, int x, int y)
 {
@@ -191,11 +206,20 @@ int FZPolygonMesh::MeshFromPoints(FDelaunay& points, FZPart& part)
         int rc = points.Triangulate();
         if (rc != 0) return rc;
         std::vector<FZIntTriangle> list(points.GetTriangleCount());
+        // Each triangle is clipped, its edges walked over the coverage, and its pieces kept.
+        double walked = 0.0;
         for (int i = 0; i < points.GetTriangleCount(); ++i) {
             int x[3], y[3];
             points.GetTriangle(i, x, y);
             list[i].Set(x, y);
+            for (int k = 0; k < 3; ++k) {
+                const int j = (k + 1) % 3;
+                walked += std::hypot(double(x[j]) - x[k], double(y[j]) - y[k]);
+            }
         }
+        if (!CountWork(static_cast<uint64_t>(list.size()), kMeshNsPerTriangle) ||
+            !CountWork(static_cast<uint64_t>(walked), kTraceNsPerPixel))
+            return kWorkBoundCode;
         indexValid = true;
         rc = AddClippedTriangles(part, list);
         if (rc != 0) return rc;
@@ -247,6 +271,11 @@ int FZPolygonMesh::MakeGrid(FDelaunay& points, const FZPart& part, int gridSize,
     part.GetSize(w, h);
     const int g = gridSize;
     const float d = static_cast<float>(g * 0.86602540378444);
+    {
+        const double rows = h / (g * 0.86602540378444) + 2;
+        const double cols = double(w) / g + 3;
+        if (!CountWork(static_cast<uint64_t>(rows * cols), kGridNsPerPoint)) return kWorkBoundCode;
+    }
     int l = 0;
     for (int k = 1;; ++k) {
         const int v = static_cast<int>(static_cast<int64_t>(k) * g);
@@ -276,6 +305,8 @@ int FZPolygonMesh::Refine(FDelaunay& points, const FZPart& part, int /*gridSize*
     for (int pass = 0; pass < passes; ++pass) {
         const int rc = points.Triangulate();
         if (rc != 0) return rc;
+        if (!CountWork(static_cast<uint64_t>(points.GetTriangleCount()), kRefineNsPerTriangle))
+            return kWorkBoundCode;
         for (int i = 0; i < points.GetTriangleCount(); ++i) {
             int x[3], y[3];
             points.GetTriangle(i, x, y);
@@ -492,6 +523,25 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
     int w, h;
     part.GetSize(w, h);
     if (w <= 0 || h <= 0) return 0;
+    // The mask is laid over the canvas and read back over it; each triangle's box is tested.
+    {
+        uint64_t boxes = 0;
+        for (const FZMeshTriangle& t : triangles) {
+            const FZMeshVertex* v[3] = {&vertices[t.vertex0], &vertices[t.vertex1],
+                                        &vertices[t.vertex2]};
+            double x0 = v[0]->fx, x1 = x0, y0 = v[0]->fy, y1 = y0;
+            for (const FZMeshVertex* c : v) {
+                x0 = std::min<double>(x0, c->fx);
+                x1 = std::max<double>(x1, c->fx);
+                y0 = std::min<double>(y0, c->fy);
+                y1 = std::max<double>(y1, c->fy);
+            }
+            boxes += BoxPixels(w, h, x0, y0, x1, y1);
+        }
+        if (!CountWork(static_cast<uint64_t>(w) * static_cast<uint64_t>(h), kShareNsPerPixel) ||
+            !CountWork(boxes, kShareNsPerBoxPixel))
+            return kWorkBoundCode;
+    }
     std::vector<uint8_t> kept;
     try {
         kept.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
@@ -622,6 +672,10 @@ int FZPolygonMesh::Relax(const FZPart& part, int iterations)
     snapshots.clear();
     if (Snapshot() != 0) return -2;
     for (int n = 0; n < iterations; ++n) {
+        // Each step moves the ends of every edge, then resamples and keeps every vertex.
+        if (!CountWork(edges.size(), kRelaxNsPerEdge) ||
+            !CountWork(vertices.size(), kRelaxNsPerVertex))
+            return kWorkBoundCode;
         Step(0.05f);
         for (FZMeshVertex& v : vertices) v.ApplyDisplacement();
         ResampleVertices(part);

@@ -9,8 +9,14 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
+// What the loops of a dot cost, in nanoseconds of one processor, measured with
+// bench/ExtremeRequestBench: a sample of its coverage (n x n a pixel of its box) and a sample of
+// its drawing (3 x 3 a pixel antialiased), by its shape (none, dome, cone, ring, tile, pyramid,
+// star: a star's test of a point goes round its points); and a pixel of its box fitted to the
+// coverage.
+constexpr double kCoverageNsPerSample[7] = {0.0, 6.0, 6.0, 7.0, 9.0, 30.0, 40.0};
+constexpr double kDrawNsPerSample[7] = {0.0, 9.0, 10.0, 11.0, 11.0, 35.0, 45.0};
+constexpr double kFitNsPerPixel = 4.5;
 }  // namespace
 
 namespace {
@@ -127,7 +133,8 @@ float FZSphereDot::GetCoverage(const FZPart& part) const
     const float f = std::min(xmax - xmin, ymax - ymin) * 0.5f;
     const int n = f >= 2.0f ? 1 : (f >= 1.0f ? 2 : 3);
     const float step = 1.0f / static_cast<float>(n);
-    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) * n * n, kWorkNsPerUnit))
+    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) * n * n,
+                   kCoverageNsPerSample[shape.index()]))
         return 0.0f;
     long long counted = 0, covered = 0;
     for (int row = r0; row <= r1; ++row) {
@@ -155,7 +162,8 @@ bool FZSphereDot::FitToCoverage(const FZPart& part, int scaleOnly)
     float** heights = part.GetZRows();
     if (!rates || !heights || !PixelRange(w, h, c0, r0, c1, r1)) return false;
     double sum = 0.0, sx = 0.0, sy = 0.0, sz = 0.0;
-    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1), kWorkNsPerUnit))
+    if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1),
+                   kFitNsPerPixel))
         return false;
     for (int row = r0; row <= r1; ++row) {
         for (int col = c0; col <= c1; ++col) {
@@ -237,7 +245,8 @@ void FZSphereDot::Draw(FZPart& part, int antialias) const
     part.GetSize(w, h);
     if (PixelRange(w, h, c0, r0, c1, r1) &&
         !CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1) *
-                   (antialias ? 9u : 1u), kWorkNsPerUnit))
+                       (antialias ? 9u : 1u),
+                   kDrawNsPerSample[shape.index()]))
         return;
     switch (shape.index()) {
         case 1:

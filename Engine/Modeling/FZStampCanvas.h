@@ -3,10 +3,10 @@
 // positions and sizes in the part's own pixels and scale them (heights are never scaled); End
 // reduces the work part by the same factor and copies it back, so the block average does the
 // antialiasing that per-stamp supersampling would otherwise cost. The record owns the work part.
-// Every stamp, carving, enlargement and reduction adds the pixels it visits to the engine's work
-// count (WorkBudget.h) before it does the work; once the count has passed the request's bound,
-// stamps and carvings draw nothing (a caller's loop ends on WorkPastBound()), and Begin and End
-// return kWorkBoundCode.
+// Every copy, clearing, stamp, carving, enlargement and reduction adds the pixels it visits to
+// the engine's work count (WorkCount.h), weighed by what a pixel of it costs, before it does the
+// work; once the count has passed the request's bound, clearings, stamps and carvings do nothing
+// (a caller ends on WorkPastBound()), and Begin and End return kWorkBoundCode.
 #pragma once
 
 #include <cstdint>

@@ -119,31 +119,6 @@ void FeatherPass(const uchar* src, uchar** dst, float** z, int width, int height
     }
 }
 
-// The covered bounding box of a contiguous rate block; false when nothing is covered.
-bool BlockBounds(const uchar* rates, int width, int height, int& c0, int& c1, int& r0, int& r1)
-{
-    c0 = width;
-    c1 = -1;
-    r0 = height;
-    r1 = -1;
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = rates + static_cast<int64_t>(y) * width;
-        int first = -1, last = -1;
-        for (int x = 0; x < width; ++x) {
-            if (row[x]) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        }
-        if (first < 0) continue;
-        c0 = std::min(c0, first);
-        c1 = std::max(c1, last);
-        r0 = std::min(r0, y);
-        r1 = y;
-    }
-    return c1 >= 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1510,15 +1485,41 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
             std::memcpy(rows[y], rateRows[y], width);
             for (int x = 0; x < width; ++x) out[y][x] = rateRows[y][x] ? 0.0f : -1.0f;
         }
+        // What a pixel of a sweep's box costs, in nanoseconds of one processor (measured with
+        // bench/ExtremeRequestBench): the box found, copied, shrunk and added up.
+        constexpr double kSweepNsPerPixel = 4.0;
         const int sweeps = TruncToInt(maxDistance / 0.54);
-        int c0, c1, r0, r1;
+        // Shrinking never covers a pixel outside the covered box, so each pass, and the search
+        // of the next box, stays in the box of the pass before.
+        int c0 = 0, c1 = width - 1, r0 = 0, r1 = height - 1;
         for (int sweep = 0; sweep < sweeps; ++sweep) {
-            // Shrinking never covers a pixel outside the covered box, so the pass stays in it.
-            if (!BlockBounds(rates.get(), width, height, c0, c1, r0, r1)) break;
             // The sweeps go on as deep as the coverage: the work grows with the thickness of
             // the part times its area, so every sweep counts its box before it runs.
-            if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1), kWorkNsPerUnit))
+            if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1),
+                           kSweepNsPerPixel))
                 return kWorkBoundCode;
+            {
+                int b0 = c1 + 1, b1 = c0 - 1, s0 = r1 + 1, s1 = r0 - 1;
+                for (int y = r0; y <= r1; ++y) {
+                    const uchar* row = rows[y];
+                    int first = -1, last = -1;
+                    for (int x = c0; x <= c1; ++x)
+                        if (row[x]) {
+                            if (first < 0) first = x;
+                            last = x;
+                        }
+                    if (first < 0) continue;
+                    b0 = std::min(b0, first);
+                    b1 = std::max(b1, last);
+                    s0 = std::min(s0, y);
+                    s1 = y;
+                }
+                if (b1 < b0) break;
+                c0 = b0;
+                c1 = b1;
+                r0 = s0;
+                r1 = s1;
+            }
             for (int y = r0; y <= r1; ++y)
                 std::memcpy(previous.get() + int64_t(y) * width + c0, rows[y] + c0, c1 - c0 + 1);
             // Rows just outside the box are read as neighbours; they are uncovered already.

@@ -2,6 +2,7 @@
 // coverage and heights from brightness, colour-edge fields, cut-outs by colour, fills and markers,
 // carved pits, outward spreading, polygon coverage and single pixels of the shaded image.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,8 +18,16 @@
 #include "WorkCount.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 16.0;
+// The outward spread goes over the canvas in chunks of this many pixels of a row.
+constexpr int kSpreadChunk = 16;
+// The chunks of a pass counted at a time.
+constexpr size_t kSpreadLot = 4096;
+// What a pixel of the first copy of the outward spread costs, in nanoseconds of one processor:
+// the copies' memory is touched for the first time.
+constexpr double kSpreadCopyNsPerPixel = 20.0;
+// What a pixel of a chunk that a pass of the outward spread visits costs: its neighbours weighed,
+// the changes marked and the copy brought up to date.
+constexpr double kSpreadNsPerPixel = 18.0;
 }  // namespace
 
 namespace {
@@ -539,24 +548,58 @@ int FZPart::SpreadOutwardWeighted(float weight)
     if (!rates || !zs || w <= 0 || h <= 0 || !(weight > 0.0f)) return 0;
     uchar** colours = colorRows.get();
     const size_t row = static_cast<size_t>(w), n = row * static_cast<size_t>(h);
+    // The passes read the pixels as the pass before left them; the copies follow the pixels
+    // that change, so that each pass copies no more than it visits.
     std::vector<uchar> rateCopy, colourCopy;
     std::vector<float> zCopy;
-    if (!AllocateTable(rateCopy, n) || !AllocateTable(zCopy, n) ||
-        (colours && !AllocateTable(colourCopy, 3u * n)))
+    const int chunks = (w + kSpreadChunk - 1) / kSpreadChunk;
+    const size_t cells = static_cast<size_t>(chunks) * static_cast<size_t>(h);
+    // Per chunk of a row: whether it is due in the next pass and whether a pixel of it changed
+    // in this one, and the lists of both.
+    std::vector<uint8_t> due, changed;
+    std::vector<uint32_t> dueList, nextList, changedList;
+    if (cells > UINT32_MAX || !AllocateTable(rateCopy, n) || !AllocateTable(zCopy, n) ||
+        (colours && !AllocateTable(colourCopy, 3u * n)) || !AllocateTable(due, cells) ||
+        !AllocateTable(changed, cells) || !AllocateTable(dueList, cells) ||
+        !AllocateTable(nextList, cells) || !AllocateTable(changedList, cells))
         return -2;
+    if (!CountGrid(w, h, 1, kSpreadCopyNsPerPixel)) return kWorkBoundCode;
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(rateCopy.data() + row * y, rates[y], row);
+        std::memcpy(zCopy.data() + row * y, zs[y], sizeof(float) * row);
+        if (colours) std::memcpy(colourCopy.data() + 3u * row * y, colours[y], 3u * row);
+    }
+    size_t dueCount = cells, nextCount = 0;
+    for (size_t k = 0; k < cells; ++k) dueList[k] = static_cast<uint32_t>(k);
+    auto markDue = [&](int y, int x) {
+        const size_t cell = static_cast<size_t>(y) * chunks + x / kSpreadChunk;
+        if (due[cell]) return;
+        due[cell] = 1;
+        nextList[nextCount++] = static_cast<uint32_t>(cell);
+    };
+
+    // A pixel's new value depends on its own and its eight neighbours' values alone: a pixel
+    // none of whose nine changed in the pass before would be given the value it already holds.
+    // So a pass visits only the chunks within a pixel of a change of the pass before, and
+    // leaves every pixel as the pass over the whole canvas would.
     for (;;) {
         // The passes go on until the coverage reaches the canvas's far corners, as many as the
-        // margins are wide: each is counted before it runs.
-        if (!CountGrid(GetWidth(), GetHeight(), 1, kWorkNsPerUnit)) return kWorkBoundCode;
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(rateCopy.data() + row * y, rates[y], row);
-            std::memcpy(zCopy.data() + row * y, zs[y], sizeof(float) * row);
-            if (colours) std::memcpy(colourCopy.data() + 3u * row * y, colours[y], 3u * row);
-        }
+        // margins are wide, each over the band the coverage is spreading through: counted a lot
+        // of chunks at a time, so that the first pass over a large canvas is not one stretch.
+        size_t changedCount = 0;
         bool raised = false;
-        for (int y = 0; y < h; ++y) {
+        for (size_t k = 0; k < dueCount; ++k) {
+            if (k % kSpreadLot == 0 &&
+                !CountWork(static_cast<uint64_t>(std::min(kSpreadLot, dueCount - k)) * kSpreadChunk,
+                           kSpreadNsPerPixel))
+                return kWorkBoundCode;
+            const uint32_t cell = dueList[k];
+            const int y = static_cast<int>(cell / chunks);
+            const int c = static_cast<int>(cell % chunks);
             const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
-            for (int x = 0; x < w; ++x) {
+            const int xEnd = std::min(w, (c + 1) * kSpreadChunk);
+            bool chunkChanged = false;
+            for (int x = c * kSpreadChunk; x < xEnd; ++x) {
                 const size_t at = row * y + x;
                 const uchar g255 = rateCopy[at];
                 if (g255 == 255) continue;
@@ -570,8 +613,8 @@ int FZPart::SpreadOutwardWeighted(float weight)
                         sumF += f;
                         sumZ += f * zCopy[nb];
                         if (colours)
-                            for (int c = 0; c < 3; ++c)
-                                sumC[c] += f * ByteToUnit(colourCopy[3 * nb + c]);
+                            for (int ch = 0; ch < 3; ++ch)
+                                sumC[ch] += f * ByteToUnit(colourCopy[3 * nb + ch]);
                     }
                 if (!(sumF > 0.0f)) continue;
                 const float g = ByteToUnit(g255);
@@ -579,16 +622,17 @@ int FZPart::SpreadOutwardWeighted(float weight)
                 uchar rate;
                 if (sumF < 1.0f - g) {
                     const float o = g + sumF;
-                    for (int c = 0; c < 3; ++c)
-                        colour[c] =
-                            colours ? (ByteToUnit(colourCopy[3 * at + c]) * g + sumC[c]) / o : 0.0f;
+                    for (int ch = 0; ch < 3; ++ch)
+                        colour[ch] = colours
+                                         ? (ByteToUnit(colourCopy[3 * at + ch]) * g + sumC[ch]) / o
+                                         : 0.0f;
                     z = (g * zCopy[at] + sumZ) / o;
                     rate = UnitToByte(std::min(1.0f, o));
                 } else {
                     const float s = (1.0f - g) / sumF;
-                    for (int c = 0; c < 3; ++c)
-                        colour[c] =
-                            colours ? ByteToUnit(colourCopy[3 * at + c]) * g + s * sumC[c] : 0.0f;
+                    for (int ch = 0; ch < 3; ++ch)
+                        colour[ch] =
+                            colours ? ByteToUnit(colourCopy[3 * at + ch]) * g + s * sumC[ch] : 0.0f;
                     z = g * zCopy[at] + s * sumZ;
                     rate = 255;
                 }
@@ -598,13 +642,44 @@ int FZPart::SpreadOutwardWeighted(float weight)
                     raised = true;
                 else
                     rate = g255;
+                bool differs = rate != g255 ||
+                               std::bit_cast<uint32_t>(z) != std::bit_cast<uint32_t>(zCopy[at]);
                 rates[y][x] = rate;
                 zs[y][x] = z;
                 if (colours)
-                    for (int c = 0; c < 3; ++c) colours[y][3 * x + c] = UnitToByte(colour[c]);
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const uchar byte = UnitToByte(colour[ch]);
+                        differs = differs || byte != colourCopy[3 * at + ch];
+                        colours[y][3 * x + ch] = byte;
+                    }
+                if (!differs) continue;
+                chunkChanged = true;
+                for (int j = y0; j <= y1; ++j) {
+                    markDue(j, x0);
+                    markDue(j, x1);
+                }
+            }
+            if (chunkChanged && !changed[cell]) {
+                changed[cell] = 1;
+                changedList[changedCount++] = cell;
             }
         }
         if (!raised) break;
+        for (size_t k = 0; k < changedCount; ++k) {
+            const uint32_t cell = changedList[k];
+            changed[cell] = 0;
+            const int y = static_cast<int>(cell / chunks);
+            const int x0 = static_cast<int>(cell % chunks) * kSpreadChunk;
+            const size_t m = static_cast<size_t>(std::min(w, x0 + kSpreadChunk) - x0);
+            const size_t at = row * y + x0;
+            std::memcpy(rateCopy.data() + at, rates[y] + x0, m);
+            std::memcpy(zCopy.data() + at, zs[y] + x0, sizeof(float) * m);
+            if (colours) std::memcpy(colourCopy.data() + 3 * at, colours[y] + 3 * x0, 3 * m);
+        }
+        std::swap(dueList, nextList);
+        dueCount = nextCount;
+        nextCount = 0;
+        for (size_t k = 0; k < dueCount; ++k) due[dueList[k]] = 0;
     }
     return 0;
 }

@@ -149,6 +149,38 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
     }
 }
 
+// A random line's walk is counted before it is walked: held to a bound that the first walk's
+// count passes, the effect stops there, before any bar of it is drawn and with nothing counted
+// after it.
+TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
+{
+    auto run = [](uint64_t bound, uint64_t& counted, uint64_t& after) {
+        FZPart part;
+        MakeRingAndStroke(part);
+        FZEffectBar e;
+        e.Set(3, 6.0f, 4.0f, 0, 0);
+        const uint64_t previous = SetWorkBoundForTests(bound);
+        int rc;
+        {
+            FBoundedWork held;
+            rc = e.Apply(part);
+            counted = GetWorkCount();
+            after = GetWorkAfterBound();
+        }
+        SetWorkBoundForTests(previous);
+        return rc;
+    };
+    // Below the first stretch (the source's copy): what the copy counts.
+    uint64_t copy = 0, after = 0;
+    ASSERT_EQ(run(1, copy, after), kWorkBoundCode);
+    EXPECT_EQ(after, 0u);
+    // Just above it: the first walk's count passes the bound and the effect stops at it.
+    uint64_t counted = 0;
+    EXPECT_EQ(run(copy + 1, counted, after), kWorkBoundCode);
+    EXPECT_GT(counted, copy + 1);
+    EXPECT_EQ(after, 0u);
+}
+
 TEST_F(FZEffectBarTest, SettersClamp)
 {
     FZEffectBar e;

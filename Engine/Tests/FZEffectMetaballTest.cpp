@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,7 @@
 #include "FZEffectMetaball.h"
 #include "FZPart.h"
 #include "SysApi.h"
-
-#include <unistd.h>
+#include "WorkCount.h"
 
 namespace {
 
@@ -248,6 +248,35 @@ TEST(FZEffectMetaballTest, TheStoredSeedRepeatsTheLayout)
     float l[4];
     ASSERT_EQ(fullField.GetBalls().GetBounds(l[0], l[1], l[2], l[3]), 0);
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(l[i], b1[i]);
+}
+
+// The ball layout samples the part row of grid points by row, each row counted before it is
+// sampled: held to a bound below the first row, it keeps no ball and counts nothing after it;
+// the effect as a whole stops before it changes any pixel.
+TEST(FZEffectMetaballTest, LayoutIsCountedBeforeItIsSampled)
+{
+    FZPart source;
+    MakeSquare(source, 60, 60, 10, 10, 40, 3.0f, kOrange);
+    FZEffectMetaball effect;
+    effect.Set(6.0f, 3.0f, 0, 0.0f, 0.0f);
+    const uint64_t previous = SetWorkBoundForTests(1);
+    {
+        FBoundedWork held;
+        FMetaballField field;
+        ASSERT_EQ(field.AllocateGrid(60, 60), 0);
+        float b[4];
+        EXPECT_EQ(effect.SampleBalls(source, field, b[0], b[1], b[2], b[3], 0), kWorkBoundCode);
+        EXPECT_EQ(field.GetBalls().GetCount(), 0);
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+    }
+    {
+        FBoundedWork held;
+        FZPart part = source;
+        EXPECT_EQ(effect.Apply(part), kWorkBoundCode);
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_TRUE(Take(part) == Take(source));
+    }
+    SetWorkBoundForTests(previous);
 }
 
 TEST(FZEffectMetaballTest, AttributeColouredPartEndsWithClearedColours)

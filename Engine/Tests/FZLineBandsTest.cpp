@@ -196,15 +196,16 @@ TEST(FZLineBandsTest, LineWithoutEndOfDiscsIsRefused)
 
 // The work follows the pixels and the bands' outlines, not the number of discs times their area:
 // a thousand short edges as wide as the canvas, or as wide as half of it, each of some fifty discs
-// that would visit up to 40000 pixels each one by one, visit each pixel a few times and each
-// band's rim once.
+// that would visit up to 40000 pixels each one by one (some two thousand million pixel visits),
+// visit each pixel a few times and each band's rim once: a few tens of millions of nanoseconds at
+// most, a few hundred a pixel.
 TEST(FZLineBandsTest, WorkFollowsThePixelsAndTheOutlines)
 {
     const int side = 200;
     const struct {
         float radius;
         uint64_t most;
-    } cases[] = {{1.0e5f, 3000000u}, {120.0f, 4000000u}};
+    } cases[] = {{1.0e5f, 40000000u}, {120.0f, 50000000u}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radius);
         FZPart part;

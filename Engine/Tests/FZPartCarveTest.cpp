@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "FPolyline.h"
 #include "FZMapping.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -407,6 +410,129 @@ TEST(FZPartCarveTest, SpreadOutwardBlendsTwoSources)
     EXPECT_FLOAT_EQ(Z(part, 1, 0), 4.0f);
     EXPECT_EQ(Colour(part, 1, 0)[0], 127);
     EXPECT_EQ(Colour(part, 1, 0)[2], 127);
+}
+
+// The spreading as the rule states it: every pass goes over the whole canvas, each pixel not yet
+// full taking the weighted coverage, height and colour of its covered neighbours as the pass
+// before left them, until a pass raises no pixel's coverage.
+void SpreadByWholePasses(FZPart& part, float weight, int& passes)
+{
+    const int w = part.GetWidth(), h = part.GetHeight();
+    passes = 0;
+    auto unit = [](int c) { return static_cast<float>(c / 255.0); };
+    auto byte = [](float v) {
+        if (!(v > 0.0f)) return uchar(0);
+        return v >= 1.0f ? uchar(255) : static_cast<uchar>(v * 255.0f);
+    };
+    for (;;) {
+        ++passes;
+        FZPart before;
+        before = part;
+        bool raised = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int g255 = Rate(before, x, y);
+                if (g255 == 255) continue;
+                float sumF = 0.0f, sumZ = 0.0f, sumC[3] = {0.0f, 0.0f, 0.0f};
+                for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+                    for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
+                        if ((i == x && j == y) || Rate(before, i, j) == 0) continue;
+                        const float f = unit(Rate(before, i, j)) * weight;
+                        sumF += f;
+                        sumZ += f * Z(before, i, j);
+                        for (int c = 0; c < 3; ++c) sumC[c] += f * unit(Colour(before, i, j)[c]);
+                    }
+                if (!(sumF > 0.0f)) continue;
+                const float g = unit(g255);
+                const uchar* own = Colour(before, x, y);
+                float colour[3], z;
+                uchar rate;
+                if (sumF < 1.0f - g) {
+                    const float o = g + sumF;
+                    for (int c = 0; c < 3; ++c) colour[c] = (unit(own[c]) * g + sumC[c]) / o;
+                    z = (g * Z(before, x, y) + sumZ) / o;
+                    rate = byte(std::min(1.0f, o));
+                } else {
+                    const float k = (1.0f - g) / sumF;
+                    for (int c = 0; c < 3; ++c) colour[c] = unit(own[c]) * g + k * sumC[c];
+                    z = g * Z(before, x, y) + k * sumZ;
+                    rate = 255;
+                }
+                if (rate > g255)
+                    raised = true;
+                else
+                    rate = static_cast<uchar>(g255);
+                SetPixel(part, x, y, rate, z, byte(colour[0]), byte(colour[1]), byte(colour[2]));
+            }
+        if (!raised) return;
+    }
+}
+
+// Letters of a sort: a thick ring with a hole, a slanted bar, a single pixel and a soft-edged
+// spot, each with heights and colours of its own, on a canvas with wide empty margins.
+void MakeLetters(FZPart& part, int w, int h)
+{
+    ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float rx = x - 0.3f * w, ry = y - 0.5f * h;
+            const float d = std::sqrt(rx * rx + ry * ry);
+            if (d > 0.12f * h && d < 0.25f * h)
+                SetPixel(part, x, y, 255, 3.0f + 0.1f * x, 200, x % 256, 40);
+            if (std::abs((x - 0.6f * w) - 0.5f * (y - 0.2f * h)) < 3.0f && y > h / 5 &&
+                y < h - h / 5)
+                SetPixel(part, x, y, 180 + y % 60, 7.0f - 0.05f * y, 20, 90, y % 256);
+            const float sx = x - 0.85f * w, sy = y - 0.3f * h;
+            const float s = std::sqrt(sx * sx + sy * sy);
+            if (s < 6.0f) SetPixel(part, x, y, static_cast<int>(255 - 40 * s), 1.5f, 250, 250, 0);
+        }
+    SetPixel(part, w - 4, h - 3, 255, 11.0f, 0, 0, 255);
+}
+
+// Only the band the coverage is spreading through is gone over after the first pass, and every
+// pixel ends as the passes over the whole canvas leave it, for each weight the effects use.
+TEST(FZPartCarveTest, SpreadOutwardLeavesWhatWholeCanvasPassesLeave)
+{
+    for (const float weight : {0.125f, 0.33333334f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(weight);
+        FZPart expected, part;
+        MakeLetters(expected, 97, 61);
+        part = expected;
+        int passes = 0;
+        SpreadByWholePasses(expected, weight, passes);
+        ASSERT_GT(passes, 20);
+        ASSERT_EQ(part.SpreadOutwardWeighted(weight), 0);
+        for (int y = 0; y < 61; ++y)
+            for (int x = 0; x < 97; ++x) {
+                ASSERT_EQ(Rate(part, x, y), Rate(expected, x, y)) << x << "," << y;
+                ASSERT_EQ(
+                    std::memcmp(&part.GetZRows()[y][x], &expected.GetZRows()[y][x], sizeof(float)),
+                    0)
+                    << x << "," << y;
+                ASSERT_EQ(std::memcmp(Colour(part, x, y), Colour(expected, x, y), 3), 0)
+                    << x << "," << y;
+            }
+    }
+}
+
+// The passes go on as far as the margins are wide, but each goes over the band the coverage
+// spreads through: the count grows with the canvas's area, not with its area times its width (a
+// canvas twice as wide and high costs four times as much, not eight).
+TEST(FZPartCarveTest, SpreadOutwardCountsTheAreaNotTheAreaTimesTheMargins)
+{
+    auto counted = [](int side) {
+        FZPart part;
+        EXPECT_EQ(part.Create(0, 0, side, side, 0.0f), 0);
+        SetPixel(part, side / 2, side / 2, 255, 2.0f, 10, 20, 30);
+        ResetWorkCount();
+        EXPECT_EQ(part.SpreadOutward(), 0);
+        EXPECT_EQ(Rate(part, 0, 0), 255);
+        return static_cast<double>(GetWorkCount());
+    };
+    const double small = counted(120), large = counted(240);
+    ASSERT_GT(small, 0.0);
+    EXPECT_LT(large / small, 5.0);
+    EXPECT_GT(large / small, 3.0);
 }
 
 // ---- polygons

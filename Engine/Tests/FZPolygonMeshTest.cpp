@@ -7,10 +7,12 @@
 
 #include "FByteReader.h"
 #include "FByteWriter.h"
+#include "FDelaunay.h"
 #include "FRandom.h"
 #include "FZPart.h"
 #include "FZPolygonMesh.h"
 #include "FileTestHelpers.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -162,6 +164,51 @@ TEST(FZPolygonMeshTest, RefinementAddsPointsOnlyAlongTheOutline)
 void MakeBarBetweenGridRows(FZPart& part)
 {
     MakePart(part, 100, 60, [](int x, int y) { return x >= 10 && x < 80 && y >= 4 && y < 12; });
+}
+
+// The grid and each refining pass are counted before they are laid: held to a bound that the
+// count of the grid passes, no point is laid; held to one that the triangulation of a refining
+// pass just fits in, the pass adds no point.
+TEST(FZPolygonMeshTest, GridAndRefiningAreCountedBeforeTheyAreLaid)
+{
+    FZPart part;
+    MakeDisc(part, 60);
+    const uint64_t previous = SetWorkBoundForTests(1);
+    {
+        FBoundedWork held;
+        FDelaunay points;
+        FZPolygonMesh mesh;
+        EXPECT_EQ(mesh.MakeGrid(points, part, 6, 0), kWorkBoundCode);
+        EXPECT_EQ(points.GetPointCount(), 0);
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+    }
+    SetWorkBoundForTests(previous);
+
+    FDelaunay grid;
+    FZPolygonMesh mesh;
+    ASSERT_EQ(mesh.MakeGrid(grid, part, 6, 0), 0);
+    const int laid = grid.GetPointCount();
+    // What the refining pass's triangulation counts, measured on a copy of the same points.
+    uint64_t triangulated = 0;
+    {
+        FDelaunay copy;
+        for (int i = 0; i < laid; ++i) {
+            int x, y;
+            grid.GetPoint(i, x, y);
+            ASSERT_EQ(copy.AddPoint(x, y), 0);
+        }
+        ResetWorkCount();
+        ASSERT_EQ(copy.Triangulate(), 0);
+        triangulated = GetWorkCount();
+    }
+    SetWorkBoundForTests(triangulated + 1);
+    {
+        FBoundedWork held;
+        EXPECT_EQ(mesh.Refine(grid, part, 6, 1), kWorkBoundCode);
+        EXPECT_EQ(grid.GetPointCount(), laid);
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+    }
+    SetWorkBoundForTests(previous);
 }
 
 TEST(FZPolygonMeshTest, KeptShareCountsTheCoveredPixelsInsideTheTriangles)

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "FRandom.h"
 #include "FZCreateFrame.h"
 #include "FZEffectAffin.h"
 #include "FZEffectBaloon.h"
+#include "FZEffectBar.h"
 #include "FZEffectBeads.h"
 #include "FZEffectBend.h"
 #include "FZEffectCellPattern.h"
@@ -29,6 +32,7 @@
 #include "FZEffectOutlineExtract.h"
 #include "FZEffectOutlineRound.h"
 #include "FZEffectPerspective.h"
+#include "FZEffectPolygon.h"
 #include "FZEffectProjection.h"
 #include "FZEffectSandSlide.h"
 #include "FZEffectSphereBlock.h"
@@ -197,7 +201,7 @@ const EffectRow kEffects[] = {
          e.Set(8.0f, 6.0f, 0, 0.0f, 0.0f);
          return e.Apply(p);
      },
-     0},
+     3},
     {"凸凹",
      [](FZPart& p) {
          FZEffectNamerakaAndDekoboko e;
@@ -242,6 +246,25 @@ const EffectRow kEffects[] = {
          return WithMargins(e, p);
      },
      16},
+    {"棒 ﾗﾝﾀﾞﾑ",
+     [](FZPart& p) {
+         FZEffectBar e;
+         e.Set(3, 6.0f, 2.0f, 0, 0);
+         e.SetSplit(1, 2.0f, 0.5f);
+         e.SetRoundTips(1);
+         return e.Apply(p);
+     },
+     1},
+    {"ﾎﾟﾘｺﾞﾝ化",
+     [](FZPart& p) {
+         FZEffectPolygon e;
+         e.SetGridSize(8);
+         e.SetRefinePasses(1);
+         const uchar black[3] = {0, 0, 0};
+         e.SetEdgeLine(1.0f, black);
+         return WithMargins(e, p);
+     },
+     4},
     {"ﾎﾟｯﾌﾟｱｯﾌﾟ",
      [](FZPart& p) {
          FZEffectProjection e;
@@ -392,6 +415,112 @@ TEST_P(WorkBoundEffectTest, StopsSoonAfterTheBoundAndDoesItsWholeWorkWithinIt)
 
 INSTANTIATE_TEST_SUITE_P(Effects, WorkBoundEffectTest, testing::ValuesIn(kEffects),
                          [](const testing::TestParamInfo<EffectRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+// The stamping and drawing effects count each stretch before they do it: held to a bound below
+// their first stretch they stop at it, with no pixel changed and nothing counted after it.
+TEST_F(WorkBoundEffectTest, StampingEffectsStopBeforeTheirFirstStretch)
+{
+    const char* const stamping[] = {"穴",       "ﾋﾞｰｽﾞ",     "ﾒﾀﾎﾞｰﾙ",          "凸凹",
+                                    "敷石模様", "ﾄﾞｯﾄﾊﾟﾀｰﾝ", "立体縁取り 点線", "立体縁取り 外側",
+                                    "金網",     "棒 ﾗﾝﾀﾞﾑ",  "ﾎﾟﾘｺﾞﾝ化"};
+    int tried = 0;
+    for (const EffectRow& row : kEffects) {
+        if (std::find_if(std::begin(stamping), std::end(stamping), [&](const char* name) {
+                return std::strcmp(name, row.name) == 0;
+            }) == std::end(stamping))
+            continue;
+        SCOPED_TRACE(row.name);
+        ++tried;
+        FZPart source, part;
+        MakeBox(source);
+        part = source;
+        SetWorkBoundForTests(1);
+        int code = 0;
+        {
+            FBoundedWork scope;
+            code = row.apply(part);
+            EXPECT_TRUE(WorkPastBound());
+        }
+        EXPECT_EQ(code, kWorkBoundCode);
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_TRUE(Take(part) == Take(source));
+    }
+    EXPECT_EQ(tried, static_cast<int>(std::size(stamping)));
+}
+
+// A thin ring as wide and high again: the effects that spread the part's colours over their
+// canvas and draw along its outline work over the canvas's area and along the ring, so their
+// count grows about four times, not with the area times the distance the colours spread.
+struct RingRow {
+    const char* name;
+    std::function<int(FZPart&)> apply;
+};
+
+std::ostream& operator<<(std::ostream& out, const RingRow& row) { return out << row.name; }
+
+const RingRow kRingEffects[] = {
+    {"金網",
+     [](FZPart& p) {
+         FZEffectNet e;
+         e.SetPattern(0);
+         e.SetPitch(100.0f);
+         e.SetLineWidth(1.0f);
+         e.SetOutlineOn(0);
+         return WithMargins(e, p);
+     }},
+    {"立体縁取り",
+     [](FZPart& p) {
+         FZEffectOutline3D e;
+         e.Set(1, 1.0f, 0.0f, 0.0f, 1, 1);
+         return WithMargins(e, p);
+     }},
+    {"敷石模様",
+     [](FZPart& p) {
+         FZEffectCellPattern e;
+         e.Set(1, 50.0f, 0.0f);
+         return WithMargins(e, p);
+     }},
+};
+
+class WorkBoundRingTest : public testing::TestWithParam<RingRow> {};
+
+// A ring of the radius, six pixels wide, on a canvas two pixels wider than it.
+void MakeRing(FZPart& part, float radius)
+{
+    const int side = static_cast<int>(2 * radius) + 4;
+    ASSERT_EQ(part.Create(0, 0, side, side, 0.0f), 0);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = x + 0.5f - side / 2.0f, dy = y + 0.5f - side / 2.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > radius || d < radius - 6.0f) continue;
+            part.GetRateRows()[y][x] = 255;
+            part.GetZRows()[y][x] = 5.0f;
+            const uchar rgb[3] = {static_cast<uchar>(x % 256), 120, static_cast<uchar>(y % 256)};
+            std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+        }
+}
+
+TEST_P(WorkBoundRingTest, CountGrowsWithTheAreaNotWithTheAreaTimesTheSpread)
+{
+    const RandomClockSource previousClock = SetRandomClockSource(&PinnedSeed);
+    auto counted = [&](float radius) {
+        FZPart part;
+        MakeRing(part, radius);
+        ResetWorkCount();
+        EXPECT_EQ(GetParam().apply(part), 0);
+        return static_cast<double>(GetWorkCount());
+    };
+    const double small = counted(100.0f), large = counted(200.0f);
+    SetRandomClockSource(previousClock);
+    ASSERT_GT(small, 0.0);
+    EXPECT_LT(large / small, 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, WorkBoundRingTest, testing::ValuesIn(kRingEffects),
+                         [](const testing::TestParamInfo<RingRow>& info) {
                              return "Row" + std::to_string(info.index);
                          });
 
