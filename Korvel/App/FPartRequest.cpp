@@ -31,6 +31,8 @@ std::string FPartRequest::WorkBoundText(const char* key, int variant)
 
 void FPartRequest::ShowFailure(CWnd* owner, int code, const char* key, int variant)
 {
+    // The user stopped the work: it is put back, and there is nothing to tell.
+    if (WorkStopped()) return;
     if (code == kWorkBoundCode || WorkPastBound()) {
         if (owner) owner->MessageBox(WorkBoundText(key, variant).c_str(), nullptr, MB_OK);
         return;
@@ -174,10 +176,15 @@ void FPartRequest::Fail(int code)
 {
     if (ended) return;
     ended = true;
+    // The work ends before the part is put back: putting it back is never held to the bound the
+    // work passed or stopped at, and the box that says why stands alone.
+    const bool stopped = WorkStopped();
+    if (WorkPastBound()) code = kWorkBoundCode;
+    busy.reset();
     // The part is put back before the box is shown: from then on the request uses nothing it
     // holds, whatever happens to the scene while the box waits for the user.
     PutBack();
-    ShowFailure(&view, code, key, variant);
+    if (!stopped) ShowFailure(&view, code, key, variant);
     End();
 }
 
