@@ -27,7 +27,7 @@
 
 namespace {
 
-enum : int { IDD_BUSY_PANEL = 9400, IDC_BUSY_GO = 9401 };
+enum : int { IDD_BUSY_PANEL = 9480, IDC_BUSY_GO = 9481 };
 
 constexpr DialogItem kPanelItems[] = {
     {DialogItemKind::Button, IDC_BUSY_GO, "go", 10, 10, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
