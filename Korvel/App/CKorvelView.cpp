@@ -193,14 +193,22 @@ void CKorvelView::OnDraw(CDC* dc)
 void CKorvelView::BeginBusyPicture()
 {
     if (busyPainting) return;
-    busyPainting = true;
     paintedWhileBusy = false;
     busyScroll = GetScrollPosition();
     RECT client;
     GetClientRect(&client);
     busyClient = SIZE{client.right - client.left, client.bottom - client.top};
-    busyMarks = shownMarks;
     busyPicture.reset();
+    // A window whose paint is still to come (the work began before the toolkit painted it) is
+    // drawn now, from the scene as it is before the work changes it: the paints while the work
+    // runs show those pixels.
+    if (GetSafeHwnd() && GetUpdateRect(nullptr)) {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        OnDraw(&dc);
+    }
+    busyPainting = true;
+    busyMarks = shownMarks;
 }
 
 void CKorvelView::EndBusyPicture()

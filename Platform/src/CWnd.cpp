@@ -1636,6 +1636,14 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL)
         w->update();
 }
 
+BOOL CWnd::GetUpdateRect(RECT* rect, BOOL) const
+{
+    QWidget* w = GetWidget();
+    const bool pending = w && m_impl->needsPaint;
+    if (rect) *rect = pending ? RECT{0, 0, w->width(), w->height()} : RECT{0, 0, 0, 0};
+    return pending ? TRUE : FALSE;
+}
+
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const
 {
     QWidget* w = GetWidget();
