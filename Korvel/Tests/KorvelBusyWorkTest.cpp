@@ -14,12 +14,15 @@
 #include "DialogDriver.h"
 #include "FBusyWork.h"
 #include "KorvelIds.h"
+#include "RenderRows.h"
+#include "WorkCount.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -263,6 +266,40 @@ TEST_F(KorvelBusyWorkTest, TheWindowPaintsItsLastPictureAndStaysOpenWhileAReques
     EXPECT_TRUE(BoxTexts().empty()) << "the close asked: " << BoxTexts().front();
     // Painted again from the scene once the work has ended: the part was put back.
     EXPECT_TRUE(ClientPixels(view) == before);
+}
+
+// The hook runs inside a parallel loop's body on the thread that armed the bound, while the
+// team's other threads go on with theirs; what it lets run meanwhile (a paint, say) may start a
+// loop of its own, which then runs on that thread alone, and both loops end.
+class KorvelBusyLoopTest : public KorvelHarness {};
+
+TEST_F(KorvelBusyLoopTest, ALoopStartedFromInsideTheHookRunsOnOneThreadAndBothEnd)
+{
+    bool innerRan = false;
+    std::atomic<int> innerOnTeam{0};
+    std::atomic<int> outerItems{0};
+    QTimer paint;
+    QObject::connect(&paint, &QTimer::timeout, [&] {
+        if (innerRan || !InBusyMode()) return;
+        innerRan = true;
+        ForEachIndex(0, 999, 1, 8, [&](int64_t, int me) {
+            if (me != 0) ++innerOnTeam;
+        });
+    });
+    paint.start(1);
+    {
+        FBusyWork busy(*view, "metaball");
+        ForEachIndex(0, 63, 1, 8, [&](int64_t, int me) {
+            ++outerItems;
+            // The main thread's stretches call the hook; the team's are short.
+            const auto end = Clock::now() + std::chrono::milliseconds(me == 0 ? 40 : 1);
+            while (Clock::now() < end) CountWork(1, 1.0);
+        });
+        EXPECT_FALSE(busy.Stopped());
+    }
+    EXPECT_TRUE(innerRan) << "the hook let nothing run inside the loop";
+    EXPECT_EQ(innerOnTeam.load(), 0) << "the inner loop took the team's threads";
+    EXPECT_EQ(outerItems.load(), 64);
 }
 
 }  // namespace
