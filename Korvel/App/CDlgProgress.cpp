@@ -1,9 +1,8 @@
 #include "CDlgProgress.h"
 
-#include "CButton.h"
-#include "KorvelIds.h"
-
 #include <string>
+
+#include "KorvelIds.h"
 
 const char CDlgProgress::kUnnamed[] = "処理中...";
 

@@ -4,9 +4,9 @@
 // the box stays until the command has put everything back).
 #pragma once
 
-#include "CDialog.h"
-
 #include <string>
+
+#include "CDialog.h"
 
 class CDlgProgress : public CDialog {
 public:

@@ -10,11 +10,11 @@
 // false once the user asked to stop. Frames do not nest: one made inside another does nothing.
 #pragma once
 
-#include "WorkCount.h"
-
 #include <chrono>
 #include <memory>
 #include <string>
+
+#include "WorkCount.h"
 
 class CDlgProgress;
 class CKorvelView;

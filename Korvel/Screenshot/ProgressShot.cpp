@@ -1,15 +1,14 @@
 // The box of a long command on a real screen. "--layout FILE" starts the program as its entry point
 // does (its settings beside FILE) and, once its main window shows, runs work framed as a long
-// command frames it, named 立体縁取り, counted every millisecond for a minute; once the box has come,
-// it writes the screen rectangles of the main window, the box and the box's controls ("name left
-// top right bottom" per line). "--check SHOT FILE" reads a screenshot of the screen and checks the
-// box there: in front of the main window, which shows its picture, its two lines and its button
+// command frames it, named 立体縁取り, counted every millisecond for a minute; once the box has
+// come, it writes the screen rectangles of the main window, the box and the box's controls ("name
+// left top right bottom" per line). "--check SHOT FILE" reads a screenshot of the screen and checks
+// the box there: in front of the main window, which shows its picture, its two lines and its button
 // drawn (exit code 0 when good).
 #include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QTimer>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -96,7 +95,8 @@ int DarkPixels(const QImage& image, const Box& b)
 {
     int n = 0;
     for (int y = b.top; y < b.bottom && y < image.height(); ++y)
-        for (int x = b.left; x < b.right && x < image.width(); ++x) n += Dark(image.pixel(x, y)) ? 1 : 0;
+        for (int x = b.left; x < b.right && x < image.width(); ++x)
+            n += Dark(image.pixel(x, y)) ? 1 : 0;
     return n;
 }
 
@@ -118,8 +118,8 @@ int Check(const std::string& shot, const std::string& layout)
     // In front of the main window, about its middle.
     const int dx = (box.left + box.right) - (main.left + main.right);
     const int dy = (box.top + box.bottom) - (main.top + main.bottom);
-    if (box.left < main.left || box.right > main.right || box.top < main.top || box.bottom > main.bottom ||
-        std::abs(dx) > 4 || std::abs(dy) > 4) {
+    if (box.left < main.left || box.right > main.right || box.top < main.top ||
+        box.bottom > main.bottom || std::abs(dx) > 4 || std::abs(dy) > 4) {
         std::fprintf(stderr, "the box (%d, %d)-(%d, %d) is not in the middle of the main window\n",
                      box.left, box.top, box.right, box.bottom);
         ++faults;
@@ -127,8 +127,9 @@ int Check(const std::string& shot, const std::string& layout)
     // The box's ground is one plain colour at its corners, unlike the window behind it just
     // outside them.
     const QRgb ground = image.pixel(box.left + 2, box.top + 2);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-             {box.right - 3, box.top + 2}, {box.left + 2, box.bottom - 3}, {box.right - 3, box.bottom - 3}})
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{box.right - 3, box.top + 2},
+                                                               {box.left + 2, box.bottom - 3},
+                                                               {box.right - 3, box.bottom - 3}})
         if (image.pixel(x, y) != ground) {
             std::fprintf(stderr, "the box's ground is not plain at (%d, %d)\n", x, y);
             ++faults;
@@ -143,7 +144,8 @@ int Check(const std::string& shot, const std::string& layout)
     }
     const Box stop = boxes["stop"];
     int framed = 0;
-    for (int x = stop.left; x < stop.right; ++x) framed += image.pixel(x, stop.top) != ground ? 1 : 0;
+    for (int x = stop.left; x < stop.right; ++x)
+        framed += image.pixel(x, stop.top) != ground ? 1 : 0;
     if (framed < (stop.right - stop.left) / 2) {
         std::fprintf(stderr, "the button has no frame along its top\n");
         ++faults;

@@ -3,19 +3,19 @@
 // seconds). whileShown runs inside the work, where the toolkit delivers the box's input.
 #pragma once
 
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "CDlgProgress.h"
 #include "CKorvelView.h"
 #include "FBusyWork.h"
 #include "WorkCount.h"
 
-#include <QTimer>
-
-#include <chrono>
-#include <functional>
-#include <thread>
-
 // true when whileShown ran.
-inline bool WhileBusyBoxShown(CKorvelView& view, const std::function<void(CDlgProgress&)>& whileShown,
+inline bool WhileBusyBoxShown(CKorvelView& view,
+                              const std::function<void(CDlgProgress&)>& whileShown,
                               const char* name = "metaball")
 {
     bool shown = false;

@@ -3,25 +3,10 @@
 // byte for byte, with no box, no undo step and the document's flag as it was; the window paints
 // its last picture meanwhile; clicks on 更新 made while it works start nothing, then or afterwards;
 // and a close of the main window meanwhile does nothing.
-#include "RealDecksHarness.h"
-
-#include "../../Dll/ShapeDeck/ShapeDeckIds.h"
-
-#include "BusyMode.h"
-#include "CString.h"
-#include "CDlgProgress.h"
-#include "ControlTour.h"
-#include "DialogDriver.h"
-#include "FBusyWork.h"
-#include "KorvelIds.h"
-#include "RenderRows.h"
-#include "WorkCount.h"
-
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +14,18 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "../../Dll/ShapeDeck/ShapeDeckIds.h"
+#include "BusyMode.h"
+#include "CDlgProgress.h"
+#include "CString.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "FBusyWork.h"
+#include "KorvelIds.h"
+#include "RealDecksHarness.h"
+#include "RenderRows.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -68,8 +65,10 @@ protected:
     void SetUp() override
     {
         KorvelHarness::SetUp();
-        for (const char* name : {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
+        for (const char* name :
+             {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
+            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                                       dir + "/" + name);
         Start();
         sheetRuns.push_back({IDOK, kSheetWidth, kSheetHeight});
         ASSERT_TRUE(Command(ID_FILE_NEW));
@@ -139,7 +138,8 @@ const StopRow kStops[] = {
     {"Escape in the remote", Stop::EscapeBeforeTheBox},
 };
 
-class KorvelBusyStopTest : public KorvelBusyWorkTest, public testing::WithParamInterface<StopRow> {};
+class KorvelBusyStopTest : public KorvelBusyWorkTest,
+                           public testing::WithParamInterface<StopRow> {};
 
 TEST_P(KorvelBusyStopTest, AStoppedRequestPutsThePartBackWithoutABoxOrAnUndoStep)
 {
@@ -252,7 +252,8 @@ TEST_F(KorvelBusyWorkTest, TheWindowPaintsItsLastPictureAndStaysOpenWhileAReques
         checked = true;
         view->Invalidate();
         view->GetWidget()->repaint();
-        EXPECT_TRUE(ClientPixels(view) == before) << "the window was painted from the changing scene";
+        EXPECT_TRUE(ClientPixels(view) == before)
+            << "the window was painted from the changing scene";
         EXPECT_FALSE(frame->GetWidget()->close());
         ::SendMessage(frameHandle, WM_CLOSE, 0, 0);
         EXPECT_TRUE(FrameAlive());

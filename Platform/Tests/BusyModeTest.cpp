@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-
 #include <chrono>
 #include <iterator>
 #include <string>
@@ -99,12 +98,12 @@ protected:
         QWindow* window = control->GetWidget()->window()->windowHandle();
         const QPointF local(at.x, at.y);
         const QPointF global = window->mapToGlobal(QPoint(at.x, at.y));
-        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, global,
-                                                            Qt::LeftButton, Qt::LeftButton,
-                                                            Qt::NoModifier));
-        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
-                                                            Qt::LeftButton, Qt::NoButton,
-                                                            Qt::NoModifier));
+        QCoreApplication::postEvent(
+            window, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                    Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            window, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier));
     }
 
     Panel other;

@@ -1,8 +1,5 @@
 #include "BusyMode.h"
 
-#include "CWnd.h"
-#include "WindowInternal.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -11,10 +8,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "CWnd.h"
+#include "WindowInternal.h"
 
 namespace {
 
@@ -70,8 +69,10 @@ bool IsUserInput(QEvent::Type type)
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::DragLeave:
-        case QEvent::Drop: return true;
-        default: return false;
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
     }
 }
 
