@@ -5,21 +5,6 @@
 // left top right bottom" per line). "--check SHOT FILE" reads a screenshot of the screen and checks
 // the box there: in front of the main window, which shows its picture, its two lines and its button
 // drawn (exit code 0 when good).
-#include <QApplication>
-#include <QColor>
-#include <QImage>
-#include <QTimer>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "CDlgProgress.h"
 #include "CFrameWnd.h"
 #include "CKorvelApp.h"
@@ -28,6 +13,21 @@
 #include "KorvelIds.h"
 #include "PlatformHooks.h"
 #include "WorkCount.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 

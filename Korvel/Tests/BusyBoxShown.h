@@ -3,15 +3,16 @@
 // seconds). whileShown runs inside the work, where the toolkit delivers the box's input.
 #pragma once
 
-#include <QTimer>
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "CDlgProgress.h"
 #include "CKorvelView.h"
 #include "FBusyWork.h"
 #include "WorkCount.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 // true when whileShown ran.
 inline bool WhileBusyBoxShown(CKorvelView& view,

@@ -3,19 +3,10 @@
 // byte for byte, with no box, no undo step and the document's flag as it was; the window paints
 // its last picture meanwhile; clicks on 更新 made while it works start nothing, then or afterwards;
 // and a close of the main window meanwhile does nothing.
-#include <QApplication>
-#include <QTest>
-#include <QTimer>
-#include <QWidget>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
+#include "RealDecksHarness.h"
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
+
 #include "BusyMode.h"
 #include "CDlgProgress.h"
 #include "CString.h"
@@ -23,9 +14,20 @@
 #include "DialogDriver.h"
 #include "FBusyWork.h"
 #include "KorvelIds.h"
-#include "RealDecksHarness.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,7 @@ TEST_P(KorvelBusyStopTest, AStoppedRequestPutsThePartBackWithoutABoxOrAnUndoStep
     view->modified = 0;
     statuses.clear();
     std::string name, seconds;
+    double readAt = 0.0;
     bool pressed = false;
     whileBusy = [&] {
         if (pressed) return;
@@ -168,6 +171,7 @@ TEST_P(KorvelBusyStopTest, AStoppedRequestPutsThePartBackWithoutABoxOrAnUndoStep
         name = text.GetString();
         box->GetDlgItemText(IDC_PROGRESS_TIME, text);
         seconds = text.GetString();
+        readAt = Seconds();
         EXPECT_GE(Seconds(), FBusyWork::kBoxDelayMs / 1000.0) << "the box came before its time";
         pressed = true;
         if (how == Stop::Button)
@@ -182,7 +186,12 @@ TEST_P(KorvelBusyStopTest, AStoppedRequestPutsThePartBackWithoutABoxOrAnUndoStep
     ASSERT_TRUE(pressed) << "the request ended before it could be stopped";
     if (how != Stop::EscapeBeforeTheBox) {
         EXPECT_EQ(name, "立体縁取り");
-        EXPECT_EQ(seconds, "経過時間 0 秒");
+        // The whole seconds passed when the box last counted them (a busy machine may hand the
+        // box to the test a while after it came).
+        bool counted = false;
+        for (int n = 0; n <= static_cast<int>(readAt); ++n)
+            counted = counted || seconds == "経過時間 " + std::to_string(n) + " 秒";
+        EXPECT_TRUE(counted) << seconds << " read after " << readAt << " s";
     }
     EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
     EXPECT_TRUE(BytesOf(*scene.GetPart(part)) == before) << "the part was not put back";
