@@ -429,37 +429,42 @@ TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClic
     Save(picture, "busy-0-selected");
     ASSERT_GT(Differences(picture, opened), 0) << "the click did not select the block";
 
-    // 立体縁取り on the modeling remote.
+    // The modeling remote beside the main window; a function is chosen by its group and button.
     CDialog* twinModeling = TwinWindow(IDD_EFFECT);
     ASSERT_NE(twinModeling, nullptr);
     x.Click(ToolButton(ID_VIEW_EFFECT_REMOTE));
     const Window modeling = x.WaitForWindow(twinModeling->GetWidget()->windowTitle().toStdString());
     ASSERT_NE(modeling, 0u) << "the modeling remote did not show";
     x.Place(modeling, QPoint(twinFrame->width() + 10, 0));
-    x.Click(OnScreen(modeling, InWindow(twinModeling->GetDlgItem(IDC_EFFECT_RADIO_3D))).center());
-    CDialog* menu = TwinPage(twinModeling, IDC_EFFECT_MENU_FRAME, IDD_MENU_3D);
-    ASSERT_NE(menu, nullptr);
     const QRect box = InWindow(twinModeling->GetDlgItem(IDC_EFFECT_FUNCTION_BOX));
     const QRect caption = OnScreen(modeling, QRect(box.left(), box.top(), box.width(), 14));
-    const QImage captionBefore = x.Grab(caption);
-    x.Click(OnScreen(modeling, InWindow(menu->GetDlgItem(IDC_MENU3D_OUTLINE3D))).center());
-    EXPECT_GT(Differences(AfterChange(caption, captionBefore, 5s), captionBefore), 0)
-        << "立体縁取り was not chosen";
+    auto choose = [&](int group, UINT menuPage, int function) {
+        x.Click(OnScreen(modeling, InWindow(twinModeling->GetDlgItem(group))).center());
+        CDialog* menu = TwinPage(twinModeling, IDC_EFFECT_MENU_FRAME, menuPage);
+        ASSERT_NE(menu, nullptr);
+        const QImage captionBefore = x.Grab(caption);
+        x.Click(OnScreen(modeling, InWindow(menu->GetDlgItem(function))).center());
+        EXPECT_GT(Differences(AfterChange(caption, captionBefore, 5s), captionBefore), 0)
+            << "the function was not chosen";
+    };
     const QPoint update = OnScreen(modeling, InWindow(twinModeling->GetDlgItem(IDC_EFFECT_UPDATE))).center();
 
     // Where the twin's box has its button.
     CDlgProgress twinBox(view);
-    ASSERT_TRUE(twinBox.Open("立体縁取り"));
+    ASSERT_TRUE(twinBox.Open("棒"));
     const QSize boxSize = twinBox.GetWidget()->size();
     const QRect stopButton = InWindow(twinBox.GetDlgItem(IDCANCEL));
     twinBox.DestroyWindow();
 
-    // The box comes; 中止 stops the work within a second, and the window shows what it showed.
+    // 棒: the box comes; 中止 stops the work within a second, and the window shows what it
+    // showed.
+    ASSERT_NO_FATAL_FAILURE(choose(IDC_EFFECT_RADIO_SPECIAL, IDD_MENU_SPECIAL, IDC_MENUSPECIAL_BAR));
     x.Click(update);
     const Window progress = x.WaitForWindow("処理中", 30s);
     ASSERT_NE(progress, 0u) << "no box showed while the request worked";
     EXPECT_EQ(x.Geometry(progress).size(), boxSize);
-    Save(x.Grab(QRect(QPoint(0, 0), x.ScreenSize())), "busy-1-box");
+    // The box alone: a grab of the whole screen takes longer than the work has left.
+    Save(x.Grab(x.Geometry(progress)), "busy-1-box");
     x.Click(OnScreen(progress, stopButton).center());
     const auto clicked = Clock::now();
     EXPECT_TRUE(x.WaitShown(progress, false, 5000ms)) << "the box stayed after 中止";
@@ -474,7 +479,9 @@ TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClic
     Save(after, "busy-2-stopped");
     EXPECT_EQ(Differences(after, picture), 0) << "the part does not show as it was";
 
-    // Four quick clicks: one request, taken back whole by one undo.
+    // 立体縁取り, which works for longer: four quick clicks give one request, taken back whole by
+    // one undo.
+    ASSERT_NO_FATAL_FAILURE(choose(IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_OUTLINE3D));
     x.Click(update);
     for (int i = 0; i < 3; ++i) {
         Pause(100ms);
