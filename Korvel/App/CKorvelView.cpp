@@ -5,6 +5,7 @@
 #include "CKorvelDoc.h"
 #include "DlgPartSaveImage2.h"
 #include "ErrorMessage.h"
+#include "FBusyWork.h"
 #include "FDib.h"
 #include "FPartSelection.h"
 #include "FUndoList.h"
@@ -12,6 +13,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "Gdi.h"
+#include "KeptPicture.h"
 #include "KorvelIds.h"
 #include "VectorState.h"
 #include "WinDrop.h"
@@ -178,10 +180,81 @@ void CKorvelView::OnDraw(CDC* dc)
 {
     RECT client;
     GetClientRect(&client);
+    if (busyPainting) {
+        PaintBusyPicture(dc, client);
+        return;
+    }
     PaintHatch(dc, client);
     // The hatch covered every mark the window showed.
     shownMarks.clear();
     if (scene) RepaintAll();
+}
+
+void CKorvelView::BeginBusyPicture()
+{
+    if (busyPainting) return;
+    paintedWhileBusy = false;
+    busyScroll = GetScrollPosition();
+    RECT client;
+    GetClientRect(&client);
+    busyClient = SIZE{client.right - client.left, client.bottom - client.top};
+    busyPicture.reset();
+    // A window whose paint is still to come (the work began before the toolkit painted it) is
+    // drawn now, from the scene as it is before the work changes it: the paints while the work
+    // runs show those pixels.
+    if (GetSafeHwnd() && GetUpdateRect(nullptr)) {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        OnDraw(&dc);
+    }
+    busyPainting = true;
+    busyMarks = shownMarks;
+}
+
+void CKorvelView::EndBusyPicture()
+{
+    if (!busyPainting) return;
+    busyPainting = false;
+    busyPicture.reset();
+    busyMarks.clear();
+    // What the window shows may be the picture of before: the scene has the work's result.
+    if (paintedWhileBusy && GetSafeHwnd()) Invalidate(FALSE);
+    paintedWhileBusy = false;
+}
+
+void CKorvelView::PaintBusyPicture(CDC* dc, const RECT& client)
+{
+    paintedWhileBusy = true;
+    const POINT origin = dc->SetViewportOrg(0, 0);
+    // The first paint finds the window's pixels as they were shown (a larger window keeps them at
+    // the top left): those of the size the window had are kept for every later paint.
+    if (!busyPicture) {
+        const int w = std::min<int>(busyClient.cx, client.right);
+        const int h = std::min<int>(busyClient.cy, client.bottom);
+        auto kept = std::make_unique<KeptPicture>();
+        if (CDC* canvas = kept->Canvas(w, h)) {
+            canvas->BitBlt(0, 0, w, h, dc, 0, 0, SRCCOPY);
+            busyPicture = std::move(kept);
+            busyClient = SIZE{w, h};
+        }
+    }
+    PaintHatch(dc, client);
+    shownMarks.clear();
+    if (busyPicture) {
+        // The picture moves as the scroll position did (a resized window may have changed it).
+        const POINT scroll = GetScrollPosition();
+        const LONG dx = busyScroll.x - scroll.x, dy = busyScroll.y - scroll.y;
+        dc->BitBlt(dx, dy, busyClient.cx, busyClient.cy,
+                   busyPicture->Canvas(busyClient.cx, busyClient.cy), 0, 0, SRCCOPY);
+        for (ShownMark m : busyMarks) {
+            m.a.x += dx;
+            m.b.x += dx;
+            m.a.y += dy;
+            m.b.y += dy;
+            shownMarks.push_back(m);
+        }
+    }
+    dc->SetViewportOrg(origin.x, origin.y);
 }
 
 void CKorvelView::PaintHatch(CDC* dc, const RECT& area)
@@ -511,6 +584,8 @@ int CKorvelView::MessageBox(const char* text, const char* caption, UINT type)
 {
     // Only the outermost box stops the watch; a command started while it stood open has a
     // stopwatch of its own start, which the end of the box leaves alone.
+    // A box that asks the user something stands alone: the box of the work running goes.
+    FBusyWork::CloseBox();
     const bool outermost = openBoxes++ == 0;
     const int started = stopwatch.start;
     if (outermost) stopwatch.Pause();

@@ -25,6 +25,7 @@ class FPolyline;
 class FUndoList;
 class FZAttributeEx;
 class FZScene;
+class KeptPicture;
 
 // The first initial update of the process does the start-up work; a harness that starts the
 // program again in one process lets the next one do it too.
@@ -77,6 +78,14 @@ public:
     void DrawInvertedLine(const FDisplayMapping& mapping, POINT a, POINT b);
     // Client pixel -> sheet point (y upwards).
     POINT WindowToSheet(POINT p) const;
+    // While a long command works (FBusyWork), the window is painted from what it showed when the
+    // work began, the selection's outline included, moved with the scroll position: never from
+    // the scene the work is changing. The first paint keeps the window's pixels; a window that was
+    // painted so meanwhile is painted again from the scene once the work has ended.
+    void BeginBusyPicture();
+    void EndBusyPicture();
+    bool PaintsFromBusyPicture() const { return busyPainting; }
+    void PaintBusyPicture(CDC* dc, const RECT& client);
 
     // Rendering routines: each does nothing without a scene and shows a failing engine code.
     void ShadeAllParts();
@@ -402,6 +411,14 @@ public:
     int firstPick = -1;
     int secondPick = -1;
     int shiftStep = 10;
+    // The picture of the window when a long command began (BeginBusyPicture): the scroll
+    // position and client size then, the marks it showed, its pixels once a paint kept them.
+    bool busyPainting = false;
+    bool paintedWhileBusy = false;
+    POINT busyScroll{0, 0};
+    SIZE busyClient{0, 0};
+    std::vector<ShownMark> busyMarks;
+    std::unique_ptr<KeptPicture> busyPicture;
 
 protected:
     // ---- commands of the file menu (KorvelViewFile.cpp)

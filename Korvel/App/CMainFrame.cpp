@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "BusyMode.h"
 #include "CKorvelView.h"
 #include "DialogTemplate.h"
 #include "KorvelIds.h"
@@ -44,6 +45,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
 void CMainFrame::OnClose()
 {
+    // While a long command works the window closes as a window behind a modal box does: not at
+    // all, and nothing is asked. The box in front of it stops the work; a close once it has
+    // ended asks about the document as usual.
+    if (InBusyMode()) return;
     CView* view = GetActiveView();
     if (view && view->SendMessage(WM_CAN_CLOSE, 0, 0) == 0) return;
     CFrameWnd::OnClose();

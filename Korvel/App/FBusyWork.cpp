@@ -1,7 +1,102 @@
 #include "FBusyWork.h"
 
+#include "BusyMode.h"
+#include "CDlgProgress.h"
 #include "CKorvelView.h"
+#include "RequestLabels.h"
 
-FBusyWork::FBusyWork(CKorvelView& view, const char*) : view(view) {}
+namespace {
 
-FBusyWork::~FBusyWork() = default;
+// The outermost frame alive, and whether its hook runs now.
+FBusyWork* g_current = nullptr;
+bool g_inHook = false;
+
+}  // namespace
+
+FBusyWork::FBusyWork(CKorvelView& view, const char* name) : view(view)
+{
+    if (g_current) return;
+    g_current = this;
+    outermost = true;
+    label = LabelOf(name);
+    started = std::chrono::steady_clock::now();
+    view.BeginBusyPicture();
+    BeginBusyMode();
+}
+
+FBusyWork::~FBusyWork()
+{
+    if (!outermost) return;
+    // From here on the hook leaves the windows alone: what the work's end does runs as usual.
+    g_current = nullptr;
+    TakeBoxAway();
+    EndBusyMode();
+    view.EndBusyPicture();
+}
+
+void FBusyWork::InstallHook() { SetWorkHook(&FBusyWork::Hook, nullptr); }
+
+CDlgProgress* FBusyWork::Box() { return g_current ? g_current->box.get() : nullptr; }
+
+void FBusyWork::CloseBox()
+{
+    if (!g_current) return;
+    g_current->boxDone = true;
+    g_current->TakeBoxAway();
+}
+
+std::string FBusyWork::LabelOf(const char* name)
+{
+    if (const char* label = RequestLabel(name)) return label;
+    return name ? name : "";
+}
+
+bool FBusyWork::Hook(void*)
+{
+    FBusyWork* work = g_current;
+    // The hook is called from inside the work: nothing it lets run may start more work, and a
+    // count made by what it lets run does not call it again.
+    if (!work || g_inHook) return true;
+    g_inHook = true;
+    const bool goOn = work->Pump();
+    g_inHook = false;
+    return goOn;
+}
+
+bool FBusyWork::Pump()
+{
+    PumpBusyEvents();
+    if (TakeBusyEscape()) stopAsked = true;
+    const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count();
+    if (!boxDone && !stopAsked && passed >= kBoxDelayMs) OpenBox();
+    if (box) {
+        if (box->StopAsked()) stopAsked = true;
+        box->ShowSeconds(static_cast<int>(passed / 1000));
+    }
+    return !stopAsked;
+}
+
+void FBusyWork::OpenBox()
+{
+    boxDone = true;
+    auto made = std::make_unique<CDlgProgress>(&view);
+    if (!made->Open(label.c_str())) return;
+    SetBusyModeWindow(made.get());
+    made->ShowWindow(SW_SHOW);
+    box = std::move(made);
+    // On the screen now, not at the next call.
+    PumpBusyEvents();
+}
+
+void FBusyWork::TakeBoxAway()
+{
+    if (!box) return;
+    SetBusyModeWindow(nullptr);
+    // Off the screen before it goes, as a dialog that ends is, so that the window that had the
+    // keyboard gets it back.
+    box->ShowWindow(SW_HIDE);
+    box->DestroyWindow();
+    box.reset();
+}

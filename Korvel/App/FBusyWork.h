@@ -3,15 +3,26 @@
 // last picture, input to them starts nothing, and after a moment a small box shows the work's name,
 // the seconds passed and a button that stops it. A command makes one on its stack around its
 // bounded work and asks Stopped() or PastBound() when an operation returned kWorkBoundCode.
+//
+// The work count reaches the windows through one hook, installed at the view's start: every few
+// tens of milliseconds of counted work it lets the toolkit deliver what is pending under the busy
+// mode's rules (BusyMode.h), shows the box once the work has run for kBoxDelayMs and answers
+// false once the user asked to stop. Frames do not nest: one made inside another does nothing.
 #pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
 
 #include "WorkCount.h"
 
+class CDlgProgress;
 class CKorvelView;
 
 class FBusyWork {
 public:
-    // name: what the box calls the work (a function's label as its page shows it).
+    // name: what the box calls the work: a remote's request key (shown as its function's label)
+    // or a label of its own; null: unnamed.
     FBusyWork(CKorvelView& view, const char* name);
     ~FBusyWork();
     FBusyWork(const FBusyWork&) = delete;
@@ -22,7 +33,32 @@ public:
     // The work passed the bound or was stopped.
     bool PastBound() const { return WorkPastBound(); }
 
+    // How long work runs before its box shows.
+    static constexpr int kBoxDelayMs = 500;
+    // Installs the work count's hook (the view's start-up does, once).
+    static void InstallHook();
+    // The box of the work running now; null before it shows and outside work.
+    static CDlgProgress* Box();
+    // Takes the box of the work running now away for good: a box that asks the user something
+    // (a refusal, an error) stands alone.
+    static void CloseBox();
+    // The name the box gives the work of name.
+    static std::string LabelOf(const char* name);
+
 private:
+    static bool Hook(void* context);
+    // One call of the hook: false when the work is to stop.
+    bool Pump();
+    void OpenBox();
+    void TakeBoxAway();
+
     CKorvelView& view;
     FBoundedWork bounded;
+    bool outermost = false;
+    std::string label;
+    std::chrono::steady_clock::time_point started;
+    std::unique_ptr<CDlgProgress> box;
+    // The box was made (or could not be) and is not made again.
+    bool boxDone = false;
+    bool stopAsked = false;
 };

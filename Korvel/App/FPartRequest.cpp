@@ -32,6 +32,8 @@ std::string FPartRequest::WorkBoundText(const char* key, int variant, int width,
 void FPartRequest::ShowFailure(CWnd* owner, int code, const char* key, int variant, int width,
                                int height)
 {
+    // The user stopped the work: it is put back, and there is nothing to tell.
+    if (WorkStopped()) return;
     if (code == kWorkBoundCode || WorkPastBound()) {
         if (owner)
             owner->MessageBox(WorkBoundText(key, variant, width, height).c_str(), nullptr, MB_OK);
@@ -176,13 +178,20 @@ void FPartRequest::Fail(int code)
 {
     if (ended) return;
     ended = true;
+    // The work ends before the part is put back: putting it back is never held to the bound the
+    // work passed or stopped at, and the box that says why stands alone.
+    const bool stopped = WorkStopped();
+    if (WorkPastBound()) code = kWorkBoundCode;
+    busy.reset();
     // The part is put back before the box is shown: from then on the request uses nothing it
     // holds, whatever happens to the scene while the box waits for the user.
     PutBack();
-    // The part as it was: the box names its size where no value of the page helps.
-    int width = 0, height = 0;
-    if (part) part->GetSize(width, height);
-    ShowFailure(&view, code, key, variant, width, height);
+    if (!stopped) {
+        // The part as it was: the box names its size where no value of the page helps.
+        int width = 0, height = 0;
+        if (part) part->GetSize(width, height);
+        ShowFailure(&view, code, key, variant, width, height);
+    }
     End();
 }
 

@@ -26,6 +26,11 @@ constexpr UINT IDC_COMBINE_PASSES_LABEL = 1074;
 constexpr UINT IDC_COMBINE_KEEP = 1075;
 constexpr UINT IDC_COMBINE_SMOOTH = 1076;
 
+// The box that shows a long command's work: its name, the seconds passed, and 中止 (IDCANCEL).
+constexpr UINT IDD_PROGRESS = 150;
+constexpr UINT IDC_PROGRESS_NAME = 1080;
+constexpr UINT IDC_PROGRESS_TIME = 1081;
+
 // Private window messages.
 constexpr UINT WM_STATUS_TEXT = 0x81F5;
 constexpr UINT WM_OPEN_DOCUMENT = 0x81F6;

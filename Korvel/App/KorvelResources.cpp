@@ -2,6 +2,7 @@
 
 #include "CMenu.h"
 #include "CToolBar.h"
+#include "DialogTemplate.h"
 #include "Gdi.h"
 #include "KorvelIds.h"
 #include "StringTable.h"
@@ -200,6 +201,20 @@ const STRINGTABLEENTRY kStrings[] = {
     {ID_EDIT_UNDO, "\n戻る"},
     {ID_EDIT_REDO, "\n進む"},
 };
+
+// The box of a long command (CDlgProgress): what works, for how long, and the button that stops it.
+const DialogItem kProgressItems[] = {
+    {DialogItemKind::Static, static_cast<int>(IDC_PROGRESS_NAME), "", 10, 8, 130, 10, SS_LEFT},
+    {DialogItemKind::Static, static_cast<int>(IDC_PROGRESS_TIME), "", 10, 22, 80, 10, SS_LEFT},
+    {DialogItemKind::Button, IDCANCEL, "中止", 96, 34, 44, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+};
+
+const DialogTemplate kProgressTemplate = {
+    static_cast<int>(IDD_PROGRESS), "処理中", 150, 56,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "ＭＳ Ｐゴシック", 9,
+    kProgressItems, static_cast<int>(std::size(kProgressItems))};
+
+const DialogTemplateRegistration g_progressTemplate(&kProgressTemplate, 1);
 
 }  // namespace
 

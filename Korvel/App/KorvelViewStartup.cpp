@@ -5,6 +5,7 @@
 #include "CFrameWnd.h"
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
+#include "FBusyWork.h"
 #include "FPartSelection.h"
 #include "FUndoList.h"
 #include "FZAttribute.h"
@@ -50,6 +51,8 @@ void CKorvelView::OnInitialUpdate()
     CScrollView::OnInitialUpdate();
     if (firstUpdate == 0) return;
     firstUpdate = 0;
+    // Long work keeps the windows live through the work count's hook.
+    FBusyWork::InstallHook();
 
     DeckLibraries& decks = Decks();
     decks.Load(ProgramDirectory());

@@ -1,7 +1,8 @@
 // Every control of every dialog window of the program takes a click at its centre, delivered to the
 // top-level window at that position so that the toolkit's own hit test picks the control. The
 // dialogs are opened as a person opens them (menu commands) where the program has a command for
-// them; the two templates no command opens are run directly.
+// them; the two templates no command opens are run directly, and the box of a long command comes up
+// while work runs.
 #include "CAboutDlg.h"
 #include "CDlgPartSaveImage.h"
 #include "ControlTour.h"
@@ -9,6 +10,8 @@
 #include "DialogTemplate.h"
 #include "FZScene.h"
 #include "KorvelHarness.h"
+
+#include "BusyBoxShown.h"
 #include "KorvelIds.h"
 #include "StandardIds.h"
 #include "TemplateLayoutCheck.h"
@@ -152,6 +155,8 @@ void KorvelDialogTourTest::TourEveryDialog()
         CDlgPartPrimitive primitive(view);
         primitive.DoModal();
     }
+    // The box of a long command, toured while the work runs.
+    EXPECT_TRUE(WhileBusyBoxShown(*view, [this](CDlgProgress& box) { Tour(&box); }));
     CAboutDlg::openUrl = openUrl;
     EXPECT_GE(g_pagesOpened, 1);
     for (int id : programTemplates) EXPECT_TRUE(seen.count(id)) << "template " << id << " never came up";

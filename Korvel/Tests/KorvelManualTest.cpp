@@ -14,6 +14,8 @@
 // beside it, in the sources and beside the program's folder of the build.
 #include "KorvelHarness.h"
 
+#include "BusyBoxShown.h"
+
 #include "CAboutDlg.h"
 #include "CButton.h"
 #include "CComboBox.h"
@@ -483,6 +485,8 @@ protected:
                              ID_PART_SAVE_IMAGE, ID_APP_ABOUT})
             EXPECT_TRUE(Command(command)) << "command " << command;
         CAboutDlg::openUrl = openUrl;
+        // The box of a long command, toured while the work runs.
+        EXPECT_TRUE(WhileBusyBoxShown(*view, [this](CDlgProgress& box) { Tour(&box); }));
         AddPopupMenus(menus);
     }
 

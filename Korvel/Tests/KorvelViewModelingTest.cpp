@@ -519,7 +519,13 @@ TEST_F(KorvelViewModelingTest, KeysUnderTheBoxOfAFailingRequestReachOnlyTheBox)
     std::string shown;
     bool enterClosedIt = false;
     int partsUnder = -1;
-    QTimer::singleShot(0, [&] {
+    // The request keeps the windows live while it works, and the toolkit runs timers there: the
+    // keys are typed once the box has come.
+    QTimer underTheBox;
+    bool typed = false;
+    QObject::connect(&underTheBox, &QTimer::timeout, [&] {
+        if (typed || !qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return;
+        typed = true;
         QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         struct Closer {
             QPointer<QMessageBox>& box;
@@ -541,6 +547,7 @@ TEST_F(KorvelViewModelingTest, KeysUnderTheBoxOfAFailingRequestReachOnlyTheBox)
         TypeKey(Remote(), VK_RETURN);
         enterClosedIt = !box->isVisible();
     });
+    underTheBox.start(5);
     ClickAtCentre(Remote()->GetDlgItem(IDC_EFFECT_UPDATE));
     EXPECT_EQ(shown, "ﾒﾓﾘｰ不足です。");
     EXPECT_EQ(partsUnder, parts);

@@ -13,7 +13,10 @@
 #include "KorvelHarness.h"
 
 #include "CDialog.h"
+#include "CDlgProgress.h"
 #include "CToolBar.h"
+#include "FZPart.h"
+#include "FZScene.h"
 #include "ControlTour.h"
 #include "KorvelIds.h"
 #include "ShapeDeckIds.h"
@@ -112,8 +115,9 @@ protected:
         KorvelHarness::TearDown();
     }
 
-    // Starts the real program from a copy of its folder (it writes its settings there).
-    bool StartProgram()
+    // Starts the real program from a copy of its folder (it writes its settings there), with the
+    // arguments of its command line.
+    bool StartProgram(const QStringList& arguments = {})
     {
         const std::string program = m_work + "/program";
         for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR)) {
@@ -129,7 +133,7 @@ protected:
         m_program.setStandardOutputFile(QString::fromStdString(m_work + "/program.log"));
         m_program.setStandardErrorFile(QString::fromStdString(m_work + "/program.log"),
                                        QIODevice::Append);
-        m_program.start(QString::fromStdString(program + "/Korvel"), {});
+        m_program.start(QString::fromStdString(program + "/Korvel"), arguments);
         return m_program.waitForStarted(10000);
     }
 
@@ -381,6 +385,120 @@ TEST_F(XInputScenarioTest, TheTextDialogOpensAgainWithItsTextSelectedSoOneLetter
     EXPECT_LT(letter.width() * 2, word.width())
         << "the part of one letter typed into the opened dialog is " << letter.width()
         << " pixels wide, the word's " << word.width() << ": the letter was added to the text";
+}
+
+// A long request on a large sheet: its box comes, 中止 takes it away within a second and the part
+// shows as it was; four quick clicks on 更新 while a request works give one request, which one
+// click on 戻る takes back whole.
+TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClicksMeanwhile)
+{
+    ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
+    // The document, made by the twin: a 2000 x 1500 sheet with a raised block over most of it.
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(view->MakeBlankSheet(2000, 1500, white), 0);
+    FZScene& scene = *view->scene;
+    const int block = scene.AddEmptyPart(100, 1400, 1800, 1300);
+    ASSERT_GT(block, 0);
+    const unsigned char rgb[3] = {180, 60, 40};
+    for (int y = 0; y < 1300; ++y)
+        for (int x1 = 0; x1 < 1800; ++x1) scene.GetPart(block)->SetPixel(x1, y, 4.0f, 255, rgb);
+    const std::string document = m_work + "/large.kv";
+    ASSERT_EQ(scene.Save(document.c_str()), 0);
+
+    ASSERT_TRUE(StartProgram({QString::fromStdString(document)}));
+    m_main = x.WaitForWindow(document);
+    ASSERT_NE(m_main, 0u) << "the main window did not show the document";
+    x.Place(m_main, QPoint(0, 0));
+    QWidget* twinFrame = frame->GetWidget()->window();
+    twinFrame->resize(x.Geometry(m_main).size());
+    QApplication::processEvents();
+    const QRect shown = OnScreen(m_main, InWindow(view->GetWidget(), view->GetWidget()->rect()));
+    // The block selected with a click on it.
+    QImage nothing(shown.size(), QImage::Format_RGB32);
+    nothing.fill(Qt::black);
+    const QImage opened = AfterChange(shown, nothing);
+    QRect red;
+    for (int y = 0; y < opened.height(); ++y)
+        for (int x1 = 0; x1 < opened.width(); ++x1) {
+            const QColor c(opened.pixel(x1, y));
+            if (c.red() > 120 && c.green() < 100 && c.blue() < 100) red |= QRect(x1, y, 1, 1);
+        }
+    ASSERT_FALSE(red.isEmpty()) << "the block does not show";
+    x.Click(shown.topLeft() + red.center());
+    QImage picture = AfterChange(shown, opened, 20s);
+    Save(picture, "busy-0-selected");
+    ASSERT_GT(Differences(picture, opened), 0) << "the click did not select the block";
+
+    // The modeling remote beside the main window; a function is chosen by its group and button.
+    CDialog* twinModeling = TwinWindow(IDD_EFFECT);
+    ASSERT_NE(twinModeling, nullptr);
+    x.Click(ToolButton(ID_VIEW_EFFECT_REMOTE));
+    const Window modeling = x.WaitForWindow(twinModeling->GetWidget()->windowTitle().toStdString());
+    ASSERT_NE(modeling, 0u) << "the modeling remote did not show";
+    x.Place(modeling, QPoint(twinFrame->width() + 10, 0));
+    const QRect box = InWindow(twinModeling->GetDlgItem(IDC_EFFECT_FUNCTION_BOX));
+    const QRect caption = OnScreen(modeling, QRect(box.left(), box.top(), box.width(), 14));
+    auto choose = [&](int group, UINT menuPage, int function) {
+        x.Click(OnScreen(modeling, InWindow(twinModeling->GetDlgItem(group))).center());
+        CDialog* menu = TwinPage(twinModeling, IDC_EFFECT_MENU_FRAME, menuPage);
+        ASSERT_NE(menu, nullptr);
+        const QImage captionBefore = x.Grab(caption);
+        x.Click(OnScreen(modeling, InWindow(menu->GetDlgItem(function))).center());
+        EXPECT_GT(Differences(AfterChange(caption, captionBefore, 5s), captionBefore), 0)
+            << "the function was not chosen";
+    };
+    const QPoint update = OnScreen(modeling, InWindow(twinModeling->GetDlgItem(IDC_EFFECT_UPDATE))).center();
+
+    // Where the twin's box has its button.
+    CDlgProgress twinBox(view);
+    ASSERT_TRUE(twinBox.Open("棒"));
+    const QSize boxSize = twinBox.GetWidget()->size();
+    const QRect stopButton = InWindow(twinBox.GetDlgItem(IDCANCEL));
+    twinBox.DestroyWindow();
+
+    // 棒: the box comes; 中止 stops the work within a second, and the window shows what it
+    // showed.
+    ASSERT_NO_FATAL_FAILURE(choose(IDC_EFFECT_RADIO_SPECIAL, IDD_MENU_SPECIAL, IDC_MENUSPECIAL_BAR));
+    x.Click(update);
+    const Window progress = x.WaitForWindow("処理中", 30s);
+    ASSERT_NE(progress, 0u) << "no box showed while the request worked";
+    EXPECT_EQ(x.Geometry(progress).size(), boxSize);
+    // The box alone: a grab of the whole screen takes longer than the work has left.
+    Save(x.Grab(x.Geometry(progress)), "busy-1-box");
+    x.Click(OnScreen(progress, stopButton).center());
+    const auto clicked = Clock::now();
+    EXPECT_TRUE(x.WaitShown(progress, false, 5000ms)) << "the box stayed after 中止";
+    const double stopped = std::chrono::duration<double>(Clock::now() - clicked).count();
+    EXPECT_LT(stopped, 1.0) << "the work went on for " << stopped << " s after 中止";
+    Pause(1000ms);
+    QImage after = x.Grab(shown);
+    for (const auto end = Clock::now() + 20s; Differences(after, picture) != 0 && Clock::now() < end;) {
+        Pause(250ms);
+        after = x.Grab(shown);
+    }
+    Save(after, "busy-2-stopped");
+    EXPECT_EQ(Differences(after, picture), 0) << "the part does not show as it was";
+
+    // 立体縁取り, which works for longer: four quick clicks give one request, taken back whole by
+    // one undo.
+    ASSERT_NO_FATAL_FAILURE(choose(IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_OUTLINE3D));
+    x.Click(update);
+    for (int i = 0; i < 3; ++i) {
+        Pause(100ms);
+        x.Click(update);
+    }
+    const Window again = x.WaitForWindow("処理中", 30s);
+    ASSERT_NE(again, 0u) << "no box showed while the request worked";
+    ASSERT_TRUE(x.WaitShown(again, false, 120000ms)) << "the request did not end";
+    const QImage done = AfterChange(shown, picture, 30s);
+    Pause(2000ms);
+    ASSERT_EQ(Differences(x.Grab(shown), done), 0) << "another request ran after the first";
+    Save(done, "busy-3-done");
+    EXPECT_GT(Differences(done, picture), 0) << "the request changed nothing";
+    x.Click(ToolButton(ID_EDIT_UNDO));
+    const QImage undone = AfterChange(shown, done, 30s);
+    Save(undone, "busy-4-undone");
+    EXPECT_EQ(Differences(undone, picture), 0) << "one undo does not take the part back: more than one request ran";
 }
 
 }  // namespace

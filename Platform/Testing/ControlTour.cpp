@@ -446,12 +446,21 @@ std::vector<std::string> FocusMarkFaults(CDialog& page)
         return {name + ": its window has no keyboard"};
     std::set<CWnd*> reached;
     for (int presses = 0; presses < 500; ++presses) {
-        const QImage before = OnScreen(top);
+        QImage before = OnScreen(top);
+        CWnd* had = FocusedControl();
         TypeKey(window, VK_TAB);
         CWnd* focus = FocusedControl();
         if (!focus || !reached.insert(focus).second) break;
         if (DialogOf(focus) != &page) continue;
         QWidget* widget = focus->GetWidget();
+        if (focus == had) {
+            // The window's only stop keeps the focus: its mark shows against the control without it.
+            widget->clearFocus();
+            ProcessEvents();
+            before = OnScreen(top);
+            focus->SetFocus();
+            ProcessEvents();
+        }
         const QRect area(widget->mapTo(top, QPoint(0, 0)), widget->size());
         if (OnScreen(top).copy(area) == before.copy(area))
             faults.push_back(DescribeControl(focus) + ": no focus mark");

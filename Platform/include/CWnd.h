@@ -101,6 +101,10 @@ public:
     BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
     void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
+    // Whether some of the window waits for its owner's paint (WM_PAINT): it was created, shown,
+    // resized or invalidated since. rect, when given, gets the client rectangle then (the window
+    // is drawn whole), else an empty one.
+    BOOL GetUpdateRect(RECT* rect, BOOL erase = FALSE) const;
     DWORD GetStyle() const;
 
     // Dialog items (direct children by id). GetDlgItemInt reads optional leading blanks, a sign when

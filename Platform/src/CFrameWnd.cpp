@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BusyMode.h"
 #include "CControlBar.h"
 #include "CDocument.h"
 #include "CView.h"
@@ -168,6 +169,9 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
                 QMetaObject::invokeMethod(
                     qApp,
                     [self, id] {
+                        // A pick made before busy work began and run only now: the work holds
+                        // the windows, and what was done to them starts nothing.
+                        if (InBusyMode()) return;
                         if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(self)))
                             frame->ExecuteCommand(id);
                     },

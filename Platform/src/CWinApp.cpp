@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "BusyMode.h"
 #include "CDocTemplate.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
@@ -50,6 +51,8 @@ int CWinApp::Run()
     QMetaObject::Connection idle;
     if (dispatcher)
         idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            // Idle work reads the document, which busy work is changing.
+            if (InBusyMode()) return;
             for (long count = 0; OnIdle(count); ++count) {
             }
         });

@@ -1,5 +1,6 @@
 #include "CWnd.h"
 
+#include "BusyMode.h"
 #include "CWinApp.h"
 #include "Gdi.h"
 #include "PlatformHooks.h"
@@ -117,7 +118,8 @@ CallbackScope::CallbackScope() { ++g_callbackDepth; }
 
 CallbackScope::~CallbackScope()
 {
-    if (--g_callbackDepth == 0 && g_idleRequested) {
+    // While busy work runs, the idle pass waits for its end (ResumeHeldPasses).
+    if (--g_callbackDepth == 0 && g_idleRequested && !InBusyMode()) {
         g_idleRequested = false;
         RunIdlePass();
     }
@@ -1172,15 +1174,24 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return wnd ? wnd->SendMessage(message, wParam, lParam) : 0;
 }
 
+namespace {
+
+void DeliverPosted(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (HoldPostedMessage(hwnd, [=] { DeliverPosted(hwnd, message, wParam, lParam); })) return;
+    if (CWnd* wnd = CWnd::FromHandle(hwnd)) {
+        CallbackScope scope;
+        wnd->SendMessage(message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!CWnd::FromHandle(hwnd) || !qApp) return FALSE;
-    QTimer::singleShot(0, qApp, [hwnd, message, wParam, lParam]() {
-        if (CWnd* wnd = CWnd::FromHandle(hwnd)) {
-            CallbackScope scope;
-            wnd->SendMessage(message, wParam, lParam);
-        }
-    });
+    QTimer::singleShot(0, qApp,
+                       [hwnd, message, wParam, lParam]() { DeliverPosted(hwnd, message, wParam, lParam); });
     return TRUE;
 }
 
@@ -1272,6 +1283,8 @@ std::vector<HWND>& HandledSinceLastPass()
 }
 bool g_passPosted = false;
 bool g_inPass = false;
+// A pass came due while busy work ran.
+bool g_passHeld = false;
 
 // Messages that only draw or take a window down change no state a rule could follow; a pass after
 // them, or after anything a paint sends, would draw again after every paint and never come to rest.
@@ -1309,6 +1322,11 @@ void NoteWithChildren(QWidget* widget)
 void RunPassAfterMessages()
 {
     if (!g_passPosted) return;  // run already, before a paint
+    // The rules run user code: while busy work runs, they wait for its end.
+    if (InBusyMode()) {
+        g_passHeld = true;
+        return;
+    }
     g_passPosted = false;
     std::vector<HWND> windows;
     windows.swap(HandledSinceLastPass());
@@ -1366,6 +1384,24 @@ void NoteHandledMessage(HWND hwnd, UINT message)
     // Posted rather than run at once, the pass runs after the whole burst of messages one input
     // brought, and inside modal loops too; a repaint that comes first runs it before painting.
     QMetaObject::invokeMethod(qApp, &RunPassAfterMessages, Qt::QueuedConnection);
+}
+
+void ResumeHeldPasses()
+{
+    if (!qApp) return;
+    if (g_passHeld) {
+        g_passHeld = false;
+        QMetaObject::invokeMethod(qApp, &RunPassAfterMessages, Qt::QueuedConnection);
+    }
+    if (g_idleRequested)
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                if (!g_idleRequested || InCallback() || InBusyMode()) return;
+                g_idleRequested = false;
+                RunIdlePass();
+            },
+            Qt::QueuedConnection);
 }
 
 BOOL CWnd::WalkPreTranslateTree(MSG* msg)
@@ -1598,6 +1634,14 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL)
         w->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
     else
         w->update();
+}
+
+BOOL CWnd::GetUpdateRect(RECT* rect, BOOL) const
+{
+    QWidget* w = GetWidget();
+    const bool pending = w && m_impl->needsPaint;
+    if (rect) *rect = pending ? RECT{0, 0, w->width(), w->height()} : RECT{0, 0, 0, 0};
+    return pending ? TRUE : FALSE;
 }
 
 BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* placement) const

@@ -7,6 +7,7 @@
 
 #include "CWnd.h"
 #include "SysApi.h"
+#include "WindowInternal.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void Fire(Key key)
         Timers().erase(it);
         return;
     }
+    // While busy work runs, a tick of any window but the busy mode's waits for its end.
+    if (HoldTimerTick(window, id, [key] { Fire(key); })) return;
     if (TIMERPROC procedure = it->second.procedure)
         procedure(window, WM_TIMER, id, GetTickCount());
     else if (window)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "WinDef.h"
+#include "WinMessages.h"
 
 #include <functional>
 #include <string>
@@ -48,6 +49,15 @@ void SetOwnsWidget(CWnd* window, bool owns);
 // Runs the idle pass: after each notification that user code handled, the registered idle handlers
 // run once the outermost callback returns.
 void RequestIdlePass();
+
+// The busy mode (BusyMode.h) keeps what would run user code meanwhile until it ends. A message
+// posted to a window other than the mode's: deliver runs once the mode has ended (true), or now
+// (false: not held). One tick of a timer of such a window (or of no window) likewise; a timer that
+// ticks again meanwhile ticks once.
+bool HoldPostedMessage(HWND window, std::function<void()> deliver);
+bool HoldTimerTick(HWND window, UINT_PTR id, std::function<void()> fire);
+// The pass after messages and the idle pass that the busy mode held run once it ends.
+void ResumeHeldPasses();
 
 // Notes that hwnd is about to handle message. The window system's loop passes every message it takes
 // from the queue through PreTranslateMessage, the paints that follow an input included, and dialogs

@@ -1,0 +1,315 @@
+// A long request as a person lives it, on the real modeling remote: after half a second a box
+// names the request and counts its seconds; 中止 (or Escape) stops it and puts the part back
+// byte for byte, with no box, no undo step and the document's flag as it was; the window paints
+// its last picture meanwhile; clicks on 更新 made while it works start nothing, then or afterwards;
+// and a close of the main window meanwhile does nothing.
+#include "RealDecksHarness.h"
+
+#include "../../Dll/ShapeDeck/ShapeDeckIds.h"
+
+#include "BusyMode.h"
+#include "CDlgProgress.h"
+#include "CString.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "FBusyWork.h"
+#include "KorvelIds.h"
+#include "RenderRows.h"
+#include "WorkCount.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kChangeSubmenu = 0x83E9;  // the modeling remote's choice of effect page
+constexpr int kSheetWidth = 2000, kSheetHeight = 1500;
+
+using Clock = std::chrono::steady_clock;
+
+// What a stopped request must leave as it was, byte for byte.
+struct PartBytes {
+    int x = 0, y = 0, width = 0, height = 0, bind = 0;
+    std::vector<uchar> rates, colours;
+    std::vector<float> heights;
+    bool operator==(const PartBytes&) const = default;
+};
+
+PartBytes BytesOf(const FZPart& part)
+{
+    PartBytes b;
+    part.GetPos(b.x, b.y);
+    part.GetSize(b.width, b.height);
+    b.bind = part.GetColorBind();
+    for (int y = 0; y < b.height; ++y) {
+        if (part.GetRateRows())
+            b.rates.insert(b.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + b.width);
+        if (part.GetZRows())
+            b.heights.insert(b.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + b.width);
+        if (part.GetColorRows())
+            b.colours.insert(b.colours.end(), part.GetColorRows()[y],
+                             part.GetColorRows()[y] + 3 * b.width);
+    }
+    return b;
+}
+
+class KorvelBusyWorkTest : public RealDecksHarness {
+protected:
+    void SetUp() override
+    {
+        KorvelHarness::SetUp();
+        for (const char* name :
+             {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
+            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                                       dir + "/" + name);
+        Start();
+        sheetRuns.push_back({IDOK, kSheetWidth, kSheetHeight});
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        // A part that fills most of the sheet, selected.
+        part = AddBlock(100, kSheetHeight - 100, kSheetWidth - 200, kSheetHeight - 200);
+        view->selection->SelectPart(part);
+        view->RepaintAll();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QString::fromUtf8("ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ")) remote = CWnd::FromWidget(w);
+        ASSERT_NE(remote, nullptr);
+        if (!remote->IsWindowVisible()) Command(ID_VIEW_EFFECT_REMOTE);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(remote->GetWidget()));
+        // What the test does while the request works: the toolkit runs this timer only where the
+        // request lets it deliver events.
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (whileBusy && InBusyMode()) whileBusy();
+        });
+        watch.start(5);
+    }
+
+    void TearDown() override
+    {
+        watch.stop();
+        RealDecksHarness::TearDown();
+    }
+
+    // The remote on page, 更新 clicked as a person clicks it; returns once the request has.
+    void Update(UINT page)
+    {
+        remote->SendMessage(kChangeSubmenu, 0, static_cast<LPARAM>(page));
+        ProcessEvents();
+        started = Clock::now();
+        ClickAtCentre(remote->GetDlgItem(IDC_EFFECT_UPDATE));
+    }
+
+    double Seconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+
+    int RequestsBegun() const
+    {
+        int n = 0;
+        for (const std::string& s : statuses) n += s == "処理中..." ? 1 : 0;
+        return n;
+    }
+
+    int part = -1;
+    CWnd* remote = nullptr;
+    QTimer watch;
+    std::function<void()> whileBusy;
+    Clock::time_point started;
+};
+
+// How a person stops the work: the box's button, Escape in the box, its close box, or Escape in
+// the remote before the box has come.
+enum class Stop { Button, EscapeInBox, CloseBox, EscapeBeforeTheBox };
+
+struct StopRow {
+    const char* name;
+    Stop how;
+};
+
+std::ostream& operator<<(std::ostream& out, const StopRow& row) { return out << row.name; }
+
+const StopRow kStops[] = {
+    {"中止", Stop::Button},
+    {"Escape in the box", Stop::EscapeInBox},
+    {"the box's close box", Stop::CloseBox},
+    {"Escape in the remote", Stop::EscapeBeforeTheBox},
+};
+
+class KorvelBusyStopTest : public KorvelBusyWorkTest,
+                           public testing::WithParamInterface<StopRow> {};
+
+TEST_P(KorvelBusyStopTest, AStoppedRequestPutsThePartBackWithoutABoxOrAnUndoStep)
+{
+    const Stop how = GetParam().how;
+    FZScene& scene = *view->scene;
+    const PartBytes before = BytesOf(*scene.GetPart(part));
+    const PartBytes sheetBefore = BytesOf(*scene.GetPart(0));
+    const int group = view->journal->GetGroup();
+    view->modified = 0;
+    statuses.clear();
+    std::string name, seconds;
+    double readAt = 0.0;
+    bool pressed = false;
+    whileBusy = [&] {
+        if (pressed) return;
+        CDlgProgress* box = FBusyWork::Box();
+        if (how == Stop::EscapeBeforeTheBox) {
+            // The remote the request came from has the keyboard.
+            EXPECT_EQ(box, nullptr);
+            TypeKey(remote, VK_ESCAPE);
+            pressed = true;
+            return;
+        }
+        if (!box || !box->IsWindowVisible()) return;
+        CString text;
+        box->GetDlgItemText(IDC_PROGRESS_NAME, text);
+        name = text.GetString();
+        box->GetDlgItemText(IDC_PROGRESS_TIME, text);
+        seconds = text.GetString();
+        readAt = Seconds();
+        EXPECT_GE(Seconds(), FBusyWork::kBoxDelayMs / 1000.0) << "the box came before its time";
+        pressed = true;
+        if (how == Stop::Button)
+            EXPECT_EQ(ClickAtCentre(box->GetDlgItem(IDCANCEL)), box->GetDlgItem(IDCANCEL));
+        else if (how == Stop::EscapeInBox)
+            TypeKey(box, VK_ESCAPE);
+        else
+            box->GetWidget()->close();
+    };
+    Update(IDD_EFFECT_OUTLINE3D);
+
+    ASSERT_TRUE(pressed) << "the request ended before it could be stopped";
+    if (how != Stop::EscapeBeforeTheBox) {
+        EXPECT_EQ(name, "立体縁取り");
+        // The whole seconds passed when the box last counted them (a busy machine may hand the
+        // box to the test a while after it came).
+        bool counted = false;
+        for (int n = 0; n <= static_cast<int>(readAt); ++n)
+            counted = counted || seconds == "経過時間 " + std::to_string(n) + " 秒";
+        EXPECT_TRUE(counted) << seconds << " read after " << readAt << " s";
+    }
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    EXPECT_TRUE(BytesOf(*scene.GetPart(part)) == before) << "the part was not put back";
+    EXPECT_TRUE(BytesOf(*scene.GetPart(0)) == sheetBefore) << "the sheet changed";
+    EXPECT_EQ(view->journal->GetGroup(), group) << "a stopped request left an undo step";
+    EXPECT_EQ(view->modified, 0);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    // Nothing of the work is left: no box, no busy mode, no stop for the next request.
+    EXPECT_EQ(FBusyWork::Box(), nullptr);
+    EXPECT_FALSE(InBusyMode());
+    EXPECT_FALSE(WorkStopped());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == QString::fromUtf8("処理中"));
+    ProcessEvents();
+    EXPECT_EQ(RequestsBegun(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, KorvelBusyStopTest, testing::ValuesIn(kStops),
+                         [](const testing::TestParamInfo<StopRow>& info) {
+                             return "Way" + std::to_string(info.index);
+                         });
+
+// Four quick clicks on 更新 while the request runs (the one that starts it and three more, before
+// and after its box has come): one request, one undo step.
+TEST_F(KorvelBusyWorkTest, ClicksOnUpdateWhileARequestWorksStartNothing)
+{
+    const int group = view->journal->GetGroup();
+    const PartBytes before = BytesOf(*view->scene->GetPart(part));
+    statuses.clear();
+    int clicks = 1;
+    double lastClick = 0.0;
+    bool boxSeen = false;
+    whileBusy = [&] {
+        boxSeen = boxSeen || FBusyWork::Box() != nullptr;
+        if (clicks == 4 || Seconds() < lastClick + 0.3) return;
+        lastClick = Seconds();
+        ++clicks;
+        ClickAtCentre(remote->GetDlgItem(IDC_EFFECT_UPDATE));
+    };
+    Update(IDD_EFFECT_OUTLINE3D);
+    whileBusy = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        ProcessEvents();
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(clicks, 4) << "the request ended before the clicks were made";
+    EXPECT_TRUE(boxSeen);
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(RequestsBegun(), 1);
+    EXPECT_EQ(view->journal->GetGroup(), group + 1);
+    EXPECT_FALSE(BytesOf(*view->scene->GetPart(part)) == before);
+    // One step back is the part as it was.
+    ASSERT_TRUE(Command(ID_EDIT_UNDO));
+    EXPECT_TRUE(BytesOf(*view->scene->GetPart(part)) == before);
+}
+
+// While the request works, a paint of the window shows what it showed before, the selection's
+// outline where it was; a close of the main window does nothing and asks nothing.
+TEST_F(KorvelBusyWorkTest, TheWindowPaintsItsLastPictureAndStaysOpenWhileARequestWorks)
+{
+    const std::vector<COLORREF> before = ClientPixels(view);
+    bool checked = false;
+    whileBusy = [&] {
+        CDlgProgress* box = FBusyWork::Box();
+        if (checked || !box || !box->IsWindowVisible()) return;
+        checked = true;
+        view->Invalidate();
+        view->GetWidget()->repaint();
+        EXPECT_TRUE(ClientPixels(view) == before)
+            << "the window was painted from the changing scene";
+        EXPECT_FALSE(frame->GetWidget()->close());
+        ::SendMessage(frameHandle, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(FrameAlive());
+        ClickAtCentre(box->GetDlgItem(IDCANCEL));
+    };
+    view->modified = 1;
+    Update(IDD_EFFECT_OUTLINE3D);
+    ProcessEvents();
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(FrameAlive());
+    EXPECT_TRUE(BoxTexts().empty()) << "the close asked: " << BoxTexts().front();
+    // Painted again from the scene once the work has ended: the part was put back.
+    EXPECT_TRUE(ClientPixels(view) == before);
+}
+
+// The hook runs inside a parallel loop's body on the thread that armed the bound, while the
+// team's other threads go on with theirs; what it lets run meanwhile (a paint, say) may start a
+// loop of its own, which then runs on that thread alone, and both loops end.
+class KorvelBusyLoopTest : public KorvelHarness {};
+
+TEST_F(KorvelBusyLoopTest, ALoopStartedFromInsideTheHookRunsOnOneThreadAndBothEnd)
+{
+    bool innerRan = false;
+    std::atomic<int> innerOnTeam{0};
+    std::atomic<int> outerItems{0};
+    QTimer paint;
+    QObject::connect(&paint, &QTimer::timeout, [&] {
+        if (innerRan || !InBusyMode()) return;
+        innerRan = true;
+        ForEachIndex(0, 999, 1, 8, [&](int64_t, int me) {
+            if (me != 0) ++innerOnTeam;
+        });
+    });
+    paint.start(1);
+    {
+        FBusyWork busy(*view, "metaball");
+        ForEachIndex(0, 63, 1, 8, [&](int64_t, int me) {
+            ++outerItems;
+            // The main thread's stretches call the hook; the team's are short.
+            const auto end = Clock::now() + std::chrono::milliseconds(me == 0 ? 40 : 1);
+            while (Clock::now() < end) CountWork(1, 1.0);
+        });
+        EXPECT_FALSE(busy.Stopped());
+    }
+    EXPECT_TRUE(innerRan) << "the hook let nothing run inside the loop";
+    EXPECT_EQ(innerOnTeam.load(), 0) << "the inner loop took the team's threads";
+    EXPECT_EQ(outerItems.load(), 64);
+}
+
+}  // namespace

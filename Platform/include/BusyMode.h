@@ -1,0 +1,31 @@
+// The busy mode: while the program works on its user-interface thread, the work calls
+// PumpBusyEvents every few tens of milliseconds, so that the windows keep being painted, exposed
+// and resized, while nothing a person does to them starts anything: their input is dropped (a
+// click queued meanwhile is never replayed), close requests are ignored, and posted messages and
+// timer ticks wait until the mode ends, when they are delivered in their order. One window (the
+// box that shows the work and stops it) and a modal box opened meanwhile take their input as
+// usual. Outside the mode nothing of it runs.
+#pragma once
+
+#include "WinDef.h"
+
+class CWnd;
+
+// Starts the mode; starts nest, and the mode ends with the last end. At that end the input still
+// queued is dropped, and the held messages and timer ticks are posted again, in the order they
+// came, to run once the caller has returned to the message loop.
+void BeginBusyMode();
+void EndBusyMode();
+BOOL InBusyMode();
+
+// The window whose input, posted messages and timers go through while the mode lasts (with its
+// children, and the windows it owns); it is modal to the program's other windows once shown. Null
+// for none. The window must not outlive the mode unless it is taken back with null.
+void SetBusyModeWindow(CWnd* window);
+
+// Delivers the events pending now under the mode's rules; nothing outside the mode.
+void PumpBusyEvents();
+
+// Whether Escape was pressed in one of the program's other windows during the mode since the last
+// call: the key that stops work before the box is there to stop it.
+BOOL TakeBusyEscape();
