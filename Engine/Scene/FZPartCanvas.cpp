@@ -6,6 +6,7 @@
 #include "FPackedNormal.h"
 #include "FRandom.h"
 #include "FRandomTable.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,14 @@
 #include <new>
 #include <utility>
 #include <vector>
+
+namespace {
+// Setting a part's heights to rest on 0, by the pixel; a new canvas made and the old pixels
+// copied over, by its pixel (and its colours).
+constexpr double kRestNsPerPixel = 0.8;
+constexpr double kResizeNsPerPixel = 2.5;
+constexpr double kResizeColourNsPerPixel = 1.0;
+}  // namespace
 
 namespace {
 
@@ -63,6 +72,10 @@ int FZPart::ResizeCanvasFill(int left, int right, int top, int bottom, int fill)
 
     FZPart made;
     const int nw = static_cast<int>(newWidth), nh = static_cast<int>(newHeight);
+    // Making the new canvas (with its normals) and copying the old pixels over: a stretch the
+    // count cannot split, counted before it; stopped, the part stays as it was.
+    if (!CountGrid(nw, nh, 1, kResizeNsPerPixel + (colorRows ? kResizeColourNsPerPixel : 0.0)))
+        return kWorkBoundCode;
     const int code = MakeCanvas(static_cast<int>(newLeft), static_cast<int>(newTop), nw, nh,
                                 image.GetBaseZ(), made);
     if (code != 0) return code;
@@ -631,6 +644,8 @@ int FZPart::PrepareInRect(const FRect& rect)
             lowestZ = lo;
             highestZ = hi;
         } else {
+            // Stopped here, the heights stay as they were.
+            if (!CountGrid(w, h, 1, kRestNsPerPixel)) return kWorkBoundCode;
             image.AddZWhereCovered(-lo);
             image.GetZRange(lowestZ, highestZ);
         }

@@ -16,9 +16,16 @@
 #include "FZPartShading.h"
 #include "FZViewpoint.h"
 #include "RenderRows.h"
+#include "FZRowWork.h"
 #include "SurfaceOptics.h"
 
 namespace {
+
+// The shading's loops, by the pixel of a row: the light of one light (and its ambient), the raw
+// highlight strength of one light, and laying the highlights into the colours.
+constexpr double kLightNsPerPixel = 3.0;
+constexpr double kStrengthNsPerPixel = 4.0;
+constexpr double kHighlightNsPerPixel = 3.0;
 
 inline bool SameNormal(const FPackedNormal& a, const FPackedNormal& b)
 {
@@ -288,6 +295,20 @@ FZPart::Shading& FZPart::Shading::operator=(Shading&&) noexcept = default;
 int FZPart::Shading::Rows() const { return state ? state->h : 0; }
 int FZPart::Shading::Columns() const { return state ? state->w : 0; }
 bool FZPart::Shading::HasHighlight() const { return state && state->specular; }
+
+double FZPart::Shading::LightRowWork() const
+{
+    if (!state) return 0.0;
+    const double lights = std::max(1, state->n);
+    return static_cast<double>(state->w) * lights *
+           (kLightNsPerPixel + (state->specular ? kStrengthNsPerPixel : 0.0));
+}
+
+double FZPart::Shading::HighlightRowWork() const
+{
+    if (!state || !state->specular) return 0.0;
+    return static_cast<double>(state->w) * kHighlightNsPerPixel;
+}
 
 int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight* const* lights,
                            int lightCount)
@@ -584,23 +605,30 @@ try {
     const bool specular = shading.HasHighlight();
     const int threads =
         std::min(kMostRenderThreads, RenderThreadsFor(static_cast<long long>(w) * h));
+    // Stopped, the shaded image is part new, part old: the caller shades the part again or puts
+    // back the shading it kept.
+    FZRowWork work(1.0, threads);
+    const uint64_t lightRow = static_cast<uint64_t>(shading.LightRowWork());
+    const uint64_t highlightRow = static_cast<uint64_t>(shading.HighlightRowWork());
     // A row's light and its highlight strength read only the part's heights and normals.
     ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int) {
+        if (!work.Count(lightRow)) return;
         shading.LightRow(static_cast<int>(i));
         if (specular) shading.StrengthRow(static_cast<int>(i));
     });
-    if (!specular) return 0;
+    if (!specular || work.Stopped()) return work.Code();
     // Each row reads the finished strengths around it and writes only its own pixels, with a
     // scratch row per thread.
     const size_t scratchWidth = static_cast<size_t>(w > 0 ? w : 1);
     std::unique_ptr<uchar[]> scratch(new (std::nothrow)
                                          uchar[scratchWidth * static_cast<size_t>(threads)]);
     ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int me) {
+        if (!work.Count(highlightRow)) return;
         shading.HighlightRow(
             static_cast<int>(i),
             scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
     });
-    return 0;
+    return work.Code();
 } catch (const std::bad_alloc&) {
     // An allocation inside one of its parallel loops failed, on whichever thread.
     return -2;

@@ -26,6 +26,10 @@ public:
     int Rows() const;
     int Columns() const;
     bool HasHighlight() const;
+    // What a row of LightRow and StrengthRow, and a row of HighlightRow, takes one thread, in
+    // weighed units (0 before Begin).
+    double LightRowWork() const;
+    double HighlightRowWork() const;
     // Diffuse and ambient of row i.
     void LightRow(int i);
     // The raw highlight of row i, kept for the glare pass.
