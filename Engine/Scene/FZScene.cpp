@@ -1,4 +1,5 @@
 #include "FZScene.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,10 @@ int FZScene::InsertPart(FZPart& part, int after)
     // Make room first, so that a failure neither inserts nor spends an id.
     if (partList->count >= partList->capacity && partList->Reserve(1) != 0) return -2;
     std::unique_ptr<FZPart> copy(NewObject<FZPart>());
-    if (!copy || copy->Copy(part) != 0) return -2;
+    if (!copy) return -2;
+    // A copy stopped at the work bound says so; any other failure is memory.
+    const int copied = copy->Copy(part);
+    if (copied != 0) return copied == kWorkBoundCode ? copied : -2;
     // The id is spent only once the copy exists.
     part.SetId(nextPartId);
     copy->SetId(nextPartId++);

@@ -27,7 +27,13 @@ int FPartHolder::PasteTo(FZScene* scene) const
     FZPart* part = scene->GetPart(scene->GetPartCount() - 1);
     if (!part) return -11;
     const int id = part->GetId();
-    *part = *held;
+    // A copy that fails (memory, or the work stopped) takes the blank part out again: nothing
+    // pasted is never a blank part.
+    const int copied = part->Copy(*held);
+    if (copied != 0) {
+        scene->DeletePart(scene->GetPartCount() - 1);
+        return copied;
+    }
     part->SetId(id);
     return 0;
 }
