@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -437,6 +438,9 @@ const Case kCases[] = {
 struct Result {
     std::string name;
     double seconds = 0.0;
+    // The processor time of the whole process meanwhile: on a machine others share, with the
+    // run pinned to one processor, the time the case's work itself took.
+    double cpuSeconds = 0.0;
     uint64_t work = 0;
     bool refused = false;
 };
@@ -445,6 +449,13 @@ std::vector<Result>& Results()
 {
     static std::vector<Result> results;
     return results;
+}
+
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target target,
@@ -461,6 +472,7 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
         ClearUpperVectorState();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessSeconds();
         {
             FBoundedWork bounded;
             code = c.run(doc, sheet);
@@ -469,6 +481,7 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
         }
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.cpuSeconds = ProcessSeconds() - cpuStart;
         state.PauseTiming();
         doc.scene.reset();
         state.ResumeTiming();
@@ -491,12 +504,15 @@ public:
         double fastest = 0.0, slowest = 0.0;
         int spreadCases = 0;
         std::vector<std::pair<double, std::string>> outside;
-        std::printf("\n%10s %14s %10s %-8s %s\n", "seconds", "units", "ns/unit", "", "case");
+        std::printf("\n%10s %14s %10s %10s %-8s %s\n", "seconds", "units", "ns/unit", "cpu ns/u",
+                    "", "case");
         for (const Result& r : Results()) {
             if (r.seconds <= 0.0) continue;
             const double rate = r.work > 0 ? r.seconds * 1e9 / static_cast<double>(r.work) : 0.0;
-            std::printf("%10.3f %14llu %10.3f %-8s %s\n", r.seconds,
-                        static_cast<unsigned long long>(r.work), rate,
+            const double cpuRate =
+                r.work > 0 ? r.cpuSeconds * 1e9 / static_cast<double>(r.work) : 0.0;
+            std::printf("%10.3f %14llu %10.3f %10.3f %-8s %s\n", r.seconds,
+                        static_cast<unsigned long long>(r.work), rate, cpuRate,
                         r.refused ? "refused" : "done", r.name.c_str());
             if (r.seconds < kRateFloorSeconds) continue;
             ++spreadCases;

@@ -20,9 +20,10 @@ namespace {
 constexpr double kWorkNsPerUnit = 16.0;
 // The preparation's loops, by the pixel: the search of a row's first and last covered pixel (by
 // the pixel passed over), the fold of the height range, and a normal.
-constexpr double kBoundsNsPerPixel = 0.4;
-constexpr double kZRangeNsPerPixel = 1.2;
-constexpr double kNormalNsPerPixel = 5.0;
+constexpr double kBoundsNsPerPixel = 1.4;
+constexpr double kZRangeNsPerPixel = 3.0;
+constexpr double kNormalNsPerPixel = 20.0;
+constexpr double kFreshNsPerByte = 5.0;
 }  // namespace
 
 namespace {
@@ -766,6 +767,9 @@ inline bool IsFlatAround(const float* const z[3], int x)
 
 int FZImage::ComputeNormalsInRect(const FRect& rect)
 try {
+    // Made anew, the normals' memory is a stretch of its own (mostly its first touch).
+    if (!normalRows && !CountWork(GridBytes(width, height, 6), kFreshNsPerByte))
+        return kWorkBoundCode;
     const int code = AllocateNormals();
     if (code != 0) return code;
     FRect r = rect;

@@ -34,8 +34,9 @@ bool AllocateRows(int width, int height, int perPixel, std::unique_ptr<T*[]>& ro
     return true;
 }
 
-// A copy's loops, by the byte: fresh memory filled from the source.
-constexpr double kCopyNsPerByte = 0.25;
+// A copy's loops, by the byte: fresh memory filled from the source (mostly the memory's first
+// touch).
+constexpr double kCopyNsPerByte = 4.5;
 
 // The bytes a pixel of a part's canvas holds (coverage and height, colours), and with its
 // shading (normals, shaded colours, highlight strength).

@@ -21,8 +21,8 @@ namespace {
 // Setting a part's heights to rest on 0, by the pixel; a new canvas made and the old pixels
 // copied over, by its pixel (and its colours).
 constexpr double kRestNsPerPixel = 0.8;
-constexpr double kResizeNsPerPixel = 2.5;
-constexpr double kResizeColourNsPerPixel = 1.0;
+constexpr double kResizeNsPerPixel = 75.0;
+constexpr double kResizeColourNsPerPixel = 20.0;
 }  // namespace
 
 namespace {

@@ -23,9 +23,11 @@ namespace {
 
 // The shading's loops, by the pixel of a row: the light of one light (and its ambient), the raw
 // highlight strength of one light, and laying the highlights into the colours.
-constexpr double kLightNsPerPixel = 3.0;
-constexpr double kStrengthNsPerPixel = 4.0;
-constexpr double kHighlightNsPerPixel = 3.0;
+constexpr double kLightNsPerPixel = 12.0;
+constexpr double kStrengthNsPerPixel = 12.0;
+constexpr double kHighlightNsPerPixel = 12.0;
+// The shaded picture and the highlight rows made anew, by the byte (the memory's first touch).
+constexpr double kFreshNsPerByte = 5.0;
 
 inline bool SameNormal(const FPackedNormal& a, const FPackedNormal& b)
 {
@@ -339,6 +341,10 @@ int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight*
     if (shaded && (shaded->GetWidth() != w || shaded->GetHeight() != h ||
                    shaded->GetBytesPerPixel() != 3 || !shaded->GetData()))
         part.DropShading();
+    // Made anew, the shaded picture and the highlight rows are a stretch of their own.
+    const uint64_t fresh = (part.shadedImage ? 0 : 3) +
+                           (a.specular > 0.0f && !part.highlightRows ? sizeof(float) : 0);
+    if (fresh != 0 && !CountWork(GridBytes(w, h, fresh), kFreshNsPerByte)) return kWorkBoundCode;
     if (!part.shadedImage) {
         std::unique_ptr<FDib> image24(new (std::nothrow) FDib);
         if (!image24 || image24->Create(w, h, 3, 0) != 0) return -2;

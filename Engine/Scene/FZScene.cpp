@@ -1,5 +1,4 @@
 #include "FZScene.h"
-#include "WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "FZAttributeEx.h"
 #include "FZLight.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 
 namespace {
 

@@ -28,8 +28,11 @@ namespace {
 constexpr double kFillNsPerPixel = 0.6;
 constexpr double kLayerNsPerPixel = 3.0;
 constexpr double kGlassNsPerPixel = 30.0;
-constexpr double kMirrorNsPerPixel = 20.0;
+constexpr double kMirrorNsPerPixel = 130.0;
 constexpr double kKeepNsPerPixel = 0.5;
+// A picture the compositor makes anew (the rendered picture, its work and scratch copies), by
+// the byte: mostly the memory's first touch.
+constexpr double kFreshNsPerByte = 5.0;
 
 struct ByteFractions {
     float v[256];
@@ -330,6 +333,7 @@ int FZScene::RenderRect(const FRect& rect)
     FRect r;
     if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!renderedImage) {
+        if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
         int status = 0;
         renderedImage = NewPicture(width, height, status);
         if (!renderedImage) return status;
@@ -493,6 +497,7 @@ try {
 
     int status = 0;
     if (!workImage) {
+        if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
         workImage = NewPicture(width, height, status);
         if (!workImage) return status;
     }
@@ -577,6 +582,7 @@ try {
     FDib* target = &out;
     if (!whole) {
         if (!scratchImage || !IsPicture(*scratchImage, width, height)) {
+            if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
             scratchImage = NewPicture(width, height, status);
             if (!scratchImage) return status;
         }

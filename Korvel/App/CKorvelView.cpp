@@ -16,6 +16,7 @@
 #include "VectorState.h"
 #include "WinDrop.h"
 #include "WinProcess.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -419,7 +420,8 @@ void CKorvelView::ShadeAllParts()
     if (!scene) return;
     ShowStatus("全ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
     const int code = scene->ShadeAllParts();
-    if (code < 0) ShowErrorMessage(this, code);
+    // Work stopped at the bound is the bounded command's to report.
+    if (code < 0 && code != kWorkBoundCode) ShowErrorMessage(this, code);
     ShowStatus("全ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
 }
 
@@ -428,7 +430,7 @@ void CKorvelView::ShadePart(int i)
     if (!scene) return;
     ShowStatus("ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
     const int code = scene->ShadePart(i);
-    if (code < 0) ShowErrorMessage(this, code);
+    if (code < 0 && code != kWorkBoundCode) ShowErrorMessage(this, code);
     ShowStatus("ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
 }
 
@@ -441,7 +443,7 @@ void CKorvelView::CompositeRect(const FRect& r)
         ShowStatus("影を作成中。");
         const int code = scene->UpdateShadowMaps();
         if (code < 0) {
-            ShowErrorMessage(this, code);
+            if (code != kWorkBoundCode) ShowErrorMessage(this, code);
             return;
         }
     }
@@ -470,7 +472,7 @@ void CKorvelView::PrepareAllParts()
 {
     if (!scene) return;
     const int code = scene->PrepareAllParts();
-    if (code < 0) ShowErrorMessage(this, code);
+    if (code < 0 && code != kWorkBoundCode) ShowErrorMessage(this, code);
 }
 
 // ---- status texts
