@@ -545,8 +545,8 @@ public:
             for (Target target : {Target::kPart, Target::kSheet}) {
                 for (const Case& c : kCases) {
                     Result& result = Results()[at++];
-                    result.name = sheet.name + (target == Target::kPart ? "/part/" : "/sheet/") +
-                                  c.name;
+                    result.name =
+                        sheet.name + (target == Target::kPart ? "/part/" : "/sheet/") + c.name;
                     benchmark::RegisterBenchmark(
                         result.name.c_str(),
                         [&c, &sheet, target, &result](benchmark::State& state) {

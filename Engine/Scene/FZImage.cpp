@@ -10,8 +10,8 @@
 #include "FAllocate.h"
 #include "FDib.h"
 #include "FRandom.h"
-#include "FZValueGrid.h"
 #include "FZRowWork.h"
+#include "FZValueGrid.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
 
@@ -534,8 +534,8 @@ try {
         FZRowWork work(kZRangeNsPerPixel, 1);
         for (int y0 = rect.top; y0 <= rect.bottom; y0 += kBlock) {
             work.Count(blockPixels);
-            FoldZRange(rateRows.get(), zRows.get(), rect, y0, std::min(rect.bottom, y0 + kBlock - 1),
-                       lo, hi);
+            FoldZRange(rateRows.get(), zRows.get(), rect, y0,
+                       std::min(rect.bottom, y0 + kBlock - 1), lo, hi);
         }
     } else {
         FZRowWork work(kZRangeNsPerPixel, threads);

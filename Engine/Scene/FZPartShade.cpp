@@ -342,8 +342,8 @@ int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight*
                    shaded->GetBytesPerPixel() != 3 || !shaded->GetData()))
         part.DropShading();
     // Made anew, the shaded picture and the highlight rows are a stretch of their own.
-    const uint64_t fresh = (part.shadedImage ? 0 : 3) +
-                           (a.specular > 0.0f && !part.highlightRows ? sizeof(float) : 0);
+    const uint64_t fresh =
+        (part.shadedImage ? 0 : 3) + (a.specular > 0.0f && !part.highlightRows ? sizeof(float) : 0);
     if (fresh != 0 && !CountWork(GridBytes(w, h, fresh), kFreshNsPerByte)) return kWorkBoundCode;
     if (!part.shadedImage) {
         std::unique_ptr<FDib> image24(new (std::nothrow) FDib);

@@ -30,6 +30,8 @@ constexpr double kLayerNsPerPixel = 3.0;
 constexpr double kGlassNsPerPixel = 30.0;
 constexpr double kMirrorNsPerPixel = 130.0;
 constexpr double kKeepNsPerPixel = 0.5;
+// Tracing where a transparent part's refraction reads the layers below, by its pixel.
+constexpr double kFootprintNsPerPixel = 30.0;
 // A picture the compositor makes anew (the rendered picture, its work and scratch copies), by
 // the byte: mostly the memory's first touch.
 constexpr double kFreshNsPerByte = 5.0;
@@ -269,7 +271,10 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
     for (Box& box : boxes) box = Box{W, H, -1, -1};
     const int threads =
         RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
+    // Stopped, the rows left are not traced: the compositing that follows stops too.
+    FZRowWork work(kFootprintNsPerPixel, threads);
     ForEachIndex(o.top, o.bottom, 8, threads, [&](int64_t at, int me) {
+        if (!work.Count(static_cast<uint64_t>(o.right - o.left + 1))) return;
         const int y = static_cast<int>(at);
         int left = W, top = H, right = -1, bottom = -1;
         const int r = y - pT;
@@ -352,7 +357,8 @@ int FZScene::CompositeKeeping(const FRect& r)
     std::unique_ptr<uchar[]> kept(new (std::nothrow) uchar[span * rows]);
     FDib& picture = *renderedImage;
     auto rowAt = [&picture, &r](int y) {
-        return picture.GetData() + static_cast<size_t>(y) * static_cast<size_t>(picture.GetStride()) +
+        return picture.GetData() +
+               static_cast<size_t>(y) * static_cast<size_t>(picture.GetStride()) +
                static_cast<size_t>(r.left) * 3u;
     };
     if (kept)

@@ -124,8 +124,8 @@ TEST_F(SceneWorkBoundTest, ACopyPastTheBoundLeavesItsTargetAsItWas)
     ASSERT_EQ(a.GetDataSize(), b.GetDataSize());
     EXPECT_EQ(std::memcmp(a.GetData(), b.GetData(), a.GetDataSize()), 0);
     ASSERT_NE(target.GetImage().GetNormalRows(), nullptr);
-    EXPECT_EQ(std::memcmp(target.GetImage().GetNormalRows()[100], shaded.GetImage().GetNormalRows()[100],
-                          6u * 560u),
+    EXPECT_EQ(std::memcmp(target.GetImage().GetNormalRows()[100],
+                          shaded.GetImage().GetNormalRows()[100], 6u * 560u),
               0);
 }
 

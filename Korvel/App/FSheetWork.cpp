@@ -16,8 +16,7 @@ constexpr double kRecordNsPerPixel = 6.0;
 
 }  // namespace
 
-FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key)
-    : view(view), key(key)
+FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key) : view(view), key(key)
 {
     busy.emplace(view, name);
 }

@@ -1,17 +1,17 @@
 // FSheetWork: the frame of a command whose work grows with the sheet or its parts but that is not
 // a request on the selected part (new parts, pasting, combining, the sheet's size, the scene's
 // lights, undo and redo...): the work held to the bound (FBusyWork), and the steps of showing a
-// change (preparing, shading, compositing), each of which may stop the command. A command runs its steps while they answer true; when one answers
-// false it ends the bound (End), puts the document back as it was, and calls Report, which shows
-// one box: the advice when the work passed the bound, an error's message, nothing when the user
-// stopped the work.
+// change (preparing, shading, compositing), each of which may stop the command. A command runs
+// its steps while they answer true; when one answers false it ends the bound (End), puts the
+// document back as it was, and calls Report, which shows one box: the advice when the work passed
+// the bound, an error's message, nothing when the user stopped the work.
 #pragma once
-
-#include "FBusyWork.h"
-#include "FRect.h"
 
 #include <cstdint>
 #include <optional>
+
+#include "FBusyWork.h"
+#include "FRect.h"
 
 class CKorvelView;
 

@@ -269,7 +269,8 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
     sheet->GetAttribute(attribute);
     attribute.SetUnlit();
     sheet->SetAttribute(attribute);
-    if (ShowNextScene(*next, fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から）" : "新規作成（画像ﾌｧｲﾙから）") != 0)
+    if (ShowNextScene(*next, fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から）"
+                                           : "新規作成（画像ﾌｧｲﾙから）") != 0)
         return;
     ReplaceScene(std::move(next));
     ResetDocument(nullptr);

@@ -149,14 +149,15 @@ bool CKorvelView::FinishNewPart(FSheetWork& work, int index, bool clippedBase, F
 
 bool CKorvelView::ShowPartChange(FSheetWork& work, int index, const FRect& before, bool prepare)
 {
-    if (prepare && !work.Prepare(index)) return false;
-    if (!work.Shade(index) || !work.CountRecord(index)) return false;
-    FRect update;
-    scene->GetPartUpdateRect(index, update);
-    update.Union(before);
-    if (work.Composite(update)) return true;
-    work.End();
-    return false;
+    bool shown = (!prepare || work.Prepare(index)) && work.Shade(index) && work.CountRecord(index);
+    if (shown) {
+        FRect update;
+        scene->GetPartUpdateRect(index, update);
+        update.Union(before);
+        shown = work.Composite(update);
+    }
+    if (!shown) work.End();
+    return shown;
 }
 
 // ---- new parts
@@ -362,7 +363,8 @@ void CKorvelView::OnPartOpen()
     // Reading it is a stretch the count cannot split, weighed by the file's bytes.
     const long long bytes = RegularFileBytes(name.c_str());
     int code = bytes < 0 ? -5 : 0;
-    if (code == 0 && !work.Count(static_cast<uint64_t>(bytes), kReadNsPerByte)) code = kWorkBoundCode;
+    if (code == 0 && !work.Count(static_cast<uint64_t>(bytes), kReadNsPerByte))
+        code = kWorkBoundCode;
     const int before = scene->GetPartCount();
     if (code == 0) code = scene->ImportPart(name.c_str());
     if (code == kWorkBoundCode || WorkPastBound()) {

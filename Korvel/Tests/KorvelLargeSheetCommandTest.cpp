@@ -125,7 +125,8 @@ protected:
         s.shadow = shadow.GetType();
         s.group = view->journal ? view->journal->GetGroup() : 0;
         s.modified = view->modified;
-        for (int i = 0; i < scene.GetPartCount(); ++i) s.parts.push_back(StateOf(*scene.GetPart(i)));
+        for (int i = 0; i < scene.GetPartCount(); ++i)
+            s.parts.push_back(StateOf(*scene.GetPart(i)));
         if (const FDib* picture = scene.GetRenderedImage())
             s.picture.assign(picture->GetData(),
                              picture->GetData() +
