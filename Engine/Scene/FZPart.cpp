@@ -36,7 +36,7 @@ bool AllocateRows(int width, int height, int perPixel, std::unique_ptr<T*[]>& ro
 
 // A copy's loops, by the byte: fresh memory filled from the source (mostly the memory's first
 // touch).
-constexpr double kCopyNsPerByte = 4.5;
+constexpr double kCopyNsPerByte = 6.0;
 
 // The bytes a pixel of a part's canvas holds (coverage and height, colours), and with its
 // shading (normals, shaded colours, highlight strength).

@@ -16,8 +16,8 @@ namespace {
 
 // The shadow map's loops, by the pixel: clearing it, a pixel's transmission, and one tap of the
 // blur's kernel (a pass along the rows and one along the columns).
-constexpr double kClearNsPerPixel = 4.0;
-constexpr double kMapNsPerPixel = 15.0;
+constexpr double kClearNsPerPixel = 6.0;
+constexpr double kMapNsPerPixel = 25.0;
 constexpr double kBlurNsPerTap = 1.0;
 
 // How strongly light is kept per unit of depth: light through the whole height range keeps

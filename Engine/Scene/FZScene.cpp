@@ -14,6 +14,10 @@
 
 namespace {
 
+// A new part's canvas made and cleared (its planes, normals and colours, 14 bytes a pixel), by
+// the pixel: mostly the memory's first touch.
+constexpr double kNewCanvasNsPerPixel = 60.0;
+
 // int(v x 255) for the sheet's colour; values outside 0..1 (and NaN) are held to the byte range
 // instead of wrapping around.
 uint8_t SheetColorByte(float v)
@@ -156,7 +160,14 @@ int FZScene::AppendPart(FZPart& part)
 
 int FZScene::InsertBuiltPart(std::unique_ptr<FZPart> part, int after)
 {
-    return InsertPart(*part, after);
+    // Taken over as it is: a copy of a part as large as the sheet would take as long again.
+    if (!partList) return -11;
+    if (after < -1 || after >= partList->count) return -4;
+    if (partList->count >= partList->capacity && partList->Reserve(1) != 0) return -2;
+    part->SetId(nextPartId++);
+    const int inserted = partList->InsertAfter(part.release(), after);
+    if (inserted != 0) return inserted;
+    return after + 1;
 }
 
 int FZScene::AddEmptyPart(int left, int top, int partWidth, int partHeight)
@@ -179,6 +190,8 @@ int FZScene::InsertEmptyPart(int left, int top, int partWidth, int partHeight, i
     if (after < -1 || after >= partList->count) return -4;
     std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);
     if (!part) return -2;
+    // The new canvas's planes, its normals and colours, made and cleared.
+    if (!CountGrid(partWidth, partHeight, 1, kNewCanvasNsPerPixel)) return kWorkBoundCode;
     const int made = part->Create(left, top, partWidth, partHeight, partBaseZ);
     if (made != 0) return made;
     return InsertBuiltPart(std::move(part), after);
@@ -190,6 +203,8 @@ int FZScene::InsertPartFromImage(const FDib& image, int left, int top, int after
     if (after < -1 || after >= partList->count) return -4;
     std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);
     if (!part) return -2;
+    if (!CountGrid(image.GetWidth(), image.GetHeight(), 1, kNewCanvasNsPerPixel))
+        return kWorkBoundCode;
     const int made = part->CreateFromImage(image, left, top, partBaseZ);
     if (made != 0) return made;
     return InsertBuiltPart(std::move(part), after);

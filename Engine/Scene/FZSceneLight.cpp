@@ -21,7 +21,7 @@ namespace {
 
 // The sheet light passes, by the pixel of their area: a row of cast shadows (by caster), the
 // glow of every glowing part with its blur, and the edge light's march.
-constexpr double kShadowNsPerPixel = 30.0;
+constexpr double kShadowNsPerPixel = 80.0;
 constexpr double kGlowNsPerPixel = 20.0;
 constexpr double kEdgeLightNsPerPixel = 20.0;
 

@@ -25,8 +25,8 @@ namespace {
 
 // The compositor's loops, by the pixel of a row: the backdrop, a plain layer, and what a
 // transparent or reflecting layer adds to it; keeping and putting back a picture's rectangle.
-constexpr double kFillNsPerPixel = 0.6;
-constexpr double kLayerNsPerPixel = 3.0;
+constexpr double kFillNsPerPixel = 1.0;
+constexpr double kLayerNsPerPixel = 5.0;
 constexpr double kGlassNsPerPixel = 30.0;
 constexpr double kMirrorNsPerPixel = 130.0;
 constexpr double kKeepNsPerPixel = 0.5;
