@@ -16,9 +16,11 @@
 
 namespace {
 
-// A text picture's loops, by the pixel of its drawing: clearing, drawing and reading it back;
+// A text picture's loops, by the pixel of its drawing: clearing, drawing and reading it back
+// (the drawing's pixel grows dearer with the font's height: large letters are filled as paths);
 // the search for its ink; and the copy of what is inked.
 constexpr double kTextDrawNsPerPixel = 6.0;
+constexpr double kTextDrawNsPerPixelAndHeight = 0.025;
 constexpr double kInkNsPerPixel = 1.0;
 constexpr double kTextCopyNsPerPixel = 1.5;
 
@@ -208,7 +210,9 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
     const int x = static_cast<int>(atX), y = static_cast<int>(atY);
     // The drawing is a stretch the count cannot split: a text too large for the work bound is
     // refused before it is drawn.
-    if (!CountGrid(pictureWidth, pictureHeight, 1, kTextDrawNsPerPixel)) {
+    if (!CountGrid(pictureWidth, pictureHeight, 1,
+                   kTextDrawNsPerPixel +
+                       kTextDrawNsPerPixelAndHeight * static_cast<double>(fontHeight))) {
         DeleteObject(hfont);
         return kWorkBoundCode;
     }

@@ -22,7 +22,8 @@ int FPartHolder::PasteTo(FZScene* scene) const
 {
     if (!held) return -11;
     if (!scene) return -11;
-    const int added = scene->AddSheetSizedPart();
+    // A place for the copy, made small: the copy replaces its canvas.
+    const int added = scene->AddEmptyPart(0, 0, 1, 1);
     if (added < 0) return added;
     FZPart* part = scene->GetPart(scene->GetPartCount() - 1);
     if (!part) return -11;

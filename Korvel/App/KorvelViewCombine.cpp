@@ -171,8 +171,9 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     scene->GetPartUpdateRect(firstPick, firstRect);
     scene->GetPartUpdateRect(secondPick, secondRect);
 
-    // The new part's index, or an engine code.
-    const int made = scene->AddSheetSizedPart();
+    // The new part's index, or an engine code: a place for the copy of the first part, made
+    // small, for the copy replaces its canvas.
+    const int made = scene->AddEmptyPart(0, 0, 1, 1);
     FZPart* result = made >= 0 ? scene->GetPart(made) : nullptr;
     if (!result) {
         work.Ok(made < 0 ? made : -2);

@@ -55,11 +55,16 @@ void CKorvelView::StepJournal(bool forward)
         EndWaitCursor();
         return;
     }
+    const bool held = code != 0 && (code == kWorkBoundCode || WorkPastBound());
     work.End();
     if (code == -11 && journalStartFailed) {
         // Nothing to go back to because the journal could not write its start, not because
         // nothing was done.
         MessageBox("Undoﾘｽﾄのﾌｧｲﾙに書き込めなかったため、元に戻せません。", nullptr, MB_OK);
+    } else if (held) {
+        // Restoring was refused at the bound: the journal leaves the document as it was.
+        work.Ok(kWorkBoundCode);
+        work.Report();
     } else if (code != 0) {
         // The journal checked the whole group first: the document is as it was.
         ShowErrorMessage(this, code);

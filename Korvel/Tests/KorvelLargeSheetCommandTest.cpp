@@ -40,7 +40,8 @@ struct PartState {
 };
 
 struct DocumentState {
-    int width = 0, height = 0, shadow = 0, group = 0, modified = 0;
+    // The journal's group and where undo and redo stand in it.
+    int width = 0, height = 0, shadow = 0, group = 0, canUndo = 0, canRedo = 0, modified = 0;
     std::vector<PartState> parts;
     std::vector<uchar> picture;
     bool operator==(const DocumentState&) const = default;
@@ -124,6 +125,8 @@ protected:
         scene.GetShadow(shadow);
         s.shadow = shadow.GetType();
         s.group = view->journal ? view->journal->GetGroup() : 0;
+        s.canUndo = view->journal ? view->journal->CanUndo() : 0;
+        s.canRedo = view->journal ? view->journal->CanRedo() : 0;
         s.modified = view->modified;
         for (int i = 0; i < scene.GetPartCount(); ++i)
             s.parts.push_back(StateOf(*scene.GetPart(i)));
@@ -142,7 +145,8 @@ protected:
 class CommandRows;
 
 // A command as a person gives it, what it does to the number of parts when it is done (the
-// sheet alone: every part goes), and whether it changes the document.
+// sheet alone: every part goes), whether it changes the document, and whether it steps back
+// through the journal instead of recording a group.
 struct Row {
     const char* name;
     std::function<void(CommandRows&)> arrange;
@@ -150,6 +154,7 @@ struct Row {
     int added = 0;
     bool sheetAlone = false;
     bool changes = true;
+    bool stepsBack = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name; }
@@ -225,7 +230,7 @@ const Row kRows[] = {
     {"単一色", Nothing, Pick(ID_PART_SINGLE_COLOR)},
     {"削除", Nothing, Pick(ID_PART_DELETE), -1},
     // A change of the large part to take back.
-    {"戻る(UNDO)", Pick(ID_PART_UNBLUR), Pick(ID_EDIT_UNDO)},
+    {"戻る(UNDO)", Pick(ID_PART_UNBLUR), Pick(ID_EDIT_UNDO), 0, false, true, true},
     {"台紙ｻｲｽﾞ変更", Nothing,
      [](CommandRows& t) {
          t.Script().Answer([](CDialog& d) {
@@ -293,10 +298,12 @@ TEST_P(CommandRows, OnALargeSheetACommandIsDoneWithinTheBoundOrPutBackWithOneBox
         EXPECT_LE(work, bound);
         EXPECT_EQ(view->scene->GetPartCount(),
                   row.sheetAlone ? 1 : static_cast<int>(before.parts.size()) + row.added);
-        if (row.changes) {
-            EXPECT_EQ(view->modified, 1);
+        if (row.stepsBack) {
+            EXPECT_TRUE(view->journal->CanRedo());
+        } else if (row.changes) {
             EXPECT_NE(view->journal->GetGroup(), before.group);
         }
+        if (row.changes) EXPECT_EQ(view->modified, 1);
         return;
     }
     EXPECT_EQ(texts.front().rfind(kTooMuchWork, 0), 0u) << texts.front();
