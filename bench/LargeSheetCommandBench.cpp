@@ -166,15 +166,24 @@ int AddHalves(Document& doc, const Sheet& sheet)
     return doc.first < 0 || doc.second < 0 ? -2 : 0;
 }
 
+// A part appended with a copy of part, as the program pastes and combines.
+int AppendCopy(FZScene& scene, const FZPart& part)
+{
+    if (!CountGrid(part.GetWidth(), part.GetHeight(), 1, FZPart::CopyNsPerPixel(part)))
+        return kWorkBoundCode;
+    const int index = scene.AddEmptyPart(0, 0, 1, 1);
+    if (index < 0) return index;
+    const int code = scene.GetPart(index)->Copy(part);
+    return code != 0 ? code : index;
+}
+
 int CombineHalves(Document& doc, const Sheet&, int passes)
 {
     FZScene& scene = *doc.scene;
-    FZPart result;
-    int code = result.Copy(*scene.GetPart(doc.first));
-    if (code == 0) code = result.Combine(1, *scene.GetPart(doc.second), passes, 0);
-    if (code != 0) return code;
-    const int made = scene.AppendPart(result);
+    const int made = AppendCopy(scene, *scene.GetPart(doc.first));
     if (made < 0) return made;
+    int code = scene.GetPart(made)->Combine(1, *scene.GetPart(doc.second), passes, 0);
+    if (code != 0) return code;
     code = ShowPart(scene, made);
     return code != 0 ? code : RecordPart(scene, made);
 }
@@ -193,7 +202,7 @@ int NewText(Document& doc, const Sheet& sheet)
     FDib picture;
     int code = picture.CreateFromText(&screen, CString("W"), font, 0, 0, RGB(0, 0, 0),
                                       RGB(255, 255, 255), 2);
-    if (code == 0 && !CountGrid(picture.GetWidth(), picture.GetHeight(), 1, 6.0))
+    if (code == 0 && !CountGrid(picture.GetWidth(), picture.GetHeight(), 1, 80.0))
         code = kWorkBoundCode;
     if (code == 0) code = picture.ConvertTo24Bit();
     if (code != 0) return code;
@@ -214,12 +223,14 @@ int NewText(Document& doc, const Sheet& sheet)
 int PastePart(Document& doc, const Sheet&)
 {
     FZScene& scene = *doc.scene;
-    FZPart copy;
-    int code = copy.Copy(*scene.GetPart(doc.selected));
-    if (code != 0) return code;
-    const int index = scene.AppendPart(copy);
+    // The copy buffer's part, copied before the command.
+    FZPart held;
+    const uint64_t bound = SetWorkBoundForTests(uint64_t(1) << 60);
+    held.Copy(*scene.GetPart(doc.selected));
+    SetWorkBoundForTests(bound);
+    const int index = AppendCopy(scene, held);
     if (index < 0) return index;
-    code = ShowPart(scene, index);
+    const int code = ShowPart(scene, index);
     return code != 0 ? code : RecordPart(scene, index);
 }
 
@@ -237,12 +248,12 @@ int NewFromPicture(Document& doc, const Sheet& sheet)
             row[3 * x + 2] = key ? 254 : 90;
         }
     }
-    if (!CountGrid(sheet.width, sheet.height, 1, 6.0)) return kWorkBoundCode;
+    if (!CountGrid(sheet.width, sheet.height, 1, 80.0)) return kWorkBoundCode;
     FZScene& scene = *doc.scene;
     const int index = scene.AddPartFromImage(picture, 0, 0);
     if (index < 0) return index;
     FZPart& part = *scene.GetPart(index);
-    if (!CountGrid(sheet.width, sheet.height, 2, 1.5)) return kWorkBoundCode;
+    if (!CountGrid(sheet.width, sheet.height, 1, 1.5 + 75.0)) return kWorkBoundCode;
     const uchar keyColour[3] = {254, 254, 254};
     part.CutOutColor(1, keyColour);
     code = part.FitCanvas(2);
@@ -274,7 +285,11 @@ int ResizeSheet(Document& doc, const Sheet& sheet)
 {
     FZScene& scene = *doc.scene;
     FZPart base;
-    int code = base.Copy(*scene.GetPart(0));
+    const FZPart& old = *scene.GetPart(0);
+    if (!CountGrid(old.GetWidth(), old.GetHeight(), 1, FZPart::CopyNsPerPixel(old)) ||
+        !CountGrid(sheet.width - 2, sheet.height - 2, 1, 75.0))
+        return kWorkBoundCode;
+    int code = base.Copy(old);
     // Two pixels less each way: the largest sheet cannot grow.
     if (code == 0) code = base.ResizeCanvasFill(-1, -1, -1, -1, 1);
     if (code != 0) return code;
@@ -293,7 +308,11 @@ int PasteRendering(Document& doc, const Sheet& sheet)
     int code = CompositeAll(scene);
     if (code != 0) return code;
     FZPart base;
-    code = base.Copy(*scene.GetPart(0));
+    const FZPart& old = *scene.GetPart(0);
+    if (!CountGrid(old.GetWidth(), old.GetHeight(), 1, FZPart::CopyNsPerPixel(old)) ||
+        !CountGrid(sheet.width, sheet.height, 1, 75.0))
+        return kWorkBoundCode;
+    code = base.Copy(old);
     if (code == 0 && !CountGrid(sheet.width, sheet.height, 2, 1.5)) code = kWorkBoundCode;
     if (code != 0) return code;
     base.GetImage().Flatten();

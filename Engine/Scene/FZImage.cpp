@@ -18,10 +18,8 @@
 namespace {
 // What one counted unit of this file's loops takes, in nanoseconds of one processor.
 constexpr double kWorkNsPerUnit = 16.0;
-// The preparation's loops, by the pixel: the search of a row's first and last covered pixel (by
-// the pixel passed over), the fold of the height range, and a normal.
-constexpr double kBoundsNsPerPixel = 1.4;
-constexpr double kZRangeNsPerPixel = 3.0;
+// The normals' loop, by the pixel; and their memory made anew, by the byte (mostly its first
+// touch).
 constexpr double kNormalNsPerPixel = 20.0;
 constexpr double kFreshNsPerByte = 5.0;
 }  // namespace
@@ -411,21 +409,15 @@ int FZImage::GetBoundingRect(FRect& out) const
     };
     Box boxes[kMostRenderThreads];
     const int threads = RenderThreadsFor(static_cast<long long>(width) * height);
-    // A query: the count sees the rows passed over, but the box is always found whole.
-    FZRowWork work(kBoundsNsPerPixel, threads);
     ForEachIndex(0, height - 1, 16, threads, [&](int64_t i, int me) {
         const int y = static_cast<int>(i);
         // Only the first and the last covered pixel of a row can widen the box.
         const uchar* row = rateRows[y];
         int first = 0;
         while (first < width && !row[first]) ++first;
-        if (first == width) {
-            work.Count(static_cast<uint64_t>(width));
-            return;
-        }
+        if (first == width) return;
         int last = width - 1;
         while (!row[last]) --last;
-        work.Count(static_cast<uint64_t>(first) + static_cast<uint64_t>(width - last));
         Box& box = boxes[me];
         box.minX = std::min(box.minX, first);
         box.maxX = std::max(box.maxX, last);
@@ -528,20 +520,11 @@ try {
     std::unique_ptr<float[]> ends(threads > 1 && blocks > 1
                                       ? new (std::nothrow) float[static_cast<size_t>(blocks) * 2]
                                       : nullptr);
-    // A query: the count sees each block, but the range is always found whole.
-    const uint64_t blockPixels = static_cast<uint64_t>(rect.right - rect.left + 1) * kBlock;
     if (!ends) {
-        FZRowWork work(kZRangeNsPerPixel, 1);
-        for (int y0 = rect.top; y0 <= rect.bottom; y0 += kBlock) {
-            work.Count(blockPixels);
-            FoldZRange(rateRows.get(), zRows.get(), rect, y0,
-                       std::min(rect.bottom, y0 + kBlock - 1), lo, hi);
-        }
+        FoldZRange(rateRows.get(), zRows.get(), rect, rect.top, rect.bottom, lo, hi);
     } else {
-        FZRowWork work(kZRangeNsPerPixel, threads);
         ForEachRow(0, blocks - 1, static_cast<long long>(rect.right - rect.left + 1) * kBlock,
                    [&](int b) {
-                       work.Count(blockPixels);
                        float blockLo = 1e10f, blockHi = -1e10f;
                        const int y0 = rect.top + b * kBlock;
                        FoldZRange(rateRows.get(), zRows.get(), rect, y0, std::min(rect.bottom, y0 + kBlock - 1),

@@ -42,6 +42,20 @@ constexpr double kCopyNsPerByte = 6.0;
 // shading (normals, shaded colours, highlight strength).
 constexpr uint64_t kCanvasBytes = 5, kColourBytes = 3, kShadingBytes = 6 + 3 + 4;
 
+}  // namespace
+
+uint64_t FZPart::CopyBytes(const FZPart& part)
+{
+    return kCanvasBytes + (part.colorRows ? kColourBytes : 0);
+}
+
+double FZPart::CopyNsPerPixel(const FZPart& part)
+{
+    return static_cast<double>(CopyBytes(part)) * kCopyNsPerByte;
+}
+
+namespace {
+
 // The farthest a glow reaches, in pixels: well inside the int range even after a rectangle is
 // grown by it.
 constexpr float kMaxGlowRadius = 1 << 24;
@@ -203,9 +217,6 @@ int FZPart::Copy(const FZPart& source)
     if (&source == this) return 0;
     int w = 0, h = 0;
     source.image.GetSize(w, h);
-    if (!CountWork(GridBytes(w, h, kCanvasBytes + (source.colorRows ? kColourBytes : 0)),
-                   kCopyNsPerByte))
-        return kWorkBoundCode;
     // The copy is built beside this part and swapped in whole, so that running out of memory
     // half way never leaves an empty or colourless part that a later save would write.
     FZPart made;
@@ -238,7 +249,8 @@ int FZPart::CopyShaded(const FZPart& source)
     if (&source == this) return 0;
     int w = 0, h = 0;
     source.image.GetSize(w, h);
-    if (!CountWork(GridBytes(w, h, kShadingBytes), kCopyNsPerByte)) return kWorkBoundCode;
+    if (!CountWork(GridBytes(w, h, kShadingBytes + CopyBytes(source)), kCopyNsPerByte))
+        return kWorkBoundCode;
     FZPart made;
     int code = made.Copy(source);
     if (code != 0) return code;

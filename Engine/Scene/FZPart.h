@@ -34,14 +34,18 @@ public:
     // Callers that must know use Copy.
     FZPart& operator=(const FZPart& source);
     // A deep copy of source, as the assignment makes it (contours, shading and maps are not
-    // copied). 0, or -2 when memory runs out, or kWorkBoundCode when the work was stopped, this
-    // part then being exactly as it was.
+    // copied). 0, or -2 when memory runs out, this part then being exactly as it was.
     int Copy(const FZPart& source);
     // Copy, with everything the preparation and the shading derived from the canvas (normals,
     // content box, height range, shaded colours, highlight strengths, an up-to-date shadow map),
     // so that the copy swapped back in needs neither again. 0, -2 or kWorkBoundCode (this part
     // then as it was).
     int CopyShaded(const FZPart& source);
+    // What Copy takes for a pixel of part's canvas, in weighed units (a copy is not counted
+    // itself: its caller counts it, before it, where the work is held to the bound); and the
+    // bytes of such a pixel.
+    static double CopyNsPerPixel(const FZPart& part);
+    static uint64_t CopyBytes(const FZPart& part);
 
     // ---- lifecycle
     void Free();

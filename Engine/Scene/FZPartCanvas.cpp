@@ -18,11 +18,12 @@
 #include <vector>
 
 namespace {
-// Setting a part's heights to rest on 0, by the pixel; a new canvas made and the old pixels
-// copied over, by its pixel (and its colours).
+// Setting a part's heights to rest on 0, by the pixel.
 constexpr double kRestNsPerPixel = 0.8;
-constexpr double kResizeNsPerPixel = 75.0;
-constexpr double kResizeColourNsPerPixel = 20.0;
+// The content's box (the first and last covered pixel of each row) and the height range, by
+// the pixel.
+constexpr double kBoxNsPerPixel = 1.4;
+constexpr double kRangeNsPerPixel = 3.0;
 }  // namespace
 
 namespace {
@@ -72,10 +73,6 @@ int FZPart::ResizeCanvasFill(int left, int right, int top, int bottom, int fill)
 
     FZPart made;
     const int nw = static_cast<int>(newWidth), nh = static_cast<int>(newHeight);
-    // Making the new canvas (with its normals) and copying the old pixels over: a stretch the
-    // count cannot split, counted before it; stopped, the part stays as it was.
-    if (!CountGrid(nw, nh, 1, kResizeNsPerPixel + (colorRows ? kResizeColourNsPerPixel : 0.0)))
-        return kWorkBoundCode;
     const int code = MakeCanvas(static_cast<int>(newLeft), static_cast<int>(newTop), nw, nh,
                                 image.GetBaseZ(), made);
     if (code != 0) return code;
@@ -633,6 +630,9 @@ int FZPart::PrepareInRect(const FRect& rect)
 {
     int w, h;
     image.GetSize(w, h);
+    // The box of the content and the height range (twice when the heights are lowered): passes
+    // the count takes at once, each well under a second on the largest part.
+    if (!CountGrid(w, h, 1, kBoxNsPerPixel + kRangeNsPerPixel)) return kWorkBoundCode;
     FRect box;
     if (image.GetBoundingRect(box)) {
         SetContentRect(box);
@@ -645,7 +645,7 @@ int FZPart::PrepareInRect(const FRect& rect)
             highestZ = hi;
         } else {
             // Stopped here, the heights stay as they were.
-            if (!CountGrid(w, h, 1, kRestNsPerPixel)) return kWorkBoundCode;
+            if (!CountGrid(w, h, 1, kRestNsPerPixel + kRangeNsPerPixel)) return kWorkBoundCode;
             image.AddZWhereCovered(-lo);
             image.GetZRange(lowestZ, highestZ);
         }

@@ -20,6 +20,9 @@ namespace {
 // Combining's loops, by the pixel: merging the two parts, a pass of the seam's smoothing (its
 // copies, the weighted mean and the spread of the strength), and finding the seam.
 constexpr double kMergeNsPerPixel = 8.0;
+// A canvas made anew (coverage, heights, normals and colours, mostly the memory's first touch)
+// and the pixels copied onto it, by its pixel.
+constexpr double kCanvasNsPerPixel = 75.0;
 constexpr double kSmoothNsPerPixel = 40.0;
 constexpr double kSeamNsPerPixel = 4.0;
 
@@ -522,6 +525,7 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
     const bool otherFromAttribute = !other.colorRows || (useColours != 0 && other.colorBind == 0);
 
     // The result is built beside this part, which serves as the saved copy meanwhile.
+    if (!CountGrid(sw, sh, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
     FZPart made;
     int r = MakeBlankLike(*this, true, made);
     if (r != 0) return r;
@@ -536,6 +540,10 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
                                                               (static_cast<int64_t>(st) + sh))};
         for (int64_t g : grow)
             if (g > INT_MAX) return -4;
+        if (!CountWork(static_cast<uint64_t>(sw + grow[0] + grow[1]) *
+                           static_cast<uint64_t>(sh + grow[2] + grow[3]),
+                       kCanvasNsPerPixel))
+            return kWorkBoundCode;
         r = made.ResizeCanvasFill(static_cast<int>(grow[0]), static_cast<int>(grow[1]),
                                   static_cast<int>(grow[2]), static_cast<int>(grow[3]), 0);
         if (r != 0) return r;
@@ -658,6 +666,8 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
 
     FRect b;
     if (made.image.GetBoundingRect(b)) {
+        if (!CountGrid(b.right - b.left + 3, b.bottom - b.top + 3, 1, kCanvasNsPerPixel))
+            return kWorkBoundCode;
         r = made.ResizeCanvasFill(1 - b.left, b.right - w + 2, 1 - b.top, b.bottom - h + 2, 0);
         if (r != 0) return r;
     }

@@ -10,13 +10,8 @@
 #include "FZAttributeEx.h"
 #include "FZLight.h"
 #include "FZPart.h"
-#include "WorkCount.h"
 
 namespace {
-
-// A new part's canvas made and cleared (its planes, normals and colours, 14 bytes a pixel), by
-// the pixel: mostly the memory's first touch.
-constexpr double kNewCanvasNsPerPixel = 60.0;
 
 // int(v x 255) for the sheet's colour; values outside 0..1 (and NaN) are held to the byte range
 // instead of wrapping around.
@@ -141,9 +136,7 @@ int FZScene::InsertPart(FZPart& part, int after)
     if (partList->count >= partList->capacity && partList->Reserve(1) != 0) return -2;
     std::unique_ptr<FZPart> copy(NewObject<FZPart>());
     if (!copy) return -2;
-    // A copy stopped at the work bound says so; any other failure is memory.
-    const int copied = copy->Copy(part);
-    if (copied != 0) return copied == kWorkBoundCode ? copied : -2;
+    if (copy->Copy(part) != 0) return -2;
     // The id is spent only once the copy exists.
     part.SetId(nextPartId);
     copy->SetId(nextPartId++);
@@ -190,8 +183,6 @@ int FZScene::InsertEmptyPart(int left, int top, int partWidth, int partHeight, i
     if (after < -1 || after >= partList->count) return -4;
     std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);
     if (!part) return -2;
-    // The new canvas's planes, its normals and colours, made and cleared.
-    if (!CountGrid(partWidth, partHeight, 1, kNewCanvasNsPerPixel)) return kWorkBoundCode;
     const int made = part->Create(left, top, partWidth, partHeight, partBaseZ);
     if (made != 0) return made;
     return InsertBuiltPart(std::move(part), after);
@@ -203,8 +194,6 @@ int FZScene::InsertPartFromImage(const FDib& image, int left, int top, int after
     if (after < -1 || after >= partList->count) return -4;
     std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);
     if (!part) return -2;
-    if (!CountGrid(image.GetWidth(), image.GetHeight(), 1, kNewCanvasNsPerPixel))
-        return kWorkBoundCode;
     const int made = part->CreateFromImage(image, left, top, partBaseZ);
     if (made != 0) return made;
     return InsertBuiltPart(std::move(part), after);

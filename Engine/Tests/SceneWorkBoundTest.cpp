@@ -98,7 +98,7 @@ protected:
     uint64_t previous = GetWorkBound();
 };
 
-TEST_F(SceneWorkBoundTest, ACopyPastTheBoundLeavesItsTargetAsItWas)
+TEST_F(SceneWorkBoundTest, AShadedCopyPastTheBoundLeavesItsTargetAsItWas)
 {
     FZPart source, target;
     MakeSlab(source, 0, 0, 300, 200);
@@ -107,7 +107,6 @@ TEST_F(SceneWorkBoundTest, ACopyPastTheBoundLeavesItsTargetAsItWas)
     SetWorkBoundForTests(1);
     {
         FBoundedWork bounded;
-        EXPECT_EQ(target.Copy(source), kWorkBoundCode);
         EXPECT_EQ(target.CopyShaded(source), kWorkBoundCode);
     }
     EXPECT_EQ(Bytes(target), before);

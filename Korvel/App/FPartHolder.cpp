@@ -28,8 +28,8 @@ int FPartHolder::PasteTo(FZScene* scene) const
     FZPart* part = scene->GetPart(scene->GetPartCount() - 1);
     if (!part) return -11;
     const int id = part->GetId();
-    // A copy that fails (memory, or the work stopped) takes the blank part out again: nothing
-    // pasted is never a blank part.
+    // A copy that fails for memory takes the blank part out again: nothing pasted is never a
+    // blank part.
     const int copied = part->Copy(*held);
     if (copied != 0) {
         scene->DeletePart(scene->GetPartCount() - 1);

@@ -18,7 +18,7 @@ public:
     int Set(const FZPart& part);
     // Appends a part to scene and gives it the held part, keeping the new part's id:
     // 0; -11 when the holder is empty; the scene's code when the part cannot be added; the copy's
-    // code (-2, kWorkBoundCode) when it cannot be made, nothing then added.
+    // code (-2) when it cannot be made, nothing then added.
     int PasteTo(FZScene* scene) const;
     void Clear();
     const FZPart* Get() const { return held.get(); }

@@ -181,7 +181,9 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
         return;
     }
     const int ownId = result->GetId();
-    work.Ok(result->Copy(*scene->GetPart(firstPick)));
+    const FZPart& first = *scene->GetPart(firstPick);
+    if (work.Count(GridBytes(first.GetWidth(), first.GetHeight(), 1), FZPart::CopyNsPerPixel(first)))
+        work.Ok(result->Copy(first));
     result->SetId(ownId);
     if (!work.Failed()) work.Ok(result->Combine(method, *scene->GetPart(secondPick), passes, 0));
 

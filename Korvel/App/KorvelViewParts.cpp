@@ -41,11 +41,13 @@ const char kPartNotMade[] = "ﾊﾟｰﾂを作成できませんでした。";
 const unsigned char kKeyColor[3] = {254, 254, 254};
 const uint8_t kPartColor[3] = {255, 200, 0};
 
-// The new-part commands' own passes, by the pixel: a picture converted and made a part's canvas;
-// a pass over a part's coverage (from a colour, inverted, cut out, fitted); and a part file's
-// reading, by its byte.
-constexpr double kPictureNsPerPixel = 6.0;
+// The commands' own passes, by the pixel: a picture converted and made a part's canvas (mostly
+// the canvas's memory touched first); a pass over a part's coverage (from a colour, inverted,
+// cut out); a canvas made anew and a part's pixels copied onto it (fitted, grown); and a part
+// file's reading, by its byte.
+constexpr double kPictureNsPerPixel = 80.0;
 constexpr double kRatePassNsPerPixel = 1.5;
+constexpr double kCanvasNsPerPixel = 75.0;
 constexpr double kReadNsPerByte = 2.0;
 
 // The size of a regular file, or -1 for anything else.
@@ -330,8 +332,9 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
     FZPart& part = *scene->GetPart(index);
     int w = 0, h = 0;
     part.GetSize(w, h);
-    // Cutting out the key colour and fitting the canvas: two passes over the part.
-    if (work.Ok(CountGrid(w, h, 2, kRatePassNsPerPixel) ? 0 : kWorkBoundCode)) {
+    // Cutting out the key colour and fitting the canvas (a new one, at most as large).
+    if (work.Ok(CountGrid(w, h, 1, kRatePassNsPerPixel + kCanvasNsPerPixel) ? 0
+                                                                            : kWorkBoundCode)) {
         part.CutOutColor(1, kKeyColor);
         part.SetColorBind(1);
         SetAttributeColor(part);
@@ -446,7 +449,11 @@ void CKorvelView::OnPartPaste()
     CWaitCursor wait;
     FSheetWork work(*this, "ﾊﾟｰﾂを貼り付け");
     const int before = scene->GetPartCount();
-    const int code = partCopy.PasteTo(scene.get());
+    const FZPart& held = *partCopy.Get();
+    const int code =
+        work.Count(GridBytes(held.GetWidth(), held.GetHeight(), 1), FZPart::CopyNsPerPixel(held))
+            ? partCopy.PasteTo(scene.get())
+            : kWorkBoundCode;
     if (code == kWorkBoundCode || WorkPastBound()) {
         if (scene->GetPartCount() > before) scene->DeletePart(scene->GetPartCount() - 1);
         work.Ok(kWorkBoundCode);
@@ -793,7 +800,12 @@ void CKorvelView::OnPasteRendering()
     // changes nothing.
     FZPart* base = scene->GetPart(0);
     std::unique_ptr<FZPart> sheet(new (std::nothrow) FZPart);
-    int code = sheet ? sheet->Copy(*base) : -2;
+    // The copy of the base sheet, and its canvas grown to the sheet's.
+    int code = CountGrid(base->GetWidth(), base->GetHeight(), 1, FZPart::CopyNsPerPixel(*base)) &&
+                       CountGrid(scene->GetWidth(), scene->GetHeight(), 1, kCanvasNsPerPixel)
+                   ? 0
+                   : kWorkBoundCode;
+    if (code == 0) code = sheet ? sheet->Copy(*base) : -2;
     int margins[4] = {0, 0, 0, 0};
     if (code == 0) {
         int x0 = 0, y0 = 0;

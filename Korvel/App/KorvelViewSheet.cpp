@@ -21,6 +21,10 @@ namespace {
 // The margin of ﾊﾟｰﾂを全て含む, shown again at the next opening.
 unsigned int g_resizeMargin = 10;
 
+// The base sheet's canvas made anew at the new size and its pixels copied over, by the pixel
+// (mostly the canvas's memory touched first).
+constexpr double kCanvasNsPerPixel = 75.0;
+
 }  // namespace
 
 unsigned int CKorvelView::GetResizeMargin() { return g_resizeMargin; }
@@ -55,6 +59,12 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
     int code = CheckSheetSize(w, h);
     std::unique_ptr<FZPart> sheet;
     int x0 = 0, y0 = 0, margins[4] = {0, 0, 0, 0};
+    // The copy of the base sheet, and its canvas made the new sheet's size.
+    if (code == 0 &&
+        !(work.Count(GridBytes(base->GetWidth(), base->GetHeight(), 1),
+                     FZPart::CopyNsPerPixel(*base)) &&
+          work.Count(GridBytes(w, h, 1), kCanvasNsPerPixel)))
+        code = kWorkBoundCode;
     if (code == 0) {
         sheet.reset(new (std::nothrow) FZPart);
         code = sheet ? sheet->Copy(*base) : -2;
