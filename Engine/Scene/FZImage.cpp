@@ -18,8 +18,10 @@
 namespace {
 // What one counted unit of this file's loops takes, in nanoseconds of one processor.
 constexpr double kWorkNsPerUnit = 16.0;
-// The normals' loop, by the pixel; and their memory made anew, by the byte (mostly its first
-// touch).
+// The normals' loop, by the pixel passed over (a covered pixel whose neighbours lie level with
+// it takes the level normal) and by the normal worked out; and their memory made anew, by the
+// byte (mostly its first touch).
+constexpr double kRowNsPerPixel = 2.0;
 constexpr double kNormalNsPerPixel = 20.0;
 constexpr double kFreshNsPerByte = 5.0;
 }  // namespace
@@ -773,10 +775,12 @@ try {
         shortcut ? new (std::nothrow)
                        uchar[static_cast<size_t>(width) * static_cast<size_t>(threads)]
                  : nullptr);
-    FZRowWork work(kNormalNsPerPixel, threads);
-    const uint64_t rowPixels = static_cast<uint64_t>(r.right - r.left + 1);
+    // Each row is counted before it is made as passed over, and its normals worked out after.
+    FZRowWork work(1.0, threads);
+    const uint64_t rowPass = static_cast<uint64_t>(kRowNsPerPixel * (r.right - r.left + 1));
     ForEachIndex(r.top, r.bottom, 4, threads, [&](int64_t row, int me) {
-        if (!work.Count(rowPixels)) return;
+        if (!work.Count(rowPass)) return;
+        uint64_t worked = 0;
         const int y = static_cast<int>(row);
         const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
                                 y < height - 1 ? rateRows[y + 1] : nullptr};
@@ -806,11 +810,14 @@ try {
                     out[3 * x + 2] = flat.z;
                 } else {
                     SobelNormal<false>(rate, z, x, width, out + 3 * x);
+                    ++worked;
                 }
             } else {
                 SobelNormal<true>(rate, z, x, width, out + 3 * x);
+                ++worked;
             }
         }
+        work.Count(static_cast<uint64_t>(static_cast<double>(worked) * kNormalNsPerPixel));
     });
     return work.Code();
 } catch (const std::bad_alloc&) {

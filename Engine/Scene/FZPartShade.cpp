@@ -21,11 +21,15 @@
 
 namespace {
 
-// The shading's loops, by the pixel of a row: the light of one light (and its ambient), the raw
-// highlight strength of one light, and laying the highlights into the colours.
+// The shading's loops, by the pixel of a row: passing over it (a pixel that takes its
+// neighbour's result, or none, costs no more); the light of one light (and its ambient) and the
+// raw highlight strength of one light, where they are worked out; laying a highlight into the
+// colours, and supersampling it where it changes abruptly.
+constexpr double kRowNsPerPixel = 1.5;
 constexpr double kLightNsPerPixel = 12.0;
 constexpr double kStrengthNsPerPixel = 12.0;
 constexpr double kHighlightNsPerPixel = 12.0;
+constexpr double kAbruptNsPerPixel = 150.0;
 // The shaded picture and the highlight rows made anew, by the byte (the memory's first touch).
 constexpr double kFreshNsPerByte = 5.0;
 
@@ -301,15 +305,13 @@ bool FZPart::Shading::HasHighlight() const { return state && state->specular; }
 double FZPart::Shading::LightRowWork() const
 {
     if (!state) return 0.0;
-    const double lights = std::max(1, state->n);
-    return static_cast<double>(state->w) * lights *
-           (kLightNsPerPixel + (state->specular ? kStrengthNsPerPixel : 0.0));
+    return static_cast<double>(state->w) * kRowNsPerPixel * (state->specular ? 2.0 : 1.0);
 }
 
 double FZPart::Shading::HighlightRowWork() const
 {
     if (!state || !state->specular) return 0.0;
-    return static_cast<double>(state->w) * kHighlightNsPerPixel;
+    return static_cast<double>(state->w) * kRowNsPerPixel;
 }
 
 int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight* const* lights,
@@ -402,7 +404,7 @@ int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight*
     return 0;
 }
 
-void FZPart::Shading::LightRow(int i)
+uint64_t FZPart::Shading::LightRow(int i)
 {
     const State& st = *state;
     const FZImage& image = st.part->image;
@@ -421,6 +423,7 @@ void FZPart::Shading::LightRow(int i)
     uchar* out = st.pixels + st.stride * static_cast<size_t>(i);
     const float sy = static_cast<float>(top + i) + 0.5f;
     int previous = -1;
+    uint64_t worked = 0;
     for (int j = 0; j < w; ++j) {
         if (!rate[j]) continue;
         const FPackedNormal& normal = normals[j];
@@ -435,6 +438,7 @@ void FZPart::Shading::LightRow(int i)
             continue;
         }
         previous = j;
+        ++worked;
         const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
         float acc[3] = {0.0f, 0.0f, 0.0f};
         for (int k = 0; k < n; ++k) {
@@ -456,9 +460,10 @@ void FZPart::Shading::LightRow(int i)
         p[1] = ToByte(std::min(1.0f, colour[1] * acc[1]));
         p[0] = ToByte(std::min(1.0f, colour[2] * acc[2]));
     }
+    return static_cast<uint64_t>(static_cast<double>(worked) * std::max(1, n) * kLightNsPerPixel);
 }
 
-void FZPart::Shading::StrengthRow(int i)
+uint64_t FZPart::Shading::StrengthRow(int i)
 {
     const State& st = *state;
     const FZImage& image = st.part->image;
@@ -476,6 +481,7 @@ void FZPart::Shading::StrengthRow(int i)
     float* out = st.strengths[i];
     const float sy = static_cast<float>(top + i) + 0.5f, ly = static_cast<float>(i) + 0.5f;
     int previous = -1;
+    uint64_t worked = 0;
     for (int j = 0; j < w; ++j) {
         if (!rate[j]) {
             out[j] = -1.0f;
@@ -487,6 +493,7 @@ void FZPart::Shading::StrengthRow(int i)
             continue;
         }
         previous = j;
+        ++worked;
         const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
         const float lx = static_cast<float>(j) + 0.5f;
         float sum = 0.0f;
@@ -496,9 +503,11 @@ void FZPart::Shading::StrengthRow(int i)
         }
         out[j] = sum;
     }
+    return static_cast<uint64_t>(static_cast<double>(worked) * std::max(1, n) *
+                                 kStrengthNsPerPixel);
 }
 
-void FZPart::Shading::HighlightRow(int i, uchar* scratch)
+uint64_t FZPart::Shading::HighlightRow(int i, uchar* scratch)
 {
     const State& st = *state;
     const FZImage& image = st.part->image;
@@ -535,6 +544,7 @@ void FZPart::Shading::HighlightRow(int i, uchar* scratch)
     bool known = false;
     float knownStrength = 0.0f;
     uchar knownIn[3] = {0, 0, 0}, knownOut[3] = {0, 0, 0};
+    uint64_t worked = 0, supersampled = 0;
     for (int j = 0; j < w; ++j) {
         if (!rate[j]) continue;
         const float own = strengths[i][j];
@@ -570,7 +580,9 @@ void FZPart::Shading::HighlightRow(int i, uchar* scratch)
                 }
             }
         const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
+        ++worked;
         if (abrupt) {
+            ++supersampled;
             float sum = 0.0f;
             SubSamples samples;
             for (int k = 0; k < n; ++k) {
@@ -600,6 +612,8 @@ void FZPart::Shading::HighlightRow(int i, uchar* scratch)
             std::copy(p, p + 3, knownOut);
         }
     }
+    return static_cast<uint64_t>(static_cast<double>(worked) * kHighlightNsPerPixel +
+                                 static_cast<double>(supersampled) * kAbruptNsPerPixel);
 }
 
 int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lightCount)
@@ -619,8 +633,9 @@ try {
     // A row's light and its highlight strength read only the part's heights and normals.
     ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int) {
         if (!work.Count(lightRow)) return;
-        shading.LightRow(static_cast<int>(i));
-        if (specular) shading.StrengthRow(static_cast<int>(i));
+        uint64_t worked = shading.LightRow(static_cast<int>(i));
+        if (specular) worked += shading.StrengthRow(static_cast<int>(i));
+        work.Count(worked);
     });
     if (!specular || work.Stopped()) return work.Code();
     // Each row reads the finished strengths around it and writes only its own pixels, with a
@@ -630,9 +645,9 @@ try {
                                          uchar[scratchWidth * static_cast<size_t>(threads)]);
     ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int me) {
         if (!work.Count(highlightRow)) return;
-        shading.HighlightRow(
+        work.Count(shading.HighlightRow(
             static_cast<int>(i),
-            scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
+            scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr));
     });
     return work.Code();
 } catch (const std::bad_alloc&) {

@@ -149,8 +149,9 @@ try {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
         if (!work.Count(static_cast<uint64_t>(s.LightRowWork()))) return;
         const int r = rows[static_cast<size_t>(k)].second;
-        s.LightRow(r);
-        if (s.HasHighlight()) s.StrengthRow(r);
+        uint64_t worked = s.LightRow(r);
+        if (s.HasHighlight()) worked += s.StrengthRow(r);
+        work.Count(worked);
     });
     if (work.Stopped()) return work.Code();
     // Each row reads the finished strengths around it and writes only its own pixels, with a
@@ -161,9 +162,9 @@ try {
     ForEachIndex(0, total - 1, 4, threads, [&](int64_t k, int me) {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
         if (s.HasHighlight() && work.Count(static_cast<uint64_t>(s.HighlightRowWork())))
-            s.HighlightRow(
+            work.Count(s.HighlightRow(
                 rows[static_cast<size_t>(k)].second,
-                scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
+                scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr));
     });
     if (work.Stopped()) return work.Code();
     return failure;
