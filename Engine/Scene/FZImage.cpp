@@ -776,7 +776,7 @@ try {
                        uchar[static_cast<size_t>(width) * static_cast<size_t>(threads)]
                  : nullptr);
     // Each row is counted before it is made as passed over, and its normals worked out after.
-    FZRowWork work(1.0, threads);
+    FZRowWork work(1.0, static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1));
     const uint64_t rowPass = static_cast<uint64_t>(kRowNsPerPixel * (r.right - r.left + 1));
     ForEachIndex(r.top, r.bottom, 4, threads, [&](int64_t row, int me) {
         if (!work.Count(rowPass)) return;

@@ -627,7 +627,7 @@ try {
         std::min(kMostRenderThreads, RenderThreadsFor(static_cast<long long>(w) * h));
     // Stopped, the shaded image is part new, part old: the caller shades the part again or puts
     // back the shading it kept.
-    FZRowWork work(1.0, threads);
+    FZRowWork work(1.0, static_cast<long long>(w) * h);
     const uint64_t lightRow = static_cast<uint64_t>(shading.LightRowWork());
     const uint64_t highlightRow = static_cast<uint64_t>(shading.HighlightRowWork());
     // A row's light and its highlight strength read only the part's heights and normals.

@@ -227,8 +227,8 @@ try {
     if (code != 0 || pass.casters.empty()) return code;
     const FRect& area = pass.area;
     FZRowWork work(kShadowNsPerPixel * static_cast<double>(pass.casters.size()),
-                   RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
-                                    (area.bottom - area.top + 1)));
+                   static_cast<long long>(area.right - area.left + 1) *
+                       (area.bottom - area.top + 1));
     ForEachRow(area.top, area.bottom, area.right - area.left + 1, [&](int y) {
         if (work.Count(static_cast<uint64_t>(area.right - area.left + 1)))
             ShadowRow(pass, y, out, alpha);

@@ -143,7 +143,7 @@ try {
     const int threads = std::min(kMostRenderThreads, RenderThreadsFor(pixels));
     const long long total = static_cast<long long>(rows.size());
     // Stopped, the shaded images are part new, part old: the caller shades them again.
-    FZRowWork work(1.0, threads);
+    FZRowWork work(1.0, pixels);
     // A row's light and its highlight strength read only the part's heights and normals.
     ForEachIndex(0, total - 1, 4, threads, [&](int64_t k, int) {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];

@@ -272,7 +272,8 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
     const int threads =
         RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
     // Stopped, the rows left are not traced: the compositing that follows stops too.
-    FZRowWork work(kFootprintNsPerPixel, threads);
+    FZRowWork work(kFootprintNsPerPixel,
+                   static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
     ForEachIndex(o.top, o.bottom, 8, threads, [&](int64_t at, int me) {
         if (!work.Count(static_cast<uint64_t>(o.right - o.left + 1))) return;
         const int y = static_cast<int>(at);
@@ -1073,8 +1074,8 @@ try {
         }
     };
     // Each row is counted as it is begun; once the work is to stop, the rows left are left.
-    FZRowWork rowWork(1.0, RenderThreadsFor(static_cast<long long>(rect.right - rect.left + 1) *
-                                            (rect.bottom - rect.top + 1)));
+    FZRowWork rowWork(1.0, static_cast<long long>(rect.right - rect.left + 1) *
+                               (rect.bottom - rect.top + 1));
     auto rowOfRun = [&](const Run& run, int y) {
         double ns = 0.0;
         if (run.withFill && y >= rect.top && y <= rect.bottom)
