@@ -1,6 +1,6 @@
-// The scene's own loops held to the work bound: copies, preparation, shading, compositing and
-// combining count what they do row by row before they do it, stop where the count passes the
-// bound or the program's hook asks to stop, and leave what a caller cannot put back as it was (a
+// The scene's own loops held to the work bound: the shaded copy, preparation, shading,
+// compositing and combining count what they do row by row, stop where the count passes the bound
+// or the program's hook asks to stop, and leave what a caller cannot put back as it was (the
 // copy's target, the heights of a part being prepared, the rendered picture, a part being
 // combined).
 #include <gtest/gtest.h>
