@@ -10,6 +10,7 @@
 #include "FAllocate.h"
 #include "FDib.h"
 #include "FRandom.h"
+#include "FZRowWork.h"
 #include "FZValueGrid.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
@@ -17,6 +18,12 @@
 namespace {
 // What one counted unit of this file's loops takes, in nanoseconds of one processor.
 constexpr double kWorkNsPerUnit = 16.0;
+// The normals' loop, by the pixel passed over (a covered pixel whose neighbours lie level with
+// it takes the level normal) and by the normal worked out; and their memory made anew, by the
+// byte (mostly its first touch).
+constexpr double kRowNsPerPixel = 2.0;
+constexpr double kNormalNsPerPixel = 20.0;
+constexpr double kFreshNsPerByte = 5.0;
 }  // namespace
 
 namespace {
@@ -720,6 +727,9 @@ inline bool IsFlatAround(const float* const z[3], int x)
 
 int FZImage::ComputeNormalsInRect(const FRect& rect)
 try {
+    // Made anew, the normals' memory is a stretch of its own (mostly its first touch).
+    if (!normalRows && !CountWork(GridBytes(width, height, 6), kFreshNsPerByte))
+        return kWorkBoundCode;
     const int code = AllocateNormals();
     if (code != 0) return code;
     FRect r = rect;
@@ -740,7 +750,12 @@ try {
         shortcut ? new (std::nothrow)
                        uchar[static_cast<size_t>(width) * static_cast<size_t>(threads)]
                  : nullptr);
+    // Each row is counted before it is made as passed over, and its normals worked out after.
+    FZRowWork work(1.0, static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1));
+    const uint64_t rowPass = static_cast<uint64_t>(kRowNsPerPixel * (r.right - r.left + 1));
     ForEachIndex(r.top, r.bottom, 4, threads, [&](int64_t row, int me) {
+        if (!work.Count(rowPass)) return;
+        uint64_t worked = 0;
         const int y = static_cast<int>(row);
         const uchar* rate[3] = {y > 0 ? rateRows[y - 1] : nullptr, rateRows[y],
                                 y < height - 1 ? rateRows[y + 1] : nullptr};
@@ -770,13 +785,16 @@ try {
                     out[3 * x + 2] = flat.z;
                 } else {
                     SobelNormal<false>(rate, z, x, width, out + 3 * x);
+                    ++worked;
                 }
             } else {
                 SobelNormal<true>(rate, z, x, width, out + 3 * x);
+                ++worked;
             }
         }
+        work.Count(static_cast<uint64_t>(static_cast<double>(worked) * kNormalNsPerPixel));
     });
-    return 0;
+    return work.Code();
 } catch (const std::bad_alloc&) {
     // An allocation inside one of its parallel loops failed, on whichever thread.
     return -2;

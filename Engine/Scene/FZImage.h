@@ -105,7 +105,8 @@ public:
     int AreFirstColumnsEmpty(int n) const;
     int AreLastColumnsEmpty(int n) const;
 
-    // Normals.
+    // Normals. 0; -2 when memory runs out; kWorkBoundCode when the work was stopped, the rows
+    // not yet reached then keeping the normals they had.
     int ComputeNormals();
     int ComputeNormalsInRect(const FRect& rect);
     void NormalAt(int x, int y, FPackedNormal& out) const;

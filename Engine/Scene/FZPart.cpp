@@ -4,6 +4,7 @@
 #include "FContourSet.h"
 #include "FDib.h"
 #include "FPolyline.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,28 @@ bool AllocateRows(int width, int height, int perPixel, std::unique_ptr<T*[]>& ro
     data = std::move(block);
     return true;
 }
+
+// A copy's loops, by the byte: fresh memory filled from the source (mostly the memory's first
+// touch).
+constexpr double kCopyNsPerByte = 6.0;
+
+// The bytes a pixel of a part's canvas holds (coverage and height, colours), and with its
+// shading (normals, shaded colours, highlight strength).
+constexpr uint64_t kCanvasBytes = 5, kColourBytes = 3, kShadingBytes = 6 + 3 + 4;
+
+}  // namespace
+
+uint64_t FZPart::CopyBytes(const FZPart& part)
+{
+    return kCanvasBytes + (part.colorRows ? kColourBytes : 0);
+}
+
+double FZPart::CopyNsPerPixel(const FZPart& part)
+{
+    return static_cast<double>(CopyBytes(part)) * kCopyNsPerByte;
+}
+
+namespace {
 
 // The farthest a glow reaches, in pixels: well inside the int range even after a rectangle is
 // grown by it.
@@ -192,6 +215,8 @@ FZPart& FZPart::operator=(const FZPart& source)
 int FZPart::Copy(const FZPart& source)
 {
     if (&source == this) return 0;
+    int w = 0, h = 0;
+    source.image.GetSize(w, h);
     // The copy is built beside this part and swapped in whole, so that running out of memory
     // half way never leaves an empty or colourless part that a later save would write.
     FZPart made;
@@ -209,14 +234,65 @@ int FZPart::Copy(const FZPart& source)
     if (source.name && made.SetName(source.name.get()) != 0) return -2;
     if (source.colorRows) {
         if (made.AllocateColorRows() != 0) return -2;
-        int w, h;
-        made.image.GetSize(w, h);
         if (made.colorData)
             std::memcpy(made.colorData.get(), source.colorData.get(),
                         static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
     }
     made.id = source.id;
     KeepUncopiedFields(*this, made);
+    Swap(made);
+    return 0;
+}
+
+int FZPart::CopyShaded(const FZPart& source)
+{
+    if (&source == this) return 0;
+    int w = 0, h = 0;
+    source.image.GetSize(w, h);
+    if (!CountWork(GridBytes(w, h, kShadingBytes + CopyBytes(source)), kCopyNsPerByte))
+        return kWorkBoundCode;
+    FZPart made;
+    int code = made.Copy(source);
+    if (code != 0) return code;
+    int16_t** normals = source.image.GetNormalRows();
+    if (normals && w > 0 && h > 0) {
+        if (made.image.AllocateNormals() != 0) return -2;
+        int16_t** to = made.image.GetNormalRows();
+        for (int y = 0; y < h; ++y)
+            std::memcpy(to[y], normals[y], sizeof(int16_t) * 3u * static_cast<size_t>(w));
+    }
+    if (source.shadedImage) {
+        std::unique_ptr<FDib> shaded(new (std::nothrow) FDib);
+        if (!shaded) return -2;
+        *shaded = *source.shadedImage;
+        if (source.shadedImage->GetData() && !shaded->GetData()) return -2;
+        made.shadedImage = std::move(shaded);
+    }
+    if (source.highlightRows) {
+        if (made.AllocateHighlightRows() != 0) return -2;
+        if (made.highlightData && w > 0 && h > 0)
+            std::memcpy(made.highlightData.get(), source.highlightData.get(),
+                        sizeof(float) * static_cast<size_t>(w) * static_cast<size_t>(h));
+    }
+    if (source.mapRows && !source.shadowMapOutOfDate) {
+        if (!AllocateRows(source.mapWidth, source.mapHeight, 1, made.mapRows, made.mapData))
+            return -2;
+        made.mapWidth = source.mapWidth;
+        made.mapHeight = source.mapHeight;
+        if (made.mapData)
+            std::memcpy(made.mapData.get(), source.mapData.get(),
+                        sizeof(float) * static_cast<size_t>(source.mapWidth) *
+                            static_cast<size_t>(source.mapHeight));
+    }
+    made.shadowMapOutOfDate = source.mapRows ? source.shadowMapOutOfDate : 1;
+    made.contentLeft = source.contentLeft;
+    made.contentRight = source.contentRight;
+    made.contentTop = source.contentTop;
+    made.contentBottom = source.contentBottom;
+    made.lowestZ = source.lowestZ;
+    made.highestZ = source.highestZ;
+    made.mapLeft = source.mapLeft;
+    made.mapTop = source.mapTop;
     Swap(made);
     return 0;
 }

@@ -36,6 +36,16 @@ public:
     // A deep copy of source, as the assignment makes it (contours, shading and maps are not
     // copied). 0, or -2 when memory runs out, this part then being exactly as it was.
     int Copy(const FZPart& source);
+    // Copy, with everything the preparation and the shading derived from the canvas (normals,
+    // content box, height range, shaded colours, highlight strengths, an up-to-date shadow map),
+    // so that the copy swapped back in needs neither again. 0, -2 or kWorkBoundCode (this part
+    // then as it was).
+    int CopyShaded(const FZPart& source);
+    // What Copy takes for a pixel of part's canvas, in weighed units (a copy is not counted
+    // itself: its caller counts it, before it, where the work is held to the bound); and the
+    // bytes of such a pixel.
+    static double CopyNsPerPixel(const FZPart& part);
+    static uint64_t CopyBytes(const FZPart& part);
 
     // ---- lifecycle
     void Free();
@@ -143,14 +153,16 @@ public:
     // Merges other into this part by type 1 (blend), 2 (other on top), 3 (add heights), 4
     // (subtract heights) or 5 (cut out coverage), smooths the seam by margin passes and fits the
     // canvas with one empty pixel on every side. 0; -4 for an unknown type; -2 when memory runs
-    // out; or the canvas resize's code. On failure the part is left as it was.
+    // out; kWorkBoundCode when the work was stopped; or the canvas resize's code. On failure the
+    // part is left as it was.
     int Combine(int type, const FZPart& other, int margin, int keepOwnColours);
     // Lays an incoming pixel over pixel (x, y) whatever the heights: 0 nothing to do, 1 own pixel
     // kept, 2 replaced, 3 blended (0 outside the canvas).
     int PutPixelOver(int x, int y, float z, uchar rate, const FRgb& colour);
     // passes of height and colour smoothing weighted by strength (height rows of width floats,
     // changed: the strength spreads outward on every pass). 0; -4 without a strength map; -2 when
-    // memory runs out (part unchanged).
+    // memory runs out (part unchanged); kWorkBoundCode when the work was stopped (the part then
+    // half smoothed).
     int SmoothSeam(int passes, float** strength);
 
     // ---- colour, coverage and carving (FZPartCarve.cpp)

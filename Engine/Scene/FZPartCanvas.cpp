@@ -6,6 +6,7 @@
 #include "FPackedNormal.h"
 #include "FRandom.h"
 #include "FRandomTable.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,15 @@
 #include <new>
 #include <utility>
 #include <vector>
+
+namespace {
+// Setting a part's heights to rest on 0, by the pixel.
+constexpr double kRestNsPerPixel = 0.8;
+// The content's box (the first and last covered pixel of each row) and the height range, by
+// the pixel.
+constexpr double kBoxNsPerPixel = 1.4;
+constexpr double kRangeNsPerPixel = 3.0;
+}  // namespace
 
 namespace {
 
@@ -620,6 +630,9 @@ int FZPart::PrepareInRect(const FRect& rect)
 {
     int w, h;
     image.GetSize(w, h);
+    // The box of the content and the height range (twice when the heights are lowered): passes
+    // the count takes at once, each well under a second on the largest part.
+    if (!CountGrid(w, h, 1, kBoxNsPerPixel + kRangeNsPerPixel)) return kWorkBoundCode;
     FRect box;
     if (image.GetBoundingRect(box)) {
         SetContentRect(box);
@@ -631,6 +644,8 @@ int FZPart::PrepareInRect(const FRect& rect)
             lowestZ = lo;
             highestZ = hi;
         } else {
+            // Stopped here, the heights stay as they were.
+            if (!CountGrid(w, h, 1, kRestNsPerPixel + kRangeNsPerPixel)) return kWorkBoundCode;
             image.AddZWhereCovered(-lo);
             image.GetZRange(lowestZ, highestZ);
         }

@@ -13,8 +13,18 @@
 #include "FAllocate.h"
 #include "FMatrix2D.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 
 namespace {
+
+// Combining's loops, by the pixel: merging the two parts, a pass of the seam's smoothing (its
+// copies, the weighted mean and the spread of the strength), and finding the seam.
+constexpr double kMergeNsPerPixel = 8.0;
+// A canvas made anew (coverage, heights, normals and colours, mostly the memory's first touch)
+// and the pixels copied onto it, by its pixel.
+constexpr double kCanvasNsPerPixel = 75.0;
+constexpr double kSmoothNsPerPixel = 40.0;
+constexpr double kSeamNsPerPixel = 4.0;
 
 inline float ByteToUnit(uchar c) { return static_cast<float>(c / 255.0); }
 
@@ -419,8 +429,12 @@ int FZPart::SmoothSeam(int passes, float** strength)
         (colours && !AllocateTable(cCopy, n * 3u)))
         return -2;
     const size_t row = static_cast<size_t>(w);
+    // Each row of a pass is counted as it is begun; stopped, the part is left half smoothed, and
+    // the caller, which smooths a part it built, drops it.
+    FWorkTally tally(kSmoothNsPerPixel);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < h; ++y) {
+            if (!tally.Add(row)) return kWorkBoundCode;
             std::memcpy(zCopy.data() + row * y, zs[y], sizeof(float) * row);
             std::memcpy(tCopy.data() + row * y, strength[y], sizeof(float) * row);
             if (colours) std::memcpy(cCopy.data() + 3u * row * y, colours[y], 3u * row);
@@ -511,6 +525,7 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
     const bool otherFromAttribute = !other.colorRows || (useColours != 0 && other.colorBind == 0);
 
     // The result is built beside this part, which serves as the saved copy meanwhile.
+    if (!CountGrid(sw, sh, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
     FZPart made;
     int r = MakeBlankLike(*this, true, made);
     if (r != 0) return r;
@@ -525,6 +540,10 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
                                                               (static_cast<int64_t>(st) + sh))};
         for (int64_t g : grow)
             if (g > INT_MAX) return -4;
+        if (!CountWork(static_cast<uint64_t>(sw + grow[0] + grow[1]) *
+                           static_cast<uint64_t>(sh + grow[2] + grow[3]),
+                       kCanvasNsPerPixel))
+            return kWorkBoundCode;
         r = made.ResizeCanvasFill(static_cast<int>(grow[0]), static_cast<int>(grow[1]),
                                   static_cast<int>(grow[2]), static_cast<int>(grow[3]), 0);
         if (r != 0) return r;
@@ -541,7 +560,10 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
     if (m > 0 && !AllocateTable(mask, static_cast<size_t>(w) * static_cast<size_t>(h))) return -2;
     const size_t row = static_cast<size_t>(w);
 
+    // Stopped, the part built beside this one is dropped and this one stays as it was.
+    FWorkTally merging(kMergeNsPerPixel);
     for (int y = 0; y < h; ++y) {
+        if (!merging.Add(row)) return kWorkBoundCode;
         const int64_t sy = static_cast<int64_t>(top) + y;
         const int64_t syOwn = sy - st, syOther = sy - ot;
         for (int x = 0; x < w; ++x) {
@@ -618,7 +640,9 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
             !AllocateTable(strength, static_cast<size_t>(h)))
             return -2;
         for (int y = 0; y < h; ++y) strength[y] = data.data() + row * y;
+        FWorkTally seam(kSeamNsPerPixel);
         for (int y = 0; y < h; ++y) {
+            if (!seam.Add(row)) return kWorkBoundCode;
             const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
             for (int x = 0; x < w; ++x) {
                 const uchar mk = mask[row * y + x];
@@ -642,6 +666,8 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
 
     FRect b;
     if (made.image.GetBoundingRect(b)) {
+        if (!CountGrid(b.right - b.left + 3, b.bottom - b.top + 3, 1, kCanvasNsPerPixel))
+            return kWorkBoundCode;
         r = made.ResizeCanvasFill(1 - b.left, b.right - w + 2, 1 - b.top, b.bottom - h + 2, 0);
         if (r != 0) return r;
     }

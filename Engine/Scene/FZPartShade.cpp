@@ -16,9 +16,22 @@
 #include "FZPartShading.h"
 #include "FZViewpoint.h"
 #include "RenderRows.h"
+#include "FZRowWork.h"
 #include "SurfaceOptics.h"
 
 namespace {
+
+// The shading's loops, by the pixel of a row: passing over it (a pixel that takes its
+// neighbour's result, or none, costs no more); the light of one light (and its ambient) and the
+// raw highlight strength of one light, where they are worked out; laying a highlight into the
+// colours, and supersampling it where it changes abruptly.
+constexpr double kRowNsPerPixel = 1.5;
+constexpr double kLightNsPerPixel = 12.0;
+constexpr double kStrengthNsPerPixel = 12.0;
+constexpr double kHighlightNsPerPixel = 12.0;
+constexpr double kAbruptNsPerPixel = 150.0;
+// The shaded picture and the highlight rows made anew, by the byte (the memory's first touch).
+constexpr double kFreshNsPerByte = 5.0;
 
 inline bool SameNormal(const FPackedNormal& a, const FPackedNormal& b)
 {
@@ -289,6 +302,18 @@ int FZPart::Shading::Rows() const { return state ? state->h : 0; }
 int FZPart::Shading::Columns() const { return state ? state->w : 0; }
 bool FZPart::Shading::HasHighlight() const { return state && state->specular; }
 
+double FZPart::Shading::LightRowWork() const
+{
+    if (!state) return 0.0;
+    return static_cast<double>(state->w) * kRowNsPerPixel * (state->specular ? 2.0 : 1.0);
+}
+
+double FZPart::Shading::HighlightRowWork() const
+{
+    if (!state || !state->specular) return 0.0;
+    return static_cast<double>(state->w) * kRowNsPerPixel;
+}
+
 int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight* const* lights,
                            int lightCount)
 {
@@ -318,6 +343,10 @@ int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight*
     if (shaded && (shaded->GetWidth() != w || shaded->GetHeight() != h ||
                    shaded->GetBytesPerPixel() != 3 || !shaded->GetData()))
         part.DropShading();
+    // Made anew, the shaded picture and the highlight rows are a stretch of their own.
+    const uint64_t fresh =
+        (part.shadedImage ? 0 : 3) + (a.specular > 0.0f && !part.highlightRows ? sizeof(float) : 0);
+    if (fresh != 0 && !CountWork(GridBytes(w, h, fresh), kFreshNsPerByte)) return kWorkBoundCode;
     if (!part.shadedImage) {
         std::unique_ptr<FDib> image24(new (std::nothrow) FDib);
         if (!image24 || image24->Create(w, h, 3, 0) != 0) return -2;
@@ -375,7 +404,7 @@ int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight*
     return 0;
 }
 
-void FZPart::Shading::LightRow(int i)
+uint64_t FZPart::Shading::LightRow(int i)
 {
     const State& st = *state;
     const FZImage& image = st.part->image;
@@ -394,6 +423,7 @@ void FZPart::Shading::LightRow(int i)
     uchar* out = st.pixels + st.stride * static_cast<size_t>(i);
     const float sy = static_cast<float>(top + i) + 0.5f;
     int previous = -1;
+    uint64_t worked = 0;
     for (int j = 0; j < w; ++j) {
         if (!rate[j]) continue;
         const FPackedNormal& normal = normals[j];
@@ -408,6 +438,7 @@ void FZPart::Shading::LightRow(int i)
             continue;
         }
         previous = j;
+        ++worked;
         const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
         float acc[3] = {0.0f, 0.0f, 0.0f};
         for (int k = 0; k < n; ++k) {
@@ -429,9 +460,10 @@ void FZPart::Shading::LightRow(int i)
         p[1] = ToByte(std::min(1.0f, colour[1] * acc[1]));
         p[0] = ToByte(std::min(1.0f, colour[2] * acc[2]));
     }
+    return static_cast<uint64_t>(static_cast<double>(worked) * std::max(1, n) * kLightNsPerPixel);
 }
 
-void FZPart::Shading::StrengthRow(int i)
+uint64_t FZPart::Shading::StrengthRow(int i)
 {
     const State& st = *state;
     const FZImage& image = st.part->image;
@@ -449,6 +481,7 @@ void FZPart::Shading::StrengthRow(int i)
     float* out = st.strengths[i];
     const float sy = static_cast<float>(top + i) + 0.5f, ly = static_cast<float>(i) + 0.5f;
     int previous = -1;
+    uint64_t worked = 0;
     for (int j = 0; j < w; ++j) {
         if (!rate[j]) {
             out[j] = -1.0f;
@@ -460,6 +493,7 @@ void FZPart::Shading::StrengthRow(int i)
             continue;
         }
         previous = j;
+        ++worked;
         const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
         const float lx = static_cast<float>(j) + 0.5f;
         float sum = 0.0f;
@@ -469,9 +503,11 @@ void FZPart::Shading::StrengthRow(int i)
         }
         out[j] = sum;
     }
+    return static_cast<uint64_t>(static_cast<double>(worked) * std::max(1, n) *
+                                 kStrengthNsPerPixel);
 }
 
-void FZPart::Shading::HighlightRow(int i, uchar* scratch)
+uint64_t FZPart::Shading::HighlightRow(int i, uchar* scratch)
 {
     const State& st = *state;
     const FZImage& image = st.part->image;
@@ -508,6 +544,7 @@ void FZPart::Shading::HighlightRow(int i, uchar* scratch)
     bool known = false;
     float knownStrength = 0.0f;
     uchar knownIn[3] = {0, 0, 0}, knownOut[3] = {0, 0, 0};
+    uint64_t worked = 0, supersampled = 0;
     for (int j = 0; j < w; ++j) {
         if (!rate[j]) continue;
         const float own = strengths[i][j];
@@ -543,7 +580,9 @@ void FZPart::Shading::HighlightRow(int i, uchar* scratch)
                 }
             }
         const float sx = static_cast<float>(left + j) + 0.5f, sz = z[j] + baseZ;
+        ++worked;
         if (abrupt) {
+            ++supersampled;
             float sum = 0.0f;
             SubSamples samples;
             for (int k = 0; k < n; ++k) {
@@ -573,6 +612,8 @@ void FZPart::Shading::HighlightRow(int i, uchar* scratch)
             std::copy(p, p + 3, knownOut);
         }
     }
+    return static_cast<uint64_t>(static_cast<double>(worked) * kHighlightNsPerPixel +
+                                 static_cast<double>(supersampled) * kAbruptNsPerPixel);
 }
 
 int FZPart::Shade(const FZViewpoint& view, const FZLight* const* lights, int lightCount)
@@ -584,23 +625,31 @@ try {
     const bool specular = shading.HasHighlight();
     const int threads =
         std::min(kMostRenderThreads, RenderThreadsFor(static_cast<long long>(w) * h));
+    // Stopped, the shaded image is part new, part old: the caller shades the part again or puts
+    // back the shading it kept.
+    FZRowWork work(1.0, static_cast<long long>(w) * h);
+    const uint64_t lightRow = static_cast<uint64_t>(shading.LightRowWork());
+    const uint64_t highlightRow = static_cast<uint64_t>(shading.HighlightRowWork());
     // A row's light and its highlight strength read only the part's heights and normals.
     ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int) {
-        shading.LightRow(static_cast<int>(i));
-        if (specular) shading.StrengthRow(static_cast<int>(i));
+        if (!work.Count(lightRow)) return;
+        uint64_t worked = shading.LightRow(static_cast<int>(i));
+        if (specular) worked += shading.StrengthRow(static_cast<int>(i));
+        work.Count(worked);
     });
-    if (!specular) return 0;
+    if (!specular || work.Stopped()) return work.Code();
     // Each row reads the finished strengths around it and writes only its own pixels, with a
     // scratch row per thread.
     const size_t scratchWidth = static_cast<size_t>(w > 0 ? w : 1);
     std::unique_ptr<uchar[]> scratch(new (std::nothrow)
                                          uchar[scratchWidth * static_cast<size_t>(threads)]);
     ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int me) {
-        shading.HighlightRow(
+        if (!work.Count(highlightRow)) return;
+        work.Count(shading.HighlightRow(
             static_cast<int>(i),
-            scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
+            scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr));
     });
-    return 0;
+    return work.Code();
 } catch (const std::bad_alloc&) {
     // An allocation inside one of its parallel loops failed, on whichever thread.
     return -2;

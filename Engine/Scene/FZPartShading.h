@@ -5,6 +5,7 @@
 // Each step writes only its own row. Shade is these steps on one part.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "FZPart.h"
@@ -26,13 +27,19 @@ public:
     int Rows() const;
     int Columns() const;
     bool HasHighlight() const;
+    // What a row of LightRow and StrengthRow, and a row of HighlightRow, takes one thread at
+    // least, in weighed units (0 before Begin): counted before the row. What the row takes
+    // beyond that depends on its pixels (a pixel whose normal and colour repeat its neighbour's
+    // takes the neighbour's result): each row function answers it, counted after the row.
+    double LightRowWork() const;
+    double HighlightRowWork() const;
     // Diffuse and ambient of row i.
-    void LightRow(int i);
+    uint64_t LightRow(int i);
     // The raw highlight of row i, kept for the glare pass.
-    void StrengthRow(int i);
+    uint64_t StrengthRow(int i);
     // The highlights into the colours of row i, supersampled where they change abruptly.
     // scratch holds Columns() bytes for the call, or is null.
-    void HighlightRow(int i, unsigned char* scratch);
+    uint64_t HighlightRow(int i, unsigned char* scratch);
 
 private:
     struct State;

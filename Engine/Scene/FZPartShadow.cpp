@@ -8,10 +8,17 @@
 #include "FFloatImage.h"
 #include "FZLight.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
 #include "FZShadow.h"
 #include "RenderRows.h"
 
 namespace {
+
+// The shadow map's loops, by the pixel: clearing it, a pixel's transmission, and one tap of the
+// blur's kernel (a pass along the rows and one along the columns).
+constexpr double kClearNsPerPixel = 6.0;
+constexpr double kMapNsPerPixel = 25.0;
+constexpr double kBlurNsPerTap = 1.0;
 
 // How strongly light is kept per unit of depth: light through the whole height range keeps
 // 1 - attenuation of its strength. Floored so that an absorbing part still passes a trace, and
@@ -63,6 +70,8 @@ try {
     }
     mapLeft = left;
     mapTop = top;
+    // Stopped, the map stays out of date and is made again at the next render.
+    if (!CountGrid(width, height, 1, kClearNsPerPixel)) return kWorkBoundCode;
     float** map = mapRows.get();
     ForEachRow(0, height - 1, width, [&](int y) { std::fill(map[y], map[y] + width, 0.0f); });
     if (mode != 0) {
@@ -80,7 +89,10 @@ try {
     float** heights = image.GetZRows();
     const int threads = RenderThreadsFor(static_cast<long long>(box.right - box.left + 1) *
                                          (box.bottom - box.top + 1));
+    FZRowWork work(kMapNsPerPixel, static_cast<long long>(box.right - box.left + 1) *
+                                       (box.bottom - box.top + 1));
     ForEachIndex(box.top, box.bottom, 4, threads, [&](int64_t at, int) {
+        if (!work.Count(static_cast<uint64_t>(box.right - box.left + 1))) return;
         const int y = static_cast<int>(at);
         const uchar* rate = rates[y];
         const float* z = heights[y];
@@ -101,7 +113,11 @@ try {
             out[x] = static_cast<float>((1.0 - static_cast<double>(o)) * rate[x] / 255.0);
         }
     });
+    if (work.Stopped()) return work.Code();
     if (radius > 0) {
+        // The blur's cost grows with its kernel; it is a stretch the count cannot split.
+        if (!CountWork(GridBytes(width, height, 2), kBlurNsPerTap * (2.0 * radius + 1.0)))
+            return kWorkBoundCode;
         FFloatImage blur(width, height, mapRows.get());
         const int code = blur.KernelBlur(2 * radius + 1, 1, 3);
         if (code != 0) return code;

@@ -135,7 +135,8 @@ int FZScene::InsertPart(FZPart& part, int after)
     // Make room first, so that a failure neither inserts nor spends an id.
     if (partList->count >= partList->capacity && partList->Reserve(1) != 0) return -2;
     std::unique_ptr<FZPart> copy(NewObject<FZPart>());
-    if (!copy || copy->Copy(part) != 0) return -2;
+    if (!copy) return -2;
+    if (copy->Copy(part) != 0) return -2;
     // The id is spent only once the copy exists.
     part.SetId(nextPartId);
     copy->SetId(nextPartId++);
@@ -152,7 +153,14 @@ int FZScene::AppendPart(FZPart& part)
 
 int FZScene::InsertBuiltPart(std::unique_ptr<FZPart> part, int after)
 {
-    return InsertPart(*part, after);
+    // Taken over as it is: a copy of a part as large as the sheet would take as long again.
+    if (!partList) return -11;
+    if (after < -1 || after >= partList->count) return -4;
+    if (partList->count >= partList->capacity && partList->Reserve(1) != 0) return -2;
+    part->SetId(nextPartId++);
+    const int inserted = partList->InsertAfter(part.release(), after);
+    if (inserted != 0) return inserted;
+    return after + 1;
 }
 
 int FZScene::AddEmptyPart(int left, int top, int partWidth, int partHeight)

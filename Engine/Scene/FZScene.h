@@ -121,6 +121,12 @@ public:
     int GetOption() const { return option; }
     void SetOption(int value) { option = value < 0 ? 0 : value; }
     FDib* GetRenderedImage() const { return renderedImage.get(); }
+    // The rendered picture handed out (the scene then has none, as after SetSize) and handed
+    // back: a command that changes the sheet's size keeps the picture of the old size, to put
+    // it back with the size when the command does not end. A picture of another size than the
+    // sheet's is dropped.
+    std::unique_ptr<FDib> TakeRenderedImage();
+    void PutRenderedImage(std::unique_ptr<FDib> picture);
 
     // ---- sheet light passes (FZSceneLight.cpp)
     // The direction of the first parallel light; 1 when it falls onto the sheet (dz < -0.001).
@@ -133,6 +139,8 @@ public:
     int RenderEdgeLight(const FRect& rect, FDib& out);
 
     // ---- compositing (FZSceneRender.cpp)
+    // The rendered picture's rectangle; kWorkBoundCode when the work was stopped, the picture
+    // then showing what it showed before.
     int Render();
     int RenderRect(const FRect& rect);
     int RenderPart(int index);
@@ -224,6 +232,9 @@ private:
     // Columns xa to xb of row y only.
     static void ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha,
                           int xa = INT_MIN, int xb = INT_MAX);
+    // Composites r (inside the sheet) onto the rendered picture; stopped at the work bound, the
+    // picture keeps what it showed there.
+    int CompositeKeeping(const FRect& r);
     // A part built by the caller, inserted after index after and then destroyed.
     int InsertBuiltPart(std::unique_ptr<FZPart> part, int after);
     void FreeRenderBuffers();

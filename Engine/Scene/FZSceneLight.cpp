@@ -13,10 +13,17 @@
 #include "FFloatImage.h"
 #include "FZLight.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
 #include "FZScene.h"
 #include "RenderRows.h"
 
 namespace {
+
+// The sheet light passes, by the pixel of their area: a row of cast shadows (by caster), the
+// glow of every glowing part with its blur, and the edge light's march.
+constexpr double kShadowNsPerPixel = 80.0;
+constexpr double kGlowNsPerPixel = 20.0;
+constexpr double kEdgeLightNsPerPixel = 20.0;
 
 // A float table of rows x columns with row pointers, owned.
 struct FloatTable {
@@ -219,9 +226,14 @@ try {
     const int code = SetUpShadows(rect, out, alphaMode, alpha, pass);
     if (code != 0 || pass.casters.empty()) return code;
     const FRect& area = pass.area;
-    ForEachRow(area.top, area.bottom, area.right - area.left + 1,
-               [&](int y) { ShadowRow(pass, y, out, alpha); });
-    return 0;
+    FZRowWork work(kShadowNsPerPixel * static_cast<double>(pass.casters.size()),
+                   static_cast<long long>(area.right - area.left + 1) *
+                       (area.bottom - area.top + 1));
+    ForEachRow(area.top, area.bottom, area.right - area.left + 1, [&](int y) {
+        if (work.Count(static_cast<uint64_t>(area.right - area.left + 1)))
+            ShadowRow(pass, y, out, alpha);
+    });
+    return work.Code();
 } catch (const std::bad_alloc&) {
     // An allocation inside one of its parallel loops failed, on whichever thread.
     return -2;
@@ -244,6 +256,11 @@ try {
               (a.color[0] != 0 || a.color[1] != 0 || a.color[2] != 0);
     }
     if (!any) return 0;
+    // A stretch the count cannot split, weighed by the area it lights.
+    if (!CountWork(static_cast<uint64_t>(area.right - area.left + 1) *
+                       static_cast<uint64_t>(area.bottom - area.top + 1),
+                   kGlowNsPerPixel))
+        return kWorkBoundCode;
 
     // The halo is blurred with a tent of reach 5: the table covers the area grown by that much so
     // that the area's pixels see every tap the whole sheet would give them.
@@ -377,6 +394,8 @@ try {
     // Light sources at or below the sheet cannot light it (and K = 0 would divide by zero).
     if (!(K > 0.0f)) return 0;
 
+    if (!CountWork(static_cast<uint64_t>(W) * static_cast<uint64_t>(Hs), kEdgeLightNsPerPixel))
+        return kWorkBoundCode;
     // What the parts let through, over the whole sheet.
     FloatTable trans;
     if (trans.Allocate(W, Hs, 1.0f) != 0) return -2;

@@ -9,6 +9,7 @@
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZPartShading.h"
+#include "FZRowWork.h"
 #include "FZScene.h"
 #include "RenderRows.h"
 
@@ -141,13 +142,18 @@ try {
     }
     const int threads = std::min(kMostRenderThreads, RenderThreadsFor(pixels));
     const long long total = static_cast<long long>(rows.size());
+    // Stopped, the shaded images are part new, part old: the caller shades them again.
+    FZRowWork work(1.0, pixels);
     // A row's light and its highlight strength read only the part's heights and normals.
     ForEachIndex(0, total - 1, 4, threads, [&](int64_t k, int) {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
+        if (!work.Count(static_cast<uint64_t>(s.LightRowWork()))) return;
         const int r = rows[static_cast<size_t>(k)].second;
-        s.LightRow(r);
-        if (s.HasHighlight()) s.StrengthRow(r);
+        uint64_t worked = s.LightRow(r);
+        if (s.HasHighlight()) worked += s.StrengthRow(r);
+        work.Count(worked);
     });
+    if (work.Stopped()) return work.Code();
     // Each row reads the finished strengths around it and writes only its own pixels, with a
     // scratch row per thread.
     const size_t scratchWidth = static_cast<size_t>(widest > 0 ? widest : 1);
@@ -155,11 +161,12 @@ try {
         new (std::nothrow) unsigned char[scratchWidth * static_cast<size_t>(threads)]);
     ForEachIndex(0, total - 1, 4, threads, [&](int64_t k, int me) {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
-        if (s.HasHighlight())
-            s.HighlightRow(
+        if (s.HasHighlight() && work.Count(static_cast<uint64_t>(s.HighlightRowWork())))
+            work.Count(s.HighlightRow(
                 rows[static_cast<size_t>(k)].second,
-                scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr);
+                scratch ? scratch.get() + scratchWidth * static_cast<size_t>(me) : nullptr));
     });
+    if (work.Stopped()) return work.Code();
     return failure;
 } catch (const std::bad_alloc&) {
     // An allocation inside one of its parallel loops failed, on whichever thread.

@@ -16,11 +16,25 @@
 
 #include "FDib.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
 #include "FZScene.h"
 #include "RenderRows.h"
 #include "RowStages.h"
 
 namespace {
+
+// The compositor's loops, by the pixel of a row: the backdrop, a plain layer, and what a
+// transparent or reflecting layer adds to it; keeping and putting back a picture's rectangle.
+constexpr double kFillNsPerPixel = 1.0;
+constexpr double kLayerNsPerPixel = 5.0;
+constexpr double kGlassNsPerPixel = 30.0;
+constexpr double kMirrorNsPerPixel = 130.0;
+constexpr double kKeepNsPerPixel = 0.5;
+// Tracing where a transparent part's refraction reads the layers below, by its pixel.
+constexpr double kFootprintNsPerPixel = 30.0;
+// A picture the compositor makes anew (the rendered picture, its work and scratch copies), by
+// the byte: mostly the memory's first touch.
+constexpr double kFreshNsPerByte = 5.0;
 
 struct ByteFractions {
     float v[256];
@@ -257,7 +271,11 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
     for (Box& box : boxes) box = Box{W, H, -1, -1};
     const int threads =
         RenderThreadsFor(static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
+    // Stopped, the rows left are not traced: the compositing that follows stops too.
+    FZRowWork work(kFootprintNsPerPixel,
+                   static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
     ForEachIndex(o.top, o.bottom, 8, threads, [&](int64_t at, int me) {
+        if (!work.Count(static_cast<uint64_t>(o.right - o.left + 1))) return;
         const int y = static_cast<int>(at);
         int left = W, top = H, right = -1, bottom = -1;
         const int r = y - pT;
@@ -321,11 +339,54 @@ int FZScene::RenderRect(const FRect& rect)
     FRect r;
     if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!renderedImage) {
+        if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
         int status = 0;
         renderedImage = NewPicture(width, height, status);
         if (!renderedImage) return status;
     }
-    return Composite(r, *renderedImage, 0, nullptr);
+    return CompositeKeeping(r);
+}
+
+int FZScene::CompositeKeeping(const FRect& r)
+{
+    // A render stopped half way would leave the picture part new, part old: the rectangle is
+    // kept first and put back then, so that the window shows the last picture whole.
+    const size_t span = static_cast<size_t>(r.right - r.left + 1) * 3u;
+    const size_t rows = static_cast<size_t>(r.bottom - r.top + 1);
+    if (!CountGrid(r.right - r.left + 1, r.bottom - r.top + 1, 1, kKeepNsPerPixel))
+        return kWorkBoundCode;
+    std::unique_ptr<uchar[]> kept(new (std::nothrow) uchar[span * rows]);
+    FDib& picture = *renderedImage;
+    auto rowAt = [&picture, &r](int y) {
+        return picture.GetData() +
+               static_cast<size_t>(y) * static_cast<size_t>(picture.GetStride()) +
+               static_cast<size_t>(r.left) * 3u;
+    };
+    if (kept)
+        ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
+            std::memcpy(kept.get() + span * static_cast<size_t>(y - r.top), rowAt(y), span);
+        });
+    const int code = Composite(r, picture, 0, nullptr);
+    if (code != kWorkBoundCode || !kept) return code;
+    ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
+        std::memcpy(rowAt(y), kept.get() + span * static_cast<size_t>(y - r.top), span);
+    });
+    // What the glare keeps of the picture is part new too: the next render finds it again.
+    glareStateValid = 0;
+    return code;
+}
+
+std::unique_ptr<FDib> FZScene::TakeRenderedImage()
+{
+    glareStateValid = 0;
+    return std::move(renderedImage);
+}
+
+void FZScene::PutRenderedImage(std::unique_ptr<FDib> picture)
+{
+    glareStateValid = 0;
+    if (picture && !IsPicture(*picture, width, height)) picture.reset();
+    renderedImage = std::move(picture);
 }
 
 int FZScene::RenderPart(int index)
@@ -340,7 +401,9 @@ int FZScene::RenderPart(int index)
 int FZScene::CompositeRect(const FRect& rect)
 {
     if (!renderedImage) return -11;
-    return Composite(rect, *renderedImage, 0, nullptr);
+    FRect r;
+    if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
+    return CompositeKeeping(r);
 }
 
 int FZScene::RenderWithAlpha(FDib& out, float** alpha)
@@ -441,6 +504,7 @@ try {
 
     int status = 0;
     if (!workImage) {
+        if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
         workImage = NewPicture(width, height, status);
         if (!workImage) return status;
     }
@@ -525,6 +589,7 @@ try {
     FDib* target = &out;
     if (!whole) {
         if (!scratchImage || !IsPicture(*scratchImage, width, height)) {
+            if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
             scratchImage = NewPicture(width, height, status);
             if (!scratchImage) return status;
         }
@@ -636,6 +701,7 @@ try {
         float** zs = nullptr;
         int16_t** normals = nullptr;
         float** highlights = nullptr;
+        double ns = 0.0;  // what a pixel of its rows takes
     };
     std::unique_ptr<Layer[]> setups(new (std::nothrow) Layer[count > 0 ? count : 1]);
     if (!setups) return -2;
@@ -657,6 +723,8 @@ try {
         L.reflect = attr.reflection > 0.0f && backgroundType != 0;
         L.transparent = attr.transparency > 0.0f;
         L.n = attr.refraction < 0.01f ? 1.0f : attr.refraction;
+        L.ns = kLayerNsPerPixel + (L.transparent ? kGlassNsPerPixel : 0.0) +
+               (L.reflect ? kMirrorNsPerPixel : 0.0);
         L.source.Set(part, pW, pH);
         // The footprint pass traced this layer's samples over the same pixels.
         L.traced = traces && L.transparent ? traces[b].samples : nullptr;
@@ -1005,7 +1073,18 @@ try {
             }
         }
     };
+    // Each row is counted as it is begun; once the work is to stop, the rows left are left.
+    FZRowWork rowWork(1.0, static_cast<long long>(rect.right - rect.left + 1) *
+                               (rect.bottom - rect.top + 1));
     auto rowOfRun = [&](const Run& run, int y) {
+        double ns = 0.0;
+        if (run.withFill && y >= rect.top && y <= rect.bottom)
+            ns += kFillNsPerPixel * (rect.right - rect.left + 1);
+        for (int b = run.first; b <= run.last; ++b) {
+            const Layer& L = setups[b];
+            if (L.meets && y >= L.o.top && y <= L.o.bottom) ns += L.ns * (L.o.right - L.o.left + 1);
+        }
+        if (!rowWork.Count(static_cast<uint64_t>(ns))) return;
         const bool sheetRun = run.first == 0 && !alphaMode && hide;
         // The spans of the sheet's run only: no other run lays the backdrop or the sheet. A local,
         // not a thread_local: the engine lives in dialog libraries that are unloaded again, and a
@@ -1126,6 +1205,7 @@ try {
         if (ran != 0) return ran;
         // Its code stays with the pass, for the caller's Finish.
         if (last.anyRows && last.withCells) glare.EndStages(*cells);
+        if (rowWork.Stopped()) return rowWork.Code();
         if (last.final)
             for (int k = 0; k < copyCount; ++k) copies[k].done = true;
         return 0;
@@ -1149,6 +1229,7 @@ try {
         } else if (run.anyRows) {
             ForEachRow(run.rows.top, run.rows.bottom, run.rows.right - run.rows.left + 1, rows);
         }
+        if (rowWork.Stopped()) return rowWork.Code();
         if (run.final)
             for (int k = 0; k < copyCount; ++k) copies[k].done = true;
         workReady = run.toWork.to != nullptr;

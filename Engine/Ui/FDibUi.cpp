@@ -12,8 +12,17 @@
 #include "FDib.h"
 #include "FZPart.h"
 #include "Gdi.h"
+#include "WorkCount.h"
 
 namespace {
+
+// A text picture's loops, by the pixel of its drawing: clearing, drawing and reading it back
+// (the drawing's pixel grows dearer with the font's height: large letters are filled as paths);
+// the search for its ink; and the copy of what is inked.
+constexpr double kTextDrawNsPerPixel = 6.0;
+constexpr double kTextDrawNsPerPixelAndHeight = 0.025;
+constexpr double kInkNsPerPixel = 1.0;
+constexpr double kTextCopyNsPerPixel = 1.5;
 
 // Length in bytes of the UTF-8 character that starts at s[0].
 int CharLength(const char* s, int available)
@@ -199,6 +208,14 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
     }
     const int pictureWidth = static_cast<int>(wide), pictureHeight = static_cast<int>(high);
     const int x = static_cast<int>(atX), y = static_cast<int>(atY);
+    // The drawing is a stretch the count cannot split: a text too large for the work bound is
+    // refused before it is drawn.
+    if (!CountGrid(pictureWidth, pictureHeight, 1,
+                   kTextDrawNsPerPixel +
+                       kTextDrawNsPerPixelAndHeight * static_cast<double>(fontHeight))) {
+        DeleteObject(hfont);
+        return kWorkBoundCode;
+    }
 
     CDC memory;
     HBITMAP bitmap = CreateCompatibleBitmap(target, pictureWidth, pictureHeight);
@@ -248,27 +265,34 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
         return p[2] != backR || p[1] != backG || p[0] != backB;
     };
     int top = pictureHeight, bottom = 0, left = pictureWidth, right = 0;
-    for (int j = 0; j < pictureHeight; ++j)
+    FWorkTally search(kInkNsPerPixel);
+    for (int j = 0; j < pictureHeight; ++j) {
+        if (!search.Add(static_cast<uint64_t>(pictureWidth))) return kWorkBoundCode;
         for (int i = 0; i < pictureWidth; ++i)
             if (ink(i, j)) {
                 if (j < top) top = j;
                 bottom = j;
                 break;
             }
+    }
     if (top > bottom) return -11;
-    for (int j = top; j <= bottom; ++j)
+    for (int j = top; j <= bottom; ++j) {
+        if (!search.Add(static_cast<uint64_t>(pictureWidth))) return kWorkBoundCode;
         for (int i = 0; i < pictureWidth; ++i)
             if (ink(i, j)) {
                 if (i < left) left = i;
                 if (i > right) right = i;
             }
+    }
     if (left > right) return -11;
 
     FDib out;
     const int rc = out.Create(right - left + 1 + 2 * margin, bottom - top + 1 + 2 * margin, 3, 0);
     if (rc != 0) return rc;
     out.Fill(backR, backG, backB);
+    FWorkTally copying(kTextCopyNsPerPixel);
     for (int j = margin; j < out.height - margin; ++j) {
+        if (!copying.Add(static_cast<uint64_t>(out.width))) return kWorkBoundCode;
         uchar* d = out.data.get() + static_cast<size_t>(out.height - 1 - j) * out.stride +
                    static_cast<size_t>(margin) * 3;
         for (int i = margin; i < out.width - margin; ++i, d += 3) {

@@ -18,6 +18,7 @@
 #include "VectorState.h"
 #include "WinDrop.h"
 #include "WinProcess.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -492,7 +493,8 @@ void CKorvelView::ShadeAllParts()
     if (!scene) return;
     ShowStatus("全ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
     const int code = scene->ShadeAllParts();
-    if (code < 0) ShowErrorMessage(this, code);
+    // Work stopped at the bound is the bounded command's to report.
+    if (code < 0 && code != kWorkBoundCode) ShowErrorMessage(this, code);
     ShowStatus("全ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
 }
 
@@ -501,7 +503,7 @@ void CKorvelView::ShadePart(int i)
     if (!scene) return;
     ShowStatus("ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
     const int code = scene->ShadePart(i);
-    if (code < 0) ShowErrorMessage(this, code);
+    if (code < 0 && code != kWorkBoundCode) ShowErrorMessage(this, code);
     ShowStatus("ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
 }
 
@@ -514,7 +516,7 @@ void CKorvelView::CompositeRect(const FRect& r)
         ShowStatus("影を作成中。");
         const int code = scene->UpdateShadowMaps();
         if (code < 0) {
-            ShowErrorMessage(this, code);
+            if (code != kWorkBoundCode) ShowErrorMessage(this, code);
             return;
         }
     }
@@ -543,7 +545,7 @@ void CKorvelView::PrepareAllParts()
 {
     if (!scene) return;
     const int code = scene->PrepareAllParts();
-    if (code < 0) ShowErrorMessage(this, code);
+    if (code < 0 && code != kWorkBoundCode) ShowErrorMessage(this, code);
 }
 
 // ---- status texts

@@ -22,8 +22,10 @@ class DlgPartSaveImage2;
 class FDib;
 class FPartSelection;
 class FPolyline;
+class FSheetWork;
 class FUndoList;
 class FZAttributeEx;
+class FZPart;
 class FZScene;
 class KeptPicture;
 
@@ -163,6 +165,10 @@ public:
     // Puts a new scene in place of the current one; the selection never refers to a deleted
     // scene.
     void ReplaceScene(std::unique_ptr<FZScene> next);
+    // Prepares, shades and renders a scene about to replace the current one, held to the work
+    // bound (name: the command's): 0, or kWorkBoundCode with the box shown (nothing for a stop
+    // by the user), the current document then staying.
+    int ShowNextScene(FZScene& next, const char* name);
     static int WriteDxf(const char* fileName, int count, FPolyline* lines);
 
     // ---- undo and redo (KorvelViewUndo.cpp)
@@ -314,9 +320,18 @@ public:
     // Converts picture to 24 bits and appends it as a part with its top row at the sheet's top:
     // the new index, or a negative code (a failed conversion is shown).
     int AddPictureAsPart(FDib& picture);
-    // The end of every new-part command: select, prepare, shade, show, modified, one group with
+    // The end of every new-part command: prepare, shade, show, select, modified, one group with
     // the part's snapshot and the selection (and the clipped base sheet's shape and colours).
+    // Held to the work bound of work (the first form makes its own): when it stops or is refused
+    // on the way, the new part is taken out again, the base sheet (when clippedBase and
+    // baseBefore holds it as it was) put back, nothing recorded, the box shown, and false.
     void FinishNewPart(int index, bool clippedBase);
+    bool FinishNewPart(FSheetWork& work, int index, bool clippedBase, FZPart* baseBefore);
+    // Shows a change of part index held to work's bound: prepared (when asked), shaded, its
+    // group counted and the union of before and its update rectangle composited. false: the
+    // work stopped, passed the bound or failed, and the bound has ended (work.End) so that the
+    // caller can put the part back and shade it again before work.Report.
+    bool ShowPartChange(FSheetWork& work, int index, const FRect& before, bool prepare);
     // The new part from a BMP file or the clipboard.
     void NewPartFromPicture(bool fromClipboard);
     // Sets the selected part's colour bind (0 single colour, 1 its own colours) as one change.

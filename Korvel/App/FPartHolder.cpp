@@ -22,12 +22,19 @@ int FPartHolder::PasteTo(FZScene* scene) const
 {
     if (!held) return -11;
     if (!scene) return -11;
-    const int added = scene->AddSheetSizedPart();
+    // A place for the copy, made small: the copy replaces its canvas.
+    const int added = scene->AddEmptyPart(0, 0, 1, 1);
     if (added < 0) return added;
     FZPart* part = scene->GetPart(scene->GetPartCount() - 1);
     if (!part) return -11;
     const int id = part->GetId();
-    *part = *held;
+    // A copy that fails for memory takes the blank part out again: nothing pasted is never a
+    // blank part.
+    const int copied = part->Copy(*held);
+    if (copied != 0) {
+        scene->DeletePart(scene->GetPartCount() - 1);
+        return copied;
+    }
     part->SetId(id);
     return 0;
 }

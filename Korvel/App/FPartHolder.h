@@ -16,8 +16,9 @@ public:
 
     // Deletes the held part and keeps a copy of part: 0, or -2 (then empty).
     int Set(const FZPart& part);
-    // Appends a sheet-sized part to scene and gives it the held part, keeping the new part's id:
-    // 0; -11 when the holder is empty; the scene's code when the part cannot be added.
+    // Appends a part to scene and gives it the held part, keeping the new part's id:
+    // 0; -11 when the holder is empty; the scene's code when the part cannot be added; the copy's
+    // code (-2) when it cannot be made, nothing then added.
     int PasteTo(FZScene* scene) const;
     void Clear();
     const FZPart* Get() const { return held.get(); }

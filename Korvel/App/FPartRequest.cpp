@@ -2,6 +2,7 @@
 
 #include "CKorvelView.h"
 #include "ErrorMessage.h"
+#include "FDib.h"
 #include "FPartSelection.h"
 #include "WorkAdvice.h"
 #include "FUndoList.h"
@@ -17,6 +18,10 @@ namespace {
 // The key of the requests that begin now (FPartRequest::Named).
 const char* g_namedKey = nullptr;
 
+// The request's own loops, by the byte: keeping the colours and putting them back; and writing a
+// part's pixels into the journal's group (its records of shape and colours), by the pixel.
+constexpr double kKeepNsPerByte = 0.25;
+constexpr double kRecordNsPerPixel = 6.0;
 
 }  // namespace
 
@@ -70,8 +75,9 @@ bool FPartRequest::Begin(RectMode mode)
 int FPartRequest::KeepCopy()
 {
     if (before || ended) return ended ? -1 : 0;
+    // With its shading: put back, the part needs neither preparing nor shading again.
     std::unique_ptr<FZPart> copy(new (std::nothrow) FZPart);
-    int code = copy ? copy->Copy(*part) : -2;
+    int code = copy ? copy->CopyShaded(*part) : -2;
     if (code != 0) {
         Fail(code);
         return code;
@@ -86,6 +92,21 @@ int FPartRequest::KeepColors()
     part->GetSize(colorWidth, colorHeight);
     uchar** rows = part->GetColorRows();
     hadColors = rows != nullptr;
+    // The colours and the shaded picture made of them, so that a colouring put back needs no
+    // shading again (put back inside the bound, it could not be shaded).
+    if (!CountWork(GridBytes(colorWidth, colorHeight, hadColors ? 6 : 3), kKeepNsPerByte)) {
+        Fail(kWorkBoundCode);
+        return kWorkBoundCode;
+    }
+    if (const FDib* shaded = part->GetShadedImage()) {
+        shadedBefore.reset(new (std::nothrow) FDib);
+        if (shadedBefore) *shadedBefore = *shaded;
+        if (!shadedBefore || (shaded->GetData() && !shadedBefore->GetData())) {
+            shadedBefore.reset();
+            Fail(-2);
+            return -2;
+        }
+    }
     if (hadColors && colorWidth > 0 && colorHeight > 0) {
         const size_t stride = static_cast<size_t>(colorWidth) * 3u;
         colorsBefore.reset(new (std::nothrow) uint8_t[stride * static_cast<size_t>(colorHeight)]);
@@ -131,6 +152,10 @@ void FPartRequest::Show(PrepareMode prepare)
     if (ended || Check(0) != 0) return;
     if (prepare == kPrepare && view.scene) {
         const int code = scene->PreparePart(index);
+        if (code == kWorkBoundCode || WorkPastBound()) {
+            Check(kWorkBoundCode);
+            return;
+        }
         if (code != 0) {
             ShowErrorMessage(&view, code);
             // The box waited for the user: the part is used on only while it is still the one
@@ -142,17 +167,40 @@ void FPartRequest::Show(PrepareMode prepare)
             }
         }
     }
-    view.ShadePart(index);
+    view.ShowStatus("ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
+    int code = scene->ShadePart(index);
+    if (code == kWorkBoundCode || WorkPastBound()) {
+        Check(kWorkBoundCode);
+        return;
+    }
+    if (code < 0) ShowErrorMessage(&view, code);
+    view.ShowStatus("ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
+    // The group is counted before the picture changes: refused there, nothing is shown.
+    if (!CountRecord()) return;
     FRect update = FEditArea::kEmptyRect;
     scene->GetPartUpdateRect(index, update);
     if (rectMode == kUnion) update.Union(area.GetOldRect());
     view.CompositeRect(update);
+    // Stopped there, the picture kept what it showed: the request ends as refused.
+    if (Check(0) != 0) return;
     view.RepaintRect(update);
+}
+
+bool FPartRequest::CountRecord()
+{
+    if (recordCounted) return true;
+    recordCounted = true;
+    int w = 0, h = 0;
+    part->GetSize(w, h);
+    if (CountGrid(w, h, 1, kRecordNsPerPixel)) return true;
+    Check(kWorkBoundCode);
+    return false;
 }
 
 void FPartRequest::Record(const Recorders& recorders)
 {
     if (ended || Check(0) != 0) return;
+    if (!CountRecord()) return;
     view.modified = 1;
     if (view.journal) {
         view.journal->NewGroup();
@@ -200,27 +248,31 @@ void FPartRequest::PutBack()
     if (!part) return;
     if (before) {
         // The journal's later steps rely on the recorded canvas of the part: an edit that is not
-        // recorded must not leave its canvas change behind. The copy holds no shading, so the
-        // part is made ready to render again (the window itself is not repainted).
+        // recorded must not leave its canvas change behind. The copy holds the part's shading
+        // too, so the part is ready to render as it was (the window itself is not repainted).
         part->Swap(*before);
         before.reset();
-        scene->PreparePart(index);
-        scene->ShadePart(index);
+        shadedBefore.reset();
     }
     if (keptColors) {
         keptColors = false;
-        if (!hadColors) {
-            part->FreeColorRows();
-            return;
-        }
-        uchar** rows = part->GetColorRows();
         int w = 0, h = 0;
         part->GetSize(w, h);
-        if (!rows || !colorsBefore || w != colorWidth || h != colorHeight) return;
-        const size_t stride = static_cast<size_t>(colorWidth) * 3u;
-        for (int y = 0; y < colorHeight; ++y)
-            std::memcpy(rows[y], colorsBefore.get() + stride * y, stride);
-        colorsBefore.reset();
+        if (!hadColors) {
+            part->FreeColorRows();
+        } else {
+            uchar** rows = part->GetColorRows();
+            if (!rows || !colorsBefore || w != colorWidth || h != colorHeight) return;
+            const size_t stride = static_cast<size_t>(colorWidth) * 3u;
+            for (int y = 0; y < colorHeight; ++y)
+                std::memcpy(rows[y], colorsBefore.get() + stride * y, stride);
+            colorsBefore.reset();
+        }
+        FDib* shaded = part->GetShadedImage();
+        if (shadedBefore && shaded && shaded->GetWidth() == shadedBefore->GetWidth() &&
+            shaded->GetHeight() == shadedBefore->GetHeight())
+            *shaded = std::move(*shadedBefore);
+        shadedBefore.reset();
     }
 }
 

@@ -36,6 +36,7 @@
 
 class CKorvelView;
 class CWnd;
+class FDib;
 class FUndoList;
 class FZPart;
 class FZScene;
@@ -122,6 +123,8 @@ private:
     void End();
     // Puts the part back from the copy kept before the operation.
     void PutBack();
+    // Counts the journal's group once, before the picture changes; false: the request ended.
+    bool CountRecord();
 
     CKorvelView& view;
     FZScene* scene = nullptr;
@@ -135,6 +138,9 @@ private:
     std::unique_ptr<uint8_t[]> colorsBefore;
     int colorWidth = 0, colorHeight = 0;
     bool keptColors = false, hadColors = false;
+    // The shaded picture of the colours kept, put back with them.
+    std::unique_ptr<FDib> shadedBefore;
+    bool recordCounted = false;
     const char* key = nullptr;
     int variant = 0;
     std::optional<FBusyWork> busy;

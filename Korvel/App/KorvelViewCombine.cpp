@@ -7,6 +7,7 @@
 #include "ErrorMessage.h"
 #include "FEditArea.h"
 #include "FPartSelection.h"
+#include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZPart.h"
 #include "FZScene.h"
@@ -162,35 +163,59 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     }
 
     const TimedStatus timed(*this, "処理中...");
-    BeginWaitCursor();
+    CWaitCursor wait;
+    // Held to the work bound: stopped or refused on the way, the document stays as it was.
+    FSheetWork work(*this, "合成", "combine");
     FRect firstRect = FEditArea::kEmptyRect;
     FRect secondRect = FEditArea::kEmptyRect;
     scene->GetPartUpdateRect(firstPick, firstRect);
     scene->GetPartUpdateRect(secondPick, secondRect);
 
-    // The new part's index, or an engine code.
-    const int made = scene->AddSheetSizedPart();
+    // The new part's index, or an engine code: a place for the copy of the first part, made
+    // small, for the copy replaces its canvas.
+    const int made = scene->AddEmptyPart(0, 0, 1, 1);
     FZPart* result = made >= 0 ? scene->GetPart(made) : nullptr;
     if (!result) {
-        ShowErrorMessage(this, made < 0 ? made : -2);
-        EndWaitCursor();
+        work.Ok(made < 0 ? made : -2);
+        work.Report();
         return;
     }
     const int ownId = result->GetId();
-    int code = result->Copy(*scene->GetPart(firstPick));
+    const FZPart& first = *scene->GetPart(firstPick);
+    if (work.Count(GridBytes(first.GetWidth(), first.GetHeight(), 1), FZPart::CopyNsPerPixel(first)))
+        work.Ok(result->Copy(first));
     result->SetId(ownId);
-    if (code == 0) code = result->Combine(method, *scene->GetPart(secondPick), passes, 0);
-    if (code != 0) {
-        // Nothing was combined: the document stays as it was, unrecorded and unmarked.
-        scene->DeletePart(made);
-        ShowErrorMessage(this, code);
-        EndWaitCursor();
-        return;
-    }
+    if (!work.Failed()) work.Ok(result->Combine(method, *scene->GetPart(secondPick), passes, 0));
 
     int resultIndex = made;
     const int low = std::min(firstPick, secondPick);
     const int high = std::max(firstPick, secondPick);
+    // The picture shows the combined part without its sources before anything is recorded: the
+    // sources are hidden meanwhile, and shown again when the work stops on the way.
+    FZPart* sources[2] = {scene->GetPart(low), scene->GetPart(high)};
+    const int16_t shown[2] = {static_cast<int16_t>(sources[0]->GetVisible()),
+                              static_cast<int16_t>(sources[1]->GetVisible())};
+    FRect update = firstRect;
+    update.Union(secondRect);
+    if (!work.Failed()) {
+        if (removeSources)
+            for (FZPart* source : sources) source->SetVisible(0);
+        if (work.Prepare(made) && work.Shade(made) && work.CountRecord(made)) {
+            FRect own;
+            scene->GetPartUpdateRect(made, own);
+            update.Union(own);
+            work.Composite(update);
+        }
+        if (removeSources)
+            for (int k = 0; k < 2; ++k) sources[k]->SetVisible(shown[k]);
+    }
+    if (work.Failed()) {
+        // Nothing was combined: the document stays as it was, unrecorded and unmarked.
+        work.End();
+        scene->DeletePart(made);
+        work.Report();
+        return;
+    }
     if (removeSources) resultIndex -= 2;
     if (journal) {
         journal->NewGroup();
@@ -209,15 +234,8 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     // The group closes once the document is in its recorded state: a journal that must start
     // again then starts from the combined document.
     EndRecording();
-
-    code = scene->PreparePart(resultIndex);
-    if (code != 0) ShowErrorMessage(this, code);
-    ShadePart(resultIndex);
-    FRect update = firstRect;
-    update.Union(secondRect);
-    CompositeRect(update);
     RepaintRect(update);
     modified = 1;
+    work.Report();
     Finish("処理終了。");
-    EndWaitCursor();
 }

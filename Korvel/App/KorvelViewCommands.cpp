@@ -5,6 +5,7 @@
 
 #include "ErrorMessage.h"
 #include "FPartSelection.h"
+#include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "FZShadow.h"
@@ -109,7 +110,9 @@ void CKorvelView::OnSceneRedraw()
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     if (scene) {
-        CompositeAll();
+        // Stopped or refused, the picture keeps what it showed.
+        FSheetWork work(*this, "ｼｰﾝの再描画");
+        if (!work.CompositeAll()) return;
         RepaintAll();
     }
     Finish("処理終了。");
@@ -120,11 +123,18 @@ void CKorvelView::OnSceneShadow()
     if (!scene) return;
     FZShadowEx shadow;
     scene->GetShadow(shadow);
+    const FZShadowEx before = shadow;
     shadow.SetType(shadow.GetType() == 0 ? 1 : 0);
-    scene->SetShadow(shadow);
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
-    CompositeAll();
+    FSheetWork work(*this, "影");
+    scene->SetShadow(shadow);
+    if (!work.CompositeAll()) {
+        work.End();
+        scene->SetShadow(before);
+        work.Report();
+        return;
+    }
     RepaintAll();
     modified = 1;
     if (journal) {

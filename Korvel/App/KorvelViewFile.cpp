@@ -8,6 +8,7 @@
 #include "FDib.h"
 #include "FPolyline.h"
 #include "FRegularFile.h"
+#include "FSheetWork.h"
 #include "FZAttribute.h"
 #include "FZAttributeEx.h"
 #include "FZPart.h"
@@ -26,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+// Writing every part of a document into the journal's start, by the pixel.
+constexpr double kStartRecordNsPerPixel = 6.0;
 
 const char kDocumentFilter[] = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙ (*.kv)|*.kv|すべてのﾌｧｲﾙ (*.*)|*.*||";
 const char kBitmapFilter[] = "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|すべてのﾌｧｲﾙ (*.*)|*.*||";
@@ -143,14 +147,36 @@ int CKorvelView::OpenDocument(const char* p)
         return code;
     }
     const TimedStatus timed(*this, "処理中...");
+    const int shown = ShowNextScene(*next, "開く");
+    if (shown != 0) return shown;
     ReplaceScene(std::move(next));
     ResetDocument(name.c_str());
-    PrepareAllParts();
-    ShadeAllParts();
-    CompositeAll();
     Finish("処理終了。");
     Invalidate(FALSE);
     return 0;
+}
+
+int CKorvelView::ShowNextScene(FZScene& next, const char* name)
+{
+    // Prepared, shaded and rendered while the open document stays in place: stopped or refused
+    // on the way, it is still the one open. The journal's start, which records every part, is
+    // counted with them.
+    FSheetWork work(*this, name);
+    long long pixels = 0;
+    for (int i = 0; i < next.GetPartCount(); ++i) {
+        int w = 0, h = 0;
+        next.GetPart(i)->GetSize(w, h);
+        pixels += static_cast<long long>(w) * h;
+    }
+    FZShadowEx shadow;
+    next.GetShadow(shadow);
+    if (work.Ok(next.PrepareAllParts()) && work.Ok(next.ShadeAllParts()) &&
+        work.Count(static_cast<uint64_t>(pixels), kStartRecordNsPerPixel) &&
+        (shadow.GetType() == 0 || work.Ok(next.UpdateShadowMaps())))
+        work.Ok(next.Render());
+    const int code = work.Code();
+    work.Report();
+    return code;
 }
 
 int CKorvelView::SaveDocument(const char* p)
@@ -243,11 +269,11 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
     sheet->GetAttribute(attribute);
     attribute.SetUnlit();
     sheet->SetAttribute(attribute);
+    if (ShowNextScene(*next, fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から）"
+                                           : "新規作成（画像ﾌｧｲﾙから）") != 0)
+        return;
     ReplaceScene(std::move(next));
     ResetDocument(nullptr);
-    PrepareAllParts();
-    ShadeAllParts();
-    CompositeAll();
     Finish("処理終了。");
     Invalidate(FALSE);
 }

@@ -13,6 +13,7 @@
 #include "FPartRequest.h"
 #include "FPartSelection.h"
 #include "FRegularFile.h"
+#include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
@@ -25,7 +26,10 @@
 #include "WorkAdvice.h"
 #include "WorkBudget.h"
 
+#include <filesystem>
 #include <new>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,24 @@ const char kPartNotMade[] = "ﾊﾟｰﾂを作成できませんでした。";
 // Picture parts: this colour is cut out, and text and picture parts get the attribute colour.
 const unsigned char kKeyColor[3] = {254, 254, 254};
 const uint8_t kPartColor[3] = {255, 200, 0};
+
+// The commands' own passes, by the pixel: a picture converted and made a part's canvas (mostly
+// the canvas's memory touched first); a pass over a part's coverage (from a colour, inverted,
+// cut out); a canvas made anew and a part's pixels copied onto it (fitted, grown); and a part
+// file's reading, by its byte.
+constexpr double kPictureNsPerPixel = 80.0;
+constexpr double kRatePassNsPerPixel = 1.5;
+constexpr double kCanvasNsPerPixel = 75.0;
+constexpr double kReadNsPerByte = 2.0;
+
+// The size of a regular file, or -1 for anything else.
+long long RegularFileBytes(const char* path)
+{
+    if (!IsRegularFile(path)) return -1;
+    std::error_code failed;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, failed);
+    return failed ? -1 : static_cast<long long>(bytes);
+}
 
 void SetAttributeColor(FZPart& part)
 {
@@ -61,6 +83,9 @@ int CKorvelView::SelectedForCommand() const
 int CKorvelView::AddPictureAsPart(FDib& picture)
 {
     if (!scene) return -11;
+    // The conversion and the part's canvas each pass over the picture once.
+    if (!CountGrid(picture.GetWidth(), picture.GetHeight(), 1, kPictureNsPerPixel))
+        return kWorkBoundCode;
     const int code = picture.ConvertTo24Bit();
     if (code != 0) {
         ShowErrorMessage(this, code);
@@ -71,23 +96,44 @@ int CKorvelView::AddPictureAsPart(FDib& picture)
 
 void CKorvelView::FinishNewPart(int index, bool clippedBase)
 {
-    if (!scene || !scene->GetPart(index)) return;
-    if (selection) selection->SelectPart(index);
-    int code = scene->PreparePart(index);
-    if (code < 0) ShowErrorMessage(this, code);
-    ShadePart(index);
+    FSheetWork work(*this, "新規作成", clippedBase ? "frame" : nullptr);
+    FinishNewPart(work, index, clippedBase, nullptr);
+}
+
+bool CKorvelView::FinishNewPart(FSheetWork& work, int index, bool clippedBase, FZPart* baseBefore)
+{
+    if (!scene || !scene->GetPart(index)) return false;
+    // Shown before anything is recorded or selected, so that a stop or a refusal on the way takes
+    // the new part out again and leaves the document as it was (the picture keeps what it
+    // showed): the journal's group is counted before the picture changes.
+    bool done = work.Prepare(index) && work.Shade(index);
+    if (clippedBase) done = done && work.Prepare(0) && work.Shade(0);
+    done = done && work.CountRecord(index) && (!clippedBase || work.CountRecord(0));
     FRect update;
     scene->GetPartUpdateRect(index, update);
     if (clippedBase) {
         // The base sheet's coverage changed under the frame: its look follows.
-        code = scene->PreparePart(0);
-        if (code < 0) ShowErrorMessage(this, code);
-        ShadePart(0);
         FRect base;
         scene->GetPartUpdateRect(0, base);
         update.Union(base);
     }
-    CompositeRect(update);
+    done = done && work.Composite(update);
+    if (!done) {
+        work.End();
+        if (!clippedBase || baseBefore) {
+            scene->DeletePart(index);
+            if (clippedBase) scene->GetPart(0)->Swap(*baseBefore);
+            work.Report();
+            return false;
+        }
+        // The base sheet was cut with nothing kept to put it back: the change stays, shown whole.
+        scene->PreparePart(index);
+        scene->ShadePart(index);
+        scene->PreparePart(0);
+        scene->ShadePart(0);
+        CompositeRect(update);
+    }
+    if (selection) selection->SelectPart(index);
     RepaintRect(update);
     modified = 1;
     if (journal) {
@@ -100,6 +146,21 @@ void CKorvelView::FinishNewPart(int index, bool clippedBase)
         }
         EndRecording();
     }
+    work.Report();
+    return true;
+}
+
+bool CKorvelView::ShowPartChange(FSheetWork& work, int index, const FRect& before, bool prepare)
+{
+    bool shown = (!prepare || work.Prepare(index)) && work.Shade(index) && work.CountRecord(index);
+    if (shown) {
+        FRect update;
+        scene->GetPartUpdateRect(index, update);
+        update.Union(before);
+        shown = work.Composite(update);
+    }
+    if (!shown) work.End();
+    return shown;
 }
 
 // ---- new parts
@@ -121,38 +182,59 @@ void CKorvelView::OnPartNewText()
     if (decks.DDText_GetLogFont) decks.DDText_GetLogFont(font, vertical, spacing);
     if (decks.DDText_GetTextColor) decks.DDText_GetTextColor(textColor);
     if (decks.DDText_GetBackgroundColor) decks.DDText_GetBackgroundColor(backColor);
+    // Drawing the text, making the part and showing it are held to the work bound: a text too
+    // large for it adds nothing.
+    FSheetWork work(*this, "新規作成（ﾃｷｽﾄ）", "text");
     FDib picture;
     int made = 0;
     {
         CClientDC dc(this);
         made = picture.CreateFromText(&dc, text, font, vertical, spacing, textColor, backColor, 2);
     }
+    if (made == kWorkBoundCode || WorkPastBound()) {
+        work.Ok(kWorkBoundCode);
+        work.Report();
+        Finish(kPartNotMade);
+        return;
+    }
     // A text that cannot be drawn (a size beyond the largest part included) says why; the status
     // bar no longer claims that work goes on.
     if (made != 0) {
+        work.End();
         ShowErrorMessage(this, made < 0 ? made : -1);
         Finish(kPartNotMade);
         return;
     }
     const int index = AddPictureAsPart(picture);
+    if (index == kWorkBoundCode || WorkPastBound()) {
+        if (index >= 0) scene->DeletePart(index);
+        work.Ok(kWorkBoundCode);
+        work.Report();
+        Finish(kPartNotMade);
+        return;
+    }
     if (index < 0) {
+        work.End();
         MessageBox(kPartNotMade, nullptr, MB_OK);
         Finish(kPartNotMade);
         return;
     }
     FZPart& part = *scene->GetPart(index);
-    const int code = part.RateFromRed();
-    if (code != 0) {
+    int w = 0, h = 0;
+    part.GetSize(w, h);
+    // The coverage from the red channel, then inverted: two passes over the part.
+    if (!work.Ok(CountGrid(w, h, 2, kRatePassNsPerPixel) ? 0 : kWorkBoundCode) ||
+        !work.Ok(part.RateFromRed())) {
+        work.End();
         scene->DeletePart(index);
-        ShowErrorMessage(this, code);
+        work.Report();
         return;
     }
     // Dark letters on a light ground: the letters are the covered pixels.
     part.GetImage().InvertRate();
     part.SetColorBind(0);
     SetAttributeColor(part);
-    FinishNewPart(index, false);
-    Finish("処理終了。");
+    if (FinishNewPart(work, index, false, nullptr)) Finish("処理終了。");
 }
 
 void CKorvelView::OnPartNewFrame()
@@ -233,26 +315,41 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
         return;
     }
     StopCombinePicking();
+    const TimedStatus timed(*this, "処理中...");
+    CWaitCursor wait;
+    FSheetWork work(*this, fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から抽出）"
+                                         : "新規作成（画像ﾌｧｲﾙから抽出）");
     const int index = AddPictureAsPart(picture);
+    if (index == kWorkBoundCode || (index >= 0 && WorkPastBound())) {
+        if (index >= 0) scene->DeletePart(index);
+        work.Ok(kWorkBoundCode);
+        work.Report();
+        return;
+    }
     if (index < 0) {
+        work.End();
         MessageBox(kPartNotMade, nullptr, MB_OK);
         return;
     }
-    const TimedStatus timed(*this, "処理中...");
-    CWaitCursor wait;
     FZPart& part = *scene->GetPart(index);
-    part.CutOutColor(1, kKeyColor);
-    part.SetColorBind(1);
-    SetAttributeColor(part);
-    code = part.FitCanvas(2);
-    if (code != 0) {
+    int w = 0, h = 0;
+    part.GetSize(w, h);
+    // Cutting out the key colour and fitting the canvas (a new one, at most as large).
+    if (work.Ok(CountGrid(w, h, 1, kRatePassNsPerPixel + kCanvasNsPerPixel) ? 0
+                                                                            : kWorkBoundCode)) {
+        part.CutOutColor(1, kKeyColor);
+        part.SetColorBind(1);
+        SetAttributeColor(part);
+        work.Ok(part.FitCanvas(2));
+    }
+    if (work.Failed()) {
         // The part is taken out again: the document stays as it was, unrecorded.
+        work.End();
         scene->DeletePart(index);
-        ShowErrorMessage(this, code);
+        work.Report();
         return;
     }
-    FinishNewPart(index, false);
-    Finish("処理終了。");
+    if (FinishNewPart(work, index, false, nullptr)) Finish("処理終了。");
 }
 
 // ---- part files
@@ -263,19 +360,33 @@ void CKorvelView::OnPartOpen()
     const std::string name =
         AskFile(this, true, "kvp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPartFilter);
     if (name.empty()) return;
+    StopCombinePicking();
+    const TimedStatus timed(*this, "処理中...");
+    CWaitCursor wait;
+    FSheetWork work(*this, "開く");
     // Only a regular file is read: a named pipe would keep the program waiting for a writer.
-    const int code = IsRegularFile(name.c_str()) ? scene->ImportPart(name.c_str()) : -5;
+    // Reading it is a stretch the count cannot split, weighed by the file's bytes.
+    const long long bytes = RegularFileBytes(name.c_str());
+    int code = bytes < 0 ? -5 : 0;
+    if (code == 0 && !work.Count(static_cast<uint64_t>(bytes), kReadNsPerByte))
+        code = kWorkBoundCode;
+    const int before = scene->GetPartCount();
+    if (code == 0) code = scene->ImportPart(name.c_str());
+    if (code == kWorkBoundCode || WorkPastBound()) {
+        if (scene->GetPartCount() > before) scene->DeletePart(scene->GetPartCount() - 1);
+        work.Ok(kWorkBoundCode);
+        work.Report();
+        return;
+    }
     if (code < 0) {
+        work.End();
         const char* text = code == -8   ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
                            : code == -9 ? "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                         : "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
         MessageBox(text, nullptr, MB_OK);
         return;
     }
-    StopCombinePicking();
-    const TimedStatus timed(*this, "処理中...");
-    CWaitCursor wait;
-    FinishNewPart(scene->GetPartCount() - 1, false);
+    if (!FinishNewPart(work, scene->GetPartCount() - 1, false, nullptr)) return;
     Finish("処理終了。");
     Invalidate(FALSE);
 }
@@ -338,14 +449,26 @@ void CKorvelView::OnPartPaste()
     StopCombinePicking();
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
-    const int code = partCopy.PasteTo(scene.get());
+    FSheetWork work(*this, "ﾊﾟｰﾂを貼り付け");
+    const int before = scene->GetPartCount();
+    const FZPart& held = *partCopy.Get();
+    const int code =
+        work.Count(GridBytes(held.GetWidth(), held.GetHeight(), 1), FZPart::CopyNsPerPixel(held))
+            ? partCopy.PasteTo(scene.get())
+            : kWorkBoundCode;
+    if (code == kWorkBoundCode || WorkPastBound()) {
+        if (scene->GetPartCount() > before) scene->DeletePart(scene->GetPartCount() - 1);
+        work.Ok(kWorkBoundCode);
+        work.Report();
+        return;
+    }
     if (code != 0) {
+        work.End();
         ShowErrorMessage(this, code);
         Finish("処理終了。");
         return;
     }
-    FinishNewPart(scene->GetPartCount() - 1, false);
-    Finish("処理終了。");
+    if (FinishNewPart(work, scene->GetPartCount() - 1, false, nullptr)) Finish("処理終了。");
 }
 
 void CKorvelView::OnAttributePaste() { PasteTexture(ID_ATTRIBUTE_PASTE); }
@@ -371,11 +494,16 @@ void CKorvelView::PasteTexture(UINT id)
         next = current;
         for (int c = 0; c < 3; ++c) next.color[c] = textureCopy->color[c];
     }
-    part.SetAttribute(next);
-    ShadePart(index);
     FRect update;
     scene->GetPartUpdateRect(index, update);
-    CompositeRect(update);
+    FSheetWork work(*this, "質感を貼り付け");
+    part.SetAttribute(next);
+    if (!ShowPartChange(work, index, update, false)) {
+        part.SetAttribute(current);
+        ShadePart(index);
+        work.Report();
+        return;
+    }
     RepaintRect(update);
     modified = 1;
     if (journal) {
@@ -434,6 +562,15 @@ void CKorvelView::OnPartDelete()
     CWaitCursor wait;
     FRect noted;
     scene->GetPartUpdateRect(a, noted);
+    // The picture without the part is made before it goes, the part hidden meanwhile: stopped
+    // or refused there, it stays.
+    FSheetWork work(*this, "削除");
+    FZPart* gone = scene->GetPart(a);
+    const int16_t visible = static_cast<int16_t>(gone->GetVisible());
+    gone->SetVisible(0);
+    const bool shown = work.CountRecord(a) && work.Composite(noted);
+    gone->SetVisible(visible);
+    if (!shown) return;
     if (journal) {
         journal->NewGroup();
         journal->RecordPartDeleted(scene.get(), a);
@@ -442,7 +579,6 @@ void CKorvelView::OnPartDelete()
     scene->DeletePart(a);
     selection->SelectPart(0);
     if (journal) EndRecording();
-    CompositeRect(noted);
     RepaintRect(noted);
     modified = 1;
     Finish("処理終了。");
@@ -484,8 +620,20 @@ void CKorvelView::RestackPart(UINT id)
     CWaitCursor wait;
     FRect update;
     scene->GetPartUpdateRect(a, update);
+    FSheetWork work(*this, "ﾊﾟｰﾂの移動");
+    const int selectedBefore = scene->GetSelectedIndex();
     scene->MovePart(a, to);
     const int now = scene->GetSelectedIndex();
+    FRect after;
+    scene->GetPartUpdateRect(now, after);
+    update.Union(after);
+    if (!work.Composite(update)) {
+        work.End();
+        scene->MovePart(to, a);
+        scene->SetSelectedIndex(selectedBefore);
+        work.Report();
+        return;
+    }
     selection->SelectPart(now);
     if (journal) {
         journal->NewGroup();
@@ -493,10 +641,6 @@ void CKorvelView::RestackPart(UINT id)
         journal->RecordSelection(scene.get(), now);
         EndRecording();
     }
-    FRect after;
-    scene->GetPartUpdateRect(now, after);
-    update.Union(after);
-    CompositeRect(update);
     RepaintRect(update);
     modified = 1;
     Finish("処理終了。");
@@ -510,13 +654,22 @@ void CKorvelView::OnPartUnblur()
     if (index < 0) return;
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
-    scene->GetPart(index)->GetImage().ThresholdRate(0.5f);
-    const int code = scene->PreparePart(index);
-    if (code < 0) ShowErrorMessage(this, code);
-    ShadePart(index);
+    FSheetWork work(*this, "ﾎﾞｶｼ解除");
+    FZPart& part = *scene->GetPart(index);
+    // Kept with its shading, to be put back as it was when the work stops on the way.
+    FZPart before;
+    if (!work.Ok(before.CopyShaded(part))) return;
+    int w = 0, h = 0;
+    part.GetSize(w, h);
+    if (!work.Count(GridBytes(w, h, 1), kRatePassNsPerPixel)) return;
+    part.GetImage().ThresholdRate(0.5f);
     FRect update;
     scene->GetPartUpdateRect(index, update);
-    CompositeRect(update);
+    if (!ShowPartChange(work, index, update, true)) {
+        part.Swap(before);
+        work.Report();
+        return;
+    }
     RepaintRect(update);
     modified = 1;
     if (journal) {
@@ -542,11 +695,17 @@ void CKorvelView::SetPartColorBind(int bind)
     if (part.GetColorBind() == bind) return;
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
+    FSheetWork work(*this, "単一色");
+    const int16_t bindBefore = static_cast<int16_t>(part.GetColorBind());
     part.SetColorBind(static_cast<int16_t>(bind));
-    ShadePart(index);
     FRect update;
     scene->GetPartUpdateRect(index, update);
-    CompositeRect(update);
+    if (!ShowPartChange(work, index, update, false)) {
+        part.SetColorBind(bindBefore);
+        ShadePart(index);
+        work.Report();
+        return;
+    }
     RepaintRect(update);
     modified = 1;
     DeckLibraries& decks = Decks();
@@ -564,10 +723,17 @@ void CKorvelView::OnPartCastShadow()
     const int index = SelectedForCommand();
     if (index < 0) return;
     FZPart& part = *scene->GetPart(index);
-    part.SetCastShadow(part.GetCastShadow() ? 0 : 1);
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
-    CompositeAll();
+    FSheetWork work(*this, "影を落とす");
+    const int16_t castBefore = static_cast<int16_t>(part.GetCastShadow());
+    part.SetCastShadow(castBefore ? 0 : 1);
+    if (!work.CompositeAll()) {
+        work.End();
+        part.SetCastShadow(castBefore);
+        work.Report();
+        return;
+    }
     RepaintAll();
     modified = 1;
     if (journal) {
@@ -582,15 +748,39 @@ void CKorvelView::OnPartCastShadow()
 
 void CKorvelView::OnCentering()
 {
-    if (!scene || scene->CentreParts() != 1) return;
-    const TimedStatus timed(*this, "処理中...");
+    if (!scene) return;
+    std::vector<POINT> before;
+    try {
+        before.resize(static_cast<size_t>(scene->GetPartCount()));
+    } catch (const std::bad_alloc&) {
+        ShowErrorMessage(this, -2);
+        return;
+    }
+    for (int i = 0; i < scene->GetPartCount(); ++i) {
+        int x = 0, y = 0;
+        scene->GetPart(i)->GetPos(x, y);
+        before[static_cast<size_t>(i)] = POINT{x, y};
+    }
     CWaitCursor wait;
+    // Finding the parts' content is counted too; stopped or refused, they stay where they were.
+    FSheetWork work(*this, "ｾﾝﾀﾘﾝｸﾞ");
+    const int centred = scene->CentreParts();
+    if (centred != 1 && !WorkPastBound()) return;
+    const TimedStatus timed(*this, "処理中...");
+    if (!work.Ok(0) || !work.CompositeAll()) {
+        work.End();
+        for (int i = 0; i < scene->GetPartCount(); ++i) {
+            const POINT at = before[static_cast<size_t>(i)];
+            scene->GetPart(i)->SetPos(at.x, at.y);
+        }
+        work.Report();
+        return;
+    }
     if (journal) {
         journal->NewGroup();
         for (int i = 1; i < scene->GetPartCount(); ++i) journal->RecordPosition(scene.get(), i);
         EndRecording();
     }
-    CompositeAll();
     modified = 1;
     Finish("処理終了。");
     Invalidate(FALSE);
@@ -601,15 +791,23 @@ void CKorvelView::OnPasteRendering()
     if (!scene || !scene->GetPart(0)) return;
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
-    CompositeAll();
+    // Held to the work bound: stopped or refused on the way, the document is as it was.
+    FSheetWork work(*this, "ﾚﾝﾀﾞﾘﾝｸﾞ画像を台紙に貼る");
+    if (!work.CompositeAll()) return;
     RepaintAll();
     const FDib* rendering = scene->GetRenderedImage();
     if (!rendering) return;
 
-    // The new base sheet is built beside the document, so that a failure changes nothing.
+    // The new base sheet is built, prepared and shaded beside the document, so that a failure
+    // changes nothing.
     FZPart* base = scene->GetPart(0);
     std::unique_ptr<FZPart> sheet(new (std::nothrow) FZPart);
-    int code = sheet ? sheet->Copy(*base) : -2;
+    // The copy of the base sheet, and its canvas grown to the sheet's.
+    int code = CountGrid(base->GetWidth(), base->GetHeight(), 1, FZPart::CopyNsPerPixel(*base)) &&
+                       CountGrid(scene->GetWidth(), scene->GetHeight(), 1, kCanvasNsPerPixel)
+                   ? 0
+                   : kWorkBoundCode;
+    if (code == 0) code = sheet ? sheet->Copy(*base) : -2;
     int margins[4] = {0, 0, 0, 0};
     if (code == 0) {
         int x0 = 0, y0 = 0;
@@ -623,19 +821,52 @@ void CKorvelView::OnPasteRendering()
         if (code == 0) sheet->FillRateFull();
     }
     if (code == 0) {
+        // Flattening and taking the picture's colours: two passes over the sheet.
+        code = CountGrid(scene->GetWidth(), scene->GetHeight(), 2, kRatePassNsPerPixel)
+                   ? 0
+                   : kWorkBoundCode;
+    }
+    if (code == 0) {
         sheet->SetPos(0, 0);
         sheet->GetImage().Flatten();
         code = sheet->PasteColors(*rendering, 0, 0);
     }
-    if (code != 0) {
-        ShowErrorMessage(this, code);
+    FZAttributeEx attribute;
+    if (code == 0) {
+        sheet->SetColorBind(1);
+        sheet->GetAttribute(attribute);
+        attribute.SetUnlit();
+        sheet->SetAttribute(attribute);
+        code = sheet->Prepare();
+    }
+    if (code == 0) code = sheet->Shade(*scene->GetViewpoint(), *scene->GetLightList());
+    if (!work.Ok(code) || !work.CountRecord(0)) return;
+
+    // The picture of the result: the new sheet in place of the old, the parts hidden meanwhile.
+    const int count = scene->GetPartCount();
+    std::vector<int16_t> shown;
+    try {
+        shown.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        work.Ok(-2);
         return;
     }
-    sheet->SetColorBind(1);
-    FZAttributeEx attribute;
-    sheet->GetAttribute(attribute);
-    attribute.SetUnlit();
-    sheet->SetAttribute(attribute);
+    const int id = base->GetId();
+    auto hideParts = [&](bool hide) {
+        for (int i = 1; i < count; ++i) {
+            FZPart* part = scene->GetPart(i);
+            if (hide) shown[static_cast<size_t>(i)] = static_cast<int16_t>(part->GetVisible());
+            part->SetVisible(hide ? 0 : shown[static_cast<size_t>(i)]);
+        }
+    };
+    hideParts(true);
+    base->Swap(*sheet);
+    base->SetId(id);
+    const bool composited = work.CompositeAll();
+    base->Swap(*sheet);
+    base->SetId(id);
+    hideParts(false);
+    if (!composited) return;
 
     StopCombinePicking();
     if (journal) {
@@ -643,7 +874,6 @@ void CKorvelView::OnPasteRendering()
         for (int i = 1; i < scene->GetPartCount(); ++i) journal->RecordPartDeleted(scene.get(), i);
     }
     while (scene->GetPartCount() > 1) scene->DeletePart(1);
-    const int id = base->GetId();
     base->Swap(*sheet);
     base->SetId(id);
     if (journal) {
@@ -659,10 +889,6 @@ void CKorvelView::OnPasteRendering()
     if (selection) selection->SelectPart(0);
     scene->SetSelectedIndex(0);
     if (journal) journal->RecordSelection(scene.get(), 0);
-    code = scene->PreparePart(0);
-    if (code < 0) ShowErrorMessage(this, code);
-    ShadePart(0);
-    CompositeAll();
     RepaintAll();
     modified = 1;
     DeckLibraries& decks = Decks();

@@ -8,6 +8,7 @@
 #include "ErrorMessage.h"
 #include "FPartRequest.h"
 #include "FPartSelection.h"
+#include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZBackgroundEx.h"
@@ -20,6 +21,8 @@
 #include "WinInput.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -158,6 +161,8 @@ LRESULT CKorvelView::OnTextureChanged(WPARAM, LPARAM)
 {
     FPartRequest request(*this);
     if (!request.Begin(FPartRequest::kUnion)) return 0;
+    // Shading a large part may stop on the way: the texture and the shading are then put back.
+    if (request.KeepCopy() != 0) return 1;
     FZPart& part = request.Part();
     DeckLibraries& decks = Decks();
     FZAttributeEx texture;
@@ -177,11 +182,17 @@ LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
 {
     if (!scene || wParam == 0) return 0;
     const TimedStatus timed(*this, "処理中...");
-    BeginWaitCursor();
+    CWaitCursor wait;
 
     DeckLibraries& decks = Decks();
     const char* key = reinterpret_cast<const char*>(lParam);
     if (!key) key = "";
+    // Shading and compositing every part is held to the work bound: stopped or refused on the
+    // way, the scene's settings are put back, the parts shaded as they were and the picture
+    // keeps what it showed.
+    FSheetWork work(*this, "ｼｰﾝ");
+    std::function<void()> putBack;
+    bool shadeAll = false;
     if (std::strcmp(key, "light") == 0) {
         FZLightList* lights = scene->GetLightList();
         FZLight* first = lights ? lights->GetAt(0) : nullptr;
@@ -191,60 +202,76 @@ LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
         const bool known = first ? (light = *first, true) : NewSheetLight(light);
         if (known && decks.DDScene_GetLight) decks.DDScene_GetLight(0, light);
         if (first) {
+            const FZLight before = *first;
             *first = light;
+            putBack = [first, before] { *first = before; };
         } else if (known && lights) {
             // A document without lights has no first light to replace: the remote's light
             // becomes its first.
             FZLight* added = new (std::nothrow) FZLight(light);
             const int code = added ? lights->Add(added) : -2;
             if (code != 0) ShowErrorMessage(this, code);
+            if (code == 0)
+                putBack = [lights] {
+                    --lights->count;
+                    FZLightList::DeleteItem(lights->items[lights->count]);
+                    lights->items[lights->count] = nullptr;
+                };
         }
-        ShadeAllParts();
-        CompositeAll();
-        if (journal) {
-            journal->NewGroup();
-            journal->RecordLights(scene.get());
-            EndRecording();
-        }
+        shadeAll = true;
     } else if (std::strcmp(key, "shadow") == 0) {
         FZShadowEx shadow;
         if (decks.DDScene_GetShadow) decks.DDScene_GetShadow(shadow);
         float baseZ = scene->GetPartBaseZ();
         if (decks.DDScene_GetPartBaseZ) decks.DDScene_GetPartBaseZ(baseZ);
         shadow.SetType(1);
+        FZShadowEx shadowBefore;
+        scene->GetShadow(shadowBefore);
+        const float baseBefore = scene->GetPartBaseZ();
         scene->SetShadow(shadow);
         scene->SetPartBaseZ(baseZ);
-        CompositeAll();
-        if (journal) {
-            journal->NewGroup();
-            journal->RecordShadow(scene.get());
-            EndRecording();
-        }
+        putBack = [this, shadowBefore, baseBefore] {
+            scene->SetShadow(shadowBefore);
+            scene->SetPartBaseZ(baseBefore);
+        };
     } else if (std::strcmp(key, "background") == 0) {
         FZBackgroundEx background;
         if (decks.DDScene_GetBackground) decks.DDScene_GetBackground(background);
         // Moved rather than copied: taking the picture over cannot run out of memory.
+        auto before = std::make_shared<FZBackgroundEx>(std::move(*scene->GetBackground()));
         *scene->GetBackground() = std::move(background);
-        CompositeAll();
-        if (journal) {
-            journal->NewGroup();
-            journal->RecordBackground(scene.get());
-            EndRecording();
-        }
+        putBack = [this, before] { *scene->GetBackground() = std::move(*before); };
     } else if (std::strcmp(key, "glare") == 0) {
         FZGlare glare;
         if (decks.DDScene_GetGlare) decks.DDScene_GetGlare(glare);
+        const FZGlare before = *scene->GetGlare();
         *scene->GetGlare() = glare;
-        CompositeAll();
-        if (journal) {
-            journal->NewGroup();
-            journal->RecordGlare(scene.get());
-            EndRecording();
-        }
+        putBack = [this, before] { *scene->GetGlare() = before; };
+    } else {
+        RepaintAll();
+        modified = 1;
+        Finish("処理終了。");
+        return 1;
+    }
+    if ((shadeAll && !work.ShadeAll()) || !work.CompositeAll()) {
+        work.End();
+        if (putBack) putBack();
+        // Shading stopped half way leaves the parts shaded in part by the new light.
+        if (shadeAll) scene->ShadeAllParts();
+        work.Report();
+        RepaintAll();
+        return 1;
+    }
+    if (journal) {
+        journal->NewGroup();
+        if (std::strcmp(key, "light") == 0) journal->RecordLights(scene.get());
+        if (std::strcmp(key, "shadow") == 0) journal->RecordShadow(scene.get());
+        if (std::strcmp(key, "background") == 0) journal->RecordBackground(scene.get());
+        if (std::strcmp(key, "glare") == 0) journal->RecordGlare(scene.get());
+        EndRecording();
     }
     RepaintAll();
     modified = 1;
     Finish("処理終了。");
-    EndWaitCursor();
     return 1;
 }

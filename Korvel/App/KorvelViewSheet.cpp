@@ -4,7 +4,9 @@
 #include "CDlgResize.h"
 #include "DlgPartSaveImage2.h"
 #include "ErrorMessage.h"
+#include "FDib.h"
 #include "FPartSelection.h"
+#include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZPart.h"
 #include "FZScene.h"
@@ -12,11 +14,16 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
 // The margin of ﾊﾟｰﾂを全て含む, shown again at the next opening.
 unsigned int g_resizeMargin = 10;
+
+// The base sheet's canvas made anew at the new size and its pixels copied over, by the pixel
+// (mostly the canvas's memory touched first).
+constexpr double kCanvasNsPerPixel = 75.0;
 
 }  // namespace
 
@@ -43,12 +50,21 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
     if (!scene) return 0;
     FZPart* base = scene->GetPart(0);
     if (!base) return 0;
+    // Held to the work bound: stopped or refused on the way, the document and the picture are
+    // as they were.
+    FSheetWork work(*this, "台紙ｻｲｽﾞ変更");
     // Everything that can fail comes first, so that a refusal leaves the document as it was: the
     // size rule of new sheets (an empty or negative size too, answered as a new sheet's), then
     // the base sheet's new canvas, built on a copy.
     int code = CheckSheetSize(w, h);
     std::unique_ptr<FZPart> sheet;
     int x0 = 0, y0 = 0, margins[4] = {0, 0, 0, 0};
+    // The copy of the base sheet, and its canvas made the new sheet's size.
+    if (code == 0 &&
+        !(work.Count(GridBytes(base->GetWidth(), base->GetHeight(), 1),
+                     FZPart::CopyNsPerPixel(*base)) &&
+          work.Count(GridBytes(w, h, 1), kCanvasNsPerPixel)))
+        code = kWorkBoundCode;
     if (code == 0) {
         sheet.reset(new (std::nothrow) FZPart);
         code = sheet ? sheet->Copy(*base) : -2;
@@ -65,12 +81,29 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
         margins[3] = h - y0 - sheet->GetHeight();
         code = sheet->ResizeCanvasFill(margins[0], margins[1], margins[2], margins[3], 1);
     }
-    if (code < 0) {
-        ShowErrorMessage(this, code);
-        return code;
+    if (!work.Ok(code)) {
+        work.Report();
+        return code < 0 ? code : kWorkBoundCode;
     }
+    // What the change replaces, to put back when showing it stops on the way.
     int oldWidth = 0, oldHeight = 0;
     scene->GetSize(oldWidth, oldHeight);
+    const FZViewpoint oldViewpoint = *scene->GetViewpoint();
+    std::vector<POINT> oldPositions;
+    try {
+        oldPositions.resize(static_cast<size_t>(scene->GetPartCount()));
+    } catch (const std::bad_alloc&) {
+        work.Ok(-2);
+        work.Report();
+        return -2;
+    }
+    for (int i = 0; i < scene->GetPartCount(); ++i) {
+        int px = 0, py = 0;
+        scene->GetPart(i)->GetPos(px, py);
+        oldPositions[static_cast<size_t>(i)] = POINT{px, py};
+    }
+    std::unique_ptr<FDib> oldPicture = scene->TakeRenderedImage();
+
     scene->SetSize(w, h);
     base->Swap(*sheet);
     base->SetPos(0, 0);
@@ -81,9 +114,23 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
         part->GetPos(px, py);
         part->SetStorablePos(static_cast<long long>(px) - l, static_cast<long long>(py) - b);
     }
-    code = scene->PreparePart(0);
-    if (code < 0) ShowErrorMessage(this, code);
-    ShadePart(0);
+    // The zoom stays; the mapping now spans the new sheet.
+    FollowSheetSize();
+    if (!(work.Prepare(0) && work.Shade(0) && work.CountRecord(0) && work.CompositeAll())) {
+        work.End();
+        scene->SetSize(oldWidth, oldHeight);
+        *scene->GetViewpoint() = oldViewpoint;
+        base->Swap(*sheet);
+        for (int i = 0; i < scene->GetPartCount(); ++i) {
+            const POINT at = oldPositions[static_cast<size_t>(i)];
+            scene->GetPart(i)->SetPos(at.x, at.y);
+        }
+        scene->PutRenderedImage(std::move(oldPicture));
+        FollowSheetSize();
+        Invalidate(FALSE);
+        work.Report();
+        return kWorkBoundCode;
+    }
 
     if (journal) {
         journal->NewGroup();
@@ -93,9 +140,6 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
         journal->RecordColors(scene.get(), 0);
         for (int i = 0; i < scene->GetPartCount(); ++i) journal->RecordPosition(scene.get(), i);
     }
-    // The zoom stays; the mapping now spans the new sheet.
-    FollowSheetSize();
-    CompositeAll();
     modified = 1;
     EndRecording();
     Finish("処理終了。");

@@ -6,6 +6,7 @@
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
 #include "FPartSelection.h"
+#include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZPart.h"
@@ -36,11 +37,34 @@ void CKorvelView::StepJournal(bool forward)
     // Two dots for undo, three for redo: the status bar tells the two apart.
     const TimedStatus timed(*this, forward ? "処理中..." : "処理中..");
     BeginWaitCursor();
+    // Restoring large parts, preparing, shading and compositing them are held to the work bound:
+    // stopped or refused on the way, the step is taken back, the document as it was.
+    FSheetWork work(*this, forward ? "進む(REDO)" : "戻る(UNDO)");
     const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());
+    if (code == 0 && (WorkPastBound() || !work.CompositeAll())) {
+        work.Ok(kWorkBoundCode);
+        work.End();
+        // The other way, whole: the parts it restores are prepared and shaded as they were.
+        const int back = forward ? journal->Undo(scene.get()) : journal->Redo(scene.get());
+        if (back != 0) ShowErrorMessage(this, back);
+        const int restore = journal->GetSelectionToRestore();
+        if (restore != FUndoList::kNoSelection && selection) selection->SelectPart(restore);
+        FollowSheetSize();
+        work.Report();
+        Invalidate(FALSE);
+        EndWaitCursor();
+        return;
+    }
+    const bool held = code != 0 && (code == kWorkBoundCode || WorkPastBound());
+    work.End();
     if (code == -11 && journalStartFailed) {
         // Nothing to go back to because the journal could not write its start, not because
         // nothing was done.
         MessageBox("Undoﾘｽﾄのﾌｧｲﾙに書き込めなかったため、元に戻せません。", nullptr, MB_OK);
+    } else if (held) {
+        // Restoring was refused at the bound: the journal leaves the document as it was.
+        work.Ok(kWorkBoundCode);
+        work.Report();
     } else if (code != 0) {
         // The journal checked the whole group first: the document is as it was.
         ShowErrorMessage(this, code);
@@ -52,7 +76,6 @@ void CKorvelView::StepJournal(bool forward)
         // A group of 台紙ｻｲｽﾞ変更 gave the sheet its other size: the view follows as after the
         // command, or the scroll range would stay that of the other size.
         FollowSheetSize();
-        CompositeAll();
         modified = 1;
         HandSelectedTextureToRemote();
     }

@@ -1,0 +1,273 @@
+// The scene's own loops held to the work bound: the shaded copy, preparation, shading,
+// compositing and combining count what they do row by row, stop where the count passes the bound
+// or the program's hook asks to stop, and leave what a caller cannot put back as it was (the
+// copy's target, the heights of a part being prepared, the rendered picture, a part being
+// combined).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "FDib.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "WorkCount.h"
+
+namespace {
+
+// A part of w x h with a covered slab of heights (not resting on 0) and colours.
+void MakeSlab(FZPart& part, int left, int top, int w, int h, float lift = 5.0f)
+{
+    ASSERT_EQ(part.Create(left, top, w, h, 10.0f), 0);
+    ASSERT_NE(part.GetColorRows(), nullptr);
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            part.GetRateRows()[y][x] = 255;
+            part.GetZRows()[y][x] = lift + static_cast<float>((x * 7 + y * 3) % 40) * 0.25f;
+            uchar* c = part.GetColorRows()[y] + 3 * x;
+            c[0] = static_cast<uchar>(x);
+            c[1] = static_cast<uchar>(y);
+            c[2] = 77;
+        }
+    part.SetColorBind(1);
+}
+
+std::vector<uchar> Bytes(const FZPart& part)
+{
+    int w = 0, h = 0, x = 0, y = 0;
+    part.GetSize(w, h);
+    part.GetPos(x, y);
+    std::vector<uchar> out(reinterpret_cast<uchar*>(&x), reinterpret_cast<uchar*>(&x) + 4);
+    out.insert(out.end(), reinterpret_cast<uchar*>(&y), reinterpret_cast<uchar*>(&y) + 4);
+    for (int r = 0; r < h; ++r) {
+        out.insert(out.end(), part.GetRateRows()[r], part.GetRateRows()[r] + w);
+        const uchar* z = reinterpret_cast<const uchar*>(part.GetZRows()[r]);
+        out.insert(out.end(), z, z + 4 * w);
+        if (part.GetColorRows())
+            out.insert(out.end(), part.GetColorRows()[r], part.GetColorRows()[r] + 3 * w);
+    }
+    return out;
+}
+
+std::vector<uchar> Picture(const FZScene& scene)
+{
+    const FDib* p = scene.GetRenderedImage();
+    if (!p) return {};
+    return std::vector<uchar>(p->GetData(),
+                              p->GetData() + static_cast<size_t>(p->GetStride()) * p->GetHeight());
+}
+
+class SceneWorkBoundTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        SetWorkBoundForTests(previous);
+        SetWorkHook(nullptr, nullptr);
+    }
+
+    // A 600 x 400 sheet with a slab filling most of it, prepared, shaded and rendered.
+    void MakeScene(FZScene& scene)
+    {
+        const float white[3] = {1.0f, 1.0f, 1.0f};
+        ASSERT_EQ(scene.CreateWithSheet(600, 400, white), 0);
+        FZPart slab;
+        MakeSlab(slab, 20, 20, 560, 360);
+        ASSERT_EQ(scene.AppendPart(slab), 1);
+        ASSERT_EQ(scene.PrepareAllParts(), 0);
+        ASSERT_EQ(scene.ShadeAllParts(), 0);
+        ASSERT_EQ(scene.Render(), 0);
+    }
+
+    // What op counts run whole, in a scope with a bound it cannot reach.
+    static uint64_t WholeCount(const std::function<void()>& op)
+    {
+        const uint64_t bound = SetWorkBoundForTests(uint64_t(1) << 50);
+        uint64_t count = 0;
+        {
+            FBoundedWork bounded;
+            op();
+            count = GetWorkCount();
+        }
+        SetWorkBoundForTests(bound);
+        return count;
+    }
+
+    uint64_t previous = GetWorkBound();
+};
+
+TEST_F(SceneWorkBoundTest, AShadedCopyPastTheBoundLeavesItsTargetAsItWas)
+{
+    FZPart source, target;
+    MakeSlab(source, 0, 0, 300, 200);
+    MakeSlab(target, 5, 6, 40, 30, 1.0f);
+    const std::vector<uchar> before = Bytes(target);
+    SetWorkBoundForTests(1);
+    {
+        FBoundedWork bounded;
+        EXPECT_EQ(target.CopyShaded(source), kWorkBoundCode);
+    }
+    EXPECT_EQ(Bytes(target), before);
+    // Unbounded the copy is whole, with what the shading derived.
+    SetWorkBoundForTests(0);
+    FZScene scene;
+    MakeScene(scene);
+    FZPart& shaded = *scene.GetPart(1);
+    ASSERT_EQ(target.CopyShaded(shaded), 0);
+    EXPECT_EQ(Bytes(target), Bytes(shaded));
+    ASSERT_NE(target.GetShadedImage(), nullptr);
+    const FDib& a = *target.GetShadedImage();
+    const FDib& b = *shaded.GetShadedImage();
+    ASSERT_EQ(a.GetDataSize(), b.GetDataSize());
+    EXPECT_EQ(std::memcmp(a.GetData(), b.GetData(), a.GetDataSize()), 0);
+    ASSERT_NE(target.GetImage().GetNormalRows(), nullptr);
+    EXPECT_EQ(std::memcmp(target.GetImage().GetNormalRows()[100],
+                          shaded.GetImage().GetNormalRows()[100], 6u * 560u),
+              0);
+}
+
+TEST_F(SceneWorkBoundTest, APreparationStoppedBeforeItsHeightsRestOnZeroLeavesThemAsTheyWere)
+{
+    FZPart part;
+    MakeSlab(part, 0, 0, 400, 300);
+    const std::vector<uchar> before = Bytes(part);
+    // Room for the box and the height range, not for lowering the heights.
+    const uint64_t finding = WholeCount([&] {
+        FRect box;
+        part.GetImage().GetBoundingRect(box);
+        float lo, hi;
+        part.GetImage().GetZRange(lo, hi);
+    });
+    SetWorkBoundForTests(finding + 1);
+    {
+        FBoundedWork bounded;
+        EXPECT_EQ(part.Prepare(), kWorkBoundCode);
+    }
+    EXPECT_EQ(Bytes(part), before);
+}
+
+// Each loop counts a row (or a few) before it makes it: stopped at the bound, the count stands
+// within some rows of it, not a whole canvas past it.
+TEST_F(SceneWorkBoundTest, ShadingAndCompositingStopWithinAFewRowsOfTheBound)
+{
+    FZScene scene;
+    MakeScene(scene);
+    const std::vector<uchar> picture = Picture(scene);
+    struct Step {
+        const char* name;
+        std::function<int()> run;
+    };
+    const Step steps[] = {
+        {"normals", [&] { return scene.GetPart(1)->GetImage().ComputeNormals(); }},
+        {"shade", [&] { return scene.ShadePart(1); }},
+        {"shade all", [&] { return scene.ShadeAllParts(); }},
+        {"render", [&] { return scene.Render(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const uint64_t whole = WholeCount([&] { EXPECT_EQ(step.run(), 0); });
+        ASSERT_GT(whole, 0u);
+        // Some twenty of the part's 360 rows: a loop that counted its canvas at once would
+        // stand at the whole count.
+        const uint64_t rows = whole / 16;
+        SetWorkBoundForTests(whole / 2);
+        {
+            FBoundedWork bounded;
+            EXPECT_EQ(step.run(), kWorkBoundCode);
+            EXPECT_LE(GetWorkCount(), whole / 2 + rows);
+        }
+        SetWorkBoundForTests(0);
+        // Shading and the picture whole again.
+        ASSERT_EQ(scene.PrepareAllParts(), 0);
+        ASSERT_EQ(scene.ShadeAllParts(), 0);
+    }
+    ASSERT_EQ(scene.Render(), 0);
+    EXPECT_EQ(Picture(scene), picture);
+}
+
+TEST_F(SceneWorkBoundTest, ARenderStoppedOnTheWayLeavesThePictureAsItWas)
+{
+    FZScene scene;
+    MakeScene(scene);
+    // The part changes, so that a render would change the picture.
+    FZPart& part = *scene.GetPart(1);
+    part.GetImage().Flatten();
+    ASSERT_EQ(scene.PreparePart(1), 0);
+    ASSERT_EQ(scene.ShadePart(1), 0);
+    const std::vector<uchar> before = Picture(scene);
+    const uint64_t whole = WholeCount([&] { EXPECT_EQ(scene.Render(), 0); });
+    ASSERT_NE(Picture(scene), before);
+    // Back to the picture before, by a render of the part as it was.
+    FZScene again;
+    MakeScene(again);
+    const std::vector<uchar> old = Picture(again);
+    again.GetPart(1)->GetImage().Flatten();
+    ASSERT_EQ(again.PreparePart(1), 0);
+    ASSERT_EQ(again.ShadePart(1), 0);
+    SetWorkBoundForTests(whole / 3);
+    {
+        FBoundedWork bounded;
+        EXPECT_EQ(again.Render(), kWorkBoundCode);
+        EXPECT_TRUE(WorkPastBound());
+        EXPECT_FALSE(WorkStopped());
+    }
+    EXPECT_EQ(Picture(again), old);
+    // The next render, unbounded, makes the picture whole.
+    SetWorkBoundForTests(0);
+    ASSERT_EQ(again.Render(), 0);
+    EXPECT_EQ(Picture(again), Picture(scene));
+}
+
+bool Stop(void*) { return false; }
+
+TEST_F(SceneWorkBoundTest, TheUsersStopEndsARenderAtItsNextRowWithThePictureAsItWas)
+{
+    FZScene scene;
+    MakeScene(scene);
+    scene.GetPart(1)->GetImage().Flatten();
+    ASSERT_EQ(scene.PreparePart(1), 0);
+    ASSERT_EQ(scene.ShadePart(1), 0);
+    const std::vector<uchar> before = Picture(scene);
+    SetWorkHook(&Stop, nullptr);
+    {
+        FBoundedWork bounded;
+        // The hook is due once its period has passed since the scope was armed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWorkHookPeriodMs + 5));
+        EXPECT_EQ(scene.Render(), kWorkBoundCode);
+        EXPECT_TRUE(WorkStopped());
+    }
+    EXPECT_EQ(Picture(scene), before);
+}
+
+TEST_F(SceneWorkBoundTest, CombiningCountsEveryPassOfItsSmoothingAndStopsWithThePartAsItWas)
+{
+    FZPart a, b;
+    MakeSlab(a, 0, 0, 300, 200);
+    MakeSlab(b, 150, 50, 300, 200, 2.0f);
+    auto combined = [&](int passes) {
+        FZPart made;
+        EXPECT_EQ(made.Copy(a), 0);
+        return WholeCount([&] { EXPECT_EQ(made.Combine(1, b, passes, 0), 0); });
+    };
+    // Every pass goes over the whole of the result's canvas (450 x 250 and a margin): at least
+    // a weighed unit for each of its pixels.
+    const uint64_t none = combined(0), many = combined(50);
+    EXPECT_GE(many - none, 50ull * 450 * 250);
+    // Stopped half way through the passes, the part is as it was.
+    FZPart part;
+    ASSERT_EQ(part.Copy(a), 0);
+    const std::vector<uchar> before = Bytes(part);
+    SetWorkBoundForTests(none + (many - none) / 2);
+    {
+        FBoundedWork bounded;
+        EXPECT_EQ(part.Combine(1, b, 50, 0), kWorkBoundCode);
+        // Counted a few rows at a time: stopped within a pass of the bound, not at the end of
+        // the fifty.
+        EXPECT_LE(GetWorkCount(), none + (many - none) / 2 + (many - none) / 50);
+    }
+    EXPECT_EQ(Bytes(part), before);
+}
+
+}  // namespace

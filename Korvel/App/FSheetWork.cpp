@@ -1,0 +1,125 @@
+#include "FSheetWork.h"
+
+#include "CKorvelView.h"
+#include "ErrorMessage.h"
+#include "FPartRequest.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "FZShadow.h"
+#include "WorkCount.h"
+
+namespace {
+
+// Writing a part's pixels into the journal's group (its record of shape and colours), by the
+// pixel.
+constexpr double kRecordNsPerPixel = 6.0;
+
+}  // namespace
+
+FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key) : view(view), key(key)
+{
+    busy.emplace(view, name);
+}
+
+FSheetWork::~FSheetWork() { Report(); }
+
+bool FSheetWork::Ok(int result)
+{
+    if (code != 0) return false;
+    if (result == kWorkBoundCode || WorkPastBound()) {
+        code = kWorkBoundCode;
+        return false;
+    }
+    if (result < 0) {
+        code = result;
+        return false;
+    }
+    return true;
+}
+
+bool FSheetWork::Prepare(int index)
+{
+    if (Failed() || !view.scene) return false;
+    return Ok(view.scene->PreparePart(index));
+}
+
+bool FSheetWork::Shade(int index)
+{
+    if (Failed() || !view.scene) return false;
+    view.ShowStatus("ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
+    if (!Ok(view.scene->ShadePart(index))) return false;
+    view.ShowStatus("ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
+    return true;
+}
+
+bool FSheetWork::PrepareAll()
+{
+    if (Failed() || !view.scene) return false;
+    return Ok(view.scene->PrepareAllParts());
+}
+
+bool FSheetWork::ShadeAll()
+{
+    if (Failed() || !view.scene) return false;
+    view.ShowStatus("全ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
+    if (!Ok(view.scene->ShadeAllParts())) return false;
+    view.ShowStatus("全ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
+    return true;
+}
+
+bool FSheetWork::Composite(const FRect& r)
+{
+    if (Failed() || !view.scene) return false;
+    FZScene& scene = *view.scene;
+    FRect inside = r;
+    // Nothing of the sheet to show: nothing to do.
+    if (!inside.IntersectBounds(0, 0, scene.GetWidth() - 1, scene.GetHeight() - 1)) return true;
+    FZShadowEx shadow;
+    scene.GetShadow(shadow);
+    if (shadow.GetType() != 0) {
+        view.ShowStatus("影を作成中。");
+        if (!Ok(scene.UpdateShadowMaps())) return false;
+    }
+    view.ShowStatus("ｼｰﾝをﾚﾝﾀﾞﾘﾝｸﾞ中。");
+    if (!Ok(scene.RenderRect(inside))) return false;
+    view.ShowStatus("ｼｰﾝのﾚﾝﾀﾞﾘﾝｸﾞ終了。");
+    return true;
+}
+
+bool FSheetWork::CompositeAll()
+{
+    if (!view.scene) return false;
+    return Composite(FRect{0, 0, view.scene->GetWidth() - 1, view.scene->GetHeight() - 1});
+}
+
+bool FSheetWork::Count(uint64_t units, double nsPerUnit)
+{
+    if (Failed()) return false;
+    return Ok(CountWork(units, nsPerUnit) ? 0 : kWorkBoundCode);
+}
+
+bool FSheetWork::CountRecord(int index)
+{
+    if (Failed() || !view.scene) return false;
+    const FZPart* part = view.scene->GetPart(index);
+    int w = 0, h = 0;
+    if (part) part->GetSize(w, h);
+    return Count(GridBytes(w, h, 1), kRecordNsPerPixel);
+}
+
+void FSheetWork::End()
+{
+    if (!busy) return;
+    stopped = WorkStopped();
+    pastBound = WorkPastBound();
+    busy.reset();
+}
+
+void FSheetWork::Report()
+{
+    End();
+    if (reported || code == 0) return;
+    reported = true;
+    if (stopped) return;
+    FPartRequest::ShowFailure(&view, pastBound ? kWorkBoundCode : code, key);
+}

@@ -1,0 +1,62 @@
+// FSheetWork: the frame of a command whose work grows with the sheet or its parts but that is not
+// a request on the selected part (new parts, pasting, combining, the sheet's size, the scene's
+// lights, undo and redo...): the work held to the bound (FBusyWork), and the steps of showing a
+// change (preparing, shading, compositing), each of which may stop the command. A command runs
+// its steps while they answer true; when one answers false it ends the bound (End), puts the
+// document back as it was, and calls Report, which shows one box: the advice when the work passed
+// the bound, an error's message, nothing when the user stopped the work.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "FBusyWork.h"
+#include "FRect.h"
+
+class CKorvelView;
+
+class FSheetWork {
+public:
+    // name: the command as its menu shows it; key: the advice table's key of its values (null:
+    // the parts' size is what makes its work).
+    FSheetWork(CKorvelView& view, const char* name, const char* key = nullptr);
+    ~FSheetWork();
+    FSheetWork(const FSheetWork&) = delete;
+    FSheetWork& operator=(const FSheetWork&) = delete;
+
+    // An engine step's code: true for 0 (or a positive answer) while the work goes on; false,
+    // with the code kept for Report, for an error or work past the bound.
+    bool Ok(int code);
+    // The steps of showing a change of part index, of every part, of a rectangle of the sheet.
+    bool Prepare(int index);
+    bool Shade(int index);
+    bool PrepareAll();
+    bool ShadeAll();
+    // The shadow maps that are out of date, then the rectangle composited; stopped, the picture
+    // keeps what it showed.
+    bool Composite(const FRect& r);
+    bool CompositeAll();
+    // A stretch the program does itself (writing the journal's group, say), counted before it.
+    bool Count(uint64_t units, double nsPerUnit);
+    // Counts writing the pixels of part index into the journal, before the picture changes.
+    bool CountRecord(int index);
+
+    // True once a step answered false.
+    bool Failed() const { return code != 0; }
+    // The failing step's code (kWorkBoundCode past the bound or stopped), 0 while none failed.
+    int Code() const { return code; }
+    // Ends the bound (the work is no longer held): what the command does afterwards to put the
+    // document back runs whole. The stop and the bound are remembered for Report.
+    void End();
+    // Ends the bound, then shows the box of the step that failed (once): the advice for work past
+    // the bound, the error's message, or nothing for a stop by the user.
+    void Report();
+    bool Stopped() const { return stopped; }
+
+private:
+    CKorvelView& view;
+    const char* key;
+    std::optional<FBusyWork> busy;
+    int code = 0;
+    bool stopped = false, pastBound = false, reported = false;
+};

@@ -1,0 +1,368 @@
+// The commands whose work grows with the sheet, its parts or a field, run as a person runs them
+// (menu picks, the combine window and clicks on the sheet, the text and sheet-size dialogs, file
+// dialogs) on a sheet with a part filling it, held to the work bound: each either does its work
+// within the bound or is refused with one box, the document (every part, the sheet, the journal's
+// group and the modified flag) and the picture then byte for byte as they were; stopped by the
+// user, it is put back the same way without a box.
+#include "RealDecksHarness.h"
+
+#include "../../Dll/GlyphDeck/GlyphDeckIds.h"
+
+#include "CDlgCombineParts.h"
+#include "CDlgResize.h"
+#include "ControlTour.h"
+#include "DialogDriver.h"
+#include "FDib.h"
+#include "FPartSelection.h"
+#include "FUndoList.h"
+#include "FZShadow.h"
+#include "KorvelIds.h"
+#include "WorkCount.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char kTooMuchWork[] = "設定の処理量が多すぎます。";
+
+// What a command that does not end must leave as it was, byte for byte.
+struct PartState {
+    int x = 0, y = 0, width = 0, height = 0, bind = 0, visible = 0, cast = 0;
+    std::vector<uchar> rates, colours;
+    std::vector<float> heights;
+    bool operator==(const PartState&) const = default;
+};
+
+struct DocumentState {
+    // The journal's group and where undo and redo stand in it.
+    int width = 0, height = 0, shadow = 0, group = 0, canUndo = 0, canRedo = 0, modified = 0;
+    std::vector<PartState> parts;
+    std::vector<uchar> picture;
+    bool operator==(const DocumentState&) const = default;
+};
+
+PartState StateOf(const FZPart& part)
+{
+    PartState s;
+    part.GetPos(s.x, s.y);
+    part.GetSize(s.width, s.height);
+    s.bind = part.GetColorBind();
+    s.visible = part.GetVisible();
+    s.cast = part.GetCastShadow();
+    for (int y = 0; y < s.height; ++y) {
+        if (part.GetRateRows())
+            s.rates.insert(s.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + s.width);
+        if (part.GetZRows())
+            s.heights.insert(s.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + s.width);
+        if (part.GetColorRows())
+            s.colours.insert(s.colours.end(), part.GetColorRows()[y],
+                             part.GetColorRows()[y] + 3 * s.width);
+    }
+    return s;
+}
+
+class KorvelLargeSheetCommandTest : public RealDecksHarness {
+protected:
+    void SetUp() override
+    {
+        KorvelHarness::SetUp();
+        for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libGlyphDeck.so"})
+            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                                       dir + "/" + name);
+        Start();
+    }
+    void TearDown() override
+    {
+        SetWorkHook(nullptr, nullptr);
+        SetWorkBoundForTests(previousBound);
+        RealDecksHarness::TearDown();
+    }
+
+    // A new sheet of the given size with a part whose canvas fills it: a slab of heights and
+    // colours covering all but a band of 40 pixels around it, selected, the journal started.
+    void MakeSheet(int width, int height)
+    {
+        sheetRuns.push_back({IDOK, width, height});
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        FZScene& scene = *view->scene;
+        ASSERT_EQ(scene.GetWidth(), width);
+        const int index = scene.AddEmptyPart(0, 0, width, height);
+        ASSERT_EQ(index, 1);
+        FZPart& part = *scene.GetPart(index);
+        for (int y = 40; y < height - 40; ++y)
+            for (int x = 40; x < width - 40; ++x) {
+                const unsigned char rgb[3] = {static_cast<unsigned char>(x), 90,
+                                              static_cast<unsigned char>(y)};
+                part.SetPixel(x, y, 4.0f + static_cast<float>((x + y) % 50) * 0.2f, 255, rgb);
+            }
+        part.SetColorBind(1);
+        Show();
+        view->selection->SelectPart(index);
+        view->RestartJournal();
+        view->modified = 0;
+    }
+
+    void Show()
+    {
+        view->PrepareAllParts();
+        view->ShadeAllParts();
+        view->CompositeAll();
+    }
+
+    DocumentState State() const
+    {
+        DocumentState s;
+        const FZScene& scene = *view->scene;
+        s.width = scene.GetWidth();
+        s.height = scene.GetHeight();
+        FZShadowEx shadow;
+        scene.GetShadow(shadow);
+        s.shadow = shadow.GetType();
+        s.group = view->journal ? view->journal->GetGroup() : 0;
+        s.canUndo = view->journal ? view->journal->CanUndo() : 0;
+        s.canRedo = view->journal ? view->journal->CanRedo() : 0;
+        s.modified = view->modified;
+        for (int i = 0; i < scene.GetPartCount(); ++i)
+            s.parts.push_back(StateOf(*scene.GetPart(i)));
+        if (const FDib* picture = scene.GetRenderedImage())
+            s.picture.assign(picture->GetData(),
+                             picture->GetData() +
+                                 static_cast<size_t>(picture->GetStride()) * picture->GetHeight());
+        return s;
+    }
+
+    CDlgCombineParts* CombineWindow() const { return view->combineDialog.get(); }
+
+    uint64_t previousBound = GetWorkBound();
+};
+
+class CommandRows;
+
+// A command as a person gives it, what it does to the number of parts when it is done (the
+// sheet alone: every part goes), whether it changes the document, and whether it steps back
+// through the journal instead of recording a group.
+struct Row {
+    const char* name;
+    std::function<void(CommandRows&)> arrange;
+    std::function<void(CommandRows&)> run;
+    int added = 0;
+    bool sheetAlone = false;
+    bool changes = true;
+    bool stepsBack = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name; }
+
+class CommandRows : public KorvelLargeSheetCommandTest, public testing::WithParamInterface<Row> {
+public:
+    CKorvelView& View() { return *view; }
+    bool Give(UINT id) { return Command(id); }
+    void AnswerFile(const char* name) { files.Answer(PathOf(name)); }
+    std::string Path(const char* name) const { return PathOf(name); }
+    ModalScript& Script()
+    {
+        script = std::make_unique<ModalScript>();
+        return *script;
+    }
+
+    // A second part over the first, a quarter of the sheet to the right: the combine window
+    // with 50 passes of smoothing, the part on top picked with a click and the one below it
+    // with Ctrl.
+    void AddSecondPart()
+    {
+        FZScene& scene = *view->scene;
+        FZPart copy;
+        ASSERT_EQ(copy.Copy(*scene.GetPart(1)), 0);
+        copy.SetPos(scene.GetWidth() / 4, 0);
+        ASSERT_EQ(scene.AppendPart(copy), 2);
+        Show();
+        view->RestartJournal();
+    }
+    void PickAndCombine()
+    {
+        ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+        ASSERT_NE(CombineWindow(), nullptr);
+        ClickControl(CombineWindow(), IDC_COMBINE_SMOOTH);
+        TypeInto(CombineWindow(), IDC_COMBINE_PASSES, "50");
+        ClickControl(CombineWindow(), IDC_COMBINE_START);
+        const int x = view->scene->GetWidth() / 2, y = view->scene->GetHeight() / 2;
+        ClickSheet(x, y);
+        ClickSheet(x, y, Qt::ControlModifier);
+    }
+
+protected:
+    // Gives row's command; the boxes it showed.
+    std::vector<std::string> Run(const Row& row)
+    {
+        const size_t before = BoxTexts().size();
+        boxes.Answer(IDOK);
+        row.run(*this);
+        std::vector<std::string> texts = BoxTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(before));
+        return texts;
+    }
+
+    std::unique_ptr<ModalScript> script;
+};
+
+void Nothing(CommandRows&) {}
+
+std::function<void(CommandRows&)> Pick(UINT id)
+{
+    return [id](CommandRows& t) { ASSERT_TRUE(t.Give(id)); };
+}
+
+const Row kRows[] = {
+    {"ﾊﾟｰﾂを貼り付け", Pick(ID_PART_COPY), Pick(ID_PART_PASTE), 1},
+    {"ｾﾝﾀﾘﾝｸﾞ", [](CommandRows& t) { t.View().scene->GetPart(1)->SetPos(-60, 30); },
+     Pick(ID_CENTERING)},
+    {"ﾚﾝﾀﾞﾘﾝｸﾞ画像を台紙に貼る", Nothing, Pick(ID_PASTE_RENDERING), 0, true},
+    {"影", Nothing, Pick(ID_SCENE_SHADOW)},
+    {"ｼｰﾝの再描画", Nothing, Pick(ID_SCENE_REDRAW), 0, false, false},
+    {"影を落とす", Nothing, Pick(ID_PART_CAST_SHADOW)},
+    {"ﾎﾞｶｼ解除", Nothing, Pick(ID_PART_UNBLUR)},
+    {"単一色", Nothing, Pick(ID_PART_SINGLE_COLOR)},
+    {"削除", Nothing, Pick(ID_PART_DELETE), -1},
+    // A change of the large part to take back.
+    {"戻る(UNDO)", Pick(ID_PART_UNBLUR), Pick(ID_EDIT_UNDO), 0, false, true, true},
+    {"台紙ｻｲｽﾞ変更", Nothing,
+     [](CommandRows& t) {
+         t.Script().Answer([](CDialog& d) {
+             ClickControl(&d, IDC_RESIZE_FIT);
+             return IDOK;
+         });
+         ASSERT_TRUE(t.Give(ID_RESIZE_SHEET));
+     }},
+    {"合成", [](CommandRows& t) { t.AddSecondPart(); }, [](CommandRows& t) { t.PickAndCombine(); },
+     -1},
+    {"新規作成（ﾃｷｽﾄ）", Nothing,
+     [](CommandRows& t) {
+         t.Script().Answer([](CDialog& d) {
+             TypeInto(&d, IDC_EDIT_TEXT, "W");
+             return IDOK;
+         });
+         ASSERT_TRUE(t.Give(ID_PART_NEW_TEXT));
+     },
+     1},
+    {"開く",
+     [](CommandRows& t) {
+         ASSERT_EQ(t.View().scene->ExportPart(1, t.Path("large.kvp").c_str()), 0);
+     },
+     [](CommandRows& t) {
+         t.AnswerFile("large.kvp");
+         ASSERT_TRUE(t.Give(ID_PART_OPEN));
+     },
+     1},
+    {"新規作成（画像ﾌｧｲﾙから抽出）",
+     [](CommandRows& t) {
+         FDib picture;
+         const FZScene& scene = *t.View().scene;
+         ASSERT_EQ(picture.Create(scene.GetWidth(), scene.GetHeight(), 3, 0), 0);
+         for (int i = 0; i < picture.GetDataSize(); ++i)
+             picture.GetData()[i] = static_cast<unsigned char>(i * 7);
+         ASSERT_EQ(picture.SaveBmp(t.Path("large.bmp").c_str()), 0);
+     },
+     [](CommandRows& t) {
+         t.AnswerFile("large.bmp");
+         ASSERT_TRUE(t.Give(ID_PART_NEW_FROM_IMAGE));
+     },
+     1},
+};
+
+// The largest sheet the program makes holds 64 Mi pixels; the bound of a run on a smaller sheet
+// is the program's bound shared among the pixels, so that the run meets it as the largest sheet
+// meets the program's own.
+constexpr uint64_t kLargestSheetPixels = uint64_t(1) << 26;
+constexpr int kLargeWidth = 1024, kLargeHeight = 768;
+
+TEST_P(CommandRows, OnALargeSheetACommandIsDoneWithinTheBoundOrPutBackWithOneBox)
+{
+    const Row& row = GetParam();
+    MakeSheet(kLargeWidth, kLargeHeight);
+    row.arrange(*this);
+    const uint64_t bound =
+        kRequestWorkBound * uint64_t(kLargeWidth) * kLargeHeight / kLargestSheetPixels;
+    SetWorkBoundForTests(bound);
+    const DocumentState before = State();
+    const std::vector<std::string> texts = Run(row);
+    const uint64_t work = GetWorkCount();
+    ASSERT_LE(texts.size(), 1u);
+    if (texts.empty()) {
+        // Done: within the bound, changed and recorded as one group.
+        EXPECT_LE(work, bound);
+        EXPECT_EQ(view->scene->GetPartCount(),
+                  row.sheetAlone ? 1 : static_cast<int>(before.parts.size()) + row.added);
+        if (row.stepsBack) {
+            EXPECT_TRUE(view->journal->CanRedo());
+        } else if (row.changes) {
+            EXPECT_NE(view->journal->GetGroup(), before.group);
+        }
+        if (row.changes) EXPECT_EQ(view->modified, 1);
+        return;
+    }
+    EXPECT_EQ(texts.front().rfind(kTooMuchWork, 0), 0u) << texts.front();
+    EXPECT_GT(work, bound);
+    EXPECT_TRUE(State() == before) << "the document or the picture changed";
+}
+
+// Held to a bound that any work passes, every command is refused with the advice, and whatever
+// it had changed on the way is put back: the parts, the sheet, the journal, the modified flag and
+// the picture shown.
+TEST_P(CommandRows, PastTheBoundEveryCommandPutsTheDocumentBackAndSaysWhatToLower)
+{
+    const Row& row = GetParam();
+    MakeSheet(400, 300);
+    row.arrange(*this);
+    SetWorkBoundForTests(1);
+    const DocumentState before = State();
+    const std::vector<std::string> texts = Run(row);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts.front().rfind(kTooMuchWork, 0), 0u) << texts.front();
+    EXPECT_TRUE(State() == before) << "the document or the picture changed";
+    // The next command runs.
+    SetWorkBoundForTests(0);
+    const size_t shown = BoxTexts().size();
+    ASSERT_TRUE(Command(ID_SCENE_REDRAW));
+    EXPECT_EQ(BoxTexts().size(), shown);
+    EXPECT_EQ(statuses.back().rfind("処理終了。", 0), 0u) << statuses.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandRows, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+// The user's stop: the hook answers false once the work has gone on a while.
+int g_hookCalls = 0;
+bool StopAfterTwoCalls(void*) { return ++g_hookCalls < 3; }
+
+class UserStop : public CommandRows {};
+
+TEST_F(UserStop, ACombineStoppedByTheUserIsPutBackWithoutABox)
+{
+    MakeSheet(600, 400);
+    AddSecondPart();
+    const DocumentState before = State();
+    const size_t boxesBefore = BoxTexts().size();
+    g_hookCalls = 0;
+    SetWorkHook(&StopAfterTwoCalls, nullptr);
+    // Fifty passes of smoothing over the seam take far longer than the hook's period.
+    PickAndCombine();
+    SetWorkHook(nullptr, nullptr);
+    EXPECT_GE(g_hookCalls, 3);
+    EXPECT_EQ(BoxTexts().size(), boxesBefore);
+    EXPECT_TRUE(State() == before) << "the document or the picture changed";
+    EXPECT_EQ(view->mouseMode, 0);
+    // Without the stop the same combine is done.
+    PickAndCombine();
+    EXPECT_EQ(view->scene->GetPartCount(), 2);
+    EXPECT_EQ(BoxTexts().size(), boxesBefore);
+}
+
+}  // namespace
