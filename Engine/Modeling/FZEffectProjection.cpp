@@ -8,11 +8,6 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
-}  // namespace
-
-namespace {
 
 // Affected rectangles stay within this distance of the canvas origin, so that their area fits an
 // int and the caller's size limits refuse them rather than overflow.
@@ -93,18 +88,25 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     const uint64_t bytes = AddBytes(AddBytes(PartCopyBytes(part), PartCopyBytes(part)),
                                     GridBytes(w, h, sizeof(float)));  // the smoothing's copy
     if (!FitsWorkBudget(bytes)) return -2;
+    // A pixel of the canvas: the stamp's heights cleared and its coverage made whole.
+    constexpr double kStampNsPerPixel = 1.0;
+    // A pixel of a step over the whole canvas: the heights raised, and the stamp's footprint
+    // there sampled and laid on the result where it is higher.
+    constexpr double kStepNsPerPixel = 12.0;
+    if (!CountPasses(part, 1, kStampNsPerPixel)) return kWorkBoundCode;
     FZPart stamp, work;
     if (CopyPartForWork(part, stamp) != 0 || CopyPartForWork(part, work) != 0) return -2;
     stamp.GetImage().ClearZ();
     stamp.GetImage().ThresholdRate(0.5f);
 
-    // Every step raises the heights and lays the scaled stamp over the whole canvas.
-    if (!CountPasses(part,
-                     2 * static_cast<uint64_t>(steps) + static_cast<uint64_t>(std::max(passes, 0)), kWorkNsPerUnit))
-        return kWorkBoundCode;
+    // The steps are counted together before the first, so that a pop-up far beyond the bound is
+    // refused at once; the program is given its turn between two steps, each one a resampling
+    // of the whole canvas that cannot be split.
+    if (!CountPasses(part, static_cast<uint64_t>(steps), kStepNsPerPixel)) return kWorkBoundCode;
     float s = scaleStep;
     float ox = static_cast<float>(cx), oy = static_cast<float>(cy);
     for (int i = 0; i < steps; ++i) {
+        if (!PollWork()) return kWorkBoundCode;
         work.GetImage().AddZWhereCovered(stepZ);
         work.ResampleScaledMax(stamp, ox - static_cast<float>(cx) * s,
                                oy - static_cast<float>(cy) * s, s, 1.0f, 1.0f, 1);

@@ -1,0 +1,31 @@
+// ForCountedRows: a loop over the rows of a grid in bands, each band counted as work
+// (WorkCount.h) before it runs, so that a pass over a large part is never one long stretch that
+// the bound, a stop or the program's window would have to wait for.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "WorkCount.h"
+
+// About a millisecond of the cheapest loops, a few of the dearer ones.
+constexpr int64_t kCountedBandPixels = int64_t(1) << 20;
+
+// Calls body(y0, y1) for the bands of rows first .. last of rowPixels pixels each, every band
+// counted at nsPerPixel before it runs. false when the count stops the work (the rows before
+// are done, the rest not).
+template <class Body>
+bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, Body&& body)
+{
+    const int64_t rows = std::max<int64_t>(1, kCountedBandPixels / std::max<int64_t>(rowPixels, 1));
+    for (int y0 = first; y0 <= last;) {
+        const int y1 = static_cast<int>(std::min<int64_t>(last, y0 + rows - 1));
+        if (!CountWork(static_cast<uint64_t>(y1 - y0 + 1) *
+                           static_cast<uint64_t>(std::max<int64_t>(rowPixels, 0)),
+                       nsPerPixel))
+            return false;
+        body(y0, y1);
+        y0 = y1 + 1;
+    }
+    return true;
+}
