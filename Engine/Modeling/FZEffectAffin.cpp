@@ -49,7 +49,7 @@ int FZEffectAffin::Apply(FZPart& part)
     // Every pixel of the canvas takes subSamples x subSamples samples, each the area of a pixel
     // of the part about a point. The resampling is one stretch the count cannot split: it is
     // counted whole before it runs.
-    constexpr double kSampleNs = 5.0;
+    constexpr double kSampleNs = 55.0;
     const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
     if (!CountPasses(part, n * n, kSampleNs)) return kWorkBoundCode;
     return part.ResampleByMatrix(m, scaleZ, subSamples);

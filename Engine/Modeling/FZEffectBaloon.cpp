@@ -106,7 +106,7 @@ int FZEffectBaloon::Apply(FZPart& part)
         const int columns = static_cast<int>((w + 0.5 + 0.5) / cell + 2);
         const int rows = static_cast<int>((h + 0.5 + 0.5) / cell + 2);
         // A cell of the grid, drawn.
-        constexpr double kCellNs = 6.0;
+        constexpr double kCellNs = 20.0;
         if (!CountGrid(columns, rows, 1, kCellNs)) return kWorkBoundCode;
         if (grid.Create(-0.5f, -0.5f, columns, rows, static_cast<float>(cell),
                         static_cast<float>(cell))) {
@@ -127,7 +127,7 @@ int FZEffectBaloon::Apply(FZPart& part)
     if (count <= 0) {
         // The exact distance field, by the pixel of the canvas: a walk over the covered pixels
         // ring by ring and the passes that set up and finish the field.
-        constexpr double kDistanceNsPerPixel = 12.0;
+        constexpr double kDistanceNsPerPixel = 50.0;
         if (!CountGrid(w, h, 1, kDistanceNsPerPixel)) return kWorkBoundCode;
         const int r = image.DistanceField(1, push.rows.get(), 100000);
         if (r < 0) return r;
@@ -141,7 +141,7 @@ int FZEffectBaloon::Apply(FZPart& part)
     // Without a colour raster there is no brightness to mask by, so the mask is left out.
     uchar** colors = colorMask ? part.GetColorRows() : nullptr;
     // A pixel of the push and of its smoothing.
-    constexpr double kPushNsPerPixel = 4.0;
+    constexpr double kPushNsPerPixel = 13.0;
     if (!CountWork(static_cast<uint64_t>(aroundWidth) *
                        static_cast<uint64_t>(std::max(around.bottom - around.top + 1, 0)),
                    kPushNsPerPixel))
@@ -179,11 +179,11 @@ int FZEffectBaloon::Apply(FZPart& part)
     const float pull = tension * 0.125f;
     float** before = snapshot.rows.get();
     // A pixel of the heights a pass starts from, copied.
-    constexpr double kCopyNsPerPixel = 0.3;
+    constexpr double kCopyNsPerPixel = 0.4;
     // A pixel of a pass over the box: on a covered pixel the eight neighbours (and the pressure
     // grid's four corners).
-    constexpr double kPassNsPerPixel = 5.0;
-    constexpr double kGridPassNsPerPixel = 9.0;
+    constexpr double kPassNsPerPixel = 8.5;
+    constexpr double kGridPassNsPerPixel = 13.0;
     const double passNs = useGrid ? kGridPassNsPerPixel : kPassNsPerPixel;
     for (int pass = 0; pass < count; ++pass) {
         if (!ForCountedRows(box.top, box.bottom, boxWidth, kCopyNsPerPixel, [&](int y0, int y1) {

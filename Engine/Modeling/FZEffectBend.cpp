@@ -114,7 +114,7 @@ int FZEffectBend::Apply(FZPart& part)
 
     // A pixel of the canvas: the search of the farthest covered pixel from the axis, and
     // clearing the part for its result.
-    constexpr double kScanNsPerPixel = 3.0;
+    constexpr double kScanNsPerPixel = 5.0;
     if (!CountGrid(w, h, 1, kScanNsPerPixel)) return kWorkBoundCode;
     const float theta = static_cast<float>(axisAngle * kEnginePi / 180.0);
     cosAxis = std::cos(theta);
@@ -158,7 +158,7 @@ int FZEffectBend::Apply(FZPart& part)
     // Entry i is the length from 0 to i over chords of 0.15; the chords up to the last one are
     // shared by every later entry, so they are summed once.
     // An entry of the table: its chords and the last piece.
-    constexpr double kEntryNs = 60.0;
+    constexpr double kEntryNs = 100.0;
     if (!CountWork(static_cast<uint64_t>(tableCount), kEntryNs)) return kWorkBoundCode;
     if (tableCount > 0) {
         float sum = 0.0f, a = 0.0f;
@@ -186,8 +186,8 @@ int FZEffectBend::Apply(FZPart& part)
 
     // A pixel of the result: its one sample (a pixel straight across from the axis), or its
     // 3 x 3 samples of the copy along the arc.
-    constexpr double kSampleNsPerPixel = 6.0;
-    constexpr double kArcSamplesNsPerPixel = 250.0;
+    constexpr double kSampleNsPerPixel = 15.0;
+    constexpr double kArcSamplesNsPerPixel = 550.0;
     const bool done = ForCountedRows(
         0, h - 1, w, keepArcLength ? kArcSamplesNsPerPixel : kSampleNsPerPixel,
         [&](int rowFirst, int rowLast) {

@@ -16,7 +16,7 @@ int FZEffectColor2Z::Apply(FZPart& part)
         if (!part.GetColorRows()) return -11;
         if (!part.GetImage().GetBoundingRect(box)) return 0;
         // A pixel of the covered box: its brightness added to its height.
-        constexpr double kBrightnessNsPerPixel = 2.0;
+        constexpr double kBrightnessNsPerPixel = 1.5;
         const bool done =
             ForCountedRows(box.top, box.bottom, box.right - box.left + 1, kBrightnessNsPerPixel,
                            [&](int y0, int y1) {
@@ -31,7 +31,7 @@ int FZEffectColor2Z::Apply(FZPart& part)
     // takes the colours' differences across it both ways, from the colours and coverage about
     // it, which no height change touches.
     // A pixel of the covered box: on a covered one the two colour differences of its edge.
-    constexpr double kEdgeNsPerPixel = 40.0;
+    constexpr double kEdgeNsPerPixel = 34.0;
     const bool done = ForCountedRows(box.top, box.bottom, box.right - box.left + 1, kEdgeNsPerPixel,
                                      [&](int y0, int y1) {
                                          for (int y = y0; y <= y1; ++y)

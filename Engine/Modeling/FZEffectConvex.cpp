@@ -105,7 +105,7 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     for (int y = 0; y < h; ++y) rows[y] = data.data() + static_cast<size_t>(y) * w;
     // The distance field's set-up, by the pixel of the canvas: a copy of the coverage and the
     // field's first values (its sweeps count themselves).
-    constexpr double kFieldSetupNsPerPixel = 1.0;
+    constexpr double kFieldSetupNsPerPixel = 1.2;
     if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel)) return kWorkBoundCode;
     const int code = part.GetImage().DistanceField(0, rows.data(), width);
     if (code != 0) return code;
@@ -116,7 +116,7 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     const int last = tableCount - 1;
     const float* t = table.get();
     // A pixel of the covered box: the profile at its distance.
-    constexpr double kProfileNsPerPixel = 2.0;
+    constexpr double kProfileNsPerPixel = 2.5;
     const bool done = ForCountedRows(
         box.top, box.bottom, box.right - box.left + 1, kProfileNsPerPixel, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y) {
@@ -170,7 +170,7 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
     // Uncovered heights become 0, in the part and in the copy alike, so that the two agree
     // everywhere before the first step.
     // A pixel of the canvas, cleared in both.
-    constexpr double kClearNsPerPixel = 1.0;
+    constexpr double kClearNsPerPixel = 1.2;
     float** nextZ = next.GetZRows();
     if (!ForCountedRows(0, h - 1, w, kClearNsPerPixel, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y)
@@ -185,11 +185,11 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
     // box is copied into it first.
     // A pixel of the box copied, of the box visited, and of the heights lowered after a step.
     constexpr double kCopyNsPerPixel = 0.5;
-    constexpr double kVisitNsPerPixel = 1.0;
-    constexpr double kLowerNsPerPixel = 1.0;
-    // A pixel next to coverage: the mean of its 3 x 3 neighbours and their weighed coverage.
-    constexpr double kGrowNsPerPixel = 30.0;
-    FWorkTally weighed(kGrowNsPerPixel);
+    constexpr double kVisitNsPerPixel = 0.25;
+    constexpr double kLowerNsPerPixel = 1.5;
+    // A pixel not wholly covered: the mean of its 3 x 3 neighbours, and where they hold any
+    // coverage their weighed coverage.
+    constexpr double kGrowNsPerPixel = 29.0;
     FRect box{0, 0, -1, -1};
     part.GetImage().GetBoundingRect(box);
     FRect visited{0, 0, -1, -1};
@@ -220,38 +220,43 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
                             std::min(box.right + 1, w - 1), std::min(box.bottom + 1, h - 1)};
             const int c0 = visited.left, c1 = visited.right;
             bool stopped = false;
-            if (!ForCountedRows(
-                    visited.top, visited.bottom, c1 - c0 + 1, kVisitNsPerPixel,
-                    [&](int y0, int y1) {
-                        for (int y = y0; y <= y1 && !stopped; ++y) {
-                            for (int x = c0; x <= c1; ++x) {
-                                if (grownRates[y][x] == 255) continue;
-                                float meanZ;
-                                uchar meanRate;
-                                now.MeanZInRect(FRect{x - 1, y - 1, x + 1, y + 1}, meanZ, meanRate);
-                                if (meanRate == 0) continue;
-                                if (!weighed.Add(1)) stopped = true;
-                                float a = static_cast<float>(nowRates[y][x]);
-                                for (int dy = -1; dy <= 1; ++dy) {
-                                    const int yy = y + dy;
-                                    if (yy < 0 || yy >= h) continue;
-                                    for (int dx = -1; dx <= 1; ++dx) {
-                                        const int xx = x + dx;
-                                        if (xx < 0 || xx >= w) continue;
-                                        const float weight =
-                                            (dx != 0 && dy != 0) ? kCornerWeight : kEdgeWeight;
-                                        a += weight * static_cast<float>(nowRates[yy][xx]);
-                                    }
+            // The pixels a band weighs are counted (a glance at each) before they are weighed.
+            const bool done = ForCountedRows(
+                visited.top, visited.bottom, c1 - c0 + 1, kVisitNsPerPixel, [&](int y0, int y1) {
+                    uint64_t open = 0;
+                    for (int y = y0; y <= y1; ++y)
+                        for (int x = c0; x <= c1; ++x) open += grownRates[y][x] != 255;
+                    if (!CountWork(open, kGrowNsPerPixel)) {
+                        stopped = true;
+                        return;
+                    }
+                    for (int y = y0; y <= y1; ++y) {
+                        for (int x = c0; x <= c1; ++x) {
+                            if (grownRates[y][x] == 255) continue;
+                            float meanZ;
+                            uchar meanRate;
+                            now.MeanZInRect(FRect{x - 1, y - 1, x + 1, y + 1}, meanZ, meanRate);
+                            if (meanRate == 0) continue;
+                            float a = static_cast<float>(nowRates[y][x]);
+                            for (int dy = -1; dy <= 1; ++dy) {
+                                const int yy = y + dy;
+                                if (yy < 0 || yy >= h) continue;
+                                for (int dx = -1; dx <= 1; ++dx) {
+                                    const int xx = x + dx;
+                                    if (xx < 0 || xx >= w) continue;
+                                    const float weight =
+                                        (dx != 0 && dy != 0) ? kCornerWeight : kEdgeWeight;
+                                    a += weight * static_cast<float>(nowRates[yy][xx]);
                                 }
-                                if (a <= 2.0f) a = 0.0f;
-                                grownRates[y][x] = static_cast<uchar>(std::min(a, 255.0f));
-                                grownZ[y][x] = meanZ;
                             }
-                            WidenByRow(grownRates[y], y, c0, c1, nextBox);
+                            if (a <= 2.0f) a = 0.0f;
+                            grownRates[y][x] = static_cast<uchar>(std::min(a, 255.0f));
+                            grownZ[y][x] = meanZ;
                         }
-                    }) ||
-                stopped)
-                return kWorkBoundCode;
+                        WidenByRow(grownRates[y], y, c0, c1, nextBox);
+                    }
+                });
+            if (!done || stopped) return kWorkBoundCode;
         }
         now.Swap(grown);
         box = nextBox;
@@ -274,10 +279,9 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
             return kWorkBoundCode;
         offset += dz;
     }
-    if (!weighed.Flush()) return kWorkBoundCode;
     const float lift = table[0] - offset;
     // A covered pixel of the box raised to the profile's start.
-    constexpr double kRaiseNsPerPixel = 1.0;
+    constexpr double kRaiseNsPerPixel = 1.5;
     uchar** finalRates = part.GetRateRows();
     float** finalZ = part.GetZRows();
     const bool done = ForCountedRows(box.top, box.bottom, box.right - box.left + 1,

@@ -31,7 +31,7 @@ int64_t CopyCount(float x)
 constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
 
 // A pixel of the canvas: cleared for the stack, and the part laid back on top at the end.
-constexpr double kStackNsPerPixel = 1.0;
+constexpr double kStackNsPerPixel = 2.0;
 
 // count held to the copies the budget allows for copies of w x h pixels (at least one).
 int64_t HeldCopyCount(int64_t count, int w, int h)
@@ -228,7 +228,7 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     // A pixel of a copy's window: the part resampled there at the copy's offset and laid over
     // the stack. Each copy is counted before it is laid, so that the bound holds a smear of any
     // length to its time; a copy that misses the canvas costs a test.
-    constexpr double kCopyNsPerPixel = 20.0;
+    constexpr double kCopyNsPerPixel = 27.0;
     constexpr double kMissedCopyNs = 5.0;
     FWorkTally missed(kMissedCopyNs);
     const float n = static_cast<float>(count);
@@ -300,7 +300,7 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
 
     // A pixel of the canvas for a turned copy: copied, scaled, turned with 2 x 2 samples and
     // laid over the stack.
-    constexpr double kTurnedCopyNsPerPixel = 40.0;
+    constexpr double kTurnedCopyNsPerPixel = 170.0;
     const float n = static_cast<float>(count);
     for (int64_t k = 0; k < count; ++k) {
         if (!CountGrid(w, h, 1, kTurnedCopyNsPerPixel)) {

@@ -120,7 +120,7 @@ int FZEffectPerspective::Apply(FZPart& part)
 
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
     // A pixel of the canvas cleared (coverage and height).
-    constexpr double kClearNsPerPixel = 0.3;
+    constexpr double kClearNsPerPixel = 3.5;
     if (!CountGrid(w, h, 1, kClearNsPerPixel)) return kWorkBoundCode;
     FZPart source;
     if (CopyPartForWork(part, source) != 0) return -2;
@@ -131,7 +131,7 @@ int FZEffectPerspective::Apply(FZPart& part)
     uchar** colours = part.GetColorRows();
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     // A pixel of the result: nine rays from the eye, each sampling the copy where it lands.
-    constexpr double kRaysNsPerPixel = 150.0;
+    constexpr double kRaysNsPerPixel = 330.0;
     const bool done = ForCountedRows(0, h - 1, w, kRaysNsPerPixel, [&](int rowFirst, int rowLast) {
         for (int y = rowFirst; y <= rowLast; ++y) {
             FPoint3D q;

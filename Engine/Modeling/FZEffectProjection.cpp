@@ -89,10 +89,10 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
                                     GridBytes(w, h, sizeof(float)));  // the smoothing's copy
     if (!FitsWorkBudget(bytes)) return -2;
     // A pixel of the canvas: the stamp's heights cleared and its coverage made whole.
-    constexpr double kStampNsPerPixel = 1.0;
+    constexpr double kStampNsPerPixel = 4.0;
     // A pixel of a step over the whole canvas: the heights raised, and the stamp's footprint
     // there sampled and laid on the result where it is higher.
-    constexpr double kStepNsPerPixel = 12.0;
+    constexpr double kStepNsPerPixel = 38.0;
     if (!CountPasses(part, 1, kStampNsPerPixel)) return kWorkBoundCode;
     FZPart stamp, work;
     if (CopyPartForWork(part, stamp) != 0 || CopyPartForWork(part, work) != 0) return -2;

@@ -60,7 +60,7 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
     part->GetPos(left, top);
     const FRect own{left, top, left + w - 1, top + h - 1};
     // A pixel of a part below where it meets this one.
-    constexpr double kBelowNsPerPixel = 1.5;
+    constexpr double kBelowNsPerPixel = 2.0;
     for (int index = partIndex - 1; index >= 0; --index) {
         const FZPart* below = scene.GetPart(index);
         if (!below) continue;
@@ -117,7 +117,7 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
         FFloatImage map(bw, bh, mapRows.data());
         // A pixel of a smoothing pass: its weighed 3 x 3 mean. The passes are run a few at a
         // time, as many as make a short stretch (at least one), each lot counted before it runs.
-        constexpr double kSmoothNsPerPixel = 8.0;
+        constexpr double kSmoothNsPerPixel = 9.0;
         const uint64_t perPass = static_cast<uint64_t>(bw) * static_cast<uint64_t>(bh);
         const int lot = static_cast<int>(
             std::clamp<uint64_t>(static_cast<uint64_t>(kCountedBandPixels) / perPass, 1, 1024));

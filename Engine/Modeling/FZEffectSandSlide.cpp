@@ -107,7 +107,7 @@ int FZEffectSandSlide::Apply(FZPart& part)
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     if (pixels * 2u * sizeof(float) > FMetaballField::GetMemoryBudget()) return -2;
     // A pixel of the canvas: its two work grids allocated and cleared.
-    constexpr double kGridsNsPerPixel = 0.6;
+    constexpr double kGridsNsPerPixel = 2.0;
     if (!CountWork(pixels, kGridsNsPerPixel)) return kWorkBoundCode;
     std::vector<float> move, gain;
     if (!AllocateTable(move, static_cast<size_t>(pixels)) ||
@@ -123,11 +123,11 @@ int FZEffectSandSlide::Apply(FZPart& part)
     FRect box{0, 0, -1, -1};
     part.GetImage().GetBoundingRect(box);
     // A pixel of the box for the flow: a covered pixel weighs its eight neighbours.
-    constexpr double kFlowNsPerPixel = 12.0;
+    constexpr double kFlowNsPerPixel = 15.0;
     // A pixel of the region settled (and its grids cleared), and a row's draw of where the
     // jitter starts.
-    constexpr double kSettleNsPerPixel = 2.0;
-    constexpr double kRowNs = 20.0;
+    constexpr double kSettleNsPerPixel = 2.4;
+    constexpr double kRowNs = 80.0;
     for (int pass = 0; pass < iterations; ++pass) {
         const bool any = box.right >= box.left;
         const int c0 = any ? std::max(box.left - 1, 0) : 0;

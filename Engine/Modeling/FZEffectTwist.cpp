@@ -55,7 +55,7 @@ int FZEffectTwist::Apply(FZPart& part)
     const float cx = static_cast<float>(box.left + box.right + 1) * 0.5f;
     const float cy = static_cast<float>(box.top + box.bottom + 1) * 0.5f;
     // A pixel of the canvas cleared (coverage, height and colour).
-    constexpr double kClearNsPerPixel = 0.3;
+    constexpr double kClearNsPerPixel = 0.8;
     if (!CountGrid(w, h, 1, kClearNsPerPixel)) return kWorkBoundCode;
     part.ClearAll();
 
@@ -72,7 +72,7 @@ int FZEffectTwist::Apply(FZPart& part)
 
     // A row of a column: its cells cleared, the covered pixel's eight sub-rows laid into them
     // and the cells folded into a pixel.
-    constexpr double kColumnRowNs = 100.0;
+    constexpr double kColumnRowNs = 150.0;
     for (int x = box.left; x <= box.right; ++x) {
         if (!CountWork(static_cast<uint64_t>(rowsHeld), kColumnRowNs)) return kWorkBoundCode;
         const float px = static_cast<float>(x) + 0.5f;

@@ -52,8 +52,8 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     FRect r = rect;
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
-    // A pixel of the rectangle: the grid filled with the grains and added to the heights.
-    constexpr double kGrainNsPerPixel = 2.0;
+    // A pixel of the rectangle: the grid cleared and filled with the grains.
+    constexpr double kGrainNsPerPixel = 3.5;
     if (!CountGrid(cols, rowCount, 1, kGrainNsPerPixel)) return kWorkBoundCode;
 
     const int G = grain > 0 ? grain : 1;
@@ -126,7 +126,7 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
         // short stretch, at least one), each lot counted before it runs.
         FFloatImage image(cols, rowCount, rows.data());
         // A pixel of a smoothing pass: the copy and the 3 x 3 mean.
-        constexpr double kSmoothNsPerPixel = 4.0;
+        constexpr double kSmoothNsPerPixel = 10.0;
         const uint64_t perPass = std::max<uint64_t>(GridBytes(cols, rowCount, 1), 1);
         const int lot =
             static_cast<int>(std::clamp<uint64_t>((uint64_t(1) << 20) / perPass, 1, 1024));
@@ -140,6 +140,9 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
         }
     }
 
+    // A pixel of the rectangle: on a covered one its grain, weighed, added to its height.
+    constexpr double kAddNsPerPixel = 2.3;
+    if (!CountGrid(cols, rowCount, 1, kAddNsPerPixel)) return kWorkBoundCode;
     uchar** colours = part.GetColorRows();
     for (int y = r.top; y <= r.bottom; ++y) {
         const int16_t* normals = normalWeight ? part.GetImage().GetNormalRow(y) : nullptr;

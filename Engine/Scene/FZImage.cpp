@@ -1054,7 +1054,7 @@ int FZImage::SmoothJaggies()
     const FRect read = GrownByOne(region, width, height);
     const int64_t readWidth = read.right - read.left + 1;
     // A row of the copy, by the pixel.
-    constexpr double kCopyNsPerPixel = 0.1;
+    constexpr double kCopyNsPerPixel = 0.15;
     if (!ForCountedBands(read.top, read.bottom, readWidth, kCopyNsPerPixel, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y)
                 std::memcpy(copy.get() + int64_t(y) * width + read.left, rateRows[y] + read.left,
@@ -1117,10 +1117,10 @@ int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], f
     if (!copy) return -2;
 
     // A row of the copy, by the pixel.
-    constexpr double kCopyNsPerPixel = 0.3;
+    constexpr double kCopyNsPerPixel = 1.2;
     // A pixel of a pass: the weighed mean of its nine neighbours, and comparing it with the
     // copy afterwards.
-    constexpr double kPassNsPerPixel = 6.0;
+    constexpr double kPassNsPerPixel = 8.7;
     for (int pass = 0; pass < passes; ++pass) {
         if (!ForCountedBands(read.top, read.bottom, readWidth, kCopyNsPerPixel,
                              [&](int y0, int y1) {
@@ -1193,9 +1193,9 @@ int FZImage::BlurRate(int passes, int allowLower, int allowRaise, float wFirstLe
     FRect b;
     if (!GetBoundingRect(b)) return 0;
     // A row of the copy, by the pixel.
-    constexpr double kCopyNsPerPixel = 0.1;
+    constexpr double kCopyNsPerPixel = 0.15;
     // A pixel of a pass: its eight neighbours, the comparison with the copy and the next box.
-    constexpr double kPassNsPerPixel = 3.0;
+    constexpr double kPassNsPerPixel = 7.0;
     for (int pass = 0; pass < passes; ++pass) {
         const int r0 = std::max(b.top - 1, 0), r1 = std::min(b.bottom + 1, height - 1);
         const int c0 = std::max(b.left - 1, 0), c1 = std::min(b.right + 1, width - 1);
@@ -1502,7 +1502,7 @@ int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
         covered = GetBoundingRect(box) != 0;
         const FRect region = covered ? GrownByOne(box, width, height) : kNoBox;
         // A row cleared outside the region, by the pixel of the row.
-        constexpr double kClearNsPerPixel = 0.15;
+        constexpr double kClearNsPerPixel = 0.2;
         if (!ForCountedBands(0, height - 1, width, kClearNsPerPixel, [&](int y0, int y1) {
                 for (int y = y0; y <= y1; ++y) {
                     float* z = zRows[y];
@@ -1518,12 +1518,12 @@ int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
     }
 
     // A pixel of the copy a pass reads.
-    constexpr double kCopyNsPerPixel = 0.1;
+    constexpr double kCopyNsPerPixel = 0.15;
     // A pixel of a pass: its eight neighbours and its step (the same for all, one drawn for
     // each, or one read from the grid), then the comparison with the copy and the next box.
-    constexpr double kPassNsPerPixel = 4.0;
-    constexpr double kDrawnPassNsPerPixel = 12.0;
-    constexpr double kGridPassNsPerPixel = 9.0;
+    constexpr double kPassNsPerPixel = 4.5;
+    constexpr double kDrawnPassNsPerPixel = 16.0;
+    constexpr double kGridPassNsPerPixel = 11.0;
     const double passNs = drawn  ? kDrawnPassNsPerPixel
                           : grid ? kGridPassNsPerPixel
                                  : kPassNsPerPixel;
@@ -1627,7 +1627,7 @@ int FZImage::RoughenEdge(int block, float amount)
                          static_cast<float>(block)))
             return -2;
         // A cell of the grid, drawn.
-        constexpr double kCellNs = 6.0;
+        constexpr double kCellNs = 20.0;
         if (!CountGrid(columns, rows, 1, kCellNs)) return kWorkBoundCode;
         FRandom random;
         float** values = grid.GetValueRows();
@@ -1667,7 +1667,7 @@ int FZImage::MakeOutlineBand(int inner, int outer)
     }
     if (band.right < band.left) return 0;
     // A pixel of the band, by the pixel of the boxes.
-    constexpr double kBandNsPerPixel = 0.5;
+    constexpr double kBandNsPerPixel = 2.0;
     const bool done = ForCountedBands(
         band.top, band.bottom, band.right - band.left + 1, kBandNsPerPixel, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y) {
@@ -1926,7 +1926,7 @@ int FZImage::CutByPlaneInRect(float depth, float direction, float tilt, int flag
 
     // A pixel of the search for the highest point above the plane, and of the cut (nine samples
     // of the plane on a covered pixel).
-    constexpr double kSearchNsPerPixel = 1.5;
+    constexpr double kSearchNsPerPixel = 1.6;
     constexpr double kCutNsPerPixel = 6.0;
     float top = -1000000.0f;
     int xm = -1, ym = -1;
