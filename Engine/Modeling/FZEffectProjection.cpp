@@ -93,16 +93,17 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     // A pixel of a step over the whole canvas: the heights raised, and the stamp's footprint
     // there sampled and laid on the result where it is higher.
     constexpr double kStepNsPerPixel = 38.0;
-    if (!CountPasses(part, 1, kStampNsPerPixel)) return kWorkBoundCode;
+    // The steps are counted together with the stamp before anything is copied, so that a
+    // pop-up far beyond the bound is refused at once; the program is given its turn between two
+    // steps, each one a resampling of the whole canvas that cannot be split.
+    if (!CountPasses(part, 1, kStampNsPerPixel) ||
+        !CountPasses(part, static_cast<uint64_t>(steps), kStepNsPerPixel))
+        return kWorkBoundCode;
     FZPart stamp, work;
     if (CopyPartForWork(part, stamp) != 0 || CopyPartForWork(part, work) != 0) return -2;
     stamp.GetImage().ClearZ();
     stamp.GetImage().ThresholdRate(0.5f);
 
-    // The steps are counted together before the first, so that a pop-up far beyond the bound is
-    // refused at once; the program is given its turn between two steps, each one a resampling
-    // of the whole canvas that cannot be split.
-    if (!CountPasses(part, static_cast<uint64_t>(steps), kStepNsPerPixel)) return kWorkBoundCode;
     float s = scaleStep;
     float ox = static_cast<float>(cx), oy = static_cast<float>(cy);
     for (int i = 0; i < steps; ++i) {

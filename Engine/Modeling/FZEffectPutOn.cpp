@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FFloatImage.h"
 #include "FRect.h"
@@ -114,21 +113,10 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
             for (int x = 0; x < bw; ++x)
                 weightRows[y][x] = static_cast<float>(rates[y0 + y][x0 + x] / 255.0);
         }
+        // The smoothing counts its passes itself.
         FFloatImage map(bw, bh, mapRows.data());
-        // A pixel of a smoothing pass: its weighed 3 x 3 mean. The passes are run a few at a
-        // time, as many as make a short stretch (at least one), each lot counted before it runs.
-        constexpr double kSmoothNsPerPixel = 9.0;
-        const uint64_t perPass = static_cast<uint64_t>(bw) * static_cast<uint64_t>(bh);
-        const int lot = static_cast<int>(
-            std::clamp<uint64_t>(static_cast<uint64_t>(kCountedBandPixels) / perPass, 1, 1024));
-        for (int done = 0; done < passes;) {
-            const int run = std::min(lot, passes - done);
-            if (!CountWork(perPass * static_cast<uint64_t>(run), kSmoothNsPerPixel))
-                return kWorkBoundCode;
-            const int code = map.WeightedSmooth(run, weightRows.data());
-            if (code != 0) return code;
-            done += run;
-        }
+        const int code = map.WeightedSmooth(passes, weightRows.data());
+        if (code != 0) return code;
     }
 
     for (int y = 0; y < h; ++y)
