@@ -97,16 +97,16 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     if (w <= 0 || h <= 0) return 0;
     if (!FitsWorkBudget(AddBytes(GridBytes(w, h, sizeof(float)), GridBytes(1, h, sizeof(void*)))))
         return -2;
+    // The distance field's grid and set-up, by the pixel of the canvas: the grid cleared, a copy
+    // of the coverage and the field's first values (its sweeps count themselves).
+    constexpr double kFieldSetupNsPerPixel = 2.0;
+    if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel)) return kWorkBoundCode;
     std::vector<float> data;
     std::vector<float*> rows;
     if (!AllocateTable(data, static_cast<size_t>(w) * static_cast<size_t>(h)) ||
         !AllocateTable(rows, static_cast<size_t>(h)))
         return -2;
     for (int y = 0; y < h; ++y) rows[y] = data.data() + static_cast<size_t>(y) * w;
-    // The distance field's set-up, by the pixel of the canvas: a copy of the coverage and the
-    // field's first values (its sweeps count themselves).
-    constexpr double kFieldSetupNsPerPixel = 1.2;
-    if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel)) return kWorkBoundCode;
     const int code = part.GetImage().DistanceField(0, rows.data(), width);
     if (code != 0) return code;
 

@@ -101,6 +101,9 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
         const int x0 = std::max(box.left - 1, 0), x1 = std::min(box.right + 1, w - 1);
         const int y0 = std::max(box.top - 1, 0), y1 = std::min(box.bottom + 1, h - 1);
         const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+        // A pixel of the box's weights, set from the coverage.
+        constexpr double kWeightNsPerPixel = 2.0;
+        if (!CountGrid(bw, bh, 1, kWeightNsPerPixel)) return kWorkBoundCode;
         std::vector<float> weight;
         std::vector<float*> weightRows, mapRows;
         if (!AllocateTable(weight, static_cast<size_t>(bw) * static_cast<size_t>(bh)) ||

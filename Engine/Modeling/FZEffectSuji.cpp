@@ -230,7 +230,7 @@ int FZEffectSuji::ApplyInRect(FZPart& part, const FRect& rect)
     // A pixel of the rectangle looked at, and a covered pixel's samples of the grooves (one or
     // sixteen, each with its draw).
     constexpr double kLookNsPerPixel = 0.4;
-    constexpr double kSampleNs = 15.0;
+    constexpr double kSampleNs = 16.0;
     const int samples =
         type == 0 ? straight.subSamples * straight.subSamples : rings.subSamples * rings.subSamples;
     const int64_t boxWidth = box.right - box.left + 1;

@@ -1195,7 +1195,7 @@ int FZImage::BlurRate(int passes, int allowLower, int allowRaise, float wFirstLe
     // A row of the copy, by the pixel.
     constexpr double kCopyNsPerPixel = 0.15;
     // A pixel of a pass: its eight neighbours, the comparison with the copy and the next box.
-    constexpr double kPassNsPerPixel = 7.0;
+    constexpr double kPassNsPerPixel = 6.5;
     for (int pass = 0; pass < passes; ++pass) {
         const int r0 = std::max(b.top - 1, 0), r1 = std::min(b.bottom + 1, height - 1);
         const int c0 = std::max(b.left - 1, 0), c1 = std::min(b.right + 1, width - 1);
