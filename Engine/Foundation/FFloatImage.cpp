@@ -494,9 +494,11 @@ int FFloatImage::WeightedSmooth(int passes, float** weights)
     // A pixel of a pass: the copy and the weighed 3 x 3 mean. Every band of rows is counted
     // before it runs, so that many passes over a large grid stop at the bound.
     constexpr double kPassNsPerPixel = 9.0;
-    constexpr int64_t kBandPixels = int64_t(1) << 20;
+    // About 16 ms of rows.
+    constexpr double kBandNs = 16e6;
     const int bandRows = static_cast<int>(
-        std::clamp<int64_t>(kBandPixels / std::max(width, 1), 1, std::max(height, 1)));
+        std::clamp<int64_t>(static_cast<int64_t>(kBandNs / (kPassNsPerPixel * std::max(width, 1))),
+                            1, std::max(height, 1)));
     for (int pass = 0; pass < passes; ++pass) {
         // The copy of a band is made with the band, ahead of the rows that read it.
         int copied = 0;

@@ -8,8 +8,15 @@
 
 #include "WorkCount.h"
 
-// About a millisecond of the cheapest loops, a few of the dearer ones.
-constexpr int64_t kCountedBandPixels = int64_t(1) << 20;
+// A band holds as many rows as take about this long, a couple of the hook's periods.
+constexpr double kCountedBandNs = 16e6;
+
+// The rows of rowPixels pixels at nsPerPixel each that make a band: at least one.
+inline int64_t CountedBandRows(int64_t rowPixels, double nsPerPixel)
+{
+    const double rowNs = static_cast<double>(std::max<int64_t>(rowPixels, 1)) * nsPerPixel;
+    return rowNs >= kCountedBandNs ? 1 : static_cast<int64_t>(kCountedBandNs / rowNs);
+}
 
 // Calls body(y0, y1) for the bands of rows first .. last of rowPixels pixels each, every band
 // counted at nsPerPixel before it runs. false when the count stops the work (the rows before
@@ -17,7 +24,7 @@ constexpr int64_t kCountedBandPixels = int64_t(1) << 20;
 template <class Body>
 bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, Body&& body)
 {
-    const int64_t rows = std::max<int64_t>(1, kCountedBandPixels / std::max<int64_t>(rowPixels, 1));
+    const int64_t rows = CountedBandRows(rowPixels, nsPerPixel);
     for (int y0 = first; y0 <= last;) {
         const int y1 = static_cast<int>(std::min<int64_t>(last, y0 + rows - 1));
         if (!CountWork(static_cast<uint64_t>(y1 - y0 + 1) *

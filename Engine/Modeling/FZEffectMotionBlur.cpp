@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "CountedRows.h"
 #include "FMatrix2D.h"
 #include "FMetaballField.h"
 #include "FRect.h"
@@ -218,18 +219,25 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     // alone, with the bytes a copy over the whole canvas has there. Resampling and laying the
     // whole canvas for every copy made a long smear of a large part take minutes.
     const int windowW = b.right - b.left + 5, windowH = b.bottom - b.top + 5;
+    // A pixel of a copy's window: the part resampled there at the copy's offset and laid over
+    // the stack. Each copy is counted before it is laid, so that the bound holds a smear of any
+    // length to its time; a copy that misses the canvas costs a test. Every pixel of a copy is
+    // made and laid on its own, so the window of a large part is resampled and laid a band of
+    // rows at a time, each counted before it runs, and no copy is one long stretch.
+    constexpr double kCopyNsPerPixel = 27.0;
+    constexpr double kMissedCopyNs = 5.0;
+    const int bandH =
+        static_cast<int>(std::min<int64_t>(windowH, CountedBandRows(windowW, kCopyNsPerPixel)));
+    const int lastH = windowH % bandH;
     if (!CountGrid(w, h, 1, kStackNsPerPixel)) return kWorkBoundCode;
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
-    FZPart copy;
-    if (copy.Create(0, 0, windowW, windowH, 0.0f) != 0 || !copy.GetColorRows()) return -2;
+    FZPart copy, lastBand;
+    if (copy.Create(0, 0, windowW, bandH, 0.0f) != 0 || !copy.GetColorRows()) return -2;
+    if (lastH > 0 && (lastBand.Create(0, 0, windowW, lastH, 0.0f) != 0 || !lastBand.GetColorRows()))
+        return -2;
     part.ClearAll();
 
-    // A pixel of a copy's window: the part resampled there at the copy's offset and laid over
-    // the stack. Each copy is counted before it is laid, so that the bound holds a smear of any
-    // length to its time; a copy that misses the canvas costs a test.
-    constexpr double kCopyNsPerPixel = 27.0;
-    constexpr double kMissedCopyNs = 5.0;
     FWorkTally missed(kMissedCopyNs);
     const float n = static_cast<float>(count);
     for (int64_t i = 0; i < count; ++i) {
@@ -247,18 +255,24 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
         }
         const int left = static_cast<int>(std::floor(static_cast<float>(b.left) + ox)) - 2;
         const int top = static_cast<int>(std::floor(static_cast<float>(b.top) + oy)) - 2;
-        if (!CountGrid(windowW, windowH, 1, kCopyNsPerPixel)) {
-            CopyPixels(original, part);
-            return kWorkBoundCode;
-        }
         const float zScale = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
         const float rateScale = (f * (1.0f - fadeValue) + n * fadeValue) / n;
-        const int r = copy.ResampleScaledAt(original, ox, oy, 1.0f, zScale, rateScale, left, top);
-        if (r != 0) {
-            CopyPixels(original, part);
-            return r;
+        for (int y0 = 0; y0 < windowH; y0 += bandH) {
+            FZPart& band = windowH - y0 < bandH ? lastBand : copy;
+            int bw, bh;
+            band.GetSize(bw, bh);
+            if (!CountGrid(bw, bh, 1, kCopyNsPerPixel)) {
+                CopyPixels(original, part);
+                return kWorkBoundCode;
+            }
+            const int r =
+                band.ResampleScaledAt(original, ox, oy, 1.0f, zScale, rateScale, left, top + y0);
+            if (r != 0) {
+                CopyPixels(original, part);
+                return r;
+            }
+            part.BlendWithAt(band, left, top + y0, 0, 0, 1);
         }
-        part.BlendWithAt(copy, left, top, 0, 0, 1);
     }
     if (!missed.Flush()) {
         CopyPixels(original, part);

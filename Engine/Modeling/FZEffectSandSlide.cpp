@@ -179,8 +179,7 @@ int FZEffectSandSlide::Apply(FZPart& part)
         // Apply, with a granular jitter read from a random place in the table on every row of
         // the canvas (the rows without sand still draw theirs), in bands counted before they run.
         FRect next{0, 0, -1, -1};
-        const int64_t bandRows =
-            std::max<int64_t>(1, kCountedBandPixels / std::max<int64_t>(c1 - c0 + 1, 1));
+        const int64_t bandRows = CountedBandRows(c1 - c0 + 1, kSettleNsPerPixel);
         for (int y0 = 0; y0 < h; y0 = static_cast<int>(std::min<int64_t>(h, y0 + bandRows))) {
             const int y1 = static_cast<int>(std::min<int64_t>(h - 1, y0 + bandRows - 1));
             const int64_t settledRows = std::max(0, std::min(y1, r1) - std::max(y0, r0) + 1);

@@ -234,7 +234,8 @@ int FZEffectSuji::ApplyInRect(FZPart& part, const FRect& rect)
     const int samples =
         type == 0 ? straight.subSamples * straight.subSamples : rings.subSamples * rings.subSamples;
     const int64_t boxWidth = box.right - box.left + 1;
-    const int64_t bandRows = std::max<int64_t>(1, kCountedBandPixels / boxWidth);
+    const int64_t bandRows =
+        CountedBandRows(boxWidth, kLookNsPerPixel + kSampleNs * std::max(samples, 1));
     for (int first = box.top; first <= box.bottom;) {
         const int last = static_cast<int>(std::min<int64_t>(box.bottom, first + bandRows - 1));
         if (!CountWork(static_cast<uint64_t>(last - first + 1) * static_cast<uint64_t>(boxWidth),

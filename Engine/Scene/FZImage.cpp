@@ -987,17 +987,17 @@ void BuildEdgeTemplates(bool keep[512])
     }
 }
 
-// Rows are done in bands of about this many pixels, each counted before it runs: one pass over a
-// large canvas is then never a stretch of a second that a stop or the program's window would
-// wait for.
-constexpr int64_t kBandPixels = int64_t(1) << 20;
+// Rows are done in bands of about this long each, counted before it runs: one pass over a large
+// canvas is then never a stretch of a second that a stop or the program's window would wait for.
+constexpr double kBandNs = 16e6;
 
 // Calls body(y0, y1) for the bands of rows first .. last of rowPixels pixels each, every band
 // counted at nsPerPixel before it runs. false when the count stops the work.
 template <class Body>
 bool ForCountedBands(int first, int last, int64_t rowPixels, double nsPerPixel, Body&& body)
 {
-    const int64_t rows = std::max<int64_t>(1, kBandPixels / std::max<int64_t>(rowPixels, 1));
+    const double rowNs = static_cast<double>(std::max<int64_t>(rowPixels, 1)) * nsPerPixel;
+    const int64_t rows = rowNs >= kBandNs ? 1 : static_cast<int64_t>(kBandNs / rowNs);
     for (int y0 = first; y0 <= last;) {
         const int y1 = static_cast<int>(std::min<int64_t>(last, y0 + rows - 1));
         if (!CountWork(static_cast<uint64_t>(y1 - y0 + 1) * static_cast<uint64_t>(rowPixels),

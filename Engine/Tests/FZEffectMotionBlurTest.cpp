@@ -508,6 +508,43 @@ TEST(FZEffectMotionBlurTest, AStraightSmearOfAWidePartStacksEveryCopyTheStepAsks
     EXPECT_GT(part.GetRateRows()[2][2210], 0);
 }
 
+// A part too tall for one stretch of work has each copy made and laid a band of rows at a time:
+// the stack is still that of the whole copies, resampled over the whole canvas and laid in turn,
+// also where a diagonal copy's rows straddle two bands.
+TEST(FZEffectMotionBlurTest, ATallPartsCopiesMadeInBandsAreTheWholeCopies)
+{
+    FZPart part;
+    MakeShape(part, 1100, 820, 520.0f, 400.0f, 490.0f, 380.0f);
+    const FZPart source = part;
+    const float endHeight = 0.4f, fade = 0.6f;
+    FZEffectMotionBlur effect;
+    effect.SetDirectional(0.012f, 300.0f, endHeight, fade);
+    effect.SetStep(2.0f);
+    float dx = 0.0f, dy = 0.0f;
+    ASSERT_EQ(effect.GetOffset(part, dx, dy), 1);
+    ASSERT_EQ(effect.Apply(part), 0);
+
+    // The copy count of the distance over the step: its whole part, one more from a hundredth.
+    const double ratio =
+        std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) / 2.0;
+    int n = static_cast<int>(ratio);
+    if (ratio - n >= 0.01) ++n;
+    ASSERT_GE(n, 2);
+    FZPart stack = source, moved = source;
+    stack.ClearAll();
+    const float nf = static_cast<float>(n);
+    for (int f = 0; f < n; ++f) {
+        const float F = static_cast<float>(f);
+        ASSERT_EQ(moved.ResampleScaled(source, dx - F * dx / nf, dy - F * dy / nf, 1.0f,
+                                       (F * (1.0f - endHeight) + nf * endHeight) / nf,
+                                       (F * (1.0f - fade) + nf * fade) / nf),
+                  0);
+        stack.BlendWith(moved, 0, 0, 1);
+    }
+    stack.BlendWith(source, 0, 0, 1);
+    EXPECT_TRUE(Take(part) == Take(stack));
+}
+
 // Held to a bound, a smear stops at the copy that passes it: the part as it was, the count past
 // the bound by no more than a copy's (or a turned copy's) stretch, a small share of the whole
 // smear's some eighty or hundred copies. A bound the first count passes stops it before any
