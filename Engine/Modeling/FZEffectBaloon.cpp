@@ -127,7 +127,7 @@ int FZEffectBaloon::Apply(FZPart& part)
     if (count <= 0) {
         // The exact distance field, by the pixel of the canvas: a walk over the covered pixels
         // ring by ring and the passes that set up and finish the field.
-        constexpr double kDistanceNsPerPixel = 50.0;
+        constexpr double kDistanceNsPerPixel = 100.0;
         if (!CountGrid(w, h, 1, kDistanceNsPerPixel)) return kWorkBoundCode;
         const int r = image.DistanceField(1, push.rows.get(), 100000);
         if (r < 0) return r;
@@ -140,8 +140,8 @@ int FZEffectBaloon::Apply(FZPart& part)
 
     // Without a colour raster there is no brightness to mask by, so the mask is left out.
     uchar** colors = colorMask ? part.GetColorRows() : nullptr;
-    // A pixel of the push and of its smoothing.
-    constexpr double kPushNsPerPixel = 13.0;
+    // A pixel of the push and of its smoothing, in fresh memory.
+    constexpr double kPushNsPerPixel = 50.0;
     if (!CountWork(static_cast<uint64_t>(aroundWidth) *
                        static_cast<uint64_t>(std::max(around.bottom - around.top + 1, 0)),
                    kPushNsPerPixel))
@@ -178,8 +178,8 @@ int FZEffectBaloon::Apply(FZPart& part)
     }
     const float pull = tension * 0.125f;
     float** before = snapshot.rows.get();
-    // A pixel of the heights a pass starts from, copied.
-    constexpr double kCopyNsPerPixel = 0.4;
+    // A pixel of the heights a pass starts from, copied (into fresh memory the first time).
+    constexpr double kCopyNsPerPixel = 2.0;
     // A pixel of a pass over the box: on a covered pixel the eight neighbours (and the pressure
     // grid's four corners).
     constexpr double kPassNsPerPixel = 8.5;

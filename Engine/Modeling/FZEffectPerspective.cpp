@@ -119,8 +119,8 @@ int FZEffectPerspective::Apply(FZPart& part)
         }
 
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
-    // A pixel of the canvas cleared (coverage and height).
-    constexpr double kClearNsPerPixel = 3.5;
+    // A pixel of the canvas: the fresh normal table of the part's copy, and the part cleared.
+    constexpr double kClearNsPerPixel = 28.0;
     if (!CountGrid(w, h, 1, kClearNsPerPixel)) return kWorkBoundCode;
     FZPart source;
     if (CopyPartForWork(part, source) != 0) return -2;

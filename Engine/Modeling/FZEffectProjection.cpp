@@ -88,8 +88,9 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     const uint64_t bytes = AddBytes(AddBytes(PartCopyBytes(part), PartCopyBytes(part)),
                                     GridBytes(w, h, sizeof(float)));  // the smoothing's copy
     if (!FitsWorkBudget(bytes)) return -2;
-    // A pixel of the canvas: the stamp's heights cleared and its coverage made whole.
-    constexpr double kStampNsPerPixel = 4.0;
+    // A pixel of the canvas: the fresh normal tables of the stamp and the result, the stamp's
+    // heights cleared and its coverage made whole.
+    constexpr double kStampNsPerPixel = 40.0;
     // A pixel of a step over the whole canvas: the heights raised, and the stamp's footprint
     // there sampled and laid on the result where it is higher.
     constexpr double kStepNsPerPixel = 38.0;

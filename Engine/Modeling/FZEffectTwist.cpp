@@ -72,7 +72,7 @@ int FZEffectTwist::Apply(FZPart& part)
 
     // A row of a column: its cells cleared, the covered pixel's eight sub-rows laid into them
     // and the cells folded into a pixel.
-    constexpr double kColumnRowNs = 165.0;
+    constexpr double kColumnRowNs = 155.0;
     for (int x = box.left; x <= box.right; ++x) {
         if (!CountWork(static_cast<uint64_t>(rowsHeld), kColumnRowNs)) return kWorkBoundCode;
         const float px = static_cast<float>(x) + 0.5f;

@@ -52,8 +52,8 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     FRect r = rect;
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
-    // A pixel of the rectangle: the grid cleared and filled with the grains.
-    constexpr double kGrainNsPerPixel = 3.5;
+    // A pixel of the rectangle: the grid allocated, cleared and filled with the grains.
+    constexpr double kGrainNsPerPixel = 15.0;
     if (!CountGrid(cols, rowCount, 1, kGrainNsPerPixel)) return kWorkBoundCode;
 
     const int G = grain > 0 ? grain : 1;

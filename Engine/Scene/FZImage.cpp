@@ -1116,8 +1116,8 @@ int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], f
     std::unique_ptr<float[]> copy(new (std::nothrow) float[count]);
     if (!copy) return -2;
 
-    // A row of the copy, by the pixel.
-    constexpr double kCopyNsPerPixel = 1.2;
+    // A row of the copy, by the pixel (fresh memory in the first pass).
+    constexpr double kCopyNsPerPixel = 10.0;
     // A pixel of a pass: the weighed mean of its nine neighbours, and comparing it with the
     // copy afterwards.
     constexpr double kPassNsPerPixel = 8.7;

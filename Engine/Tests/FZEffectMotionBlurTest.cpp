@@ -545,10 +545,10 @@ TEST(FZEffectMotionBlurTest, ATallPartsCopiesMadeInBandsAreTheWholeCopies)
     EXPECT_TRUE(Take(part) == Take(stack));
 }
 
-// Held to a bound, a smear stops at the copy that passes it: the part as it was, the count past
-// the bound by no more than a copy's (or a turned copy's) stretch, a small share of the whole
-// smear's some eighty or hundred copies. A bound the first count passes stops it before any
-// copy.
+// Held to a bound, a smear stops at the stretch that passes it: the part as it was, the count
+// past the bound by no more than a stretch (a copy, a turned copy, or clearing the canvas for the
+// stack), a small share of the whole smear's some eighty or hundred copies. A bound the first
+// count passes stops it before any copy.
 TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
 {
     for (int type : {0, 1}) {
@@ -588,7 +588,7 @@ TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
             SetWorkBoundForTests(previous);
             EXPECT_EQ(rc, kWorkBoundCode);
             EXPECT_GT(work, bound);
-            EXPECT_LE(work, bound + whole / 20);
+            EXPECT_LE(work, bound + whole / 10);
             EXPECT_TRUE(Take(part) == before);
         }
     }
