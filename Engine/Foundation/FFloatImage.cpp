@@ -488,6 +488,10 @@ int FFloatImage::WeightedSmooth(int passes, float** weights)
 {
     if (passes <= 0 || IsEmpty()) return 0;
     if (weights == nullptr) return -4;
+    // The copy is a fresh table: from 32 MiB the allocator takes it from the system, which this
+    // machine pays for page by page, some 3 to 5 ns a byte.
+    const uint64_t copyBytes = uint64_t(width) * uint64_t(height) * sizeof(float);
+    if (!CountWork(copyBytes, copyBytes >= (uint64_t(32) << 20) ? 4.0 : 0.3)) return kWorkBoundCode;
     auto copy = NewArray<float>(size_t(width) * size_t(height));
     if (!copy) return -2;
 

@@ -86,9 +86,6 @@ int FZEffectBaloon::Apply(FZPart& part)
     image.GetSize(w, h);
     if (w <= 0 || h <= 0) return -11;
 
-    FloatRows snapshot;
-    if (!snapshot.Allocate(w, h)) return -2;
-
     // Only covered heights change, and a pass reads nothing but covered pixels: the push and the
     // passes work in the covered box, the push's smoothing a pixel about it.
     FRect box{0, 0, -1, -1};
@@ -97,6 +94,15 @@ int FZEffectBaloon::Apply(FZPart& part)
                        std::min(box.right + 1, w - 1), std::min(box.bottom + 1, h - 1)};
     const int64_t boxWidth = std::max(box.right - box.left + 1, 0);
     const int64_t aroundWidth = std::max(around.right - around.left + 1, 0);
+    const uint64_t canvasBytes = GridBytes(w, h, sizeof(float));
+
+    // The heights each pass starts from, in a fresh table the first pass fills in the box.
+    if (!CountFreshTable(GridBytes(static_cast<int>(boxWidth), box.bottom - box.top + 1,
+                                   sizeof(float)),
+                         canvasBytes))
+        return kWorkBoundCode;
+    FloatRows snapshot;
+    if (!snapshot.Allocate(w, h)) return -2;
 
     // The pressure grid is optional detail: when it cannot be had the plain pressure serves.
     FZValueGrid grid;
@@ -120,6 +126,11 @@ int FZEffectBaloon::Apply(FZPart& part)
         }
     }
 
+    // The push, a fresh table written about the box, and the smoothing's copy of it.
+    const uint64_t aroundBytes =
+        GridBytes(static_cast<int>(aroundWidth), around.bottom - around.top + 1, sizeof(float));
+    if (!CountFreshTable(aroundBytes, canvasBytes) || !CountFreshTable(aroundBytes))
+        return kWorkBoundCode;
     FloatRows push;
     if (!push.Allocate(w, h)) return -2;
 
@@ -127,8 +138,10 @@ int FZEffectBaloon::Apply(FZPart& part)
     if (count <= 0) {
         // The exact distance field, by the pixel of the canvas: a walk over the covered pixels
         // ring by ring and the passes that set up and finish the field.
-        constexpr double kDistanceNsPerPixel = 100.0;
-        if (!CountGrid(w, h, 1, kDistanceNsPerPixel)) return kWorkBoundCode;
+        constexpr double kDistanceNsPerPixel = 50.0;
+        if (!CountGrid(w, h, 1, kDistanceNsPerPixel) ||
+            !CountFreshTable(GridBytes(w, h, sizeof(int32_t) + sizeof(float))))
+            return kWorkBoundCode;
         const int r = image.DistanceField(1, push.rows.get(), 100000);
         if (r < 0) return r;
         float deepest = 0.0f;
@@ -140,8 +153,8 @@ int FZEffectBaloon::Apply(FZPart& part)
 
     // Without a colour raster there is no brightness to mask by, so the mask is left out.
     uchar** colors = colorMask ? part.GetColorRows() : nullptr;
-    // A pixel of the push and of its smoothing, in fresh memory.
-    constexpr double kPushNsPerPixel = 50.0;
+    // A pixel of the push and of its smoothing.
+    constexpr double kPushNsPerPixel = 13.0;
     if (!CountWork(static_cast<uint64_t>(aroundWidth) *
                        static_cast<uint64_t>(std::max(around.bottom - around.top + 1, 0)),
                    kPushNsPerPixel))
@@ -178,8 +191,8 @@ int FZEffectBaloon::Apply(FZPart& part)
     }
     const float pull = tension * 0.125f;
     float** before = snapshot.rows.get();
-    // A pixel of the heights a pass starts from, copied (into fresh memory the first time).
-    constexpr double kCopyNsPerPixel = 2.0;
+    // A pixel of the heights a pass starts from, copied.
+    constexpr double kCopyNsPerPixel = 0.4;
     // A pixel of a pass over the box: on a covered pixel the eight neighbours (and the pressure
     // grid's four corners).
     constexpr double kPassNsPerPixel = 8.5;

@@ -112,10 +112,11 @@ int FZEffectBend::Apply(FZPart& part)
     float** zs = part.GetZRows();
     if (w <= 0 || h <= 0 || !rates || !zs) return 0;
 
-    // A pixel of the canvas: the search of the farthest covered pixel from the axis, the fresh
-    // normal table of the part's copy, and clearing the part for its result.
-    constexpr double kScanNsPerPixel = 40.0;
-    if (!CountGrid(w, h, 1, kScanNsPerPixel)) return kWorkBoundCode;
+    // A pixel of the canvas: the search of the farthest covered pixel from the axis, and
+    // clearing the part for its result; the fresh normal table of the part's copy.
+    constexpr double kScanNsPerPixel = 5.0;
+    if (!CountGrid(w, h, 1, kScanNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
+        return kWorkBoundCode;
     const float theta = static_cast<float>(axisAngle * kEnginePi / 180.0);
     cosAxis = std::cos(theta);
     sinAxis = std::sin(theta);

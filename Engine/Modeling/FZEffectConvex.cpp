@@ -99,8 +99,10 @@ int FZEffectConvex::ApplyInside(FZPart& part)
         return -2;
     // The distance field's grid and set-up, by the pixel of the canvas: the grid cleared, a copy
     // of the coverage and the field's first values (its sweeps count themselves).
-    constexpr double kFieldSetupNsPerPixel = 2.0;
-    if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel)) return kWorkBoundCode;
+    constexpr double kFieldSetupNsPerPixel = 1.2;
+    if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel) ||
+        !CountFreshTable(GridBytes(w, h, sizeof(float) + 2)))
+        return kWorkBoundCode;
     std::vector<float> data;
     std::vector<float*> rows;
     if (!AllocateTable(data, static_cast<size_t>(w) * static_cast<size_t>(h)) ||
@@ -169,8 +171,9 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
 
     // Uncovered heights become 0, in the part and in the copy alike, so that the two agree
     // everywhere before the first step.
-    // A pixel of the canvas, cleared in both.
+    // A pixel of the canvas, cleared in both (the copy's normal table, fresh, counts too).
     constexpr double kClearNsPerPixel = 1.2;
+    if (!CountFreshTable(GridBytes(w, h, kNormalBytes))) return kWorkBoundCode;
     float** nextZ = next.GetZRows();
     if (!ForCountedRows(0, h - 1, w, kClearNsPerPixel, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y)

@@ -31,9 +31,8 @@ int64_t CopyCount(float x)
 // the step asks for more turned copies, fewer are stacked, farther apart.
 constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
 
-// A pixel of the canvas: cleared for the stack, the part laid back on top at the end, and the
-// fresh parts that the copies are made in.
-constexpr double kStackNsPerPixel = 10.0;
+// A pixel of the canvas: cleared for the stack, and the part laid back on top at the end.
+constexpr double kStackNsPerPixel = 2.0;
 
 // count held to the copies the budget allows for copies of w x h pixels (at least one).
 int64_t HeldCopyCount(int64_t count, int w, int h)

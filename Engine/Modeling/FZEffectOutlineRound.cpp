@@ -1,5 +1,6 @@
 #include "FZEffectOutlineRound.h"
 
+#include "CountedRows.h"
 #include "FZImage.h"
 #include "FZPart.h"
 #include "WorkCount.h"
@@ -12,9 +13,8 @@ int FZEffectOutlineRound::Apply(FZPart& part)
     FZImage& image = part.GetImage();
     int w, h, cw, ch;
     image.GetSize(w, h);
-    // The copy, by the pixel (coverage and height); the passes count their own work.
-    constexpr double kCopyNsPerPixel = 1.0;
-    if (!CountGrid(w, h, 1, kCopyNsPerPixel)) return kWorkBoundCode;
+    // The copy (coverage and height) is a fresh table; the passes count their own work.
+    if (!CountFreshTable(GridBytes(w, h, 5))) return kWorkBoundCode;
     // Both passes run on a copy, so that a failure of the second leaves no half-opened outline.
     FZImage work(image);
     work.GetSize(cw, ch);

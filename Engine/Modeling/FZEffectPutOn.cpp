@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FFloatImage.h"
 #include "FRect.h"
@@ -39,10 +40,13 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
     std::vector<float*> underRows;
     std::vector<unsigned char> pending;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    // A pixel of the canvas: the under-map and the marks of what is still to be found, allocated,
-    // set up and (after the parts below) settled, and the heights raised by the map at the end.
-    constexpr double kMapNsPerPixel = 12.0;
-    if (!CountGrid(w, h, 1, kMapNsPerPixel)) return kWorkBoundCode;
+    // A pixel of the canvas: the under-map and the marks of what is still to be found, set up
+    // and (after the parts below) settled, and the heights raised by the map at the end; the
+    // map and the marks are fresh tables.
+    constexpr double kMapNsPerPixel = 3.0;
+    if (!CountGrid(w, h, 1, kMapNsPerPixel) || !CountFreshTable(GridBytes(w, h, sizeof(float))) ||
+        !CountFreshTable(GridBytes(w, h, 1)))
+        return kWorkBoundCode;
     if (!AllocateTable(under, count) || !AllocateTable(underRows, static_cast<size_t>(h)) ||
         !AllocateTable(pending, count))
         return -2;
@@ -101,9 +105,11 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
         const int x0 = std::max(box.left - 1, 0), x1 = std::min(box.right + 1, w - 1);
         const int y0 = std::max(box.top - 1, 0), y1 = std::min(box.bottom + 1, h - 1);
         const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
-        // A pixel of the box's weights, allocated and set from the coverage.
-        constexpr double kWeightNsPerPixel = 15.0;
-        if (!CountGrid(bw, bh, 1, kWeightNsPerPixel)) return kWorkBoundCode;
+        // A pixel of the box's weights, set from the coverage in a fresh table.
+        constexpr double kWeightNsPerPixel = 2.0;
+        if (!CountGrid(bw, bh, 1, kWeightNsPerPixel) ||
+            !CountFreshTable(GridBytes(bw, bh, sizeof(float))))
+            return kWorkBoundCode;
         std::vector<float> weight;
         std::vector<float*> weightRows, mapRows;
         if (!AllocateTable(weight, static_cast<size_t>(bw) * static_cast<size_t>(bh)) ||

@@ -106,9 +106,9 @@ int FZEffectSandSlide::Apply(FZPart& part)
 
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     if (pixels * 2u * sizeof(float) > FMetaballField::GetMemoryBudget()) return -2;
-    // A pixel of the canvas: its two work grids allocated and cleared.
-    constexpr double kGridsNsPerPixel = 25.0;
-    if (!CountWork(pixels, kGridsNsPerPixel)) return kWorkBoundCode;
+    // The two work grids, cleared as they are allocated.
+    if (!CountFreshTable(pixels * sizeof(float)) || !CountFreshTable(pixels * sizeof(float)))
+        return kWorkBoundCode;
     std::vector<float> move, gain;
     if (!AllocateTable(move, static_cast<size_t>(pixels)) ||
         !AllocateTable(gain, static_cast<size_t>(pixels)))

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FEaseCurve.h"
 #include "FRect.h"
@@ -54,9 +55,11 @@ int FZEffectTwist::Apply(FZPart& part)
 
     const float cx = static_cast<float>(box.left + box.right + 1) * 0.5f;
     const float cy = static_cast<float>(box.top + box.bottom + 1) * 0.5f;
-    // A pixel of the canvas cleared (coverage, height and colour).
+    // A pixel of the canvas cleared (coverage, height and colour); the fresh normal table of the
+    // part's copy.
     constexpr double kClearNsPerPixel = 0.8;
-    if (!CountGrid(w, h, 1, kClearNsPerPixel)) return kWorkBoundCode;
+    if (!CountGrid(w, h, 1, kClearNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
+        return kWorkBoundCode;
     part.ClearAll();
 
     FEaseCurve toCentre, toRight;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FFloatImage.h"
 #include "FRandom.h"
@@ -52,9 +53,11 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     FRect r = rect;
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
-    // A pixel of the rectangle: the grid allocated, cleared and filled with the grains.
-    constexpr double kGrainNsPerPixel = 15.0;
-    if (!CountGrid(cols, rowCount, 1, kGrainNsPerPixel)) return kWorkBoundCode;
+    // A pixel of the rectangle: the grid filled with the grains, in a fresh table.
+    constexpr double kGrainNsPerPixel = 3.5;
+    if (!CountGrid(cols, rowCount, 1, kGrainNsPerPixel) ||
+        !CountFreshTable(GridBytes(cols, rowCount, sizeof(float))))
+        return kWorkBoundCode;
 
     const int G = grain > 0 ? grain : 1;
     const float hi = amplitude * 0.5f * static_cast<float>(G) * 1.5f;
@@ -132,7 +135,9 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
             static_cast<int>(std::clamp<uint64_t>((uint64_t(1) << 20) / perPass, 1, 1024));
         for (int done = 1; done < G;) {
             const int passes = std::min(lot, G - done);
-            if (!CountWork(perPass * static_cast<uint64_t>(passes), kSmoothNsPerPixel))
+            // Each lot smooths with a fresh copy of the grid.
+            if (!CountWork(perPass * static_cast<uint64_t>(passes), kSmoothNsPerPixel) ||
+                !CountFreshTable(perPass * sizeof(float)))
                 return kWorkBoundCode;
             const int code = image.Smooth(passes);
             if (code != 0) return code;

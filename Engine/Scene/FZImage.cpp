@@ -1037,6 +1037,14 @@ void WidenByRow(const uchar* row, int y, int c0, int c1, FRect& box)
 
 constexpr FRect kNoBox{0, 0, -1, -1};
 
+// What a table of fresh memory costs a byte as it is first written. The allocator takes a large
+// table (from 32 MiB) from the system afresh every time, and this machine pays for it page by
+// page, some 3 to 5 ns a byte; a smaller one mostly comes back from memory freed before.
+bool CountFreshTable(uint64_t bytes)
+{
+    return CountWork(bytes, bytes >= (uint64_t(32) << 20) ? 4.0 : 0.3);
+}
+
 }  // namespace
 
 int FZImage::SmoothJaggies()
@@ -1053,6 +1061,9 @@ int FZImage::SmoothJaggies()
     const FRect region = GrownByOne(box, width, height);
     const FRect read = GrownByOne(region, width, height);
     const int64_t readWidth = read.right - read.left + 1;
+    // The copy is fresh memory where it is written.
+    if (!CountFreshTable(static_cast<uint64_t>(readWidth) * (read.bottom - read.top + 1)))
+        return kWorkBoundCode;
     // A row of the copy, by the pixel.
     constexpr double kCopyNsPerPixel = 0.15;
     if (!ForCountedBands(read.top, read.bottom, readWidth, kCopyNsPerPixel, [&](int y0, int y1) {
@@ -1116,8 +1127,11 @@ int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], f
     std::unique_ptr<float[]> copy(new (std::nothrow) float[count]);
     if (!copy) return -2;
 
-    // A row of the copy, by the pixel (fresh memory in the first pass).
-    constexpr double kCopyNsPerPixel = 10.0;
+    // A row of the copy, by the pixel; the copy is fresh memory where the first pass writes it.
+    constexpr double kCopyNsPerPixel = 0.3;
+    if (!CountFreshTable(static_cast<uint64_t>(readWidth) * (read.bottom - read.top + 1) *
+                         sizeof(float)))
+        return kWorkBoundCode;
     // A pixel of a pass: the weighed mean of its nine neighbours, and comparing it with the
     // copy afterwards.
     constexpr double kPassNsPerPixel = 8.7;
@@ -1192,6 +1206,8 @@ int FZImage::BlurRate(int passes, int allowLower, int allowRaise, float wFirstLe
     // box of the next pass is found as this one writes, since nothing outside it is covered.
     FRect b;
     if (!GetBoundingRect(b)) return 0;
+    // The copy is fresh memory as far as the passes reach: the canvas, for a part fitted to it.
+    if (!CountFreshTable(static_cast<uint64_t>(count))) return kWorkBoundCode;
     // A row of the copy, by the pixel.
     constexpr double kCopyNsPerPixel = 0.15;
     // A pixel of a pass: its eight neighbours, the comparison with the copy and the next box.
@@ -1465,6 +1481,8 @@ int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
     if (!rateRows || !zRows) return -11;
     if (width <= 0 || height <= 0) return 0;
     const int64_t count = static_cast<int64_t>(width) * height;
+    // The copy is fresh memory as far as the passes reach: the canvas, for a part fitted to it.
+    if (!CountFreshTable(static_cast<uint64_t>(count))) return kWorkBoundCode;
     std::unique_ptr<uchar[]> copy(new (std::nothrow) uchar[count]);
     if (!copy) return -2;
 
@@ -1641,9 +1659,9 @@ int FZImage::MakeOutlineBand(int inner, int outer)
 {
     if (inner <= 0 && outer <= 0) return 0;
     if (!rateRows || !zRows) return -11;
-    // The two copies, by the pixel (coverage and height).
-    constexpr double kCopyNsPerPixel = 1.0;
-    if (!CountGrid(width, height, 2, kCopyNsPerPixel)) return kWorkBoundCode;
+    // The two copies (coverage and height) are fresh tables.
+    const uint64_t copyBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 5u;
+    if (!CountFreshTable(copyBytes) || !CountFreshTable(copyBytes)) return kWorkBoundCode;
     FZImage grown(*this);
     FZImage shrunk(*this);
     if (!grown.rateRows || !grown.zRows || !shrunk.rateRows || !shrunk.zRows) return -2;
