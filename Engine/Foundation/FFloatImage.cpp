@@ -12,6 +12,7 @@
 #include "FRandomTable.h"
 #include "FRect.h"
 #include "RenderRows.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -487,30 +488,52 @@ int FFloatImage::WeightedSmooth(int passes, float** weights)
 {
     if (passes <= 0 || IsEmpty()) return 0;
     if (weights == nullptr) return -4;
+    // The copy is a fresh table: from 32 MiB the allocator takes it from the system, which this
+    // machine pays for page by page, some 3 to 5 ns a byte.
+    const uint64_t copyBytes = uint64_t(width) * uint64_t(height) * sizeof(float);
+    if (!CountWork(copyBytes, copyBytes >= (uint64_t(32) << 20) ? 4.0 : 0.3)) return kWorkBoundCode;
     auto copy = NewArray<float>(size_t(width) * size_t(height));
     if (!copy) return -2;
 
+    // A pixel of a pass: the copy and the weighed 3 x 3 mean. Every band of rows is counted
+    // before it runs, so that many passes over a large grid stop at the bound.
+    constexpr double kPassNsPerPixel = 9.0;
+    // About 16 ms of rows.
+    constexpr double kBandNs = 16e6;
+    const int bandRows = static_cast<int>(
+        std::clamp<int64_t>(static_cast<int64_t>(kBandNs / (kPassNsPerPixel * std::max(width, 1))),
+                            1, std::max(height, 1)));
     for (int pass = 0; pass < passes; ++pass) {
-        CopyGrid(rows, width, height, copy.get());
-        for (int y = 0; y < height; ++y) {
-            const int y0 = std::max(y - 1, 0);
-            const int y1 = std::min(y + 1, height - 1);
-            float* dst = rows[y];
-            for (int x = 0; x < width; ++x) {
-                const int x0 = std::max(x - 1, 0);
-                const int x1 = std::min(x + 1, width - 1);
-                float sum = 0.0f;
-                float total = 0.0f;
-                for (int j = y0; j <= y1; ++j) {
-                    const float* line = copy.get() + size_t(j) * width;
-                    const float* w = weights[j];
-                    for (int i = x0; i <= x1; ++i) {
-                        sum += w[i] * line[i];
-                        total += w[i];
+        // The copy of a band is made with the band, ahead of the rows that read it.
+        int copied = 0;
+        for (int first = 0; first < height; first += bandRows) {
+            const int last = std::min(height - 1, first + bandRows - 1);
+            if (!CountWork(static_cast<uint64_t>(last - first + 1) * static_cast<uint64_t>(width),
+                           kPassNsPerPixel))
+                return kWorkBoundCode;
+            for (const int upTo = std::min(height - 1, last + 1); copied <= upTo; ++copied)
+                std::memcpy(copy.get() + size_t(copied) * width, rows[copied],
+                            sizeof(float) * size_t(width));
+            for (int y = first; y <= last; ++y) {
+                const int y0 = std::max(y - 1, 0);
+                const int y1 = std::min(y + 1, height - 1);
+                float* dst = rows[y];
+                for (int x = 0; x < width; ++x) {
+                    const int x0 = std::max(x - 1, 0);
+                    const int x1 = std::min(x + 1, width - 1);
+                    float sum = 0.0f;
+                    float total = 0.0f;
+                    for (int j = y0; j <= y1; ++j) {
+                        const float* line = copy.get() + size_t(j) * width;
+                        const float* w = weights[j];
+                        for (int i = x0; i <= x1; ++i) {
+                            sum += w[i] * line[i];
+                            total += w[i];
+                        }
                     }
+                    // Weights that cancel out (or are all 0) leave nothing to average.
+                    dst[x] = total == 0.0f ? 0.0f : sum / total;
                 }
-                // Weights that cancel out (or are all 0) leave nothing to average.
-                dst[x] = total == 0.0f ? 0.0f : sum / total;
             }
         }
     }

@@ -8,11 +8,6 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
-}  // namespace
-
-namespace {
 
 constexpr int kRectLimit = 16384;
 
@@ -51,8 +46,11 @@ int FZEffectAffin::Apply(FZPart& part)
     if (!part.GetRateRows() || !part.BuildCentredTransform(angle, scaleX, scaleY, m)) return -11;
     // The resampling builds its result on a second canvas beside the part.
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
-    // Every pixel of the canvas takes subSamples x subSamples samples.
+    // Every pixel of the canvas takes subSamples x subSamples samples, each the area of a pixel
+    // of the part about a point. The resampling is one stretch the count cannot split: it is
+    // counted whole before it runs.
+    constexpr double kSampleNs = 55.0;
     const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
-    if (!CountPasses(part, n * n, kWorkNsPerUnit)) return kWorkBoundCode;
+    if (!CountPasses(part, n * n, kSampleNs)) return kWorkBoundCode;
     return part.ResampleByMatrix(m, scaleZ, subSamples);
 }

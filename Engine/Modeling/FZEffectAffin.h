@@ -19,7 +19,8 @@ public:
     // with out unchanged for a part without covered pixels or a transform that is not finite.
     int GetAffectedRect(FZPart& part, FRect& out);
     // 0; -11 for a part without covered pixels; -2 when work memory runs out; -4 for a height
-    // scale that is not a finite number. On failure the part is unchanged.
+    // scale that is not a finite number; kWorkBoundCode when the work count (WorkCount.h) would
+    // pass its bound, counted whole before the resampling. On failure the part is unchanged.
     int Apply(FZPart& part);
 
     float angle;

@@ -1,20 +1,18 @@
 #include "FZEffectBaloon.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "CountedRows.h"
 #include "FFloatImage.h"
 #include "FRandom.h"
+#include "FRect.h"
 #include "FZPart.h"
 #include "FZValueGrid.h"
-#include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 4.0;
-}  // namespace
+#include "WorkCount.h"
 
 namespace {
 
@@ -88,6 +86,21 @@ int FZEffectBaloon::Apply(FZPart& part)
     image.GetSize(w, h);
     if (w <= 0 || h <= 0) return -11;
 
+    // Only covered heights change, and a pass reads nothing but covered pixels: the push and the
+    // passes work in the covered box, the push's smoothing a pixel about it.
+    FRect box{0, 0, -1, -1};
+    image.GetBoundingRect(box);
+    const FRect around{std::max(box.left - 1, 0), std::max(box.top - 1, 0),
+                       std::min(box.right + 1, w - 1), std::min(box.bottom + 1, h - 1)};
+    const int64_t boxWidth = std::max(box.right - box.left + 1, 0);
+    const int64_t aroundWidth = std::max(around.right - around.left + 1, 0);
+    const uint64_t canvasBytes = GridBytes(w, h, sizeof(float));
+
+    // The heights each pass starts from, in a fresh table the first pass fills in the box.
+    if (!CountFreshTable(GridBytes(static_cast<int>(boxWidth), box.bottom - box.top + 1,
+                                   sizeof(float)),
+                         canvasBytes))
+        return kWorkBoundCode;
     FloatRows snapshot;
     if (!snapshot.Allocate(w, h)) return -2;
 
@@ -98,6 +111,9 @@ int FZEffectBaloon::Apply(FZPart& part)
         const int cell = randomGridSize < 1 ? 1 : randomGridSize;
         const int columns = static_cast<int>((w + 0.5 + 0.5) / cell + 2);
         const int rows = static_cast<int>((h + 0.5 + 0.5) / cell + 2);
+        // A cell of the grid, drawn.
+        constexpr double kCellNs = 20.0;
+        if (!CountGrid(columns, rows, 1, kCellNs)) return kWorkBoundCode;
         if (grid.Create(-0.5f, -0.5f, columns, rows, static_cast<float>(cell),
                         static_cast<float>(cell))) {
             FRandom random;
@@ -110,24 +126,41 @@ int FZEffectBaloon::Apply(FZPart& part)
         }
     }
 
+    // The push, a fresh table written about the box, and the smoothing's copy of it.
+    const uint64_t aroundBytes =
+        GridBytes(static_cast<int>(aroundWidth), around.bottom - around.top + 1, sizeof(float));
+    if (!CountFreshTable(aroundBytes, canvasBytes) || !CountFreshTable(aroundBytes))
+        return kWorkBoundCode;
     FloatRows push;
     if (!push.Allocate(w, h)) return -2;
 
     int count = passes;
     if (count <= 0) {
+        // The exact distance field, by the pixel of the canvas: a walk over the covered pixels
+        // ring by ring and the passes that set up and finish the field.
+        constexpr double kDistanceNsPerPixel = 50.0;
+        if (!CountGrid(w, h, 1, kDistanceNsPerPixel) ||
+            !CountFreshTable(GridBytes(w, h, sizeof(int32_t) + sizeof(float))))
+            return kWorkBoundCode;
         const int r = image.DistanceField(1, push.rows.get(), 100000);
         if (r < 0) return r;
         float deepest = 0.0f;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
                 if (rate[y][x] && push.rows[y][x] > deepest) deepest = push.rows[y][x];
         count = static_cast<int>(deepest + 1.0f);
     }
 
     // Without a colour raster there is no brightness to mask by, so the mask is left out.
     uchar** colors = colorMask ? part.GetColorRows() : nullptr;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+    // A pixel of the push and of its smoothing.
+    constexpr double kPushNsPerPixel = 13.0;
+    if (!CountWork(static_cast<uint64_t>(aroundWidth) *
+                       static_cast<uint64_t>(std::max(around.bottom - around.top + 1, 0)),
+                   kPushNsPerPixel))
+        return kWorkBoundCode;
+    for (int y = around.top; y <= around.bottom; ++y) {
+        for (int x = around.left; x <= around.right; ++x) {
             float factor = RateFraction(rate[y][x]);
             if (colors) {
                 const uchar* c = colors[y] + 3 * x;
@@ -136,9 +169,14 @@ int FZEffectBaloon::Apply(FZPart& part)
             push.rows[y][x] = factor;
         }
     }
-    FFloatImage pushImage(w, h, push.rows.get());
-    const int smoothed = pushImage.SmoothSkipping(1, 1, 0.0f, 1);
-    if (smoothed < 0) return smoothed;
+    if (box.right >= box.left) {
+        // Uncovered pixels hold no push and are skipped: the smoothing of the box and the pixels
+        // about it reads all it would read on the whole canvas.
+        FFloatImage pushImage(w, h, push.rows.get());
+        FRect smoothed = around;
+        const int code = pushImage.SmoothRect(1, 1, 0.0f, 1, smoothed);
+        if (code < 0) return code;
+    }
 
     const bool weighted =
         weightLeft != 1.0f || weightRight != 1.0f || weightUp != 1.0f || weightDown != 1.0f;
@@ -153,39 +191,53 @@ int FZEffectBaloon::Apply(FZPart& part)
     }
     const float pull = tension * 0.125f;
     float** before = snapshot.rows.get();
-    // Each pass looks at the eight neighbours of every pixel.
-    if (!CountPasses(part, 9 * static_cast<uint64_t>(std::max(count, 0)) + 3, kWorkNsPerUnit))
-        return kWorkBoundCode;
+    // A pixel of the heights a pass starts from, copied.
+    constexpr double kCopyNsPerPixel = 0.4;
+    // A pixel of a pass over the box: on a covered pixel the eight neighbours (and the pressure
+    // grid's four corners).
+    constexpr double kPassNsPerPixel = 8.5;
+    constexpr double kGridPassNsPerPixel = 13.0;
+    const double passNs = useGrid ? kGridPassNsPerPixel : kPassNsPerPixel;
     for (int pass = 0; pass < count; ++pass) {
-        for (int y = 0; y < h; ++y) std::memcpy(before[y], z[y], sizeof(float) * w);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (!rate[y][x]) continue;
-                float p = pressure;
-                if (useGrid) {
-                    float corners[4], w00, w01, w10, w11;
-                    if (grid.GetBilinear(x + 0.5f, y + 0.5f, corners, w00, w01, w10, w11)) {
-                        p = corners[0] * w00 + corners[1] * w01 + corners[2] * w10 +
-                            corners[3] * w11;
+        if (!ForCountedRows(box.top, box.bottom, boxWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y)
+                    std::memcpy(before[y] + box.left, z[y] + box.left,
+                                sizeof(float) * static_cast<size_t>(boxWidth));
+            }))
+            return kWorkBoundCode;
+        const bool done =
+            ForCountedRows(box.top, box.bottom, boxWidth, passNs, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y) {
+                    for (int x = box.left; x <= box.right; ++x) {
+                        if (!rate[y][x]) continue;
+                        float p = pressure;
+                        if (useGrid) {
+                            float corners[4], w00, w01, w10, w11;
+                            if (grid.GetBilinear(x + 0.5f, y + 0.5f, corners, w00, w01, w10, w11)) {
+                                p = corners[0] * w00 + corners[1] * w01 + corners[2] * w10 +
+                                    corners[3] * w11;
+                            }
+                            if (p < 0.0f) p = 0.0f;
+                        }
+                        const float own = before[y][x];
+                        float sum = 0.0f;
+                        for (int dy = -1; dy <= 1; ++dy) {
+                            const int yy = y + dy;
+                            if (yy < 0 || yy >= h) continue;
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                const int xx = x + dx;
+                                if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
+                                const uchar r = rate[yy][xx];
+                                if (!r) continue;
+                                sum += RateFraction(r) * (before[yy][xx] - own) *
+                                       weights[dy + 1][dx + 1];
+                            }
+                        }
+                        z[y][x] = own + pull * sum + p * push.rows[y][x];
                     }
-                    if (p < 0.0f) p = 0.0f;
                 }
-                const float own = before[y][x];
-                float sum = 0.0f;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const int yy = y + dy;
-                    if (yy < 0 || yy >= h) continue;
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int xx = x + dx;
-                        if (xx < 0 || xx >= w || (dx == 0 && dy == 0)) continue;
-                        const uchar r = rate[yy][xx];
-                        if (!r) continue;
-                        sum += RateFraction(r) * (before[yy][xx] - own) * weights[dy + 1][dx + 1];
-                    }
-                }
-                z[y][x] = own + pull * sum + p * push.rows[y][x];
-            }
-        }
+            });
+        if (!done) return kWorkBoundCode;
     }
     return 0;
 }

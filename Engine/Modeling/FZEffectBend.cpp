@@ -4,14 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
+#include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
-}  // namespace
 
 namespace {
 
@@ -115,9 +112,11 @@ int FZEffectBend::Apply(FZPart& part)
     float** zs = part.GetZRows();
     if (w <= 0 || h <= 0 || !rates || !zs) return 0;
 
-    // The scan, the copy, the clearing, and the samples of every pixel (3 x 3 when the arc
-    // length is kept).
-    if (!CountPasses(part, keepArcLength ? 3 + 9 : 3 + 1, kWorkNsPerUnit)) return kWorkBoundCode;
+    // A pixel of the canvas: the search of the farthest covered pixel from the axis, and
+    // clearing the part for its result; the fresh normal table of the part's copy.
+    constexpr double kScanNsPerPixel = 5.0;
+    if (!CountGrid(w, h, 1, kScanNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
+        return kWorkBoundCode;
     const float theta = static_cast<float>(axisAngle * kEnginePi / 180.0);
     cosAxis = std::cos(theta);
     sinAxis = std::sin(theta);
@@ -159,6 +158,9 @@ int FZEffectBend::Apply(FZPart& part)
 
     // Entry i is the length from 0 to i over chords of 0.15; the chords up to the last one are
     // shared by every later entry, so they are summed once.
+    // An entry of the table: its chords and the last piece.
+    constexpr double kEntryNs = 100.0;
+    if (!CountWork(static_cast<uint64_t>(tableCount), kEntryNs)) return kWorkBoundCode;
     if (tableCount > 0) {
         float sum = 0.0f, a = 0.0f;
         int j = 0;
@@ -183,58 +185,69 @@ int FZEffectBend::Apply(FZPart& part)
     const float inv = 1.0f / static_cast<float>(n);
     const float samples = static_cast<float>(n * n);
 
-    for (int row = 0; row < h; ++row) {
-        for (int col = 0; col < w; ++col) {
-            float W = 0.0f, sumZ = 0.0f, sumC[3] = {0.0f, 0.0f, 0.0f};
-            for (int j = 0; j < n; ++j) {
-                for (int k = 0; k < n; ++k) {
-                    const float px = static_cast<float>(col) + (static_cast<float>(k) + 0.5f) * inv;
-                    const float py = static_cast<float>(row) + (static_cast<float>(j) + 0.5f) * inv;
-                    float fx, fy;
-                    ProjectOnAxis(px, py, fx, fy);
-                    const float X = Distance(px, py, fx, fy);
-                    if (X > D) continue;
-                    uchar rate;
-                    float z;
-                    uchar rgb[3] = {0, 0, 0};
-                    if (keepArcLength) {
-                        float sx = px, sy = py;
-                        if (X != 0.0f) {
-                            const int i0 = static_cast<int>(X);
-                            float g = 0.0f;
-                            if (i0 + 1 < tableCount)
-                                g = arc[i0] + (arc[i0 + 1] - arc[i0]) * (X - static_cast<float>(i0));
-                            else if (i0 == tableCount - 1)
-                                g = arc[i0];
-                            sx = fx + (px - fx) * g / X;
-                            sy = fy + (py - fy) * g / X;
+    // A pixel of the result: its one sample (a pixel straight across from the axis), or its
+    // 3 x 3 samples of the copy along the arc.
+    constexpr double kSampleNsPerPixel = 15.0;
+    constexpr double kArcSamplesNsPerPixel = 550.0;
+    const bool done = ForCountedRows(
+        0, h - 1, w, keepArcLength ? kArcSamplesNsPerPixel : kSampleNsPerPixel,
+        [&](int rowFirst, int rowLast) {
+            for (int row = rowFirst; row <= rowLast; ++row) {
+                for (int col = 0; col < w; ++col) {
+                    float W = 0.0f, sumZ = 0.0f, sumC[3] = {0.0f, 0.0f, 0.0f};
+                    for (int j = 0; j < n; ++j) {
+                        for (int k = 0; k < n; ++k) {
+                            const float px =
+                                static_cast<float>(col) + (static_cast<float>(k) + 0.5f) * inv;
+                            const float py =
+                                static_cast<float>(row) + (static_cast<float>(j) + 0.5f) * inv;
+                            float fx, fy;
+                            ProjectOnAxis(px, py, fx, fy);
+                            const float X = Distance(px, py, fx, fy);
+                            if (X > D) continue;
+                            uchar rate;
+                            float z;
+                            uchar rgb[3] = {0, 0, 0};
+                            if (keepArcLength) {
+                                float sx = px, sy = py;
+                                if (X != 0.0f) {
+                                    const int i0 = static_cast<int>(X);
+                                    float g = 0.0f;
+                                    if (i0 + 1 < tableCount)
+                                        g = arc[i0] +
+                                            (arc[i0 + 1] - arc[i0]) * (X - static_cast<float>(i0));
+                                    else if (i0 == tableCount - 1)
+                                        g = arc[i0];
+                                    sx = fx + (px - fx) * g / X;
+                                    sy = fy + (py - fy) * g / X;
+                                }
+                                float ux, uy;
+                                source.SampleSquare(sx, sy, 1.0f, rate, z, rgb, ux, uy);
+                            } else {
+                                const int sx = static_cast<int>(px), sy = static_cast<int>(py);
+                                if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                                rate = srcRates[sy][sx];
+                                z = srcZ[sy][sx];
+                                if (srcColours)
+                                    for (int c = 0; c < 3; ++c) rgb[c] = srcColours[sy][3 * sx + c];
+                            }
+                            if (!rate) continue;
+                            const float wgt = static_cast<float>(rate);
+                            W += wgt;
+                            sumZ += (z + Offset(X)) * wgt;
+                            for (int c = 0; c < 3; ++c)
+                                sumC[c] += static_cast<float>(rgb[c] / 255.0) * wgt;
                         }
-                        float ux, uy;
-                        source.SampleSquare(sx, sy, 1.0f, rate, z, rgb, ux, uy);
-                    } else {
-                        const int sx = static_cast<int>(px), sy = static_cast<int>(py);
-                        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-                        rate = srcRates[sy][sx];
-                        z = srcZ[sy][sx];
-                        if (srcColours)
-                            for (int c = 0; c < 3; ++c) rgb[c] = srcColours[sy][3 * sx + c];
                     }
-                    if (!rate) continue;
-                    const float wgt = static_cast<float>(rate);
-                    W += wgt;
-                    sumZ += (z + Offset(X)) * wgt;
-                    for (int c = 0; c < 3; ++c)
-                        sumC[c] += static_cast<float>(rgb[c] / 255.0) * wgt;
+                    if (!(W > 0.0f)) continue;
+                    rates[row][col] = static_cast<uchar>(std::min(255.0f, W / samples));
+                    zs[row][col] = sumZ / W;
+                    if (colours)
+                        for (int c = 0; c < 3; ++c)
+                            colours[row][3 * col + c] =
+                                static_cast<uchar>(std::min(1.0f, sumC[c] / W) * 255.0f);
                 }
             }
-            if (!(W > 0.0f)) continue;
-            rates[row][col] = static_cast<uchar>(std::min(255.0f, W / samples));
-            zs[row][col] = sumZ / W;
-            if (colours)
-                for (int c = 0; c < 3; ++c)
-                    colours[row][3 * col + c] =
-                        static_cast<uchar>(std::min(1.0f, sumC[c] / W) * 255.0f);
-        }
-    }
-    return 0;
+        });
+    return done ? 0 : kWorkBoundCode;
 }

@@ -1,12 +1,9 @@
 #include "FZEffectColor2Rate.h"
 
+#include "CountedRows.h"
+#include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
-}  // namespace
 
 namespace {
 
@@ -37,17 +34,25 @@ int FZEffectColor2Rate::Apply(FZPart& part)
     const int code = part.GetBrightnessRange(lo, hi);
     if (code != 0) return code;
     const uchar key[3] = {keyColor.r, keyColor.g, keyColor.b};
-    if (!CountPasses(part, 2, kWorkNsPerUnit)) return kWorkBoundCode;
-    switch (mode) {
-        case 0:
-            return part.ColorToRate(lo, hi, 1.0f - rangeMax, 1.0f - rangeMin);
-        case 1:
-            return part.ColorToRate(hi, lo, 1.0f - rangeMax, 1.0f - rangeMin);
-        case 2:
-            return part.ScaleRateByColor(0, key, strength);
-        case 3:
-            return part.ScaleRateByColor(3, key, strength);
-        default:
-            return 0;
+    if (mode == 0 || mode == 1) {
+        // The brightness mapped to coverage on the covered box, a band of rows at a time (each
+        // pixel on its own, as the whole box at once would be).
+        FRect box;
+        if (!part.GetImage().GetBoundingRect(box)) return 0;
+        const float inLo = mode == 0 ? lo : hi, inHi = mode == 0 ? hi : lo;
+        // A pixel of the covered box.
+        constexpr double kBrightnessNsPerPixel = 2.0;
+        const bool done =
+            ForCountedRows(box.top, box.bottom, box.right - box.left + 1, kBrightnessNsPerPixel,
+                           [&](int y0, int y1) {
+                               part.ColorToRateInRect(FRect{box.left, y0, box.right, y1}, inLo,
+                                                      inHi, 1.0f - rangeMax, 1.0f - rangeMin);
+                           });
+        return done ? 0 : kWorkBoundCode;
     }
+    if (mode != 2 && mode != 3) return 0;
+    // A pixel of the canvas compared with the key colour.
+    constexpr double kKeyNsPerPixel = 2.0;
+    if (!CountPasses(part, 1, kKeyNsPerPixel)) return kWorkBoundCode;
+    return part.ScaleRateByColor(mode == 2 ? 0 : 3, key, strength);
 }

@@ -7,16 +7,12 @@
 #include <new>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FProfileCurve.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 8.0;
-}  // namespace
 
 namespace {
 
@@ -25,6 +21,25 @@ constexpr float kEdgeWeight = 0.125f;
 constexpr float kCornerWeight = 0.09625f;
 // The skirt profile is steeper than the table by this factor.
 constexpr float kSkirtScale = 3.4423409f;
+
+// Widens box (empty when its right lies left of its left) by the covered pixels of row y
+// between columns c0 and c1.
+void WidenByRow(const uchar* row, int y, int c0, int c1, FRect& box)
+{
+    int first = c0;
+    while (first <= c1 && !row[first]) ++first;
+    if (first > c1) return;
+    int last = c1;
+    while (!row[last]) --last;
+    if (box.right < box.left) {
+        box = FRect{first, y, last, y};
+        return;
+    }
+    box.left = std::min(box.left, first);
+    box.right = std::max(box.right, last);
+    box.top = std::min(box.top, y);
+    box.bottom = std::max(box.bottom, y);
+}
 
 }  // namespace
 
@@ -82,6 +97,12 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     if (w <= 0 || h <= 0) return 0;
     if (!FitsWorkBudget(AddBytes(GridBytes(w, h, sizeof(float)), GridBytes(1, h, sizeof(void*)))))
         return -2;
+    // The distance field's grid and set-up, by the pixel of the canvas: the grid cleared, a copy
+    // of the coverage and the field's first values (its sweeps count themselves).
+    constexpr double kFieldSetupNsPerPixel = 1.2;
+    if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel) ||
+        !CountFreshTable(GridBytes(w, h, sizeof(float) + 2)))
+        return kWorkBoundCode;
     std::vector<float> data;
     std::vector<float*> rows;
     if (!AllocateTable(data, static_cast<size_t>(w) * static_cast<size_t>(h)) ||
@@ -90,23 +111,31 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     for (int y = 0; y < h; ++y) rows[y] = data.data() + static_cast<size_t>(y) * w;
     const int code = part.GetImage().DistanceField(0, rows.data(), width);
     if (code != 0) return code;
-    if (!CountPasses(part, 4, kWorkNsPerUnit)) return kWorkBoundCode;
 
+    // Only covered heights change.
+    FRect box;
+    if (!part.GetImage().GetBoundingRect(box)) return 0;
     const int last = tableCount - 1;
     const float* t = table.get();
-    for (int y = 0; y < h; ++y) {
-        const uchar* rate = rates[y];
-        const float* d = rows[y];
-        float* z = zs[y];
-        for (int x = 0; x < w; ++x) {
-            if (!rate[x]) continue;
-            const float dist = d[x] > 0.0f ? d[x] : 0.0f;  // also a distance that is not a number
-            const int i0 = dist >= static_cast<float>(last) ? last : static_cast<int>(dist);
-            const int i1 = std::min(i0 + 1, last);
-            z[x] += t[i0] + (t[i1] - t[i0]) * (dist - static_cast<float>(i0));
-        }
-    }
-    return 0;
+    // A pixel of the covered box: the profile at its distance.
+    constexpr double kProfileNsPerPixel = 2.5;
+    const bool done = ForCountedRows(
+        box.top, box.bottom, box.right - box.left + 1, kProfileNsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                const uchar* rate = rates[y];
+                const float* d = rows[y];
+                float* z = zs[y];
+                for (int x = box.left; x <= box.right; ++x) {
+                    if (!rate[x]) continue;
+                    // Also a distance that is not a number.
+                    const float dist = d[x] > 0.0f ? d[x] : 0.0f;
+                    const int i0 = dist >= static_cast<float>(last) ? last : static_cast<int>(dist);
+                    const int i1 = std::min(i0 + 1, last);
+                    z[x] += t[i0] + (t[i1] - t[i0]) * (dist - static_cast<float>(i0));
+                }
+            }
+        });
+    return done ? 0 : kWorkBoundCode;
 }
 
 int FZEffectConvex::ApplySkirt(FZPart& part)
@@ -140,66 +169,129 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
     FZPart next;
     if (CopyPartForWork(part, next) != 0) return -2;
 
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (!rates[y][x]) zs[y][x] = 0.0f;
+    // Uncovered heights become 0, in the part and in the copy alike, so that the two agree
+    // everywhere before the first step.
+    // A pixel of the canvas, cleared in both (the copy's normal table, fresh, counts too).
+    constexpr double kClearNsPerPixel = 1.2;
+    if (!CountFreshTable(GridBytes(w, h, kNormalBytes))) return kWorkBoundCode;
+    float** nextZ = next.GetZRows();
+    if (!ForCountedRows(0, h - 1, w, kClearNsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (!rates[y][x]) zs[y][x] = nextZ[y][x] = 0.0f;
+        }))
+        return kWorkBoundCode;
 
+    // A step grows the coverage by a pixel at most: it visits the covered box grown by one,
+    // writes the next state there alone and finds the next box as it writes. The next state's
+    // canvas already agrees with this one outside the box the step before visited, so only that
+    // box is copied into it first.
+    // A pixel of the box copied, of the box visited, and of the heights lowered after a step.
+    constexpr double kCopyNsPerPixel = 0.5;
+    constexpr double kVisitNsPerPixel = 0.25;
+    constexpr double kLowerNsPerPixel = 1.5;
+    // A pixel not wholly covered: the mean of its 3 x 3 neighbours, and where they hold any
+    // coverage their weighed coverage.
+    constexpr double kGrowNsPerPixel = 29.0;
+    FRect box{0, 0, -1, -1};
+    part.GetImage().GetBoundingRect(box);
+    FRect visited{0, 0, -1, -1};
     float offset = 0.0f;
-    // Each growth step looks at the pixels of the content's box, weighs the 3 x 3 neighbours of
-    // those next to coverage, and copies the canvas (counted as an eighth of an operation a
-    // pixel, a copy being that much cheaper than weighing). The copy is counted before the step,
-    // the box row by row, so that a width without end stops.
-    FWorkTally weighed(kWorkNsPerUnit);
     for (int u = 0; u < steps; ++u) {
-        if (!CountWork(GridBytes(w, h, 1) / 8, kWorkNsPerUnit)) return kWorkBoundCode;
         FZImage& now = part.GetImage();
         FZImage& grown = next.GetImage();
         uchar** nowRates = now.GetRateRows();
         float** nowZ = now.GetZRows();
         uchar** grownRates = grown.GetRateRows();
         float** grownZ = grown.GetZRows();
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(grownRates[y], nowRates[y], static_cast<size_t>(w));
-            std::memcpy(grownZ[y], nowZ[y], sizeof(float) * static_cast<size_t>(w));
-        }
-        // Only pixels next to coverage can grow: elsewhere the 3 x 3 mean coverage is 0.
-        FRect box;
-        if (now.GetBoundingRect(box)) {
-            const int r0 = std::max(box.top - 1, 0), r1 = std::min(box.bottom + 1, h - 1);
-            const int c0 = std::max(box.left - 1, 0), c1 = std::min(box.right + 1, w - 1);
-            for (int y = r0; y <= r1; ++y) {
-                if (!weighed.Add(static_cast<uint64_t>(c1 - c0 + 1))) return kWorkBoundCode;
-                for (int x = c0; x <= c1; ++x) {
-                    if (grownRates[y][x] == 255) continue;
-                    float meanZ;
-                    uchar meanRate;
-                    now.MeanZInRect(FRect{x - 1, y - 1, x + 1, y + 1}, meanZ, meanRate);
-                    if (meanRate == 0) continue;
-                    weighed.Add(9);
-                    float a = static_cast<float>(nowRates[y][x]);
-                    for (int dy = -1; dy <= 1; ++dy) {
-                        const int yy = y + dy;
-                        if (yy < 0 || yy >= h) continue;
-                        for (int dx = -1; dx <= 1; ++dx) {
-                            const int xx = x + dx;
-                            if (xx < 0 || xx >= w) continue;
-                            const float weight = (dx != 0 && dy != 0) ? kCornerWeight : kEdgeWeight;
-                            a += weight * static_cast<float>(nowRates[yy][xx]);
-                        }
+        const int64_t copyWidth = visited.right - visited.left + 1;
+        if (!ForCountedRows(
+                visited.top, visited.bottom, copyWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+                    for (int y = y0; y <= y1; ++y) {
+                        std::memcpy(grownRates[y] + visited.left, nowRates[y] + visited.left,
+                                    static_cast<size_t>(copyWidth));
+                        std::memcpy(grownZ[y] + visited.left, nowZ[y] + visited.left,
+                                    sizeof(float) * static_cast<size_t>(copyWidth));
                     }
-                    if (a <= 2.0f) a = 0.0f;
-                    grownRates[y][x] = static_cast<uchar>(std::min(a, 255.0f));
-                    grownZ[y][x] = meanZ;
-                }
-            }
+                }))
+            return kWorkBoundCode;
+        // Only pixels next to coverage can grow: elsewhere the 3 x 3 mean coverage is 0.
+        FRect nextBox{0, 0, -1, -1};
+        visited = FRect{0, 0, -1, -1};
+        if (box.right >= box.left) {
+            visited = FRect{std::max(box.left - 1, 0), std::max(box.top - 1, 0),
+                            std::min(box.right + 1, w - 1), std::min(box.bottom + 1, h - 1)};
+            const int c0 = visited.left, c1 = visited.right;
+            bool stopped = false;
+            // The pixels a band weighs are counted (a glance at each) before they are weighed.
+            const bool done = ForCountedRows(
+                visited.top, visited.bottom, c1 - c0 + 1, kVisitNsPerPixel, [&](int y0, int y1) {
+                    uint64_t open = 0;
+                    for (int y = y0; y <= y1; ++y)
+                        for (int x = c0; x <= c1; ++x) open += grownRates[y][x] != 255;
+                    if (!CountWork(open, kGrowNsPerPixel)) {
+                        stopped = true;
+                        return;
+                    }
+                    for (int y = y0; y <= y1; ++y) {
+                        for (int x = c0; x <= c1; ++x) {
+                            if (grownRates[y][x] == 255) continue;
+                            float meanZ;
+                            uchar meanRate;
+                            now.MeanZInRect(FRect{x - 1, y - 1, x + 1, y + 1}, meanZ, meanRate);
+                            if (meanRate == 0) continue;
+                            float a = static_cast<float>(nowRates[y][x]);
+                            for (int dy = -1; dy <= 1; ++dy) {
+                                const int yy = y + dy;
+                                if (yy < 0 || yy >= h) continue;
+                                for (int dx = -1; dx <= 1; ++dx) {
+                                    const int xx = x + dx;
+                                    if (xx < 0 || xx >= w) continue;
+                                    const float weight =
+                                        (dx != 0 && dy != 0) ? kCornerWeight : kEdgeWeight;
+                                    a += weight * static_cast<float>(nowRates[yy][xx]);
+                                }
+                            }
+                            if (a <= 2.0f) a = 0.0f;
+                            grownRates[y][x] = static_cast<uchar>(std::min(a, 255.0f));
+                            grownZ[y][x] = meanZ;
+                        }
+                        WidenByRow(grownRates[y], y, c0, c1, nextBox);
+                    }
+                });
+            if (!done || stopped) return kWorkBoundCode;
         }
         now.Swap(grown);
+        box = nextBox;
         const float from = static_cast<float>(static_cast<double>(width) * u / steps);
         const float to = static_cast<float>(static_cast<double>(width) * (u + 1) / steps);
         const float dz = profile.ValueAt(from) - profile.ValueAt(to);
-        now.AddZ(dz, 1);
+        // Lowered by the coverage, as the whole canvas would be (uncovered pixels keep theirs).
+        uchar** lowRates = now.GetRateRows();
+        float** lowZ = now.GetZRows();
+        if (!ForCountedRows(box.top, box.bottom, box.right - box.left + 1, kLowerNsPerPixel,
+                            [&](int y0, int y1) {
+                                for (int y = y0; y <= y1; ++y)
+                                    for (int x = box.left; x <= box.right; ++x) {
+                                        const uchar r = lowRates[y][x];
+                                        if (!r) continue;
+                                        lowZ[y][x] +=
+                                            static_cast<float>(static_cast<float>(r) * dz / 255.0);
+                                    }
+                            }))
+            return kWorkBoundCode;
         offset += dz;
     }
-    part.GetImage().AddZWhereCovered(table[0] - offset);
-    return weighed.Flush() ? 0 : kWorkBoundCode;
+    const float lift = table[0] - offset;
+    // A covered pixel of the box raised to the profile's start.
+    constexpr double kRaiseNsPerPixel = 1.5;
+    uchar** finalRates = part.GetRateRows();
+    float** finalZ = part.GetZRows();
+    const bool done = ForCountedRows(box.top, box.bottom, box.right - box.left + 1,
+                                     kRaiseNsPerPixel, [&](int y0, int y1) {
+                                         for (int y = y0; y <= y1; ++y)
+                                             for (int x = box.left; x <= box.right; ++x)
+                                                 if (finalRates[y][x]) finalZ[y][x] += lift;
+                                     });
+    return done ? 0 : kWorkBoundCode;
 }

@@ -5,16 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "CountedRows.h"
 #include "FMatrix2D.h"
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
-}  // namespace
 
 namespace {
 
@@ -30,12 +26,13 @@ int64_t CopyCount(float x)
     return n;
 }
 
-// The copies of one blur together resample at most this many pixels: a turn of half a circle at
-// a step of 1 pixel made over a thousand copies of a large part's whole canvas and took minutes,
-// and a straight smear of a large part as long as the part is wide made one copy of the part a
-// pixel. Where the step asks for more copies, fewer are stacked, farther apart. A turned copy
-// covers the canvas, a moved one the window about the part's box.
+// The turned copies of one blur together resample at most this many pixels: a turn of half a
+// circle at a step of 1 pixel made over a thousand copies of a large part's whole canvas. Where
+// the step asks for more turned copies, fewer are stacked, farther apart.
 constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
+
+// A pixel of the canvas: cleared for the stack, and the part laid back on top at the end.
+constexpr double kStackNsPerPixel = 2.0;
 
 // count held to the copies the budget allows for copies of w x h pixels (at least one).
 int64_t HeldCopyCount(int64_t count, int w, int h)
@@ -222,45 +219,67 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     // alone, with the bytes a copy over the whole canvas has there. Resampling and laying the
     // whole canvas for every copy made a long smear of a large part take minutes.
     const int windowW = b.right - b.left + 5, windowH = b.bottom - b.top + 5;
-    const int64_t held = HeldCopyCount(count, windowW, windowH);
+    // A pixel of a copy's window: the part resampled there at the copy's offset and laid over
+    // the stack. Each copy is counted before it is laid, so that the bound holds a smear of any
+    // length to its time; a copy that misses the canvas costs a test. Every pixel of a copy is
+    // made and laid on its own, so the window of a large part is resampled and laid a band of
+    // rows at a time, each counted before it runs, and no copy is one long stretch.
+    constexpr double kCopyNsPerPixel = 27.0;
+    constexpr double kMissedCopyNs = 5.0;
+    const int bandH =
+        static_cast<int>(std::min<int64_t>(windowH, CountedBandRows(windowW, kCopyNsPerPixel)));
+    const int lastH = windowH % bandH;
+    if (!CountGrid(w, h, 1, kStackNsPerPixel)) return kWorkBoundCode;
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
-    FZPart copy;
-    if (copy.Create(0, 0, windowW, windowH, 0.0f) != 0 || !copy.GetColorRows()) return -2;
-    // The copy of the part, clearing it, and laying it back on top at the end.
-    if (!CountPasses(part, 3, kWorkNsPerUnit)) return kWorkBoundCode;
+    FZPart copy, lastBand;
+    if (copy.Create(0, 0, windowW, bandH, 0.0f) != 0 || !copy.GetColorRows()) return -2;
+    if (lastH > 0 && (lastBand.Create(0, 0, windowW, lastH, 0.0f) != 0 || !lastBand.GetColorRows()))
+        return -2;
     part.ClearAll();
 
-    const float n = static_cast<float>(held);
-    for (int64_t i = 0; i < held; ++i) {
+    FWorkTally missed(kMissedCopyNs);
+    const float n = static_cast<float>(count);
+    for (int64_t i = 0; i < count; ++i) {
         const float f = static_cast<float>(i);
         const float ox = dx - f * dx / n, oy = dy - f * dy / n;
         // A copy moved wholly off the canvas adds nothing; skipping it keeps a long smear from
         // costing a resample per invisible copy.
         if (ox >= static_cast<float>(w - b.left + 1) || ox <= -static_cast<float>(b.right + 2) ||
-            oy >= static_cast<float>(h - b.top + 1) || oy <= -static_cast<float>(b.bottom + 2))
+            oy >= static_cast<float>(h - b.top + 1) || oy <= -static_cast<float>(b.bottom + 2)) {
+            if (!missed.Add(1)) {
+                CopyPixels(original, part);
+                return kWorkBoundCode;
+            }
             continue;
+        }
         const int left = static_cast<int>(std::floor(static_cast<float>(b.left) + ox)) - 2;
         const int top = static_cast<int>(std::floor(static_cast<float>(b.top) + oy)) - 2;
-        // The moved copy, and laying it over the stack.
-        if (!CountWork(GridBytes(windowW, windowH, 2), kWorkNsPerUnit)) {
-            CopyPixels(original, part);
-            return kWorkBoundCode;
-        }
         const float zScale = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
         const float rateScale = (f * (1.0f - fadeValue) + n * fadeValue) / n;
-        const int r = copy.ResampleScaledAt(original, ox, oy, 1.0f, zScale, rateScale, left, top);
-        if (r != 0) {
-            CopyPixels(original, part);
-            return r;
+        for (int y0 = 0; y0 < windowH; y0 += bandH) {
+            FZPart& band = windowH - y0 < bandH ? lastBand : copy;
+            int bw, bh;
+            band.GetSize(bw, bh);
+            if (!CountGrid(bw, bh, 1, kCopyNsPerPixel)) {
+                CopyPixels(original, part);
+                return kWorkBoundCode;
+            }
+            const int r =
+                band.ResampleScaledAt(original, ox, oy, 1.0f, zScale, rateScale, left, top + y0);
+            if (r != 0) {
+                CopyPixels(original, part);
+                return r;
+            }
+            part.BlendWithAt(band, left, top + y0, 0, 0, 1);
         }
-        part.BlendWithAt(copy, left, top, 0, 0, 1);
+    }
+    if (!missed.Flush()) {
+        CopyPixels(original, part);
+        return kWorkBoundCode;
     }
     if (smoothingPasses > 0) {
-        if (!CountPasses(part, static_cast<uint64_t>(smoothingPasses), kWorkNsPerUnit)) {
-            CopyPixels(original, part);
-            return kWorkBoundCode;
-        }
+        // The passes count their own work.
         const int r = part.GetImage().SmoothZ(smoothingPasses);
         if (r != 0) {
             CopyPixels(original, part);
@@ -286,16 +305,19 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     part.GetSize(w, h);
     count = HeldCopyCount(count, w, h);
 
+    if (!CountGrid(w, h, 1, kStackNsPerPixel)) return kWorkBoundCode;
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
     FZPart copy;
     if (CopyPartChecked(part, copy) != 0) return -2;
     part.ClearAll();
 
+    // A pixel of the canvas for a turned copy: copied, scaled, turned with 2 x 2 samples and
+    // laid over the stack.
+    constexpr double kTurnedCopyNsPerPixel = 170.0;
     const float n = static_cast<float>(count);
     for (int64_t k = 0; k < count; ++k) {
-        // Each copy is copied, scaled, turned with 2 x 2 samples a pixel and laid over the stack.
-        if (!CountPasses(part, 7, kWorkNsPerUnit)) {
+        if (!CountGrid(w, h, 1, kTurnedCopyNsPerPixel)) {
             CopyPixels(original, part);
             return kWorkBoundCode;
         }
@@ -316,10 +338,7 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
         part.BlendWith(copy, 0, 0, 1);
     }
     if (smoothingPasses > 0) {
-        if (!CountPasses(part, static_cast<uint64_t>(smoothingPasses), kWorkNsPerUnit)) {
-            CopyPixels(original, part);
-            return kWorkBoundCode;
-        }
+        // The passes count their own work.
         const int r = part.GetImage().SmoothZ(smoothingPasses);
         if (r != 0) {
             CopyPixels(original, part);

@@ -24,15 +24,16 @@ public:
     // Below 0 becomes 0.
     void SetSmoothing(int passes);
 
-    // The copies are held to a work budget: together they resample at most 16 Mi pixels (a
-    // turned copy the whole canvas, a moved one the few pixels about the box it covers), so
-    // where the step would ask for more copies of a large part, fewer are stacked, farther
-    // apart.
+    // A straight smear stacks every copy the step asks for, each resampled over the few pixels
+    // about the box it covers. Turned copies cover the whole canvas: together they resample at
+    // most 16 Mi pixels, so where the step would ask for more turned copies of a large part,
+    // fewer are stacked, farther apart.
     // 0 (also when the displacement is too short for a copy: the part is then unchanged); -11
     // when nothing is covered; -4 for an unknown type or settings that ask for more copies than
     // can be counted (or are not numbers); -2 when memory runs out or the work would exceed the
     // budget (FMetaballField::GetMemoryBudget); kWorkBoundCode when the work count passes its
-    // bound (WorkBudget.h), checked before every copy. On failure the part is unchanged.
+    // bound or the work is stopped (WorkCount.h), counted before every copy is laid. On
+    // failure the part is unchanged.
     int Apply(FZPart& part);
     // The local rectangle the result will cover: the covered box united with the farthest copy's
     // box, inflated by 1. 1, or 0 with out untouched when nothing is covered.

@@ -1,12 +1,6 @@
 #include "FZEffectOutlineBokashi.h"
 
 #include "FZPart.h"
-#include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 8.0;
-}  // namespace
 
 FZEffectOutlineBokashi::FZEffectOutlineBokashi()
     : width(1),
@@ -55,7 +49,7 @@ void FZEffectOutlineBokashi::GetWidthAndSides(int& outWidth, int& outInner, int&
 
 int FZEffectOutlineBokashi::Apply(FZPart& part)
 {
-    if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width), kWorkNsPerUnit)) return kWorkBoundCode;
+    // The passes count their own work, each the box it visits.
     return part.GetImage().BlurRate(width, inner, outer, weightFirstLeft, weightFirstRight,
                                     weightLastLeft, weightLastRight);
 }

@@ -1,12 +1,6 @@
 #include "FZEffectOutlineExtract.h"
 
 #include "FZPart.h"
-#include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 8.0;
-}  // namespace
 
 FZEffectOutlineExtract::FZEffectOutlineExtract() : inner(1), outer(1) {}
 
@@ -24,7 +18,6 @@ void FZEffectOutlineExtract::Get(int& outInner, int& outOuter) const
 
 int FZEffectOutlineExtract::Apply(FZPart& part)
 {
-    if (!CountPasses(part, static_cast<uint64_t>(inner) + static_cast<uint64_t>(outer) + 1, kWorkNsPerUnit))
-        return kWorkBoundCode;
+    // The band's copies and passes count their own work.
     return part.GetImage().MakeOutlineBand(inner, outer);
 }

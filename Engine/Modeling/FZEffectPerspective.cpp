@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CountedRows.h"
 #include "FPerspectiveCamera.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
-}  // namespace
 
 namespace {
 
@@ -123,7 +119,11 @@ int FZEffectPerspective::Apply(FZPart& part)
         }
 
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
-    if (!CountPasses(part, 9, kWorkNsPerUnit)) return kWorkBoundCode;  // nine samples a pixel
+    // A pixel of the canvas cleared (coverage and height); the fresh normal table of the part's
+    // copy.
+    constexpr double kClearNsPerPixel = 1.0;
+    if (!CountGrid(w, h, 1, kClearNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
+        return kWorkBoundCode;
     FZPart source;
     if (CopyPartForWork(part, source) != 0) return -2;
     part.GetImage().Clear();
@@ -132,36 +132,41 @@ int FZEffectPerspective::Apply(FZPart& part)
     float** zs = part.GetZRows();
     uchar** colours = part.GetColorRows();
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    for (int y = 0; y < h; ++y) {
-        FPoint3D q;
-        m.TransformPoint(q, FPoint3D(0.5f, static_cast<float>(y) + 0.5f, 0.0f));
-        for (int x = 0; x < w; ++x, q.x += mx[0], q.y += mx[1], q.z += mx[2]) {
-            float W = 0.0f, H = 0.0f, sum[3] = {0.0f, 0.0f, 0.0f};
-            for (const float* o : offsets) {
-                const float Qx = q.x + o[0], Qy = q.y + o[1], Qz = q.z + o[2];
-                float den = Qz - E.z;
-                if (den >= 0.0f) den = -0.00001f;
-                const float t = -E.z / den;
-                const float sx = E.x + (Qx - E.x) * t;
-                const float sy = E.y + (Qy - E.y) * t;
-                // Tested in float: a point off the canvas, infinite or not a number adds nothing.
-                if (!(sx > -1.0f && sx < fw && sy > -1.0f && sy < fh)) continue;
-                uchar c, rgb[3];
-                float z, ux, uy;
-                source.SampleSquare(sx, sy, 1.0f, c, z, rgb, ux, uy);
-                if (!c) continue;
-                const float cw = static_cast<float>(c / 255.0);
-                W += cw;
-                H += -camera.PlaneValue(FPoint3D(sx, sy, z)) * cw;
-                for (int k = 0; k < 3; ++k) sum[k] += static_cast<float>(rgb[k] / 255.0) * cw;
+    // A pixel of the result: nine rays from the eye, each sampling the copy where it lands.
+    constexpr double kRaysNsPerPixel = 330.0;
+    const bool done = ForCountedRows(0, h - 1, w, kRaysNsPerPixel, [&](int rowFirst, int rowLast) {
+        for (int y = rowFirst; y <= rowLast; ++y) {
+            FPoint3D q;
+            m.TransformPoint(q, FPoint3D(0.5f, static_cast<float>(y) + 0.5f, 0.0f));
+            for (int x = 0; x < w; ++x, q.x += mx[0], q.y += mx[1], q.z += mx[2]) {
+                float W = 0.0f, H = 0.0f, sum[3] = {0.0f, 0.0f, 0.0f};
+                for (const float* o : offsets) {
+                    const float Qx = q.x + o[0], Qy = q.y + o[1], Qz = q.z + o[2];
+                    float den = Qz - E.z;
+                    if (den >= 0.0f) den = -0.00001f;
+                    const float t = -E.z / den;
+                    const float sx = E.x + (Qx - E.x) * t;
+                    const float sy = E.y + (Qy - E.y) * t;
+                    // Tested in float: a point off the canvas, infinite or not a number adds
+                    // nothing.
+                    if (!(sx > -1.0f && sx < fw && sy > -1.0f && sy < fh)) continue;
+                    uchar c, rgb[3];
+                    float z, ux, uy;
+                    source.SampleSquare(sx, sy, 1.0f, c, z, rgb, ux, uy);
+                    if (!c) continue;
+                    const float cw = static_cast<float>(c / 255.0);
+                    W += cw;
+                    H += -camera.PlaneValue(FPoint3D(sx, sy, z)) * cw;
+                    for (int k = 0; k < 3; ++k) sum[k] += static_cast<float>(rgb[k] / 255.0) * cw;
+                }
+                if (!(W > 0.0f)) continue;
+                const float rate = W / 9.0f * 255.0f;
+                rates[y][x] = static_cast<uchar>(rate >= 255.0f ? 255.0f : rate);
+                zs[y][x] = H / W;
+                for (int k = 0; k < 3; ++k)
+                    colours[y][3 * x + k] = static_cast<uchar>(std::min(1.0f, sum[k] / W) * 255.0f);
             }
-            if (!(W > 0.0f)) continue;
-            const float rate = W / 9.0f * 255.0f;
-            rates[y][x] = static_cast<uchar>(rate >= 255.0f ? 255.0f : rate);
-            zs[y][x] = H / W;
-            for (int k = 0; k < 3; ++k)
-                colours[y][3 * x + k] = static_cast<uchar>(std::min(1.0f, sum[k] / W) * 255.0f);
         }
-    }
-    return 0;
+    });
+    return done ? 0 : kWorkBoundCode;
 }

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CountedRows.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
-}  // namespace
 
 namespace {
 
@@ -93,18 +89,29 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     const uint64_t bytes = AddBytes(AddBytes(PartCopyBytes(part), PartCopyBytes(part)),
                                     GridBytes(w, h, sizeof(float)));  // the smoothing's copy
     if (!FitsWorkBudget(bytes)) return -2;
+    // A pixel of the canvas: the stamp's heights cleared and its coverage made whole.
+    constexpr double kStampNsPerPixel = 2.0;
+    // A pixel of a step over the whole canvas: the heights raised, and the stamp's footprint
+    // there sampled and laid on the result where it is higher.
+    constexpr double kStepNsPerPixel = 38.0;
+    // The steps are counted together with the stamp before anything is copied, so that a
+    // pop-up far beyond the bound is refused at once; the program is given its turn between two
+    // steps, each one a resampling of the whole canvas that cannot be split.
+    // The fresh normal tables of the stamp and the result count too.
+    if (!CountPasses(part, 1, kStampNsPerPixel) ||
+        !CountPasses(part, static_cast<uint64_t>(steps), kStepNsPerPixel) ||
+        !CountFreshTable(GridBytes(w, h, kNormalBytes)) ||
+        !CountFreshTable(GridBytes(w, h, kNormalBytes)))
+        return kWorkBoundCode;
     FZPart stamp, work;
     if (CopyPartForWork(part, stamp) != 0 || CopyPartForWork(part, work) != 0) return -2;
     stamp.GetImage().ClearZ();
     stamp.GetImage().ThresholdRate(0.5f);
 
-    // Every step raises the heights and lays the scaled stamp over the whole canvas.
-    if (!CountPasses(part,
-                     2 * static_cast<uint64_t>(steps) + static_cast<uint64_t>(std::max(passes, 0)), kWorkNsPerUnit))
-        return kWorkBoundCode;
     float s = scaleStep;
     float ox = static_cast<float>(cx), oy = static_cast<float>(cy);
     for (int i = 0; i < steps; ++i) {
+        if (!PollWork()) return kWorkBoundCode;
         work.GetImage().AddZWhereCovered(stepZ);
         work.ResampleScaledMax(stamp, ox - static_cast<float>(cx) * s,
                                oy - static_cast<float>(cy) * s, s, 1.0f, 1.0f, 1);

@@ -23,7 +23,9 @@ public:
     // Extrude with the record's values.
     int Apply(FZPart& part);
     // 0 (also for a part without covered pixels); -4 for values that are not finite numbers or
-    // a stamp count beyond reach; -2 when work memory runs out. On failure the part is unchanged.
+    // a stamp count beyond reach; -2 when work memory runs out; kWorkBoundCode when the work
+    // count (WorkCount.h) passes its bound (the steps are counted together before the first) or
+    // the work is stopped. On failure the part is unchanged.
     int Extrude(FZPart& part, float dz, float dx, float dy, float endScale, int smoothPasses);
 
     float dx;

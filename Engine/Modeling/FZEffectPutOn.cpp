@@ -5,17 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FFloatImage.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 8.0;
-}  // namespace
 
 namespace {
 
@@ -44,6 +40,13 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
     std::vector<float*> underRows;
     std::vector<unsigned char> pending;
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    // A pixel of the canvas: the under-map and the marks of what is still to be found, set up
+    // and (after the parts below) settled, and the heights raised by the map at the end; the
+    // map and the marks are fresh tables.
+    constexpr double kMapNsPerPixel = 3.0;
+    if (!CountGrid(w, h, 1, kMapNsPerPixel) || !CountFreshTable(GridBytes(w, h, sizeof(float))) ||
+        !CountFreshTable(GridBytes(w, h, 1)))
+        return kWorkBoundCode;
     if (!AllocateTable(under, count) || !AllocateTable(underRows, static_cast<size_t>(h)) ||
         !AllocateTable(pending, count))
         return -2;
@@ -59,6 +62,8 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
     int left, top;
     part->GetPos(left, top);
     const FRect own{left, top, left + w - 1, top + h - 1};
+    // A pixel of a part below where it meets this one.
+    constexpr double kBelowNsPerPixel = 2.0;
     for (int index = partIndex - 1; index >= 0; --index) {
         const FZPart* below = scene.GetPart(index);
         if (!below) continue;
@@ -70,6 +75,9 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
         if (bw <= 0 || bh <= 0 || !belowRates || !belowZ) continue;
         FRect common{bl, bt, bl + bw - 1, bt + bh - 1};
         if (!common.Intersect(own)) continue;
+        if (!CountGrid(common.right - common.left + 1, common.bottom - common.top + 1, 1,
+                       kBelowNsPerPixel))
+            return kWorkBoundCode;
         for (int sy = common.top; sy <= common.bottom; ++sy) {
             const int y = sy - top, by = sy - bt;
             for (int sx = common.left; sx <= common.right; ++sx) {
@@ -89,18 +97,33 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
     int passes = wanted >= 1.0 ? static_cast<int>(std::min(wanted, static_cast<double>(INT_MAX)))
                                : 0;
     if (passes == 0 && smoothness > 0.0f) passes = 1;
-    if (!CountPasses(*part, static_cast<uint64_t>(passes) * 2 + 2, kWorkNsPerUnit)) return kWorkBoundCode;
-    if (passes > 0) {
+    FRect box;
+    if (passes > 0 && part->GetImage().GetBoundingRect(box)) {
+        // The weights are the coverage: nothing reaches a pixel without a covered neighbour,
+        // and such a pixel's map stays 0. The smoothing therefore works in the covered box
+        // grown by one, which holds every value it could change and all it reads.
+        const int x0 = std::max(box.left - 1, 0), x1 = std::min(box.right + 1, w - 1);
+        const int y0 = std::max(box.top - 1, 0), y1 = std::min(box.bottom + 1, h - 1);
+        const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+        // A pixel of the box's weights, set from the coverage in a fresh table.
+        constexpr double kWeightNsPerPixel = 2.0;
+        if (!CountGrid(bw, bh, 1, kWeightNsPerPixel) ||
+            !CountFreshTable(GridBytes(bw, bh, sizeof(float))))
+            return kWorkBoundCode;
         std::vector<float> weight;
-        std::vector<float*> weightRows;
-        if (!AllocateTable(weight, count) || !AllocateTable(weightRows, static_cast<size_t>(h)))
+        std::vector<float*> weightRows, mapRows;
+        if (!AllocateTable(weight, static_cast<size_t>(bw) * static_cast<size_t>(bh)) ||
+            !AllocateTable(weightRows, static_cast<size_t>(bh)) ||
+            !AllocateTable(mapRows, static_cast<size_t>(bh)))
             return -2;
-        for (int y = 0; y < h; ++y) {
-            weightRows[y] = weight.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x)
-                weightRows[y][x] = static_cast<float>(rates[y][x] / 255.0);
+        for (int y = 0; y < bh; ++y) {
+            weightRows[y] = weight.data() + static_cast<size_t>(y) * bw;
+            mapRows[y] = underRows[y0 + y] + x0;
+            for (int x = 0; x < bw; ++x)
+                weightRows[y][x] = static_cast<float>(rates[y0 + y][x0 + x] / 255.0);
         }
-        FFloatImage map(w, h, underRows.data());
+        // The smoothing counts its passes itself.
+        FFloatImage map(bw, bh, mapRows.data());
         const int code = map.WeightedSmooth(passes, weightRows.data());
         if (code != 0) return code;
     }

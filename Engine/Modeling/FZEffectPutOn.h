@@ -15,7 +15,9 @@ public:
     void SetSmoothness(float value) { smoothness = value; }
 
     // 0; -1 for index 0 (the base sheet); -11 for a missing part or an empty canvas; -2 when
-    // work memory runs out; or the smoothing's code. On failure the part is unchanged.
+    // work memory runs out; or the smoothing's code. On failure the part is unchanged, also
+    // for kWorkBoundCode when the work count (WorkCount.h) passes its bound or the work is
+    // stopped, counted before each stretch.
     int Apply(int partIndex, FZScene& scene);
 
     float smoothness;

@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FMetaballField.h"
 #include "FRandomTable.h"
+#include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 4.0;
-}  // namespace
 
 namespace {
 
@@ -109,6 +106,9 @@ int FZEffectSandSlide::Apply(FZPart& part)
 
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     if (pixels * 2u * sizeof(float) > FMetaballField::GetMemoryBudget()) return -2;
+    // The two work grids, cleared as they are allocated.
+    if (!CountFreshTable(pixels * sizeof(float)) || !CountFreshTable(pixels * sizeof(float)))
+        return kWorkBoundCode;
     std::vector<float> move, gain;
     if (!AllocateTable(move, static_cast<size_t>(pixels)) ||
         !AllocateTable(gain, static_cast<size_t>(pixels)))
@@ -117,80 +117,124 @@ int FZEffectSandSlide::Apply(FZPart& part)
     jitter.FillFloats(127, 0.0f, 1.0f);
     if (jitter.count != 127 || !jitter.values) return -2;
 
-    // Each pass weighs the eight neighbours of every pixel.
-    if (!CountWork(pixels * 9u * static_cast<uint64_t>(iterations), kWorkNsPerUnit)) return kWorkBoundCode;
+    // Sand moves from covered pixels to their neighbours alone: every pass works in the covered
+    // box grown by one and finds the next box as it settles. The work grids are zero outside
+    // that box, and are cleared there again after each pass.
+    FRect box{0, 0, -1, -1};
+    part.GetImage().GetBoundingRect(box);
+    // A pixel of the box for the flow: a covered pixel weighs its eight neighbours.
+    constexpr double kFlowNsPerPixel = 15.0;
+    // A pixel of the region settled (and its grids cleared), and a row's draw of where the
+    // jitter starts.
+    constexpr double kSettleNsPerPixel = 2.4;
+    constexpr double kRowNs = 80.0;
     for (int pass = 0; pass < iterations; ++pass) {
-        std::fill(move.begin(), move.end(), 0.0f);
-        std::fill(gain.begin(), gain.end(), 0.0f);
+        const bool any = box.right >= box.left;
+        const int c0 = any ? std::max(box.left - 1, 0) : 0;
+        const int c1 = any ? std::min(box.right + 1, w - 1) : -1;
+        const int r0 = any ? std::max(box.top - 1, 0) : 0;
+        const int r1 = any ? std::min(box.bottom + 1, h - 1) : -1;
 
         // Flow: every height and coverage is read as it stood at the start of the pass.
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const uchar rate = rates[y][x];
-                if (!rate) continue;
-                const float z = heights[y][x];
-                const float r = ByteUnit(rate);
-                const size_t p = static_cast<size_t>(y) * w + x;
-                const float cover = pulling ? SmoothedCover(rates, w, h, x, y) : 1.0f;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const int ny = y + dy;
-                    if (ny < 0 || ny >= h) continue;
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx;
-                        if ((dx == 0 && dy == 0) || nx < 0 || nx >= w) continue;
-                        const float k = kernel[(dy + 1) * 3 + (dx + 1)];
-                        const float nz = rates[ny][nx] ? heights[ny][nx] : uncoveredZ;
-                        const float d = z - nz;
-                        if (!(d > thr)) continue;
-                        const size_t q = static_cast<size_t>(ny) * w + nx;
-                        if (k > 0.0f) {
-                            const float f = k * r * d * 0.5f;
-                            if (!(f > 0.0f)) continue;
-                            move[p] -= f * centre;
-                            move[q] += f;
-                            gain[q] += k;
-                        } else if (k < 0.0f) {
-                            const float f = k * r * d * 0.5f;
-                            move[p] -= f * centre;
-                            move[q] += f;
-                            if (cover < 0.9f) gain[q] += k;
+        const bool flowed = ForCountedRows(
+            box.top, box.bottom, box.right - box.left + 1, kFlowNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y) {
+                    for (int x = box.left; x <= box.right; ++x) {
+                        const uchar rate = rates[y][x];
+                        if (!rate) continue;
+                        const float z = heights[y][x];
+                        const float r = ByteUnit(rate);
+                        const size_t p = static_cast<size_t>(y) * w + x;
+                        const float cover = pulling ? SmoothedCover(rates, w, h, x, y) : 1.0f;
+                        for (int dy = -1; dy <= 1; ++dy) {
+                            const int ny = y + dy;
+                            if (ny < 0 || ny >= h) continue;
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                const int nx = x + dx;
+                                if ((dx == 0 && dy == 0) || nx < 0 || nx >= w) continue;
+                                const float k = kernel[(dy + 1) * 3 + (dx + 1)];
+                                const float nz = rates[ny][nx] ? heights[ny][nx] : uncoveredZ;
+                                const float d = z - nz;
+                                if (!(d > thr)) continue;
+                                const size_t q = static_cast<size_t>(ny) * w + nx;
+                                if (k > 0.0f) {
+                                    const float f = k * r * d * 0.5f;
+                                    if (!(f > 0.0f)) continue;
+                                    move[p] -= f * centre;
+                                    move[q] += f;
+                                    gain[q] += k;
+                                } else if (k < 0.0f) {
+                                    const float f = k * r * d * 0.5f;
+                                    move[p] -= f * centre;
+                                    move[q] += f;
+                                    if (cover < 0.9f) gain[q] += k;
+                                }
+                            }
                         }
                     }
                 }
-            }
-        }
+            });
+        if (!flowed) return kWorkBoundCode;
 
-        // Apply, with a granular jitter read from a random place in the table on every row.
-        for (int y = 0; y < h; ++y) {
-            jitter.RandomizeCursor();
-            uchar* rateRow = rates[y];
-            float* zRow = heights[y];
-            for (int x = 0; x < w; ++x) {
-                const size_t p = static_cast<size_t>(y) * w + x;
-                const float m = move[p];
-                if (m == 0.0f) continue;
-                const float t = jitter.values[jitter.cursor];
-                if (++jitter.cursor >= jitter.count) jitter.cursor = 0;
-                const float g = m > 0.0f ? m + t * thr : m - t * thr;
-                if (std::fabs(g) < thr) continue;
-                const float o = ByteUnit(rateRow[x]);
-                const float total = o + gain[p];
-                if (total <= 0.0f) {
-                    rateRow[x] = 0;
-                    zRow[x] = 0.0f;
-                    continue;
+        // Apply, with a granular jitter read from a random place in the table on every row of
+        // the canvas (the rows without sand still draw theirs), in bands counted before they run.
+        FRect next{0, 0, -1, -1};
+        const int64_t bandRows = CountedBandRows(c1 - c0 + 1, kSettleNsPerPixel);
+        for (int y0 = 0; y0 < h; y0 = static_cast<int>(std::min<int64_t>(h, y0 + bandRows))) {
+            const int y1 = static_cast<int>(std::min<int64_t>(h - 1, y0 + bandRows - 1));
+            const int64_t settledRows = std::max(0, std::min(y1, r1) - std::max(y0, r0) + 1);
+            if (!CountWork(static_cast<uint64_t>(y1 - y0 + 1), kRowNs) ||
+                !CountWork(static_cast<uint64_t>(settledRows) * static_cast<uint64_t>(c1 - c0 + 1),
+                           kSettleNsPerPixel))
+                return kWorkBoundCode;
+            for (int y = y0; y <= y1; ++y) {
+                jitter.RandomizeCursor();
+                if (y < r0 || y > r1) continue;
+                uchar* rateRow = rates[y];
+                float* zRow = heights[y];
+                for (int x = c0; x <= c1; ++x) {
+                    const size_t p = static_cast<size_t>(y) * w + x;
+                    const float m = move[p];
+                    const float gained = gain[p];
+                    move[p] = 0.0f;
+                    gain[p] = 0.0f;
+                    if (m == 0.0f) continue;
+                    const float t = jitter.values[jitter.cursor];
+                    if (++jitter.cursor >= jitter.count) jitter.cursor = 0;
+                    const float g = m > 0.0f ? m + t * thr : m - t * thr;
+                    if (std::fabs(g) < thr) continue;
+                    const float o = ByteUnit(rateRow[x]);
+                    const float total = o + gained;
+                    if (total <= 0.0f) {
+                        rateRow[x] = 0;
+                        zRow[x] = 0.0f;
+                        continue;
+                    }
+                    float wgt = std::min(1.0f, total);
+                    const float z = zRow[x];
+                    float nz = (z * o + g) / wgt;
+                    if (nz < 0.0f && z >= 0.0f) {
+                        nz = 0.0f;
+                        wgt = 0.0f;
+                    }
+                    zRow[x] = nz;
+                    rateRow[x] = static_cast<uchar>(static_cast<int>(wgt * 255.0f));
                 }
-                float wgt = std::min(1.0f, total);
-                const float z = zRow[x];
-                float nz = (z * o + g) / wgt;
-                if (nz < 0.0f && z >= 0.0f) {
-                    nz = 0.0f;
-                    wgt = 0.0f;
-                }
-                zRow[x] = nz;
-                rateRow[x] = static_cast<uchar>(static_cast<int>(wgt * 255.0f));
+                int first = c0;
+                while (first <= c1 && !rateRow[first]) ++first;
+                if (first > c1) continue;
+                int last = c1;
+                while (!rateRow[last]) --last;
+                if (next.right < next.left) next = FRect{first, y, last, y};
+                next.left = std::min(next.left, first);
+                next.right = std::max(next.right, last);
+                next.top = std::min(next.top, y);
+                next.bottom = std::max(next.bottom, y);
             }
         }
+        // With nothing left covered the later passes move nothing and only draw their rows'
+        // jitter starts.
+        box = next;
     }
     return 0;
 }

@@ -1,18 +1,15 @@
 #include "FZEffectSuji.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
 
+#include "CountedRows.h"
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZPart.h"
-#include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 64.0;
-}  // namespace
+#include "WorkCount.h"
 
 namespace {
 
@@ -200,10 +197,6 @@ int FZEffectSuji::ApplyInRect(FZPart& part, const FRect& rect)
     // rows.
     FRect box = rect;
     if (!box.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
-    if (!CountWork(2 * static_cast<uint64_t>(box.right - box.left + 1) *
-                   static_cast<uint64_t>(box.bottom - box.top + 1), kWorkNsPerUnit))
-        return kWorkBoundCode;
-
     FRandom clockSeeded;
     const float left = box.left + 0.5f, top = box.top + 0.5f;
     const float right = box.right + 0.5f, bottom = box.bottom + 0.5f;
@@ -232,15 +225,38 @@ int FZEffectSuji::ApplyInRect(FZPart& part, const FRect& rect)
         if (r != 0) return r;
     }
 
-    for (int row = box.top; row <= box.bottom; ++row) {
-        const uchar* rateRow = rates[row];
-        float* zRow = heights[row];
-        const float y = row + 0.5f;
-        for (int col = box.left; col <= box.right; ++col) {
-            if (!rateRow[col]) continue;
-            const float x = col + 0.5f;
-            zRow[col] += type == 0 ? straight.DepthAt(x, y) : rings.DepthAt(x, y);
+    // Only covered pixels take grooves: each band of rows counts its covered pixels (a quick
+    // look at the rectangle's pixels) before their samples are taken.
+    // A pixel of the rectangle looked at, and a covered pixel's samples of the grooves (one or
+    // sixteen, each with its draw).
+    constexpr double kLookNsPerPixel = 0.4;
+    constexpr double kSampleNs = 16.0;
+    const int samples =
+        type == 0 ? straight.subSamples * straight.subSamples : rings.subSamples * rings.subSamples;
+    const int64_t boxWidth = box.right - box.left + 1;
+    const int64_t bandRows =
+        CountedBandRows(boxWidth, kLookNsPerPixel + kSampleNs * std::max(samples, 1));
+    for (int first = box.top; first <= box.bottom;) {
+        const int last = static_cast<int>(std::min<int64_t>(box.bottom, first + bandRows - 1));
+        if (!CountWork(static_cast<uint64_t>(last - first + 1) * static_cast<uint64_t>(boxWidth),
+                       kLookNsPerPixel))
+            return kWorkBoundCode;
+        uint64_t covered = 0;
+        for (int row = first; row <= last; ++row)
+            for (int col = box.left; col <= box.right; ++col) covered += rates[row][col] != 0;
+        if (!CountWork(covered * static_cast<uint64_t>(std::max(samples, 1)), kSampleNs))
+            return kWorkBoundCode;
+        for (int row = first; row <= last; ++row) {
+            const uchar* rateRow = rates[row];
+            float* zRow = heights[row];
+            const float y = row + 0.5f;
+            for (int col = box.left; col <= box.right; ++col) {
+                if (!rateRow[col]) continue;
+                const float x = col + 0.5f;
+                zRow[col] += type == 0 ? straight.DepthAt(x, y) : rings.DepthAt(x, y);
+            }
         }
+        first = last + 1;
     }
     return 0;
 }

@@ -1,19 +1,16 @@
 #include "FZEffectTwist.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FEaseCurve.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 4.0;
-}  // namespace
 
 namespace {
 
@@ -44,17 +41,25 @@ int FZEffectTwist::Apply(FZPart& part)
     int w, h;
     part.GetSize(w, h);
 
+    // A turned column reaches no row outside the covered box's rows: the cells are held for
+    // those rows alone (and a row more on either side, which rounding may reach).
+    const int firstRow = std::max(box.top - 1, 0), lastRow = std::min(box.bottom + 1, h - 1);
+    const int rowsHeld = lastRow - firstRow + 1;
     // The source copy and the column buffer are had before the part is cleared.
-    const uint64_t columnBytes = GridBytes(h, kCells * kValues, sizeof(float));
+    const uint64_t columnBytes = GridBytes(rowsHeld, kCells * kValues, sizeof(float));
     if (!FitsWorkBudget(AddBytes(PartCopyBytes(part), columnBytes))) return -2;
     std::vector<float> cells;
-    if (!AllocateTable(cells, static_cast<size_t>(h) * kCells * kValues)) return -2;
+    if (!AllocateTable(cells, static_cast<size_t>(rowsHeld) * kCells * kValues)) return -2;
     FZPart source;
     if (CopyPartForWork(part, source) != 0) return -2;
 
     const float cx = static_cast<float>(box.left + box.right + 1) * 0.5f;
     const float cy = static_cast<float>(box.top + box.bottom + 1) * 0.5f;
-    if (!CountPasses(part, 4, kWorkNsPerUnit)) return kWorkBoundCode;
+    // A pixel of the canvas cleared (coverage, height and colour); the fresh normal table of the
+    // part's copy.
+    constexpr double kClearNsPerPixel = 0.8;
+    if (!CountGrid(w, h, 1, kClearNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
+        return kWorkBoundCode;
     part.ClearAll();
 
     FEaseCurve toCentre, toRight;
@@ -68,9 +73,11 @@ int FZEffectTwist::Apply(FZPart& part)
     float** zs = part.GetZRows();
     uchar** colours = part.GetColorRows();
 
+    // A row of a column: its cells cleared, the covered pixel's eight sub-rows laid into them
+    // and the cells folded into a pixel.
+    constexpr double kColumnRowNs = 155.0;
     for (int x = box.left; x <= box.right; ++x) {
-        // A column clears and folds the cells of every row it can reach.
-        if (!CountWork(GridBytes(1, h, 2 * kCells), kWorkNsPerUnit)) return kWorkBoundCode;
+        if (!CountWork(static_cast<uint64_t>(rowsHeld), kColumnRowNs)) return kWorkBoundCode;
         const float px = static_cast<float>(x) + 0.5f;
         const float a = cx > px ? toCentre.GetValue(px) : toRight.GetValue(px);
         const float theta = static_cast<float>(a * kEnginePi / 180.0);
@@ -96,9 +103,12 @@ int FZEffectTwist::Apply(FZPart& part)
                 // toward zero alone would fold it into row 0 with a negative sub-row.
                 if (!(B >= 0.0f) || !(B < static_cast<float>(h))) continue;
                 const int row = static_cast<int>(B);
+                if (row < firstRow || row > lastRow) continue;
                 const int subRow = static_cast<int>(8.0f * B) % kSub;
                 const float E = z + A * s;
-                float* cell = cells.data() + (static_cast<size_t>(row) * kCells + subRow * kSub) * kValues;
+                float* cell =
+                    cells.data() +
+                    (static_cast<size_t>(row - firstRow) * kCells + subRow * kSub) * kValues;
                 for (int k = 0; k < kSub; ++k, cell += kValues) {
                     if (!(cell[0] <= E)) continue;
                     cell[0] = E;
@@ -109,8 +119,9 @@ int FZEffectTwist::Apply(FZPart& part)
                 }
             }
         }
-        for (int row = 0; row < h; ++row) {
-            const float* cell = cells.data() + static_cast<size_t>(row) * kCells * kValues;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const float* cell =
+                cells.data() + static_cast<size_t>(row - firstRow) * kCells * kValues;
             float W = 0.0f, sumZ = 0.0f, sumRgb[3] = {0.0f, 0.0f, 0.0f};
             for (int k = 0; k < kCells; ++k, cell += kValues) {
                 const float cov = cell[4];

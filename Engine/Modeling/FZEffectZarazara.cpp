@@ -5,17 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FFloatImage.h"
 #include "FRandom.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 16.0;
-}  // namespace
 
 namespace {
 
@@ -57,8 +53,11 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     FRect r = rect;
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
-    // The grid is filled, smoothed and added: a few passes over the rectangle.
-    if (!CountWork(GridBytes(cols, rowCount, 4), kWorkNsPerUnit)) return kWorkBoundCode;
+    // A pixel of the rectangle: the grid filled with the grains, in a fresh table.
+    constexpr double kGrainNsPerPixel = 3.5;
+    if (!CountGrid(cols, rowCount, 1, kGrainNsPerPixel) ||
+        !CountFreshTable(GridBytes(cols, rowCount, sizeof(float))))
+        return kWorkBoundCode;
 
     const int G = grain > 0 ? grain : 1;
     const float hi = amplitude * 0.5f * static_cast<float>(G) * 1.5f;
@@ -129,18 +128,26 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
         // The grain has no upper end: its passes are run a few at a time (as many as make a
         // short stretch, at least one), each lot counted before it runs.
         FFloatImage image(cols, rowCount, rows.data());
+        // A pixel of a smoothing pass: the copy and the 3 x 3 mean.
+        constexpr double kSmoothNsPerPixel = 10.0;
         const uint64_t perPass = std::max<uint64_t>(GridBytes(cols, rowCount, 1), 1);
         const int lot =
             static_cast<int>(std::clamp<uint64_t>((uint64_t(1) << 20) / perPass, 1, 1024));
         for (int done = 1; done < G;) {
             const int passes = std::min(lot, G - done);
-            if (!CountWork(perPass * static_cast<uint64_t>(passes), kWorkNsPerUnit)) return kWorkBoundCode;
+            // Each lot smooths with a fresh copy of the grid.
+            if (!CountWork(perPass * static_cast<uint64_t>(passes), kSmoothNsPerPixel) ||
+                !CountFreshTable(perPass * sizeof(float)))
+                return kWorkBoundCode;
             const int code = image.Smooth(passes);
             if (code != 0) return code;
             done += passes;
         }
     }
 
+    // A pixel of the rectangle: on a covered one its grain, weighed, added to its height.
+    constexpr double kAddNsPerPixel = 2.3;
+    if (!CountGrid(cols, rowCount, 1, kAddNsPerPixel)) return kWorkBoundCode;
     uchar** colours = part.GetColorRows();
     for (int y = r.top; y <= r.bottom; ++y) {
         const int16_t* normals = normalWeight ? part.GetImage().GetNormalRow(y) : nullptr;

@@ -980,6 +980,64 @@ void BuildEdgeTemplates(bool keep[512])
     }
 }
 
+// Rows are done in bands of about this long each, counted before it runs: one pass over a large
+// canvas is then never a stretch of a second that a stop or the program's window would wait for.
+constexpr double kBandNs = 16e6;
+
+// Calls body(y0, y1) for the bands of rows first .. last of rowPixels pixels each, every band
+// counted at nsPerPixel before it runs. false when the count stops the work.
+template <class Body>
+bool ForCountedBands(int first, int last, int64_t rowPixels, double nsPerPixel, Body&& body)
+{
+    const double rowNs = static_cast<double>(std::max<int64_t>(rowPixels, 1)) * nsPerPixel;
+    const int64_t rows = rowNs >= kBandNs ? 1 : static_cast<int64_t>(kBandNs / rowNs);
+    for (int y0 = first; y0 <= last;) {
+        const int y1 = static_cast<int>(std::min<int64_t>(last, y0 + rows - 1));
+        if (!CountWork(static_cast<uint64_t>(y1 - y0 + 1) * static_cast<uint64_t>(rowPixels),
+                       nsPerPixel))
+            return false;
+        body(y0, y1);
+        y0 = y1 + 1;
+    }
+    return true;
+}
+
+// The rectangle r grown by a pixel on every side, inside a width x height canvas.
+FRect GrownByOne(const FRect& r, int width, int height)
+{
+    return FRect{std::max(r.left - 1, 0), std::max(r.top - 1, 0), std::min(r.right + 1, width - 1),
+                 std::min(r.bottom + 1, height - 1)};
+}
+
+// Widens box (empty when its right lies left of its left) by the covered pixels of row y
+// between columns c0 and c1.
+void WidenByRow(const uchar* row, int y, int c0, int c1, FRect& box)
+{
+    int first = c0;
+    while (first <= c1 && !row[first]) ++first;
+    if (first > c1) return;
+    int last = c1;
+    while (!row[last]) --last;
+    if (box.right < box.left) {
+        box = FRect{first, y, last, y};
+        return;
+    }
+    box.left = std::min(box.left, first);
+    box.right = std::max(box.right, last);
+    box.top = std::min(box.top, y);
+    box.bottom = std::max(box.bottom, y);
+}
+
+constexpr FRect kNoBox{0, 0, -1, -1};
+
+// What a table of fresh memory costs a byte as it is first written. The allocator takes a large
+// table (from 32 MiB) from the system afresh every time, and this machine pays for it page by
+// page, some 3 to 5 ns a byte; a smaller one mostly comes back from memory freed before.
+bool CountFreshTable(uint64_t bytes)
+{
+    return CountWork(bytes, bytes >= (uint64_t(32) << 20) ? 4.0 : 0.3);
+}
+
 }  // namespace
 
 int FZImage::SmoothJaggies()
@@ -989,29 +1047,53 @@ int FZImage::SmoothJaggies()
     const int64_t count = static_cast<int64_t>(width) * height;
     std::unique_ptr<uchar[]> copy(new (std::nothrow) uchar[count]);
     if (!copy) return -2;
-    for (int y = 0; y < height; ++y) std::memcpy(copy.get() + int64_t(y) * width, rateRows[y], width);
+    // A pixel changes only with covered and uncovered pixels about it: inside the covered box
+    // grown by one. The pass reads a pixel more about that.
+    FRect box;
+    if (!GetBoundingRect(box)) return 0;
+    const FRect region = GrownByOne(box, width, height);
+    const FRect read = GrownByOne(region, width, height);
+    const int64_t readWidth = read.right - read.left + 1;
+    // The copy is fresh memory where it is written.
+    if (!CountFreshTable(static_cast<uint64_t>(readWidth) * (read.bottom - read.top + 1)))
+        return kWorkBoundCode;
+    // A row of the copy, by the pixel.
+    constexpr double kCopyNsPerPixel = 0.15;
+    if (!ForCountedBands(read.top, read.bottom, readWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                std::memcpy(copy.get() + int64_t(y) * width + read.left, rateRows[y] + read.left,
+                            static_cast<size_t>(readWidth));
+        }))
+        return kWorkBoundCode;
     bool keep[512];
     BuildEdgeTemplates(keep);
 
-    for (int y = 0; y < height; ++y) {
-        const uchar* rows[3] = {copy.get() + int64_t(std::max(y - 1, 0)) * width,
-                                copy.get() + int64_t(y) * width,
-                                copy.get() + int64_t(std::min(y + 1, height - 1)) * width};
-        uchar* out = rateRows[y];
-        for (int x = 0; x < width; ++x) {
-            const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, width - 1)};
-            int sum = 0, pattern = 0;
-            for (int k = 0; k < 9; ++k) {
-                const uchar r = rows[k / 3][cols[k % 3]];
-                sum += r;
-                if (r) pattern |= 1 << k;
+    // A pixel of the pass: its nine neighbours and their pattern.
+    constexpr double kPassNsPerPixel = 8.0;
+    const bool done = ForCountedBands(
+        region.top, region.bottom, region.right - region.left + 1, kPassNsPerPixel,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                const uchar* rows[3] = {copy.get() + int64_t(std::max(y - 1, 0)) * width,
+                                        copy.get() + int64_t(y) * width,
+                                        copy.get() + int64_t(std::min(y + 1, height - 1)) * width};
+                uchar* out = rateRows[y];
+                for (int x = region.left; x <= region.right; ++x) {
+                    const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, width - 1)};
+                    int sum = 0, pattern = 0;
+                    for (int k = 0; k < 9; ++k) {
+                        const uchar r = rows[k / 3][cols[k % 3]];
+                        sum += r;
+                        if (r) pattern |= 1 << k;
+                    }
+                    if (sum == 0 || sum == 2295) continue;
+                    if (keep[pattern]) continue;
+                    out[x] =
+                        static_cast<uchar>(static_cast<int>(static_cast<float>(sum) * 0.11111111f));
+                }
             }
-            if (sum == 0 || sum == 2295) continue;
-            if (keep[pattern]) continue;
-            out[x] = static_cast<uchar>(static_cast<int>(static_cast<float>(sum) * 0.11111111f));
-        }
-    }
-    return 0;
+        });
+    return done ? 0 : kWorkBoundCode;
 }
 
 int FZImage::SmoothZ(int passes)
@@ -1028,51 +1110,77 @@ int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], f
 {
     if (!kernel) return -4;
     if (passes <= 0 || !HasPixels()) return 0;
+    // Only covered heights change, and the coverage stays: every pass works in the covered box
+    // and reads the heights a pixel about it.
+    FRect box;
+    if (!GetBoundingRect(box)) return 0;
+    const FRect read = GrownByOne(box, width, height);
+    const int64_t readWidth = read.right - read.left + 1;
     const int64_t count = static_cast<int64_t>(width) * height;
     std::unique_ptr<float[]> copy(new (std::nothrow) float[count]);
     if (!copy) return -2;
 
+    // A row of the copy, by the pixel; the copy is fresh memory where the first pass writes it.
+    constexpr double kCopyNsPerPixel = 0.3;
+    if (!CountFreshTable(static_cast<uint64_t>(readWidth) * (read.bottom - read.top + 1) *
+                         sizeof(float)))
+        return kWorkBoundCode;
+    // A pixel of a pass: the weighed mean of its nine neighbours, and comparing it with the
+    // copy afterwards.
+    constexpr double kPassNsPerPixel = 8.7;
     for (int pass = 0; pass < passes; ++pass) {
-        if (WorkPastBound()) return kWorkBoundCode;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(copy.get() + int64_t(y) * width, zRows[y], sizeof(float) * width);
-        for (int y = 0; y < height; ++y) {
-            const uchar* rate = rateRows[y];
-            float* out = zRows[y];
-            for (int x = 0; x < width; ++x) {
-                if (!rate[x]) continue;
-                const float own = copy[int64_t(y) * width + x];
-                if (!(lo <= own && own <= hi)) continue;
-                float sumWZ = 0.0f, sumW = 0.0f;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    const int yy = y + dy;
-                    if (yy < 0 || yy >= height) continue;
-                    const float* zr = copy.get() + int64_t(yy) * width;
-                    const uchar* rr = rateRows[yy];
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int xx = x + dx;
-                        if (xx < 0 || xx >= width) continue;
-                        const float zc = zr[xx];
-                        if (skipBelow && zc < lo) continue;
-                        if (skipAbove && zc > hi) continue;
-                        const float w = static_cast<float>(rr[xx]) * kernel[3 * (dy + 1) + dx + 1];
-                        sumWZ += w * zc;
-                        sumW += w;
+        if (!ForCountedBands(read.top, read.bottom, readWidth, kCopyNsPerPixel,
+                             [&](int y0, int y1) {
+                                 for (int y = y0; y <= y1; ++y)
+                                     std::memcpy(copy.get() + int64_t(y) * width + read.left,
+                                                 zRows[y] + read.left,
+                                                 sizeof(float) * static_cast<size_t>(readWidth));
+                             }))
+            return kWorkBoundCode;
+        bool changed = false;
+        const bool done = ForCountedBands(
+            box.top, box.bottom, box.right - box.left + 1, kPassNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y) {
+                    const uchar* rate = rateRows[y];
+                    float* out = zRows[y];
+                    for (int x = box.left; x <= box.right; ++x) {
+                        if (!rate[x]) continue;
+                        const float own = copy[int64_t(y) * width + x];
+                        if (!(lo <= own && own <= hi)) continue;
+                        float sumWZ = 0.0f, sumW = 0.0f;
+                        for (int dy = -1; dy <= 1; ++dy) {
+                            const int yy = y + dy;
+                            if (yy < 0 || yy >= height) continue;
+                            const float* zr = copy.get() + int64_t(yy) * width;
+                            const uchar* rr = rateRows[yy];
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                const int xx = x + dx;
+                                if (xx < 0 || xx >= width) continue;
+                                const float zc = zr[xx];
+                                if (skipBelow && zc < lo) continue;
+                                if (skipAbove && zc > hi) continue;
+                                const float w =
+                                    static_cast<float>(rr[xx]) * kernel[3 * (dy + 1) + dx + 1];
+                                sumWZ += w * zc;
+                                sumW += w;
+                            }
+                        }
+                        if (!(sumW > 0.0f)) continue;
+                        float value = sumWZ / sumW;
+                        if (direction == 1 && own > value) value = own;
+                        if (direction == -1 && value > own) value = own;
+                        out[x] = value;
                     }
+                    if (!changed)
+                        changed =
+                            std::memcmp(
+                                copy.get() + int64_t(y) * width + box.left, zRows[y] + box.left,
+                                sizeof(float) * static_cast<size_t>(box.right - box.left + 1)) != 0;
                 }
-                if (!(sumW > 0.0f)) continue;
-                float value = sumWZ / sumW;
-                if (direction == 1 && own > value) value = own;
-                if (direction == -1 && value > own) value = own;
-                out[x] = value;
-            }
-        }
+            });
+        if (!done) return kWorkBoundCode;
         // A pass reads nothing but the heights it may change: once it changes none, no later
         // pass would, however many a user asked for.
-        bool changed = false;
-        for (int y = 0; y < height && !changed; ++y)
-            changed =
-                std::memcmp(copy.get() + int64_t(y) * width, zRows[y], sizeof(float) * width) != 0;
         if (!changed) break;
     }
     return 0;
@@ -1087,50 +1195,71 @@ int FZImage::BlurRate(int passes, int allowLower, int allowRaise, float wFirstLe
     std::unique_ptr<uchar[]> copy(new (std::nothrow) uchar[count]);
     if (!copy) return -2;
 
+    // Every pass works in the covered box grown by one, which it reads and writes alone; the
+    // box of the next pass is found as this one writes, since nothing outside it is covered.
+    FRect b;
+    if (!GetBoundingRect(b)) return 0;
+    // The copy is fresh memory as far as the passes reach: the canvas, for a part fitted to it.
+    if (!CountFreshTable(static_cast<uint64_t>(count))) return kWorkBoundCode;
+    // A row of the copy, by the pixel.
+    constexpr double kCopyNsPerPixel = 0.15;
+    // A pixel of a pass: its eight neighbours, the comparison with the copy and the next box.
+    constexpr double kPassNsPerPixel = 6.5;
     for (int pass = 0; pass < passes; ++pass) {
-        if (WorkPastBound()) return kWorkBoundCode;
-        FRect b;
-        if (!GetBoundingRect(b)) break;
         const int r0 = std::max(b.top - 1, 0), r1 = std::min(b.bottom + 1, height - 1);
         const int c0 = std::max(b.left - 1, 0), c1 = std::min(b.right + 1, width - 1);
-        for (int y = r0; y <= r1; ++y)
-            std::memcpy(copy.get() + int64_t(y) * width, rateRows[y], width);
+        const int64_t regionWidth = c1 - c0 + 1;
+        if (!ForCountedBands(r0, r1, regionWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y)
+                    std::memcpy(copy.get() + int64_t(y) * width + c0, rateRows[y] + c0,
+                                static_cast<size_t>(regionWidth));
+            }))
+            return kWorkBoundCode;
 
         const float stepLeft = r1 > r0 ? (wLastLeft - wFirstLeft) / static_cast<float>(r1 - r0) : 0.0f;
         const float stepRight =
             r1 > r0 ? (wLastRight - wFirstRight) / static_cast<float>(r1 - r0) : 0.0f;
         float rowLeft = wFirstLeft, rowRight = wFirstRight;
-        for (int y = r0; y <= r1; ++y) {
-            const uchar* rows[3] = {copy.get() + int64_t(std::max(y - 1, r0)) * width,
-                                    copy.get() + int64_t(y) * width,
-                                    copy.get() + int64_t(std::min(y + 1, r1)) * width};
-            uchar* out = rateRows[y];
-            const float stepA =
-                c1 > c0 ? (rowRight - rowLeft) / static_cast<float>(c1 - c0) : 0.0f;
-            float a = rowLeft;
-            for (int x = c0; x <= c1; ++x, a += stepA) {
-                const int own = rows[1][x];
-                if (!own && !allowRaise) continue;
-                const int xl = std::max(x - 1, c0), xr = std::min(x + 1, c1);
-                const int neighbours = rows[0][xl] + rows[0][x] + rows[0][xr] + rows[1][xl] +
-                                       rows[1][xr] + rows[2][xl] + rows[2][x] + rows[2][xr];
-                const float bw = a * a;
-                float d = static_cast<float>(own) + bw * static_cast<float>(neighbours);
-                const float div = 8.0f * bw + 1.0f;
-                if (div > 0.0f) d = d / div;
-                const float e = d < 255.0f ? d : 255.0f;
-                if ((allowLower && static_cast<float>(own) > e) ||
-                    (allowRaise && e > static_cast<float>(own)))
-                    out[x] = RateFromFloat(e);
-            }
-            rowLeft += stepLeft;
-            rowRight += stepRight;
-        }
-        // A pass reads nothing but the rates: once it changes none, no later pass would.
         bool changed = false;
-        for (int y = r0; y <= r1 && !changed; ++y)
-            changed = std::memcmp(copy.get() + int64_t(y) * width, rateRows[y], width) != 0;
-        if (!changed) break;
+        FRect next = kNoBox;
+        const bool done =
+            ForCountedBands(r0, r1, regionWidth, kPassNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y) {
+                    const uchar* rows[3] = {copy.get() + int64_t(std::max(y - 1, r0)) * width,
+                                            copy.get() + int64_t(y) * width,
+                                            copy.get() + int64_t(std::min(y + 1, r1)) * width};
+                    uchar* out = rateRows[y];
+                    const float stepA =
+                        c1 > c0 ? (rowRight - rowLeft) / static_cast<float>(c1 - c0) : 0.0f;
+                    float a = rowLeft;
+                    for (int x = c0; x <= c1; ++x, a += stepA) {
+                        const int own = rows[1][x];
+                        if (!own && !allowRaise) continue;
+                        const int xl = std::max(x - 1, c0), xr = std::min(x + 1, c1);
+                        const int neighbours = rows[0][xl] + rows[0][x] + rows[0][xr] +
+                                               rows[1][xl] + rows[1][xr] + rows[2][xl] +
+                                               rows[2][x] + rows[2][xr];
+                        const float bw = a * a;
+                        float d = static_cast<float>(own) + bw * static_cast<float>(neighbours);
+                        const float div = 8.0f * bw + 1.0f;
+                        if (div > 0.0f) d = d / div;
+                        const float e = d < 255.0f ? d : 255.0f;
+                        if ((allowLower && static_cast<float>(own) > e) ||
+                            (allowRaise && e > static_cast<float>(own)))
+                            out[x] = RateFromFloat(e);
+                    }
+                    rowLeft += stepLeft;
+                    rowRight += stepRight;
+                    if (!changed)
+                        changed = std::memcmp(copy.get() + int64_t(y) * width + c0, out + c0,
+                                              static_cast<size_t>(regionWidth)) != 0;
+                    WidenByRow(out, y, c0, c1, next);
+                }
+            });
+        if (!done) return kWorkBoundCode;
+        // A pass reads nothing but the rates: once it changes none, no later pass would.
+        if (!changed || next.right < next.left) break;
+        b = next;
     }
     return 0;
 }
@@ -1345,6 +1474,8 @@ int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
     if (!rateRows || !zRows) return -11;
     if (width <= 0 || height <= 0) return 0;
     const int64_t count = static_cast<int64_t>(width) * height;
+    // The copy is fresh memory as far as the passes reach: the canvas, for a part fitted to it.
+    if (!CountFreshTable(static_cast<uint64_t>(count))) return kWorkBoundCode;
     std::unique_ptr<uchar[]> copy(new (std::nothrow) uchar[count]);
     if (!copy) return -2;
 
@@ -1365,46 +1496,103 @@ int FZImage::Feather(float a, float b, int passes, FZValueGrid* grid)
         }
     }
     const float middle = static_cast<float>((static_cast<double>(a) + b) * 0.5);
+    // A step drawn afresh for every pixel draws for the whole canvas, in order, on every pass.
+    const bool drawn = !grid && a != b;
     // With the same step for a pixel on every pass, a pass that leaves the rates as they were
     // leaves them so for good (the heights only follow the rates to 0): the passes end there, so
     // a width far beyond the part costs no more than the passes that change it.
-    const bool sameStepEveryPass = grid || a == b;
+    const bool sameStepEveryPass = !drawn;
 
-    for (int pass = 0; pass < passes; ++pass) {
-        // The caller counted the passes before it asked for them; once its request has passed
-        // the work bound, none is done (what came before stays whole).
-        if (WorkPastBound()) return kWorkBoundCode;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(copy.get() + int64_t(y) * width, rateRows[y], width);
-        if (grid) {
-            int rowY = -1, i = 0;
-            float ya = 0.0f, yb = 0.0f;
-            bool rowFound = false;
-            FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, 0, width - 1, 0,
-                        height - 1, [&](int x, int y) {
-                            const float py = static_cast<float>(y) + 0.5f;
-                            if (y != rowY) {
-                                rowY = y;
-                                rowFound = grid->FindRow(py, i, ya, yb) != 0;
-                            }
-                            const GridColumn& c = columns[x];
-                            if (!rowFound || !c.found) return middle;
-                            return grid->Interpolate(i, c.j, c.xa, c.xb, ya, yb,
-                                                     static_cast<float>(x) + 0.5f, py);
-                        });
-        } else if (a != b) {
-            FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, 0, width - 1, 0,
-                        height - 1, [&](int, int) { return random.GetFloat(a, b); });
-        } else {
-            FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, 0, width - 1, 0,
-                        height - 1, [&](int, int) { return a; });
-        }
-        if (sameStepEveryPass) {
-            bool changed = false;
-            for (int y = 0; y < height && !changed; ++y)
-                changed = std::memcmp(copy.get() + int64_t(y) * width, rateRows[y], width) != 0;
-            if (!changed) break;
-        }
+    // A pass changes nothing but the pixels about the covered box (elsewhere it finds no
+    // coverage within reach and clears the height), so each works in the box grown by one and
+    // finds the next box as it writes. The heights of the uncovered pixels beyond are cleared
+    // once, as the first pass over the whole canvas would.
+    FRect box{0, 0, width - 1, height - 1};
+    bool covered = true;
+    if (!drawn) {
+        covered = GetBoundingRect(box) != 0;
+        const FRect region = covered ? GrownByOne(box, width, height) : kNoBox;
+        // A row cleared outside the region, by the pixel of the row.
+        constexpr double kClearNsPerPixel = 0.2;
+        if (!ForCountedBands(0, height - 1, width, kClearNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y) {
+                    float* z = zRows[y];
+                    if (y < region.top || y > region.bottom) {
+                        std::fill(z, z + width, 0.0f);
+                        continue;
+                    }
+                    std::fill(z, z + region.left, 0.0f);
+                    std::fill(z + region.right + 1, z + width, 0.0f);
+                }
+            }))
+            return kWorkBoundCode;
+    }
+
+    // A pixel of the copy a pass reads.
+    constexpr double kCopyNsPerPixel = 0.15;
+    // A pixel of a pass: its eight neighbours and its step (the same for all, one drawn for
+    // each, or one read from the grid), then the comparison with the copy and the next box.
+    constexpr double kPassNsPerPixel = 4.5;
+    constexpr double kDrawnPassNsPerPixel = 16.0;
+    constexpr double kGridPassNsPerPixel = 11.0;
+    const double passNs = drawn  ? kDrawnPassNsPerPixel
+                          : grid ? kGridPassNsPerPixel
+                                 : kPassNsPerPixel;
+    for (int pass = 0; pass < passes && covered; ++pass) {
+        int rowY = -1, i = 0;
+        float ya = 0.0f, yb = 0.0f;
+        bool rowFound = false;
+        const FRect region = drawn ? box : GrownByOne(box, width, height);
+        const FRect read = GrownByOne(region, width, height);
+        const int64_t readWidth = read.right - read.left + 1;
+        const int64_t regionWidth = region.right - region.left + 1;
+        if (!ForCountedBands(
+                read.top, read.bottom, readWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+                    for (int y = y0; y <= y1; ++y)
+                        std::memcpy(copy.get() + int64_t(y) * width + read.left,
+                                    rateRows[y] + read.left, static_cast<size_t>(readWidth));
+                }))
+            return kWorkBoundCode;
+        bool changed = false;
+        FRect next = kNoBox;
+        const bool done =
+            ForCountedBands(region.top, region.bottom, regionWidth, passNs, [&](int y0, int y1) {
+                const int c0 = region.left, c1 = region.right;
+                if (grid) {
+                    FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, c0, c1, y0,
+                                y1, [&](int x, int y) {
+                                    const float py = static_cast<float>(y) + 0.5f;
+                                    if (y != rowY) {
+                                        rowY = y;
+                                        rowFound = grid->FindRow(py, i, ya, yb) != 0;
+                                    }
+                                    const GridColumn& c = columns[x];
+                                    if (!rowFound || !c.found) return middle;
+                                    return grid->Interpolate(i, c.j, c.xa, c.xb, ya, yb,
+                                                             static_cast<float>(x) + 0.5f, py);
+                                });
+                } else if (drawn) {
+                    FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, c0, c1, y0,
+                                y1, [&](int, int) { return random.GetFloat(a, b); });
+                } else {
+                    FeatherPass(copy.get(), rateRows.get(), zRows.get(), width, height, c0, c1, y0,
+                                y1, [&](int, int) { return a; });
+                }
+                if (drawn) return;
+                for (int y = y0; y <= y1; ++y) {
+                    if (!changed)
+                        changed =
+                            std::memcmp(copy.get() + int64_t(y) * width + c0, rateRows[y] + c0,
+                                        static_cast<size_t>(regionWidth)) != 0;
+                    WidenByRow(rateRows[y], y, c0, c1, next);
+                }
+            });
+        if (!done) return kWorkBoundCode;
+        if (drawn) continue;
+        if (sameStepEveryPass && !changed) break;
+        // Nothing left covered: later passes find nothing within reach either.
+        covered = next.right >= next.left;
+        box = next;
     }
     return 0;
 }
@@ -1431,9 +1619,8 @@ int FZImage::GrowBy(int passes, float amount)
 
 int FZImage::GrowThenShrink(int passes)
 {
-    Grow(passes);
-    Shrink(passes);
-    return 0;
+    const int code = Grow(passes);
+    return code != 0 ? code : Shrink(passes);
 }
 
 int FZImage::RoughenEdge(int block, float amount)
@@ -1450,6 +1637,9 @@ int FZImage::RoughenEdge(int block, float amount)
         if (!grid.Create(-0.5f, -0.5f, columns, rows, static_cast<float>(block),
                          static_cast<float>(block)))
             return -2;
+        // A cell of the grid, drawn.
+        constexpr double kCellNs = 20.0;
+        if (!CountGrid(columns, rows, 1, kCellNs)) return kWorkBoundCode;
         FRandom random;
         float** values = grid.GetValueRows();
         for (int i = 0; i < rows; ++i)
@@ -1462,9 +1652,14 @@ int FZImage::MakeOutlineBand(int inner, int outer)
 {
     if (inner <= 0 && outer <= 0) return 0;
     if (!rateRows || !zRows) return -11;
+    // The two copies (coverage and height) are fresh tables.
+    const uint64_t copyBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 5u;
+    if (!CountFreshTable(copyBytes) || !CountFreshTable(copyBytes)) return kWorkBoundCode;
     FZImage grown(*this);
     FZImage shrunk(*this);
     if (!grown.rateRows || !grown.zRows || !shrunk.rateRows || !shrunk.zRows) return -2;
+    FRect band = kNoBox;
+    GetBoundingRect(band);
     if (outer > 0) {
         const int code = grown.Feather(0.125f, 0.125f, outer, nullptr);
         if (code != 0) return code;
@@ -1473,13 +1668,27 @@ int FZImage::MakeOutlineBand(int inner, int outer)
         const int code = shrunk.Feather(-0.125f, -0.125f, inner, nullptr);
         if (code != 0) return code;
     }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int band = grown.rateRows[y][x] - shrunk.rateRows[y][x];
-            rateRows[y][x] = static_cast<uchar>(band > 0 ? band : 0);
-        }
+    // Outside the covered boxes of the part and of the grown copy every rate is 0 and stays so.
+    FRect outside;
+    if (grown.GetBoundingRect(outside)) {
+        if (band.right < band.left)
+            band = outside;
+        else
+            band.Union(outside);
     }
-    return 0;
+    if (band.right < band.left) return 0;
+    // A pixel of the band, by the pixel of the boxes.
+    constexpr double kBandNsPerPixel = 2.0;
+    const bool done = ForCountedBands(
+        band.top, band.bottom, band.right - band.left + 1, kBandNsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = band.left; x <= band.right; ++x) {
+                    const int value = grown.rateRows[y][x] - shrunk.rateRows[y][x];
+                    rateRows[y][x] = static_cast<uchar>(value > 0 ? value : 0);
+                }
+            }
+        });
+    return done ? 0 : kWorkBoundCode;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1752,26 +1961,39 @@ int FZImage::CutByPlaneInRect(float depth, float direction, float tilt, int flag
     nz *= inverse;
     if (!(nz >= 1e-4f)) return 0;
 
+    // A pixel of the search for the highest point above the plane, and of the cut (nine samples
+    // of the plane on a covered pixel).
+    constexpr double kSearchNsPerPixel = 1.6;
+    constexpr double kCutNsPerPixel = 6.0;
     float top = -1000000.0f;
     int xm = -1, ym = -1;
-    for (int y = rect.top; y <= rect.bottom; ++y) {
-        for (int x = rect.left; x <= rect.right; ++x) {
-            if (!rateRows[y][x]) continue;
-            const float v = zRows[y][x] + (nx * (static_cast<float>(x) + 0.5f) +
-                                           ny * (static_cast<float>(y) + 0.5f)) / nz;
-            if (v > top) {
-                top = v;
-                xm = x;
-                ym = y;
+    const int64_t rectWidth = rect.right - rect.left + 1;
+    if (!ForCountedBands(rect.top, rect.bottom, rectWidth, kSearchNsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = rect.left; x <= rect.right; ++x) {
+                    if (!rateRows[y][x]) continue;
+                    const float v = zRows[y][x] + (nx * (static_cast<float>(x) + 0.5f) +
+                                                   ny * (static_cast<float>(y) + 0.5f)) /
+                                                      nz;
+                    if (v > top) {
+                        top = v;
+                        xm = x;
+                        ym = y;
+                    }
+                }
             }
-        }
-    }
+        }))
+        return kWorkBoundCode;
     if (xm < 0) return 0;
     const float zm = zRows[ym][xm];
     const float d = -(nx * (static_cast<float>(xm) + 0.5f) + ny * (static_cast<float>(ym) + 0.5f) +
                       (zm - depth) * nz);
-    ClipZToPlaneEquation(nx, ny, nz, d, flag, rect);
-    return 0;
+    const bool done =
+        ForCountedBands(rect.top, rect.bottom, rectWidth, kCutNsPerPixel, [&](int y0, int y1) {
+            FRect rows{rect.left, y0, rect.right, y1};
+            ClipZToPlaneEquation(nx, ny, nz, d, flag, rows);
+        });
+    return done ? 0 : kWorkBoundCode;
 }
 
 void FZImage::ClipZToPlaneEquation(float a, float b, float c, float d, int flag, FRect& rect)

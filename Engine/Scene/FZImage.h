@@ -117,9 +117,10 @@ public:
     void AverageNormalGrid(const float* xs, int nx, const float* ys, int ny, float size,
                            FPackedNormal* out) const;
 
-    // Smoothing. The passes of SmoothZ, SmoothZWeighted, BlurRate and the feathering family
-    // below are counted by their callers; each pass begins only while the request's work is
-    // within its bound (WorkCount.h), else the call returns kWorkBoundCode between two passes.
+    // Smoothing. SmoothJaggies, SmoothZ, SmoothZWeighted, BlurRate, the feathering family and
+    // the outline band below count their own work (WorkCount.h), each pass the box about the
+    // coverage that it visits, a band of rows at a time before it runs: kWorkBoundCode when a
+    // request's bound is passed or its work stopped (the rates or heights then half done).
     int SmoothJaggies();
     int SmoothZ(int passes);
     int SmoothZWeighted(int passes, int direction, const float kernel[9], float lo, float hi,
@@ -165,7 +166,7 @@ public:
     int IsEdgeAtLevel(int x, int y, int level) const;
     int GetEdgeZRange(float& minZ, float& maxZ) const;
 
-    // Height cuts.
+    // Height cuts. The cut counts its work as the smoothing does.
     int CutByPlane(float depth, float direction, float tilt, int flag);
     int CutByPlaneInRect(float depth, float direction, float tilt, int flag, FRect& rect);
     void ClipZToPlaneEquation(float a, float b, float c, float d, int flag, FRect& rect);

@@ -201,21 +201,36 @@ TEST(FZEffectMotionBlurTest, RotationalStepAngleAndCopies)
 }
 
 // Half a turn of a large part at a step of half a pixel asks for some 970 copies of its 400 x 400
-// canvas: the stack is held to the copies 16 Mi canvas pixels allow (104), each counted as seven
-// passes over the canvas, and still sweeps the bar round.
+// canvas: the stack is held to the copies 16 Mi canvas pixels allow (104), and still sweeps the
+// bar round. Its work is that of 104 turned copies: as much more than a turn of one copy as 103
+// times what a second copy adds.
 TEST(FZEffectMotionBlurTest, ATurnOfALargePartStacksTheCopiesTheBudgetAllows)
 {
     FZPart part;
     MakeBox(part, 400, 400, FRect{50, 160, 349, 239}, 2.0f);
+    const FZPart source = part;
     FZEffectMotionBlur effect;
     effect.SetRotational(180.0f, 1.0f, 0.0f);
     effect.SetStep(0.5f);
-    EXPECT_GT(180.0f / effect.GetStepAngle(part), 900.0f);
+    const float step = effect.GetStepAngle(part);
+    EXPECT_GT(180.0f / step, 900.0f);
     ResetWorkCount();
     ASSERT_EQ(effect.Apply(part), 0);
-    EXPECT_EQ(GetWorkCount(), 104u * 7u * 400u * 400u * 32u);  // 32 ns a pixel of a pass
+    const uint64_t capped = GetWorkCount();
     // Straight above the bar's middle, where only turned copies reach.
     EXPECT_GT(part.GetRateRows()[60][200], 0);
+
+    uint64_t few[2];
+    for (int copies : {1, 2}) {
+        FZPart turned = source;
+        FZEffectMotionBlur fewer;
+        fewer.SetRotational(static_cast<float>(copies) * step, 1.0f, 0.0f);
+        fewer.SetStep(0.5f);
+        ResetWorkCount();
+        ASSERT_EQ(fewer.Apply(turned), 0);
+        few[copies - 1] = GetWorkCount();
+    }
+    EXPECT_EQ(capped, few[0] + 103 * (few[1] - few[0]));
 }
 
 // A single pixel of height 1 smeared along x with endHeight 0 and fade 1: copy F of n has
@@ -391,95 +406,191 @@ namespace {
 
 // The work of a straight smear of the same part on a small and on a large canvas: the copies are
 // built over the box they cover, so the larger canvas adds only the passes over the whole of it
-// (the part's copy, clearing it and laying it back on top), not a resample per copy.
+// (clearing it for the stack and laying the part back on top), not a resample per copy. Twice
+// the copies add the same work on either canvas.
 TEST(FZEffectMotionBlurTest, StraightCopiesWorkOverTheirBoxNotTheCanvas)
 {
     const FRect box{40, 30, 99, 69};  // 60 x 40
-    uint64_t work[2];
+    uint64_t work[2][2];
     const int sizes[2][2] = {{200, 150}, {900, 700}};
-    for (int i = 0; i < 2; ++i) {
-        FZPart part;
-        MakeBox(part, sizes[i][0], sizes[i][1], box, 2.0f);
-        FZEffectMotionBlur effect;
-        // Half the box's width to the right, a copy a pixel: 30 copies.
-        effect.SetDirectional(1.0f, 0.0f, 1.0f, 0.5f);
-        ResetWorkCount();
-        ASSERT_EQ(effect.Apply(part), 0);
-        work[i] = GetWorkCount() / 32;  // pixels, each weighing 32 ns
-        EXPECT_GT(part.GetRateRows()[50][120], 0);  // the far end of the smear
-    }
-    const uint64_t small = 200 * 150, large = 900 * 700;
-    EXPECT_EQ(work[1] - work[0], 3 * (large - small));
-    // Each of the 30 copies is built and laid over its box and a margin of a few pixels.
-    EXPECT_LE(work[0] - 3 * small, 30u * 2u * (60u + 8u) * (40u + 8u));
-    EXPECT_GE(work[0] - 3 * small, 30u * 2u * 60u * 40u);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k) {
+            FZPart part;
+            MakeBox(part, sizes[i][0], sizes[i][1], box, 2.0f);
+            FZEffectMotionBlur effect;
+            // Half the box's width to the right, a copy a pixel (30 copies) or half a pixel.
+            effect.SetDirectional(1.0f, 0.0f, 1.0f, 0.5f);
+            effect.SetStep(k == 0 ? 1.0f : 0.5f);
+            ResetWorkCount();
+            ASSERT_EQ(effect.Apply(part), 0);
+            work[i][k] = GetWorkCount();
+            EXPECT_GT(part.GetRateRows()[50][120], 0);  // the far end of the smear
+        }
+    const uint64_t thirtyCopies = work[0][1] - work[0][0];
+    EXPECT_GT(thirtyCopies, 0u);
+    EXPECT_EQ(work[1][1] - work[1][0], thirtyCopies);
+    EXPECT_EQ(work[1][0] - work[0][0], work[1][1] - work[0][1]);
+    // The smaller canvas holds little more than the copies' windows: most of its work is theirs.
+    EXPECT_LT(work[0][0] - thirtyCopies, thirtyCopies);
 }
 
-// A long bar smeared along itself by its half length at half a pixel a copy asks for 1000
-// copies of the box it covers; together they may resample no more than 16 Mi pixels (each a
-// little more than the bar's 1000 x 20), so fewer are stacked, farther apart, and the smear
-// still reaches its far end.
-TEST(FZEffectMotionBlurTest, ALongSmearOfALargePartStacksTheCopiesTheBudgetAllows)
+// The stack of a straight smear of a part wider than 1000 pixels, against the copies laid as the
+// smear is defined: n = distance / step copies of the whole part, copy F moved by the offset less
+// F / n of it, its heights and coverage scaled F / n of the way from the far end's factors to 1,
+// each resampled over the whole canvas and laid over the stack, the part on top. A smear along
+// a row moves nothing across rows, so each row of the result is that stack of the row alone.
+// 2200 copies of this bar resample more than 16 Mi pixels: none of them may be left out.
+TEST(FZEffectMotionBlurTest, AStraightSmearOfAWidePartStacksEveryCopyTheStepAsksFor)
+{
+    const int w = 2240, h = 5;
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0);
+    // A bar 1100 pixels wide and 3 high, its heights and colours changing along it and its ends
+    // soft, so that every copy's place and factors show in the bytes.
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 20; x < 1120; ++x) {
+            part.GetRateRows()[y][x] = x < 24 || x > 1115 ? 100 : 255;
+            part.GetZRows()[y][x] = 2.0f + 0.003f * static_cast<float>(x) + 0.25f * y;
+            const uchar rgb[3] = {static_cast<uchar>(x % 251), static_cast<uchar>(40 * y),
+                                  static_cast<uchar>((x / 7) % 256)};
+            std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+        }
+    const FZPart source = part;
+    // Toward 0 degrees from the box's centre the outline lies half the bar's width away: at
+    // length 2 the farthest copy lies 1100 pixels to the right, at half a pixel a copy 2200.
+    const float dx = 1100.0f;
+    const int n = 2200;
+    const float endHeight = 0.25f, fade = 0.5f;
+    FZEffectMotionBlur effect;
+    effect.SetDirectional(2.0f, 0.0f, endHeight, fade);
+    effect.SetStep(0.5f);
+    float offsetX = 0.0f, offsetY = 0.0f;
+    ASSERT_EQ(effect.GetOffset(part, offsetX, offsetY), 1);
+    ASSERT_EQ(offsetX, dx);
+    ASSERT_EQ(offsetY, 0.0f);
+    ASSERT_EQ(effect.Apply(part), 0);
+
+    // The rows above and below the bar stay empty.
+    for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(part.GetRateRows()[0][x], 0);
+        EXPECT_EQ(part.GetRateRows()[h - 1][x], 0);
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        SCOPED_TRACE(y);
+        FZPart row;
+        ASSERT_EQ(row.Create(0, 0, w, 1, 0.0f), 0);
+        std::memcpy(row.GetRateRows()[0], source.GetRateRows()[y], w);
+        std::memcpy(row.GetZRows()[0], source.GetZRows()[y], sizeof(float) * w);
+        std::memcpy(row.GetColorRows()[0], source.GetColorRows()[y], 3u * w);
+        const FZPart q = row;
+        FZPart r = row;
+        FZPart stack = row;
+        stack.ClearAll();
+        const float nf = static_cast<float>(n);
+        for (int f = 0; f < n; ++f) {
+            const float F = static_cast<float>(f);
+            ASSERT_EQ(r.ResampleScaled(q, dx - F * dx / nf, 0.0f, 1.0f,
+                                       (F * (1.0f - endHeight) + nf * endHeight) / nf,
+                                       (F * (1.0f - fade) + nf * fade) / nf),
+                      0);
+            stack.BlendWith(r, 0, 0, 1);
+        }
+        stack.BlendWith(q, 0, 0, 1);
+        int differing = 0;
+        for (int x = 0; x < w; ++x)
+            differing += stack.GetRateRows()[0][x] != part.GetRateRows()[y][x] ||
+                         stack.GetZRows()[0][x] != part.GetZRows()[y][x] ||
+                         std::memcmp(stack.GetColorRows()[0] + 3 * x,
+                                     part.GetColorRows()[y] + 3 * x, 3) != 0;
+        EXPECT_EQ(differing, 0);
+    }
+    // The smear reaches the farthest copy's end.
+    EXPECT_GT(part.GetRateRows()[2][2210], 0);
+}
+
+// A part too tall for one stretch of work has each copy made and laid a band of rows at a time:
+// the stack is still that of the whole copies, resampled over the whole canvas and laid in turn,
+// also where a diagonal copy's rows straddle two bands.
+TEST(FZEffectMotionBlurTest, ATallPartsCopiesMadeInBandsAreTheWholeCopies)
 {
     FZPart part;
-    MakeBox(part, 1600, 40, FRect{50, 10, 1049, 29}, 2.0f);
+    MakeShape(part, 1100, 820, 520.0f, 400.0f, 490.0f, 380.0f);
+    const FZPart source = part;
+    const float endHeight = 0.4f, fade = 0.6f;
     FZEffectMotionBlur effect;
-    effect.SetDirectional(1.0f, 0.0f, 1.0f, 1.0f);
-    effect.SetStep(0.5f);
-    ResetWorkCount();
+    effect.SetDirectional(0.012f, 300.0f, endHeight, fade);
+    effect.SetStep(2.0f);
+    float dx = 0.0f, dy = 0.0f;
+    ASSERT_EQ(effect.GetOffset(part, dx, dy), 1);
     ASSERT_EQ(effect.Apply(part), 0);
-    const uint64_t copies = GetWorkCount() / 32 - 3u * 1600u * 40u;  // 32 ns a pixel
-    const uint64_t most = 16u * 1024u * 1024u;
-    // Built and laid over the stack: twice the pixels of every copy.
-    EXPECT_LE(copies, 2 * most);
-    EXPECT_GE(copies, 2 * most - 4u * 1010u * 30u);
-    EXPECT_LT(copies, 1000u * 2u * 1000u * 20u);
-    for (int x = 1050; x < 1550; x += 7) EXPECT_GT(part.GetRateRows()[20][x], 0) << x;
-    EXPECT_EQ(part.GetRateRows()[20][1551], 0);
+
+    // The copy count of the distance over the step: its whole part, one more from a hundredth.
+    const double ratio =
+        std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) / 2.0;
+    int n = static_cast<int>(ratio);
+    if (ratio - n >= 0.01) ++n;
+    ASSERT_GE(n, 2);
+    FZPart stack = source, moved = source;
+    stack.ClearAll();
+    const float nf = static_cast<float>(n);
+    for (int f = 0; f < n; ++f) {
+        const float F = static_cast<float>(f);
+        ASSERT_EQ(moved.ResampleScaled(source, dx - F * dx / nf, dy - F * dy / nf, 1.0f,
+                                       (F * (1.0f - endHeight) + nf * endHeight) / nf,
+                                       (F * (1.0f - fade) + nf * fade) / nf),
+                  0);
+        stack.BlendWith(moved, 0, 0, 1);
+    }
+    stack.BlendWith(source, 0, 0, 1);
+    EXPECT_TRUE(Take(part) == Take(stack));
 }
 
-// Held to a small bound, a smear stops at the copy that passes it: the part as it was, the count
-// past the bound by no more than one copy's (or one turn's) stretch.
+// Held to a bound, a smear stops at the stretch that passes it: the part as it was, the count
+// past the bound by no more than a stretch (a copy, a turned copy, or clearing the canvas for the
+// stack), a small share of the whole smear's some eighty or hundred copies. A bound the first
+// count passes stops it before any copy.
 TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
 {
-    struct Case {
-        int type;
-        uint64_t bound;
-        uint64_t stretch;  // the most one step of the stack counts
-    };
-    const uint64_t canvas = 160 * 120;
-    const Case cases[] = {
-        {0, 2 * canvas, 3 * canvas},           // before the first copy
-        {0, 3 * canvas + 20000, 2 * 44 * 34},  // among the copies
-        {1, 1000, 7 * canvas},                 // before the first turned copy
-        {1, 20 * canvas, 7 * canvas},          // among them
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " " << c.bound);
-        FZPart part;
-        MakeBox(part, 160, 120, FRect{50, 40, 89, 69}, 2.0f);
-        const Snapshot before = Take(part);
-        FZEffectMotionBlur effect;
-        if (c.type == 0)
-            effect.SetDirectional(2.0f, 10.0f, 0.5f, 0.5f);
-        else
-            effect.SetRotational(120.0f, 0.5f, 0.5f);
-        effect.SetStep(0.5f);
-        effect.SetSmoothing(3);
-        const uint64_t previous = SetWorkBoundForTests(32 * c.bound);
-        int rc;
-        uint64_t work;
+    for (int type : {0, 1}) {
+        auto make = [type](FZPart& part, FZEffectMotionBlur& effect) {
+            MakeBox(part, 160, 120, FRect{50, 40, 89, 69}, 2.0f);
+            if (type == 0)
+                effect.SetDirectional(2.0f, 10.0f, 0.5f, 0.5f);
+            else
+                effect.SetRotational(120.0f, 0.5f, 0.5f);
+            effect.SetStep(0.5f);
+            effect.SetSmoothing(3);
+        };
+        uint64_t whole = 0;
         {
-            FBoundedWork held;
-            rc = effect.Apply(part);
-            work = GetWorkCount();
-            EXPECT_TRUE(WorkPastBound());
+            FZPart part;
+            FZEffectMotionBlur effect;
+            make(part, effect);
+            ResetWorkCount();
+            ASSERT_EQ(effect.Apply(part), 0);
+            whole = GetWorkCount();
         }
-        SetWorkBoundForTests(previous);
-        EXPECT_EQ(rc, kWorkBoundCode);
-        EXPECT_GT(work, 32 * c.bound);
-        EXPECT_LE(work, 32 * (c.bound + c.stretch));  // pixels weighing 32 ns
-        EXPECT_TRUE(Take(part) == before);
+        for (uint64_t bound : {uint64_t(1), whole / 2}) {
+            SCOPED_TRACE(testing::Message() << type << " " << bound);
+            FZPart part;
+            FZEffectMotionBlur effect;
+            make(part, effect);
+            const Snapshot before = Take(part);
+            const uint64_t previous = SetWorkBoundForTests(bound);
+            int rc;
+            uint64_t work;
+            {
+                FBoundedWork held;
+                rc = effect.Apply(part);
+                work = GetWorkCount();
+                EXPECT_TRUE(WorkPastBound());
+            }
+            SetWorkBoundForTests(previous);
+            EXPECT_EQ(rc, kWorkBoundCode);
+            EXPECT_GT(work, bound);
+            EXPECT_LE(work, bound + whole / 10);
+            EXPECT_TRUE(Take(part) == before);
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "FZEffectBeads.h"
 #include "FZEffectBend.h"
 #include "FZEffectCellPattern.h"
+#include "FZEffectColor2Z.h"
 #include "FZEffectConvex.h"
 #include "FZEffectDensityPattern.h"
 #include "FZEffectGradation.h"
@@ -37,6 +38,7 @@
 #include "FZEffectSandSlide.h"
 #include "FZEffectSphereBlock.h"
 #include "FZEffectStripe.h"
+#include "FZEffectSuji.h"
 #include "FZEffectTile.h"
 #include "FZEffectTwist.h"
 #include "FZEffectZarazara.h"
@@ -269,6 +271,23 @@ const EffectRow kEffects[] = {
      [](FZPart& p) {
          FZEffectProjection e;
          e.Set(6.0f, 6.0f, 30.0f, 0.7f);
+         return e.Apply(p);
+     },
+     0},
+    {"太らせる", [](FZPart& p) { return p.GetImage().Grow(60); }, 1},
+    {"ｷﾞｻﾞｷﾞｻﾞ", [](FZPart& p) { return p.GetImage().RoughenEdge(20, 1.0f); }, 1},
+    {"切断", [](FZPart& p) { return p.GetImage().CutByPlane(5.0f, 30.0f, -20.0f, 0); }, 0},
+    {"筋",
+     [](FZPart& p) {
+         FZEffectSuji e;
+         e.SetConcentric(1.0f, 0.1f);
+         return e.Apply(p);
+     },
+     0},
+    {"色→高さ",
+     [](FZPart& p) {
+         FZEffectColor2Z e;
+         e.SetMode(1);
          return e.Apply(p);
      },
      0},

@@ -32,12 +32,6 @@
 #include "FZScene.h"
 #include "WinInput.h"
 #include "WorkAdvice.h"
-#include "WorkBudget.h"
-
-namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 4.0;
-}  // namespace
 
 namespace {
 
@@ -222,8 +216,7 @@ void CKorvelView::FattenPartOutline()
     ReshapeOnCanvas(
         *this, [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
-            // Each pass goes over the canvas once.
-            if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width), kWorkNsPerUnit)) return kWorkBoundCode;
+            // The passes count their own work, each the box it visits.
             if (width > 0) return part.GetImage().Grow(width);
             if (width < 0) return part.GetImage().Shrink(width);
             return 0;
@@ -236,12 +229,8 @@ void CKorvelView::ThinPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineThin) Decks().DDEffect_GetEffectOutlineThin(width);
     ReshapeOnCanvas(
-        *this, NoCanvasStep,
-        [&](FZPart& part) {
-            if (width > 0 && !CountPasses(part, static_cast<uint64_t>(width), kWorkNsPerUnit)) return kWorkBoundCode;
-            return part.GetImage().Shrink(width);
-        },
-        true, Else::ShapeAndColors);
+        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, true,
+        Else::ShapeAndColors);
 }
 
 void CKorvelView::JagPartOutline()
@@ -251,11 +240,7 @@ void CKorvelView::JagPartOutline()
     if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
     ReshapeOnCanvas(
         *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
-        [&](FZPart& part) {
-            // The roughening grows and shrinks the outline by the size.
-            if (size > 0 && !CountPasses(part, 2 * static_cast<uint64_t>(size), kWorkNsPerUnit)) return kWorkBoundCode;
-            return part.GetImage().RoughenEdge(size, strength);
-        },
+        [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); },
         // What it newly covers shows the shape's colours, not the grown canvas's black.
         true, Else::ShapeAndColors, NewCover::ShapeColors);
 }
