@@ -167,6 +167,9 @@ void CKorvelView::OnPartNewFrame()
     }
     if (!decks.DDFrame_DoModal || decks.DDFrame_DoModal() != IDOK) return;
     StopCombinePicking();
+    // The time shown is the whole wait after OK: the frame built and added, the sheet cut, both
+    // prepared, shaded, composited, shown and recorded, the bound's frame closed and the parts the
+    // work held let go. Only then is the status finished.
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FZCreateFrame record;
@@ -174,39 +177,49 @@ void CKorvelView::OnPartNewFrame()
     record.SetSize(scene->GetWidth(), scene->GetHeight());
     // Building the frame and cutting the sheet are held to the work bound as a request is: a
     // frame that passes it adds nothing and leaves the sheet as it was.
-    auto refuse = [this, &record](int code) {
-        FPartRequest::ShowFailure(this, code, "frame", record.GetType());
-    };
-    FBusyWork busy(*this, "新規作成（枠）");
-    FZPart frame;
-    int code = record.Create(frame);
-    if (code != 0 || WorkPastBound()) {
-        refuse(code);
-        return;
-    }
-    frame.SetPos(0, 0);
-    const int index = scene->AppendPart(frame);
-    if (index < 0) {
-        ShowErrorMessage(this, index);
-        return;
-    }
-    bool clipped = false;
-    if (record.GetClipBaseSheet()) {
-        FZPart* base = scene->GetPart(0);
-        // The base sheet is cut on a copy: a failing cut leaves the document as it was.
-        FZPart cut;
-        code = base ? cut.Copy(*base) : -11;
-        if (code == 0) code = record.ClipBaseSheet(cut, *scene->GetPart(index));
-        if (code != 0 || WorkPastBound()) {
-            scene->DeletePart(index);
-            refuse(code);
-            return;
+    const bool done = [this, &record] {
+        // What a pixel of a part copied whole takes, in nanoseconds of one processor: its
+        // coverage, heights, normals and colours (the frame into the scene, the sheet before it
+        // is cut).
+        constexpr double kCopyPixelNs = 1.5;
+        auto refuse = [this, &record](int code) {
+            FPartRequest::ShowFailure(this, code, "frame", record.GetType());
+            return false;
+        };
+        FBusyWork busy(*this, "新規作成（枠）");
+        int index = -1;
+        {
+            FZPart frame;
+            int code = record.Create(frame);
+            if (code == 0 && !CountPasses(frame, 1, kCopyPixelNs)) code = kWorkBoundCode;
+            if (code != 0 || WorkPastBound()) return refuse(code);
+            frame.SetPos(0, 0);
+            index = scene->AppendPart(frame);
         }
-        base->Swap(cut);
-        clipped = true;
-    }
-    FinishNewPart(index, clipped);
-    Finish("処理終了。");
+        if (index < 0) {
+            ShowErrorMessage(this, index);
+            return false;
+        }
+        bool clipped = false;
+        if (record.GetClipBaseSheet()) {
+            FZPart* base = scene->GetPart(0);
+            // The base sheet is cut on a copy: a failing cut leaves the document as it was.
+            int code = base ? 0 : -11;
+            if (code == 0 && !CountPasses(*base, 1, kCopyPixelNs)) code = kWorkBoundCode;
+            FZPart cut;
+            if (code == 0) code = cut.Copy(*base);
+            if (code == 0) code = record.ClipBaseSheet(cut, *scene->GetPart(index));
+            if (code != 0 || WorkPastBound()) {
+                scene->DeletePart(index);
+                return refuse(code);
+            }
+            base->Swap(cut);
+            clipped = true;
+        }
+        FinishNewPart(index, clipped);
+        return true;
+    }();
+    if (done) Finish("処理終了。");
 }
 
 void CKorvelView::OnPartNewFromImage() { NewPartFromPicture(false); }
