@@ -37,13 +37,13 @@ constexpr double kJaggyPixelNs = 16.0;
 constexpr double kPointNs = 5.0;
 // A sample's own work whatever the type (distance and angle from the blended centre, the rings'
 // and sectors' rules, the border and the colour mixed in):
-constexpr double kSampleNs = 45.0;
+constexpr double kSampleNs = 110.0;
 // What some types add to a sample: the wobble (10) or the sine curve (11) read, the hair's light
 // (12), the picture's tile (14) or kaleidoscope (15):
-constexpr double kCurveSampleNs = 20.0;
-constexpr double kHairSampleNs = 400.0;
-constexpr double kTileSampleNs = 40.0;
-constexpr double kFoldSampleNs = 80.0;
+constexpr double kCurveSampleNs = 50.0;
+constexpr double kHairSampleNs = 450.0;
+constexpr double kTileSampleNs = 130.0;
+constexpr double kFoldSampleNs = 220.0;
 // A pixel written from its samples, and a pixel of the first pass kept for the second:
 constexpr double kPixelNs = 4.0;
 constexpr double kKeepPixelNs = 1.0;

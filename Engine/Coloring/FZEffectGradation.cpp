@@ -21,7 +21,7 @@ constexpr short kUpNormal[3] = {0, 0, 30000};
 // bench/ExtremeRequestBench). Every row of the box is counted before it is coloured, as its
 // pixels' own work and their look-ups in the ramp, each of which weighs every stop of the ramp.
 // A stop weighed in a look-up:
-constexpr double kStopNs = 2.0;
+constexpr double kStopNs = 1.3;
 // A look-up's own work (the bias bent in) and the colour written back:
 constexpr double kLookUpNs = 6.0;
 // A pixel's place in the box (the simplest rules: a ratio of its position, a height):
@@ -34,10 +34,10 @@ constexpr double kRootNs = 2.0;
 constexpr double kScanNs = 1.0;
 // A normal's angle to an axis (its arc cosine):
 constexpr double kAngleNs = 12.0;
-// The four corners' colours blended at a pixel:
-constexpr double kCornerBlendNs = 25.0;
+// The four corners' colours blended at a pixel (three blends of four weights, each a power):
+constexpr double kCornerBlendNs = 380.0;
 // A sample of the swirl (its distance, twist, turn and direction):
-constexpr double kSwirlSampleNs = 60.0;
+constexpr double kSwirlSampleNs = 110.0;
 // A sample of the slope's direction (the normals around it averaged, their direction):
 constexpr double kAroundSampleNs = 60.0;
 // A pixel's normal compared with its eight neighbours':
@@ -419,9 +419,10 @@ int Slope(const Job& j, int axis)
             if (a > hi) hi = a;
         }
     }
+    // A flat part has one angle: its colour is the ramp's first, found without weighing stops.
     const float range = hi - lo;
     for (int y = j.T; y <= j.B; ++y) {
-        if (!j.CountRow(kAngleNs, 1)) return kWorkBoundCode;
+        if (!j.CountRow(kAngleNs, range > 0.0f ? 1 : 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x)
             j.PutRamp(x, y, range > 0.0f ? 1.0f - (alpha(x, y) - lo) / range : 0.0f);
     }
@@ -432,8 +433,12 @@ int SlopeAround(const Job& j, float angle)
 {
     static const float kOffsets[4][2] = {
         {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    // A sample facing the viewer takes the first colour without a look-up: which do is known
+    // only once the normals around it are averaged, so a row's look-ups are counted as it ends.
+    FWorkTally lookUps(j.LookUpNs());
     for (int y = j.T; y <= j.B; ++y) {
-        if (!j.CountRow(4 * kAroundSampleNs, 4)) return kWorkBoundCode;
+        if (!j.CountRow(4 * kAroundSampleNs, 0)) return kWorkBoundCode;
+        uint64_t rowLookUps = 0;
         for (int x = j.L; x <= j.R; ++x) {
             FColor sum;
             for (const auto& o : kOffsets) {
@@ -447,6 +452,7 @@ int SlopeAround(const Job& j, float angle)
                 } else {
                     const double theta = DirectionDegrees(nx, ny);
                     j.ramp.GetColor(static_cast<float>((theta + angle) / 360.0), c);
+                    ++rowLookUps;
                 }
                 sum.r += c.r;
                 sum.g += c.g;
@@ -456,6 +462,7 @@ int SlopeAround(const Job& j, float angle)
             CapAtOne(sum);
             j.Put(x, y, sum);
         }
+        if (!lookUps.Add(rowLookUps)) return kWorkBoundCode;
     }
     return 0;
 }
@@ -486,7 +493,7 @@ int SlopeVariation(const Job& j)
     }
     const float range = hi - lo;
     for (int y = j.T; y <= j.B; ++y) {
-        if (!j.CountRow(kPlaceNs, 1)) return kWorkBoundCode;
+        if (!j.CountRow(kPlaceNs, range > 0.0f ? 1 : 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x)
             j.PutRamp(x, y,
                       range > 0.0f ? 1.0f - (values.rows[y - j.T][x - j.L] - lo) / range : 0.0f);

@@ -15,9 +15,9 @@
 namespace {
 
 // What the stripes' own loops take, in nanoseconds of one processor (measured with
-// bench/ExtremeRequestBench; the canvas counts its bands and profile itself). A cell of the two
-// canvases made (cleared, and its random texture drawn):
-constexpr double kCanvasCellNs = 6.0;
+// bench/ExtremeRequestBench; the canvas counts its bands and profile itself). A cell of one of
+// the two canvases made (21 bytes of fresh memory cleared, and its random texture drawn):
+constexpr double kCanvasCellNs = 14.0;
 // A pixel of the part's colours filled before the bands:
 constexpr double kFillPixelNs = 1.0;
 // A cell of a pass's canvas cleared, and merged into the sum of the passes:

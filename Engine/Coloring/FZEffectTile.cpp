@@ -15,13 +15,20 @@ namespace {
 
 // What the tiling's loops take, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench). A cell of the tile's mask cleared and classified:
-constexpr double kMaskCellNs = 2.0;
+constexpr double kMaskCellNs = 3.0;
 // A tile colour of the grid drawn:
-constexpr double kEntryNs = 10.0;
+constexpr double kEntryNs = 20.0;
 // A pixel looked at in the search for the part's own colour nearest a tile's centre:
 constexpr double kSearchPixelNs = 2.0;
-// A sub-sample of a pixel of the box (turned, wrapped into the grid and classified by the mask):
-constexpr double kSampleNs = 10.0;
+// A sub-sample of a pixel of the box (turned, wrapped into the grid and classified by the mask),
+// and what it adds when the mask is too large to stay in the processor's nearer caches (more
+// than kNearMaskBytes), or the grid of colours so large (more than kNearGridBytes, tiles of a
+// pixel or two) that nearly every sub-sample reads an entry of its own: its look-ups then miss.
+constexpr double kSampleNs = 15.0;
+constexpr double kFarMaskSampleNs = 15.0;
+constexpr double kFarGridSampleNs = 20.0;
+constexpr uint64_t kNearMaskBytes = uint64_t(256) << 10;
+constexpr uint64_t kNearGridBytes = uint64_t(8) << 20;
 // A pixel of the box written from its sixteen sub-samples:
 constexpr double kPixelNs = 4.0;
 
@@ -220,8 +227,10 @@ int FZEffectTile::Apply(FZPart& part) const
     const float shift = triangle ? rowShift * 2.0f : rowShift;
 
     const uint64_t boxWidth = static_cast<uint64_t>(box.right - box.left + 1);
+    const double sampleNs = kSampleNs + (maskBytes > kNearMaskBytes ? kFarMaskSampleNs : 0.0) +
+                            (gridBytes > kNearGridBytes ? kFarGridSampleNs : 0.0);
     for (int y = box.top; y <= box.bottom; ++y) {
-        if (!CountWork(boxWidth * 16, kSampleNs) || !CountWork(boxWidth, kPixelNs))
+        if (!CountWork(boxWidth * 16, sampleNs) || !CountWork(boxWidth, kPixelNs))
             return kWorkBoundCode;
         for (int x = box.left; x <= box.right; ++x) {
             uchar* pixel = colorRows[y] + 3 * x;

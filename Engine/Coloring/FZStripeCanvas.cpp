@@ -1,5 +1,6 @@
 #include "FZStripeCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,15 +14,17 @@ namespace {
 // bench/ExtremeRequestBench). A band is counted a line of cells at a time (a column of a band
 // that runs along x, a row of one that runs along y) as it is drawn: the line's own start,
 constexpr double kBandLineNs = 4.0;
-// and each cell of it looked at and merged (the cells on the band's rim sampled 3 x 3 too):
+// each cell of it looked at and merged, and the cells on the band's rim (at most the first and
+// last two of a line), which are sampled 3 x 3 as well:
 constexpr double kBandCellNs = 4.0;
+constexpr double kRimCellNs = 35.0;
 // A cell of a stamped disc's box looked at and merged:
 constexpr double kDiscCellNs = 6.0;
 // A cell looked at by the profile, and a sub-point of a covered cell (the mean distance of the
 // cells under it and the profile's value there), and the texture's mean around a sub-point for
 // the textured profiles:
 constexpr double kProfileCellNs = 0.5;
-constexpr double kProfileSampleNs = 12.0;
+constexpr double kProfileSampleNs = 28.0;
 constexpr double kTextureSampleNs = 30.0;
 
 constexpr float kSub[3] = {1.0f / 6.0f, 0.5f, 5.0f / 6.0f};
@@ -186,9 +189,10 @@ void FZStripeCanvas::DrawBand(float x0, float y0, float x1, float y1, float widt
     };
     // Each line's cells are counted before they are drawn; past the bound the band stops (the
     // colouring asks WorkPastBound()).
-    FWorkTally lines(kBandLineNs), hits(kBandCellNs);
+    FWorkTally lines(kBandLineNs), hits(kBandCellNs), rims(kRimCellNs);
     auto count = [&](int first, int last) {
-        return lines.Add(1) && hits.Add(last >= first ? static_cast<uint64_t>(last - first + 1) : 0);
+        const uint64_t cells = last >= first ? static_cast<uint64_t>(last - first + 1) : 0;
+        return lines.Add(1) && hits.Add(cells) && rims.Add(std::min<uint64_t>(cells, 4));
     };
     const bool alongX = std::fabs(ux) >= std::fabs(uy);
     if (alongX) {

@@ -33,16 +33,19 @@ inline int SectionResolution(int band, int n)
 // What building a cross-section takes for each cell of its resolution, in nanoseconds of one
 // processor: its outline's points, their turn and fit, and the table of its envelope.
 constexpr double kSectionNsPerCell = 40.0;
-// What turning a built cross-section takes for each of its points and table cells, in
-// nanoseconds: the points turned, and the envelope's table cleared and drawn again.
-constexpr double kTurnNsPerUnit = 2.0;
+// What turning a built cross-section takes, in nanoseconds of one processor (measured by turning
+// sections of 31 to 14151 points): each of its points turned and its segment drawn into the
+// envelope's table again, each cell of the table cleared and raised, and the turn's own start.
+constexpr double kTurnPointNs = 14.0;
+constexpr double kTurnCellNs = 1.5;
+constexpr double kTurnStartNs = 300.0;
 
-// The units one turn of section takes (see kTurnNsPerUnit).
+// What one turn of section takes, in nanoseconds (a turn is the unit its loops count).
 template <class Section>
-uint64_t TurnUnits(const Section& section)
+double TurnNs(const Section& section)
 {
-    return static_cast<uint64_t>(std::max(section.GetPointCount(), 0)) +
-           2 * static_cast<uint64_t>(std::max(section.GetTableSize(), 0));
+    return kTurnStartNs + kTurnPointNs * std::max(section.GetPointCount(), 0) +
+           kTurnCellNs * std::max(section.GetTableSize(), 0);
 }
 
 // a x b, held at the largest count instead of wrapping (the sub-pixel count has no upper end).

@@ -18,12 +18,13 @@ namespace {
 
 // What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench): a sample of a corner's pixel (its distance from the corner's centre
-// and the section's height there), a sample of an edge's pixel (the height alone, the section
-// being turned once for each sub-column), a pixel visited (its samples' sum written), and a cell
-// of an edge column's sums cleared.
-constexpr double kCornerSampleNs = 6.0;
-constexpr double kEdgeSampleNs = 3.0;
-constexpr double kPixelNs = 4.0;
+// and the section's height there) and a corner's pixel written; a sample of an edge's pixel (the
+// height alone, the section being turned once for each sub-column) and an edge's pixel written
+// (down a column of the part, across its rows), and a cell of an edge line's sums cleared.
+constexpr double kCornerSampleNs = 9.0;
+constexpr double kCornerPixelNs = 4.0;
+constexpr double kEdgeSampleNs = 6.0;
+constexpr double kEdgePixelNs = 80.0;
 constexpr double kClearNs = 0.5;
 
 }  // namespace
@@ -121,7 +122,7 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
         const int cornerColumns = std::min(W - 1, c.colHi) - std::max(0, c.colLo) + 1;
         for (int y = std::max(0, c.rowLo); y <= std::min(H - 1, c.rowHi); ++y) {
             if (!framegen::CountPixels(static_cast<uint64_t>(std::max(cornerColumns, 0)), n,
-                                       kCornerSampleNs, kPixelNs))
+                                       kCornerSampleNs, kCornerPixelNs))
                 return kWorkBoundCode;
             for (int x = std::max(0, c.colLo); x <= std::min(W - 1, c.colHi); ++x) {
                 int64_t count = 0;
@@ -154,11 +155,11 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
 
     // A column (or row) of an edge: n sub-columns, each turning the section once and sampling
     // every pixel of the strip n times.
-    const uint64_t turn = framegen::TurnUnits(section);
+    const double turnNs = framegen::TurnNs(section);
     auto countLine = [&](int pixels) {
-        return framegen::CountPixels(static_cast<uint64_t>(pixels), n, kEdgeSampleNs, kPixelNs) &&
-               CountWork(framegen::Times(turn, static_cast<uint64_t>(n)),
-                         framegen::kTurnNsPerUnit) &&
+        return framegen::CountPixels(static_cast<uint64_t>(pixels), n, kEdgeSampleNs,
+                                     kEdgePixelNs) &&
+               CountWork(static_cast<uint64_t>(n), turnNs) &&
                CountWork(2 * static_cast<uint64_t>(depth), kClearNs);
     };
 

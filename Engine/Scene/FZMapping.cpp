@@ -63,9 +63,9 @@ inline int TruncToInt(double v)
 // bench/ExtremeRequestBench): a pixel of the picture read into the grid of its colours, a pixel
 // of the target started (its coverage cleared and set, its colour written), and a sample of the
 // picture taken for it. Each row of the target is counted before it is drawn.
-constexpr double kPictureCellNs = 4.0;
-constexpr double kTargetPixelNs = 3.0;
-constexpr double kSampleNs = 3.0;
+constexpr double kPictureCellNs = 6.0;
+constexpr double kTargetPixelNs = 8.0;
+constexpr double kSampleNs = 6.0;
 
 }  // namespace
 

@@ -338,7 +338,7 @@ void FZPart::InvertColors()
     // What a pixel of the box takes, in nanoseconds of one processor: its three bytes inverted.
     // Each row is counted before it is done; past the bound the rest is left, and the request
     // that asked puts the colours back.
-    constexpr double kInvertPixelNs = 0.5;
+    constexpr double kInvertPixelNs = 1.5;
     FRect box;
     if (!colorRows || !image.GetBoundingRect(box)) return;
     for (int y = box.top; y <= box.bottom; ++y) {
@@ -355,8 +355,8 @@ int FZPart::BlurColor(int passes)
     // averaged with its covered neighbours. A row is counted before it is blurred, its covered
     // pixels found first.
     constexpr double kCopyPixelNs = 1.0;
-    constexpr double kRowPixelNs = 0.5;
-    constexpr double kCoveredPixelNs = 12.0;
+    constexpr double kRowPixelNs = 1.0;
+    constexpr double kCoveredPixelNs = 25.0;
     if (!colorRows) return -11;
     uchar** rates = image.GetRateRows();
     int w, h;
@@ -401,8 +401,8 @@ int FZPart::FilterColor(int passes, const float kernel[9])
     // weighed with its neighbours. A row is counted before it is filtered, its covered pixels
     // found first.
     constexpr double kCopyPixelNs = 1.0;
-    constexpr double kRowPixelNs = 0.5;
-    constexpr double kCoveredPixelNs = 20.0;
+    constexpr double kRowPixelNs = 1.0;
+    constexpr double kCoveredPixelNs = 30.0;
     if (!colorRows) return -11;
     uchar** rates = image.GetRateRows();
     int w, h;
@@ -686,7 +686,7 @@ int FZPart::ColorEdge(int grey, float threshold)
     // bench/ExtremeRequestBench): a pixel of the box made ready and copied back, and a pixel's
     // colour differences across and along it. Each row is counted before it is done.
     constexpr double kBufferPixelNs = 1.0;
-    constexpr double kEdgePixelNs = 40.0;
+    constexpr double kEdgePixelNs = 90.0;
     const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
     if (!CountGrid(bw, bh, 1, kBufferPixelNs)) return kWorkBoundCode;
     // The edge values are gathered first: each one reads the colours around it.

@@ -140,9 +140,9 @@ int FZPart::DrapeColors(float xAmount, float yAmount)
     // field, and a pixel of a line's colours resampled. Every line is counted before it is done,
     // and every smoothing pass.
     constexpr double kFieldPixelNs = 2.0;
-    constexpr double kPositionPixelNs = 6.0;
-    constexpr double kSmoothPixelNs = 6.0;
-    constexpr double kResamplePixelNs = 12.0;
+    constexpr double kPositionPixelNs = 12.0;
+    constexpr double kSmoothPixelNs = 12.0;
+    constexpr double kResamplePixelNs = 20.0;
     constexpr int kSmoothPasses = 20;
     if (xAmount == 0.0f && yAmount == 0.0f) return 0;
     uchar** rates = image.GetRateRows();
