@@ -15,10 +15,8 @@
 namespace {
 
 // What the stripes' own loops take, in nanoseconds of one processor (measured with
-// bench/ExtremeRequestBench; the canvas counts its bands and profile itself). A cell of one of
-// the two canvases made (21 bytes of fresh memory cleared, and its random texture drawn):
-constexpr double kCanvasCellNs = 14.0;
-// A pixel of the part's colours filled before the bands:
+// bench/ExtremeRequestBench; the canvases count their making, bands and profile themselves). A
+// pixel of the part's colours filled before the bands:
 constexpr double kFillPixelNs = 1.0;
 // A cell of a pass's canvas cleared, and merged into the sum of the passes:
 constexpr double kClearCellNs = 1.0;
@@ -100,13 +98,12 @@ int FZEffectStripe::Apply(FZPart& part)
     FRandom reseed;
     // The canvases come first: a part must not lose its colours to a canvas that cannot be made.
     if (!FitsWorkBudget(GridBytes(W, H, 2 * (sizeof(FZStripeCell) + 1)))) return -2;
-    if (!CountGrid(W, H, 2, kCanvasCellNs) || !CountGrid(W, H, 1, kFillPixelNs))
-        return kWorkBoundCode;
     FZStripeCanvas accumulator, band;
     int code = accumulator.Create(W, H);
     if (code == 0) code = band.Create(W, H);
     if (code != 0) return code;
 
+    if (!CountGrid(W, H, 1, kFillPixelNs)) return kWorkBoundCode;
     if (!usePartColor) {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) std::memcpy(colorRows[y] + 3 * x, background, 3);

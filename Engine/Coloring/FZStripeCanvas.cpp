@@ -18,6 +18,9 @@ constexpr double kBandLineNs = 4.0;
 // last two of a line), which are sampled 3 x 3 as well:
 constexpr double kBandCellNs = 4.0;
 constexpr double kRimCellNs = 35.0;
+// A cell of a new canvas (21 bytes of fresh memory cleared), and of its random texture drawn:
+constexpr double kNewCellNs = 6.0;
+constexpr double kTextureCellNs = 8.0;
 // A cell of a stamped disc's box looked at and merged:
 constexpr double kDiscCellNs = 6.0;
 // A cell looked at by the profile, and a sub-point of a covered cell (the mean distance of the
@@ -64,6 +67,7 @@ int FZStripeCanvas::Create(int newColumns, int newRows)
     if (newColumns < 1 || newRows < 1) return -4;
     const uint64_t bytes = GridBytes(newColumns, newRows, sizeof(FZStripeCell) + 1);
     if (!FitsWorkBudget(bytes)) return -2;
+    if (!CountGrid(newColumns, newRows, 1, kNewCellNs)) return kWorkBoundCode;
     const size_t count = static_cast<size_t>(newColumns) * static_cast<size_t>(newRows);
     cells = NewTable<FZStripeCell>(count);
     texture = NewTableForOverwrite<unsigned char>(count);
@@ -74,6 +78,10 @@ int FZStripeCanvas::Create(int newColumns, int newRows)
     columns = newColumns;
     rows = newRows;
     RandomizeTexture();
+    if (WorkPastBound()) {
+        Free();
+        return kWorkBoundCode;
+    }
     return 0;
 }
 
@@ -81,9 +89,13 @@ void FZStripeCanvas::RandomizeTexture()
 {
     if (!texture) return;
     FRandom random;
-    const size_t count = static_cast<size_t>(columns) * rows;
-    for (size_t n = 0; n < count; ++n)
-        texture[n] = static_cast<unsigned char>(random.GetInt(0, 255));
+    // Drawn a row at a time, each row counted before; past the bound the rest is left.
+    for (int j = 0; j < rows; ++j) {
+        if (!CountWork(static_cast<uint64_t>(columns), kTextureCellNs)) return;
+        unsigned char* line = texture.get() + static_cast<size_t>(j) * columns;
+        for (int i = 0; i < columns; ++i)
+            line[i] = static_cast<unsigned char>(random.GetInt(0, 255));
+    }
 }
 
 void FZStripeCanvas::Clear()

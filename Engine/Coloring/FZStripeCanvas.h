@@ -21,7 +21,8 @@ public:
     void Free();
     // columns x rows empty cells and a fresh texture (the shared generator is reseeded from the
     // clock first, so canvases made in the same second share their texture). 0; -4 for a size
-    // below 1; -2 when the canvas does not fit the work budget or memory runs out.
+    // below 1; -2 when the canvas does not fit the work budget or memory runs out;
+    // kWorkBoundCode when the work count (WorkCount.h) passed its bound (no canvas then).
     int Create(int columns, int rows);
     // Every cell empty.
     void Clear();
@@ -58,7 +59,8 @@ public:
     // An anti-aliased disc of coverage 1, distance d / radius; counted as work as DrawBand is.
     void StampDisc(float x, float y, float radius, const float rgb[3], float crossing);
 
-    // Reseeds from the clock and draws the texture again.
+    // Reseeds from the clock and draws the texture again, row by row, each row counted as work:
+    // past a bound the rows left keep what they held.
     void RandomizeTexture();
     // The area-weighted mean distance of the covered cells under the 1 x 1 box centred on (x, y);
     // false when the box covers none.
