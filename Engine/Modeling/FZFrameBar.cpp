@@ -190,8 +190,8 @@ int FZFrameBar::Generate(FZPart& part, int /*band*/, int n)
     for (int y = 0; y < H; ++y) {
         const bool rowStrip =
             inStrip(y, m[1], E[1] - 1) || inStrip(y, H - E[1] - 1, H - m[1] - 1);
-        if (!framegen::CountPixels(rowStrip ? static_cast<uint64_t>(W) : stripColumns, n,
-                                   kSampleNs, kPixelNs))
+        if (!framegen::CountPixels(rowStrip ? static_cast<uint64_t>(W) : stripColumns, n, kSampleNs,
+                                   kPixelNs))
             return kWorkBoundCode;
         for (int x = 0; x < W; ++x) {
             if (!rowStrip && !inStrip(x, m[0], E[0] - 1) &&

@@ -58,8 +58,8 @@ int FZFramePicture::Generate(FZPart& part, int band, int n)
     const float fW = static_cast<float>(W), fH = static_cast<float>(H);
     for (int y = 0; y < H; ++y) {
         const bool innerRow = y >= band && y <= H - band - 1;
-        const uint64_t visited = innerRow && opening ? 2 * static_cast<uint64_t>(band)
-                                                     : static_cast<uint64_t>(W);
+        const uint64_t visited =
+            innerRow && opening ? 2 * static_cast<uint64_t>(band) : static_cast<uint64_t>(W);
         if (!framegen::CountPixels(visited, n, kSampleNs, kPixelNs)) return kWorkBoundCode;
         for (int x = 0; x < W; ++x) {
             if (innerRow && x >= band && x <= W - band - 1) {

@@ -156,9 +156,9 @@ int FZFrameTube::Generate(FZPart& part, int band, int n)
         const bool innerRow = y >= R && y <= H - R - 1;
         const uint64_t visited = static_cast<uint64_t>(innerRow && opening ? 2 * R : W);
         if (!framegen::CountPixels(visited, n, kSampleNs, kPixelNs) ||
-            !CountWork(framegen::Times(framegen::Times(visited, turnsPerSample),
-                                       framegen::Times(static_cast<uint64_t>(n),
-                                                       static_cast<uint64_t>(n))),
+            !CountWork(framegen::Times(
+                           framegen::Times(visited, turnsPerSample),
+                           framegen::Times(static_cast<uint64_t>(n), static_cast<uint64_t>(n))),
                        turnNs))
             return kWorkBoundCode;
         for (int x = 0; x < W; ++x) {

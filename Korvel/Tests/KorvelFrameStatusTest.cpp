@@ -90,8 +90,8 @@ TEST_F(KorvelFrameStatusTest, TheTimeShownCoversTheWholeWaitAfterOk)
     // "処理終了。 処理時間 S秒。": S holds both steps the clock was moved forward at.
     const size_t at = last.text.find("処理時間");
     ASSERT_NE(at, std::string::npos) << last.text;
-    const double seconds = std::strtod(last.text.c_str() + at + std::string("処理時間").size(),
-                                       nullptr);
+    const double seconds =
+        std::strtod(last.text.c_str() + at + std::string("処理時間").size(), nullptr);
     EXPECT_GE(seconds, (kAfterOkMs + kAfterCompositeMs) / 1000.0) << last.text;
 }
 

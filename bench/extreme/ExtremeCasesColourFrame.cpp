@@ -129,8 +129,8 @@ void AddColouringPageCases()
          32.0f, 45.0f, 0.5f},
         {"tile hexagon block 64 angle 45", Level::kMiddle, 3, FZEffectTile::kRandomColor, 64.0f,
          4.0f, 45.0f, 0.5f},
-        {"tile triangle block 20 part colour", Level::kMiddle, 2, FZEffectTile::kPartColor,
-         20.0f, 2.0f, 0.0f, 0.0f},
+        {"tile triangle block 20 part colour", Level::kMiddle, 2, FZEffectTile::kPartColor, 20.0f,
+         2.0f, 0.0f, 0.0f},
     };
     for (const TileCase& c : tiles)
         Add(
@@ -406,7 +406,8 @@ void AddFrameCases()
                     return MakeFrame(s, record);
                 });
     for (int type : {0, 1, 2, 3})
-        Add("frame type " + std::to_string(type) + " defaults",
+        Add(
+            "frame type " + std::to_string(type) + " defaults",
             [type](FZScene& s, int, FEditArea&) {
                 FZCreateFrame record;
                 record.SetType(type);
@@ -414,7 +415,8 @@ void AddFrameCases()
             },
             false, Level::kDefault);
     for (int type : {0, 1, 2, 3})
-        Add("frame type " + std::to_string(type) + " width 500",
+        Add(
+            "frame type " + std::to_string(type) + " width 500",
             [type](FZScene& s, int, FEditArea&) {
                 FZCreateFrame record;
                 record.SetType(type);
