@@ -19,12 +19,14 @@ namespace {
 // What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench): a sample of a corner's pixel (its distance from the corner's centre
 // and the section's height there) and a corner's pixel written; a sample of an edge's pixel (the
-// height alone, the section being turned once for each sub-column) and an edge's pixel written
-// (down a column of the part, across its rows), and a cell of an edge line's sums cleared.
+// height alone, the section being turned once for each sub-column) and an edge's pixel written,
+// down a column of the part (across its rows: the top and bottom edges) or along a row (the left
+// and right edges); and a cell of an edge line's sums cleared.
 constexpr double kCornerSampleNs = 9.0;
 constexpr double kCornerPixelNs = 4.0;
 constexpr double kEdgeSampleNs = 6.0;
-constexpr double kEdgePixelNs = 80.0;
+constexpr double kColumnPixelNs = 80.0;
+constexpr double kRowPixelNs = 4.0;
 constexpr double kClearNs = 0.5;
 
 }  // namespace
@@ -156,9 +158,8 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
     // A column (or row) of an edge: n sub-columns, each turning the section once and sampling
     // every pixel of the strip n times.
     const double turnNs = framegen::TurnNs(section);
-    auto countLine = [&](int pixels) {
-        return framegen::CountPixels(static_cast<uint64_t>(pixels), n, kEdgeSampleNs,
-                                     kEdgePixelNs) &&
+    auto countLine = [&](int pixels, double pixelNs) {
+        return framegen::CountPixels(static_cast<uint64_t>(pixels), n, kEdgeSampleNs, pixelNs) &&
                CountWork(static_cast<uint64_t>(n), turnNs) &&
                CountWork(2 * static_cast<uint64_t>(depth), kClearNs);
     };
@@ -169,7 +170,7 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
         const int rowHi = strip == 0 ? firstRows - 1 : H - 1;
         if (rowHi < rowLo) continue;
         for (int x = R; x <= W - R - 1; ++x) {
-            if (!countLine(rowHi - rowLo + 1)) return kWorkBoundCode;
+            if (!countLine(rowHi - rowLo + 1, kColumnPixelNs)) return kWorkBoundCode;
             std::fill(hits.begin(), hits.end(), 0);
             std::fill(sums.begin(), sums.end(), 0.0f);
             for (int i = 0; i < n; ++i) {
@@ -199,7 +200,7 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
         const int colHi = strip == 0 ? firstCols - 1 : W - 1;
         if (colHi < colLo) continue;
         for (int y = R; y <= H - R - 1; ++y) {
-            if (!countLine(colHi - colLo + 1)) return kWorkBoundCode;
+            if (!countLine(colHi - colLo + 1, kRowPixelNs)) return kWorkBoundCode;
             std::fill(hits.begin(), hits.end(), 0);
             std::fill(sums.begin(), sums.end(), 0.0f);
             for (int j = 0; j < n; ++j) {
