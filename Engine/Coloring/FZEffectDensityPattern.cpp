@@ -22,9 +22,10 @@ constexpr double kPi = 3.141759;  // the engine's pi
 constexpr float kThirdTurn = 2.094506025314331f;
 
 // What the pattern's loops take, in nanoseconds of one processor (measured with
-// bench/ExtremeRequestBench). A pixel's free distance to the canvas's edges set, and one pass of
-// a point's placement over it (its distance to the last point placed):
-constexpr double kPlaceStartNs = 1.0;
+// bench/ExtremeRequestBench). A pixel's free distance to the canvas's edges set (four bytes of
+// fresh memory), and one pass of a point's placement over it (its distance to the last point
+// placed):
+constexpr double kPlaceStartNs = 7.0;
 constexpr double kPlacePassNs = 3.0;
 // A cell of the picture's colours made, and of the wobble's table (type 10):
 constexpr double kImageCellNs = 3.0;
@@ -34,21 +35,22 @@ constexpr double kWobbleCellNs = 4.0;
 constexpr double kScanPixelNs = 0.5;
 constexpr double kJaggyPixelNs = 16.0;
 // A sample's blend of one reference point (its distance and weight):
-constexpr double kPointNs = 5.0;
+constexpr double kPointNs = 3.5;
 // A sample's own work whatever the type (distance and angle from the blended centre, the rings'
 // and sectors' rules, the border and the colour mixed in):
-constexpr double kSampleNs = 110.0;
+constexpr double kSampleNs = 70.0;
 // What some types add to a sample: the wobble (10) or the sine curve (11) read, the hair's light
 // (12), the picture's tile (14) or kaleidoscope (15):
-constexpr double kCurveSampleNs = 50.0;
-constexpr double kHairSampleNs = 450.0;
-constexpr double kTileSampleNs = 130.0;
-constexpr double kFoldSampleNs = 220.0;
-// A pixel written from its samples, and a pixel of the first pass kept for the second:
+constexpr double kCurveSampleNs = 33.0;
+constexpr double kHairSampleNs = 300.0;
+constexpr double kTileSampleNs = 35.0;
+constexpr double kFoldSampleNs = 140.0;
+// A pixel written from its samples, and a pixel of the first pass kept for the second (three
+// bytes of fresh memory):
 constexpr double kPixelNs = 4.0;
-constexpr double kKeepPixelNs = 1.0;
+constexpr double kKeepPixelNs = 5.0;
 // A roughened or swirled sample draws from the generator:
-constexpr double kJitterNs = 20.0;
+constexpr double kJitterNs = 13.0;
 
 double TypeSampleNs(int type)
 {

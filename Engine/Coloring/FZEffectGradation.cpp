@@ -20,10 +20,12 @@ constexpr short kUpNormal[3] = {0, 0, 30000};
 // What the gradation's loops take, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench). Every row of the box is counted before it is coloured, as its
 // pixels' own work and their look-ups in the ramp, each of which weighs every stop of the ramp.
-// A stop weighed in a look-up:
-constexpr double kStopNs = 1.3;
-// A look-up's own work (the bias bent in) and the colour written back:
-constexpr double kLookUpNs = 6.0;
+// A stop weighed in a look-up (most lie beside the value and are passed over):
+constexpr double kStopNs = 0.8;
+// A look-up's own work (the bias bent in) and the colour written back, and what the fades
+// between overlapping stops add when the mix is on:
+constexpr double kLookUpNs = 10.0;
+constexpr double kFadeNs = 40.0;
 // A pixel's place in the box (the simplest rules: a ratio of its position, a height):
 constexpr double kPlaceNs = 1.0;
 // A point turned about the centre by the angle:
@@ -42,8 +44,8 @@ constexpr double kSwirlSampleNs = 110.0;
 constexpr double kAroundSampleNs = 60.0;
 // A pixel's normal compared with its eight neighbours':
 constexpr double kVariationNs = 20.0;
-// A pixel of the part's canvas made ready for a distance field:
-constexpr double kFieldPixelNs = 1.0;
+// A pixel of the part's canvas made ready for a distance field (four bytes of fresh memory):
+constexpr double kFieldPixelNs = 7.0;
 
 // 0 to 8 but for 2, and 101 to 108.
 bool IsKnownType(int type)
@@ -113,7 +115,11 @@ struct Job {
     int entries;
 
     // What a look-up in the ramp takes.
-    double LookUpNs() const { return kLookUpNs + kStopNs * static_cast<double>(entries); }
+    double LookUpNs() const
+    {
+        return kLookUpNs + kStopNs * static_cast<double>(entries) +
+               (effect.GetMix() > 0.0f ? kFadeNs : 0.0);
+    }
     // Counts one row of the box about to be done: ownNs for each pixel's own work and lookUps
     // look-ups in the ramp. false once the count has passed the bound.
     bool CountRow(double ownNs, double lookUps) const

@@ -15,18 +15,18 @@ namespace {
 
 // What the tiling's loops take, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench). A cell of the tile's mask cleared and classified:
-constexpr double kMaskCellNs = 3.0;
-// A tile colour of the grid drawn:
-constexpr double kEntryNs = 20.0;
+constexpr double kMaskCellNs = 2.5;
+// A tile colour of the grid drawn (twelve bytes of fresh memory):
+constexpr double kEntryNs = 25.0;
 // A pixel looked at in the search for the part's own colour nearest a tile's centre:
 constexpr double kSearchPixelNs = 2.0;
 // A sub-sample of a pixel of the box (turned, wrapped into the grid and classified by the mask),
 // and what it adds when the mask is too large to stay in the processor's nearer caches (more
 // than kNearMaskBytes), or the grid of colours so large (more than kNearGridBytes, tiles of a
 // pixel or two) that nearly every sub-sample reads an entry of its own: its look-ups then miss.
-constexpr double kSampleNs = 15.0;
-constexpr double kFarMaskSampleNs = 15.0;
-constexpr double kFarGridSampleNs = 20.0;
+constexpr double kSampleNs = 11.0;
+constexpr double kFarMaskSampleNs = 11.0;
+constexpr double kFarGridSampleNs = 15.0;
 constexpr uint64_t kNearMaskBytes = uint64_t(256) << 10;
 constexpr uint64_t kNearGridBytes = uint64_t(8) << 20;
 // A pixel of the box written from its sixteen sub-samples:

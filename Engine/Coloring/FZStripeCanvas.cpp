@@ -16,10 +16,10 @@ namespace {
 constexpr double kBandLineNs = 4.0;
 // each cell of it looked at and merged, and the cells on the band's rim (at most the first and
 // last two of a line), which are sampled 3 x 3 as well:
-constexpr double kBandCellNs = 4.0;
+constexpr double kBandCellNs = 7.0;
 constexpr double kRimCellNs = 35.0;
 // A cell of a new canvas (21 bytes of fresh memory cleared), and of its random texture drawn:
-constexpr double kNewCellNs = 6.0;
+constexpr double kNewCellNs = 20.0;
 constexpr double kTextureCellNs = 8.0;
 // A cell of a stamped disc's box looked at and merged:
 constexpr double kDiscCellNs = 6.0;
@@ -27,7 +27,7 @@ constexpr double kDiscCellNs = 6.0;
 // cells under it and the profile's value there), and the texture's mean around a sub-point for
 // the textured profiles:
 constexpr double kProfileCellNs = 0.5;
-constexpr double kProfileSampleNs = 28.0;
+constexpr double kProfileSampleNs = 35.0;
 constexpr double kTextureSampleNs = 30.0;
 
 constexpr float kSub[3] = {1.0f / 6.0f, 0.5f, 5.0f / 6.0f};

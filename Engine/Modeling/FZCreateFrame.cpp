@@ -14,11 +14,11 @@ namespace {
 
 // What one unit of this file's loops takes, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench): a pixel of the new frame part made empty (its coverage, heights,
-// normals and colours: 14 bytes of fresh memory), a pixel of the clip's mask set and of the base
-// sheet lowered to it, and a step of the scans that find the frame's outer outline (a row's steps
-// run along memory, a column's across it).
-constexpr double kNewPixelNs = 3.0;
-constexpr double kMaskPixelNs = 1.0;
+// normals and colours: 14 bytes of fresh memory, whose first touch costs the most), a pixel of
+// the clip's mask (a fresh byte) set and of the base sheet lowered to it, and a step of the scans
+// that find the frame's outer outline (a row's steps run along memory, a column's across it).
+constexpr double kNewPixelNs = 20.0;
+constexpr double kMaskPixelNs = 3.0;
 constexpr double kBasePixelNs = 1.5;
 constexpr double kRowScanNs = 1.5;
 constexpr double kColumnScanNs = 4.0;

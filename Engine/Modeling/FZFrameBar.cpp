@@ -17,7 +17,7 @@ namespace {
 // What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench): a sample of a pixel of the strips (the four bar sets' heights
 // there), and a pixel visited (its samples' sum written).
-constexpr double kSampleNs = 30.0;
+constexpr double kSampleNs = 18.0;
 constexpr double kPixelNs = 4.0;
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 // What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench): a sample of a pixel of the band (its distance from the nearest
 // edge and the profile's height there), and a pixel visited (its samples' sum written).
-constexpr double kSampleNs = 12.0;
+constexpr double kSampleNs = 4.0;
 constexpr double kPixelNs = 4.0;
 
 }  // namespace

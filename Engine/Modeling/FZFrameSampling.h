@@ -36,9 +36,9 @@ constexpr double kSectionNsPerCell = 40.0;
 // What turning a built cross-section takes, in nanoseconds of one processor (measured by turning
 // sections of 31 to 14151 points): each of its points turned and its segment drawn into the
 // envelope's table again, each cell of the table cleared and raised, and the turn's own start.
-constexpr double kTurnPointNs = 14.0;
-constexpr double kTurnCellNs = 1.5;
-constexpr double kTurnStartNs = 300.0;
+constexpr double kTurnPointNs = 10.5;
+constexpr double kTurnCellNs = 1.1;
+constexpr double kTurnStartNs = 225.0;
 
 // What one turn of section takes, in nanoseconds (a turn is the unit its loops count).
 template <class Section>

@@ -14,7 +14,7 @@ namespace {
 // What one unit of the generator's loops takes, in nanoseconds of one processor: a sample of a
 // pixel of the rope (its place across the tapering band and the profile's height there), and a
 // pixel visited (its samples' sum written).
-constexpr double kSampleNs = 12.0;
+constexpr double kSampleNs = 5.0;
 constexpr double kPixelNs = 4.0;
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 // What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
 // bench/ExtremeRequestBench): a sample of a pixel of the band (its place along the edge or round
 // the corner, and the profile's height there), and a pixel visited (its samples' sum written).
-constexpr double kSampleNs = 20.0;
+constexpr double kSampleNs = 13.0;
 constexpr double kPixelNs = 4.0;
 
 // A half circle over 0..1: 0 at both ends, 1 in the middle.

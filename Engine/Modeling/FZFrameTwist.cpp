@@ -22,10 +22,10 @@ namespace {
 // height alone, the section being turned once for each sub-column) and an edge's pixel written,
 // down a column of the part (across its rows: the top and bottom edges) or along a row (the left
 // and right edges); and a cell of an edge line's sums cleared.
-constexpr double kCornerSampleNs = 9.0;
+constexpr double kCornerSampleNs = 7.0;
 constexpr double kCornerPixelNs = 4.0;
-constexpr double kEdgeSampleNs = 6.0;
-constexpr double kColumnPixelNs = 80.0;
+constexpr double kEdgeSampleNs = 4.5;
+constexpr double kColumnPixelNs = 60.0;
 constexpr double kRowPixelNs = 4.0;
 constexpr double kClearNs = 0.5;
 

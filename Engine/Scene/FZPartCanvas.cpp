@@ -351,12 +351,12 @@ void FZPart::InvertColors()
 int FZPart::BlurColor(int passes)
 {
     // What the blur's loops take, in nanoseconds of one processor (measured with
-    // bench/ExtremeRequestBench): a pixel of the canvas copied and looked at, and a covered pixel
-    // averaged with its covered neighbours. A row is counted before it is blurred, its covered
-    // pixels found first.
-    constexpr double kCopyPixelNs = 1.0;
+    // bench/ExtremeRequestBench): a pixel of the canvas copied (three bytes, fresh memory at the
+    // first pass) and looked at, and a covered pixel averaged with its covered neighbours. A row
+    // is counted before it is blurred, its covered pixels found first.
+    constexpr double kCopyPixelNs = 5.0;
     constexpr double kRowPixelNs = 1.0;
-    constexpr double kCoveredPixelNs = 25.0;
+    constexpr double kCoveredPixelNs = 18.0;
     if (!colorRows) return -11;
     uchar** rates = image.GetRateRows();
     int w, h;
@@ -397,12 +397,12 @@ int FZPart::BlurColor(int passes)
 int FZPart::FilterColor(int passes, const float kernel[9])
 {
     // What the filter's loops take, in nanoseconds of one processor (measured with
-    // bench/ExtremeRequestBench): a pixel of the canvas copied and looked at, and a covered pixel
-    // weighed with its neighbours. A row is counted before it is filtered, its covered pixels
-    // found first.
-    constexpr double kCopyPixelNs = 1.0;
+    // bench/ExtremeRequestBench): a pixel of the canvas copied (three bytes, fresh memory at the
+    // first pass) and looked at, and a covered pixel weighed with its neighbours. A row is
+    // counted before it is filtered, its covered pixels found first.
+    constexpr double kCopyPixelNs = 5.0;
     constexpr double kRowPixelNs = 1.0;
-    constexpr double kCoveredPixelNs = 30.0;
+    constexpr double kCoveredPixelNs = 22.0;
     if (!colorRows) return -11;
     uchar** rates = image.GetRateRows();
     int w, h;
@@ -683,10 +683,11 @@ int FZPart::ColorEdge(int grey, float threshold)
     FRect box;
     if (!image.GetBoundingRect(box)) return 0;
     // What the edge picture's loops take, in nanoseconds of one processor (measured with
-    // bench/ExtremeRequestBench): a pixel of the box made ready and copied back, and a pixel's
-    // colour differences across and along it. Each row is counted before it is done.
-    constexpr double kBufferPixelNs = 1.0;
-    constexpr double kEdgePixelNs = 90.0;
+    // bench/ExtremeRequestBench): a pixel of the box made ready (three bytes of fresh memory) and
+    // copied back, and a pixel's colour differences across and along it. Each row is counted
+    // before it is done.
+    constexpr double kBufferPixelNs = 5.0;
+    constexpr double kEdgePixelNs = 60.0;
     const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
     if (!CountGrid(bw, bh, 1, kBufferPixelNs)) return kWorkBoundCode;
     // The edge values are gathered first: each one reads the colours around it.

@@ -22,8 +22,9 @@ int FZPart::ApplyMapping(const FRect& rect, const FZMapping& mapping)
         return -11;
     if (cols > INT32_MAX / 3 || rows > INT32_MAX) return -2;
     // What a pixel of the rectangle's buffers takes, in nanoseconds of one processor: its colour
-    // and coverage made, and its colour copied into the part; the mapping counts its own rows.
-    constexpr double kBufferPixelNs = 2.0;
+    // and coverage made (seven bytes of fresh memory), and its colour copied into the part; the
+    // mapping counts its own rows.
+    constexpr double kBufferPixelNs = 12.0;
     const int c = static_cast<int>(cols), r = static_cast<int>(rows);
     if (!CountGrid(c, r, 1, kBufferPixelNs)) return kWorkBoundCode;
     if (!colorRows && AllocateColorRows() != 0) return -2;
@@ -135,11 +136,11 @@ void ResampleLine(int n, const float* pos, const uchar* source, uchar* line)
 int FZPart::DrapeColors(float xAmount, float yAmount)
 {
     // What the draping's loops take, in nanoseconds of one processor (measured with
-    // bench/ExtremeRequestBench): a pixel of the two position fields made, a pixel of a line's
-    // positions along the relief (a row's or a column's), a pixel of one smoothing pass of a
-    // field, and a pixel of a line's colours resampled. Every line is counted before it is done,
-    // and every smoothing pass.
-    constexpr double kFieldPixelNs = 2.0;
+    // bench/ExtremeRequestBench): a pixel of the two position fields made (fresh memory), a
+    // pixel of a line's positions along the relief (a row's or a column's), a pixel of one
+    // smoothing pass of a field, and a pixel of a line's colours resampled. Every line is
+    // counted before it is done, and every smoothing pass.
+    constexpr double kFieldPixelNs = 7.0;
     constexpr double kPositionPixelNs = 12.0;
     constexpr double kSmoothPixelNs = 12.0;
     constexpr double kResamplePixelNs = 20.0;

@@ -315,14 +315,18 @@ uint64_t CreateWork(FZCreateFrame& f)
     return GetWorkCount();
 }
 
-// The generators sample the band along the sheet's edges, not the sheet inside it: on a large
-// sheet a narrow band counts at most two weighed units for each sub-sample of the sheet (a count
-// of the whole sheet's sub-samples weighed them at tens), and a band fifty times as wide counts
-// many times as much.
+// The generators sample the band along the sheet's edges, not the sheet inside it. On a large
+// sheet a narrow band counts a few weighed units for each sub-sample of the sheet at most (a count
+// of the whole sheet's sub-samples weighed each at 64, whatever the band), and a wider band adds
+// at least a unit for each sub-sample of the pixels it adds.
 TEST(FZCreateFrameTest, AFramesCountFollowsItsBandNotTheSheet)
 {
     constexpr int kWidth = 3000, kHeight = 2000, kSubPixels = 4;
-    const uint64_t sheetSamples = uint64_t(kWidth) * kHeight * kSubPixels * kSubPixels;
+    constexpr uint64_t kSamples = kSubPixels * kSubPixels;
+    const uint64_t sheetSamples = uint64_t(kWidth) * kHeight * kSamples;
+    auto bandPixels = [](uint64_t band) {
+        return uint64_t(kWidth) * kHeight - (kWidth - 2 * band) * (kHeight - 2 * band);
+    };
     for (int type : {FZCreateFrame::kPicture, FZCreateFrame::kTube}) {
         SCOPED_TRACE(type);
         FZCreateFrame narrow = Record(kWidth, kHeight, 4);
@@ -333,8 +337,9 @@ TEST(FZCreateFrameTest, AFramesCountFollowsItsBandNotTheSheet)
         const uint64_t thin = CreateWork(narrow);
         const uint64_t thick = CreateWork(wide);
         EXPECT_GT(thin, 0u);
-        EXPECT_LT(thin, 2 * sheetSamples);
-        EXPECT_GT(thick, 10 * thin);
+        EXPECT_LT(thin, 4 * sheetSamples);
+        ASSERT_GT(thick, thin);
+        EXPECT_GE(thick - thin, (bandPixels(200) - bandPixels(4)) * kSamples);
     }
 }
 

@@ -179,9 +179,9 @@ void CKorvelView::OnPartNewFrame()
     // frame that passes it adds nothing and leaves the sheet as it was.
     const bool done = [this, &record] {
         // What a pixel of a part copied whole takes, in nanoseconds of one processor: its
-        // coverage, heights, normals and colours, 14 bytes into fresh memory (the frame into the
-        // scene, the sheet before it is cut).
-        constexpr double kCopyPixelNs = 3.5;
+        // coverage, heights, normals and colours, 14 bytes into fresh memory, whose first touch
+        // costs the most (the frame into the scene, the sheet before it is cut).
+        constexpr double kCopyPixelNs = 20.0;
         auto refuse = [this, &record](int code) {
             FPartRequest::ShowFailure(this, code, "frame", record.GetType());
             return false;

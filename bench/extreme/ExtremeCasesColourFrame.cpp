@@ -253,7 +253,7 @@ void AddColouringPageCases()
 // copies counted as the command counts them.
 int MakeFrame(FZScene& s, FZCreateFrame& record)
 {
-    constexpr double kCopyPixelNs = 3.5;
+    constexpr double kCopyPixelNs = 20.0;
     record.SetSize(s.GetWidth(), s.GetHeight());
     FZPart frame;
     int code = record.Create(frame);
