@@ -257,6 +257,7 @@ public:
         // The largest sheet the program makes holds 64 Mi pixels.
         AddSheet("720x480", 720, 480, 470);
         AddSheet("2000x1500", 2000, 1500, 1120);
+        AddSheet("4096x4096", 4096, 4096, 2800);
         AddSheet("8192x8192", 8192, 8192, 5600);
         AddStampCases();
         AddReshapeCases();

@@ -17,14 +17,57 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
-}  // namespace
-
-namespace {
 
 constexpr double kPi = 3.141759;  // the engine's pi
 constexpr float kThirdTurn = 2.094506025314331f;
+
+// What the pattern's loops take, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench). A pixel's free distance to the canvas's edges set (four bytes of
+// fresh memory), and one pass of a point's placement over it (its distance to the last point
+// placed):
+constexpr double kPlaceStartNs = 7.0;
+constexpr double kPlacePassNs = 3.0;
+// A cell of the picture's colours made, and of the wobble's table (type 10):
+constexpr double kImageCellNs = 3.0;
+constexpr double kWobbleCellNs = 4.0;
+// A pixel of a row looked at (covered?), and a covered pixel of the second pass compared with
+// its neighbours in the first (twice: when the row is counted and when it is done):
+constexpr double kScanPixelNs = 0.5;
+constexpr double kJaggyPixelNs = 16.0;
+// A sample's blend of one reference point (its distance and weight):
+constexpr double kPointNs = 3.5;
+// A sample's own work whatever the type (distance and angle from the blended centre, the rings'
+// and sectors' rules, the border and the colour mixed in):
+constexpr double kSampleNs = 70.0;
+// What some types add to a sample: the wobble (10) or the sine curve (11) read, the hair's light
+// (12), the picture's tile (14) or kaleidoscope (15):
+constexpr double kCurveSampleNs = 33.0;
+constexpr double kHairSampleNs = 300.0;
+constexpr double kTileSampleNs = 35.0;
+constexpr double kFoldSampleNs = 140.0;
+// A pixel written from its samples, and a pixel of the first pass kept for the second (three
+// bytes of fresh memory):
+constexpr double kPixelNs = 4.0;
+constexpr double kKeepPixelNs = 5.0;
+// A roughened or swirled sample draws from the generator:
+constexpr double kJitterNs = 13.0;
+
+double TypeSampleNs(int type)
+{
+    switch (type) {
+        case 10:
+        case 11:
+            return kCurveSampleNs;
+        case 12:
+            return kHairSampleNs;
+        case 14:
+            return kTileSampleNs;
+        case 15:
+            return kFoldSampleNs;
+        default:
+            return 0.0;
+    }
+}
 
 // trunc(v) as an int that stays far from the int limits (a roughened or swirled distance may be
 // anything); NaN gives 0.
@@ -686,18 +729,20 @@ void FZEffectDensityPattern::EvaluatePixel(float x, float y, float z, int n, int
     colorMode = stored;
 }
 
-bool FZEffectDensityPattern::PlacePoints(int w, int h, int count, FZDensityPoint* points)
+int FZEffectDensityPattern::PlacePoints(int w, int h, int count, FZDensityPoint* points)
 {
     const float W = static_cast<float>(w), H = static_cast<float>(h);
     points[0].x = random.GetFloat(-W / 2.0f, W / 2.0f) + W / 2.0f;
     points[0].y = random.GetFloat(-H / 2.0f, H / 2.0f) + H / 2.0f;
-    if (count < 2) return true;
+    if (count < 2) return 0;
     // Each pixel keeps its free distance so far (to the edges and the points placed), so that
-    // placing a point costs one pass over the canvas whatever the number placed before.
+    // placing a point costs one pass over the canvas whatever the number placed before. Each
+    // row of a pass is counted before it is gone over.
     std::unique_ptr<float[]> nearest =
         NewTableForOverwrite<float>(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (!nearest) return false;
+    if (!nearest) return -2;
     for (int row = 0; row < h; ++row) {
+        if (!CountWork(static_cast<uint64_t>(w), kPlaceStartNs)) return kWorkBoundCode;
         const float py = row + 0.5f;
         for (int column = 0; column < w; ++column) {
             const float px = column + 0.5f;
@@ -713,6 +758,7 @@ bool FZEffectDensityPattern::PlacePoints(int w, int h, int count, FZDensityPoint
         const FZDensityPoint& last = points[i - 1];
         float best = 0.0f, keptX = 0.5f, keptY = 0.5f;
         for (int row = 0; row < h; ++row) {
+            if (!CountWork(static_cast<uint64_t>(w), kPlacePassNs)) return kWorkBoundCode;
             const float py = row + 0.5f;
             float* line = nearest.get() + static_cast<size_t>(row) * w;
             for (int column = 0; column < w; ++column) {
@@ -731,7 +777,7 @@ bool FZEffectDensityPattern::PlacePoints(int w, int h, int count, FZDensityPoint
         points[i].x = random.GetFloat(-r, r) + keptX;
         points[i].y = random.GetFloat(-r, r) + keptY;
     }
-    return true;
+    return 0;
 }
 
 int FZEffectDensityPattern::BuildImageCells()
@@ -740,6 +786,7 @@ int FZEffectDensityPattern::BuildImageCells()
     const int w = image->GetWidth(), h = image->GetHeight();
     const uchar* data = image->GetData();
     if (w < 1 || h < 1 || !data || image->GetBytesPerPixel() != 3) return 0;
+    if (!CountGrid(w, h, 1, kImageCellNs)) return kWorkBoundCode;
     imageCells = NewTableForOverwrite<float>(static_cast<size_t>(w) * h * 3);
     if (!imageCells) return -2;
     const int stride = image->GetStride();
@@ -790,10 +837,9 @@ int FZEffectDensityPattern::Apply(FZPart& part)
     if (twoPasses) work = NewTableForOverwrite<uchar>(static_cast<size_t>(w) * h * 3);
     if (!points || (twoPasses && !work)) return -2;
 
-    // Each point after the first is placed by a scan of the canvas against the earlier ones.
-    if (!CountWork(GridBytes(w, h, static_cast<uint64_t>(N) * static_cast<uint64_t>(N) / 2 + 1), kWorkNsPerUnit))
-        return kWorkBoundCode;
-    if (!PlacePoints(w, h, N, points.get())) return -2;
+    // Each point after the first is placed by a pass over the canvas.
+    const int placed = PlacePoints(w, h, N, points.get());
+    if (placed != 0) return placed;
     const float S = static_cast<float>(std::sqrt(static_cast<double>(H * W / N) * 1.5));
     for (int i = 0; i < N; ++i) {
         const float weight = random.GetFloat(0.7f, 1.4f);
@@ -813,7 +859,8 @@ int FZEffectDensityPattern::Apply(FZPart& part)
 
     FreeImageCells();
     if (image) {
-        if (BuildImageCells() != 0) return -2;
+        const int built = BuildImageCells();
+        if (built != 0) return built == kWorkBoundCode ? built : -2;
         if (imageCells && type == 15) {
             float e, d;
             if (imageWidth < imageHeight) {
@@ -856,6 +903,7 @@ int FZEffectDensityPattern::Apply(FZPart& part)
             const float ones[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
             code = wobble.BuildFractal(513, -1.0f, 1.0f, 5, anchors, ones);
             if (code != 0) return code;
+            if (!CountGrid(361, w + h, 1, kWobbleCellNs)) return kWorkBoundCode;
             code = grid.Create(361, w + h, 0.0f, 0.0f, 360.0f, static_cast<float>(w + h - 1));
             if (code != 0) return code;
             for (int row = 0; row < w + h; ++row) {
@@ -875,8 +923,11 @@ int FZEffectDensityPattern::Apply(FZPart& part)
 
     bricks = rings.get();
     brickCount = type == 9 ? w + h : 0;
-    // Every sample of an evaluated pixel blends all the points: a row's samples are counted
-    // before the row is evaluated.
+    // Every sample of an evaluated pixel blends all the points: a row's samples are found and
+    // counted before the row is evaluated.
+    const bool jitters = roughness > 0.0f || swirl != 0.0f;
+    const double sampleNs = kSampleNs + static_cast<double>(N) * kPointNs + TypeSampleNs(type) +
+                            (jitters ? kJitterNs : 0.0);
     bool within = true;
     for (int pass = 0; pass < (twoPasses ? 2 : 1) && within; ++pass) {
         const int n = pass == 0 ? 1 : subsamples;
@@ -884,10 +935,16 @@ int FZEffectDensityPattern::Apply(FZPart& part)
             return rate[y][x] != 0 && (pass == 0 || IsJaggyPixel(x, y, w, h, rate, work.get()));
         };
         for (int y = 0; y < h && within; ++y) {
-            uint64_t samples = 0;
-            for (int x = 0; x < w; ++x)
-                if (evaluated(x, y)) samples += static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
-            within = CountWork(samples * static_cast<uint64_t>(N), kWorkNsPerUnit);
+            uint64_t covered = 0, pixels = 0;
+            for (int x = 0; x < w; ++x) {
+                if (rate[y][x] == 0) continue;
+                ++covered;
+                if (evaluated(x, y)) ++pixels;
+            }
+            const uint64_t samples = pixels * static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
+            within = CountWork(static_cast<uint64_t>(w), kScanPixelNs) &&
+                     (pass == 0 || CountWork(2 * covered, kJaggyPixelNs)) &&
+                     CountWork(samples, sampleNs) && CountWork(pixels, kPixelNs);
             if (!within) break;
             for (int x = 0; x < w; ++x) {
                 if (!evaluated(x, y)) continue;
@@ -900,10 +957,13 @@ int FZEffectDensityPattern::Apply(FZPart& part)
                 pixel[2] = ToByte(c.b);
             }
         }
-        if (pass == 0 && twoPasses && within)
+        if (pass == 0 && twoPasses && within) {
+            within = CountGrid(w, h, 1, kKeepPixelNs);
+            if (!within) break;
             for (int y = 0; y < h; ++y)
                 std::memcpy(work.get() + static_cast<size_t>(y) * w * 3, colorRows[y],
                             static_cast<size_t>(w) * 3);
+        }
     }
     bricks = nullptr;
     brickCount = 0;

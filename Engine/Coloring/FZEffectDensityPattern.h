@@ -89,7 +89,9 @@ public:
     // 0, also when no pixel has coverage; -4 without change for no colours, more than
     // kMaxReferencePoints points or kMaxSubsamples sub-samples, or an image size of 0 or less for
     // the tiled and kaleidoscope types; -2 without change when the working data does not fit the
-    // work budget or memory runs out; the error of a curve builder; -11 without colour rows.
+    // work budget or memory runs out; the error of a curve builder; -11 without colour rows;
+    // kWorkBoundCode when the work count passed its bound (WorkCount.h), the colours then partly
+    // changed.
     int Apply(FZPart& part);
 
     // The colour of the pixel at (x, y) with height z from n x n samples.
@@ -128,8 +130,10 @@ public:
                              const unsigned char* firstPass);
 
 private:
-    // Places the points (positions only) on a w x h canvas; false without memory.
-    bool PlacePoints(int w, int h, int count, FZDensityPoint* points);
+    // Places the points (positions only) on a w x h canvas. 0; -2 without memory;
+    // kWorkBoundCode when the work count passed its bound.
+    int PlacePoints(int w, int h, int count, FZDensityPoint* points);
+    // The picture's colours as floats. 0; -2 without memory; kWorkBoundCode.
     int BuildImageCells();
     void FreeImageCells();
 

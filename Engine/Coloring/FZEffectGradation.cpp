@@ -13,14 +13,39 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 4.0;
-}  // namespace
-
-namespace {
 
 constexpr double kPi = 3.141759;  // the engine's pi
 constexpr short kUpNormal[3] = {0, 0, 30000};
+
+// What the gradation's loops take, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench). Every row of the box is counted before it is coloured, as its
+// pixels' own work and their look-ups in the ramp, each of which weighs every stop of the ramp.
+// A stop weighed in a look-up (most lie beside the value and are passed over):
+constexpr double kStopNs = 0.8;
+// A look-up's own work (the bias bent in) and the colour written back, and what the fades
+// between overlapping stops add when the mix is on:
+constexpr double kLookUpNs = 10.0;
+constexpr double kFadeNs = 40.0;
+// A pixel's place in the box (the simplest rules: a ratio of its position, a height):
+constexpr double kPlaceNs = 1.0;
+// A point turned about the centre by the angle:
+constexpr double kTurnNs = 3.0;
+// A square root of a distance:
+constexpr double kRootNs = 2.0;
+// A pixel of the box scanned for the extent of its values (a distance, an angle):
+constexpr double kScanNs = 1.0;
+// A normal's angle to an axis (its arc cosine):
+constexpr double kAngleNs = 12.0;
+// The four corners' colours blended at a pixel (three blends of four weights, each a power):
+constexpr double kCornerBlendNs = 380.0;
+// A sample of the swirl (its distance, twist, turn and direction):
+constexpr double kSwirlSampleNs = 110.0;
+// A sample of the slope's direction (the normals around it averaged, their direction):
+constexpr double kAroundSampleNs = 60.0;
+// A pixel's normal compared with its eight neighbours':
+constexpr double kVariationNs = 20.0;
+// A pixel of the part's canvas made ready for a distance field (four bytes of fresh memory):
+constexpr double kFieldPixelNs = 7.0;
 
 // 0 to 8 but for 2, and 101 to 108.
 bool IsKnownType(int type)
@@ -89,6 +114,19 @@ struct Job {
     int count;
     int entries;
 
+    // What a look-up in the ramp takes.
+    double LookUpNs() const
+    {
+        return kLookUpNs + kStopNs * static_cast<double>(entries) +
+               (effect.GetMix() > 0.0f ? kFadeNs : 0.0);
+    }
+    // Counts one row of the box about to be done: ownNs for each pixel's own work and lookUps
+    // look-ups in the ramp. false once the count has passed the bound.
+    bool CountRow(double ownNs, double lookUps) const
+    {
+        return CountWork(static_cast<uint64_t>(R - L + 1), ownNs + lookUps * LookUpNs());
+    }
+
     void Put(int x, int y, const FColor& c) const
     {
         effect.FromRampColor(colorRows[y] + 3 * x, c.r, c.g, c.b);
@@ -107,9 +145,11 @@ struct Job {
     }
 };
 
-void Linear(const Job& j, bool alongY)
+int Linear(const Job& j, bool alongY)
 {
+    const double own = kPlaceNs + (j.rotated ? kTurnNs : 0.0);
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(own, 1)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             float qx = x + 0.5f, qy = y + 0.5f;
             if (j.rotated)
@@ -120,16 +160,20 @@ void Linear(const Job& j, bool alongY)
             j.PutRamp(x, y, t);
         }
     }
+    return 0;
 }
 
 int Outline(const Job& j)
 {
+    // The field over the whole canvas; its sweeps count themselves.
+    if (!CountGrid(j.width, j.height, 1, kFieldPixelNs)) return kWorkBoundCode;
     FloatRows depth;
     if (!depth.Allocate(j.width, j.height)) return -2;
     const int code = j.image.DistanceField(0, depth.rows.get(), 100000);
     if (code != 0) return code;
     float dmin = 100000.0f, dmax = -100000.0f;
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kScanNs, 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             const float d = depth.rows[y][x];
             if (d <= 0.0f) continue;
@@ -139,15 +183,18 @@ int Outline(const Job& j)
     }
     const float range = dmax - dmin;
     if (!(range > 0.0f)) return 0;
-    for (int y = j.T; y <= j.B; ++y)
+    for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kPlaceNs, 1)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) j.PutRamp(x, y, (depth.rows[y][x] - dmin) / range);
+    }
     return 0;
 }
 
-void Circle(const Job& j)
+int Circle(const Job& j)
 {
     float r2 = -1e10f;
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kScanNs, 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             if (!j.rate[y][x]) continue;
             const float dx = x + 0.5f - j.cx, dy = y + 0.5f - j.cy;
@@ -157,17 +204,19 @@ void Circle(const Job& j)
     }
     const float radius = r2 > 0.0f ? Root(r2) : 0.0f;
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kPlaceNs + kRootNs, 1)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             const float dx = x + 0.5f - j.cx, dy = y + 0.5f - j.cy;
             j.PutRamp(x, y, Ratio(Root(dx * dx + dy * dy), radius));
         }
     }
+    return 0;
 }
 
-void Ellipse(const Job& j)
+int Ellipse(const Job& j)
 {
     const float rx = (j.xmax - j.xmin) / 2.0f, ry = (j.ymax - j.ymin) / 2.0f;
-    if (rx <= 0.1f || ry <= 0.1f) return;
+    if (rx <= 0.1f || ry <= 0.1f) return 0;
     const double phi = std::atan(static_cast<double>(ry / rx));
     const double s = std::sin(phi), c = std::cos(phi);
     const double rx2 = static_cast<double>(rx * rx), ry2 = static_cast<double>(ry * ry);
@@ -175,7 +224,9 @@ void Ellipse(const Job& j)
         static_cast<float>(static_cast<double>(rx * rx + ry * ry) / (ry2 * s * s + rx2 * c * c));
     const float k = Root(quotient);
     const float squeeze = rx / ry, scale = k * rx;
+    const double own = kPlaceNs + kRootNs + (j.rotated ? kTurnNs : 0.0);
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(own, 1)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             float qx = x + 0.5f, qy = y + 0.5f;
             if (j.rotated)
@@ -185,15 +236,17 @@ void Ellipse(const Job& j)
             j.PutRamp(x, y, Root(dx * dx + dy * dy) / scale);
         }
     }
+    return 0;
 }
 
-void Rectangle(const Job& j)
+int Rectangle(const Job& j)
 {
     const int w = j.R - j.L + 1, h = j.B - j.T + 1;
     const float half = static_cast<float>(w < h ? w : h) * 0.5f;
     const float left = static_cast<float>(j.L), right = static_cast<float>(j.R + 1);
     const float top = static_cast<float>(j.T), bottom = static_cast<float>(j.B + 1);
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kPlaceNs, 1)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
             float d = px - left;
@@ -203,9 +256,10 @@ void Rectangle(const Job& j)
             j.PutRamp(x, y, (half - d) / half);
         }
     }
+    return 0;
 }
 
-void FourCorners(const Job& j, float mix)
+int FourCorners(const Job& j, float mix)
 {
     FZCornerBlend blend[3];
     const FColor* c[4];
@@ -220,6 +274,7 @@ void FourCorners(const Job& j, float mix)
     blend[2].Set(x0, y0, x1, y1, blue);
     for (FZCornerBlend& b : blend) b.SetAmount(mix);
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kCornerBlendNs, 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
             FColor out;
@@ -228,6 +283,21 @@ void FourCorners(const Job& j, float mix)
             j.Put(x, y, out);
         }
     }
+    return 0;
+}
+
+// The samples the swirl takes along row y: 16 for a pixel nearer the centre than r3, 9 nearer
+// than r2, 4 nearer than r1 and 1 elsewhere, as the rule in Swirl picks them.
+uint64_t SwirlRowSamples(const Job& j, int y, float r1, float r2, float r3)
+{
+    uint64_t samples = 0;
+    const float dy = y + 0.5f - j.cy;
+    for (int x = j.L; x <= j.R; ++x) {
+        const float dx = x + 0.5f - j.cx;
+        const float d = Root(dx * dx + dy * dy);
+        samples += d < r3 ? 16 : (d < r2 ? 9 : (d < r1 ? 4 : 1));
+    }
+    return samples;
 }
 
 int Swirl(const Job& j, float swirl, float angle)
@@ -242,6 +312,10 @@ int Swirl(const Job& j, float swirl, float angle)
     const double power = static_cast<double>(0.1f);
     const double turn = static_cast<double>(swirl);
     for (int y = j.T; y <= j.B; ++y) {
+        // The row's samples are found first (a distance for each pixel), then counted.
+        if (!j.CountRow(kPlaceNs + kRootNs, 0) ||
+            !CountWork(SwirlRowSamples(j, y, r1, r2, r3), kSwirlSampleNs + j.LookUpNs()))
+            return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             const float dx = x + 0.5f - j.cx, dy = y + 0.5f - j.cy;
             const float d = Root(dx * dx + dy * dy);
@@ -278,36 +352,43 @@ int Swirl(const Job& j, float swirl, float angle)
     return 0;
 }
 
-void Contour(const Job& j)
+int Contour(const Job& j)
 {
     const float range = j.zmax - j.zmin;
-    if (!(range > 0.0f)) return;
-    for (int y = j.T; y <= j.B; ++y)
+    if (!(range > 0.0f)) return 0;
+    for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kPlaceNs, 1)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) j.PutRamp(x, y, (j.z[y][x] - j.zmin) / range);
+    }
+    return 0;
 }
 
-void Sphere(const Job& j)
+int Sphere(const Job& j)
 {
     const float hx = static_cast<float>(j.R - j.L) / 2.0f,
                 hy = static_cast<float>(j.B - j.T) / 2.0f;
     const float rho = hx > hy ? hx : hy;
-    if (rho <= 0.1f) return;
+    if (rho <= 0.1f) return 0;
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kPlaceNs + kRootNs, 1)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             const float dx = x + 0.5f - j.cx, dy = y + 0.5f - j.cy, dz = j.z[y][x] - j.zmin;
             j.PutRamp(x, y, Root(dx * dx + dy * dy + dz * dz) / rho);
         }
     }
+    return 0;
 }
 
-void Ellipsoid(const Job& j)
+int Ellipsoid(const Job& j)
 {
     const float hx = static_cast<float>(j.R - j.L) / 2.0f,
                 hy = static_cast<float>(j.B - j.T) / 2.0f;
-    if (hx <= 0.1f || hy <= 0.1f) return;
+    if (hx <= 0.1f || hy <= 0.1f) return 0;
     const float range = j.zmax - j.zmin;
     const float squeeze = hx / hy;
+    const double own = kPlaceNs + kRootNs + (j.rotated ? kTurnNs : 0.0);
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(own, 1)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             float qx = x + 0.5f, qy = y + 0.5f;
             // Clamped into the image: the height is read where the rotated point lands.
@@ -323,10 +404,11 @@ void Ellipsoid(const Job& j)
             j.PutRamp(x, y, Root(dx * dx + dy * dy + dz * dz) / hx);
         }
     }
+    return 0;
 }
 
 // Types 104 to 106: the angle between the normal and one axis, steepest first.
-void Slope(const Job& j, int axis)
+int Slope(const Job& j, int axis)
 {
     auto alpha = [&](int x, int y) {
         // A packed component may exceed 30000 by rounding; acos must stay inside its domain.
@@ -336,23 +418,33 @@ void Slope(const Job& j, int axis)
     };
     float lo = 1e10f, hi = -1e10f;
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kAngleNs, 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             const float a = alpha(x, y);
             if (a < lo) lo = a;
             if (a > hi) hi = a;
         }
     }
+    // A flat part has one angle: its colour is the ramp's first, found without weighing stops.
     const float range = hi - lo;
-    for (int y = j.T; y <= j.B; ++y)
+    for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kAngleNs, range > 0.0f ? 1 : 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x)
             j.PutRamp(x, y, range > 0.0f ? 1.0f - (alpha(x, y) - lo) / range : 0.0f);
+    }
+    return 0;
 }
 
-void SlopeAround(const Job& j, float angle)
+int SlopeAround(const Job& j, float angle)
 {
     static const float kOffsets[4][2] = {
         {0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    // A sample facing the viewer takes the first colour without a look-up: which do is known
+    // only once the normals around it are averaged, so a row's look-ups are counted as it ends.
+    FWorkTally lookUps(j.LookUpNs());
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(4 * kAroundSampleNs, 0)) return kWorkBoundCode;
+        uint64_t rowLookUps = 0;
         for (int x = j.L; x <= j.R; ++x) {
             FColor sum;
             for (const auto& o : kOffsets) {
@@ -366,6 +458,7 @@ void SlopeAround(const Job& j, float angle)
                 } else {
                     const double theta = DirectionDegrees(nx, ny);
                     j.ramp.GetColor(static_cast<float>((theta + angle) / 360.0), c);
+                    ++rowLookUps;
                 }
                 sum.r += c.r;
                 sum.g += c.g;
@@ -375,7 +468,9 @@ void SlopeAround(const Job& j, float angle)
             CapAtOne(sum);
             j.Put(x, y, sum);
         }
+        if (!lookUps.Add(rowLookUps)) return kWorkBoundCode;
     }
+    return 0;
 }
 
 int SlopeVariation(const Job& j)
@@ -385,6 +480,7 @@ int SlopeVariation(const Job& j)
     if (!values.Allocate(w, h)) return -2;
     float lo = 1e10f, hi = -1e10f;
     for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kVariationNs, 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x) {
             const short* centre = j.Normal(x, y);
             float sum = 0.0f;
@@ -402,10 +498,12 @@ int SlopeVariation(const Job& j)
         }
     }
     const float range = hi - lo;
-    for (int y = j.T; y <= j.B; ++y)
+    for (int y = j.T; y <= j.B; ++y) {
+        if (!j.CountRow(kPlaceNs, range > 0.0f ? 1 : 0)) return kWorkBoundCode;
         for (int x = j.L; x <= j.R; ++x)
             j.PutRamp(x, y,
                       range > 0.0f ? 1.0f - (values.rows[y - j.T][x - j.L] - lo) / range : 0.0f);
+    }
     return 0;
 }
 
@@ -527,12 +625,6 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
         box.left > box.right || box.top > box.bottom)
         return -4;
 
-    // Every pixel of the box looks its colour up among all the ramp's stops.
-    if (!CountWork(static_cast<uint64_t>(box.right - box.left + 1) *
-                   static_cast<uint64_t>(box.bottom - box.top + 1) *
-                   static_cast<uint64_t>(entries + 2), kWorkNsPerUnit))
-        return kWorkBoundCode;
-
     // Working colours, and the ramp list pointing into them.
     std::unique_ptr<FColor[]> working(new (std::nothrow) FColor[colorCount]);
     if (!working) return -2;
@@ -590,8 +682,11 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
     float ymin = static_cast<float>(box.top), ymax = static_cast<float>(box.bottom + 1);
     float cx = (xmin + xmax) / 2.0f, cy = (ymin + ymax) / 2.0f;
     if (rotated) {
+        // The turned extent of the covered pixels.
         float lx = 1e10f, hx = -1e10f, ly = 1e10f, hy = -1e10f;
         for (int y = box.top; y <= box.bottom; ++y) {
+            if (!CountWork(static_cast<uint64_t>(box.right - box.left + 1), kTurnNs))
+                return kWorkBoundCode;
             for (int x = box.left; x <= box.right; ++x) {
                 if (!rate[y][x]) continue;
                 float qx, qy;
@@ -628,48 +723,35 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
                   colorCount, static_cast<int>(entries)};
     switch (type) {
         case kHorizontal:
-            Linear(job, false);
-            return 0;
+            return Linear(job, false);
         case kVertical:
-            Linear(job, true);
-            return 0;
+            return Linear(job, true);
         case kOutline:
             return Outline(job);
         case kCircle:
-            Circle(job);
-            return 0;
+            return Circle(job);
         case kEllipse:
-            Ellipse(job);
-            return 0;
+            return Ellipse(job);
         case kRectangle:
-            Rectangle(job);
-            return 0;
+            return Rectangle(job);
         case kFourCorners:
-            FourCorners(job, mix);
-            return 0;
+            return FourCorners(job, mix);
         case kSwirl:
             return Swirl(job, swirl, angle);
         case kContour:
-            Contour(job);
-            return 0;
+            return Contour(job);
         case kSphere:
-            Sphere(job);
-            return 0;
+            return Sphere(job);
         case kEllipsoid:
-            Ellipsoid(job);
-            return 0;
+            return Ellipsoid(job);
         case kSlopeX:
-            Slope(job, 0);
-            return 0;
+            return Slope(job, 0);
         case kSlopeY:
-            Slope(job, 1);
-            return 0;
+            return Slope(job, 1);
         case kSlope:
-            Slope(job, 2);
-            return 0;
+            return Slope(job, 2);
         case kSlopeAround:
-            SlopeAround(job, angle);
-            return 0;
+            return SlopeAround(job, angle);
         case kSlopeVariation:
             return SlopeVariation(job);
         default:

@@ -13,11 +13,19 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
-}  // namespace
 
-namespace {
+// What the stripes' own loops take, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench; the canvases count their making, bands and profile themselves). A
+// pixel of the part's colours filled before the bands:
+constexpr double kFillPixelNs = 1.0;
+// A cell of a pass's canvas cleared, and merged into the sum of the passes:
+constexpr double kClearCellNs = 1.0;
+constexpr double kMergeCellNs = 2.0;
+// A pixel of the part mixed with the stripes' colour:
+constexpr double kMixPixelNs = 4.0;
+// A node of the drape's net moved by one relaxation step, and a pixel of its surface made:
+constexpr double kNodeStepNs = 60.0;
+constexpr double kSurfacePixelNs = 2.0;
 
 constexpr float k45 = 0.78543975f;  // the engine's pi / 4
 // The clip margin trunc(I + 1) is held here, so that the inflated rectangle stays inside int; a
@@ -95,13 +103,14 @@ int FZEffectStripe::Apply(FZPart& part)
     if (code == 0) code = band.Create(W, H);
     if (code != 0) return code;
 
+    if (!CountGrid(W, H, 1, kFillPixelNs)) return kWorkBoundCode;
     if (!usePartColor) {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) std::memcpy(colorRows[y] + 3 * x, background, 3);
     } else if (part.GetColorBind() == 0) {
         part.FillColorFromAttribute();
     }
-    if (drape) Drape(part);
+    if (drape && Drape(part) == kWorkBoundCode) return kWorkBoundCode;
 
     const float I = interval, B = interval * widthRatio;
     FRect clip{0, 0, W - 1, H - 1};
@@ -119,11 +128,9 @@ int FZEffectStripe::Apply(FZPart& part)
     const bool run[4] = {horizontal, vertical, rising, falling};
     for (int pass = 0; pass < 4; ++pass) {
         if (!run[pass]) continue;
-        // The bands of a pass cover the canvas about 2 x width ratio deep, and the pass clears,
-        // shapes and merges the canvas.
-        if (!CountPasses(part,
-                         3 + static_cast<uint64_t>(std::ceil(2.0 * std::max(widthRatio, 0.0f))), kWorkNsPerUnit))
-            return kWorkBoundCode;
+        // The pass's canvas is cleared; its bands, drawn one by one, and its profile count their
+        // own cells; it is merged into the sum.
+        if (!CountGrid(W, H, 1, kClearCellNs)) return kWorkBoundCode;
         band.Clear();
         float rgb[3];
         if (pass == 0) {
@@ -132,6 +139,7 @@ int FZEffectStripe::Apply(FZPart& part)
                 if (!(y <= H + I)) break;
                 colour(n, rgb);
                 DrawStripe(band, -B, y, W + B, y, B, rgb, 1.0f);
+                if (WorkPastBound()) return kWorkBoundCode;
             }
         } else if (pass == 1) {
             for (long long n = 0;; ++n) {
@@ -139,6 +147,7 @@ int FZEffectStripe::Apply(FZPart& part)
                 if (!(x <= W + I)) break;
                 colour(n, rgb);
                 DrawStripe(band, x, -B, x, H + B, B, rgb, 1.0f);
+                if (WorkPastBound()) return kWorkBoundCode;
             }
         } else {
             const bool up = pass == 2;
@@ -152,14 +161,17 @@ int FZEffectStripe::Apply(FZPart& part)
                 if (!clip.ClipLine(ox, oy, dx, dy, &xa, &ya, &xb, &yb)) break;
                 colour(n, rgb);
                 DrawStripe(band, xa - B * dx, ya - B * dy, xb + B * dx, yb + B * dy, B, rgb, 1.0f);
+                if (WorkPastBound()) return kWorkBoundCode;
             }
         }
-        band.ApplyProfile(profile);
+        if (band.ApplyProfile(profile) == kWorkBoundCode) return kWorkBoundCode;
+        if (!CountGrid(W, H, 1, kMergeCellNs)) return kWorkBoundCode;
         accumulator.MergeCanvas(band, crossing);
     }
 
     const float opacity = 1.0f - transparency;
     for (int y = 0; y < H; ++y) {
+        if (!CountWork(static_cast<uint64_t>(W), kMixPixelNs)) return kWorkBoundCode;
         for (int x = 0; x < W; ++x) {
             const FZStripeCell& cell = accumulator.Cell(x, y);
             const float F = opacity * cell.coverage;
@@ -237,6 +249,7 @@ int FZEffectStripe::Drape(FZPart& part)
     const int code = net.Create(W, H, columns, rows);
     if (code != 0) return code;
     // The surface as the part shows it: heights weighted by coverage.
+    if (!CountGrid(W, H, 1, kSurfacePixelNs)) return kWorkBoundCode;
     std::unique_ptr<float[]> data = NewTableForOverwrite<float>(static_cast<size_t>(W) * H);
     std::unique_ptr<float*[]> heights = NewTableForOverwrite<float*>(static_cast<size_t>(H));
     if (!data || !heights) return -2;
@@ -249,6 +262,10 @@ int FZEffectStripe::Drape(FZPart& part)
     }
     net.SetSurface(heights.get());
     const int steps = std::max(2 * std::max(columns, rows), 200) * 2;
+    if (!CountWork(static_cast<uint64_t>(steps) * static_cast<uint64_t>(columns + 1) *
+                       static_cast<uint64_t>(rows + 1),
+                   kNodeStepNs))
+        return kWorkBoundCode;
     const float damping = static_cast<float>(
         0.01 * 2.0 * 3.141759 * std::sqrt(net.GetSpringConstant() / (4.0 * net.GetMass())));
     for (int i = 0; i < steps; ++i) {

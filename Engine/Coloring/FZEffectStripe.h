@@ -70,14 +70,16 @@ public:
     // 0, also without change for a part that covers no pixel; -4 without change for no colours,
     // an interval that is not finite or below kMinInterval, or a width ratio that is not finite or
     // above kMaxWidthRatio; -2 without change when the canvases do not fit the work budget or
-    // memory runs out; -11 without colour rows.
+    // memory runs out; -11 without colour rows; kWorkBoundCode when the work count passed its
+    // bound (WorkCount.h), the colours then partly changed.
     int Apply(FZPart& part);
     // One band: the canvas's DrawBand, or with the drape flag a walk along the line stamping discs
     // whose size follows the relaxed net.
     void DrawStripe(FZStripeCanvas& canvas, float x0, float y0, float x1, float y1, float width,
                     const float rgb[3], float crossing) const;
     // Relaxes the drape net over the part's surface (only with the drape flag). 0; -4 for a part
-    // whose net would need more than FZDrapeNet::kMaxCells cells along a side; -2 without memory.
+    // whose net would need more than FZDrapeNet::kMaxCells cells along a side; -2 without memory;
+    // kWorkBoundCode when the work count passed its bound.
     int Drape(FZPart& part);
 
 private:

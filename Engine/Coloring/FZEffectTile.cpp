@@ -12,11 +12,25 @@
 #include "WorkBudget.h"
 
 namespace {
-// What one counted unit of this file's loops takes, in nanoseconds of one processor.
-constexpr double kWorkNsPerUnit = 32.0;
-}  // namespace
 
-namespace {
+// What the tiling's loops take, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench). A cell of the tile's mask cleared and classified:
+constexpr double kMaskCellNs = 2.5;
+// A tile colour of the grid drawn (twelve bytes of fresh memory):
+constexpr double kEntryNs = 25.0;
+// A pixel looked at in the search for the part's own colour nearest a tile's centre:
+constexpr double kSearchPixelNs = 2.0;
+// A sub-sample of a pixel of the box (turned, wrapped into the grid and classified by the mask),
+// and what it adds when the mask is too large to stay in the processor's nearer caches (more
+// than kNearMaskBytes), or the grid of colours so large (more than kNearGridBytes, tiles of a
+// pixel or two) that nearly every sub-sample reads an entry of its own: its look-ups then miss.
+constexpr double kSampleNs = 11.0;
+constexpr double kFarMaskSampleNs = 11.0;
+constexpr double kFarGridSampleNs = 15.0;
+constexpr uint64_t kNearMaskBytes = uint64_t(256) << 10;
+constexpr uint64_t kNearGridBytes = uint64_t(8) << 20;
+// A pixel of the box written from its sixteen sub-samples:
+constexpr double kPixelNs = 4.0;
 
 constexpr double kPi = 3.141759;  // the engine's pi
 
@@ -136,16 +150,8 @@ int FZEffectTile::Apply(FZPart& part) const
     std::unique_ptr<float[]> grid =
         NewTableForOverwrite<float>(static_cast<size_t>(gridColumns) * gridRows * 3);
     if (!grid) return -2;
-    {
-        // The mask's cells, every tile colour (a search around its centre for the part's own
-        // colour), and 16 samples for every pixel of the box.
-        const double search = 2.0 * std::max(cw, ch) + 1.0;
-        const uint64_t perEntry =
-            colorMode == kPartColor ? static_cast<uint64_t>(std::min(search * search, 1e9)) : 1u;
-        if (!CountWork(AddBytes(AddBytes(maskBytes, GridBytes(gridColumns, gridRows, perEntry)),
-                                GridBytes(box.right - box.left + 1, box.bottom - box.top + 1, 16)), kWorkNsPerUnit))
-            return kWorkBoundCode;
-    }
+    // The mask's cells are counted before it is built; the grid and the box row by row below.
+    if (!CountWork(maskBytes, kMaskCellNs)) return kWorkBoundCode;
     const int code = tile.Build();
     if (code != 0) return code;
 
@@ -171,7 +177,18 @@ int FZEffectTile::Apply(FZPart& part) const
         for (int k = 0; k < 3; ++k) out[k] = c0[k] + (c1[k] - c0[k]) * u;
     };
     const float searchSize = 2.0f * (cw > ch ? cw : ch);
+    // The part's own colour is searched for in a box around each tile's centre, held to the
+    // canvas.
+    uint64_t searched = 0;
+    if (colorMode == kPartColor) {
+        const double side = std::floor(static_cast<double>(searchSize)) + 2.0;
+        searched = static_cast<uint64_t>(std::min(side, static_cast<double>(width))) *
+                   static_cast<uint64_t>(std::min(side, static_cast<double>(height)));
+    }
     for (int gi = 0; gi < gridRows; ++gi) {
+        if (!CountWork(static_cast<uint64_t>(gridColumns), kEntryNs) ||
+            !CountWork(static_cast<uint64_t>(gridColumns) * searched, kSearchPixelNs))
+            return kWorkBoundCode;
         for (int gj = 0; gj < gridColumns; ++gj) {
             float* entry = grid.get() + 3 * (static_cast<size_t>(gi) * gridColumns + gj);
             switch (colorMode) {
@@ -209,7 +226,12 @@ int FZEffectTile::Apply(FZPart& part) const
     const float joint[3] = {jointColor[0] / 255.0f, jointColor[1] / 255.0f, jointColor[2] / 255.0f};
     const float shift = triangle ? rowShift * 2.0f : rowShift;
 
+    const uint64_t boxWidth = static_cast<uint64_t>(box.right - box.left + 1);
+    const double sampleNs = kSampleNs + (maskBytes > kNearMaskBytes ? kFarMaskSampleNs : 0.0) +
+                            (gridBytes > kNearGridBytes ? kFarGridSampleNs : 0.0);
     for (int y = box.top; y <= box.bottom; ++y) {
+        if (!CountWork(boxWidth * 16, sampleNs) || !CountWork(boxWidth, kPixelNs))
+            return kWorkBoundCode;
         for (int x = box.left; x <= box.right; ++x) {
             uchar* pixel = colorRows[y] + 3 * x;
             const float own[3] = {pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f};
@@ -265,7 +287,8 @@ int FZEffectTile::Apply(FZPart& part) const
     }
     grid.reset();
 
+    // The softening counts its own rows.
     static const float kSoften[9] = {1, 2, 1, 2, 12, 2, 1, 2, 1};
-    part.FilterColor(1, kSoften);
-    return 0;
+    const int softened = part.FilterColor(1, kSoften);
+    return softened == kWorkBoundCode ? softened : 0;
 }

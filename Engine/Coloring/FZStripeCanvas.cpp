@@ -1,5 +1,6 @@
 #include "FZStripeCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -8,6 +9,26 @@
 #include "WorkBudget.h"
 
 namespace {
+
+// What the canvas's loops take, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench). A band is counted a line of cells at a time (a column of a band
+// that runs along x, a row of one that runs along y) as it is drawn: the line's own start,
+constexpr double kBandLineNs = 4.0;
+// each cell of it looked at and merged, and the cells on the band's rim (at most the first and
+// last two of a line), which are sampled 3 x 3 as well:
+constexpr double kBandCellNs = 7.0;
+constexpr double kRimCellNs = 35.0;
+// A cell of a new canvas (21 bytes of fresh memory cleared), and of its random texture drawn:
+constexpr double kNewCellNs = 20.0;
+constexpr double kTextureCellNs = 8.0;
+// A cell of a stamped disc's box looked at and merged:
+constexpr double kDiscCellNs = 6.0;
+// A cell looked at by the profile, and a sub-point of a covered cell (the mean distance of the
+// cells under it and the profile's value there), and the texture's mean around a sub-point for
+// the textured profiles:
+constexpr double kProfileCellNs = 0.5;
+constexpr double kProfileSampleNs = 35.0;
+constexpr double kTextureSampleNs = 30.0;
 
 constexpr float kSub[3] = {1.0f / 6.0f, 0.5f, 5.0f / 6.0f};
 
@@ -46,6 +67,7 @@ int FZStripeCanvas::Create(int newColumns, int newRows)
     if (newColumns < 1 || newRows < 1) return -4;
     const uint64_t bytes = GridBytes(newColumns, newRows, sizeof(FZStripeCell) + 1);
     if (!FitsWorkBudget(bytes)) return -2;
+    if (!CountGrid(newColumns, newRows, 1, kNewCellNs)) return kWorkBoundCode;
     const size_t count = static_cast<size_t>(newColumns) * static_cast<size_t>(newRows);
     cells = NewTable<FZStripeCell>(count);
     texture = NewTableForOverwrite<unsigned char>(count);
@@ -56,6 +78,10 @@ int FZStripeCanvas::Create(int newColumns, int newRows)
     columns = newColumns;
     rows = newRows;
     RandomizeTexture();
+    if (WorkPastBound()) {
+        Free();
+        return kWorkBoundCode;
+    }
     return 0;
 }
 
@@ -63,9 +89,13 @@ void FZStripeCanvas::RandomizeTexture()
 {
     if (!texture) return;
     FRandom random;
-    const size_t count = static_cast<size_t>(columns) * rows;
-    for (size_t n = 0; n < count; ++n)
-        texture[n] = static_cast<unsigned char>(random.GetInt(0, 255));
+    // Drawn a row at a time, each row counted before; past the bound the rest is left.
+    for (int j = 0; j < rows; ++j) {
+        if (!CountWork(static_cast<uint64_t>(columns), kTextureCellNs)) return;
+        unsigned char* line = texture.get() + static_cast<size_t>(j) * columns;
+        for (int i = 0; i < columns; ++i)
+            line[i] = static_cast<unsigned char>(random.GetInt(0, 255));
+    }
 }
 
 void FZStripeCanvas::Clear()
@@ -169,6 +199,13 @@ void FZStripeCanvas::DrawBand(float x0, float y0, float x1, float y1, float widt
             for (float ox : kSub) count += side(i + ox, j + oy) <= h;
         if (count > 0) Merge(At(i, j), count / 9.0f, rgb, G / h, crossing);
     };
+    // Each line's cells are counted before they are drawn; past the bound the band stops (the
+    // colouring asks WorkPastBound()).
+    FWorkTally lines(kBandLineNs), hits(kBandCellNs), rims(kRimCellNs);
+    auto count = [&](int first, int last) {
+        const uint64_t cells = last >= first ? static_cast<uint64_t>(last - first + 1) : 0;
+        return lines.Add(1) && hits.Add(cells) && rims.Add(std::min<uint64_t>(cells, 4));
+    };
     const bool alongX = std::fabs(ux) >= std::fabs(uy);
     if (alongX) {
         const float reach = h / std::fabs(ux);
@@ -176,6 +213,7 @@ void FZStripeCanvas::DrawBand(float x0, float y0, float x1, float y1, float widt
             const float yc = (i + 0.5f - x0) / ux * uy + y0;
             const int first = TruncWithin(static_cast<double>(yc - reach - 1.0f), 0, rows - 1);
             const int last = TruncWithin(static_cast<double>(yc + reach + 1.0f), -1, rows - 1);
+            if (!count(first, last)) return;
             if (!(yc - reach - 1.0f < static_cast<float>(rows))) continue;
             for (int j = first; j <= last; ++j) hit(i, j);
         }
@@ -185,6 +223,7 @@ void FZStripeCanvas::DrawBand(float x0, float y0, float x1, float y1, float widt
             const float xc = (j + 0.5f - y0) / uy * ux + x0;
             const int first = TruncWithin(static_cast<double>(xc - reach - 1.0f), 0, columns - 1);
             const int last = TruncWithin(static_cast<double>(xc + reach + 1.0f), -1, columns - 1);
+            if (!count(first, last)) return;
             if (!(xc - reach - 1.0f < static_cast<float>(columns))) continue;
             for (int i = first; i <= last; ++i) hit(i, j);
         }
@@ -199,6 +238,10 @@ void FZStripeCanvas::StampDisc(float x, float y, float radius, const float rgb[3
     const int c0 = TruncWithin(static_cast<double>(x - radius), 0, columns - 1);
     const int c1 = TruncWithin(static_cast<double>(x + radius + 1.0f), -1, columns - 1);
     if (!(y - radius < static_cast<float>(rows)) || !(x - radius < static_cast<float>(columns)))
+        return;
+    if (r1 >= r0 && c1 >= c0 &&
+        !CountWork(static_cast<uint64_t>(r1 - r0 + 1) * static_cast<uint64_t>(c1 - c0 + 1),
+                   kDiscCellNs))
         return;
     for (int j = r0; j <= r1; ++j) {
         for (int i = c0; i <= c1; ++i) {
@@ -310,7 +353,14 @@ float FZStripeCanvas::ProfileValue(int profile, float c, float x, float y) const
 int FZStripeCanvas::ApplyProfile(int profile)
 {
     const int n = (profile == 1 || profile == 2) ? 1 : 3;
+    // A row's covered cells are found, then counted with their sub-points before any is scaled.
+    const double sampleNs = kProfileSampleNs + (profile == 2 ? kTextureSampleNs : 0.0);
     for (int j = 0; j < rows; ++j) {
+        uint64_t covered = 0;
+        for (int i = 0; i < columns; ++i) covered += Cell(i, j).IsCovered() ? 1 : 0;
+        if (!CountWork(static_cast<uint64_t>(columns), kProfileCellNs) ||
+            !CountWork(covered * static_cast<uint64_t>(n * n), sampleNs))
+            return kWorkBoundCode;
         for (int i = 0; i < columns; ++i) {
             FZStripeCell& cell = At(i, j);
             if (!cell.IsCovered()) continue;

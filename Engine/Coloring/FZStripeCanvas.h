@@ -21,7 +21,8 @@ public:
     void Free();
     // columns x rows empty cells and a fresh texture (the shared generator is reseeded from the
     // clock first, so canvases made in the same second share their texture). 0; -4 for a size
-    // below 1; -2 when the canvas does not fit the work budget or memory runs out.
+    // below 1; -2 when the canvas does not fit the work budget or memory runs out;
+    // kWorkBoundCode when the work count (WorkCount.h) passed its bound (no canvas then).
     int Create(int columns, int rows);
     // Every cell empty.
     void Clear();
@@ -40,7 +41,8 @@ public:
 
     // Rasterises the band of full width `width` around the infinite line through the two points
     // (pixel centres at +0.5), anti-aliased by 3 x 3 sub-points on its rim. A band without width
-    // draws nothing.
+    // draws nothing. Its cells are counted as work (WorkCount.h) as it goes: past a bound the band
+    // is left half drawn, and WorkPastBound() tells.
     void DrawBand(float x0, float y0, float x1, float y1, float width, const float rgb[3],
                   float crossing);
     // Merges one hit of coverage a, colour rgb and distance into a cell; where bands overlap the
@@ -49,14 +51,16 @@ public:
                    float crossing);
     // Merges every covered cell of source. 0; -4 when the sizes differ (nothing changes).
     int MergeCanvas(const FZStripeCanvas& source, float crossing);
-    // Scales every covered cell's coverage by the profile's mean over sub-points. 0.
+    // Scales every covered cell's coverage by the profile's mean over sub-points. 0, or
+    // kWorkBoundCode when the work count passed its bound (the rows from there on unscaled).
     int ApplyProfile(int profile);
     // The profile at distance c (0 beyond 1) and canvas point (x, y).
     float ProfileValue(int profile, float c, float x, float y) const;
-    // An anti-aliased disc of coverage 1, distance d / radius.
+    // An anti-aliased disc of coverage 1, distance d / radius; counted as work as DrawBand is.
     void StampDisc(float x, float y, float radius, const float rgb[3], float crossing);
 
-    // Reseeds from the clock and draws the texture again.
+    // Reseeds from the clock and draws the texture again, row by row, each row counted as work:
+    // past a bound the rows left keep what they held.
     void RandomizeTexture();
     // The area-weighted mean distance of the covered cells under the 1 x 1 box centred on (x, y);
     // false when the box covers none.

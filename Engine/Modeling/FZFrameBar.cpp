@@ -12,6 +12,16 @@ using framegen::kPi;
 using framegen::SampleAt;
 using framegen::TruncInt;
 
+namespace {
+
+// What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench): a sample of a pixel of the strips (the four bar sets' heights
+// there), and a pixel visited (its samples' sum written).
+constexpr double kSampleNs = 18.0;
+constexpr double kPixelNs = 4.0;
+
+}  // namespace
+
 FZFrameBar::FZFrameBar() = default;
 
 void FZFrameBar::GetMargins(int out[2]) const { out[0] = margins[0], out[1] = margins[1]; }
@@ -110,6 +120,8 @@ int FZFrameBar::Generate(FZPart& part, int /*band*/, int n)
         const int resolution = framegen::SectionResolution(w, n);
         if (resolution < 0) return -2;
         if (resolution < 3) return 0;
+        if (!CountWork(static_cast<uint64_t>(resolution), framegen::kSectionNsPerCell))
+            return kWorkBoundCode;
         const int code = sections[d].BuildShape(resolution);
         if (code != 0) return code;
     }
@@ -170,9 +182,17 @@ int FZFrameBar::Generate(FZPart& part, int /*band*/, int n)
     const float w0 = static_cast<float>(widths[0]), w1 = static_cast<float>(widths[1]);
     const float m0 = static_cast<float>(m[0]), m1 = static_cast<float>(m[1]);
     auto inStrip = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    // A row across the horizontal bars visits every pixel; any other row only the columns of
+    // the vertical bars.
+    uint64_t stripColumns = 0;
+    for (int x = 0; x < W; ++x)
+        stripColumns += inStrip(x, m[0], E[0] - 1) || inStrip(x, W - E[0] - 1, W - m[0] - 1);
     for (int y = 0; y < H; ++y) {
         const bool rowStrip =
             inStrip(y, m[1], E[1] - 1) || inStrip(y, H - E[1] - 1, H - m[1] - 1);
+        if (!framegen::CountPixels(rowStrip ? static_cast<uint64_t>(W) : stripColumns, n, kSampleNs,
+                                   kPixelNs))
+            return kWorkBoundCode;
         for (int x = 0; x < W; ++x) {
             if (!rowStrip && !inStrip(x, m[0], E[0] - 1) &&
                 !inStrip(x, W - E[0] - 1, W - m[0] - 1))

@@ -11,6 +11,16 @@ using framegen::kPi;
 using framegen::SampleAt;
 using framegen::TruncInt;
 
+namespace {
+
+// What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench): a sample of a pixel of the band (its distance from the nearest
+// edge and the profile's height there), and a pixel visited (its samples' sum written).
+constexpr double kSampleNs = 4.0;
+constexpr double kPixelNs = 4.0;
+
+}  // namespace
+
 FZFramePicture::FZFramePicture() = default;
 
 void FZFramePicture::SetTilt(float degrees)
@@ -36,13 +46,21 @@ int FZFramePicture::Generate(FZPart& part, int band, int n)
     const float ys[4] = {0.0f, tilt >= 0.0f ? low : high, tilt >= 0.0f ? high : low, 0.0f};
     const int resolution = framegen::SectionResolution(band, n);
     FZFrameSection section;
-    if (resolution < 0 || section.SetPoints(resolution, 4, xs, ys) != 0) return -2;
+    if (resolution < 0) return -2;
+    if (!CountWork(static_cast<uint64_t>(resolution), framegen::kSectionNsPerCell))
+        return kWorkBoundCode;
+    if (section.SetPoints(resolution, 4, xs, ys) != 0) return -2;
     const float* table = section.GetTable();
     const int N = section.GetTableSize();
 
+    // A row visits the band on both sides of the opening, or the whole row above and below it.
+    const bool opening = band <= W - band - 1;
     const float fW = static_cast<float>(W), fH = static_cast<float>(H);
     for (int y = 0; y < H; ++y) {
         const bool innerRow = y >= band && y <= H - band - 1;
+        const uint64_t visited =
+            innerRow && opening ? 2 * static_cast<uint64_t>(band) : static_cast<uint64_t>(W);
+        if (!framegen::CountPixels(visited, n, kSampleNs, kPixelNs)) return kWorkBoundCode;
         for (int x = 0; x < W; ++x) {
             if (innerRow && x >= band && x <= W - band - 1) {
                 x = W - band - 1;

@@ -9,6 +9,7 @@
 
 #include "ClampedInt.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 
 namespace framegen {
 
@@ -27,6 +28,39 @@ inline int SectionResolution(int band, int n)
 {
     const int64_t r = static_cast<int64_t>(band) * static_cast<int64_t>(n) * 3;
     return r > 2147483647 ? -1 : static_cast<int>(r);
+}
+
+// What building a cross-section takes for each cell of its resolution, in nanoseconds of one
+// processor: its outline's points, their turn and fit, and the table of its envelope.
+constexpr double kSectionNsPerCell = 40.0;
+// What turning a built cross-section takes, in nanoseconds of one processor (measured by turning
+// sections of 31 to 14151 points): each of its points turned and its segment drawn into the
+// envelope's table again, each cell of the table cleared and raised, and the turn's own start.
+constexpr double kTurnPointNs = 10.5;
+constexpr double kTurnCellNs = 1.1;
+constexpr double kTurnStartNs = 225.0;
+
+// What one turn of section takes, in nanoseconds (a turn is the unit its loops count).
+template <class Section>
+double TurnNs(const Section& section)
+{
+    return kTurnStartNs + kTurnPointNs * std::max(section.GetPointCount(), 0) +
+           kTurnCellNs * std::max(section.GetTableSize(), 0);
+}
+
+// a x b, held at the largest count instead of wrapping (the sub-pixel count has no upper end).
+inline uint64_t Times(uint64_t a, uint64_t b)
+{
+    if (a != 0 && b > UINT64_MAX / a) return UINT64_MAX;
+    return a * b;
+}
+
+// Counts a stretch of pixels the generator is about to visit, n x n samples each at sampleNs
+// and the pixel's own write at pixelNs; false once the count has passed the bound.
+inline bool CountPixels(uint64_t pixels, int n, double sampleNs, double pixelNs)
+{
+    const uint64_t side = static_cast<uint64_t>(std::max(n, 0));
+    return CountWork(Times(pixels, Times(side, side)), sampleNs) && CountWork(pixels, pixelNs);
 }
 
 // Writes one pixel from its samples: coverage trunc(hits / n^2 x 255), height the mean of the

@@ -9,6 +9,16 @@
 using framegen::SampleAt;
 using framegen::TruncInt;
 
+namespace {
+
+// What one unit of the generator's loops takes, in nanoseconds of one processor: a sample of a
+// pixel of the rope (its place across the tapering band and the profile's height there), and a
+// pixel visited (its samples' sum written).
+constexpr double kSampleNs = 5.0;
+constexpr double kPixelNs = 4.0;
+
+}  // namespace
+
 int FZFrameTest::Generate(FZPart& part, int band, int n)
 {
     if (band <= 0) return -4;
@@ -19,6 +29,8 @@ int FZFrameTest::Generate(FZPart& part, int band, int n)
     FZFrameSection section;
     section.SetShape(9);
     if (resolution < 0) return -2;
+    if (!CountWork(static_cast<uint64_t>(resolution), framegen::kSectionNsPerCell))
+        return kWorkBoundCode;
     const int code = section.BuildShape(resolution);
     if (code != 0) return code;
 
@@ -30,6 +42,8 @@ int FZFrameTest::Generate(FZPart& part, int band, int n)
     const int y1 = std::min(H - 1, TruncInt(static_cast<float>(H) - h));
     const int x1 = std::min(W, band);
     for (int y = y0; y <= y1; ++y) {
+        if (!framegen::CountPixels(static_cast<uint64_t>(std::max(x1, 0)), n, kSampleNs, kPixelNs))
+            return kWorkBoundCode;
         for (int x = 0; x < x1; ++x) {
             int64_t hits = 0;
             float sum = 0.0f;

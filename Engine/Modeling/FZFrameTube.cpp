@@ -14,6 +14,12 @@ using framegen::TruncInt;
 
 namespace {
 
+// What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench): a sample of a pixel of the band (its place along the edge or round
+// the corner, and the profile's height there), and a pixel visited (its samples' sum written).
+constexpr double kSampleNs = 13.0;
+constexpr double kPixelNs = 4.0;
+
 // A half circle over 0..1: 0 at both ends, 1 in the middle.
 float Arc(float x)
 {
@@ -131,15 +137,30 @@ int FZFrameTube::Generate(FZPart& part, int band, int n)
         section.Clear();
         return -2;
     }
+    // The cross-section is built, turned and fitted once: a few passes over its table.
+    if (!CountWork(static_cast<uint64_t>(resolution), framegen::kSectionNsPerCell))
+        return kWorkBoundCode;
     const int code = section.BuildShape(resolution);
     if (code != 0) return code;
     section.Rotate(rotation);
     section.FitWidth();
 
+    // A row visits the band on both sides of the opening, or the whole row above and below it.
+    // The section of an outline that turns along the edge is turned again for every sample.
+    const bool opening = R <= W - R - 1;
+    const uint64_t turnsPerSample = outline == 5 ? 1 : 0;
+    const double turnNs = framegen::TurnNs(section);
     const float fW = static_cast<float>(W), fH = static_cast<float>(H), fr = static_cast<float>(r);
     const float fR = static_cast<float>(R);
     for (int y = 0; y < H; ++y) {
         const bool innerRow = y >= R && y <= H - R - 1;
+        const uint64_t visited = static_cast<uint64_t>(innerRow && opening ? 2 * R : W);
+        if (!framegen::CountPixels(visited, n, kSampleNs, kPixelNs) ||
+            !CountWork(framegen::Times(
+                           framegen::Times(visited, turnsPerSample),
+                           framegen::Times(static_cast<uint64_t>(n), static_cast<uint64_t>(n))),
+                       turnNs))
+            return kWorkBoundCode;
         for (int x = 0; x < W; ++x) {
             if (innerRow && x >= R && x <= W - R - 1) {
                 x = W - R - 1;  // skip the opening

@@ -14,6 +14,23 @@ using framegen::Frac;
 using framegen::SampleAt;
 using framegen::TruncInt;
 
+namespace {
+
+// What one unit of the generator's loops takes, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench): a sample of a corner's pixel (its distance from the corner's centre
+// and the section's height there) and a corner's pixel written; a sample of an edge's pixel (the
+// height alone, the section being turned once for each sub-column) and an edge's pixel written,
+// down a column of the part (across its rows: the top and bottom edges) or along a row (the left
+// and right edges); and a cell of an edge line's sums cleared.
+constexpr double kCornerSampleNs = 7.0;
+constexpr double kCornerPixelNs = 4.0;
+constexpr double kEdgeSampleNs = 4.5;
+constexpr double kColumnPixelNs = 60.0;
+constexpr double kRowPixelNs = 4.0;
+constexpr double kClearNs = 0.5;
+
+}  // namespace
+
 FZFrameTwist::FZFrameTwist() = default;
 
 void FZFrameTwist::SetShape(int value)
@@ -31,6 +48,8 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
     section.SetShape(shape);
     const int resolution = framegen::SectionResolution(band, n);
     if (resolution < 0) return -2;
+    if (!CountWork(static_cast<uint64_t>(resolution), framegen::kSectionNsPerCell))
+        return kWorkBoundCode;
     int code = section.BuildShape(resolution);
     if (code != 0) return code;
     section.NormalizeRadius();
@@ -102,7 +121,11 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
         {W - R, W - 1, H - R, H - 1, fW - fr, fH - fr, fW - fr, fW, fH - fr, fH},
     };
     for (const Corner& c : corners) {
+        const int cornerColumns = std::min(W - 1, c.colHi) - std::max(0, c.colLo) + 1;
         for (int y = std::max(0, c.rowLo); y <= std::min(H - 1, c.rowHi); ++y) {
+            if (!framegen::CountPixels(static_cast<uint64_t>(std::max(cornerColumns, 0)), n,
+                                       kCornerSampleNs, kCornerPixelNs))
+                return kWorkBoundCode;
             for (int x = std::max(0, c.colLo); x <= std::min(W - 1, c.colHi); ++x) {
                 int64_t count = 0;
                 float sum = 0.0f;
@@ -132,12 +155,22 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
         return (Frac(t / turn) + offset) * 360.0f;
     };
 
+    // A column (or row) of an edge: n sub-columns, each turning the section once and sampling
+    // every pixel of the strip n times.
+    const double turnNs = framegen::TurnNs(section);
+    auto countLine = [&](int pixels, double pixelNs) {
+        return framegen::CountPixels(static_cast<uint64_t>(pixels), n, kEdgeSampleNs, pixelNs) &&
+               CountWork(static_cast<uint64_t>(n), turnNs) &&
+               CountWork(2 * static_cast<uint64_t>(depth), kClearNs);
+    };
+
     // Top and bottom edges: one sub-column at a time, so the section turns once per sub-column.
     for (int strip = 0; strip < 2; ++strip) {
         const int rowLo = strip == 0 ? 0 : y0;
         const int rowHi = strip == 0 ? firstRows - 1 : H - 1;
         if (rowHi < rowLo) continue;
         for (int x = R; x <= W - R - 1; ++x) {
+            if (!countLine(rowHi - rowLo + 1, kColumnPixelNs)) return kWorkBoundCode;
             std::fill(hits.begin(), hits.end(), 0);
             std::fill(sums.begin(), sums.end(), 0.0f);
             for (int i = 0; i < n; ++i) {
@@ -167,6 +200,7 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
         const int colHi = strip == 0 ? firstCols - 1 : W - 1;
         if (colHi < colLo) continue;
         for (int y = R; y <= H - R - 1; ++y) {
+            if (!countLine(colHi - colLo + 1, kRowPixelNs)) return kWorkBoundCode;
             std::fill(hits.begin(), hits.end(), 0);
             std::fill(sums.begin(), sums.end(), 0.0f);
             for (int j = 0; j < n; ++j) {

@@ -1,6 +1,7 @@
 #include "FZMapping.h"
 
 #include "FMatrix2D.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,14 @@ inline int TruncToInt(double v)
     return static_cast<int>(v);
 }
 
+// What the mapping's loops take, in nanoseconds of one processor (measured with
+// bench/ExtremeRequestBench): a pixel of the picture read into the grid of its colours, a pixel
+// of the target started (its coverage cleared and set, its colour written), and a sample of the
+// picture taken for it. Each row of the target is counted before it is drawn.
+constexpr double kPictureCellNs = 6.0;
+constexpr double kTargetPixelNs = 8.0;
+constexpr double kSampleNs = 6.0;
+
 }  // namespace
 
 template <typename Writer>
@@ -70,6 +79,7 @@ int FZMapping::Render(int w, int h, float** coverage, Writer write) const
     const int iw = image->GetWidth(), ih = image->GetHeight();
 
     // The picture's colours as R, G, B, row 0 lowest like the part's rows.
+    if (!CountGrid(iw, ih, 1, kPictureCellNs)) return kWorkBoundCode;
     std::vector<uchar> grid;
     try {
         grid.resize(static_cast<size_t>(iw) * static_cast<size_t>(ih) * 3u);
@@ -135,6 +145,8 @@ int FZMapping::Render(int w, int h, float** coverage, Writer write) const
 
     for (int y = 0; y < h; ++y) std::fill(coverage[y], coverage[y] + w, 0.0f);
     for (int y = 0; y < h; ++y) {
+        if (!CountWork(static_cast<uint64_t>(w), kTargetPixelNs + samples * kSampleNs))
+            return kWorkBoundCode;
         float px, py;
         toPicture.Transform(0.5f, static_cast<float>(y) + 0.5f, &px, &py);
         for (int x = 0; x < w; ++x) {

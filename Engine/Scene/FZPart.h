@@ -341,18 +341,22 @@ public:
     void FillColorRect(FRect rect, FRgb rgb);
     void FillColorRectCentred(int cx, int cy, int w, int h, FRgb rgb);
     void FillColorRun(int row, int first, int last, const uchar rgb[3]);
-    // 255 - c on every channel within the content box.
+    // 255 - c on every channel within the content box. Each row is counted as work (WorkCount.h)
+    // before it is inverted: past a bound the rest is left as it was, and WorkPastBound() tells.
     void InvertColors();
-    // Coverage-weighted 3 x 3 colour mean of covered pixels; 0, -11 without colour rows, -2.
+    // Coverage-weighted 3 x 3 colour mean of covered pixels; 0, -11 without colour rows, -2, or
+    // kWorkBoundCode when the work count passed its bound (the colours then partly blurred).
     int BlurColor(int passes);
-    // 3 x 3 weighted colour filter of covered pixels (weights row by row); 0, -11, -2.
+    // 3 x 3 weighted colour filter of covered pixels (weights row by row); 0, -11, -2, or
+    // kWorkBoundCode as BlurColor.
     int FilterColor(int passes, const float kernel[9]);
     // Coverage becomes the red byte of each pixel (text is drawn white on black); 0, or -11
     // without colour rows.
     int RateFromRed();
     // Replaces the colours of the content box by the colour-edge picture: per channel the larger
     // of the horizontal and vertical colour differences (with the threshold), or with grey != 0
-    // their mean as a grey. 0; -11 without colour rows; -2 (colours unchanged).
+    // their mean as a grey. 0; -11 without colour rows; -2 or kWorkBoundCode when the work count
+    // passed its bound (colours unchanged).
     int ColorEdge(int grey, float threshold);
     int ColorEdge(int grey);
 
@@ -378,11 +382,13 @@ public:
     // ---- image mapping and colour draping (FZPartMapping.cpp)
     // Renders the mapping's picture onto rect (local, inclusive) of the colour rows, covered or
     // not; pixels the picture does not reach become black and pixels of rect outside the canvas
-    // are left out. 0; -11 for an empty rectangle or a mapping without picture; -2.
+    // are left out. 0; -11 for an empty rectangle or a mapping without picture; -2;
+    // kWorkBoundCode when the work count passed its bound (WorkCount.h; colours unchanged).
     int ApplyMapping(const FRect& rect, const FZMapping& mapping);
     // Re-spaces the colours along the surface, rows then columns, as if the picture were laid
     // over the relief; coverage and heights stay. Nothing when both amounts are 0 or the covered
-    // heights differ by less than 0.1. 0, or -2 (the colours may then be partly re-spaced).
+    // heights differ by less than 0.1. 0, or -2 or kWorkBoundCode (the work count past its
+    // bound; the colours may then be partly re-spaced).
     int DrapeColors(float xAmount, float yAmount);
 
     // ---- painting, rasterising and blending (FZPartPaint.cpp)

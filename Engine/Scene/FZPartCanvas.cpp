@@ -344,15 +344,28 @@ void FZPart::FillColorRun(int row, int first, int last, const uchar rgb[3])
 
 void FZPart::InvertColors()
 {
+    // What a pixel of the box takes, in nanoseconds of one processor: its three bytes inverted.
+    // Each row is counted before it is done; past the bound the rest is left, and the request
+    // that asked puts the colours back.
+    constexpr double kInvertPixelNs = 1.5;
     FRect box;
     if (!colorRows || !image.GetBoundingRect(box)) return;
-    for (int y = box.top; y <= box.bottom; ++y)
+    for (int y = box.top; y <= box.bottom; ++y) {
+        if (!CountWork(static_cast<uint64_t>(box.right - box.left + 1), kInvertPixelNs)) return;
         for (int x = 3 * box.left; x < 3 * (box.right + 1); ++x)
             colorRows[y][x] = static_cast<uchar>(255 - colorRows[y][x]);
+    }
 }
 
 int FZPart::BlurColor(int passes)
 {
+    // What the blur's loops take, in nanoseconds of one processor (measured with
+    // bench/ExtremeRequestBench): a pixel of the canvas copied (three bytes, fresh memory at the
+    // first pass) and looked at, and a covered pixel averaged with its covered neighbours. A row
+    // is counted before it is blurred, its covered pixels found first.
+    constexpr double kCopyPixelNs = 5.0;
+    constexpr double kRowPixelNs = 1.0;
+    constexpr double kCoveredPixelNs = 18.0;
     if (!colorRows) return -11;
     uchar** rates = image.GetRateRows();
     int w, h;
@@ -360,9 +373,15 @@ int FZPart::BlurColor(int passes)
     if (!rates) return 0;
     std::vector<uchar> copy;
     for (int pass = 0; pass < passes; ++pass) {
+        if (!CountGrid(w, h, 1, kCopyPixelNs)) return kWorkBoundCode;
         if (!CopyPlane(colorRows.get(), w, h, 3, copy)) return -2;
         const size_t stride = static_cast<size_t>(w) * 3;
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            uint64_t covered = 0;
+            for (int x = 0; x < w; ++x) covered += rates[y][x] != 0;
+            if (!CountWork(static_cast<uint64_t>(w), kRowPixelNs) ||
+                !CountWork(covered, kCoveredPixelNs))
+                return kWorkBoundCode;
             for (int x = 0; x < w; ++x) {
                 if (!rates[y][x]) continue;
                 int weightSum = 0, sum[3] = {0, 0, 0};
@@ -379,12 +398,20 @@ int FZPart::BlurColor(int passes)
                     colorRows[y][3 * x + k] =
                         static_cast<uchar>(static_cast<int>(static_cast<float>(sum[k]) * reciprocal));
             }
+        }
     }
     return 0;
 }
 
 int FZPart::FilterColor(int passes, const float kernel[9])
 {
+    // What the filter's loops take, in nanoseconds of one processor (measured with
+    // bench/ExtremeRequestBench): a pixel of the canvas copied (three bytes, fresh memory at the
+    // first pass) and looked at, and a covered pixel weighed with its neighbours. A row is
+    // counted before it is filtered, its covered pixels found first.
+    constexpr double kCopyPixelNs = 5.0;
+    constexpr double kRowPixelNs = 1.0;
+    constexpr double kCoveredPixelNs = 22.0;
     if (!colorRows) return -11;
     uchar** rates = image.GetRateRows();
     int w, h;
@@ -392,9 +419,15 @@ int FZPart::FilterColor(int passes, const float kernel[9])
     if (!rates || !kernel) return 0;
     std::vector<uchar> copy;
     for (int pass = 0; pass < passes; ++pass) {
+        if (!CountGrid(w, h, 1, kCopyPixelNs)) return kWorkBoundCode;
         if (!CopyPlane(colorRows.get(), w, h, 3, copy)) return -2;
         const size_t stride = static_cast<size_t>(w) * 3;
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            uint64_t covered = 0;
+            for (int x = 0; x < w; ++x) covered += rates[y][x] != 0;
+            if (!CountWork(static_cast<uint64_t>(w), kRowPixelNs) ||
+                !CountWork(covered, kCoveredPixelNs))
+                return kWorkBoundCode;
             for (int x = 0; x < w; ++x) {
                 if (!rates[y][x]) continue;
                 float weightSum = 0.0f;
@@ -420,6 +453,7 @@ int FZPart::FilterColor(int passes, const float kernel[9])
                     colorRows[y][3 * x + k] = static_cast<uchar>(std::clamp(
                         static_cast<int>(static_cast<float>(sum[k]) * reciprocal), 0, 255));
             }
+        }
     }
     return 0;
 }
@@ -662,7 +696,14 @@ int FZPart::ColorEdge(int grey, float threshold)
     if (!colorRows) return -11;
     FRect box;
     if (!image.GetBoundingRect(box)) return 0;
+    // What the edge picture's loops take, in nanoseconds of one processor (measured with
+    // bench/ExtremeRequestBench): a pixel of the box made ready (three bytes of fresh memory) and
+    // copied back, and a pixel's colour differences across and along it. Each row is counted
+    // before it is done.
+    constexpr double kBufferPixelNs = 5.0;
+    constexpr double kEdgePixelNs = 60.0;
     const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
+    if (!CountGrid(bw, bh, 1, kBufferPixelNs)) return kWorkBoundCode;
     // The edge values are gathered first: each one reads the colours around it.
     std::vector<uchar> edge;
     try {
@@ -670,7 +711,8 @@ int FZPart::ColorEdge(int grey, float threshold)
     } catch (const std::bad_alloc&) {
         return -2;
     }
-    for (int y = box.top; y <= box.bottom; ++y)
+    for (int y = box.top; y <= box.bottom; ++y) {
+        if (!CountWork(static_cast<uint64_t>(bw), kEdgePixelNs)) return kWorkBoundCode;
         for (int x = box.left; x <= box.right; ++x) {
             float v[3];
             ColorEdgeAt(x, y, v[0], v[1], v[2], threshold);
@@ -682,6 +724,7 @@ int FZPart::ColorEdge(int grey, float threshold)
                 for (int k = 0; k < 3; ++k) out[k] = static_cast<uchar>(static_cast<int>(v[k] * 255.0f));
             }
         }
+    }
     for (int y = box.top; y <= box.bottom; ++y)
         std::memcpy(colorRows[y] + 3 * box.left,
                     edge.data() + static_cast<size_t>(y - box.top) * bw * 3u, 3u * bw);

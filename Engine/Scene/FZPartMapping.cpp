@@ -3,6 +3,7 @@
 
 #include "FFloatImage.h"
 #include "FZMapping.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,13 @@ int FZPart::ApplyMapping(const FRect& rect, const FZMapping& mapping)
         mapping.GetImage()->GetHeight() <= 0)
         return -11;
     if (cols > INT32_MAX / 3 || rows > INT32_MAX) return -2;
-    if (!colorRows && AllocateColorRows() != 0) return -2;
+    // What a pixel of the rectangle's buffers takes, in nanoseconds of one processor: its colour
+    // and coverage made (seven bytes of fresh memory), and its colour copied into the part; the
+    // mapping counts its own rows.
+    constexpr double kBufferPixelNs = 12.0;
     const int c = static_cast<int>(cols), r = static_cast<int>(rows);
+    if (!CountGrid(c, r, 1, kBufferPixelNs)) return kWorkBoundCode;
+    if (!colorRows && AllocateColorRows() != 0) return -2;
     std::vector<uchar> colours;
     std::vector<float> coverage;
     std::vector<uchar*> colourRows;
@@ -129,6 +135,16 @@ void ResampleLine(int n, const float* pos, const uchar* source, uchar* line)
 
 int FZPart::DrapeColors(float xAmount, float yAmount)
 {
+    // What the draping's loops take, in nanoseconds of one processor (measured with
+    // bench/ExtremeRequestBench): a pixel of the two position fields made (fresh memory), a
+    // pixel of a line's positions along the relief (a row's or a column's), a pixel of one
+    // smoothing pass of a field, and a pixel of a line's colours resampled. Every line is
+    // counted before it is done, and every smoothing pass.
+    constexpr double kFieldPixelNs = 7.0;
+    constexpr double kPositionPixelNs = 12.0;
+    constexpr double kSmoothPixelNs = 12.0;
+    constexpr double kResamplePixelNs = 20.0;
+    constexpr int kSmoothPasses = 20;
     if (xAmount == 0.0f && yAmount == 0.0f) return 0;
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
@@ -139,6 +155,7 @@ int FZPart::DrapeColors(float xAmount, float yAmount)
     image.GetSize(w, h);
     const size_t W = static_cast<size_t>(w), H = static_cast<size_t>(h);
     const int longest = std::max(w, h);
+    if (!CountGrid(w, h, 2, kFieldPixelNs)) return kWorkBoundCode;
 
     std::vector<float> fieldX, fieldY, lineZ, linePos, lineLength;
     std::vector<float*> rowsX, rowsY;
@@ -162,8 +179,21 @@ int FZPart::DrapeColors(float xAmount, float yAmount)
         rowsY[y] = fieldY.data() + W * static_cast<size_t>(y);
     }
 
-    // Positions along the rows.
+    // The field smoothed pass by pass, each pass counted before it runs.
+    auto smooth = [&](float** rows) {
+        FFloatImage view(w, h, rows);
+        for (int pass = 0; pass < kSmoothPasses; ++pass) {
+            if (!CountGrid(w, h, 1, kSmoothPixelNs)) return kWorkBoundCode;
+            if (view.Smooth(1) != 0) return -2;
+        }
+        return 0;
+    };
+
+    // Positions along the rows (straight ones cost a write a pixel).
+    const double rowNs = xAmount > 0.0f ? kPositionPixelNs : 1.0;
+    const double columnNs = yAmount > 0.0f ? kPositionPixelNs : 1.0;
     for (int y = 0; y < h; ++y) {
+        if (!CountWork(W, rowNs)) return kWorkBoundCode;
         if (xAmount > 0.0f) {
             LinePositions(w, rates[y], heights[y], xAmount, rowsX[y], lineLength.data());
         } else {
@@ -171,11 +201,12 @@ int FZPart::DrapeColors(float xAmount, float yAmount)
         }
     }
     if (xAmount > 0.0f) {
-        FFloatImage view(w, h, rowsX.data());
-        if (view.Smooth(20) != 0) return -2;
+        const int code = smooth(rowsX.data());
+        if (code != 0) return code;
     }
     // Positions along the columns.
     for (int x = 0; x < w; ++x) {
+        if (!CountWork(H, columnNs)) return kWorkBoundCode;
         if (yAmount > 0.0f) {
             for (int y = 0; y < h; ++y) {
                 lineRate[y] = rates[y][x];
@@ -189,15 +220,17 @@ int FZPart::DrapeColors(float xAmount, float yAmount)
         }
     }
     if (yAmount > 0.0f) {
-        FFloatImage view(w, h, rowsY.data());
-        if (view.Smooth(20) != 0) return -2;
+        const int code = smooth(rowsY.data());
+        if (code != 0) return code;
     }
 
     for (int y = 0; y < h; ++y) {
+        if (!CountWork(W, kResamplePixelNs)) return kWorkBoundCode;
         std::memcpy(lineColour.data(), colorRows[y], 3u * W);
         ResampleLine(w, rowsX[y], lineColour.data(), colorRows[y]);
     }
     for (int x = 0; x < w; ++x) {
+        if (!CountWork(H, kResamplePixelNs)) return kWorkBoundCode;
         for (int y = 0; y < h; ++y) {
             std::memcpy(lineColour.data() + 3 * y, colorRows[y] + 3 * x, 3);
             linePos[y] = rowsY[y][x];

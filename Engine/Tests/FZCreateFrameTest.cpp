@@ -7,6 +7,7 @@
 #include "FZCreateFrame.h"
 #include "FZPart.h"
 #include "FrameTestKit.h"
+#include "WorkCount.h"
 
 using framekit::CountCovered;
 using framekit::Rate;
@@ -301,6 +302,101 @@ TEST(FZCreateFrameTest, GoldenPictures)
         framekit::DrawShaded(part, picture, 0);
         ExpectGolden(picture, c.name);
     }
+}
+
+// ---- the work a frame counts
+
+// The work Create counts for a record, outside any bound.
+uint64_t CreateWork(FZCreateFrame& f)
+{
+    FZPart part;
+    ResetWorkCount();
+    EXPECT_EQ(f.Create(part), 0);
+    return GetWorkCount();
+}
+
+// The generators sample the band along the sheet's edges, not the sheet inside it. On a large
+// sheet a narrow band counts a few weighed units for each sub-sample of the sheet at most (a count
+// of the whole sheet's sub-samples weighed each at 64, whatever the band), and a wider band adds
+// at least a unit for each sub-sample of the pixels it adds.
+TEST(FZCreateFrameTest, AFramesCountFollowsItsBandNotTheSheet)
+{
+    constexpr int kWidth = 3000, kHeight = 2000, kSubPixels = 4;
+    constexpr uint64_t kSamples = kSubPixels * kSubPixels;
+    const uint64_t sheetSamples = uint64_t(kWidth) * kHeight * kSamples;
+    auto bandPixels = [](uint64_t band) {
+        return uint64_t(kWidth) * kHeight - (kWidth - 2 * band) * (kHeight - 2 * band);
+    };
+    for (int type : {FZCreateFrame::kPicture, FZCreateFrame::kTube}) {
+        SCOPED_TRACE(type);
+        FZCreateFrame narrow = Record(kWidth, kHeight, 4);
+        narrow.SetType(type);
+        narrow.SetSubPixels(kSubPixels);
+        FZCreateFrame wide = narrow;
+        wide.SetFrameWidth(200);
+        const uint64_t thin = CreateWork(narrow);
+        const uint64_t thick = CreateWork(wide);
+        EXPECT_GT(thin, 0u);
+        EXPECT_LT(thin, 4 * sheetSamples);
+        ASSERT_GT(thick, thin);
+        EXPECT_GE(thick - thin, (bandPixels(200) - bandPixels(4)) * kSamples);
+    }
+}
+
+// The frames as the dialog opens them (band 20, three sub-pixels, the sheet cut) on a sheet of
+// 4096 x 4096 pixels are built and cut within the request's bound, and count the same each time.
+TEST(FZCreateFrameTest, EveryFrameAtItsDefaultsOnALargeSheetIsDoneWithinTheBound)
+{
+    constexpr int kSide = 4096;
+    const uint64_t previous = SetWorkBoundForTests(0);
+    for (int type : {FZCreateFrame::kPicture, FZCreateFrame::kBar, FZCreateFrame::kTwist,
+                     FZCreateFrame::kTube}) {
+        SCOPED_TRACE(type);
+        FZCreateFrame f;
+        f.SetType(type);
+        f.SetSize(kSide, kSide);
+        uint64_t counts[2] = {0, 0};
+        for (uint64_t& counted : counts) {
+            FZPart frame, base;
+            ASSERT_EQ(base.Create(0, 0, kSide, kSide, 0.0f), 0);
+            base.FillRateFull();
+            FBoundedWork bounded;
+            EXPECT_EQ(f.Create(frame), 0);
+            EXPECT_EQ(f.ClipBaseSheet(base, frame), 0);
+            EXPECT_FALSE(WorkPastBound());
+            counted = GetWorkCount();
+        }
+        EXPECT_LE(counts[0], kRequestWorkBound);
+        EXPECT_EQ(counts[0], counts[1]);
+    }
+    SetWorkBoundForTests(previous);
+}
+
+// A frame refused at the bound hands on nothing drawn, and a cut refused at the bound leaves the
+// base sheet as it was.
+TEST(FZCreateFrameTest, WorkPastTheBoundDrawsAndCutsNothing)
+{
+    FZCreateFrame f = Record(300, 200, 40);
+    FZPart whole;
+    ResetWorkCount();
+    ASSERT_EQ(f.Create(whole), 0);
+    const uint64_t work = GetWorkCount();
+    const uint64_t previous = SetWorkBoundForTests(work / 2);
+    {
+        FZPart frame;
+        FBoundedWork bounded;
+        EXPECT_EQ(f.Create(frame), kWorkBoundCode);
+        EXPECT_EQ(CountCovered(frame), 0);
+    }
+    SetWorkBoundForTests(1);
+    {
+        FZPart base;
+        MakeBase(base);
+        FBoundedWork bounded;
+        EXPECT_EQ(f.ClipBaseSheet(base, whole), kWorkBoundCode);
+        EXPECT_EQ(CountCovered(base), 120 * 120);
+    }
+    SetWorkBoundForTests(previous);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 
+#include "FDib.h"
 #include "FRandom.h"
 #include "FZCreateFrame.h"
 #include "FZEffectAffin.h"
@@ -42,6 +43,7 @@
 #include "FZEffectTile.h"
 #include "FZEffectTwist.h"
 #include "FZEffectZarazara.h"
+#include "FZMapping.h"
 #include "FZPart.h"
 #include "StampTestKit.h"
 #include "WorkCount.h"
@@ -299,7 +301,7 @@ const EffectRow kEffects[] = {
          e.SetRepeat(20);
          return e.Apply(p);
      },
-     0},
+     1},
     {"縞模様",
      [](FZPart& p) {
          FZEffectStripe e;
@@ -318,7 +320,7 @@ const EffectRow kEffects[] = {
          e.SetAngle(30.0f);
          return e.Apply(p);
      },
-     0},
+     1},
     {"等値線模様",
      [](FZPart& p) {
          FZEffectDensityPattern e;
@@ -328,7 +330,26 @@ const EffectRow kEffects[] = {
          e.SetSubsamples(4);
          return e.Apply(p);
      },
-     0},
+     1},
+    {"ﾏｯﾋﾟﾝｸﾞ",
+     [](FZPart& p) {
+         FDib picture;
+         if (picture.Create(64, 48, 3, 0) != 0) return -2;
+         for (int k = 0; k < picture.GetDataSize(); ++k)
+             picture.GetData()[k] = static_cast<unsigned char>(k * 13);
+         FZMapping mapping;
+         mapping.SetImage(picture);
+         mapping.SetScale(2.0f);
+         mapping.SetAngle(30.0f);
+         mapping.SetSmoothing(1);
+         FRect box;
+         p.GetImage().GetBoundingRect(box);
+         const int code = p.ApplyMapping(box, mapping);
+         return code != 0 ? code : p.DrapeColors(0.5f, 0.5f);
+     },
+     1},
+    {"ｶﾗｰﾎﾞｶｼ", [](FZPart& p) { return p.BlurColor(3); }, 1},
+    {"ｶﾗｰｴｯｼﾞ", [](FZPart& p) { return p.ColorEdge(0, 0.0f); }, 1},
     // ---- frames, made over the part's canvas
     {"枠 ﾁｭｰﾌﾞ",
      [](FZPart& p) {
@@ -339,7 +360,7 @@ const EffectRow kEffects[] = {
          frame.SetSubPixels(4);
          return frame.Create(p);
      },
-     0},
+     1},
     {"枠 額縁",
      [](FZPart& p) {
          FZCreateFrame frame;
@@ -349,7 +370,29 @@ const EffectRow kEffects[] = {
          frame.SetSubPixels(4);
          return frame.Create(p);
      },
-     0},
+     1},
+    {"枠 ねじり",
+     [](FZPart& p) {
+         FZCreateFrame frame;
+         frame.SetType(FZCreateFrame::kTwist);
+         frame.SetSize(440, 340);
+         frame.SetFrameWidth(100);
+         frame.SetSubPixels(4);
+         return frame.Create(p);
+     },
+     1},
+    {"枠 棒",
+     [](FZPart& p) {
+         FZCreateFrame frame;
+         frame.SetType(FZCreateFrame::kBar);
+         frame.SetSize(440, 340);
+         const int widths[2] = {60, 60}, counts[2] = {3, 3};
+         frame.GetBar().SetWidths(widths);
+         frame.GetBar().SetCounts(counts);
+         frame.SetSubPixels(4);
+         return frame.Create(p);
+     },
+     1},
 };
 
 uint32_t PinnedSeed() { return 20261216u; }
@@ -540,6 +583,104 @@ TEST_P(WorkBoundRingTest, CountGrowsWithTheAreaNotWithTheAreaTimesTheSpread)
 
 INSTANTIATE_TEST_SUITE_P(Rings, WorkBoundRingTest, testing::ValuesIn(kRingEffects),
                          [](const testing::TestParamInfo<RingRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+// ---- the colourings count before they work
+
+struct ColouringRow {
+    const char* name;
+    std::function<int(FZPart&)> apply;
+};
+
+std::ostream& operator<<(std::ostream& out, const ColouringRow& row) { return out << row.name; }
+
+const ColouringRow kColourings[] = {
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ 渦巻き",
+     [](FZPart& p) {
+         FZEffectGradation e;
+         e.SetColors(7, kSevenColours);
+         e.SetType(FZEffectGradation::kSwirl);
+         return e.Apply(p);
+     }},
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ 斜面の向き",
+     [](FZPart& p) {
+         FZEffectGradation e;
+         e.SetColors(7, kSevenColours);
+         e.SetType(FZEffectGradation::kSlopeAround);
+         return e.Apply(p);
+     }},
+    {"ﾀｲﾙ",
+     [](FZPart& p) {
+         FZEffectTile e;
+         e.SetColors(7, kSevenColours);
+         return e.Apply(p);
+     }},
+    {"縞模様",
+     [](FZPart& p) {
+         FZEffectStripe e;
+         e.SetColors(7, kSevenColours);
+         return e.Apply(p);
+     }},
+    {"等値線模様",
+     [](FZPart& p) {
+         FZEffectDensityPattern e;
+         e.SetColors(7, kSevenColours);
+         return e.Apply(p);
+     }},
+    {"ﾏｯﾋﾟﾝｸﾞ",
+     [](FZPart& p) {
+         FDib picture;
+         if (picture.Create(8, 8, 3, 0) != 0) return -2;
+         FZMapping mapping;
+         mapping.SetImage(picture);
+         FRect box;
+         p.GetImage().GetBoundingRect(box);
+         return p.ApplyMapping(box, mapping);
+     }},
+    {"ﾄﾞﾚｰﾌﾟ", [](FZPart& p) { return p.DrapeColors(1.0f, 1.0f); }},
+    {"ｶﾗｰﾎﾞｶｼ", [](FZPart& p) { return p.BlurColor(1); }},
+    {"ｶﾗｰｴｯｼﾞ", [](FZPart& p) { return p.ColorEdge(1, 0.0f); }},
+    {"ｶﾗｰ反転",
+     [](FZPart& p) {
+         p.InvertColors();
+         return WorkPastBound() ? kWorkBoundCode : 0;
+     }},
+};
+
+class ColouringCountTest : public testing::TestWithParam<ColouringRow> {
+protected:
+    void SetUp() override { previousBound = GetWorkBound(); }
+    void TearDown() override { SetWorkBoundForTests(previousBound); }
+    uint64_t previousBound = 0;
+};
+
+// Each colouring counts its first stretch before it touches a pixel: with a bound below it, the
+// colouring is refused and the part is as it was, byte for byte; with the bound far away, the
+// same colouring changes the colours.
+TEST_P(ColouringCountTest, ABoundBelowTheFirstStretchLeavesThePartAsItWas)
+{
+    const ColouringRow& row = GetParam();
+    FZPart source;
+    MakeBox(source);
+
+    FZPart free;
+    free = source;
+    ASSERT_EQ(row.apply(free), 0);
+    EXPECT_FALSE(Take(free) == Take(source)) << "the colouring must change the colours";
+
+    SetWorkBoundForTests(1);
+    FZPart held;
+    held = source;
+    {
+        FBoundedWork scope;
+        EXPECT_EQ(row.apply(held), kWorkBoundCode);
+    }
+    EXPECT_TRUE(Take(held) == Take(source));
+}
+
+INSTANTIATE_TEST_SUITE_P(Colourings, ColouringCountTest, testing::ValuesIn(kColourings),
+                         [](const testing::TestParamInfo<ColouringRow>& info) {
                              return "Row" + std::to_string(info.index);
                          });
 

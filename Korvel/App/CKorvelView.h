@@ -322,10 +322,9 @@ public:
     int AddPictureAsPart(FDib& picture);
     // The end of every new-part command: prepare, shade, show, select, modified, one group with
     // the part's snapshot and the selection (and the clipped base sheet's shape and colours).
-    // Held to the work bound of work (the first form makes its own): when it stops or is refused
+    // Held to the work bound of work: when it stops or is refused
     // on the way, the new part is taken out again, the base sheet (when clippedBase and
     // baseBefore holds it as it was) put back, nothing recorded, the box shown, and false.
-    void FinishNewPart(int index, bool clippedBase);
     bool FinishNewPart(FSheetWork& work, int index, bool clippedBase, FZPart* baseBefore);
     // Shows a change of part index held to work's bound: prepared (when asked), shaded, its
     // group counted and the union of before and its update rectangle composited. false: the

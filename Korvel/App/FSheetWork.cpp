@@ -121,5 +121,6 @@ void FSheetWork::Report()
     if (reported || code == 0) return;
     reported = true;
     if (stopped) return;
-    FPartRequest::ShowFailure(&view, pastBound ? kWorkBoundCode : code, key);
+    FPartRequest::ShowFailure(&view, pastBound ? kWorkBoundCode : code, key, adviceVariant,
+                              adviceWidth, adviceHeight);
 }

@@ -41,6 +41,15 @@ public:
     // Counts writing the pixels of part index into the journal, before the picture changes.
     bool CountRecord(int index);
 
+    // What the box of work past the bound names besides the key: the page's variant, and the size
+    // of what the command works on (shown where no value lowers the work).
+    void SetAdvice(int variant, int width, int height)
+    {
+        adviceVariant = variant;
+        adviceWidth = width;
+        adviceHeight = height;
+    }
+
     // True once a step answered false.
     bool Failed() const { return code != 0; }
     // The failing step's code (kWorkBoundCode past the bound or stopped), 0 while none failed.
@@ -58,5 +67,6 @@ private:
     const char* key;
     std::optional<FBusyWork> busy;
     int code = 0;
+    int adviceVariant = 0, adviceWidth = 0, adviceHeight = 0;
     bool stopped = false, pastBound = false, reported = false;
 };

@@ -18,6 +18,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WorkAdvice.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -79,14 +80,15 @@ void InvertColors(CKorvelView& view)
 }
 
 // The edge picture's error is shown and passed over: the part is still switched to its colours
-// and recorded.
+// and recorded. Work past the bound is no error of the picture: the request ends at its check,
+// with the colours put back.
 void EdgeColors(CKorvelView& view)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kNewOnly)) return;
     if (request.KeepColors() != 0) return;
     const int code = request.Part().ColorEdge(1, 0.0f);
-    if (code != 0) ShowErrorMessage(&view, code);
+    if (code != 0 && code != kWorkBoundCode) ShowErrorMessage(&view, code);
     FinishColoring(request);
 }
 

@@ -93,8 +93,8 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
             if (!effect.GetAffectedRect(request.Part(), box)) return 0;
             return request.GrowToRect(box);
         },
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
-        true, Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
+        Else::ShapeAndColors);
 }
 
 int NoCanvasStep(FPartRequest&) { return 0; }
@@ -136,8 +136,8 @@ void CKorvelView::GrowMetaballs()
             effect.GetAffectedRect(request.Part(), box);
             return request.GrowToRect(box);
         },
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
-        true, Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
+        Else::ShapeAndColors);
 }
 
 void CKorvelView::TwistPart()
@@ -146,8 +146,8 @@ void CKorvelView::TwistPart()
     if (Decks().DDEffect_GetEffectTwist) Decks().DDEffect_GetEffectTwist(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
-        true, Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
+        Else::ShapeAndColors);
 }
 
 void CKorvelView::PutPartOn()
@@ -262,8 +262,7 @@ void CKorvelView::RoundPartOutline()
 void CKorvelView::ExtractPartOutline()
 {
     FZEffectOutlineExtract effect;
-    if (Decks().DDEffect_GetEffectOutlineExtract)
-        Decks().DDEffect_GetEffectOutlineExtract(effect);
+    if (Decks().DDEffect_GetEffectOutlineExtract) Decks().DDEffect_GetEffectOutlineExtract(effect);
     ReshapeOnCanvas(
         *this,
         [&](FPartRequest& request) {
@@ -280,8 +279,8 @@ void CKorvelView::BendPart()
     if (Decks().DDEffect_GetEffectFitCurve) Decks().DDEffect_GetEffectFitCurve(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
-        true, Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
+        Else::ShapeAndColors);
 }
 
 void CKorvelView::MapColorToRate()
@@ -290,8 +289,8 @@ void CKorvelView::MapColorToRate()
     if (Decks().DDEffect_GetEffectColor2Rate) Decks().DDEffect_GetEffectColor2Rate(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
-        true, Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
+        Else::ShapeAndColors);
 }
 
 void CKorvelView::ProjectPart()

@@ -1,15 +1,19 @@
 // The part commands: new parts from text, frames, pictures and part files, exporting a part, the
 // part and texture copy buffers, deleting and restacking, the part's flags, centring, and pasting
 // the rendering into the base sheet; with their menu states. Each change is one undo group.
-#include "CKorvelView.h"
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <vector>
 
 #include "AskFile.h"
 #include "CFileDialog.h"
+#include "CKorvelView.h"
 #include "CString.h"
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
-#include "FDib.h"
 #include "FBusyWork.h"
+#include "FDib.h"
 #include "FPartRequest.h"
 #include "FPartSelection.h"
 #include "FRegularFile.h"
@@ -25,11 +29,6 @@
 #include "WinInput.h"
 #include "WorkAdvice.h"
 #include "WorkBudget.h"
-
-#include <filesystem>
-#include <new>
-#include <system_error>
-#include <vector>
 
 namespace {
 
@@ -92,12 +91,6 @@ int CKorvelView::AddPictureAsPart(FDib& picture)
         return code < 0 ? code : -1;
     }
     return scene->AddPartFromImage(picture, 0, scene->GetHeight() - picture.GetHeight());
-}
-
-void CKorvelView::FinishNewPart(int index, bool clippedBase)
-{
-    FSheetWork work(*this, "新規作成", clippedBase ? "frame" : nullptr);
-    FinishNewPart(work, index, clippedBase, nullptr);
 }
 
 bool CKorvelView::FinishNewPart(FSheetWork& work, int index, bool clippedBase, FZPart* baseBefore)
@@ -250,47 +243,60 @@ void CKorvelView::OnPartNewFrame()
     }
     if (!decks.DDFrame_DoModal || decks.DDFrame_DoModal() != IDOK) return;
     StopCombinePicking();
+    // The time shown is the whole wait after OK: the frame built and added, the sheet cut, both
+    // prepared, shaded, composited, shown and recorded, the bound's frame closed and the parts the
+    // work held let go. Only then is the status finished.
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FZCreateFrame record;
     if (decks.DDFrame_Get) decks.DDFrame_Get(record);
     record.SetSize(scene->GetWidth(), scene->GetHeight());
     // Building the frame and cutting the sheet are held to the work bound as a request is: a
-    // frame that passes it adds nothing and leaves the sheet as it was.
-    auto refuse = [this, &record](int code) {
-        FPartRequest::ShowFailure(this, code, "frame", WorkAdviceVariant(record),
-                                  scene->GetWidth(), scene->GetHeight());
-    };
-    FBusyWork busy(*this, "新規作成（枠）");
-    FZPart frame;
-    int code = record.Create(frame);
-    if (code != 0 || WorkPastBound()) {
-        refuse(code);
-        return;
-    }
-    frame.SetPos(0, 0);
-    const int index = scene->AppendPart(frame);
-    if (index < 0) {
-        ShowErrorMessage(this, index);
-        return;
-    }
-    bool clipped = false;
-    if (record.GetClipBaseSheet()) {
-        FZPart* base = scene->GetPart(0);
-        // The base sheet is cut on a copy: a failing cut leaves the document as it was.
-        FZPart cut;
-        code = base ? cut.Copy(*base) : -11;
-        if (code == 0) code = record.ClipBaseSheet(cut, *scene->GetPart(index));
-        if (code != 0 || WorkPastBound()) {
-            scene->DeletePart(index);
-            refuse(code);
-            return;
+    // frame that passes it adds nothing and leaves the sheet as it was. What a pixel
+    // of a part copied whole takes, in nanoseconds of one processor: its coverage, heights, normals
+    // and colours, 14 bytes into fresh memory, whose first touch costs the most (the frame into the
+    // scene, the sheet before it is cut).
+    constexpr double kCopyPixelNs = 20.0;
+    // The work runs in its own scope, so that the bound is closed and the parts it held let go
+    // before the status is finished.
+    const bool done = [this, &record] {
+        FSheetWork work(*this, "新規作成（枠）", "frame");
+        work.SetAdvice(WorkAdviceVariant(record), scene->GetWidth(), scene->GetHeight());
+        int index = -1;
+        {
+            FZPart frame;
+            if (!work.Ok(record.Create(frame)) ||
+                !work.Ok(CountPasses(frame, 1, kCopyPixelNs) ? 0 : kWorkBoundCode))
+                return false;
+            frame.SetPos(0, 0);
+            index = scene->AppendPart(frame);
         }
-        base->Swap(cut);
-        clipped = true;
-    }
-    FinishNewPart(index, clipped);
-    Finish("処理終了。");
+        if (index < 0) {
+            work.End();
+            ShowErrorMessage(this, index);
+            return false;
+        }
+        // The base sheet is cut on a copy, and the sheet as it was kept until the frame is shown:
+        // a failing cut, a refusal or a stop on the way leaves the document as it was.
+        FZPart before;
+        const bool clipped = record.GetClipBaseSheet() != 0;
+        if (clipped) {
+            FZPart* base = scene->GetPart(0);
+            const bool cut = work.Ok(base ? 0 : -11) &&
+                             work.Ok(CountPasses(*base, 1, kCopyPixelNs) ? 0 : kWorkBoundCode) &&
+                             work.Ok(before.Copy(*base)) &&
+                             work.Ok(record.ClipBaseSheet(before, *scene->GetPart(index)));
+            if (!cut) {
+                work.End();
+                scene->DeletePart(index);
+                work.Report();
+                return false;
+            }
+            base->Swap(before);
+        }
+        return FinishNewPart(work, index, clipped, clipped ? &before : nullptr);
+    }();
+    if (done) Finish("処理終了。");
 }
 
 void CKorvelView::OnPartNewFromImage() { NewPartFromPicture(false); }
@@ -335,8 +341,7 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
     int w = 0, h = 0;
     part.GetSize(w, h);
     // Cutting out the key colour and fitting the canvas (a new one, at most as large).
-    if (work.Ok(CountGrid(w, h, 1, kRatePassNsPerPixel + kCanvasNsPerPixel) ? 0
-                                                                            : kWorkBoundCode)) {
+    if (work.Ok(CountGrid(w, h, 1, kRatePassNsPerPixel + kCanvasNsPerPixel) ? 0 : kWorkBoundCode)) {
         part.CutOutColor(1, kKeyColor);
         part.SetColorBind(1);
         SetAttributeColor(part);
@@ -380,7 +385,7 @@ void CKorvelView::OnPartOpen()
     }
     if (code < 0) {
         work.End();
-        const char* text = code == -8   ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
+        const char* text = code == -8 ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
                            : code == -9 ? "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                         : "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
         MessageBox(text, nullptr, MB_OK);
@@ -614,7 +619,10 @@ void CKorvelView::RestackPart(UINT id)
         MessageBox(refusal, nullptr, MB_OK);
         return;
     }
-    const int to = id == ID_PART_TOP ? count - 1 : id == ID_PART_UP ? a + 1 : id == ID_PART_DOWN ? a - 1 : 1;
+    const int to = id == ID_PART_TOP    ? count - 1
+                   : id == ID_PART_UP   ? a + 1
+                   : id == ID_PART_DOWN ? a - 1
+                                        : 1;
     StopCombinePicking();
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
@@ -900,7 +908,10 @@ void CKorvelView::OnPasteRendering()
 
 // ---- menu states
 
-void CKorvelView::OnUpdatePartPaste(CCmdUI* cmdUI) { cmdUI->Enable(partCopy.IsEmpty() ? FALSE : TRUE); }
+void CKorvelView::OnUpdatePartPaste(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(partCopy.IsEmpty() ? FALSE : TRUE);
+}
 
 void CKorvelView::OnUpdateTexturePaste(CCmdUI* cmdUI)
 {
