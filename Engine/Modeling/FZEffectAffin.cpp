@@ -5,6 +5,7 @@
 #include "FMatrix2D.h"
 #include "FRect.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -34,7 +35,8 @@ int FZEffectAffin::GetAffectedRect(FZPart& part, FRect& out)
     FRect r;
     if (!part.GetTransformedBounds(m, r)) return 0;
     // Like every affected rectangle, kept where its area fits an int.
-    out = FRect{std::clamp(r.left, -kRectLimit, kRectLimit), std::clamp(r.top, -kRectLimit, kRectLimit),
+    out = FRect{std::clamp(r.left, -kRectLimit, kRectLimit),
+                std::clamp(r.top, -kRectLimit, kRectLimit),
                 std::clamp(r.right, -kRectLimit, kRectLimit),
                 std::clamp(r.bottom, -kRectLimit, kRectLimit)};
     return 1;
@@ -47,10 +49,15 @@ int FZEffectAffin::Apply(FZPart& part)
     // The resampling builds its result on a second canvas beside the part.
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
     // Every pixel of the canvas takes subSamples x subSamples samples, each the area of a pixel
-    // of the part about a point. The resampling is one stretch the count cannot split: it is
-    // counted whole before it runs.
+    // of the part about a point, on one thread; the rows are shared among the render threads.
+    // The resampling is counted whole before it runs, so that one far past the bound is refused
+    // at once; it gives the program its turn between its rows.
     constexpr double kSampleNs = 55.0;
     const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
-    if (!CountPasses(part, n * n, kSampleNs)) return kWorkBoundCode;
+    int w = 0, h = 0;
+    part.GetSize(w, h);
+    if (!CountSharedWork(GridBytes(w, h, n * n), kSampleNs,
+                         FZRowWork::SharingThreads(static_cast<long long>(w) * h)))
+        return kWorkBoundCode;
     return part.ResampleByMatrix(m, scaleZ, subSamples);
 }

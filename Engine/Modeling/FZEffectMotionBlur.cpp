@@ -10,6 +10,7 @@
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -305,19 +306,29 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     part.GetSize(w, h);
     count = HeldCopyCount(count, w, h);
 
-    if (!CountGrid(w, h, 1, kStackNsPerPixel)) return kWorkBoundCode;
+    // The original and the working copy are fresh tables, as is the canvas each turn is made on
+    // (its coverage, heights and colours).
+    const uint64_t copyBytes = PartCopyBytes(part);
+    const uint64_t turnedBytes = GridBytes(w, h, 1 + sizeof(float) + 3);
+    if (!CountGrid(w, h, 1, kStackNsPerPixel) || !CountFreshTable(copyBytes) ||
+        !CountFreshTable(copyBytes))
+        return kWorkBoundCode;
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
     FZPart copy;
     if (CopyPartChecked(part, copy) != 0) return -2;
     part.ClearAll();
 
-    // A pixel of the canvas for a turned copy: copied, scaled, turned with 2 x 2 samples and
-    // laid over the stack.
-    constexpr double kTurnedCopyNsPerPixel = 170.0;
+    // A pixel of the canvas for a turned copy: copied, scaled and laid over the stack; and a
+    // sample of the turn (2 x 2 a pixel), on one thread, the rows of which the render threads
+    // share.
+    constexpr double kTurnedCopyNsPerPixel = 8.0;
+    constexpr double kTurnSampleNs = 30.0;
+    const int turnThreads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
     const float n = static_cast<float>(count);
     for (int64_t k = 0; k < count; ++k) {
-        if (!CountGrid(w, h, 1, kTurnedCopyNsPerPixel)) {
+        if (!CountGrid(w, h, 1, kTurnedCopyNsPerPixel) || !CountFreshTable(turnedBytes) ||
+            !CountSharedWork(GridBytes(w, h, 4), kTurnSampleNs, turnThreads)) {
             CopyPixels(original, part);
             return kWorkBoundCode;
         }

@@ -6,6 +6,7 @@
 #include "CountedRows.h"
 #include "FRect.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -44,10 +45,10 @@ int FZEffectProjection::GetAffectedRect(FZPart& part, FRect& out)
     FRect box;
     if (!part.GetImage().GetBoundingRect(box)) return 0;
     if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(endScale)) return 0;
-    const float cx = (static_cast<float>(box.left) + 0.5f + static_cast<float>(box.right) + 0.5f) *
-                         0.5f + dx;
-    const float cy = (static_cast<float>(box.top) + 0.5f + static_cast<float>(box.bottom) + 0.5f) *
-                         0.5f + dy;
+    const float cx =
+        (static_cast<float>(box.left) + 0.5f + static_cast<float>(box.right) + 0.5f) * 0.5f + dx;
+    const float cy =
+        (static_cast<float>(box.top) + 0.5f + static_cast<float>(box.bottom) + 0.5f) * 0.5f + dy;
     const float hx = static_cast<float>(box.right - box.left + 1) * 0.5f * endScale;
     const float hy = static_cast<float>(box.bottom - box.top + 1) * 0.5f * endScale;
     const FRect end{ClampedTrunc(cx - hx - 0.5f), ClampedTrunc(cy - hy - 0.5f),
@@ -74,8 +75,7 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     const double span = std::trunc(std::max(std::fabs(offsetX), std::fabs(offsetY)) + 1.0f);
     if (!(span * 5.0 <= kMaxSteps)) return -4;
     const int steps = static_cast<int>(span) * 5;
-    const float scaleStep =
-        static_cast<float>(std::pow(scale, 1.0f / static_cast<float>(steps)));
+    const float scaleStep = static_cast<float>(std::pow(scale, 1.0f / static_cast<float>(steps)));
     const float stepZ = height / static_cast<float>(steps);
     const float stepX = offsetX / static_cast<float>(steps);
     const float stepY = offsetY / static_cast<float>(steps);
@@ -91,15 +91,17 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     if (!FitsWorkBudget(bytes)) return -2;
     // A pixel of the canvas: the stamp's heights cleared and its coverage made whole.
     constexpr double kStampNsPerPixel = 2.0;
-    // A pixel of a step over the whole canvas: the heights raised, and the stamp's footprint
-    // there sampled and laid on the result where it is higher.
+    // A pixel of a step over the whole canvas, on one thread: the heights raised, and the stamp's
+    // footprint there sampled and laid on the result where it is higher. The rows of a step are
+    // shared among the render threads.
     constexpr double kStepNsPerPixel = 38.0;
     // The steps are counted together with the stamp before anything is copied, so that a
     // pop-up far beyond the bound is refused at once; the program is given its turn between two
     // steps, each one a resampling of the whole canvas that cannot be split.
     // The fresh normal tables of the stamp and the result count too.
     if (!CountPasses(part, 1, kStampNsPerPixel) ||
-        !CountPasses(part, static_cast<uint64_t>(steps), kStepNsPerPixel) ||
+        !CountSharedWork(GridBytes(w, h, static_cast<uint64_t>(steps)), kStepNsPerPixel,
+                         FZRowWork::SharingThreads(static_cast<long long>(w) * h)) ||
         !CountFreshTable(GridBytes(w, h, kNormalBytes)) ||
         !CountFreshTable(GridBytes(w, h, kNormalBytes)))
         return kWorkBoundCode;

@@ -132,7 +132,8 @@ public:
     void SamplePixelArea(float x, float y, uchar& rate, float& z, uchar rgb[3]) const;
     // Rebuilds the pixels on the same canvas from the part seen through the inverse of m, with
     // samples x samples supersampling (1..10); a singular m acts as the identity. 0; -2 when
-    // memory runs out and -4 for a height scale that is not a finite number (part unchanged).
+    // memory runs out, -4 for a height scale that is not a finite number and kWorkBoundCode when
+    // the bounded work is stopped on the way (part unchanged).
     int ResampleByMatrix(const class FMatrix2D& m, float zScale, int samples);
     // Fills this part's canvas from source scaled by scale and moved by the offsets (a source
     // point (sx, sy) lands at (sx x scale + offsetX, sy x scale + offsetY)). 0; -11 without a

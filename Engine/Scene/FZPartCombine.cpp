@@ -2,6 +2,7 @@
 // Operations that rebuild every pixel do it on a blank canvas beside the part and take its pixels
 // over only when everything has succeeded, so a failure leaves the part as it was.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "FAllocate.h"
 #include "FMatrix2D.h"
 #include "FZPart.h"
+#include "RenderRows.h"
 #include "WorkCount.h"
 
 namespace {
@@ -89,7 +91,6 @@ void AdoptPixels(FZPart& part, FZPart& built)
     else
         part.SetContentRect(FRect{0, 0, -1, -1});
 }
-
 
 }  // namespace
 
@@ -201,7 +202,15 @@ int FZPart::ResampleByMatrix(const FMatrix2D& m, float zScale, int samples)
     float** outZ = made.image.GetZRows();
     uchar** outColours = made.colorRows.get();
 
-    for (int y = 0; y < h; ++y) {
+    // The rows side by side, each made from this part alone. A long resampling gives the
+    // program its turn between rows; stopped, the part stays as it was.
+    std::atomic<bool> stopped{false};
+    ForEachRow(0, h - 1, static_cast<long long>(w) * count, [&](int y) {
+        if (stopped.load(std::memory_order_relaxed)) return;
+        if (!PollWork()) {
+            stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
         float sx, sy;
         inv.Transform(0.5f, static_cast<float>(y) + 0.5f, &sx, &sy);
         for (int x = 0; x < w; ++x, sx += exX, sy += exY) {
@@ -227,7 +236,8 @@ int FZPart::ResampleByMatrix(const FMatrix2D& m, float zScale, int samples)
                 for (int c = 0; c < 3; ++c)
                     outColours[y][3 * x + c] = UnitToByte(std::min(1.0f, sumRgb[c] / sumW));
         }
-    }
+    });
+    if (stopped.load(std::memory_order_relaxed)) return kWorkBoundCode;
     AdoptPixels(*this, made);
     return 0;
 }

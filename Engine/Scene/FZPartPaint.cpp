@@ -1,12 +1,13 @@
 // Pixel-level drawing of a part: the "over" blend of one pixel, soft colour discs, round holes in
 // the coverage, the flat triangle rasteriser and three ways of laying another part over this one.
 // Normals, the shaded image and the highlight rows are left alone: the caller prepares and shades.
-#include "FZPart.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "FZPart.h"
+#include "RenderRows.h"
 
 namespace {
 
@@ -79,8 +80,9 @@ int FZPart::BlendPixel(int x, int y, float z, uchar rate, const uchar rgb[3])
         uchar before[3];
         std::memcpy(before, own, 3);
         for (int k = 0; k < 3; ++k)
-            own[k] = ToByte((ownAlone * Unit(before[k]) + inAlone * Unit(rgb[k]) +
-                             both * Unit(overlap[k])) / sum);
+            own[k] = ToByte(
+                (ownAlone * Unit(before[k]) + inAlone * Unit(rgb[k]) + both * Unit(overlap[k])) /
+                sum);
     }
     e = (ownAlone * e + inAlone * z + both * zOverlap) / sum;
     ownRate = ToByte(sum);
@@ -101,9 +103,11 @@ void FZPart::PaintDisc(float cx, float cy, float radius, unsigned int rgb, int s
         for (int x = c0; x <= c1; ++x) {
             int m = 0;
             for (int j = 0; j < n; ++j) {
-                const float sy = static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
+                const float sy =
+                    static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
                 for (int k = 0; k < n; ++k) {
-                    const float sx = static_cast<float>(x) + (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
+                    const float sx = static_cast<float>(x) +
+                                     (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
                     if ((sx - cx) * (sx - cx) + (sy - cy) * (sy - cy) <= r2) ++m;
                 }
             }
@@ -148,8 +152,8 @@ void FZPart::PunchHole(float cx, float cy, float radius)
                     if (dx * dx + dy * dy <= r2) ++inside;
                 }
             if (inside > 0)
-                rate = static_cast<uchar>(static_cast<int>(
-                    static_cast<float>(16 - inside) * 0.0625f * static_cast<float>(rate)));
+                rate = static_cast<uchar>(static_cast<int>(static_cast<float>(16 - inside) *
+                                                           0.0625f * static_cast<float>(rate)));
         }
 }
 
@@ -196,7 +200,10 @@ struct HalfEdge {
 };
 
 // trunc(y + 0.5), the addition in double.
-inline float RoundRow(float y) { return static_cast<float>(TruncClamped(static_cast<double>(y) + 0.5)); }
+inline float RoundRow(float y)
+{
+    return static_cast<float>(TruncClamped(static_cast<double>(y) + 0.5));
+}
 
 bool MakeHalfEdge(const FSegment3D& s, HalfEdge& e)
 {
@@ -306,7 +313,8 @@ void FZPart::BlendWithAt(const FZPart& other, int left, int top, int averageRate
     const int cols = static_cast<int>(std::clamp<int64_t>(int64_t(w) - left, 0, ow));
     const int rows = static_cast<int>(std::clamp<int64_t>(int64_t(h) - top, 0, oh));
     uchar** otherColours = other.colorRows.get();
-    for (int oy = row0; oy < rows; ++oy)
+    // Each row of this part takes one row of the other: the rows side by side.
+    ForEachRow(row0, rows - 1, cols - col0, [&](int oy) {
         for (int ox = col0; ox < cols; ++ox) {
             const int x = left + ox, y = top + oy;
             const float g = Unit(otherRates[oy][ox]);
@@ -337,6 +345,7 @@ void FZPart::BlendWithAt(const FZPart& other, int left, int top, int averageRate
                 }
             }
         }
+    });
 }
 
 namespace {
@@ -396,7 +405,8 @@ void FZPart::ResampleScaledMax(const FZPart& src, float offsetX, float offsetY, 
     int w, h;
     image.GetSize(w, h);
     const bool colour = withColour && colorRows && src.colorRows;
-    for (int y = 0; y < h; ++y)
+    // Each row of this part is made from the source alone: the rows side by side.
+    ForEachRow(0, h - 1, w, [&](int y) {
         for (int x = 0; x < w; ++x) {
             Footprint f;
             if (!SampleFootprint(src, x, y, offsetX, offsetY, scale, zScale, rateScale, colour, f))
@@ -409,10 +419,12 @@ void FZPart::ResampleScaledMax(const FZPart& src, float offsetX, float offsetY, 
             if (colour && H + G > 0.0f) {
                 uchar* own = colorRows[y] + 3 * x;
                 for (int k = 0; k < 3; ++k)
-                    own[k] = ToByte((Unit(own[k]) * G +
-                                     static_cast<float>(f.colour[k] / f.weight) * H) / (H + G));
+                    own[k] =
+                        ToByte((Unit(own[k]) * G + static_cast<float>(f.colour[k] / f.weight) * H) /
+                               (H + G));
             }
         }
+    });
 }
 
 void FZPart::ResampleStacked(const FZPart& src, float offsetX, float offsetY, float zOffset,
@@ -427,7 +439,8 @@ void FZPart::ResampleStacked(const FZPart& src, float offsetX, float offsetY, fl
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             Footprint f;
-            if (!SampleFootprint(src, x, y, offsetX, offsetY, scale, 1.0f, 1.0f, false, f)) continue;
+            if (!SampleFootprint(src, x, y, offsetX, offsetY, scale, 1.0f, 1.0f, false, f))
+                continue;
             const float H = static_cast<float>(f.covered);
             const float D = Unit(rates[y][x]);
             if (D <= H) {

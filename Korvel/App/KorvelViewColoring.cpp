@@ -57,10 +57,11 @@ void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kNewOnly)) return;
-    if (request.KeepColors() != 0) return;
     Effect effect;
     if (getter) getter(effect);
+    // Named before the colours are kept, whose copy may already pass the bound.
     request.SetVariant(WorkAdviceVariant(effect));
+    if (request.KeepColors() != 0) return;
     if (request.Check(effect.Apply(request.Part())) != 0) return;
     FinishColoring(request);
 }

@@ -1,5 +1,8 @@
 #include "WorkAdvice.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "FZCreateFrame.h"
 #include "FZEffectBar.h"
 #include "FZEffectCellPattern.h"
@@ -10,9 +13,6 @@
 #include "FZEffectOutline3D.h"
 #include "FZEffectPolygon.h"
 #include "FZEffectProjection.h"
-
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -80,10 +80,10 @@ const WorkValues kWorkValues[] = {
     {"net", 1, "網線の幅", "間隔"},
     {"net", 2, "網線の幅, 輪郭線の幅", nullptr},
     {"net", 3, "網線の幅, 輪郭線の幅", "間隔"},
-    // Without (0) and with (1) the polygons' edges drawn. The canvas gets a margin of the
-    // polygons' size on every side, over which the facets are drawn at 4 x 4 samples a pixel.
-    {"polygon", 0, "ｻｲｽﾞ", nullptr},
-    {"polygon", 1, "ｻｲｽﾞ, 幅", nullptr},
+    // Without (0) and with (1) the polygons' edges drawn. The polygons' size helps at neither
+    // end: smaller polygons are more, and larger ones give the canvas a wider margin, over which
+    // the facets are drawn at 4 x 4 samples a pixel. Only the edges' width lowers the work.
+    {"polygon", 1, "幅", nullptr},
     // ---- the colouring remote
     // Every pixel looks its colour up among the ramp's stops (0); the four corners (1) use none.
     {"gradation", 0, "繰り返し, 色数", nullptr},

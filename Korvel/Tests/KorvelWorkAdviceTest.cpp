@@ -5,7 +5,11 @@
 // enabled, and moved to the end of its range in the direction the box names, and the request,
 // run again without a bound, is done with less work than it took at the costly setting. Where the
 // box says that no value helps, it names the part's size.
-#include "RequestRunner.h"
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "CButton.h"
 #include "CComboBox.h"
@@ -16,12 +20,7 @@
 #include "CString.h"
 #include "FZPart.h"
 #include "FZScene.h"
-
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
+#include "RequestRunner.h"
 
 namespace {
 
@@ -303,7 +302,7 @@ const AdviceRow kAdviceRows[] = {
          c.Type(IDC_POLYGON_GRID_SIZE, "60");
          c.Type(IDC_POLYGON_EDGE_WIDTH, "4");
      },
-     true, true},
+     false, true},
     {"ﾎﾟﾘｺﾞﾝ化 境界線", Remote::Modeling, IDD_EFFECT_POLYGON,
      [](const Controls& c) {
          c.Click(IDC_POLYGON_EDGE_LINE);
@@ -524,10 +523,23 @@ protected:
         RequestRunner::TearDown();
     }
 
-    // The part as it was before the first run, for every run to start from.
-    void Restore(int index, const FZPart& kept)
+    // The sheet as it was before the first run, for every run to start from: the parts kept
+    // (the base sheet, which a frame may cut, and the text), and none that a run added.
+    void Keep()
     {
-        ASSERT_EQ(view->scene->GetPart(index)->Copy(kept), 0);
+        const FZScene& scene = *view->scene;
+        kept.clear();
+        kept.resize(static_cast<size_t>(scene.GetPartCount()));
+        for (size_t i = 0; i < kept.size(); ++i)
+            ASSERT_EQ(kept[i].Copy(*scene.GetPart(static_cast<int>(i))), 0);
+    }
+    void Restore(int index)
+    {
+        FZScene& scene = *view->scene;
+        while (scene.GetPartCount() > static_cast<int>(kept.size()))
+            scene.DeletePart(scene.GetPartCount() - 1);
+        for (size_t i = 0; i < kept.size(); ++i)
+            ASSERT_EQ(scene.GetPart(static_cast<int>(i))->Copy(kept[i]), 0);
         view->PrepareAllParts();
         view->ShadeAllParts();
         view->CompositeAll();
@@ -546,17 +558,16 @@ protected:
     }
 
     uint64_t previousBound = GetWorkBound();
+    std::vector<FZPart> kept;
 };
 
 TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndTheirEndsLowerTheWork)
 {
     const AdviceRow& row = GetParam();
     const int text = AddText(row.large);
-    FZScene& scene = *view->scene;
-    FZPart kept;
-    ASSERT_EQ(kept.Copy(*scene.GetPart(text)), 0);
+    Keep();
     int width = 0, height = 0;
-    kept.GetSize(width, height);
+    view->scene->GetPart(text)->GetSize(width, height);
 
     // Refused at once: the box.
     SetWorkBoundForTests(1);
@@ -578,14 +589,14 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndTheirEndsLowerTh
 
     // Without a bound: the work of the costly setting.
     SetWorkBoundForTests(kFarBound);
-    Restore(text, kept);
+    Restore(text);
     const uint64_t costly = Run(row, row.costly, done);
     ASSERT_TRUE(done) << BoxTexts().back();
     ASSERT_GT(costly, 0u);
 
     for (const NamedValue& value : values) {
         SCOPED_TRACE(value.label + (value.lower ? " を小さく" : " を大きく"));
-        Restore(text, kept);
+        Restore(text);
         bool found = false;
         const uint64_t work = Run(
             row,
@@ -608,7 +619,7 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndTheirEndsLowerTh
     }
 
     // The costly setting sets every value it names: it takes its work again.
-    Restore(text, kept);
+    Restore(text);
     EXPECT_EQ(Run(row, row.costly, done), costly);
 }
 
