@@ -70,7 +70,11 @@ bool FBusyWork::Pump()
     const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
-    if (!boxDone && !stopAsked && passed >= kBoxDelayMs) OpenBox();
+    if (!boxDone && !stopAsked && passed >= kBoxDelayMs) {
+        OpenBox();
+        // A key typed while the box came up, before it took the keyboard, stops the work too.
+        if (TakeBusyEscape()) stopAsked = true;
+    }
     if (box) {
         if (box->StopAsked()) stopAsked = true;
         box->ShowSeconds(static_cast<int>(passed / 1000));
