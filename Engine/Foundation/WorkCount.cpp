@@ -125,6 +125,11 @@ bool CountSharedWork(uint64_t units, double nsPerUnit, int threads)
     return CountWork(units, nsPerUnit / static_cast<double>(std::max(threads, 1)));
 }
 
+bool CountFreshTable(uint64_t bytes, uint64_t tableBytes)
+{
+    return CountWork(bytes, FreshNsPerByte(tableBytes != 0 ? tableBytes : bytes));
+}
+
 bool CountGrid(int width, int height, uint64_t passes, double nsPerPixel)
 {
     return CountWork(GridBytes(width, height, passes), nsPerPixel);

@@ -51,6 +51,15 @@ bool CountWork(uint64_t units, double nsPerUnit);
 // nsPerUnit is what a unit takes one thread alone, and the stretch is weighed by the time it holds
 // the request up.
 bool CountSharedWork(uint64_t units, double nsPerUnit, int threads);
+// What a table of fresh memory costs a byte as it is first written. The allocator takes a large
+// table (from 32 MiB) from the system afresh every time, and this machine pays for it page by
+// page, some 3 to 5 ns a byte; a smaller one mostly comes back from memory freed before.
+constexpr uint64_t kLargeTableBytes = uint64_t(32) << 20;
+inline double FreshNsPerByte(uint64_t bytes) { return bytes >= kLargeTableBytes ? 4.0 : 0.3; }
+// Counts the bytes written of a fresh table of tableBytes (all of it unless given); false as
+// CountWork. Pages never written cost nothing.
+bool CountFreshTable(uint64_t bytes, uint64_t tableBytes = 0);
+
 // Adds passes times a width x height grid's pixels at nsPerPixel each.
 bool CountGrid(int width, int height, uint64_t passes, double nsPerPixel);
 // The pixels of a width x height canvas that a box from (x0, y0) to (x1, y1) covers, as the

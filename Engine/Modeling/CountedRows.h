@@ -8,19 +8,6 @@
 
 #include "WorkCount.h"
 
-// What a table of fresh memory costs a byte as it is first written. The allocator takes a large
-// table (from 32 MiB) from the system afresh every time, and this machine pays for it page by
-// page, some 3 to 5 ns a byte; a smaller one mostly comes back from memory freed before.
-constexpr uint64_t kLargeTableBytes = uint64_t(32) << 20;
-inline double FreshNsPerByte(uint64_t bytes) { return bytes >= kLargeTableBytes ? 4.0 : 0.3; }
-
-// Counts the bytes written of a fresh table of tableBytes (all of it unless given); false as
-// CountWork. Pages never written cost nothing.
-inline bool CountFreshTable(uint64_t bytes, uint64_t tableBytes = 0)
-{
-    return CountWork(bytes, FreshNsPerByte(tableBytes != 0 ? tableBytes : bytes));
-}
-
 // The bytes of a deep copy's normal table (a part's copy for work gets one when the part has
 // one), which CopyPartForWork clears.
 constexpr uint64_t kNormalBytes = 6;

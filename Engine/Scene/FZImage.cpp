@@ -19,11 +19,10 @@ namespace {
 // What one counted unit of this file's loops takes, in nanoseconds of one processor.
 constexpr double kWorkNsPerUnit = 16.0;
 // The normals' loop, by the pixel passed over (a covered pixel whose neighbours lie level with
-// it takes the level normal) and by the normal worked out; and their memory made anew, by the
-// byte (mostly its first touch).
+// it takes the level normal) and by the normal worked out; their memory made anew counts as a
+// fresh table.
 constexpr double kRowNsPerPixel = 2.0;
 constexpr double kNormalNsPerPixel = 20.0;
-constexpr double kFreshNsPerByte = 5.0;
 }  // namespace
 
 namespace {
@@ -728,7 +727,7 @@ inline bool IsFlatAround(const float* const z[3], int x)
 int FZImage::ComputeNormalsInRect(const FRect& rect)
 try {
     // Made anew, the normals' memory is a stretch of its own (mostly its first touch).
-    if (!normalRows && !CountWork(GridBytes(width, height, 6), kFreshNsPerByte))
+    if (!normalRows && !CountFreshTable(GridBytes(width, height, 6)))
         return kWorkBoundCode;
     const int code = AllocateNormals();
     if (code != 0) return code;
@@ -1029,14 +1028,6 @@ void WidenByRow(const uchar* row, int y, int c0, int c1, FRect& box)
 }
 
 constexpr FRect kNoBox{0, 0, -1, -1};
-
-// What a table of fresh memory costs a byte as it is first written. The allocator takes a large
-// table (from 32 MiB) from the system afresh every time, and this machine pays for it page by
-// page, some 3 to 5 ns a byte; a smaller one mostly comes back from memory freed before.
-bool CountFreshTable(uint64_t bytes)
-{
-    return CountWork(bytes, bytes >= (uint64_t(32) << 20) ? 4.0 : 0.3);
-}
 
 }  // namespace
 

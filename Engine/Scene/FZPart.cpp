@@ -34,9 +34,8 @@ bool AllocateRows(int width, int height, int perPixel, std::unique_ptr<T*[]>& ro
     return true;
 }
 
-// A copy's loops, by the byte: fresh memory filled from the source (mostly the memory's first
-// touch).
-constexpr double kCopyNsPerByte = 6.0;
+// A copy's loops: fresh memory filled from the source, counted as a fresh table (mostly the
+// memory's first touch).
 
 // The bytes a pixel of a part's canvas holds (coverage and height, colours), and with its
 // shading (normals, shaded colours, highlight strength).
@@ -51,7 +50,10 @@ uint64_t FZPart::CopyBytes(const FZPart& part)
 
 double FZPart::CopyNsPerPixel(const FZPart& part)
 {
-    return static_cast<double>(CopyBytes(part)) * kCopyNsPerByte;
+    int w = 0, h = 0;
+    part.image.GetSize(w, h);
+    const uint64_t bytes = CopyBytes(part);
+    return static_cast<double>(bytes) * FreshNsPerByte(GridBytes(w, h, bytes));
 }
 
 namespace {
@@ -249,7 +251,7 @@ int FZPart::CopyShaded(const FZPart& source)
     if (&source == this) return 0;
     int w = 0, h = 0;
     source.image.GetSize(w, h);
-    if (!CountWork(GridBytes(w, h, kShadingBytes + CopyBytes(source)), kCopyNsPerByte))
+    if (!CountFreshTable(GridBytes(w, h, kShadingBytes + CopyBytes(source))))
         return kWorkBoundCode;
     FZPart made;
     int code = made.Copy(source);

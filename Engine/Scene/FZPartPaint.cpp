@@ -1,13 +1,13 @@
 // Pixel-level drawing of a part: the "over" blend of one pixel, soft colour discs, round holes in
 // the coverage, the flat triangle rasteriser and three ways of laying another part over this one.
 // Normals, the shaded image and the highlight rows are left alone: the caller prepares and shades.
+#include "FZPart.h"
+#include "RenderRows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-#include "FZPart.h"
-#include "RenderRows.h"
 
 namespace {
 

@@ -30,8 +30,7 @@ constexpr double kLightNsPerPixel = 12.0;
 constexpr double kStrengthNsPerPixel = 12.0;
 constexpr double kHighlightNsPerPixel = 12.0;
 constexpr double kAbruptNsPerPixel = 150.0;
-// The shaded picture and the highlight rows made anew, by the byte (the memory's first touch).
-constexpr double kFreshNsPerByte = 5.0;
+// The shaded picture and the highlight rows made anew count as fresh tables.
 
 inline bool SameNormal(const FPackedNormal& a, const FPackedNormal& b)
 {
@@ -346,7 +345,7 @@ int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight*
     // Made anew, the shaded picture and the highlight rows are a stretch of their own.
     const uint64_t fresh =
         (part.shadedImage ? 0 : 3) + (a.specular > 0.0f && !part.highlightRows ? sizeof(float) : 0);
-    if (fresh != 0 && !CountWork(GridBytes(w, h, fresh), kFreshNsPerByte)) return kWorkBoundCode;
+    if (fresh != 0 && !CountFreshTable(GridBytes(w, h, fresh))) return kWorkBoundCode;
     if (!part.shadedImage) {
         std::unique_ptr<FDib> image24(new (std::nothrow) FDib);
         if (!image24 || image24->Create(w, h, 3, 0) != 0) return -2;

@@ -32,9 +32,8 @@ constexpr double kMirrorNsPerPixel = 130.0;
 constexpr double kKeepNsPerPixel = 0.5;
 // Tracing where a transparent part's refraction reads the layers below, by its pixel.
 constexpr double kFootprintNsPerPixel = 30.0;
-// A picture the compositor makes anew (the rendered picture, its work and scratch copies), by
-// the byte: mostly the memory's first touch.
-constexpr double kFreshNsPerByte = 5.0;
+// A picture the compositor makes anew (the rendered picture, its work and scratch copies)
+// counts as a fresh table.
 
 struct ByteFractions {
     float v[256];
@@ -339,7 +338,7 @@ int FZScene::RenderRect(const FRect& rect)
     FRect r;
     if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!renderedImage) {
-        if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
+        if (!CountFreshTable(GridBytes(width, height, 3))) return kWorkBoundCode;
         int status = 0;
         renderedImage = NewPicture(width, height, status);
         if (!renderedImage) return status;
@@ -504,7 +503,7 @@ try {
 
     int status = 0;
     if (!workImage) {
-        if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
+        if (!CountFreshTable(GridBytes(width, height, 3))) return kWorkBoundCode;
         workImage = NewPicture(width, height, status);
         if (!workImage) return status;
     }
@@ -589,7 +588,7 @@ try {
     FDib* target = &out;
     if (!whole) {
         if (!scratchImage || !IsPicture(*scratchImage, width, height)) {
-            if (!CountWork(GridBytes(width, height, 3), kFreshNsPerByte)) return kWorkBoundCode;
+            if (!CountFreshTable(GridBytes(width, height, 3))) return kWorkBoundCode;
             scratchImage = NewPicture(width, height, status);
             if (!scratchImage) return status;
         }

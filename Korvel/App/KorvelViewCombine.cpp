@@ -170,6 +170,13 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     FRect secondRect = FEditArea::kEmptyRect;
     scene->GetPartUpdateRect(firstPick, firstRect);
     scene->GetPartUpdateRect(secondPick, secondRect);
+    {
+        // The box names the smoothing's passes when they are on, else the size of what the two
+        // parts cover together.
+        FRect both = firstRect;
+        both.Union(secondRect);
+        work.SetAdvice(passes > 0 ? 1 : 0, both.right - both.left + 1, both.bottom - both.top + 1);
+    }
 
     // The new part's index, or an engine code: a place for the copy of the first part, made
     // small, for the copy replaces its canvas.

@@ -1,19 +1,15 @@
 // The part commands: new parts from text, frames, pictures and part files, exporting a part, the
 // part and texture copy buffers, deleting and restacking, the part's flags, centring, and pasting
 // the rendering into the base sheet; with their menu states. Each change is one undo group.
-#include <filesystem>
-#include <new>
-#include <system_error>
-#include <vector>
+#include "CKorvelView.h"
 
 #include "AskFile.h"
 #include "CFileDialog.h"
-#include "CKorvelView.h"
 #include "CString.h"
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
-#include "FBusyWork.h"
 #include "FDib.h"
+#include "FBusyWork.h"
 #include "FPartRequest.h"
 #include "FPartSelection.h"
 #include "FRegularFile.h"
@@ -29,6 +25,11 @@
 #include "WinInput.h"
 #include "WorkAdvice.h"
 #include "WorkBudget.h"
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <vector>
 
 namespace {
 

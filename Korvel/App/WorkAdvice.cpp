@@ -1,8 +1,5 @@
 #include "WorkAdvice.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "FZCreateFrame.h"
 #include "FZEffectBar.h"
 #include "FZEffectCellPattern.h"
@@ -13,6 +10,9 @@
 #include "FZEffectOutline3D.h"
 #include "FZEffectPolygon.h"
 #include "FZEffectProjection.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -89,6 +89,12 @@ const WorkValues kWorkValues[] = {
     {"gradation", 0, "繰り返し, 色数", nullptr},
     {"stripe", 0, "模様の幅", nullptr},
     {"density_pattern", 0, "基準点の数", nullptr},
+    // ---- the sheet's commands
+    // A text part grows with the square of its letters' size.
+    {"text", 0, "ｻｲｽﾞ", nullptr},
+    // Combining with the smoothing on (1) smooths the seam that many times; without it (0) the
+    // work is the parts'.
+    {"combine", 1, "回数", nullptr},
     // ---- the frame dialog, by the frame's type (額縁, 棒, ﾈｼﾞﾚ, ﾁｭｰﾌﾞ): the band of the frame,
     // which for bars is as wide as the bars side by side.
     {"frame", FZCreateFrame::kPicture, "枠幅", nullptr},

@@ -324,6 +324,13 @@ TEST_P(CommandRows, PastTheBoundEveryCommandPutsTheDocumentBackAndSaysWhatToLowe
     const std::vector<std::string> texts = Run(row);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts.front().rfind(kTooMuchWork, 0), 0u) << texts.front();
+    // The commands with a value that lowers their work name it: the smoothing's passes of a
+    // combine, the letters' size of a text.
+    const std::string name = row.name;
+    if (name == "合成")
+        EXPECT_EQ(texts.front(), std::string(kTooMuchWork) + "「回数」を小さくしてください。");
+    if (name == "新規作成（ﾃｷｽﾄ）")
+        EXPECT_EQ(texts.front(), std::string(kTooMuchWork) + "「ｻｲｽﾞ」を小さくしてください。");
     EXPECT_TRUE(State() == before) << "the document or the picture changed";
     // The next command runs.
     SetWorkBoundForTests(0);

@@ -507,17 +507,12 @@ TEST_F(KorvelViewColoringTest, ImageMappingOnAnEmptyPartStopsWithoutAWord)
     ExpectEndedUnchanged(before, entries, {});
 }
 
-// A getter that scribbles over the selected part's colours and hands back a record that cannot be
-// applied: an operation that writes colours and then fails.
+// A getter that hands back a tile record that cannot be applied (the page is read before the
+// request keeps the colours, so that a refusal's box can name the page's own values).
+void RefusingTile(FZEffectTile& record) { record.Clear(); }
+// A mapping getter, read after the colours are kept, that scribbles over the selected part's
+// colours: an operation that writes colours and then fails.
 CKorvelView* g_scribbledView = nullptr;
-void ScribbleThenRefuse(FZEffectTile& record)
-{
-    FZPart& part = *g_scribbledView->scene->GetPart(g_scribbledView->scene->GetSelectedIndex());
-    const unsigned char green[3] = {0, 255, 0};
-    for (int y = 0; y < part.GetHeight(); ++y)
-        for (int x = 0; x < part.GetWidth(); ++x) part.SetColor(x, y, green);
-    record.Clear();
-}
 void ScribbleMapping(FZMapping&, float&, float&)
 {
     FZPart& part = *g_scribbledView->scene->GetPart(g_scribbledView->scene->GetSelectedIndex());
@@ -529,7 +524,7 @@ TEST_F(KorvelViewColoringTest, AnEndingErrorPutsTheColoursBack)
 {
     g_scribbledView = view;
     {
-        GetterScope<void(FZEffectTile&)> scope(Decks().DDColor_GetTile, &ScribbleThenRefuse);
+        GetterScope<void(FZEffectTile&)> scope(Decks().DDColor_GetTile, &RefusingTile);
         FreshBlock(40, 20);
         const std::vector<uint8_t> before = Document();
         const std::vector<unsigned char> picture = Rendering();

@@ -5,11 +5,7 @@
 // enabled, and moved to the end of its range in the direction the box names, and the request,
 // run again without a bound, is done with less work than it took at the costly setting. Where the
 // box says that no value helps, it names the part's size.
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
+#include "RequestRunner.h"
 
 #include "CButton.h"
 #include "CComboBox.h"
@@ -20,7 +16,12 @@
 #include "CString.h"
 #include "FZPart.h"
 #include "FZScene.h"
-#include "RequestRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
