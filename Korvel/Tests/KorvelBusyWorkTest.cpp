@@ -166,6 +166,11 @@ TEST_P(KorvelBusyStopTest, AStoppedRequestPutsThePartBackWithoutABoxOrAnUndoStep
             return;
         }
         if (!box || !box->IsWindowVisible()) return;
+        // A person types Escape in the box once it has the keyboard: until the window system
+        // hands it over, keys still go to the window that had it, which the box blocks.
+        if (how == Stop::EscapeInBox &&
+            QGuiApplication::focusWindow() != box->GetWidget()->window()->windowHandle())
+            return;
         CString text;
         box->GetDlgItemText(IDC_PROGRESS_NAME, text);
         name = text.GetString();
