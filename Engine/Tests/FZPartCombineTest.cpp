@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "FMatrix2D.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -202,6 +205,39 @@ TEST(FZPartResampleTest, IdentityLosesAtMostATruncationStepPerByte)
                 EXPECT_LE(g, w);
             }
         }
+}
+
+// A resampling gives the program its turn between its rows: when the program stops the work there,
+// the part is left as it was and the resampling says it stopped.
+bool StopTheWork(void*) { return false; }
+
+TEST(FZPartResampleTest, AResamplingStoppedByTheProgramLeavesThePartAsItWas)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 64, 48, 0.0f), 0);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) SetPixel(part, x, y, Pixel{200, 0.25f * x, x, y, 3 * x});
+    const FZPart original(part);
+    FMatrix2D turn;
+    turn.Rotate(30.0f);
+    {
+        FBoundedWork scope;
+        SetWorkHook(&StopTheWork, nullptr);
+        // The hook is called once its period has passed since the scope began.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * kWorkHookPeriodMs));
+        EXPECT_EQ(part.ResampleByMatrix(turn, 1.0f, 2), kWorkBoundCode);
+        EXPECT_TRUE(WorkStopped());
+        SetWorkHook(nullptr, nullptr);
+    }
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Pixel got = GetPixel(part, x, y), want = GetPixel(original, x, y);
+            ASSERT_EQ(got.rate, want.rate) << x << "," << y;
+            ASSERT_EQ(got.z, want.z) << x << "," << y;
+            ASSERT_EQ(got.r, want.r) << x << "," << y;
+        }
+    // Without a stop the same resampling is done.
+    EXPECT_EQ(part.ResampleByMatrix(turn, 1.0f, 2), 0);
 }
 
 TEST(FZPartResampleTest, SampleCountsAreClampedAndSingularMatricesActAsIdentity)

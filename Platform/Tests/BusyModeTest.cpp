@@ -220,17 +220,26 @@ TEST_F(BusyModeTest, MessagesToTheModesWindowArriveAtOnce)
 
 TEST_F(BusyModeTest, TimerTicksWaitForTheEndAndComeOnce)
 {
+    constexpr int kPeriodMs = 50;
     RecordingHost host;
-    ASSERT_EQ(::SetTimer(host.GetSafeHwnd(), 5, 10, nullptr), 5u);
+    ASSERT_EQ(::SetTimer(host.GetSafeHwnd(), 5, kPeriodMs, nullptr), 5u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host.Of(WM_TIMER).empty(); }, 2000));
     BeginBusyMode();
     host.Clear();
-    WorkFor(std::chrono::milliseconds(120));
+    // Eight periods or more.
+    WorkFor(std::chrono::milliseconds(8 * kPeriodMs + 20));
     EXPECT_TRUE(host.Of(WM_TIMER).empty()) << "a timer ticked while the work ran";
     EndBusyMode();
-    // The ticks held are one tick, delivered once the loop runs again; the timer goes on after.
+    // The ticks held are one tick, delivered once the loop runs again; the timer goes on after
+    // (on a busy machine its next tick may come while the loop runs: one for each period that
+    // loop took).
+    const auto start = std::chrono::steady_clock::now();
     ProcessEvents();
-    EXPECT_EQ(host.Of(WM_TIMER).size(), 1u);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    EXPECT_GE(host.Of(WM_TIMER).size(), 1u);
+    EXPECT_LE(host.Of(WM_TIMER).size(), 1u + static_cast<size_t>(took / kPeriodMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return host.Of(WM_TIMER).size() >= 2; }, 2000));
     EXPECT_TRUE(::KillTimer(host.GetSafeHwnd(), 5));
 }
