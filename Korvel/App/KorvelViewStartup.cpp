@@ -205,16 +205,18 @@ void CKorvelView::PlaceMainWindow()
     const long long bottom = read("Window", "Bottom", defaultBottom, INT_MIN, INT_MAX);
     const long long right = read("Window", "Right", defaultRight, INT_MIN, INT_MAX);
     long long width = right - left, height = bottom - top;
-    // A stored rectangle without width or height would leave no window to see.
+    // A stored rectangle without width or height would leave no window to see: the default size
+    // then, as on a first start.
     if (width <= 0 || height <= 0) {
         width = defaultRight - left;
         height = defaultBottom - top;
-    } else {
-        const RECT stored{left, top, static_cast<LONG>(right), static_cast<LONG>(bottom)};
-        const RECT screen = ScreenAreaOf(stored);
-        width = std::min<long long>(width, std::max<LONG>(screen.right - screen.left, 1));
-        height = std::min<long long>(height, std::max<LONG>(screen.bottom - screen.top, 1));
     }
+    // Either size held to the screen the rectangle lies on (or else the nearest): a first start on
+    // a screen smaller than the default size opens the window whole.
+    const RECT wanted{left, top, static_cast<LONG>(left + width), static_cast<LONG>(top + height)};
+    const RECT screen = ScreenAreaOf(wanted);
+    width = std::min<long long>(width, std::max<LONG>(screen.right - screen.left, 1));
+    height = std::min<long long>(height, std::max<LONG>(screen.bottom - screen.top, 1));
     // Larger steps than the largest sheet move nothing into view that a smaller one would not.
     int shift = read("Movement", "Shift", 10, INT_MIN, FZPart::kMaxRecordSide);
     if (shift <= 0) shift = 10;

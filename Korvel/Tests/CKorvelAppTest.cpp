@@ -104,6 +104,8 @@ struct SettingsCase {
 TEST_F(KorvelSettingsTest, StoredSettingsAreReadWithTheirRules)
 {
     const SettingsCase cases[] = {
+        // A first start: the default size, held to a screen smaller than it.
+        {"", 10, 0, 0, 960, 720, true},
         // A step of 0 or below is replaced by 10.
         {"[Movement]\nShift=0\n", 10, 0, 0, 960, 720},
         {"[Movement]\nShift=-3\n", 10, -1, -1, -1, -1},
