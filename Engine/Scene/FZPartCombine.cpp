@@ -203,7 +203,8 @@ int FZPart::ResampleByMatrix(const FMatrix2D& m, float zScale, int samples)
     uchar** outColours = made.colorRows.get();
 
     // The rows side by side, each made from this part alone. A long resampling gives the
-    // program its turn between rows; stopped, the part stays as it was.
+    // program its turn before and between its rows; stopped, the part stays as it was.
+    if (!PollWork()) return kWorkBoundCode;
     std::atomic<bool> stopped{false};
     ForEachRow(0, h - 1, static_cast<long long>(w) * count, [&](int y) {
         if (stopped.load(std::memory_order_relaxed)) return;
