@@ -15,10 +15,19 @@ namespace {
 // placed, a pixel of a hole's box carved (4 x 4 samples) or punched through, and one looked at
 // for the outline.
 constexpr double kCopyNsPerPixel = 2.0;
-constexpr double kHoleNs = 600.0;
-constexpr double kCarveNsPerPixel = 40.0;
+constexpr double kHoleNs = 250.0;
+constexpr double kCarveNsPerPixel = 17.0;
 constexpr double kPunchNsPerPixel = 30.0;
 constexpr double kEdgeNsPerPixel = 8.0;
+// On a canvas too large for the processor's caches (its heights and coverage a large table), the
+// holes' scattered reads and writes miss them: a hole and its carving take this many times as
+// long.
+constexpr double kFarCanvasFactor = 2.8;
+
+double FarCanvasFactor(int w, int h)
+{
+    return GridBytes(w, h, sizeof(float) + 1) >= kLargeTableBytes ? kFarCanvasFactor : 1.0;
+}
 }  // namespace
 
 namespace {
@@ -58,7 +67,7 @@ void FZEffectHole::Dig(FZPart& part, float cx, float cy, float top, float radius
     int w, h;
     part.GetSize(w, h);
     if (!CountWork(BoxPixels(w, h, cx - radius, cy - radius, cx + radius, cy + radius),
-                   kCarveNsPerPixel))
+                   kCarveNsPerPixel * FarCanvasFactor(w, h)))
         return;
     if (shape == 0)
         part.CarveSphere(cx, cy, top, radius, holeDepth);
@@ -93,7 +102,7 @@ int FZEffectHole::Apply(FZPart& part)
                        static_cast<double>(INT_MAX)});
     const int count = wanted > 0.0 ? static_cast<int>(wanted) : 0;
 
-    FWorkTally placed(kHoleNs);
+    FWorkTally placed(kHoleNs * FarCanvasFactor(w, h));
     for (int i = 0; i < count; ++i) {
         if (!placed.Add(1)) return kWorkBoundCode;
         const float x = random.GetFloat(static_cast<float>(box.left),

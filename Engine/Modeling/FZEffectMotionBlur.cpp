@@ -322,8 +322,8 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     // A pixel of the canvas for a turned copy: copied, scaled and laid over the stack; and a
     // sample of the turn (2 x 2 a pixel), on one thread, the rows of which the render threads
     // share.
-    constexpr double kTurnedCopyNsPerPixel = 8.0;
-    constexpr double kTurnSampleNs = 30.0;
+    constexpr double kTurnedCopyNsPerPixel = 6.0;
+    constexpr double kTurnSampleNs = 22.0;
     const int turnThreads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
     const float n = static_cast<float>(count);
     for (int64_t k = 0; k < count; ++k) {
