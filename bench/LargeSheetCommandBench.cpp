@@ -433,7 +433,27 @@ int PasteTexture(Document& doc, const Sheet&)
     return scene.RenderRect(update);
 }
 
+// A new blank sheet of the same size, made, prepared, shaded, its journal started and rendered
+// beside the open document, counted as the command counts it.
+int NewSheet(Document&, const Sheet& sheet)
+{
+    constexpr uint64_t kSheetPixelBytes = 5;
+    constexpr double kStartRecordNsPerPixel = 6.0;
+    if (!CountFreshTable(GridBytes(sheet.width, sheet.height, 2 * kSheetPixelBytes)))
+        return kWorkBoundCode;
+    FZScene next;
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    int code = next.CreateWithSheet(sheet.width, sheet.height, white);
+    if (code == 0) code = next.PrepareAllParts();
+    if (code == 0) code = next.ShadeAllParts();
+    if (code == 0 && !CountGrid(sheet.width, sheet.height, 1, kStartRecordNsPerPixel))
+        code = kWorkBoundCode;
+    if (code == 0) code = next.Render();
+    return code;
+}
+
 const Case kCases[] = {
+    {"new sheet", NewSheet},
     {"combine 5 passes", [](Document& d, const Sheet& s) { return CombineHalves(d, s, 5); },
      AddHalves},
     {"combine 50 passes", [](Document& d, const Sheet& s) { return CombineHalves(d, s, 50); },

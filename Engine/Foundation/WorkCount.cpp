@@ -18,7 +18,7 @@ uint64_t GridBytes(int width, int height, uint64_t bytesPerPixel)
 uint64_t AddBytes(uint64_t a, uint64_t b)
 {
     return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
-                                                         : a + b;
+                                                        : a + b;
 }
 
 namespace {
@@ -81,7 +81,7 @@ bool CallHookIfDue()
 
 }  // namespace
 
-FBoundedWork::FBoundedWork()
+FBoundedWork::FBoundedWork(uint64_t bound)
 {
     bool expected = false;
     armed = g_inScope.compare_exchange_strong(expected, true);
@@ -91,8 +91,11 @@ FBoundedWork::FBoundedWork()
     g_afterBound.store(0, std::memory_order_relaxed);
     t_armedHere = true;
     g_hookDue.store(NowNs() + kHookPeriodNs, std::memory_order_relaxed);
-    g_heldTo.store(std::max<uint64_t>(TicksOf(g_bound.load(std::memory_order_relaxed), 1.0), 1),
-                   std::memory_order_relaxed);
+    const uint64_t held =
+        bound == kNoWorkBound
+            ? kNoWorkBound
+            : TicksOf(bound != 0 ? bound : g_bound.load(std::memory_order_relaxed), 1.0);
+    g_heldTo.store(std::max<uint64_t>(held, 1), std::memory_order_relaxed);
 }
 
 FBoundedWork::~FBoundedWork()
@@ -180,9 +183,8 @@ uint64_t GetWorkBound() { return g_bound.load(std::memory_order_relaxed); }
 
 uint64_t GetWorkAfterBound()
 {
-    return static_cast<uint64_t>(
-        std::ceil(static_cast<double>(g_afterBound.load(std::memory_order_relaxed)) /
-                  kTicksPerUnit));
+    return static_cast<uint64_t>(std::ceil(
+        static_cast<double>(g_afterBound.load(std::memory_order_relaxed)) / kTicksPerUnit));
 }
 
 uint64_t GetWorkCount()

@@ -31,9 +31,14 @@ uint64_t AddBytes(uint64_t a, uint64_t b);
 // once the count has passed it or the hook has asked to stop, and WorkPastBound() stays true until
 // the scope ends. Outside every scope nothing is held and the hook is not called. Scopes do not
 // nest: an inner one is a no-op. The thread that arms the scope is the one the hook is called on.
+// A scope whose work ends only when the program's hook stops it, never at a bound.
+constexpr uint64_t kNoWorkBound = UINT64_MAX;
+
 class FBoundedWork {
 public:
-    FBoundedWork();
+    // bound: the most work, in weighed units, that the scope's work may do; 0: the program's
+    // bound (kRequestWorkBound, unless a test set another); kNoWorkBound: none.
+    explicit FBoundedWork(uint64_t bound = 0);
     ~FBoundedWork();
     FBoundedWork(const FBoundedWork&) = delete;
     FBoundedWork& operator=(const FBoundedWork&) = delete;
@@ -77,7 +82,8 @@ bool WorkStopped();
 using WorkHook = bool (*)(void* context);
 void SetWorkHook(WorkHook hook, void* context);
 // Calls the hook now, when a scope is armed on this thread and the period has passed since the
-// last call: for long stretches of work that the count cannot split. false when the work is to stop.
+// last call: for long stretches of work that the count cannot split. false when the work is to
+// stop.
 bool PollWork();
 
 // The bound that scopes hold the count to: kRequestWorkBound unless a test has set another

@@ -143,6 +143,10 @@ public:
     // Builds a blank sheet beside the current scene and puts it in place only when it was made:
     // 0, or the engine code (shown) with the document as it was.
     int MakeBlankSheet(int width, int height, const float rgb[3]);
+    // The scene of a blank sheet, made apart from the current one: 0, or the engine code (not
+    // shown; next then holds nothing to use).
+    static int MakeBlankScene(int width, int height, const float rgb[3],
+                              std::unique_ptr<FZScene>& next);
     // A new document state around the current scene: selection, path, flag, remotes, zoom 1 and
     // a fresh journal.
     void ResetDocument(const char* p);
@@ -165,10 +169,13 @@ public:
     // Puts a new scene in place of the current one; the selection never refers to a deleted
     // scene.
     void ReplaceScene(std::unique_ptr<FZScene> next);
-    // Prepares, shades and renders a scene about to replace the current one, held to the work
-    // bound (name: the command's): 0, or kWorkBoundCode with the box shown (nothing for a stop
-    // by the user), the current document then staying.
+    // Prepares, shades and renders a scene about to replace the current one, in a frame of long
+    // work that the user can stop but that no bound refuses (name: the command's): 0, or
+    // kWorkBoundCode for a stop (no box) or an engine code (shown), the current document then
+    // staying.
     int ShowNextScene(FZScene& next, const char* name);
+    // The steps of ShowNextScene inside work's frame; false once one of them failed.
+    static bool ShowNextSceneIn(FSheetWork& work, FZScene& next);
     static int WriteDxf(const char* fileName, int count, FPolyline* lines);
 
     // ---- undo and redo (KorvelViewUndo.cpp)

@@ -13,7 +13,8 @@ bool g_inHook = false;
 
 }  // namespace
 
-FBusyWork::FBusyWork(CKorvelView& view, const char* name) : view(view)
+FBusyWork::FBusyWork(CKorvelView& view, const char* name, bool held)
+    : view(view), bounded(held ? 0 : kNoWorkBound)
 {
     if (g_current) return;
     g_current = this;

@@ -22,8 +22,9 @@ class CKorvelView;
 class FBusyWork {
 public:
     // name: what the box calls the work: a remote's request key (shown as its function's label)
-    // or a label of its own; null: unnamed.
-    FBusyWork(CKorvelView& view, const char* name);
+    // or a label of its own; null: unnamed. held: the work is held to the bound; without it, it
+    // ends only when it is done or the user stops it.
+    FBusyWork(CKorvelView& view, const char* name, bool held = true);
     ~FBusyWork();
     FBusyWork(const FBusyWork&) = delete;
     FBusyWork& operator=(const FBusyWork&) = delete;

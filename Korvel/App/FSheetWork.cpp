@@ -16,9 +16,10 @@ constexpr double kRecordNsPerPixel = 6.0;
 
 }  // namespace
 
-FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key) : view(view), key(key)
+FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key, bool held)
+    : view(view), key(key)
 {
-    busy.emplace(view, name);
+    busy.emplace(view, name, held);
 }
 
 FSheetWork::~FSheetWork() { Report(); }

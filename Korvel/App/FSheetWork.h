@@ -18,8 +18,9 @@ class CKorvelView;
 class FSheetWork {
 public:
     // name: the command as its menu shows it; key: the advice table's key of its values (null:
-    // the parts' size is what makes its work).
-    FSheetWork(CKorvelView& view, const char* name, const char* key = nullptr);
+    // the parts' size is what makes its work); held: the work is held to the bound (without it,
+    // only the user's stop ends it early).
+    FSheetWork(CKorvelView& view, const char* name, const char* key = nullptr, bool held = true);
     ~FSheetWork();
     FSheetWork(const FSheetWork&) = delete;
     FSheetWork& operator=(const FSheetWork&) = delete;

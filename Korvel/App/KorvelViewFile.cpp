@@ -17,6 +17,7 @@
 #include "WinDrop.h"
 #include "WinFiles.h"
 #include "WinInput.h"
+#include "WorkCount.h"
 #include "AskFile.h"
 
 #include <cctype>
@@ -30,6 +31,8 @@ namespace {
 
 // Writing every part of a document into the journal's start, by the pixel.
 constexpr double kStartRecordNsPerPixel = 6.0;
+// A pixel of a blank sheet's part: its coverage and height.
+constexpr uint64_t kSheetPixelBytes = 5;
 
 const char kDocumentFilter[] = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙ (*.kv)|*.kv|すべてのﾌｧｲﾙ (*.*)|*.*||";
 const char kBitmapFilter[] = "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|すべてのﾌｧｲﾙ (*.*)|*.*||";
@@ -158,10 +161,20 @@ int CKorvelView::OpenDocument(const char* p)
 
 int CKorvelView::ShowNextScene(FZScene& next, const char* name)
 {
+    // A document is never refused for its size: the sheet a person made or saved opens, however
+    // long that takes, unless the person stops it.
+    FSheetWork work(*this, name, nullptr, false);
+    ShowNextSceneIn(work, next);
+    const int code = work.Code();
+    work.Report();
+    return code;
+}
+
+bool CKorvelView::ShowNextSceneIn(FSheetWork& work, FZScene& next)
+{
     // Prepared, shaded and rendered while the open document stays in place: stopped or refused
     // on the way, it is still the one open. The journal's start, which records every part, is
     // counted with them.
-    FSheetWork work(*this, name);
     long long pixels = 0;
     for (int i = 0; i < next.GetPartCount(); ++i) {
         int w = 0, h = 0;
@@ -170,13 +183,9 @@ int CKorvelView::ShowNextScene(FZScene& next, const char* name)
     }
     FZShadowEx shadow;
     next.GetShadow(shadow);
-    if (work.Ok(next.PrepareAllParts()) && work.Ok(next.ShadeAllParts()) &&
-        work.Count(static_cast<uint64_t>(pixels), kStartRecordNsPerPixel) &&
-        (shadow.GetType() == 0 || work.Ok(next.UpdateShadowMaps())))
-        work.Ok(next.Render());
-    const int code = work.Code();
-    work.Report();
-    return code;
+    return work.Ok(next.PrepareAllParts()) && work.Ok(next.ShadeAllParts()) &&
+           work.Count(static_cast<uint64_t>(pixels), kStartRecordNsPerPixel) &&
+           (shadow.GetType() == 0 || work.Ok(next.UpdateShadowMaps())) && work.Ok(next.Render());
 }
 
 int CKorvelView::SaveDocument(const char* p)
@@ -220,13 +229,27 @@ void CKorvelView::OnFileNew()
         if (decks.DDNewZImage_DoModal() != IDOK) return;
         if (decks.DDNewZImage_GetSize) decks.DDNewZImage_GetSize(width, height);
     }
-    if (MakeBlankSheet(width, height, newSheetColor) != 0) return;
+    // Made, prepared, shaded and rendered beside the open document, the window painted and the
+    // work stoppable as any long work is, but never refused for its size (any sheet the dialog
+    // offers can be made): stopped on the way, the open document stays.
+    std::unique_ptr<FZScene> next;
+    {
+        FSheetWork work(*this, "新規作成", nullptr, false);
+        // The sheet's part is made, then copied into the scene: two fresh tables of its pixels.
+        const bool made = work.Ok(CheckSheetSize(width, height)) &&
+                          work.Ok(CountFreshTable(GridBytes(width, height, 2 * kSheetPixelBytes))
+                                      ? 0
+                                      : kWorkBoundCode) &&
+                          work.Ok(MakeBlankScene(width, height, newSheetColor, next));
+        if (!made || !ShowNextSceneIn(work, *next)) {
+            work.Report();
+            return;
+        }
+    }
     newSheetWidth = width;
     newSheetHeight = height;
+    ReplaceScene(std::move(next));
     ResetDocument(nullptr);
-    PrepareAllParts();
-    ShadeAllParts();
-    CompositeAll();
     Invalidate(FALSE);
 }
 

@@ -80,25 +80,33 @@ void CKorvelView::ReplaceScene(std::unique_ptr<FZScene> next)
     scene = std::move(next);
 }
 
-int CKorvelView::MakeBlankSheet(int width, int height, const float rgb[3])
+int CKorvelView::MakeBlankScene(int width, int height, const float rgb[3],
+                                std::unique_ptr<FZScene>& next)
 {
     int code = CheckSheetSize(width, height);
-    std::unique_ptr<FZScene> next;
     if (code == 0) {
         next.reset(new (std::nothrow) FZScene);
         if (!next) code = -2;
     }
     if (code == 0) code = next->CreateWithSheet(width, height, rgb);
-    if (code != 0) {
-        ShowErrorMessage(this, code);
-        return code;
-    }
+    if (code != 0) return code;
     FZPart* sheet = next->GetPart(0);
     sheet->SetColorBind(0);
     FZAttributeEx attribute;
     sheet->GetAttribute(attribute);
     attribute.SetUnlit();
     sheet->SetAttribute(attribute);
+    return 0;
+}
+
+int CKorvelView::MakeBlankSheet(int width, int height, const float rgb[3])
+{
+    std::unique_ptr<FZScene> next;
+    const int code = MakeBlankScene(width, height, rgb, next);
+    if (code != 0) {
+        ShowErrorMessage(this, code);
+        return code;
+    }
     ReplaceScene(std::move(next));
     return 0;
 }

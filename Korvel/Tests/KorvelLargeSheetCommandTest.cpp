@@ -372,4 +372,36 @@ TEST_F(UserStop, ACombineStoppedByTheUserIsPutBackWithoutABox)
     EXPECT_EQ(BoxTexts().size(), boxesBefore);
 }
 
+// A document is never refused for its size: held to a bound that any work passes, a new sheet is
+// made and a saved document opens, without a box. Stopped by the user, the document that was
+// open stays as it was.
+TEST_F(UserStop, ADocumentIsMadeOrOpenedWhateverItsSizeAndAStopKeepsTheOneOpen)
+{
+    MakeSheet(400, 300);
+    const std::string file = Path("sheet.kv");
+    ASSERT_EQ(View().SaveDocument(file.c_str()), 0);
+    const size_t boxes = BoxTexts().size();
+    SetWorkBoundForTests(1);
+    sheetRuns.push_back({IDOK, 640, 480});
+    ASSERT_TRUE(Give(ID_FILE_NEW));
+    EXPECT_EQ(view->scene->GetWidth(), 640);
+    EXPECT_EQ(view->scene->GetHeight(), 480);
+    EXPECT_EQ(view->OpenDocument(file.c_str()), 0);
+    EXPECT_EQ(view->scene->GetWidth(), 400);
+    EXPECT_EQ(view->scene->GetPartCount(), 2);
+    EXPECT_EQ(BoxTexts().size(), boxes);
+
+    SetWorkBoundForTests(0);
+    const DocumentState before = State();
+    g_hookCalls = 0;
+    SetWorkHook(&StopAfterTwoCalls, nullptr);
+    // A sheet of 2000 x 1500 takes longer to show than the hook's period, three times over.
+    sheetRuns.push_back({IDOK, 2000, 1500});
+    ASSERT_TRUE(Give(ID_FILE_NEW));
+    SetWorkHook(nullptr, nullptr);
+    EXPECT_GE(g_hookCalls, 3);
+    EXPECT_TRUE(State() == before) << "the open document changed";
+    EXPECT_EQ(BoxTexts().size(), boxes);
+}
+
 }  // namespace
