@@ -177,6 +177,9 @@ public:
     // The steps of ShowNextScene inside work's frame; false once one of them failed.
     static bool ShowNextSceneIn(FSheetWork& work, FZScene& next);
     static int WriteDxf(const char* fileName, int count, FPolyline* lines);
+    // Renders the whole sheet for an export (name: the command's) in a frame of long work that
+    // the user can stop but no bound refuses: false when it stopped or failed (shown).
+    bool RenderForExport(const char* name);
 
     // ---- undo and redo (KorvelViewUndo.cpp)
     // The bodies of the two edit commands: one journal group back or forward, the selection the

@@ -303,6 +303,18 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
 
 // ---- pictures out
 
+bool CKorvelView::RenderForExport(const char* name)
+{
+    // The picture of the whole sheet is made anew in the frame of long work: the window painted
+    // and the work stoppable, but never refused for the sheet's size (any sheet's picture can be
+    // exported). Stopped, nothing is exported and the status says so.
+    FSheetWork work(*this, name, nullptr, false);
+    if (work.CompositeAll()) return true;
+    work.Report();
+    ShowStatus("処理終了。");
+    return false;
+}
+
 void CKorvelView::OnFileSaveImage()
 {
     if (!scene) return;
@@ -311,7 +323,7 @@ void CKorvelView::OnFileSaveImage()
     if (name.empty()) return;
     const std::string ext = LowerExtension(name);
     CWaitCursor wait;
-    CompositeAll();
+    if (!RenderForExport("画像を保存")) return;
     RepaintAll();
     const FDib* rendering = scene->GetRenderedImage();
     if (ext == "bmp") {
@@ -363,10 +375,10 @@ void CKorvelView::OnFileSaveImageAlpha()
     }
     for (int y = 0; y < h; ++y) coverageRows[y] = coverage.get() + static_cast<size_t>(y) * w;
     FDib picture;
-    const int code = scene->RenderWithAlpha(picture, coverageRows.get());
-    if (code != 0) {
-        ShowErrorMessage(this, code);
-        return;
+    {
+        // In the frame of long work, as every export's picture is made (RenderForExport).
+        FSheetWork work(*this, "画像を保存(台紙を透過)", nullptr, false);
+        if (!work.Ok(scene->RenderWithAlpha(picture, coverageRows.get()))) return;
     }
     PngRows png;
     if (png.Allocate(w, h, 4) != 0) {
@@ -392,7 +404,7 @@ void CKorvelView::OnFileCopyImage()
 {
     if (!scene || !scene->GetRenderedImage()) return;
     CWaitCursor wait;
-    CompositeAll();
+    if (!RenderForExport("画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ")) return;
     RepaintAll();
     if (scene->GetRenderedImage()->CopyToClipboard(this) != 0)
         MessageBox("クリップボードにコピーできません。", nullptr, MB_OK);

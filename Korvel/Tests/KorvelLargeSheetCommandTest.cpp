@@ -348,6 +348,11 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandRows, testing::ValuesIn(kRows),
 // The user's stop: the hook answers false once the work has gone on a while.
 int g_hookCalls = 0;
 bool StopAfterTwoCalls(void*) { return ++g_hookCalls < 3; }
+bool StopAtTheFirstCall(void*)
+{
+    ++g_hookCalls;
+    return false;
+}
 
 class UserStop : public CommandRows {};
 
@@ -401,6 +406,29 @@ TEST_F(UserStop, ADocumentIsMadeOrOpenedWhateverItsSizeAndAStopKeepsTheOneOpen)
     SetWorkHook(nullptr, nullptr);
     EXPECT_GE(g_hookCalls, 3);
     EXPECT_TRUE(State() == before) << "the open document changed";
+    EXPECT_EQ(BoxTexts().size(), boxes);
+}
+
+// The picture of an export is made in the frame of long work: stopped by the user, nothing is
+// written and no box shows; it is never refused for the sheet's size. (The export with a
+// transparent sheet composites the whole sheet anew every time.)
+TEST_F(UserStop, AnExportStoppedByTheUserWritesNothing)
+{
+    MakeSheet(2000, 1500);
+    const size_t boxes = BoxTexts().size();
+    g_hookCalls = 0;
+    SetWorkHook(&StopAtTheFirstCall, nullptr);
+    AnswerFile("stopped.png");
+    ASSERT_TRUE(Give(ID_FILE_SAVE_IMAGE_ALPHA));
+    SetWorkHook(nullptr, nullptr);
+    EXPECT_GE(g_hookCalls, 1);
+    EXPECT_FALSE(std::filesystem::exists(Path("stopped.png")));
+    EXPECT_EQ(BoxTexts().size(), boxes);
+    // Held to a bound that any work passes, the picture is written all the same.
+    SetWorkBoundForTests(1);
+    AnswerFile("written.png");
+    ASSERT_TRUE(Give(ID_FILE_SAVE_IMAGE_ALPHA));
+    EXPECT_TRUE(std::filesystem::exists(Path("written.png")));
     EXPECT_EQ(BoxTexts().size(), boxes);
 }
 
