@@ -22,14 +22,6 @@ constexpr double kSampleNsPerPixel = 20.0;
 // A step of a net line or of a contour, besides its ball's sample and stamp.
 constexpr double kStepNs = 4.0;
 
-// The pixels of the square SampleAt reads for a ball of that size.
-uint64_t SamplePixels(float size)
-{
-    // Besides its pixels a sample costs about twenty-five of them to set up.
-    const double side = std::ceil(std::max(1.0f, size)) + 1.0;
-    return static_cast<uint64_t>(std::min(side * side, 1e15)) + 25;
-}
-
 }  // namespace
 
 FZEffectNet::FZEffectNet()
@@ -144,7 +136,7 @@ int FZEffectNet::DrawContours(int count, FPolyline* contours)
 {
     if (!contours) return 0;
     const float radius = outlineWidth * 0.5f;
-    const uint64_t sampled = SamplePixels(radius * 0.5f);
+    const uint64_t sampled = SampleSquarePixels(radius * 0.5f);
     for (int i = 0; i < count; ++i) {
         // A ball a pixel along the contour: its steps and samples, counted before the contour
         // is resampled (each ball's stamp counts its own).
@@ -225,7 +217,7 @@ void FZEffectNet::DrawNetLine(float x, float y, float dx, float dy, float x0, fl
         if (dyAbs > 0.0) steps = std::min(steps, (y1 - y0) / dyAbs + 2.0);
         if (!CountWork(static_cast<uint64_t>(std::max(steps, 0.0)), kStepNs)) return;
     }
-    const uint64_t sampled = SamplePixels(radius * 0.5f);
+    const uint64_t sampled = SampleSquarePixels(radius * 0.5f);
     for (;;) {
         if (y < y0 || x > x1 || y > y1) break;
         const int px = static_cast<int>(x), py = static_cast<int>(y);

@@ -24,14 +24,6 @@ constexpr double kSampleNsPerPixel = 20.0;
 // A step of a contour or of a dash, besides its dot's sample and stamp.
 constexpr double kStepNs = 4.0;
 
-// The pixels of the square SampleAt reads for a dot of that size.
-uint64_t SamplePixels(float size)
-{
-    // Besides its pixels a sample costs about twenty-five of them to set up.
-    const double side = std::ceil(std::max(1.0f, size)) + 1.0;
-    return static_cast<uint64_t>(std::min(side * side, 1e15)) + 25;
-}
-
 // The points of a contour of that length resampled every step pixels, about.
 uint64_t PointsAlong(double length, double step)
 {
@@ -247,7 +239,7 @@ int FZEffectOutline3D::StampTube(FPolyline& line, float lineWidth, float lineThi
     // (each dome's stamp counts its own).
     const uint64_t domes = PointsAlong(line.GetLength(), 1.0);
     if (!CountWork(domes, kStepNs) ||
-        !CountWork(domes * SamplePixels(lineWidth / 4.0f), kSampleNsPerPixel))
+        !CountWork(domes * SampleSquarePixels(lineWidth / 4.0f), kSampleNsPerPixel))
         return kWorkBoundCode;
     FPolyline path(line);
     if (path.GetCount() != line.GetCount()) return -2;
@@ -278,7 +270,7 @@ int FZEffectOutline3D::DrawDots(FPolyline& contour)
 {
     const uint64_t dots = PointsAlong(contour.GetLength(), dotGap);
     if (!CountWork(PointsAlong(contour.GetLength(), 1.0), kStepNs) ||
-        !CountWork(dots * SamplePixels(width / 4.0f), kSampleNsPerPixel))
+        !CountWork(dots * SampleSquarePixels(width / 4.0f), kSampleNsPerPixel))
         return kWorkBoundCode;
     FPolyline path(contour);
     if (path.GetCount() != contour.GetCount()) return -2;
@@ -341,7 +333,7 @@ int FZEffectOutline3D::DrawBroken(FPolyline& contour, float gap, float ratio, fl
         rest.GetPointAtLength(rest.GetLength() * 0.5f, &mx, &my);
         const float direction = DotAngle(fx, fy, mx, my, lx, ly);
         const float radius = width / 2.0f * dotSize;
-        if (!CountWork(SamplePixels(radius / 2.0f), kSampleNsPerPixel)) return kWorkBoundCode;
+        if (!CountWork(SampleSquarePixels(radius / 2.0f), kSampleNsPerPixel)) return kWorkBoundCode;
         FRgb colour;
         float z;
         SampleAt(mx, my, radius / 2.0f, colour, z);

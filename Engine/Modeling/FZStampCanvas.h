@@ -9,12 +9,23 @@
 // (a caller ends on WorkPastBound()), and Begin and End return kWorkBoundCode.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
 typedef unsigned char uchar;
 
 class FZPart;
+
+// The pixels of the square that a stamp's colour and height are sampled from for a stamp of size
+// (FZPart::SampleSquare reads it), for the work count; besides its pixels a sample costs about
+// twenty-five of them to set up.
+inline uint64_t SampleSquarePixels(float size)
+{
+    const double side = std::ceil(std::max(1.0f, size)) + 1.0;
+    return static_cast<uint64_t>(std::min(side * side, 1e15)) + 25;
+}
 
 class FZStampCanvas {
 public:

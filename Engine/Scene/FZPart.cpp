@@ -62,17 +62,18 @@ namespace {
 // grown by it.
 constexpr float kMaxGlowRadius = 1 << 24;
 
-// What a copy does not set (content box, height range, map position) stays the target's.
-void KeepUncopiedFields(const FZPart& target, FZPart& made)
+// The fields a copy does not set (content box, height range, map position), taken from one part
+// onto another: a copy keeps the target's, a copy with shading takes the source's.
+void CopyUncopiedFields(const FZPart& from, FZPart& made)
 {
-    made.contentLeft = target.contentLeft;
-    made.contentRight = target.contentRight;
-    made.contentTop = target.contentTop;
-    made.contentBottom = target.contentBottom;
-    made.lowestZ = target.lowestZ;
-    made.highestZ = target.highestZ;
-    made.mapLeft = target.mapLeft;
-    made.mapTop = target.mapTop;
+    made.contentLeft = from.contentLeft;
+    made.contentRight = from.contentRight;
+    made.contentTop = from.contentTop;
+    made.contentBottom = from.contentBottom;
+    made.lowestZ = from.lowestZ;
+    made.highestZ = from.highestZ;
+    made.mapLeft = from.mapLeft;
+    made.mapTop = from.mapTop;
 }
 
 }  // namespace
@@ -241,7 +242,7 @@ int FZPart::Copy(const FZPart& source)
                         static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
     }
     made.id = source.id;
-    KeepUncopiedFields(*this, made);
+    CopyUncopiedFields(*this, made);
     Swap(made);
     return 0;
 }
@@ -287,14 +288,7 @@ int FZPart::CopyShaded(const FZPart& source)
                             static_cast<size_t>(source.mapHeight));
     }
     made.shadowMapOutOfDate = source.mapRows ? source.shadowMapOutOfDate : 1;
-    made.contentLeft = source.contentLeft;
-    made.contentRight = source.contentRight;
-    made.contentTop = source.contentTop;
-    made.contentBottom = source.contentBottom;
-    made.lowestZ = source.lowestZ;
-    made.highestZ = source.highestZ;
-    made.mapLeft = source.mapLeft;
-    made.mapTop = source.mapTop;
+    CopyUncopiedFields(source, made);
     Swap(made);
     return 0;
 }
@@ -350,8 +344,8 @@ int CopyPartToTwo(const FZPart& source, FZPart& a, FZPart& b)
 {
     FZPart first, second;
     if (first.Copy(source) != 0 || second.Copy(source) != 0) return -2;
-    KeepUncopiedFields(a, first);
-    KeepUncopiedFields(b, second);
+    CopyUncopiedFields(a, first);
+    CopyUncopiedFields(b, second);
     a.Swap(first);
     b.Swap(second);
     return 0;

@@ -14,6 +14,7 @@
 #include "DialogDriver.h"
 #include "FBusyWork.h"
 #include "KorvelIds.h"
+#include "PartBytes.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
 
@@ -35,32 +36,6 @@ constexpr UINT kChangeSubmenu = 0x83E9;  // the modeling remote's choice of effe
 constexpr int kSheetWidth = 2000, kSheetHeight = 1500;
 
 using Clock = std::chrono::steady_clock;
-
-// What a stopped request must leave as it was, byte for byte.
-struct PartBytes {
-    int x = 0, y = 0, width = 0, height = 0, bind = 0;
-    std::vector<uchar> rates, colours;
-    std::vector<float> heights;
-    bool operator==(const PartBytes&) const = default;
-};
-
-PartBytes BytesOf(const FZPart& part)
-{
-    PartBytes b;
-    part.GetPos(b.x, b.y);
-    part.GetSize(b.width, b.height);
-    b.bind = part.GetColorBind();
-    for (int y = 0; y < b.height; ++y) {
-        if (part.GetRateRows())
-            b.rates.insert(b.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + b.width);
-        if (part.GetZRows())
-            b.heights.insert(b.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + b.width);
-        if (part.GetColorRows())
-            b.colours.insert(b.colours.end(), part.GetColorRows()[y],
-                             part.GetColorRows()[y] + 3 * b.width);
-    }
-    return b;
-}
 
 class KorvelBusyWorkTest : public RealDecksHarness {
 protected:

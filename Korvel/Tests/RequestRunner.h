@@ -18,6 +18,7 @@
 #include "FDib.h"
 #include "FRandom.h"
 #include "KorvelIds.h"
+#include "PartBytes.h"
 #include "WorkCount.h"
 
 #include <QApplication>
@@ -85,31 +86,6 @@ enum class Remote { Modeling, Colouring, Frame };
 // What a request's run sets on its page before "更新" (or OK).
 using PageSetting = std::function<void(const Controls&)>;
 
-// What a refused request must leave as it was, byte for byte.
-struct PartBytes {
-    int x = 0, y = 0, width = 0, height = 0, bind = 0;
-    std::vector<uchar> rates, colours;
-    std::vector<float> heights;
-    bool operator==(const PartBytes&) const = default;
-};
-
-inline PartBytes BytesOf(const FZPart& part)
-{
-    PartBytes b;
-    part.GetPos(b.x, b.y);
-    part.GetSize(b.width, b.height);
-    b.bind = part.GetColorBind();
-    for (int y = 0; y < b.height; ++y) {
-        if (part.GetRateRows())
-            b.rates.insert(b.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + b.width);
-        if (part.GetZRows())
-            b.heights.insert(b.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + b.width);
-        if (part.GetColorRows())
-            b.colours.insert(b.colours.end(), part.GetColorRows()[y],
-                             part.GetColorRows()[y] + 3 * b.width);
-    }
-    return b;
-}
 
 // The program with the real remotes and the frame dialog on a sheet of SheetSize.
 class RequestRunner : public RealDecksHarness {
