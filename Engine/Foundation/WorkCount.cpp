@@ -147,6 +147,20 @@ uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, doubl
     return static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1);
 }
 
+bool WorkWithinBound(uint64_t units, double nsPerUnit)
+{
+    const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);
+    if (heldTo == 0 || heldTo == kNoWorkBound) return true;
+    const uint64_t now = g_ticks.load(std::memory_order_relaxed);
+    if (AddBytes(now, TicksOf(units, nsPerUnit)) <= heldTo) return true;
+    // Marked just past the bound: the refused work itself is not counted, it never ran.
+    uint64_t seen = now;
+    while (seen <= heldTo &&
+           !g_ticks.compare_exchange_weak(seen, heldTo + 1, std::memory_order_relaxed)) {
+    }
+    return false;
+}
+
 bool WorkPastBound()
 {
     const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);

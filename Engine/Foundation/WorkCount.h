@@ -71,6 +71,12 @@ bool CountGrid(int width, int height, uint64_t passes, double nsPerPixel);
 // rasteriser walks a shape's bounding box; 0 for a box off the canvas or that is not a number.
 uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1);
 
+// For work whose whole count is known before it starts: true when units at nsPerUnit fit in what
+// is left of the bound of the scope armed now (nothing is counted: the work counts itself as it
+// goes), and outside every scope; false, with the scope marked past its bound (WorkPastBound()
+// then true), when they do not, so that work too large is refused at once, not after the wait.
+bool WorkWithinBound(uint64_t units, double nsPerUnit);
+
 // True while a bounded scope's count has passed its bound or its work was stopped.
 bool WorkPastBound();
 // True while a bounded scope's work was stopped by the hook (the user), not by the bound.

@@ -98,6 +98,34 @@ TEST_F(WorkCountTest, ANewScopeStartsFromZeroAndAnInnerOneChangesNothing)
     EXPECT_TRUE(WorkPastBound());
 }
 
+TEST_F(WorkCountTest, WorkKnownBeforeItStartsIsRefusedAtOnceWhenItDoesNotFit)
+{
+    // Outside a scope anything fits, and nothing is counted either way.
+    ResetWorkCount();
+    EXPECT_TRUE(WorkWithinBound(uint64_t(1) << 40, 100.0));
+    EXPECT_EQ(GetWorkCount(), 0u);
+    {
+        FBoundedWork scope;  // bound 1000
+        EXPECT_TRUE(CountWork(600, 1.0));
+        // What is left is 400: 400 fits, and asking counts nothing.
+        EXPECT_TRUE(WorkWithinBound(100, 4.0));
+        EXPECT_EQ(GetWorkCount(), 600u);
+        EXPECT_FALSE(WorkPastBound());
+        // 401 does not: the scope is past its bound at once, and stays so.
+        EXPECT_FALSE(WorkWithinBound(401, 1.0));
+        EXPECT_TRUE(WorkPastBound());
+        EXPECT_FALSE(WorkStopped());
+        EXPECT_FALSE(CountWork(0, 1.0));
+        EXPECT_FALSE(WorkWithinBound(0, 1.0));
+    }
+    {
+        // A scope held to no bound takes any work.
+        FBoundedWork unbounded(kNoWorkBound);
+        EXPECT_TRUE(WorkWithinBound(uint64_t(1) << 62, 100.0));
+        EXPECT_FALSE(WorkPastBound());
+    }
+}
+
 TEST_F(WorkCountTest, WhatIsCountedAfterTheBoundLeavesOutTheStretchThatPassedIt)
 {
     FBoundedWork scope;
