@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CountedRows.h"
+#include "CoverageBox.h"
 #include "FAllocate.h"
 #include "FProfileCurve.h"
 #include "FRect.h"
@@ -21,25 +22,6 @@ constexpr float kEdgeWeight = 0.125f;
 constexpr float kCornerWeight = 0.09625f;
 // The skirt profile is steeper than the table by this factor.
 constexpr float kSkirtScale = 3.4423409f;
-
-// Widens box (empty when its right lies left of its left) by the covered pixels of row y
-// between columns c0 and c1.
-void WidenByRow(const uchar* row, int y, int c0, int c1, FRect& box)
-{
-    int first = c0;
-    while (first <= c1 && !row[first]) ++first;
-    if (first > c1) return;
-    int last = c1;
-    while (!row[last]) --last;
-    if (box.right < box.left) {
-        box = FRect{first, y, last, y};
-        return;
-    }
-    box.left = std::min(box.left, first);
-    box.right = std::max(box.right, last);
-    box.top = std::min(box.top, y);
-    box.bottom = std::max(box.bottom, y);
-}
 
 }  // namespace
 

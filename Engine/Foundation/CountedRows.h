@@ -1,0 +1,100 @@
+// Counted bands: a pass over the rows of a grid, or a fill or copy of a block of memory, done a
+// band at a time, every band counted as work (WorkCount.h) just before it runs, so that a pass
+// over a large picture is never one long stretch that the bound, a stop or the program's window
+// would have to wait for. Each answers false when the count stops the work: the bands before are
+// done, the rest not.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "WorkCount.h"
+
+// The bytes of a deep copy's normal table (a part's copy for work gets one when the part has
+// one), which CopyPartForWork clears.
+constexpr uint64_t kNormalBytes = 6;
+
+// A band holds as many rows as take about this long, a couple of the hook's periods.
+constexpr double kCountedBandNs = 16e6;
+
+// The rows of rowPixels pixels at nsPerPixel each that make a band: at least one.
+inline int64_t CountedBandRows(int64_t rowPixels, double nsPerPixel)
+{
+    const double rowNs = static_cast<double>(std::max<int64_t>(rowPixels, 1)) * nsPerPixel;
+    return rowNs >= kCountedBandNs ? 1 : static_cast<int64_t>(kCountedBandNs / rowNs);
+}
+
+// Calls body(y0, y1) for the bands of rows first .. last of rowPixels pixels each, every band
+// counted at nsPerPixel before it runs. false when the count stops the work (the rows before
+// are done, the rest not).
+template <class Body>
+bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, Body&& body)
+{
+    const int64_t rows = CountedBandRows(rowPixels, nsPerPixel);
+    for (int y0 = first; y0 <= last;) {
+        const int y1 = static_cast<int>(std::min<int64_t>(last, y0 + rows - 1));
+        if (!CountWork(static_cast<uint64_t>(y1 - y0 + 1) *
+                           static_cast<uint64_t>(std::max<int64_t>(rowPixels, 0)),
+                       nsPerPixel))
+            return false;
+        body(y0, y1);
+        y0 = y1 + 1;
+    }
+    return true;
+}
+
+// ---- blocks of memory
+
+// What a byte costs written where the memory is in use already, filled or copied from memory in
+// use, in weighed units; the first write of fresh memory costs what FreshNsPerByte says (its pages
+// are then handed over), and a copy into it reads its source besides.
+constexpr double kFillNsPerByte = 0.1;
+constexpr double kCopyNsPerByte = 0.25;
+constexpr double kCopyReadNsPerByte = 0.15;
+
+// A fill's or a copy's cost a byte: fresh, the block (of tableBytes) is written for the first
+// time since it was allocated.
+inline double FillNsPerByte(bool fresh, uint64_t tableBytes)
+{
+    return fresh ? FreshNsPerByte(tableBytes) : kFillNsPerByte;
+}
+inline double CopyNsPerByte(bool fresh, uint64_t tableBytes)
+{
+    return fresh ? FreshNsPerByte(tableBytes) + kCopyReadNsPerByte : kCopyNsPerByte;
+}
+
+// Calls body(first, n) for the bands of count items of itemBytes bytes each, every band counted
+// at nsPerByte a byte before it runs.
+template <class Body>
+bool ForCountedItems(size_t count, size_t itemBytes, double nsPerByte, Body&& body)
+{
+    // At least a few pages a band, so that cheap bytes are not counted one small band at a time.
+    constexpr double kLeastBandBytes = 65536.0;
+    itemBytes = std::max<size_t>(itemBytes, 1);
+    const double bandBytes =
+        nsPerByte > 0.0 ? std::max(kLeastBandBytes, kCountedBandNs / nsPerByte) : 0.0;
+    const double fit = bandBytes / static_cast<double>(itemBytes);
+    const size_t band = nsPerByte > 0.0 && fit < static_cast<double>(count)
+                            ? std::max<size_t>(1, static_cast<size_t>(fit))
+                            : std::max<size_t>(count, 1);
+    for (size_t first = 0; first < count;) {
+        const size_t n = std::min(band, count - first);
+        if (!CountWork(n * itemBytes, nsPerByte)) return false;
+        body(first, n);
+        first += n;
+    }
+    return true;
+}
+
+// bytes at to set to value, or copied from from (the blocks do not overlap).
+bool CountedFill(void* to, int value, size_t bytes, double nsPerByte);
+bool CountedCopy(void* to, const void* from, size_t bytes, double nsPerByte);
+
+// count elements at to set to value.
+template <class T>
+bool CountedFillValues(T* to, const T& value, size_t count, double nsPerByte)
+{
+    return ForCountedItems(count, sizeof(T), nsPerByte,
+                           [&](size_t first, size_t n) { std::fill(to + first, to + first + n, value); });
+}
