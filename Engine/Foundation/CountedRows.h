@@ -27,22 +27,31 @@ inline int64_t CountedBandRows(int64_t rowPixels, double nsPerPixel)
 
 // Calls body(y0, y1) for the bands of rows first .. last of rowPixels pixels each, every band
 // counted at nsPerPixel before it runs. false when the count stops the work (the rows before
-// are done, the rest not).
+// are done, the rest not). whole: every band runs, counted only until the count answers false
+// (for work that must not be left half done: see CountedFillAll); false then all the same.
 template <class Body>
-bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, Body&& body)
+bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, Body&& body,
+                    bool whole = false)
 {
     const int64_t rows = CountedBandRows(rowPixels, nsPerPixel);
+    bool counting = true;
     for (int y0 = first; y0 <= last;) {
         const int y1 = static_cast<int>(std::min<int64_t>(last, y0 + rows - 1));
-        if (!CountWork(static_cast<uint64_t>(y1 - y0 + 1) *
-                           static_cast<uint64_t>(std::max<int64_t>(rowPixels, 0)),
-                       nsPerPixel))
-            return false;
+        if (counting && !CountWork(static_cast<uint64_t>(y1 - y0 + 1) *
+                                       static_cast<uint64_t>(std::max<int64_t>(rowPixels, 0)),
+                                   nsPerPixel)) {
+            if (!whole) return false;
+            counting = false;
+        }
         body(y0, y1);
         y0 = y1 + 1;
     }
-    return true;
+    return counting;
 }
+
+// The code of an operation that could not have its memory: the bound's, when the count stopped
+// the memory's first touch (or anything before it), else -2.
+inline int MemoryOrBoundCode() { return WorkPastBound() ? kWorkBoundCode : -2; }
 
 // ---- blocks of memory
 
@@ -65,9 +74,11 @@ inline double CopyNsPerByte(bool fresh, uint64_t tableBytes)
 }
 
 // Calls body(first, n) for the bands of count items of itemBytes bytes each, every band counted
-// at nsPerByte a byte before it runs.
+// at nsPerByte a byte before it runs. whole: every band runs, the count only going on until it
+// answers false (see CountedFillAll).
 template <class Body>
-bool ForCountedItems(size_t count, size_t itemBytes, double nsPerByte, Body&& body)
+bool ForCountedItems(size_t count, size_t itemBytes, double nsPerByte, Body&& body,
+                     bool whole = false)
 {
     // At least a few pages a band, so that cheap bytes are not counted one small band at a time.
     constexpr double kLeastBandBytes = 65536.0;
@@ -78,13 +89,17 @@ bool ForCountedItems(size_t count, size_t itemBytes, double nsPerByte, Body&& bo
     const size_t band = nsPerByte > 0.0 && fit < static_cast<double>(count)
                             ? std::max<size_t>(1, static_cast<size_t>(fit))
                             : std::max<size_t>(count, 1);
+    bool counting = true;
     for (size_t first = 0; first < count;) {
         const size_t n = std::min(band, count - first);
-        if (!CountWork(n * itemBytes, nsPerByte)) return false;
+        if (counting && !CountWork(n * itemBytes, nsPerByte)) {
+            if (!whole) return false;
+            counting = false;
+        }
         body(first, n);
         first += n;
     }
-    return true;
+    return counting;
 }
 
 // bytes at to set to value, or copied from from (the blocks do not overlap).
@@ -93,8 +108,16 @@ bool CountedCopy(void* to, const void* from, size_t bytes, double nsPerByte);
 
 // count elements at to set to value.
 template <class T>
-bool CountedFillValues(T* to, const T& value, size_t count, double nsPerByte)
+bool CountedFillValues(T* to, const T& value, size_t count, double nsPerByte, bool whole = false)
 {
-    return ForCountedItems(count, sizeof(T), nsPerByte,
-                           [&](size_t first, size_t n) { std::fill(to + first, to + first + n, value); });
+    return ForCountedItems(
+        count, sizeof(T), nsPerByte,
+        [&](size_t first, size_t n) { std::fill(to + first, to + first + n, value); }, whole);
 }
+
+// The same done whole: every band is written, counted until the count answers false and then
+// without counting, so that the program's hook has its turns while a stop or the bound never
+// leaves the block half written. For memory in use, where a band costs little, and for what puts
+// something back after a stop. false when the count answered false on the way.
+bool CountedFillAll(void* to, int value, size_t bytes, double nsPerByte);
+bool CountedCopyAll(void* to, const void* from, size_t bytes, double nsPerByte);

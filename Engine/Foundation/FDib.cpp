@@ -8,7 +8,9 @@
 #include <new>
 #include <utility>
 
+#include "CountedRows.h"
 #include "FRect.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -50,13 +52,41 @@ FDib::~FDib() = default;
 
 FDib& FDib::operator=(const FDib& src)
 {
-    if (this == &src) return *this;
-    if (Create(src.width, src.height, src.bytesPerPixel, src.paletteCount) != 0) return *this;
-    if (src.name) SetName(src.name.get());
-    if (src.data) SetRows(src.dataSize, src.data.get(), src.stride, src.bytesPerPixel * 8);
-    if (paletteCount > 0 && src.palette)
-        std::memcpy(palette.get(), src.palette.get(), static_cast<size_t>(paletteCount) * 3);
+    // Assignment cannot answer: out of memory or stopped by the count (WorkPastBound() then
+    // tells), the picture stays as it was.
+    CopyFrom(src);
     return *this;
+}
+
+int FDib::CopyFrom(const FDib& src)
+{
+    if (this == &src) return 0;
+    // A copy of the empty record is empty.
+    if (src.bytesPerPixel == 0) {
+        Free();
+        return 0;
+    }
+    FDib made;
+    int code = made.Allocate(src.width, src.height, src.bytesPerPixel, src.paletteCount, false);
+    if (code != 0) return code;
+    if (src.name && src.name[0]) {
+        made.SetName(src.name.get());
+        if (!made.name) return -2;
+    }
+    if (made.paletteCount > 0 && src.palette)
+        std::memcpy(made.palette.get(), src.palette.get(),
+                    static_cast<size_t>(made.paletteCount) * 3);
+    if (made.dataSize > 0) {
+        const size_t bytes = static_cast<size_t>(made.dataSize);
+        code = src.data ? (CountedCopy(made.data.get(), src.data.get(), bytes,
+                                       CopyNsPerByte(true, bytes))
+                               ? 0
+                               : kWorkBoundCode)
+                        : made.ZeroPixels();
+        if (code != 0) return code;
+    }
+    *this = std::move(made);
+    return 0;
 }
 
 FDib& FDib::operator=(FDib&& src) noexcept
@@ -84,14 +114,27 @@ void FDib::Free()
 
 int FDib::Create(int w, int h, int bpp, int count)
 {
-    Free();
+    FDib made;
+    const int code = made.Allocate(w, h, bpp, count, true);
+    if (code != 0) {
+        // A bad size or no memory leaves an empty record, as callers have always found it; a
+        // stop leaves the picture as it was, to be put back whole.
+        if (code != kWorkBoundCode) Free();
+        return code;
+    }
+    *this = std::move(made);
+    return 0;
+}
+
+int FDib::Allocate(int w, int h, int bpp, int count, bool zeroed)
+{
     if (w < 0 || h < 0 || bpp < 1 || bpp > 4 || count < 0) return -4;
     const int64_t s = StrideFor(w, bpp);
     if (s > INT_MAX || (h > 0 && s > INT_MAX / h)) return -2;
     const int64_t size = s * h;
     std::unique_ptr<uchar[]> pixels;
     if (size > 0) {
-        pixels.reset(new (std::nothrow) uchar[static_cast<size_t>(size)]());
+        pixels.reset(new (std::nothrow) uchar[static_cast<size_t>(size)]);
         if (!pixels) return -2;
     }
     std::unique_ptr<uchar[]> entries;
@@ -99,6 +142,7 @@ int FDib::Create(int w, int h, int bpp, int count)
         entries.reset(new (std::nothrow) uchar[static_cast<size_t>(count) * 3]());
         if (!entries) return -2;
     }
+    Free();
     width = w;
     height = h;
     bytesPerPixel = bpp;
@@ -107,7 +151,14 @@ int FDib::Create(int w, int h, int bpp, int count)
     paletteCount = count;
     data = std::move(pixels);
     palette = std::move(entries);
-    return 0;
+    return zeroed ? ZeroPixels() : 0;
+}
+
+int FDib::ZeroPixels()
+{
+    if (!data || dataSize <= 0) return 0;
+    const size_t bytes = static_cast<size_t>(dataSize);
+    return CountedFill(data.get(), 0, bytes, FillNsPerByte(true, bytes)) ? 0 : kWorkBoundCode;
 }
 
 void FDib::SetName(const char* text)
@@ -366,20 +417,30 @@ int FDib::ConvertTo24Bit()
 {
     if (bytesPerPixel != 1) return 0;
     FDib out;
-    const int rc = out.Create(width, height, 3, 0);
+    const int rc = out.Allocate(width, height, 3, 0, false);
     if (rc != 0) return rc;
-    for (int y = 0; y < height; ++y) {
-        const uchar* s = data.get() + static_cast<size_t>(y) * stride;
-        uchar* d = out.data.get() + static_cast<size_t>(y) * out.stride;
-        for (int x = 0; x < width; ++x, d += 3) {
-            const int i = s[x];
-            if (i < paletteCount && palette) {
-                d[0] = palette[3 * i + 2];
-                d[1] = palette[3 * i + 1];
-                d[2] = palette[3 * i];
+    // Each pixel writes three bytes of fresh memory from its index's palette entry; the pad
+    // bytes at a row's end are zeroed with it.
+    const double nsPerPixel = 3.0 * CopyNsPerByte(true, static_cast<uint64_t>(out.dataSize));
+    const size_t pad = static_cast<size_t>(out.stride) - static_cast<size_t>(width) * 3;
+    if (!ForCountedRows(0, height - 1, width, nsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                const uchar* s = data.get() + static_cast<size_t>(y) * stride;
+                uchar* d = out.data.get() + static_cast<size_t>(y) * out.stride;
+                for (int x = 0; x < width; ++x, d += 3) {
+                    const int i = s[x];
+                    if (i < paletteCount && palette) {
+                        d[0] = palette[3 * i + 2];
+                        d[1] = palette[3 * i + 1];
+                        d[2] = palette[3 * i];
+                    } else {
+                        d[0] = d[1] = d[2] = 0;
+                    }
+                }
+                std::memset(d, 0, pad);
             }
-        }
-    }
+        }))
+        return kWorkBoundCode;
     *this = std::move(out);
     return 0;
 }

@@ -1,7 +1,9 @@
 // FDib: the engine's device-independent bitmap, 8-bit palettised or 24-bit, its rows laid out as in
 // a packed DIB (row 0 is the bottom row, rows padded to 4 bytes, pixels blue, green, red) so that
 // BMP files, clipboard pictures and painting use the pixel memory as it is. It owns its name,
-// palette (red, green, blue per entry) and pixel rows and copies them deeply.
+// palette (red, green, blue per entry) and pixel rows and copies them deeply. Making, copying and
+// converting the pixels count their work (WorkCount.h) a band at a time, fresh memory by its own
+// rule: stopped by the count, they answer kWorkBoundCode and leave the picture as it was.
 #pragma once
 
 #include <cstddef>
@@ -30,12 +32,17 @@ public:
     FDib(const FDib& src);
     FDib(FDib&& src) noexcept;
     ~FDib();
+    // Assignment cannot answer: out of memory or stopped by the count, it leaves the picture as
+    // it was (WorkPastBound() then tells the stop).
     FDib& operator=(const FDib& src);
     FDib& operator=(FDib&& src) noexcept;
+    // The copy that answers: 0, -2 or kWorkBoundCode, the picture then as it was.
+    int CopyFrom(const FDib& src);
 
     void Free();
     // 0; -4 for a negative size or a depth other than 1 or 3; -2 when the memory cannot be had
-    // (the record is then empty).
+    // (the record is then empty); kWorkBoundCode when the count stopped the zeroing of the
+    // pixels (the record then as it was).
     int Create(int width, int height, int bytesPerPixel, int paletteCount);
 
     void SetName(const char* text);
@@ -67,6 +74,8 @@ public:
     void SetRows(int size, const void* src, int srcStride, int bits);
     int PutImage(int x, int y, const FDib& src);
     int Tile(const FDib& src, int columns, int rows);
+    // 0 (nothing for a picture of 24 bits), Create's codes, or kWorkBoundCode (the picture then
+    // as it was).
     int ConvertTo24Bit();
 
     // BMP files and packed DIBs (FDibFile.cpp). A failed load leaves the record as it was.
@@ -120,4 +129,11 @@ public:
     std::unique_ptr<uchar[]> palette;
     int dataSize = 0;
     std::unique_ptr<uchar[]> data;
+
+private:
+    // This record (a new one) becomes a picture of the given geometry, its pixels zeroed or unset
+    // (for a caller that writes every byte); the codes of Create.
+    int Allocate(int width, int height, int bytesPerPixel, int paletteCount, bool zeroed);
+    // 0 or kWorkBoundCode: the pixels zeroed as fresh memory.
+    int ZeroPixels();
 };

@@ -14,9 +14,8 @@
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the part's canvas: the source copied, and the colours
-// blurred once at the end.
-constexpr double kCopyNsPerPixel = 1.5;
+// bench/ExtremeRequestBench. A pixel of the part's canvas: the colours blurred once at the end
+// (the source's copy counts itself).
 constexpr double kBlurNsPerPixel = 30.0;
 // A pixel of a scan line along rows or columns, a step of a random line's walk and a sample of a
 // circle.
@@ -195,11 +194,10 @@ int FZEffectBar::Apply(FZPart& part)
     if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * kBytesPerPixel >
         FMetaballField::GetMemoryBudget())
         return -2;
-    if (!Counted(GridBytes(w, h, 1), kCopyNsPerPixel)) return kWorkBoundCode;
-    FZPart source(part);
-    int sw, sh;
-    source.GetSize(sw, sh);
-    if (sw != w || sh != h || !source.GetRateRows()) return -2;
+    // The copy counts itself.
+    FZPart source;
+    const int copied = source.Copy(part);
+    if (copied != 0) return copied;
 
     // The circles' work arrays are had before the part is touched, so that running out of
     // memory loses nothing.

@@ -112,9 +112,9 @@ int FZEffectBend::Apply(FZPart& part)
     float** zs = part.GetZRows();
     if (w <= 0 || h <= 0 || !rates || !zs) return 0;
 
-    // A pixel of the canvas: the search of the farthest covered pixel from the axis, and
-    // clearing the part for its result; the fresh normal table of the part's copy.
-    constexpr double kScanNsPerPixel = 5.0;
+    // A pixel of the canvas: the search of the farthest covered pixel from the axis (clearing
+    // the part for its result counts itself); the fresh normal table of the part's copy.
+    constexpr double kScanNsPerPixel = 4.2;
     if (!CountGrid(w, h, 1, kScanNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
         return kWorkBoundCode;
     const float theta = static_cast<float>(axisAngle * kEnginePi / 180.0);
@@ -152,9 +152,10 @@ int FZEffectBend::Apply(FZPart& part)
         AddBytes(PartCopyBytes(part), static_cast<uint64_t>(tableCount) * sizeof(float));
     if (!FitsWorkBudget(bytes)) return -2;
     std::vector<float> arc;
-    if (!AllocateTable(arc, static_cast<size_t>(tableCount))) return -2;
+    if (!AllocateTable(arc, static_cast<size_t>(tableCount))) return MemoryOrBoundCode();
+    // The copy counts itself, but for its normal table, zeroed for work.
     FZPart source;
-    if (CopyPartForWork(part, source) != 0) return -2;
+    if (CopyPartForWork(part, source) != 0) return MemoryOrBoundCode();
 
     // Entry i is the length from 0 to i over chords of 0.15; the chords up to the last one are
     // shared by every later entry, so they are summed once.

@@ -148,8 +148,9 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
     }
     FProfileCurve profile;
     if (profile.SetPoints(profileCount, xs.data(), ys.data()) != 0) return -2;
+    // The copy counts itself, but for its normal table, zeroed for work.
     FZPart next;
-    if (CopyPartForWork(part, next) != 0) return -2;
+    if (CopyPartForWork(part, next) != 0) return MemoryOrBoundCode();
 
     // Uncovered heights become 0, in the part and in the copy alike, so that the two agree
     // everywhere before the first step.

@@ -11,10 +11,8 @@
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench: a pixel of the part's canvas kept before the first hole, a hole
-// placed, a pixel of a hole's box carved (4 x 4 samples) or punched through, and one looked at
-// for the outline.
-constexpr double kCopyNsPerPixel = 2.0;
+// bench/ExtremeRequestBench: a hole placed, a pixel of a hole's box carved (4 x 4 samples) or
+// punched through, and one looked at for the outline.
 constexpr double kHoleNs = 250.0;
 constexpr double kCarveNsPerPixel = 17.0;
 constexpr double kPunchNsPerPixel = 30.0;
@@ -87,12 +85,10 @@ int FZEffectHole::Apply(FZPart& part)
     int w, h;
     part.GetSize(w, h);
     if (!FitsWorkBudget(GridBytes(w, h, sizeof(float) + 1))) return -2;
-    if (!CountGrid(w, h, 1, kCopyNsPerPixel)) return kWorkBoundCode;
+    // The copy counts itself.
     FZImage before;
-    before = part.GetImage();
-    int bw, bh;
-    before.GetSize(bw, bh);
-    if (bw != w || bh != h || !before.GetRateRows() || !before.GetZRows()) return -2;
+    const int copied = before.CopyCounted(part.GetImage());
+    if (copied != 0) return copied;
     float** beforeZ = before.GetZRows();
 
     FRandom random;

@@ -119,13 +119,11 @@ int FZEffectPerspective::Apply(FZPart& part)
         }
 
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
-    // A pixel of the canvas cleared (coverage and height); the fresh normal table of the part's
-    // copy.
-    constexpr double kClearNsPerPixel = 1.0;
-    if (!CountGrid(w, h, 1, kClearNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
-        return kWorkBoundCode;
+    // The fresh normal table of the part's copy, which the copy for work zeroes; the copy and
+    // the clearing count themselves.
+    if (!CountFreshTable(GridBytes(w, h, kNormalBytes))) return kWorkBoundCode;
     FZPart source;
-    if (CopyPartForWork(part, source) != 0) return -2;
+    if (CopyPartForWork(part, source) != 0) return MemoryOrBoundCode();
     part.GetImage().Clear();
 
     uchar** rates = part.GetRateRows();

@@ -89,8 +89,9 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     const uint64_t bytes = AddBytes(AddBytes(PartCopyBytes(part), PartCopyBytes(part)),
                                     GridBytes(w, h, sizeof(float)));  // the smoothing's copy
     if (!FitsWorkBudget(bytes)) return -2;
-    // A pixel of the canvas: the stamp's heights cleared and its coverage made whole.
-    constexpr double kStampNsPerPixel = 2.0;
+    // A pixel of the canvas: the stamp's coverage made whole (its heights' clearing counts
+    // itself).
+    constexpr double kStampNsPerPixel = 1.6;
     // A pixel of a step over the whole canvas, on one thread: the heights raised, and the stamp's
     // footprint there sampled and laid on the result where it is higher. The rows of a step are
     // shared among the render threads.
@@ -98,7 +99,8 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     // The steps are counted together with the stamp before anything is copied, so that a
     // pop-up far beyond the bound is refused at once; the program is given its turn between two
     // steps, each one a resampling of the whole canvas that cannot be split.
-    // The fresh normal tables of the stamp and the result count too.
+    // The fresh normal tables of the stamp and the result count too (the copies count the rest
+    // themselves).
     if (!CountPasses(part, 1, kStampNsPerPixel) ||
         !CountSharedWork(GridBytes(w, h, static_cast<uint64_t>(steps)), kStepNsPerPixel,
                          FZRowWork::SharingThreads(static_cast<long long>(w) * h)) ||
@@ -106,7 +108,8 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
         !CountFreshTable(GridBytes(w, h, kNormalBytes)))
         return kWorkBoundCode;
     FZPart stamp, work;
-    if (CopyPartForWork(part, stamp) != 0 || CopyPartForWork(part, work) != 0) return -2;
+    if (CopyPartForWork(part, stamp) != 0 || CopyPartForWork(part, work) != 0)
+        return MemoryOrBoundCode();
     stamp.GetImage().ClearZ();
     stamp.GetImage().ThresholdRate(0.5f);
 

@@ -106,13 +106,11 @@ int FZEffectSandSlide::Apply(FZPart& part)
 
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     if (pixels * 2u * sizeof(float) > FMetaballField::GetMemoryBudget()) return -2;
-    // The two work grids, cleared as they are allocated.
-    if (!CountFreshTable(pixels * sizeof(float)) || !CountFreshTable(pixels * sizeof(float)))
-        return kWorkBoundCode;
+    // The two work grids, cleared as they are allocated (which counts itself).
     std::vector<float> move, gain;
     if (!AllocateTable(move, static_cast<size_t>(pixels)) ||
         !AllocateTable(gain, static_cast<size_t>(pixels)))
-        return -2;
+        return MemoryOrBoundCode();
     FRandomTable jitter;
     jitter.FillFloats(127, 0.0f, 1.0f);
     if (jitter.count != 127 || !jitter.values) return -2;

@@ -49,17 +49,16 @@ int FZEffectTwist::Apply(FZPart& part)
     const uint64_t columnBytes = GridBytes(rowsHeld, kCells * kValues, sizeof(float));
     if (!FitsWorkBudget(AddBytes(PartCopyBytes(part), columnBytes))) return -2;
     std::vector<float> cells;
-    if (!AllocateTable(cells, static_cast<size_t>(rowsHeld) * kCells * kValues)) return -2;
+    if (!AllocateTable(cells, static_cast<size_t>(rowsHeld) * kCells * kValues))
+        return MemoryOrBoundCode();
+    // The copy and the clearing below count themselves.
     FZPart source;
-    if (CopyPartForWork(part, source) != 0) return -2;
+    if (CopyPartForWork(part, source) != 0) return MemoryOrBoundCode();
 
     const float cx = static_cast<float>(box.left + box.right + 1) * 0.5f;
     const float cy = static_cast<float>(box.top + box.bottom + 1) * 0.5f;
-    // A pixel of the canvas cleared (coverage, height and colour); the fresh normal table of the
-    // part's copy.
-    constexpr double kClearNsPerPixel = 0.8;
-    if (!CountGrid(w, h, 1, kClearNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
-        return kWorkBoundCode;
+    // The fresh normal table of the part's copy, which the copy for work zeroes.
+    if (!CountFreshTable(GridBytes(w, h, kNormalBytes))) return kWorkBoundCode;
     part.ClearAll();
 
     FEaseCurve toCentre, toRight;

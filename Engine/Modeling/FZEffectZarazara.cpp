@@ -53,11 +53,10 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     FRect r = rect;
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
-    // A pixel of the rectangle: the grid filled with the grains, in a fresh table.
+    // A pixel of the rectangle: the grid filled with the grains (its fresh table's zeroing
+    // counts itself).
     constexpr double kGrainNsPerPixel = 3.5;
-    if (!CountGrid(cols, rowCount, 1, kGrainNsPerPixel) ||
-        !CountFreshTable(GridBytes(cols, rowCount, sizeof(float))))
-        return kWorkBoundCode;
+    if (!CountGrid(cols, rowCount, 1, kGrainNsPerPixel)) return kWorkBoundCode;
 
     const int G = grain > 0 ? grain : 1;
     const float hi = amplitude * 0.5f * static_cast<float>(G) * 1.5f;
@@ -73,7 +72,7 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     std::vector<float*> rows;
     if (!AllocateTable(grid, static_cast<size_t>(cols) * static_cast<size_t>(rowCount)) ||
         !AllocateTable(rows, static_cast<size_t>(rowCount)))
-        return -2;
+        return MemoryOrBoundCode();
     for (int y = 0; y < rowCount; ++y) rows[y] = grid.data() + static_cast<size_t>(y) * cols;
     if (normalWeight) {
         const int code = part.GetImage().ComputeNormals();

@@ -79,27 +79,38 @@ FZImage& FZImage::operator=(const FZImage& source)
 
 FZImage& FZImage::Copy(const FZImage& source)
 {
-    if (&source == this) return *this;
+    // Assignment has no way to report a failure: out of memory or stopped by the work count
+    // (WorkPastBound() then tells), this image stays as it was.
+    CopyCounted(source);
+    return *this;
+}
+
+int FZImage::CopyCounted(const FZImage& source)
+{
+    if (&source == this) return 0;
     FZImage copy;
     copy.baseZ = source.baseZ;
     copy.left = source.left;
     copy.top = source.top;
     copy.width = source.width;
     copy.height = source.height;
+    // Each plane is one block of width x height elements, so it is copied as a block; the copy
+    // is fresh memory, written band by band.
+    const size_t count = static_cast<size_t>(source.width) * static_cast<size_t>(source.height);
     if (source.rateRows) {
-        // Out of memory leaves this image as it was; assignment has no way to report it.
-        if (!AllocatePlane(source.height, source.width, copy.rateRows, copy.rateData))
-            return *this;
-        for (int y = 0; y < source.height; ++y)
-            std::memcpy(copy.rateRows[y], source.rateRows[y], source.width);
+        if (!AllocatePlane(source.height, source.width, copy.rateRows, copy.rateData)) return -2;
+        if (!CountedCopy(copy.rateData.get(), source.rateData.get(), count,
+                         CopyNsPerByte(true, count)))
+            return kWorkBoundCode;
     }
     if (source.zRows) {
-        if (!AllocatePlane(source.height, source.width, copy.zRows, copy.zData)) return *this;
-        for (int y = 0; y < source.height; ++y)
-            std::memcpy(copy.zRows[y], source.zRows[y], sizeof(float) * source.width);
+        if (!AllocatePlane(source.height, source.width, copy.zRows, copy.zData)) return -2;
+        const size_t bytes = count * sizeof(float);
+        if (!CountedCopy(copy.zData.get(), source.zData.get(), bytes, CopyNsPerByte(true, bytes)))
+            return kWorkBoundCode;
     }
     Swap(copy);
-    return *this;
+    return 0;
 }
 
 void FZImage::Swap(FZImage& other) noexcept
@@ -115,6 +126,7 @@ void FZImage::Swap(FZImage& other) noexcept
     rateData.swap(other.rateData);
     zData.swap(other.zData);
     normalData.swap(other.normalData);
+    std::swap(normalsUntouched, other.normalsUntouched);
 }
 
 void FZImage::Free()
@@ -125,25 +137,50 @@ void FZImage::Free()
     rateData.reset();
     zData.reset();
     normalData.reset();
+    normalsUntouched = false;
     baseZ = 0.0f;
     left = top = width = height = 0;
 }
 
-int FZImage::Create(int newLeft, int newTop, int newWidth, int newHeight, float newBaseZ)
+int FZImage::Allocate(int newLeft, int newTop, int newWidth, int newHeight, float newBaseZ,
+                      FZImage& made)
 {
     if (newWidth < 0 || newHeight < 0) return -4;
     if (!SizeIsAllowed(newWidth, newHeight)) return -2;
-    FZImage made;
     if (!AllocatePlane(newHeight, newWidth, made.rateRows, made.rateData)) return -2;
     if (!AllocatePlane(newHeight, newWidth, made.zRows, made.zData)) return -2;
-    const int64_t count = static_cast<int64_t>(newWidth) * newHeight;
-    std::memset(made.rateData.get(), 0, static_cast<size_t>(count));
-    std::fill(made.zData.get(), made.zData.get() + count, 0.0f);
     made.left = newLeft;
     made.top = newTop;
     made.width = newWidth;
     made.height = newHeight;
     made.baseZ = newBaseZ;
+    return 0;
+}
+
+int FZImage::Create(int newLeft, int newTop, int newWidth, int newHeight, float newBaseZ)
+{
+    return CreateFilled(newLeft, newTop, newWidth, newHeight, newBaseZ, 0, 0.0f);
+}
+
+int FZImage::CreateUnset(int newLeft, int newTop, int newWidth, int newHeight, float newBaseZ)
+{
+    FZImage made;
+    const int code = Allocate(newLeft, newTop, newWidth, newHeight, newBaseZ, made);
+    if (code == 0) Swap(made);
+    return code;
+}
+
+int FZImage::CreateFilled(int newLeft, int newTop, int newWidth, int newHeight, float newBaseZ,
+                          int rate, float z)
+{
+    FZImage made;
+    const int code = Allocate(newLeft, newTop, newWidth, newHeight, newBaseZ, made);
+    if (code != 0) return code;
+    // Filling the fresh planes is their first touch, band by band.
+    const size_t count = static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight);
+    if (!CountedFill(made.rateData.get(), rate & 0xFF, count, FillNsPerByte(true, count)) ||
+        !CountedFillValues(made.zData.get(), z, count, FillNsPerByte(true, count * sizeof(float))))
+        return kWorkBoundCode;
     Swap(made);
     return 0;
 }
@@ -152,22 +189,29 @@ int FZImage::CreateFromDib(int newLeft, int newTop, FDib& image, float zLow, flo
                            float newBaseZ)
 {
     FZImage made;
-    int code = made.Create(newLeft, newTop, image.GetWidth(), image.GetHeight(), newBaseZ);
+    int code = Allocate(newLeft, newTop, image.GetWidth(), image.GetHeight(), newBaseZ, made);
     if (code != 0) return code;
     code = image.ConvertTo24Bit();
     if (code != 0) return code;
     const uchar* data = image.GetData();
     const int stride = image.GetStride();
     const float scale = (zHigh - zLow) * 0.003921569f;
-    for (int y = 0; y < made.height; ++y) {
-        const uchar* src = data + static_cast<int64_t>(y) * stride;
-        float* z = made.zRows[y];
-        uchar* rate = made.rateRows[y];
-        for (int x = 0; x < made.width; ++x) {
-            z[x] = zLow + static_cast<float>(src[3 * x]) * scale;
-            rate[x] = 255;
-        }
-    }
+    // Every pixel of the fresh planes is written once (a byte of rate, four of height) from
+    // three bytes of the picture.
+    const uint64_t bytes = GridBytes(made.width, made.height, 5);
+    const double nsPerPixel = 5.0 * FreshNsPerByte(bytes) + 3.0 * kCopyReadNsPerByte;
+    if (!ForCountedRows(0, made.height - 1, made.width, nsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                const uchar* src = data + static_cast<int64_t>(y) * stride;
+                float* z = made.zRows[y];
+                uchar* rate = made.rateRows[y];
+                for (int x = 0; x < made.width; ++x) {
+                    z[x] = zLow + static_cast<float>(src[3 * x]) * scale;
+                    rate[x] = 255;
+                }
+            }
+        }))
+        return kWorkBoundCode;
     Swap(made);
     return 0;
 }
@@ -176,7 +220,9 @@ int FZImage::CopyRateFrom(const FZImage& source)
 {
     if (!rateRows || !source.rateRows) return -11;
     if (width != source.width || height != source.height) return -11;
-    for (int y = 0; y < height; ++y) std::memcpy(rateRows[y], source.rateRows[y], width);
+    // Memory in use, copied whole as the fills are.
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    CountedCopyAll(rateData.get(), source.rateData.get(), count, kCopyNsPerByte);
     return 0;
 }
 
@@ -185,8 +231,8 @@ int FZImage::CopyZFrom(const FZImage& source)
     if (!zRows) return -11;
     if (width != source.width || height != source.height) return -1;
     if (!source.zRows) return -11;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(zRows[y], source.zRows[y], sizeof(float) * width);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(float);
+    CountedCopyAll(zData.get(), source.zData.get(), bytes, kCopyNsPerByte);
     return 0;
 }
 
@@ -231,6 +277,22 @@ int FZImage::AllocateNormals()
     if (!AllocatePlane(height, 3 * width, table, data)) return -2;
     normalRows = std::move(table);
     normalData = std::move(data);
+    // Never written: the first computation of the normals pays for its pages.
+    normalsUntouched = true;
+    return 0;
+}
+
+int FZImage::CopyNormalsFrom(const FZImage& source)
+{
+    if (!source.normalRows || width != source.width || height != source.height) return -11;
+    if (width <= 0 || height <= 0) return 0;
+    const bool fresh = !normalRows || normalsUntouched;
+    const int code = AllocateNormals();
+    if (code != 0) return code;
+    const size_t bytes = GridBytes(width, height, kNormalBytes);
+    if (!CountedCopy(normalData.get(), source.normalData.get(), bytes, CopyNsPerByte(fresh, bytes)))
+        return kWorkBoundCode;
+    normalsUntouched = false;
     return 0;
 }
 
@@ -238,10 +300,15 @@ void FZImage::FreeNormals()
 {
     normalRows.reset();
     normalData.reset();
+    normalsUntouched = false;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Fills
+
+// The fills write memory in use, a band at a time: each band is counted while the count goes on,
+// and the fill is done whole all the same, so that it gives the program's hook its turns and yet
+// never leaves a plane half filled (a fill also clears what a stopped operation left).
 
 void FZImage::Clear()
 {
@@ -249,60 +316,67 @@ void FZImage::Clear()
     ClearZ();
 }
 
-void FZImage::ClearRate()
-{
-    if (!rateRows) return;
-    for (int y = 0; y < height; ++y) std::memset(rateRows[y], 0, width);
-}
+void FZImage::ClearRate() { FillRateValue(0); }
 
 void FZImage::ClearZ()
 {
     if (!zRows) return;
-    for (int y = 0; y < height; ++y) std::fill(zRows[y], zRows[y] + width, 0.0f);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    CountedFillValues(zData.get(), 0.0f, count, kFillNsPerByte, true);
 }
 
 void FZImage::FillRate(float fraction)
 {
-    if (!rateRows) return;
-    const uchar value = static_cast<uchar>(TruncToInt(std::min(fraction, 1.0f) * 255.0f) & 0xFF);
-    for (int y = 0; y < height; ++y) std::memset(rateRows[y], value, width);
+    FillRateValue(TruncToInt(std::min(fraction, 1.0f) * 255.0f));
 }
 
 void FZImage::FillRateValue(int value)
 {
     if (!rateRows) return;
-    for (int y = 0; y < height; ++y) std::memset(rateRows[y], value & 0xFF, width);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    CountedFillAll(rateData.get(), value & 0xFF, count, kFillNsPerByte);
 }
 
 void FZImage::FillSolid(float z)
 {
     if (!HasPixels()) return;
-    for (int y = 0; y < height; ++y) {
-        std::memset(rateRows[y], 255, width);
-        std::fill(zRows[y], zRows[y] + width, z);
-    }
+    FRect all{0, 0, width - 1, height - 1};
+    FillSolidInRect(z, all);
 }
 
 void FZImage::FillSolidInRect(float z, FRect& rect)
 {
     if (!rect.IntersectBounds(0, 0, width - 1, height - 1) || !HasPixels()) return;
-    for (int y = rect.top; y <= rect.bottom; ++y) {
-        for (int x = rect.left; x <= rect.right; ++x) {
-            rateRows[y][x] = 255;
-            zRows[y][x] = z;
-        }
-    }
+    // A pixel: its rate byte and its four bytes of height.
+    const double nsPerPixel = (1.0 + sizeof(float)) * kFillNsPerByte;
+    ForCountedRows(
+        rect.top, rect.bottom, rect.right - rect.left + 1, nsPerPixel,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                std::memset(rateRows[y] + rect.left, 255, rect.right - rect.left + 1);
+                std::fill(zRows[y] + rect.left, zRows[y] + rect.right + 1, z);
+            }
+        },
+        true);
 }
 
 int FZImage::AddRate(const FZImage& other)
 {
     if (!rateRows || !other.rateRows) return -11;
     if (width != other.width || height != other.height) return -11;
-    for (int y = 0; y < height; ++y) {
-        uchar* dst = rateRows[y];
-        const uchar* src = other.rateRows[y];
-        for (int x = 0; x < width; ++x) dst[x] = static_cast<uchar>(std::min(255, dst[x] + src[x]));
-    }
+    // A pixel: two bytes read, one written; done whole, as the fills are.
+    constexpr double kAddNsPerPixel = 0.5;
+    ForCountedRows(
+        0, height - 1, width, kAddNsPerPixel,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                uchar* dst = rateRows[y];
+                const uchar* src = other.rateRows[y];
+                for (int x = 0; x < width; ++x)
+                    dst[x] = static_cast<uchar>(std::min(255, dst[x] + src[x]));
+            }
+        },
+        true);
     return 0;
 }
 
@@ -659,9 +733,6 @@ inline bool IsFlatAround(const float* const z[3], int x)
 
 int FZImage::ComputeNormalsInRect(const FRect& rect)
 try {
-    // Made anew, the normals' memory is a stretch of its own (mostly its first touch).
-    if (!normalRows && !CountFreshTable(GridBytes(width, height, 6)))
-        return kWorkBoundCode;
     const int code = AllocateNormals();
     if (code != 0) return code;
     FRect r = rect;
@@ -683,8 +754,18 @@ try {
                        uchar[static_cast<size_t>(width) * static_cast<size_t>(threads)]
                  : nullptr);
     // Each row is counted before it is made as passed over, and its normals worked out after.
-    FZRowWork work(1.0, static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1));
-    const uint64_t rowPass = static_cast<uint64_t>(kRowNsPerPixel * (r.right - r.left + 1));
+    const long long pixels = static_cast<long long>(r.right - r.left + 1) * (r.bottom - r.top + 1);
+    FZRowWork work(1.0, pixels);
+    // A table never written before pays for its pages as the rows first write them; the threads
+    // that share the rows wait for the pages one after another, so that is not shared.
+    const double freshRowNs =
+        normalsUntouched ? static_cast<double>(kNormalBytes) * (r.right - r.left + 1) *
+                               FreshNsPerByte(GridBytes(width, height, kNormalBytes)) *
+                               FZRowWork::SharingThreads(pixels)
+                         : 0.0;
+    normalsUntouched = false;
+    const uint64_t rowPass =
+        static_cast<uint64_t>(kRowNsPerPixel * (r.right - r.left + 1) + freshRowNs);
     ForEachIndex(r.top, r.bottom, 4, threads, [&](int64_t row, int me) {
         if (!work.Count(rowPass)) return;
         uint64_t worked = 0;

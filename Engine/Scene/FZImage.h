@@ -2,6 +2,10 @@
 // coverage rate (0..255; covered when not 0), a height z in pixel widths and, once computed, a
 // packed unit normal. The image owns its rate, z and normal rows; copies are deep for rates and
 // heights and never carry the normals. Indices passed to the pixel accessors are not checked.
+// Making, copying and filling the planes count their work (WorkCount.h) a band of rows at a
+// time, fresh memory by its own rule: stopped by the count, a make or a copy leaves the image as
+// it was and answers kWorkBoundCode (the assignment, which cannot answer, leaves WorkPastBound()
+// true); fills and copies into the planes in use are done whole, giving the hook its turns.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +27,8 @@ public:
     ~FZImage();
     FZImage& operator=(const FZImage& source);
     FZImage& Copy(const FZImage& source);
+    // The copy that can answer: 0, -2 or kWorkBoundCode (this image then as it was).
+    int CopyCounted(const FZImage& source);
     // Exchanges everything, normals included; never fails.
     void Swap(FZImage& other) noexcept;
 
@@ -30,6 +36,12 @@ public:
     // 0; -4 for a negative size; -2 when the rows cannot be had. On failure the image keeps
     // what it held.
     int Create(int left, int top, int width, int height, float baseZ);
+    // Create with every rate (0..255) and height given; the same codes, and kWorkBoundCode when
+    // the count stopped it (the image then as it was).
+    int CreateFilled(int left, int top, int width, int height, float baseZ, int rate, float z);
+    // The planes with their contents unset, for a caller that writes every pixel at once (and
+    // counts that work): 0, -4 or -2.
+    int CreateUnset(int left, int top, int width, int height, float baseZ);
     // Heights from the blue byte of each bitmap pixel, every rate 255; the bitmap is converted
     // to 24 bits per pixel in place.
     int CreateFromDib(int left, int top, FDib& image, float zLow, float zHigh, float baseZ);
@@ -71,8 +83,12 @@ public:
     // canvas themselves; 0 or -2. FreeNormals drops it.
     int AllocateNormals();
     void FreeNormals();
+    // The normals of source, an image of the same size, copied into this one's table (made when
+    // missing): 0; -11 when source has none or another size; -2; kWorkBoundCode when the count
+    // stopped it (the table then partly copied).
+    int CopyNormalsFrom(const FZImage& source);
 
-    // Fills.
+    // Fills: counted a band at a time while the count goes on, and always done whole.
     void Clear();
     void ClearRate();
     void ClearZ();
@@ -185,6 +201,8 @@ public:
                            float& outX, float& outY) const;
 
 private:
+    // made = the planes of the given geometry, their contents unset; 0, -4 or -2.
+    static int Allocate(int left, int top, int width, int height, float baseZ, FZImage& made);
     bool HasPixels() const { return rateRows && zRows && width > 0 && height > 0; }
     bool IsCovered(int x, int y) const { return rateRows[y][x] != 0; }
 
@@ -200,4 +218,6 @@ private:
     std::unique_ptr<uchar[]> rateData;
     std::unique_ptr<float[]> zData;
     std::unique_ptr<int16_t[]> normalData;
+    // The normal table was allocated and has not been written since.
+    bool normalsUntouched = false;
 };

@@ -253,12 +253,11 @@ int FZImage::MakeOutlineBand(int inner, int outer)
 {
     if (inner <= 0 && outer <= 0) return 0;
     if (!rateRows || !zRows) return -11;
-    // The two copies (coverage and height) are fresh tables.
-    const uint64_t copyBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 5u;
-    if (!CountFreshTable(copyBytes) || !CountFreshTable(copyBytes)) return kWorkBoundCode;
-    FZImage grown(*this);
-    FZImage shrunk(*this);
-    if (!grown.rateRows || !grown.zRows || !shrunk.rateRows || !shrunk.zRows) return -2;
+    // The two copies count themselves.
+    FZImage grown, shrunk;
+    int copied = grown.CopyCounted(*this);
+    if (copied == 0) copied = shrunk.CopyCounted(*this);
+    if (copied != 0) return copied;
     FRect band = kNoBox;
     GetBoundingRect(band);
     if (outer > 0) {

@@ -41,9 +41,11 @@ int FZMapping::SetImage(const FDib& picture)
     image.reset();
     std::unique_ptr<FDib> copy(new (std::nothrow) FDib);
     if (!copy) return -2;
-    *copy = picture;
-    if (picture.GetData() && !copy->GetData()) return -2;
-    if (copy->ConvertTo24Bit() != 0) return -2;
+    // The copy and the conversion count themselves.
+    int code = copy->CopyFrom(picture);
+    if (code != 0) return code;
+    code = copy->ConvertTo24Bit();
+    if (code != 0) return code == kWorkBoundCode ? code : -2;
     image = std::move(copy);
     return 0;
 }

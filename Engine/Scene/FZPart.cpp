@@ -1,5 +1,6 @@
 #include "FZPart.h"
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FContourSet.h"
 #include "FDib.h"
@@ -16,30 +17,48 @@
 namespace {
 
 // Rows of width x perPixel elements in one block, with a table of row pointers; both null for an
-// empty size. False when memory runs out.
+// empty size. The block is zeroed, band by band and counted as fresh memory whatever its size,
+// unless the caller writes all of it at once. False when memory runs out or the count stopped
+// the zeroing.
 template <typename T>
 bool AllocateRows(int width, int height, int perPixel, std::unique_ptr<T*[]>& rows,
-                  std::unique_ptr<T[]>& data)
+                  std::unique_ptr<T[]>& data, bool zeroed = true)
 {
     rows.reset();
     data.reset();
     if (width <= 0 || height <= 0) return true;
     const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
-    std::unique_ptr<T[]> block = NewTable<T>(rowLength * static_cast<size_t>(height));
+    const size_t count = rowLength * static_cast<size_t>(height);
+    std::unique_ptr<T[]> block = NewTableForOverwrite<T>(count);
     std::unique_ptr<T*[]> table = NewTableForOverwrite<T*>(static_cast<size_t>(height));
     if (!block || !table) return false;
+    if (zeroed &&
+        !CountedFill(block.get(), 0, count * sizeof(T), FillNsPerByte(true, count * sizeof(T))))
+        return false;
     for (int y = 0; y < height; ++y) table[y] = block.get() + rowLength * static_cast<size_t>(y);
     rows = std::move(table);
     data = std::move(block);
     return true;
 }
 
-// A copy's loops: fresh memory filled from the source, counted as a fresh table (mostly the
-// memory's first touch).
+// rows and data = a copy of count elements of from, band by band, counted as fresh memory
+// written from memory read. 0, -2 or kWorkBoundCode.
+template <typename T>
+int CopyRows(int width, int height, int perPixel, const T* from, std::unique_ptr<T*[]>& rows,
+             std::unique_ptr<T[]>& data)
+{
+    if (!AllocateRows(width, height, perPixel, rows, data, false)) return -2;
+    if (!data) return 0;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) *
+                         static_cast<size_t>(perPixel) * sizeof(T);
+    return CountedCopy(data.get(), from, bytes, CopyNsPerByte(true, bytes)) ? 0 : kWorkBoundCode;
+}
 
-// The bytes a pixel of a part's canvas holds (coverage and height, colours), and with its
-// shading (normals, shaded colours, highlight strength).
-constexpr uint64_t kCanvasBytes = 5, kColourBytes = 3, kShadingBytes = 6 + 3 + 4;
+// The code of an allocation that failed: the count may have stopped it.
+int FailedAllocation() { return WorkPastBound() ? kWorkBoundCode : -2; }
+
+// The bytes a pixel of a part's canvas holds (coverage and height, colours).
+constexpr uint64_t kCanvasBytes = 5, kColourBytes = 3;
 
 }  // namespace
 
@@ -53,7 +72,7 @@ double FZPart::CopyNsPerPixel(const FZPart& part)
     int w = 0, h = 0;
     part.image.GetSize(w, h);
     const uint64_t bytes = CopyBytes(part);
-    return static_cast<double>(bytes) * FreshNsPerByte(GridBytes(w, h, bytes));
+    return static_cast<double>(bytes) * CopyNsPerByte(true, GridBytes(w, h, bytes));
 }
 
 namespace {
@@ -117,7 +136,14 @@ int FZPart::AllocateColorRows()
 {
     int w, h;
     image.GetSize(w, h);
-    return AllocateRows(w, h, 3, colorRows, colorData) ? 0 : -2;
+    return AllocateRows(w, h, 3, colorRows, colorData) ? 0 : FailedAllocation();
+}
+
+int FZPart::AllocateColorRowsForOverwrite()
+{
+    int w, h;
+    image.GetSize(w, h);
+    return AllocateRows(w, h, 3, colorRows, colorData, false) ? 0 : -2;
 }
 
 void FZPart::FreeColorRows()
@@ -129,7 +155,7 @@ void FZPart::FreeColorRows()
 int FZPart::AllocateTransmissionMap(int left, int top, int width, int height)
 {
     FreeTransmissionMap();
-    if (!AllocateRows(width, height, 1, mapRows, mapData)) return -2;
+    if (!AllocateRows(width, height, 1, mapRows, mapData)) return FailedAllocation();
     mapLeft = left;
     mapTop = top;
     mapWidth = width > 0 && height > 0 ? width : 0;
@@ -149,7 +175,7 @@ int FZPart::AllocateHighlightRows()
 {
     int w, h;
     image.GetSize(w, h);
-    return AllocateRows(w, h, 1, highlightRows, highlightData) ? 0 : -2;
+    return AllocateRows(w, h, 1, highlightRows, highlightData) ? 0 : FailedAllocation();
 }
 
 void FZPart::FreeHighlightRows()
@@ -166,17 +192,52 @@ void FZPart::DropShading()
 
 int FZPart::Create(int left, int top, int width, int height, float baseZ)
 {
+    return CreateFilled(left, top, width, height, baseZ, 0, 0.0f, nullptr);
+}
+
+int FZPart::CreateFilled(int left, int top, int width, int height, float baseZ, int rate,
+                         float z, const FDib* picture)
+{
+    // Built beside this part, so that a failure or a stop leaves the part as it was.
+    FZImage made;
+    int code = made.CreateFilled(left, top, width, height, baseZ, rate, z);
+    if (code != 0) return code;
+    // The normals' contents are unset until the preparation computes them.
+    if (made.AllocateNormals() != 0) return -2;
+    std::unique_ptr<uchar*[]> rows;
+    std::unique_ptr<uchar[]> data;
+    if (!AllocateRows(width, height, 3, rows, data, picture == nullptr)) return FailedAllocation();
+    if (picture && data) {
+        // Part row y takes stored row y: both count from the bottom of the picture. A pixel's
+        // three bytes are read and written to fresh memory.
+        const uchar* in = picture->GetData();
+        const size_t stride = static_cast<size_t>(picture->GetStride());
+        const double nsPerPixel =
+            3.0 * CopyNsPerByte(true, GridBytes(width, height, 3));
+        if (!ForCountedRows(0, height - 1, width, nsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y) {
+                    const uchar* from = in + stride * static_cast<size_t>(y);
+                    uchar* out = rows[y];
+                    for (int x = 0; x < width; ++x) {
+                        out[3 * x] = from[3 * x + 2];
+                        out[3 * x + 1] = from[3 * x + 1];
+                        out[3 * x + 2] = from[3 * x];
+                    }
+                }
+            }))
+            return kWorkBoundCode;
+    }
     Free();
-    const int r = image.Create(left, top, width, height, baseZ);
-    if (r != 0) return r;
+    image.Swap(made);
+    colorRows = std::move(rows);
+    colorData = std::move(data);
     spareFlag = 0;
     colorBind = 1;
     visible = 1;
     receiveShadow = 0;
     castShadow = 1;
     spareValue = 50.0f;
-    if (image.AllocateNormals() != 0) return -2;
-    return AllocateColorRows();
+    return 0;
 }
 
 int FZPart::CreateFromImage(const FDib& picture, int left, int top, float baseZ)
@@ -186,27 +247,15 @@ int FZPart::CreateFromImage(const FDib& picture, int left, int top, float baseZ)
     FDib converted;
     if (picture.GetBytesPerPixel() != 3) {
         converted = picture;
-        if (converted.ConvertTo24Bit() != 0) return -4;
+        if (picture.GetData() && !converted.GetData())
+            return WorkPastBound() ? kWorkBoundCode : -2;
+        const int code = converted.ConvertTo24Bit();
+        if (code == kWorkBoundCode) return code;
+        if (code != 0) return -4;
         source = &converted;
     }
-    const int width = source->GetWidth(), height = source->GetHeight();
-    int r = Create(left, top, width, height, baseZ);
-    if (r != 0) return r;
-    image.FillSolid(0.0f);
-    const uchar* data = source->GetData();
-    const int stride = source->GetStride();
-    for (int y = 0; y < height; ++y) {
-        // Part row y takes stored row y: both count from the bottom of the picture.
-        const uchar* in = data + static_cast<size_t>(stride) * static_cast<size_t>(y);
-        uchar* out = colorRows[y];
-        for (int x = 0; x < width; ++x) {
-            out[3 * x] = in[3 * x + 2];
-            out[3 * x + 1] = in[3 * x + 1];
-            out[3 * x + 2] = in[3 * x];
-        }
-    }
-    colorBind = 1;
-    return 0;
+    return CreateFilled(left, top, source->GetWidth(), source->GetHeight(), baseZ, 255, 0.0f,
+                        source);
 }
 
 FZPart& FZPart::operator=(const FZPart& source)
@@ -221,12 +270,10 @@ int FZPart::Copy(const FZPart& source)
     int w = 0, h = 0;
     source.image.GetSize(w, h);
     // The copy is built beside this part and swapped in whole, so that running out of memory
-    // half way never leaves an empty or colourless part that a later save would write.
+    // or a stop half way never leaves an empty or colourless part that a later save would write.
     FZPart made;
-    made.image = source.image;
-    if ((source.image.GetRateRows() && !made.image.GetRateRows()) ||
-        (source.image.GetZRows() && !made.image.GetZRows()))
-        return -2;
+    int code = made.image.CopyCounted(source.image);
+    if (code != 0) return code;
     made.attribute = source.attribute;
     made.spareFlag = source.spareFlag;
     made.colorBind = source.colorBind;
@@ -236,10 +283,8 @@ int FZPart::Copy(const FZPart& source)
     made.spareValue = source.spareValue;
     if (source.name && made.SetName(source.name.get()) != 0) return -2;
     if (source.colorRows) {
-        if (made.AllocateColorRows() != 0) return -2;
-        if (made.colorData)
-            std::memcpy(made.colorData.get(), source.colorData.get(),
-                        static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
+        code = CopyRows(w, h, 3, source.colorData.get(), made.colorRows, made.colorData);
+        if (code != 0) return code;
     }
     made.id = source.id;
     CopyUncopiedFields(*this, made);
@@ -252,40 +297,30 @@ int FZPart::CopyShaded(const FZPart& source)
     if (&source == this) return 0;
     int w = 0, h = 0;
     source.image.GetSize(w, h);
-    if (!CountFreshTable(GridBytes(w, h, kShadingBytes + CopyBytes(source))))
-        return kWorkBoundCode;
+    // Every table is copied once, band by band, each counting its own bytes.
     FZPart made;
     int code = made.Copy(source);
     if (code != 0) return code;
-    int16_t** normals = source.image.GetNormalRows();
-    if (normals && w > 0 && h > 0) {
-        if (made.image.AllocateNormals() != 0) return -2;
-        int16_t** to = made.image.GetNormalRows();
-        for (int y = 0; y < h; ++y)
-            std::memcpy(to[y], normals[y], sizeof(int16_t) * 3u * static_cast<size_t>(w));
-    }
+    code = made.image.CopyNormalsFrom(source.image);
+    if (code != 0) return code;
     if (source.shadedImage) {
         std::unique_ptr<FDib> shaded(new (std::nothrow) FDib);
         if (!shaded) return -2;
-        *shaded = *source.shadedImage;
-        if (source.shadedImage->GetData() && !shaded->GetData()) return -2;
+        code = shaded->CopyFrom(*source.shadedImage);
+        if (code != 0) return code;
         made.shadedImage = std::move(shaded);
     }
     if (source.highlightRows) {
-        if (made.AllocateHighlightRows() != 0) return -2;
-        if (made.highlightData && w > 0 && h > 0)
-            std::memcpy(made.highlightData.get(), source.highlightData.get(),
-                        sizeof(float) * static_cast<size_t>(w) * static_cast<size_t>(h));
+        code = CopyRows(w, h, 1, source.highlightData.get(), made.highlightRows,
+                        made.highlightData);
+        if (code != 0) return code;
     }
     if (source.mapRows && !source.shadowMapOutOfDate) {
-        if (!AllocateRows(source.mapWidth, source.mapHeight, 1, made.mapRows, made.mapData))
-            return -2;
+        code = CopyRows(source.mapWidth, source.mapHeight, 1, source.mapData.get(), made.mapRows,
+                        made.mapData);
+        if (code != 0) return code;
         made.mapWidth = source.mapWidth;
         made.mapHeight = source.mapHeight;
-        if (made.mapData)
-            std::memcpy(made.mapData.get(), source.mapData.get(),
-                        sizeof(float) * static_cast<size_t>(source.mapWidth) *
-                            static_cast<size_t>(source.mapHeight));
     }
     made.shadowMapOutOfDate = source.mapRows ? source.shadowMapOutOfDate : 1;
     CopyUncopiedFields(source, made);
@@ -337,13 +372,17 @@ void FZPart::ClearColors()
     if (!colorRows) return;
     int w, h;
     image.GetSize(w, h);
-    std::memset(colorData.get(), 0, static_cast<size_t>(w) * static_cast<size_t>(h) * 3u);
+    // Memory in use, cleared whole as the image's fills are.
+    CountedFillAll(colorData.get(), 0, static_cast<size_t>(w) * static_cast<size_t>(h) * 3u,
+                   kFillNsPerByte);
 }
 
 int CopyPartToTwo(const FZPart& source, FZPart& a, FZPart& b)
 {
     FZPart first, second;
-    if (first.Copy(source) != 0 || second.Copy(source) != 0) return -2;
+    int code = first.Copy(source);
+    if (code == 0) code = second.Copy(source);
+    if (code != 0) return code;
     CopyUncopiedFields(a, first);
     CopyUncopiedFields(b, second);
     a.Swap(first);

@@ -3,7 +3,10 @@
 // derives from it (shaded image, highlight strengths, light-transmission map, content bounds and
 // height range), plus an optional list of outline contours. The scene owns its parts; effects
 // change them in place and the caller prepares and shades a part after every change. The part
-// owns every row, raster and picture it holds, and copies deeply.
+// owns every row, raster and picture it holds, and copies deeply. Making, copying, clearing and
+// resizing its tables count their work (WorkCount.h) a band of rows at a time, fresh memory by its
+// own rule, so that no caller needs to: stopped by the count, an operation that makes new tables
+// answers kWorkBoundCode and leaves the part as it was; clearing memory in use is done whole.
 #pragma once
 
 #include <cstdint>
@@ -30,27 +33,38 @@ public:
     FZPart();
     FZPart(const FZPart& source);
     ~FZPart();
-    // Assignment cannot report a failure: when memory runs out it leaves this part as it was.
-    // Callers that must know use Copy.
+    // Assignment cannot report a failure: when memory runs out or the count stops it, it leaves
+    // this part as it was (WorkPastBound() then tells). Callers that must know use Copy.
     FZPart& operator=(const FZPart& source);
     // A deep copy of source, as the assignment makes it (contours, shading and maps are not
-    // copied). 0, or -2 when memory runs out, this part then being exactly as it was.
+    // copied). 0, -2 when memory runs out or kWorkBoundCode when the count stopped it, this part
+    // then being exactly as it was.
     int Copy(const FZPart& source);
     // Copy, with everything the preparation and the shading derived from the canvas (normals,
     // content box, height range, shaded colours, highlight strengths, an up-to-date shadow map),
     // so that the copy swapped back in needs neither again. 0, -2 or kWorkBoundCode (this part
     // then as it was).
     int CopyShaded(const FZPart& source);
-    // What Copy takes for a pixel of part's canvas, in weighed units (a copy is not counted
-    // itself: its caller counts it, before it, where the work is held to the bound); and the
-    // bytes of such a pixel.
+    // What Copy takes for a pixel of part's canvas, in weighed units (the copy counts it itself,
+    // as it goes: this tells what a copy will cost before it starts); and the bytes of such a
+    // pixel.
     static double CopyNsPerPixel(const FZPart& part);
     static uint64_t CopyBytes(const FZPart& part);
 
     // ---- lifecycle
     void Free();
+    // A canvas of zero coverage, heights and colours with a normal table of unset contents; the
+    // flags back to their defaults, the name gone. 0, -4, -2 or kWorkBoundCode (the part then as
+    // it was).
     int Create(int left, int top, int width, int height, float baseZ);
+    // Create with every rate and height given and, with picture (24 bits, the canvas's size),
+    // the colours taken from it instead of zeroed.
+    int CreateFilled(int left, int top, int width, int height, float baseZ, int rate, float z,
+                     const FDib* picture);
+    // A fully covered flat canvas of the picture's size and colours; -4 for a picture that
+    // cannot be converted to 24 bits.
     int CreateFromImage(const FDib& picture, int left, int top, float baseZ);
+    // Counted a band at a time while the count goes on, and always done whole.
     void ClearAll();
     void ClearColors();
     // Exchanges everything with other; used to build a new state beside the old and swap it in.
@@ -313,7 +327,8 @@ public:
     // (bottom); negative numbers remove them. The position moves so that the content stays where
     // it was on the sheet. fill != 0 makes every coverage byte 255. The new state is built beside
     // the old one: 0 (nothing done when all four are 0); -4 when a size would become 0 or less,
-    // -2 out of memory, both leaving the part exactly as it was.
+    // -2 out of memory, kWorkBoundCode when the count stopped it, each leaving the part exactly
+    // as it was.
     int ResizeCanvas(int left, int right, int top, int bottom);
     int ResizeCanvasFill(int left, int right, int top, int bottom, int fill);
     // Grows or crops the canvas so that exactly margin empty pixels remain on each side of the
@@ -322,10 +337,11 @@ public:
     int FitCanvas(int margin);
     int FitCanvasGetMargins(int margin, int& left, int& right, int& top, int& bottom);
     // factor > 1: every pixel becomes a factor x factor block; the position is kept. 0 (nothing
-    // for factor <= 1) or -2; a failure leaves the part as it was.
+    // for factor <= 1), -2 or kWorkBoundCode; a failure leaves the part as it was.
     int Enlarge(int factor);
     // factor > 1: each new pixel is the mean of a factor x factor block (an incomplete last block
-    // is dropped). 0; -4 when the part is smaller than one block; -2. A failure changes nothing.
+    // is dropped). 0; -4 when the part is smaller than one block; -2; kWorkBoundCode. A failure
+    // changes nothing.
     int Reduce(int factor);
     // As Prepare, but the normals are computed only over rect (clipped to the canvas).
     int PrepareInRect(const FRect& rect);
@@ -480,20 +496,24 @@ public:
     float highestZ = 0.0f;
     std::unique_ptr<FContourSet> contours;
 
-    // Allocates zeroed colour rows for the image's size (replacing any); 0 or -2.
+    // Allocates zeroed colour rows for the image's size (replacing any); 0, -2 or
+    // kWorkBoundCode (the zeroing of a large raster stopped by the count).
     int AllocateColorRows();
+    // The same with contents unset, for a caller that writes every pixel at once; 0 or -2.
+    int AllocateColorRowsForOverwrite();
     void FreeColorRows();
-    // Allocates the transmission map of the given size (contents zero); 0 or -2.
+    // Allocates the transmission map of the given size (contents zero); 0, -2 or kWorkBoundCode.
     int AllocateTransmissionMap(int left, int top, int width, int height);
     void FreeTransmissionMap();
-    // Allocates highlight rows for the image's size (zeroed); 0 or -2.
+    // Allocates highlight rows for the image's size (zeroed); 0, -2 or kWorkBoundCode.
     int AllocateHighlightRows();
     void FreeHighlightRows();
     // Drops the shaded image and the highlight rows (every canvas change does).
     void DropShading();
 };
 
-// a = source, b = source; 0, or -2 when memory runs out (both then unchanged).
+// a = source, b = source; 0, or -2 when memory runs out or kWorkBoundCode when the count stopped
+// the copies (both then unchanged).
 int CopyPartToTwo(const FZPart& source, FZPart& a, FZPart& b);
 // trunc(sqrt(emission) x min(width, height)), held to the int range for huge emissions.
 int GlowRadius(int width, int height, float emission);

@@ -2,6 +2,7 @@
 // scaling, mirroring, colour fills and filters, and single-pixel setters.
 #include "FZPart.h"
 
+#include "CountedRows.h"
 #include "FDib.h"
 #include "FPackedNormal.h"
 #include "FRandom.h"
@@ -28,15 +29,24 @@ constexpr double kRangeNsPerPixel = 3.0;
 
 namespace {
 
-// A bare part holding only a canvas of the given geometry: zero coverage and heights, black
-// colour rows and a normal table without contents. 0 or the allocation's code.
+// A bare part holding only a canvas of the given geometry: coverage, height and colour rows
+// whose contents are unset (the caller writes every pixel) and a normal table without contents.
+// 0 or the allocation's code.
 int MakeCanvas(int left, int top, int width, int height, float baseZ, FZPart& made)
 {
-    int code = made.image.Create(left, top, width, height, baseZ);
+    int code = made.image.CreateUnset(left, top, width, height, baseZ);
     if (code != 0) return code;
     code = made.image.AllocateNormals();
     if (code != 0) return code;
-    return made.AllocateColorRows();
+    return made.AllocateColorRowsForOverwrite();
+}
+
+// What a pixel of a new canvas takes as its rows are written for the first time: its coverage,
+// height and colour bytes, read from the old canvas where it lies on it.
+double NewCanvasNsPerPixel(int width, int height)
+{
+    constexpr uint64_t kBytes = 1 + sizeof(float) + 3;
+    return static_cast<double>(kBytes) * CopyNsPerByte(true, GridBytes(width, height, kBytes));
 }
 
 // Moves the canvas built in made into part; everything else of part (id, flags, name,
@@ -84,17 +94,37 @@ int FZPart::ResizeCanvasFill(int left, int right, int top, int bottom, int fill)
     // The old pixels that land inside the new canvas: old x in [x0, x1), old y in [y0, y1).
     const int x0 = std::max(0, -left), x1 = std::min(w, nw - left);
     const int y0 = std::max(0, -top), y1 = std::min(h, nh - top);
-    if (rates && heights && x0 < x1) {
-        const size_t count = static_cast<size_t>(x1 - x0);
-        for (int y = y0; y < y1; ++y) {
-            std::memcpy(newRates[y + top] + x0 + left, rates[y] + x0, count);
-            std::memcpy(newHeights[y + top] + x0 + left, heights[y] + x0, count * sizeof(float));
-            if (colorRows)
-                std::memcpy(made.colorRows[y + top] + 3 * (x0 + left), colorRows[y] + 3 * x0,
-                            3 * count);
+    const bool copies = rates && heights && x0 < x1;
+    // Every new row is written once: the old pixels where they land, zeros (or full coverage)
+    // about them.
+    const bool done = ForCountedRows(0, nh - 1, nw, NewCanvasNsPerPixel(nw, nh), [&](int r0, int r1) {
+        for (int y = r0; y <= r1; ++y) {
+            uchar* rateOut = newRates[y];
+            float* zOut = newHeights[y];
+            uchar* colourOut = made.colorRows[y];
+            const int oy = y - top;
+            const bool inside = copies && oy >= y0 && oy < y1;
+            // The new columns [a, b) take old columns [x0, x1).
+            const int a = inside ? x0 + left : nw, b = inside ? x1 + left : nw;
+            std::memset(rateOut, 0, static_cast<size_t>(a));
+            std::fill(zOut, zOut + a, 0.0f);
+            std::memset(colourOut, 0, 3 * static_cast<size_t>(a));
+            if (inside) {
+                const size_t count = static_cast<size_t>(x1 - x0);
+                std::memcpy(rateOut + a, rates[oy] + x0, count);
+                std::memcpy(zOut + a, heights[oy] + x0, count * sizeof(float));
+                if (colorRows)
+                    std::memcpy(colourOut + 3 * a, colorRows[oy] + 3 * x0, 3 * count);
+                else
+                    std::memset(colourOut + 3 * a, 0, 3 * count);
+            }
+            std::memset(rateOut + b, 0, static_cast<size_t>(nw - b));
+            std::fill(zOut + b, zOut + nw, 0.0f);
+            std::memset(colourOut + 3 * b, 0, 3 * static_cast<size_t>(nw - b));
+            if (fill) std::memset(rateOut, 255, static_cast<size_t>(nw));
         }
-    }
-    if (fill) made.image.FillRateValue(255);
+    });
+    if (!done) return kWorkBoundCode;
 
     AdoptCanvas(*this, made);
     // The content rectangle keeps describing the same sheet pixels until the next preparation.
@@ -175,20 +205,30 @@ int FZPart::Enlarge(int factor)
     if (code != 0) return code;
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
-    if (rates && heights) {
-        for (int y = 0; y < nh; ++y) {
+    const bool done = ForCountedRows(0, nh - 1, nw, NewCanvasNsPerPixel(nw, nh), [&](int r0, int r1) {
+        for (int y = r0; y <= r1; ++y) {
             const int oy = y / factor;
             uchar* rateOut = made.image.GetRateRow(y);
             float* zOut = made.image.GetZRow(y);
             uchar* colourOut = made.colorRows[y];
+            if (!rates || !heights) {
+                std::memset(rateOut, 0, static_cast<size_t>(nw));
+                std::fill(zOut, zOut + nw, 0.0f);
+                std::memset(colourOut, 0, 3 * static_cast<size_t>(nw));
+                continue;
+            }
             for (int x = 0; x < nw; ++x) {
                 const int ox = x / factor;
                 rateOut[x] = rates[oy][ox];
                 zOut[x] = heights[oy][ox];
-                if (colorRows) std::memcpy(colourOut + 3 * x, colorRows[oy] + 3 * ox, 3);
+                if (colorRows)
+                    std::memcpy(colourOut + 3 * x, colorRows[oy] + 3 * ox, 3);
+                else
+                    colourOut[3 * x] = colourOut[3 * x + 1] = colourOut[3 * x + 2] = 0;
             }
         }
-    }
+    });
+    if (!done) return kWorkBoundCode;
     AdoptCanvas(*this, made);
     SetContentRect(FRect{0, 0, -1, -1});
     return 0;
@@ -208,19 +248,25 @@ int FZPart::Reduce(int factor)
     if (code != 0) return code;
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
-    if (rates && heights) {
-        const float weight = static_cast<float>(1.0 / (static_cast<double>(factor) * factor));
-        for (int y = 0; y < nh; ++y)
+    const float weight = static_cast<float>(1.0 / (static_cast<double>(factor) * factor));
+    // A new pixel reads a block of factor x factor old pixels.
+    constexpr double kBlockPixelNs = 2.0;
+    const double nsPerPixel = NewCanvasNsPerPixel(nw, nh) +
+                              kBlockPixelNs * static_cast<double>(factor) * factor;
+    const bool done = ForCountedRows(0, nh - 1, nw, nsPerPixel, [&](int r0, int r1) {
+        for (int y = r0; y <= r1; ++y)
             for (int x = 0; x < nw; ++x) {
                 int rateSum = 0;
                 float zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
-                for (int j = y * factor; j < y * factor + factor; ++j)
-                    for (int i = x * factor; i < x * factor + factor; ++i) {
-                        rateSum += rates[j][i];
-                        zSum += heights[j][i];
-                        if (colorRows)
-                            for (int k = 0; k < 3; ++k) colourSum[k] += Unit(colorRows[j][3 * i + k]);
-                    }
+                if (rates && heights)
+                    for (int j = y * factor; j < y * factor + factor; ++j)
+                        for (int i = x * factor; i < x * factor + factor; ++i) {
+                            rateSum += rates[j][i];
+                            zSum += heights[j][i];
+                            if (colorRows)
+                                for (int k = 0; k < 3; ++k)
+                                    colourSum[k] += Unit(colorRows[j][3 * i + k]);
+                        }
                 made.image.GetRateRow(y)[x] = static_cast<uchar>(
                     static_cast<int>(std::min(255.0f, weight * static_cast<float>(rateSum))));
                 made.image.GetZRow(y)[x] = weight * zSum;
@@ -228,7 +274,8 @@ int FZPart::Reduce(int factor)
                     made.colorRows[y][3 * x + k] = static_cast<uchar>(
                         static_cast<int>(std::min(1.0f, weight * colourSum[k]) * 255.0f));
             }
-    }
+    });
+    if (!done) return kWorkBoundCode;
     AdoptCanvas(*this, made);
     SetContentRect(FRect{0, 0, -1, -1});
     return 0;

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FDib.h"
 #include "FEaseCurve.h"
@@ -23,8 +24,8 @@ constexpr int kSpreadChunk = 16;
 // The chunks of a pass counted at a time.
 constexpr size_t kSpreadLot = 4096;
 // What a pixel of the first copy of the outward spread costs, in nanoseconds of one processor:
-// the copies' memory is touched for the first time.
-constexpr double kSpreadCopyNsPerPixel = 20.0;
+// its eight bytes copied into tables zeroed (and counted) as they were had.
+constexpr double kSpreadCopyNsPerPixel = 8 * kCopyNsPerByte;
 // What a pixel of a chunk that a pass of the outward spread visits costs: its neighbours weighed,
 // the changes marked and the copy brought up to date.
 constexpr double kSpreadNsPerPixel = 18.0;
@@ -562,13 +563,16 @@ int FZPart::SpreadOutwardWeighted(float weight)
         (colours && !AllocateTable(colourCopy, 3u * n)) || !AllocateTable(due, cells) ||
         !AllocateTable(changed, cells) || !AllocateTable(dueList, cells) ||
         !AllocateTable(nextList, cells) || !AllocateTable(changedList, cells))
-        return -2;
-    if (!CountGrid(w, h, 1, kSpreadCopyNsPerPixel)) return kWorkBoundCode;
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(rateCopy.data() + row * y, rates[y], row);
-        std::memcpy(zCopy.data() + row * y, zs[y], sizeof(float) * row);
-        if (colours) std::memcpy(colourCopy.data() + 3u * row * y, colours[y], 3u * row);
-    }
+        return MemoryOrBoundCode();
+    // The tables were zeroed as they were had (counted there): the copies write memory in use.
+    if (!ForCountedRows(0, h - 1, w, kSpreadCopyNsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                std::memcpy(rateCopy.data() + row * y, rates[y], row);
+                std::memcpy(zCopy.data() + row * y, zs[y], sizeof(float) * row);
+                if (colours) std::memcpy(colourCopy.data() + 3u * row * y, colours[y], 3u * row);
+            }
+        }))
+        return kWorkBoundCode;
     size_t dueCount = cells, nextCount = 0;
     for (size_t k = 0; k < cells; ++k) dueList[k] = static_cast<uint32_t>(k);
     auto markDue = [&](int y, int x) {

@@ -342,17 +342,19 @@ int FZPart::Shading::Begin(FZPart& part, const FZViewpoint& view, const FZLight*
     if (shaded && (shaded->GetWidth() != w || shaded->GetHeight() != h ||
                    shaded->GetBytesPerPixel() != 3 || !shaded->GetData()))
         part.DropShading();
-    // Made anew, the shaded picture and the highlight rows are a stretch of their own.
-    const uint64_t fresh =
-        (part.shadedImage ? 0 : 3) + (a.specular > 0.0f && !part.highlightRows ? sizeof(float) : 0);
-    if (fresh != 0 && !CountFreshTable(GridBytes(w, h, fresh))) return kWorkBoundCode;
+    // Made anew, the shaded picture and the highlight rows count their own making.
     if (!part.shadedImage) {
         std::unique_ptr<FDib> image24(new (std::nothrow) FDib);
-        if (!image24 || image24->Create(w, h, 3, 0) != 0) return -2;
+        if (!image24) return -2;
+        const int code = image24->Create(w, h, 3, 0);
+        if (code != 0) return code;
         part.shadedImage = std::move(image24);
     }
     st.specular = a.specular > 0.0f;
-    if (st.specular && !part.highlightRows && part.AllocateHighlightRows() != 0) return -2;
+    if (st.specular && !part.highlightRows) {
+        const int code = part.AllocateHighlightRows();
+        if (code != 0) return code;
+    }
 
     if (lightCount > 0) {
         st.terms.reset(new (std::nothrow) LightTerm[static_cast<size_t>(lightCount)]);

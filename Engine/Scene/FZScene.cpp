@@ -85,17 +85,18 @@ int FZScene::CreateWithSheet(int newWidth, int newHeight, const float rgb[3])
     const int added = lightList->Add(light);
     if (added != 0) return added;
 
+    // The sheet is made fully covered at once and taken into the list as it is: a sheet of the
+    // largest size is written once, not made, filled and then copied.
     std::unique_ptr<FZPart> sheet(NewObject<FZPart>());
     if (!sheet) return -2;
-    const int made = sheet->Create(0, 0, width, height, sheetBaseZ);
+    const int made = sheet->CreateFilled(0, 0, width, height, sheetBaseZ, 255, 0.0f, nullptr);
     if (made != 0) return made;
-    sheet->GetImage().FillSolid(0.0f);
     sheet->SetColorBind(0);
     sheet->SetReceiveShadow(1);
     FZAttributeEx attribute;
     for (int c = 0; c < 3; ++c) attribute.color[c] = SheetColorByte(rgb[c]);
     sheet->SetAttribute(attribute);
-    const int inserted = InsertPart(*sheet, partList->count - 1);
+    const int inserted = InsertBuiltPart(std::move(sheet), partList->count - 1);
     return inserted < 0 ? inserted : 0;
 }
 
@@ -136,7 +137,8 @@ int FZScene::InsertPart(FZPart& part, int after)
     if (partList->count >= partList->capacity && partList->Reserve(1) != 0) return -2;
     std::unique_ptr<FZPart> copy(NewObject<FZPart>());
     if (!copy) return -2;
-    if (copy->Copy(part) != 0) return -2;
+    const int copied = copy->Copy(part);
+    if (copied != 0) return copied;
     // The id is spent only once the copy exists.
     part.SetId(nextPartId);
     copy->SetId(nextPartId++);
@@ -145,10 +147,29 @@ int FZScene::InsertPart(FZPart& part, int after)
     return after + 1;
 }
 
+int FZScene::InsertPart(FZPart&& part, int after)
+{
+    if (!partList) return -11;
+    if (after < -1 || after >= partList->count) return -4;
+    std::unique_ptr<FZPart> taken(NewObject<FZPart>());
+    if (!taken) return -2;
+    // Room is made before the part is taken, so that a failure leaves the caller its part.
+    if (partList->count >= partList->capacity && partList->Reserve(1) != 0) return -2;
+    taken->Swap(part);
+    part.SetId(nextPartId);
+    return InsertBuiltPart(std::move(taken), after);
+}
+
 int FZScene::AppendPart(FZPart& part)
 {
     if (!partList) return -11;
     return InsertPart(part, partList->count - 1);
+}
+
+int FZScene::AppendPart(FZPart&& part)
+{
+    if (!partList) return -11;
+    return InsertPart(std::move(part), partList->count - 1);
 }
 
 int FZScene::InsertBuiltPart(std::unique_ptr<FZPart> part, int after)
@@ -275,7 +296,9 @@ int FZScene::CopyPartToClip(int index)
     FZPart* part = GetPart(index);
     if (!part) return -3;
     std::unique_ptr<FZPart> copy(NewObject<FZPart>());
-    if (!copy || copy->Copy(*part) != 0) return -2;
+    if (!copy) return -2;
+    const int copied = copy->Copy(*part);
+    if (copied != 0) return copied;
     clipPart = std::move(copy);
     return 0;
 }

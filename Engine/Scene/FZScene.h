@@ -48,9 +48,15 @@ public:
     int SetSize(int width, int height);
 
     // ---- inserting, removing and reordering parts (FZScene.cpp)
-    // Every insertion stores a copy; the caller's part receives the new id.
+    // Every insertion stores a copy; the caller's part receives the new id. 0 or the index, -4,
+    // -11, -2, or kWorkBoundCode when the count stopped the copy (nothing inserted).
     int InsertPart(FZPart& part, int after);
     int AppendPart(FZPart& part);
+    // The same for a part the caller gives up: it is taken over as it is, not copied (a part as
+    // large as the sheet would take as long again), and the caller's part is left empty but for
+    // the new id. On failure nothing is inserted and the caller keeps its part.
+    int InsertPart(FZPart&& part, int after);
+    int AppendPart(FZPart&& part);
     int AddPart(FZPart& part) { return AppendPart(part); }
     int AddEmptyPart(int left, int top, int width, int height);
     int AddSheetSizedPart();

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "CountedRows.h"
+#include "FAllocate.h"
 #include "FDib.h"
 #include "FZPart.h"
 #include "FZRowWork.h"
@@ -100,6 +102,7 @@ uchar ColorByte(float v)
 }
 
 // A 24-bit picture of the given size, or null.
+// A picture of the sheet's size, zeroed; its making counts itself as fresh memory.
 std::unique_ptr<FDib> NewPicture(int w, int h, int& status)
 {
     std::unique_ptr<FDib> dib(new (std::nothrow) FDib);
@@ -338,7 +341,6 @@ int FZScene::RenderRect(const FRect& rect)
     FRect r;
     if (width <= 0 || height <= 0 || !Meet(rect, FRect{0, 0, width - 1, height - 1}, r)) return -4;
     if (!renderedImage) {
-        if (!CountFreshTable(GridBytes(width, height, 3))) return kWorkBoundCode;
         int status = 0;
         renderedImage = NewPicture(width, height, status);
         if (!renderedImage) return status;
@@ -430,10 +432,10 @@ int FZScene::RenderWithAlpha(FDib& out, float** alpha)
 int FZScene::EnsureGlareBuffers()
 {
     if (!glareRows) {
-        std::unique_ptr<float[]> data(
-            new (std::nothrow) float[static_cast<size_t>(width) * height]());
+        // Zeroed as fresh memory, counted band by band.
+        std::unique_ptr<float[]> data = NewTable<float>(static_cast<size_t>(width) * height);
         std::unique_ptr<float*[]> rows(new (std::nothrow) float*[static_cast<size_t>(height)]);
-        if (!data || !rows) return -2;
+        if (!data || !rows) return MemoryOrBoundCode();
         for (int y = 0; y < height; ++y) rows[y] = data.get() + static_cast<size_t>(y) * width;
         glareData = std::move(data);
         glareRows = std::move(rows);
@@ -503,7 +505,6 @@ try {
 
     int status = 0;
     if (!workImage) {
-        if (!CountFreshTable(GridBytes(width, height, 3))) return kWorkBoundCode;
         workImage = NewPicture(width, height, status);
         if (!workImage) return status;
     }
@@ -588,8 +589,7 @@ try {
     FDib* target = &out;
     if (!whole) {
         if (!scratchImage || !IsPicture(*scratchImage, width, height)) {
-            if (!CountFreshTable(GridBytes(width, height, 3))) return kWorkBoundCode;
-            scratchImage = NewPicture(width, height, status);
+                scratchImage = NewPicture(width, height, status);
             if (!scratchImage) return status;
         }
         target = scratchImage.get();

@@ -270,8 +270,8 @@ TEST(FZEffectMetaballTest, LayoutIsCountedBeforeItIsSampled)
         EXPECT_EQ(GetWorkAfterBound(), 0u);
     }
     {
-        FBoundedWork held;
         FZPart part = source;
+        FBoundedWork held;
         EXPECT_EQ(effect.Apply(part), kWorkBoundCode);
         EXPECT_EQ(GetWorkAfterBound(), 0u);
         EXPECT_TRUE(Take(part) == Take(source));

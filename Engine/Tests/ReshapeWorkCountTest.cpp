@@ -148,9 +148,9 @@ const CountRow kBoxRows[] = {
 class BoxWorkTest : public ReshapeWorkCountTest, public testing::WithParamInterface<CountRow> {};
 
 // The same content on a tight canvas and on one of sixteen times its area: the wider canvas adds
-// no more than a few light passes over its added pixels (clearing them, or a fresh table over
-// them: a few weighed units a pixel), where a count over the canvas would add every pass's cost
-// for each of them.
+// no more than a few light passes over its added pixels (clearing them, a fresh table over them
+// or a copy of the canvas with its normal table: a few weighed units a pixel), where a count over
+// the canvas would add every pass's cost for each of them.
 TEST_P(BoxWorkTest, TheSameContentOnAWideCanvasCountsAlike)
 {
     const CountRow& row = GetParam();
@@ -167,7 +167,7 @@ TEST_P(BoxWorkTest, TheSameContentOnAWideCanvasCountsAlike)
         uint64_t(sizes[1][0]) * sizes[1][1] - uint64_t(sizes[0][0]) * sizes[0][1];
     EXPECT_GT(work[0], 0u);
     EXPECT_GE(work[1], work[0]);
-    EXPECT_LE(work[1] - work[0], 4 * added);
+    EXPECT_LE(work[1] - work[0], 8 * added);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, BoxWorkTest, testing::ValuesIn(kBoxRows),

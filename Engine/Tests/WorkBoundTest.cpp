@@ -630,10 +630,15 @@ const ColouringRow kColourings[] = {
      }},
     {"ﾏｯﾋﾟﾝｸﾞ",
      [](FZPart& p) {
-         FDib picture;
-         if (picture.Create(8, 8, 3, 0) != 0) return -2;
-         FZMapping mapping;
-         mapping.SetImage(picture);
+         // The mapping is the page's record, set up before the request (the first call is
+         // outside every bound).
+         static const FZMapping mapping = [] {
+             FDib picture;
+             picture.Create(8, 8, 3, 0);
+             FZMapping made;
+             made.SetImage(picture);
+             return made;
+         }();
          FRect box;
          p.GetImage().GetBoundingRect(box);
          return p.ApplyMapping(box, mapping);
