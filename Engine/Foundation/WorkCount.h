@@ -58,9 +58,11 @@ bool CountWork(uint64_t units, double nsPerUnit);
 bool CountSharedWork(uint64_t units, double nsPerUnit, int threads);
 // What a table of fresh memory costs a byte as it is first written. The allocator takes a large
 // table (from 32 MiB) from the system afresh every time, and this machine pays for it page by
-// page, some 3 to 5 ns a byte; a smaller one mostly comes back from memory freed before.
+// page: written band by band as the picture types write it, some 0.5 to 0.75 ns a byte measured
+// with bench/PictureStretchBench on the largest sheet with the machine busy, taken as one; a
+// smaller one mostly comes back from memory freed before.
 constexpr uint64_t kLargeTableBytes = uint64_t(32) << 20;
-inline double FreshNsPerByte(uint64_t bytes) { return bytes >= kLargeTableBytes ? 4.0 : 0.3; }
+inline double FreshNsPerByte(uint64_t bytes) { return bytes >= kLargeTableBytes ? 1.0 : 0.3; }
 // Counts the bytes written of a fresh table of tableBytes (all of it unless given); false as
 // CountWork. Pages never written cost nothing.
 bool CountFreshTable(uint64_t bytes, uint64_t tableBytes = 0);

@@ -110,6 +110,7 @@ int FZImage::CopyCounted(const FZImage& source)
             return kWorkBoundCode;
     }
     Swap(copy);
+    copy.FreeInTurns();
     return 0;
 }
 
@@ -142,6 +143,20 @@ void FZImage::Free()
     left = top = width = height = 0;
 }
 
+void FZImage::FreeInTurns()
+{
+    rateRows.reset();
+    rateData.reset();
+    PollWork();
+    zRows.reset();
+    zData.reset();
+    PollWork();
+    normalRows.reset();
+    normalData.reset();
+    PollWork();
+    Free();
+}
+
 int FZImage::Allocate(int newLeft, int newTop, int newWidth, int newHeight, float newBaseZ,
                       FZImage& made)
 {
@@ -166,8 +181,10 @@ int FZImage::CreateUnset(int newLeft, int newTop, int newWidth, int newHeight, f
 {
     FZImage made;
     const int code = Allocate(newLeft, newTop, newWidth, newHeight, newBaseZ, made);
-    if (code == 0) Swap(made);
-    return code;
+    if (code != 0) return code;
+    Swap(made);
+    made.FreeInTurns();
+    return 0;
 }
 
 int FZImage::CreateFilled(int newLeft, int newTop, int newWidth, int newHeight, float newBaseZ,
@@ -182,6 +199,7 @@ int FZImage::CreateFilled(int newLeft, int newTop, int newWidth, int newHeight, 
         !CountedFillValues(made.zData.get(), z, count, FillNsPerByte(true, count * sizeof(float))))
         return kWorkBoundCode;
     Swap(made);
+    made.FreeInTurns();
     return 0;
 }
 

@@ -33,6 +33,9 @@ public:
     void Swap(FZImage& other) noexcept;
 
     void Free();
+    // Free, the program's hook given its turn (PollWork) after each plane: handing back the
+    // pages of a large table is a stretch of its own. For the old planes an operation replaced.
+    void FreeInTurns();
     // 0; -4 for a negative size; -2 when the rows cannot be had. On failure the image keeps
     // what it held.
     int Create(int left, int top, int width, int height, float baseZ);

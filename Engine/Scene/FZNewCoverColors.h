@@ -7,20 +7,22 @@
 // pixels: a new pixel shows a colour the shape had, from the side it grew from.
 #pragma once
 
-#include <vector>
+#include <memory>
 
 class FZPart;
 
 class FZNewCoverColors {
 public:
-    // Notes the part's coverage. 0; -2 when memory runs out.
+    // Notes the part's coverage. 0; -2 when memory runs out; kWorkBoundCode when the work count
+    // (WorkCount.h), which the note and the walk below count themselves on, stopped it.
     int Take(const FZPart& part);
     // Colours the part's newly covered pixels (their heights are left as they are) and forgets
-    // what Take noted. 0; -2 when memory runs out (the colours are then unchanged). Nothing
+    // what Take noted. 0; -2 when memory runs out (the colours are then unchanged);
+    // kWorkBoundCode when the count stopped it (the colours then partly spread). Nothing
     // happens without a Take, without colour rows or when the canvas has changed its size since.
     int Apply(FZPart& part);
 
 private:
-    std::vector<unsigned char> m_before;
+    std::unique_ptr<unsigned char[]> m_before;
     int m_width = 0, m_height = 0;
 };

@@ -107,6 +107,20 @@ FZPart::~FZPart()
     contours.reset();
 }
 
+void FZPart::FreeInTurns()
+{
+    image.FreeInTurns();
+    FreeColorRows();
+    PollWork();
+    shadedImage.reset();
+    PollWork();
+    FreeHighlightRows();
+    PollWork();
+    FreeTransmissionMap();
+    PollWork();
+    Free();
+}
+
 void FZPart::Free()
 {
     name.reset();
@@ -227,7 +241,7 @@ int FZPart::CreateFilled(int left, int top, int width, int height, float baseZ, 
             }))
             return kWorkBoundCode;
     }
-    Free();
+    FreeInTurns();
     image.Swap(made);
     colorRows = std::move(rows);
     colorData = std::move(data);
@@ -289,6 +303,7 @@ int FZPart::Copy(const FZPart& source)
     made.id = source.id;
     CopyUncopiedFields(*this, made);
     Swap(made);
+    made.FreeInTurns();
     return 0;
 }
 
@@ -325,6 +340,7 @@ int FZPart::CopyShaded(const FZPart& source)
     made.shadowMapOutOfDate = source.mapRows ? source.shadowMapOutOfDate : 1;
     CopyUncopiedFields(source, made);
     Swap(made);
+    made.FreeInTurns();
     return 0;
 }
 

@@ -53,6 +53,9 @@ public:
 
     // ---- lifecycle
     void Free();
+    // Free, the program's hook given its turn (PollWork) after each table: handing back the pages
+    // of a large table is a stretch of its own. For the old tables an operation replaced.
+    void FreeInTurns();
     // A canvas of zero coverage, heights and colours with a normal table of unset contents; the
     // flags back to their defaults, the name gone. 0, -4, -2 or kWorkBoundCode (the part then as
     // it was).
@@ -263,6 +266,35 @@ public:
     // Shading taken in steps, so that the rows of several parts can be shaded side by side
     // (FZPartShading.h).
     class Shading;
+    // What the shading derived for the part (shaded colours, highlight strengths, transmission
+    // map and whether it is up to date), held apart from it. Work that shades a part anew (a
+    // change of the scene's light, say) takes it out first, moved, not copied; when the work is
+    // stopped or refused it is put back, and the part shows what it showed without being shaded
+    // again. Dropped, it frees what it holds.
+    struct KeptShading {
+        KeptShading();
+        ~KeptShading();
+        KeptShading(KeptShading&&) noexcept;
+        KeptShading& operator=(KeptShading&&) noexcept;
+        bool held = false;
+        // The canvas the shading was made for.
+        int width = 0, height = 0;
+        std::unique_ptr<FDib> shadedImage;
+        std::unique_ptr<float*[]> highlightRows;
+        std::unique_ptr<float[]> highlightData;
+        int mapLeft = 0, mapTop = 0, mapWidth = 0, mapHeight = 0;
+        std::unique_ptr<float*[]> mapRows;
+        std::unique_ptr<float[]> mapData;
+        int shadowMapOutOfDate = 1;
+    };
+    // Moves the part's shading into kept (what kept held is dropped): the part is left as before
+    // its first shading, without shaded colours or highlights and with its transmission map out
+    // of date. Never fails.
+    void TakeShading(KeptShading& kept);
+    // Moves kept's shading back into the part, replacing what the part holds now, and leaves
+    // kept empty: 0; -11 (nothing changes) when kept holds nothing or was taken from a canvas of
+    // another size.
+    int PutShading(KeptShading& kept);
     // The highlight strength of one light at local point (x, y, z) with the given surface normal.
     void GetSpecular(float x, float y, float z, const FPackedNormal& normal,
                      const FPackedNormal& light, const FPackedNormal& view, float& out) const;
@@ -331,6 +363,13 @@ public:
     // as it was.
     int ResizeCanvas(int left, int right, int top, int bottom);
     int ResizeCanvasFill(int left, int right, int top, int bottom, int fill);
+    // The same, the part as it was (its canvas, colours, shading and transmission map) moved into
+    // kept, not copied, when kept is given and the canvas changes: what a caller that must be able
+    // to put the part back would otherwise copy first. The resized part keeps the old one's own
+    // fields (attribute, flags, name, id, content box, height range) and has no transmission map
+    // until the next render makes it. kept (an empty part) is left as it was when nothing
+    // changes or on failure.
+    int ResizeCanvasKeeping(int left, int right, int top, int bottom, int fill, FZPart* kept);
     // Grows or crops the canvas so that exactly margin empty pixels remain on each side of the
     // covered pixels; the Get variant reports the four amounts passed to the resize (all 0 when
     // nothing is covered, which changes nothing and returns 0).

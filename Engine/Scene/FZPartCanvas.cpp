@@ -50,13 +50,18 @@ double NewCanvasNsPerPixel(int width, int height)
 }
 
 // Moves the canvas built in made into part; everything else of part (id, flags, name,
-// attribute, transmission map) stays. Shading made for the old size no longer applies.
+// attribute, transmission map) stays. Shading made for the old size no longer applies. The old
+// canvas and shading are freed a table at a time.
 void AdoptCanvas(FZPart& part, FZPart& made)
 {
     part.image.Swap(made.image);
     std::swap(part.colorRows, made.colorRows);
     std::swap(part.colorData, made.colorData);
+    std::swap(part.shadedImage, made.shadedImage);
+    std::swap(part.highlightRows, made.highlightRows);
+    std::swap(part.highlightData, made.highlightData);
     part.DropShading();
+    made.FreeInTurns();
 }
 
 }  // namespace
@@ -67,6 +72,11 @@ int FZPart::ResizeCanvas(int left, int right, int top, int bottom)
 }
 
 int FZPart::ResizeCanvasFill(int left, int right, int top, int bottom, int fill)
+{
+    return ResizeCanvasKeeping(left, right, top, bottom, fill, nullptr);
+}
+
+int FZPart::ResizeCanvasKeeping(int left, int right, int top, int bottom, int fill, FZPart* kept)
 {
     if (left == 0 && right == 0 && top == 0 && bottom == 0) return 0;
     int w, h;
@@ -126,7 +136,42 @@ int FZPart::ResizeCanvasFill(int left, int right, int top, int bottom, int fill)
     });
     if (!done) return kWorkBoundCode;
 
-    AdoptCanvas(*this, made);
+    if (kept) {
+        // The part as it was goes to kept whole, shading and transmission map included, and this
+        // part takes the new canvas with the old one's own fields: nothing is copied but those.
+        std::unique_ptr<char[]> nameCopy;
+        if (name) {
+            const size_t n = std::strlen(name.get()) + 1;
+            nameCopy.reset(new (std::nothrow) char[n]);
+            if (!nameCopy) return -2;
+            std::memcpy(nameCopy.get(), name.get(), n);
+        }
+        FZPart old;
+        old.Swap(*this);
+        attribute = old.attribute;
+        spareFlag = old.spareFlag;
+        colorBind = old.colorBind;
+        visible = old.visible;
+        receiveShadow = old.receiveShadow;
+        castShadow = old.castShadow;
+        spareValue = old.spareValue;
+        name = std::move(nameCopy);
+        id = old.id;
+        contentLeft = old.contentLeft;
+        contentRight = old.contentRight;
+        contentTop = old.contentTop;
+        contentBottom = old.contentBottom;
+        lowestZ = old.lowestZ;
+        highestZ = old.highestZ;
+        // The map went with the old part; the next render makes this one's afresh.
+        shadowMapOutOfDate = 1;
+        image.Swap(made.image);
+        std::swap(colorRows, made.colorRows);
+        std::swap(colorData, made.colorData);
+        kept->Swap(old);
+    } else {
+        AdoptCanvas(*this, made);
+    }
     // The content rectangle keeps describing the same sheet pixels until the next preparation.
     FRect content{contentLeft + left, contentTop + top, contentRight + left, contentBottom + top};
     if (contentLeft <= contentRight && contentTop <= contentBottom &&

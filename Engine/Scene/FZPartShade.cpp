@@ -252,6 +252,49 @@ void FZPart::GetDiffuseAmbient(const FPackedNormal& normal, const FPackedNormal&
     for (int i = 0; i < 3; ++i) out[i] = (lit ? rgb[i] * k : 0.0f) + attribute.ambient;
 }
 
+FZPart::KeptShading::KeptShading() = default;
+FZPart::KeptShading::~KeptShading() = default;
+FZPart::KeptShading::KeptShading(KeptShading&&) noexcept = default;
+FZPart::KeptShading& FZPart::KeptShading::operator=(KeptShading&&) noexcept = default;
+
+void FZPart::TakeShading(KeptShading& kept)
+{
+    kept = KeptShading{};
+    kept.held = true;
+    image.GetSize(kept.width, kept.height);
+    kept.shadedImage = std::move(shadedImage);
+    kept.highlightRows = std::move(highlightRows);
+    kept.highlightData = std::move(highlightData);
+    kept.mapLeft = mapLeft;
+    kept.mapTop = mapTop;
+    kept.mapWidth = mapWidth;
+    kept.mapHeight = mapHeight;
+    kept.mapRows = std::move(mapRows);
+    kept.mapData = std::move(mapData);
+    kept.shadowMapOutOfDate = shadowMapOutOfDate;
+    mapWidth = mapHeight = 0;
+    shadowMapOutOfDate = 1;
+}
+
+int FZPart::PutShading(KeptShading& kept)
+{
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    if (!kept.held || kept.width != w || kept.height != h) return -11;
+    shadedImage = std::move(kept.shadedImage);
+    highlightRows = std::move(kept.highlightRows);
+    highlightData = std::move(kept.highlightData);
+    mapLeft = kept.mapLeft;
+    mapTop = kept.mapTop;
+    mapWidth = kept.mapWidth;
+    mapHeight = kept.mapHeight;
+    mapRows = std::move(kept.mapRows);
+    mapData = std::move(kept.mapData);
+    shadowMapOutOfDate = kept.shadowMapOutOfDate;
+    kept = KeptShading{};
+    return 0;
+}
+
 int FZPart::Prepare()
 {
     int w, h;

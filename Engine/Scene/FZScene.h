@@ -17,6 +17,7 @@
 #include "FZEdgeLight.h"
 #include "FZGlare.h"
 #include "FZLightList.h"
+#include "FZPart.h"
 #include "FZPartList.h"
 #include "FZShadow.h"
 #include "FZViewpoint.h"
@@ -99,6 +100,20 @@ public:
     int ShadePart(int index);
     int ShadeAllParts();
     int ShadeSelectedPart();
+    // Every part's shading held apart from the scene (FZPart::KeptShading), by part id.
+    struct KeptShading {
+        std::vector<int> ids;
+        std::vector<FZPart::KeptShading> parts;
+    };
+    // Work that shades every part anew (a change of the light) takes their shading aside first,
+    // moved, not copied: every part is then as before its first shading. 0, or -2 when the
+    // record's memory cannot be had (nothing is taken then).
+    int TakeAllShading(KeptShading& kept);
+    // Stopped or refused, the work puts it back, each part's into the part of its id, and the
+    // parts show what they showed without being shaded again; kept is left empty. 0, or -11 when
+    // a part could not take its shading back (gone, resized, or never kept): the caller shades
+    // such parts (those left without a shaded image) again.
+    int PutAllShading(KeptShading& kept);
 
     // ---- accessors (FZScene.cpp)
     int GetWidth() const { return width; }

@@ -173,6 +173,49 @@ try {
     return -2;
 }
 
+int FZScene::TakeAllShading(KeptShading& kept)
+{
+    kept.ids.clear();
+    kept.parts.clear();
+    const int count = partList ? partList->count : 0;
+    try {
+        kept.ids.reserve(static_cast<size_t>(count));
+        kept.parts.resize(static_cast<size_t>(count));
+    } catch (...) {
+        kept.ids.clear();
+        kept.parts.clear();
+        return -2;
+    }
+    for (int i = 0; i < count; ++i) {
+        kept.ids.push_back(partList->items[i]->GetId());
+        partList->items[i]->TakeShading(kept.parts[static_cast<size_t>(i)]);
+    }
+    return 0;
+}
+
+int FZScene::PutAllShading(KeptShading& kept)
+{
+    int code = 0;
+    const int count = partList ? partList->count : 0;
+    for (int i = 0; i < count; ++i) {
+        FZPart& part = *partList->items[i];
+        // Parts keep their places unless the work moved them: look at the same place first.
+        size_t k = static_cast<size_t>(i);
+        if (k >= kept.ids.size() || kept.ids[k] != part.GetId()) {
+            k = std::find(kept.ids.begin(), kept.ids.end(), part.GetId()) - kept.ids.begin();
+        }
+        if (k < kept.ids.size() && part.PutShading(kept.parts[k]) == 0) continue;
+        // Whatever the work left of this part's shading goes, so that the caller finds the
+        // part to shade by its missing shaded image.
+        FZPart::KeptShading dropped;
+        part.TakeShading(dropped);
+        code = -11;
+    }
+    kept.ids.clear();
+    kept.parts.clear();
+    return code;
+}
+
 int FZScene::ShadeSelectedPart()
 {
     if (selectedIndex < 0) return 0;

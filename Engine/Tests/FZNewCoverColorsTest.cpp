@@ -6,6 +6,7 @@
 #include "FRandom.h"
 #include "FZNewCoverColors.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -125,6 +126,48 @@ TEST(FZNewCoverColorsTest, WhatCannotBeWalkedIsLeftAsItIs)
         probe.Start(1);
         EXPECT_EQ(colours.Take(other), -2);
     }
+}
+
+// The note and the walk count their work as they go, a large canvas's scan in bands: held to a
+// bound the scans pass, Apply stops with the bound's code; far from it, the same Apply colours
+// the new pixels.
+TEST(FZNewCoverColorsTest, TheScansAndTheWalkAreCountedAndStopAtTheBound)
+{
+    // A wide ring of new coverage about a block on a canvas of some millions of pixels.
+    auto make = [](FZPart& part) {
+        ASSERT_EQ(part.Create(0, 0, 2400, 1800, 0.0f), 0);
+        const uchar red[3] = {200, 10, 10};
+        for (int y = 600; y < 1200; ++y)
+            for (int x = 800; x < 1600; ++x) part.SetPixel(x, y, 1.0f, 255, red);
+    };
+    auto grow = [](FZPart& part) {
+        for (int y = 500; y < 1300; ++y)
+            for (int x = 700; x < 1700; ++x)
+                if (!part.GetRateRows()[y][x]) part.GetRateRows()[y][x] = 255;
+    };
+    FZPart part;
+    make(part);
+    FZNewCoverColors colours;
+    ASSERT_EQ(colours.Take(part), 0);
+    grow(part);
+    ResetWorkCount();
+    ASSERT_EQ(colours.Apply(part), 0);
+    const uint64_t whole = GetWorkCount();
+    EXPECT_EQ(ColourAt(part, 700, 500), (std::vector<int>{200, 10, 10}));
+    // Three scans of the canvas at least, and a walk of the ring.
+    EXPECT_GT(whole, uint64_t(3) * 2400 * 1800);
+
+    FZPart held;
+    make(held);
+    ASSERT_EQ(colours.Take(held), 0);
+    grow(held);
+    const uint64_t previous = SetWorkBoundForTests(whole / 2);
+    {
+        FBoundedWork bounded;
+        EXPECT_EQ(colours.Apply(held), kWorkBoundCode);
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+    }
+    SetWorkBoundForTests(previous);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FDib.h"
+#include "FZLight.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WorkCount.h"
@@ -268,6 +269,105 @@ TEST_F(SceneWorkBoundTest, CombiningCountsEveryPassOfItsSmoothingAndStopsWithThe
         EXPECT_LE(GetWorkCount(), none + (many - none) / 2 + (many - none) / 50);
     }
     EXPECT_EQ(Bytes(part), before);
+}
+
+std::vector<uchar> Shaded(const FZPart& part)
+{
+    const FDib* p = part.GetShadedImage();
+    if (!p) return {};
+    return std::vector<uchar>(p->GetData(), p->GetData() + p->GetDataSize());
+}
+
+// A change of the light that is stopped puts every part's shading back, moved aside before the
+// work and moved back after it: the parts show what they showed, from the very same pictures,
+// and need no shading again.
+TEST_F(SceneWorkBoundTest, AStoppedLightChangePutsTheKeptShadingBack)
+{
+    FZScene scene;
+    MakeScene(scene);
+    ASSERT_EQ(scene.UpdateShadowMaps(), 0);
+    const int count = scene.GetPartCount();
+    std::vector<std::vector<uchar>> before;
+    std::vector<const FDib*> pictures;
+    const int mapState = scene.GetPart(1)->IsShadowMapOutOfDate();
+    for (int i = 0; i < count; ++i) {
+        before.push_back(Shaded(*scene.GetPart(i)));
+        pictures.push_back(scene.GetPart(i)->GetShadedImage());
+        ASSERT_FALSE(before.back().empty());
+    }
+    float dir[3] = {-0.6f, 0.5f, -1.0f};
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    scene.GetLightList()->items[0]->SetParallel(1.0f, dir, white);
+    const uint64_t shading = WholeCount([&] {
+        FZScene::KeptShading aside;
+        ASSERT_EQ(scene.TakeAllShading(aside), 0);
+        ASSERT_EQ(scene.ShadeAllParts(), 0);
+        EXPECT_NE(Shaded(*scene.GetPart(1)), before[1]);  // the new light shows
+        ASSERT_EQ(scene.PutAllShading(aside), 0);
+    });
+    ASSERT_GT(shading, 0u);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(Shaded(*scene.GetPart(i)), before[i]) << i;
+
+    // Taken aside, a part is as before its first shading; stopped half way, the shading made so
+    // far goes and the kept one comes back.
+    FZScene::KeptShading aside;
+    ASSERT_EQ(scene.TakeAllShading(aside), 0);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(scene.GetPart(i)->GetShadedImage(), nullptr) << i;
+        EXPECT_TRUE(scene.GetPart(i)->IsShadowMapOutOfDate()) << i;
+    }
+    SetWorkBoundForTests(shading / 2);
+    {
+        FBoundedWork bounded;
+        EXPECT_EQ(scene.ShadeAllParts(), kWorkBoundCode);
+    }
+    ASSERT_EQ(scene.PutAllShading(aside), 0);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(scene.GetPart(i)->GetShadedImage(), pictures[i]) << i;
+        EXPECT_EQ(Shaded(*scene.GetPart(i)), before[i]) << i;
+    }
+    EXPECT_EQ(scene.GetPart(1)->IsShadowMapOutOfDate(), mapState);
+
+    // A part whose canvas changed meanwhile cannot take its old shading: it is left without, for
+    // the caller to shade.
+    ASSERT_EQ(scene.TakeAllShading(aside), 0);
+    SetWorkBoundForTests(0);
+    ASSERT_EQ(scene.GetPart(1)->ResizeCanvas(2, 0, 0, 0), 0);
+    EXPECT_EQ(scene.PutAllShading(aside), -11);
+    EXPECT_EQ(scene.GetPart(1)->GetShadedImage(), nullptr);
+    EXPECT_EQ(scene.GetPart(0)->GetShadedImage(), pictures[0]);
+}
+
+// The part's canvas grown with the part as it was handed over: the kept part is the old one,
+// moved whole (its tables, its shading), and nothing of it is copied.
+TEST_F(SceneWorkBoundTest, ACanvasGrownKeepingHandsOverThePartAsItWas)
+{
+    FZScene scene;
+    MakeScene(scene);
+    FZPart& part = *scene.GetPart(1);
+    part.SetName("slab");
+    const std::vector<uchar> before = Bytes(part);
+    const FDib* shaded = part.GetShadedImage();
+    const uchar* const* rates = part.GetRateRows();
+    const int id = part.GetId();
+    FZPart kept;
+    ASSERT_EQ(part.ResizeCanvasKeeping(10, 0, 0, 5, 0, &kept), 0);
+    EXPECT_EQ(kept.GetRateRows(), rates);
+    EXPECT_EQ(kept.GetShadedImage(), shaded);
+    EXPECT_EQ(Bytes(kept), before);
+    EXPECT_EQ(part.GetWidth(), kept.GetWidth() + 10);
+    EXPECT_EQ(part.GetHeight(), kept.GetHeight() + 5);
+    EXPECT_EQ(part.GetId(), id);
+    EXPECT_STREQ(part.GetName(), "slab");
+    EXPECT_EQ(part.GetShadedImage(), nullptr);
+    EXPECT_TRUE(part.IsShadowMapOutOfDate());
+    // Put back, the part is as it was.
+    part.Swap(kept);
+    EXPECT_EQ(Bytes(part), before);
+    // No change of canvas hands over nothing.
+    FZPart none;
+    ASSERT_EQ(part.ResizeCanvasKeeping(0, 0, 0, 0, 0, &none), 0);
+    EXPECT_EQ(none.GetRateRows(), nullptr);
 }
 
 }  // namespace

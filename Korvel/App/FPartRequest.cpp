@@ -1,6 +1,7 @@
 #include "FPartRequest.h"
 
 #include "CKorvelView.h"
+#include "CountedRows.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
 #include "FPartSelection.h"
@@ -18,9 +19,8 @@ namespace {
 // The key of the requests that begin now (FPartRequest::Named).
 const char* g_namedKey = nullptr;
 
-// The request's own loops, by the byte: keeping the colours and putting them back; and writing a
-// part's pixels into the journal's group (its records of shape and colours), by the pixel.
-constexpr double kKeepNsPerByte = 0.25;
+// Writing a part's pixels into the journal's group (its records of shape and colours), by the
+// pixel. What the request keeps counts itself as it is copied.
 constexpr double kRecordNsPerPixel = 6.0;
 
 }  // namespace
@@ -75,7 +75,8 @@ bool FPartRequest::Begin(RectMode mode)
 int FPartRequest::KeepCopy()
 {
     if (before || ended) return ended ? -1 : 0;
-    // With its shading: put back, the part needs neither preparing nor shading again.
+    // With its shading: put back, the part needs neither preparing nor shading again. The copy
+    // counts itself, band by band.
     std::unique_ptr<FZPart> copy(new (std::nothrow) FZPart);
     int code = copy ? copy->CopyShaded(*part) : -2;
     if (code != 0) {
@@ -86,6 +87,26 @@ int FPartRequest::KeepCopy()
     return 0;
 }
 
+int FPartRequest::KeepByCanvasStep(const std::function<int(FZPart*)>& step)
+{
+    if (ended) return -1;
+    if (before) return Check(step(nullptr));
+    // The canvas step builds the new canvas beside the part and hands over the part as it was:
+    // kept so, the part costs no copy of its own. A step that changes no canvas keeps a copy.
+    std::unique_ptr<FZPart> kept(new (std::nothrow) FZPart);
+    if (!kept) {
+        Fail(-2);
+        return -2;
+    }
+    const int code = step(kept.get());
+    if (code != 0) return Check(code);
+    // The step set the margins it changed the canvas by: when it changed it, kept holds the part.
+    if (area.HasMargins()) before = std::move(kept);
+    const int copied = KeepCopy();
+    if (copied != 0) return copied;
+    return Check(0);
+}
+
 int FPartRequest::KeepColors()
 {
     if (keptColors || ended) return ended ? -1 : 0;
@@ -93,29 +114,30 @@ int FPartRequest::KeepColors()
     uchar** rows = part->GetColorRows();
     hadColors = rows != nullptr;
     // The colours and the shaded picture made of them, so that a colouring put back needs no
-    // shading again (put back inside the bound, it could not be shaded).
-    if (!CountWork(GridBytes(colorWidth, colorHeight, hadColors ? 6 : 3), kKeepNsPerByte)) {
-        Fail(kWorkBoundCode);
-        return kWorkBoundCode;
-    }
+    // shading again (put back inside the bound, it could not be shaded). Each copy counts itself
+    // band by band.
     if (const FDib* shaded = part->GetShadedImage()) {
         shadedBefore.reset(new (std::nothrow) FDib);
-        if (shadedBefore) *shadedBefore = *shaded;
-        if (!shadedBefore || (shaded->GetData() && !shadedBefore->GetData())) {
+        const int code = shadedBefore ? shadedBefore->CopyFrom(*shaded) : -2;
+        if (code != 0) {
             shadedBefore.reset();
-            Fail(-2);
-            return -2;
+            Fail(code);
+            return code;
         }
     }
     if (hadColors && colorWidth > 0 && colorHeight > 0) {
-        const size_t stride = static_cast<size_t>(colorWidth) * 3u;
-        colorsBefore.reset(new (std::nothrow) uint8_t[stride * static_cast<size_t>(colorHeight)]);
+        // The raster is one block of rows (FZPart's colour rows).
+        const size_t bytes = static_cast<size_t>(colorWidth) * 3u * static_cast<size_t>(colorHeight);
+        colorsBefore.reset(new (std::nothrow) uint8_t[bytes]);
         if (!colorsBefore) {
             Fail(-2);
             return -2;
         }
-        for (int y = 0; y < colorHeight; ++y)
-            std::memcpy(colorsBefore.get() + stride * y, rows[y], stride);
+        if (!CountedCopy(colorsBefore.get(), rows[0], bytes, CopyNsPerByte(true, bytes))) {
+            colorsBefore.reset();
+            Fail(kWorkBoundCode);
+            return kWorkBoundCode;
+        }
     }
     keptColors = true;
     return 0;
@@ -123,16 +145,13 @@ int FPartRequest::KeepColors()
 
 int FPartRequest::GrowToRect(const FRect& target)
 {
-    const int kept = KeepCopy();
-    if (kept != 0) return kept;
-    return Check(area.GrowToRect(*part, target));
+    return KeepByCanvasStep([&](FZPart* kept) { return area.GrowToRect(*part, target, kept); });
 }
 
 int FPartRequest::GrowBy(int left, int right, int top, int bottom)
 {
-    const int kept = KeepCopy();
-    if (kept != 0) return kept;
-    return Check(area.GrowBy(*part, left, right, top, bottom));
+    return KeepByCanvasStep(
+        [&](FZPart* kept) { return area.GrowBy(*part, left, right, top, bottom, kept); });
 }
 
 int FPartRequest::Check(int code)

@@ -74,14 +74,17 @@ public:
     FZScene& Scene() const { return *scene; }
     FEditArea& Area() { return area; }
 
-    // Canvas steps: 0, or the resize's code, which has ended the request.
+    // Canvas steps: 0, or the resize's code, which has ended the request. The first keeps the
+    // part as it was by taking it from the resize (moved, not copied), or keeps a copy when the
+    // canvas does not change.
     int GrowToRect(const FRect& target);
     int GrowBy(int left, int right, int top, int bottom);
     // For operations that change the canvas themselves: keeps the copy that an ending error puts
-    // back. 0, or -2 (shown; the request has ended).
+    // back (one copy, counted as it goes). 0, or -2 or kWorkBoundCode (shown; the request has
+    // ended).
     int KeepCopy();
     // For colourings, which change nothing but the colours: keeps the colour raster that an
-    // ending error puts back. 0, or -2 (shown; the request has ended).
+    // ending error puts back. 0, or -2 or kWorkBoundCode (shown; the request has ended).
     int KeepColors();
     // For a key whose costly values depend on a choice of its page (straight or turning motion
     // blur, say): that choice, as WorkAdviceVariant (WorkAdvice.h) reads it from the record.
@@ -121,6 +124,10 @@ public:
 private:
     // The end status (once), the work bound released and the wait cursor off.
     void End();
+    // Runs a canvas step, handing it an empty part to move the part as it was into (null once
+    // the part is kept), and keeps what it hands back, or a copy: 0 or the code that ended the
+    // request.
+    int KeepByCanvasStep(const std::function<int(FZPart*)>& step);
     // Puts the part back from the copy kept before the operation.
     void PutBack();
     // Counts the journal's group once, before the picture changes; false: the request ended.

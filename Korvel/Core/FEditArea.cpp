@@ -71,21 +71,21 @@ int FEditArea::NoteOldRect(const FZScene& scene, int index)
     return code;
 }
 
-int FEditArea::GrowToRect(FZPart& part, const FRect& target)
+int FEditArea::GrowToRect(FZPart& part, const FRect& target, FZPart* kept)
 {
     left = right = top = bottom = 0;
     MarginsForRect(part, target, left, right, top, bottom);
-    return part.ResizeCanvas(left, right, top, bottom);
+    return part.ResizeCanvasKeeping(left, right, top, bottom, 0, kept);
 }
 
-int FEditArea::GrowBy(FZPart& part, int l, int r, int t, int b)
+int FEditArea::GrowBy(FZPart& part, int l, int r, int t, int b, FZPart* kept)
 {
     left = l;
     right = r;
     top = t;
     bottom = b;
     AdjustCanvasMargins(part, left, right, top, bottom);
-    return part.ResizeCanvas(left, right, top, bottom);
+    return part.ResizeCanvasKeeping(left, right, top, bottom, 0, kept);
 }
 
 int FEditArea::FitToContent(FZPart& part)

@@ -30,10 +30,12 @@ public:
     // result (0, or -11 without such a part).
     int NoteOldRect(const FZScene& scene, int index);
     // The canvas grown or cropped toward target (part-local canvas coordinates). 0, or the code of
-    // FZPart::ResizeCanvas (the part then unchanged); the margins hold the change made.
-    int GrowToRect(FZPart& part, const FRect& target);
+    // FZPart::ResizeCanvas (the part then unchanged); the margins hold the change made. kept,
+    // when given, receives the part as it was when the canvas changes (FZPart::ResizeCanvasKeeping:
+    // moved, not copied) and is left empty otherwise.
+    int GrowToRect(FZPart& part, const FRect& target, FZPart* kept = nullptr);
     // The canvas grown by the given growth per side after the rule. 0 or the resize's code.
-    int GrowBy(FZPart& part, int left, int right, int top, int bottom);
+    int GrowBy(FZPart& part, int left, int right, int top, int bottom, FZPart* kept = nullptr);
     // The canvas fitted to the content with one free pixel per side; the change is added to the
     // margins. 0, or the fit's code (the margins then as they were).
     int FitToContent(FZPart& part);
