@@ -21,11 +21,15 @@
 #include <vector>
 
 #include "FDib.h"
+#include "FZAttributeEx.h"
+#include "FZBackgroundEx.h"
+#include "FZGlare.h"
 #include "FZLight.h"
 #include "FZLightList.h"
 #include "FZNewCoverColors.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "FZShadow.h"
 #include "WorkCount.h"
 
 namespace {
@@ -128,7 +132,9 @@ const Case kCases[] = {
      [](Document& d, const Sheet&) { return d.scene.GetPart(d.index)->FitCanvas(1); }, nullptr,
      true},
     {"normals",
-     [](Document& d, const Sheet&) { return d.scene.GetPart(d.index)->GetImage().ComputeNormals(); },
+     [](Document& d, const Sheet&) {
+         return d.scene.GetPart(d.index)->GetImage().ComputeNormals();
+     },
      [](Document& d, const Sheet&) {
          d.scene.GetPart(d.index)->GetImage().FreeNormals();
          return 0;
@@ -164,6 +170,40 @@ const Case kCases[] = {
          return 0;
      },
      true},
+    {"shadow on, softest",
+     [](Document& d, const Sheet&) {
+         FZShadowEx shadow;
+         d.scene.GetShadow(shadow);
+         shadow.SetType(1);
+         shadow.SetSoftness(1.0f);
+         d.scene.SetShadow(shadow);
+         for (int i = 1; i < d.scene.GetPartCount(); ++i) d.scene.GetPart(i)->InvalidateShadowMap();
+         const int code = d.scene.UpdateShadowMaps();
+         return code != 0 ? code : d.scene.Render();
+     },
+     nullptr, true},
+    {"background dome",
+     [](Document& d, const Sheet&) {
+         FZBackgroundEx* background = d.scene.GetBackground();
+         const float a[3] = {0.2f, 0.3f, 0.8f}, b[3] = {1.0f, 0.9f, 0.6f};
+         background->SetGradation(FZBackgroundEx::kAxisY, 0.0f, 0.5f, a, b);
+         background->SetType(FZBackgroundEx::kTypeGradation);
+         FZPart* part = d.scene.GetPart(d.index);
+         FZAttributeEx attribute;
+         part->GetAttribute(attribute);
+         attribute.reflection = 0.5f;
+         part->SetAttribute(attribute);
+         return d.scene.Render();
+     },
+     nullptr, true},
+    {"glare",
+     [](Document& d, const Sheet&) {
+         FZGlare glare = *d.scene.GetGlare();
+         glare.SetShape(1, 40, 0.0f, 6, 0.2f);
+         *d.scene.GetGlare() = glare;
+         return d.scene.Render();
+     },
+     nullptr, true},
     {"picture to 24 bits", [](Document& d, const Sheet&) { return d.picture.ConvertTo24Bit(); },
      [](Document& d, const Sheet& s) {
          int code = d.picture.Create(s.width, s.height, 1, 256);
@@ -216,7 +256,8 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet)
         Clock::time_point last = start;
         longest = 0.0;
         for (const Clock::time_point& call : log.calls) {
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(call - last).count());
+            longest =
+                std::max(longest, std::chrono::duration<double, std::milli>(call - last).count());
             last = call;
         }
         longest = std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());

@@ -11,6 +11,7 @@
 #include "FEaseCurve.h"
 #include "FRandomTable.h"
 #include "FRect.h"
+#include "FZRowWork.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
 
@@ -87,8 +88,12 @@ void KernelColumnSums(RowAt rowAt, float** rows, int width, int height, int ry, 
 // columns and hy rows each way, summed directly: first along each row, then down the columns, in
 // ascending order. Row y is handed to emit(dst, x, sum, cells) with the number of taps that fell
 // on the grid, after every row it needs has been read.
+// With rowWork (an FZRowWork counting a tap as its unit), each row of either pass is counted by its
+// taps before it is summed, and the sums stop once the count says so: kWorkBoundCode, the grid
+// then partly filtered.
 template <class Tap, class Emit>
-int ForEachKernelSum(float** rows, int width, int height, int hx, int hy, Tap tap, Emit emit)
+int ForEachKernelSum(float** rows, int width, int height, int hx, int hy, Tap tap, Emit emit,
+                     FZRowWork* rowWork = nullptr)
 try {
     // Offsets beyond the grid are never used, so only those taps are kept.
     const int rx = std::min(hx, width - 1);
@@ -113,19 +118,25 @@ try {
         acc = NewArray<double>(size_t(threads) * size_t(width));
         if (!horizontal || !acc) threads = 1;
     }
+    const uint64_t rowTaps = uint64_t(width) * uint64_t(2 * rx + 1);
+    const uint64_t columnTaps = uint64_t(width) * uint64_t(2 * ry + 1);
+    auto counted = [rowWork](uint64_t taps) { return !rowWork || rowWork->Count(taps); };
     if (threads > 1) {
         double* all = horizontal.get();
         const double* taps = k.get();
         ForEachRow(0, height - 1, static_cast<long long>(width) * (2 * rx + 1), [&](int y) {
+            if (!counted(rowTaps)) return;
             KernelRowSums(rows[y], all + size_t(y) * width, width, rx, taps);
         });
+        if (rowWork && rowWork->Stopped()) return rowWork->Code();
         auto rowAt = [all, width](int i) { return all + size_t(i) * width; };
         double* sums = acc.get();
         ForEachIndex(0, height - 1, 4, threads, [&](int64_t y, int me) {
+            if (!counted(columnTaps)) return;
             KernelColumnSums(rowAt, rows, width, height, ry, taps, colsUsed.get(),
                              static_cast<int>(y), sums + size_t(me) * width, emit);
         });
-        return 0;
+        return rowWork ? rowWork->Code() : 0;
     }
 
     // On one thread the grid is written in place: horizontal sums are made just before their
@@ -138,6 +149,8 @@ try {
     int known = 0;
     for (int y = 0; y < height; ++y) {
         const int hi = std::min(y + ry, height - 1);
+        if (!counted(uint64_t(hi + 1 - std::min(known, hi + 1)) * rowTaps + columnTaps))
+            return rowWork->Code();
         for (; known <= hi; ++known) KernelRowSums(rows[known], rowAt(known), width, rx, k.get());
         KernelColumnSums(rowAt, rows, width, height, ry, k.get(), colsUsed.get(), y,
                          ringRows + size_t(ring) * width, emit);
@@ -358,6 +371,7 @@ int FFloatImage::KernelBlur(int size, int normalize, int type)
 
     if (type == 0) {
         // All taps are equal, so the convolution is a box sum times the tap, once per direction.
+        // Its cost does not grow with the box: a caller that counts the blur counts it whole.
         const double c = double(scaled(0));
         return ForEachBoxSum(rows, width, height, r, r,
                              [=](float* dst, int x, double sum, double cells) {
@@ -365,11 +379,17 @@ int FFloatImage::KernelBlur(int size, int normalize, int type)
                              });
     }
 
+    std::unique_ptr<FZRowWork> work;
+    if (tapNs > 0.0) {
+        work.reset(new (std::nothrow) FZRowWork(tapNs, static_cast<long long>(width) * height));
+        if (!work) return -2;
+    }
     return ForEachKernelSum(
         rows, width, height, r, r, [&](int d) { return double(scaled(d)); },
         [=](float* dst, int x, double sum, double cells) {
             dst[x] = normalize ? float(sum) : float(sum / cells);
-        });
+        },
+        work.get());
 }
 
 int FFloatImage::CrossBlur(int sizeX, int sizeY, int skip, float skipValue)

@@ -19,6 +19,13 @@ public:
     void Set(int width, int height, float** rows);
     // Forgets the grid (frees nothing).
     void Clear();
+    // What a tap of KernelBlur's tent and smooth-step kernels costs one thread, in weighed units:
+    // once set, those blurs count every row of both passes by its taps as they go (WorkCount.h;
+    // the threads that share the rows counted as FZRowWork counts them), so that a blur of a
+    // large grid with a wide kernel gives the program's hook its turns, and stop where the count
+    // says so with kWorkBoundCode, the grid then partly blurred. 0 (the default): not counted,
+    // the caller counts the blur.
+    void CountTaps(double nsPerTap) { tapNs = nsPerTap; }
 
     // Mean over a (2 (sizeX / 2) + 1) x (2 (sizeY / 2) + 1) box clipped to the grid. Nothing when
     // either size is 1 or less. With skip set, pixels holding exactly skipValue keep it (they still
@@ -51,6 +58,7 @@ public:
     int WeightedSmooth(int passes, float** weights);
 
 private:
+    double tapNs = 0.0;
     bool IsEmpty() const;
     // The variable blur summed square by square, for grids holding infinite or undefined values.
     int VariableBlurDirect(unsigned char** sizes);

@@ -18,7 +18,7 @@ namespace {
 // are passed over whole, for nothing), and a pixel of the walk, its eight neighbours looked at
 // and the new ones coloured.
 constexpr double kScanNsPerPixel = 1.0;
-constexpr double kNearNsPerPixel = 6.0;
+constexpr double kNearNsPerPixel = 4.0;
 constexpr double kWalkNsPerPixel = 12.0;
 
 // Calls body(y0, y1) for the bands of rows 0 .. h - 1, every band counted before it runs by its
@@ -81,7 +81,8 @@ int FZNewCoverColors::Apply(FZPart& part)
                 const unsigned char* was = before.get() + row * y;
                 const uchar* now = rates[y];
                 unsigned char any = 0;
-                for (int x = 0; x < w; ++x) any |= static_cast<unsigned char>(!was[x] & (now[x] != 0));
+                for (int x = 0; x < w; ++x)
+                    any |= static_cast<unsigned char>(!was[x] & (now[x] != 0));
                 rowHasNew[y] = any;
             }
         }))
@@ -89,11 +90,22 @@ int FZNewCoverColors::Apply(FZPart& part)
     auto nearNewRow = [&](int y) {
         return rowHasNew[y] || (y > 0 && rowHasNew[y - 1]) || (y < h - 1 && rowHasNew[y + 1]);
     };
-    auto touchesNew = [&](int x, int y) {
-        for (int j = y - 1; j <= y + 1; ++j)
-            for (int i = x - 1; i <= x + 1; ++i)
-                if (i >= 0 && j >= 0 && i < w && j < h && isNew(i, j)) return true;
-        return false;
+    // Row y's pixels that touch a newly covered pixel (themselves or one of their eight
+    // neighbours), into touch[0 .. w - 1]: the newly covered pixels of the three rows, spread a
+    // pixel to either side. scratch holds w + 2 bytes.
+    std::unique_ptr<unsigned char[]> scratch = NewTableForOverwrite<unsigned char>(2 * row + 2);
+    if (!scratch) return -2;
+    unsigned char* touch = scratch.get();
+    unsigned char* spread = scratch.get() + row;
+    auto touchRow = [&](int y) {
+        std::memset(spread, 0, row + 2);
+        for (int j = std::max(y - 1, 0); j <= std::min(y + 1, h - 1); ++j) {
+            const unsigned char* was = before.get() + row * j;
+            const uchar* now = rates[j];
+            for (int x = 0; x < w; ++x)
+                spread[x + 1] |= static_cast<unsigned char>(!was[x] & (now[x] != 0));
+        }
+        for (int x = 0; x < w; ++x) touch[x] = spread[x] | spread[x + 1] | spread[x + 2];
     };
     // The walk holds each new pixel once and each pixel of the old shape's rim that touches one:
     // they are counted first, so that its table is no larger than the change.
@@ -101,8 +113,9 @@ int FZNewCoverColors::Apply(FZPart& part)
     if (!ForCountedNearRows(h, w, kNearNsPerPixel, nearNewRow, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y) {
                 if (!nearNewRow(y)) continue;
+                touchRow(y);
                 for (int x = 0; x < w; ++x)
-                    if (isNew(x, y) || (before[row * y + x] != 0 && touchesNew(x, y))) ++count;
+                    if (isNew(x, y) || (before[row * y + x] != 0 && touch[x])) ++count;
             }
         }))
         return kWorkBoundCode;
@@ -113,8 +126,9 @@ int FZNewCoverColors::Apply(FZPart& part)
     if (!ForCountedNearRows(h, w, kNearNsPerPixel, nearNewRow, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y) {
                 if (!nearNewRow(y)) continue;
+                touchRow(y);
                 for (int x = 0; x < w; ++x)
-                    if (before[row * y + x] != 0 && touchesNew(x, y)) queue[tail++] = row * y + x;
+                    if (before[row * y + x] != 0 && touch[x]) queue[tail++] = row * y + x;
             }
         }))
         return kWorkBoundCode;

@@ -107,7 +107,8 @@ int FZPart::ResizeCanvasKeeping(int left, int right, int top, int bottom, int fi
     const bool copies = rates && heights && x0 < x1;
     // Every new row is written once: the old pixels where they land, zeros (or full coverage)
     // about them.
-    const bool done = ForCountedRows(0, nh - 1, nw, NewCanvasNsPerPixel(nw, nh), [&](int r0, int r1) {
+    const double nsPerPixel = NewCanvasNsPerPixel(nw, nh);
+    const bool done = ForCountedRows(0, nh - 1, nw, nsPerPixel, [&](int r0, int r1) {
         for (int y = r0; y <= r1; ++y) {
             uchar* rateOut = newRates[y];
             float* zOut = newHeights[y];
@@ -250,7 +251,8 @@ int FZPart::Enlarge(int factor)
     if (code != 0) return code;
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
-    const bool done = ForCountedRows(0, nh - 1, nw, NewCanvasNsPerPixel(nw, nh), [&](int r0, int r1) {
+    const double nsPerPixel = NewCanvasNsPerPixel(nw, nh);
+    const bool done = ForCountedRows(0, nh - 1, nw, nsPerPixel, [&](int r0, int r1) {
         for (int y = r0; y <= r1; ++y) {
             const int oy = y / factor;
             uchar* rateOut = made.image.GetRateRow(y);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "CountedRows.h"
 #include "FDib.h"
 #include "FFloatImage.h"
 #include "FZLight.h"
@@ -14,11 +15,10 @@
 
 namespace {
 
-// The shadow map's loops, by the pixel: clearing it, a pixel's transmission, and one tap of the
-// blur's kernel (a pass along the rows and one along the columns).
-constexpr double kClearNsPerPixel = 6.0;
+// The shadow map's loops: a pixel's transmission, and one tap of the blur's kernel (a pass along
+// the rows and one along the columns) on one thread, measured with bench/PictureStretchBench.
 constexpr double kMapNsPerPixel = 25.0;
-constexpr double kBlurNsPerTap = 1.0;
+constexpr double kBlurNsPerTap = 0.6;
 
 // How strongly light is kept per unit of depth: light through the whole height range keeps
 // 1 - attenuation of its strength. Floored so that an absorbing part still passes a trace, and
@@ -65,15 +65,17 @@ try {
     const int left = box.left - radius, top = box.top - radius;
     const int width = box.right - box.left + 1 + 2 * radius;
     const int height = box.bottom - box.top + 1 + 2 * radius;
+    // Stopped, the map stays out of date and is made again at the next render. A map made anew
+    // is zeroed as it is made (which counts itself); one kept from before is cleared.
     if (!mapRows || mapWidth != width || mapHeight != height) {
-        if (AllocateTransmissionMap(left, top, width, height) != 0) return -2;
+        const int code = AllocateTransmissionMap(left, top, width, height);
+        if (code != 0) return code;
+    } else if (!CountedFillValues(mapData.get(), 0.0f, GridBytes(width, height, 1),
+                                  kFillNsPerByte)) {
+        return kWorkBoundCode;
     }
     mapLeft = left;
     mapTop = top;
-    // Stopped, the map stays out of date and is made again at the next render.
-    if (!CountGrid(width, height, 1, kClearNsPerPixel)) return kWorkBoundCode;
-    float** map = mapRows.get();
-    ForEachRow(0, height - 1, width, [&](int y) { std::fill(map[y], map[y] + width, 0.0f); });
     if (mode != 0) {
         shadowMapOutOfDate = 0;
         return 0;
@@ -115,10 +117,9 @@ try {
     });
     if (work.Stopped()) return work.Code();
     if (radius > 0) {
-        // The blur's cost grows with its kernel; it is a stretch the count cannot split.
-        if (!CountWork(GridBytes(width, height, 2), kBlurNsPerTap * (2.0 * radius + 1.0)))
-            return kWorkBoundCode;
+        // The blur's cost grows with its kernel: it counts its rows by their taps as it goes.
         FFloatImage blur(width, height, mapRows.get());
+        blur.CountTaps(kBlurNsPerTap);
         const int code = blur.KernelBlur(2 * radius + 1, 1, 3);
         if (code != 0) return code;
     }

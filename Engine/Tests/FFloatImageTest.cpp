@@ -11,7 +11,9 @@
 #include "FFloatImage.h"
 #include "FRandom.h"
 #include "FRect.h"
+#include "RenderTeam.h"
 #include "RenderThreads.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -476,6 +478,48 @@ TEST(FFloatImageTest, KernelBlurGivesTheSameBytesOnEveryThreadCount)
                 }
             }
         }
+    }
+}
+
+// A blur set to count its taps counts every row of both passes by them, on one thread or on
+// several, gives the bytes of the blur that is not counted, and stops at the bound with the
+// bound's code before it has counted its whole work.
+TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndStopsAtTheBound)
+{
+    constexpr int kW = 400, kH = 300, kSize = 21;  // 21 taps each way
+    const Grid start = RandomGrid(kW, kH, 11);
+    Grid plain = start;
+    FFloatImage plainView = plain.View();
+    ASSERT_EQ(plainView.KernelBlur(kSize, 1, 3), 0);
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        SetRenderThreadCount(threads);
+        Grid g = start;
+        FFloatImage view = g.View();
+        view.CountTaps(2.0);
+        ResetWorkCount();
+        ASSERT_EQ(view.KernelBlur(kSize, 1, 3), 0);
+        const uint64_t whole = GetWorkCount();
+        EXPECT_EQ(g.data, plain.data);
+        // Two passes of 21 taps a pixel at 2 units a tap, shared by the threads a grid of this
+        // size is split among with the machine's processors free, whatever the thread count of
+        // the moment.
+        const double shared =
+            2.0 * 21.0 * kW * kH * 2.0 / std::min(kMostRenderThreads, RenderProcessors());
+        EXPECT_GE(static_cast<double>(whole), shared * 0.99);
+        EXPECT_LE(static_cast<double>(whole), shared * 1.01);
+
+        Grid held = start;
+        FFloatImage heldView = held.View();
+        heldView.CountTaps(2.0);
+        const uint64_t previous = SetWorkBoundForTests(whole / 2);
+        {
+            FBoundedWork bounded;
+            EXPECT_EQ(heldView.KernelBlur(kSize, 1, 3), kWorkBoundCode);
+            EXPECT_LE(GetWorkCount(), whole / 2 + whole / 50);
+        }
+        SetWorkBoundForTests(previous);
+        SetRenderThreadCount(0);
     }
 }
 

@@ -127,7 +127,8 @@ int FPartRequest::KeepColors()
     }
     if (hadColors && colorWidth > 0 && colorHeight > 0) {
         // The raster is one block of rows (FZPart's colour rows).
-        const size_t bytes = static_cast<size_t>(colorWidth) * 3u * static_cast<size_t>(colorHeight);
+        const size_t bytes =
+            static_cast<size_t>(colorWidth) * 3u * static_cast<size_t>(colorHeight);
         colorsBefore.reset(new (std::nothrow) uint8_t[bytes]);
         if (!colorsBefore) {
             Fail(-2);

@@ -4,6 +4,7 @@
 
 #include "../Core/Tests/CoreTestHelpers.h"
 
+#include "CountedRows.h"
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
 #include "ErrorMessage.h"
@@ -14,6 +15,7 @@
 #include "FZShadow.h"
 #include "KorvelIds.h"
 #include "WinInput.h"
+#include "WorkCount.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -229,6 +231,33 @@ TEST_F(KorvelViewRequestsTest, AFailingApplyAfterTheCanvasStepPutsTheCanvasBack)
     EXPECT_EQ(view->modified, 0);
     // The bar ends as after any other request.
     EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+}
+
+// The canvas step keeps the part as it was by taking it from the resize, not by copying it
+// first: the step counts the new canvas alone, and put back, the part holds its very own tables
+// and shading again.
+TEST_F(KorvelViewRequestsTest, TheCanvasStepKeepsThePartWithoutCopyingIt)
+{
+    FZPart& part = *view->scene->GetPart(block);
+    const uchar* const* rates = part.GetRateRows();
+    const FDib* shaded = part.GetShadedImage();
+    ASSERT_NE(shaded, nullptr);
+    const int width = part.GetWidth(), height = part.GetHeight();
+    {
+        FPartRequest request(*view);
+        ASSERT_TRUE(request.Begin(FPartRequest::kUnion));
+        const uint64_t before = GetWorkCount();
+        ASSERT_EQ(request.GrowBy(10, 10, 10, 10), 0);
+        // Coverage, height and colour of each new pixel, written once from the old ones; a copy
+        // of the old part with its shading first would count as much again and more.
+        const double newBytes = double(width + 30) * (height + 30) * 8.0;
+        EXPECT_LE(static_cast<double>(GetWorkCount() - before),
+                  newBytes * CopyNsPerByte(true, uint64_t(newBytes)));
+        EXPECT_EQ(request.Check(-4), -4);
+    }
+    EXPECT_EQ(part.GetRateRows(), rates);
+    EXPECT_EQ(part.GetShadedImage(), shaded);
+    EXPECT_EQ(part.GetWidth(), width);
 }
 
 TEST_F(KorvelViewRequestsTest, AFrameWithACanvasStepRecordsTheMarginsFirst)
