@@ -25,6 +25,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -668,35 +669,62 @@ TEST_F(KorvelViewFileTest, ADropOpensOnlyTheFirstFileByItsWholePath)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
-// A named pipe given as a document (menu, drop or command line) is refused at once with the
-// read-failure message; the document stays. Were it opened for reading, the program would wait
-// for a writer: the guard thread then plays one, and the test fails on its flag.
+// A named pipe or a link to a device given as a document (menu, drop or command line) is refused
+// at once with the read-failure message; the document stays. Were a pipe opened for reading, the
+// program would wait for a writer: the guard thread then plays one, and the test fails on its
+// flag.
 TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
 {
     const std::string fifo = PathOf("pipe.kv");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", PathOf("zero.kv").c_str()), 0);
     view->SetPath(PathOf("current.kv").c_str());
     view->modified = 0;
     PipeGuard guard(fifo);
-    const char* ways[] = {"menu", "drop", "command line"};
-    for (const char* way : ways) {
-        SCOPED_TRACE(way);
-        const DocumentState before(view);
-        const size_t shown = boxes.Shown().size();
-        if (std::strcmp(way, "menu") == 0) {
-            files.Answer("pipe.kv");
-            ASSERT_TRUE(Command(ID_FILE_OPEN));
-        } else if (std::strcmp(way, "drop") == 0) {
-            ASSERT_TRUE(Drop(view->GetWidget(), {QUrl::fromLocalFile(QString::fromStdString(fifo))}));
-        } else {
-            CString name(fifo.c_str());
-            view->SendMessage(WM_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(&name));
+    for (const std::string path : {fifo, PathOf("zero.kv")}) {
+        const char* ways[] = {"menu", "drop", "command line"};
+        for (const char* way : ways) {
+            SCOPED_TRACE(path + " by " + way);
+            const DocumentState before(view);
+            const size_t shown = boxes.Shown().size();
+            if (std::strcmp(way, "menu") == 0) {
+                files.Answer(path.substr(path.rfind('/') + 1));
+                ASSERT_TRUE(Command(ID_FILE_OPEN));
+            } else if (std::strcmp(way, "drop") == 0) {
+                ASSERT_TRUE(
+                    Drop(view->GetWidget(), {QUrl::fromLocalFile(QString::fromStdString(path))}));
+            } else {
+                CString name(path.c_str());
+                view->SendMessage(WM_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(&name));
+            }
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().text, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。");
+            EXPECT_TRUE(DocumentState(view) == before);
         }
-        ASSERT_EQ(boxes.Shown().size(), shown + 1);
-        EXPECT_EQ(boxes.Shown().back().text, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。");
-        EXPECT_TRUE(DocumentState(view) == before);
     }
     EXPECT_FALSE(guard.Unblocked()) << "the open waited on the pipe";
+}
+
+// A named pipe or a link to a device given as the picture of a new document is refused at once
+// with the engine's message for a file that cannot be opened; the document stays.
+TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsANewDocumentsPictureWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(PathOf("pipe.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", PathOf("zero.bmp").c_str()), 0);
+    view->SetPath(PathOf("current.kv").c_str());
+    view->modified = 0;
+    PipeGuard guard(PathOf("pipe.bmp"));
+    for (const char* name : {"pipe.bmp", "zero.bmp"}) {
+        SCOPED_TRACE(name);
+        const DocumentState before(view);
+        const size_t shown = boxes.Shown().size();
+        files.Answer(name);
+        ASSERT_TRUE(Command(ID_FILE_NEW_FROM_IMAGE));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "ﾌｧｲﾙを開けませんでした。");
+        EXPECT_TRUE(DocumentState(view) == before);
+    }
+    EXPECT_FALSE(guard.Unblocked()) << "the new document waited on the pipe";
 }
 
 // However a document is opened, the window's title names it by its whole path, also where it was

@@ -15,9 +15,14 @@
 #include "FZShadow.h"
 #include "FileSizeLimit.h"
 #include "KorvelIds.h"
+#include "PipeGuard.h"
 #include "PlatformHooks.h"
 #include "ReaderCost.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -529,6 +534,43 @@ TEST_F(KorvelViewPartsTest, AnUnreadablePartFileShowsItsMessageAndChangesNothing
         << text;
     EXPECT_EQ(boxes.Shown()[0].owner, view->GetSafeHwnd());
     EXPECT_EQ(Now(), before);
+}
+
+// A name that leads to no regular file, a named pipe or a link to a device, is refused at once,
+// before the command starts any work (the status bar never says it is at work), with the
+// command's message and the document as it was. Were a pipe opened, the program would wait for a
+// writer: the guard plays one after a long while, and the test fails on its flag.
+TEST_F(KorvelViewPartsTest, ANameOfNoRegularFileIsRefusedAtOnce)
+{
+    for (const char* pipe : {"pipe.kvp", "pipe.bmp"})
+        ASSERT_EQ(mkfifo(PathOf(pipe).c_str(), 0600), 0);
+    for (const char* link : {"zero.kvp", "zero.bmp"})
+        ASSERT_EQ(symlink("/dev/zero", PathOf(link).c_str()), 0);
+    PipeGuard partPipe(PathOf("pipe.kvp")), picturePipe(PathOf("pipe.bmp"));
+    const struct {
+        UINT command;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {ID_PART_OPEN, "pipe.kvp", "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。"},
+        {ID_PART_OPEN, "zero.kvp", "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。"},
+        {ID_PART_NEW_FROM_IMAGE, "pipe.bmp", "ﾌｧｲﾙを開けませんでした。"},
+        {ID_PART_NEW_FROM_IMAGE, "zero.bmp", "ﾌｧｲﾙを開けませんでした。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const State before = Now();
+        const size_t shown = boxes.Shown().size();
+        statuses.clear();
+        files.Answer(c.name);
+        ASSERT_TRUE(Command(c.command));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        ExpectBox(c.message);
+        EXPECT_EQ(Now(), before);
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "処理中..."), 0) << "work started";
+    }
+    EXPECT_FALSE(partPipe.Unblocked()) << "the part open waited on the pipe";
+    EXPECT_FALSE(picturePipe.Unblocked()) << "the new part waited on the pipe";
 }
 
 // ---- copy and paste
