@@ -17,6 +17,7 @@
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
+#include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "Gdi.h"
@@ -391,7 +392,11 @@ void CKorvelView::OnPartOpen()
     }
     if (code < 0) {
         work.End();
-        const char* text = code == -8 ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
+        // Not a part file when its header says so; a good header before contents that are
+        // refused makes a part file that cannot be read.
+        const bool otherKind =
+            code == -8 && CheckFileHeader(name.c_str(), FZFileHeader::PartFile()) == -8;
+        const char* text = otherKind    ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
                            : code == -9 ? "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                         : "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
         MessageBox(text, nullptr, MB_OK);

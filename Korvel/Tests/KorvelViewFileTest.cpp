@@ -326,17 +326,31 @@ TEST_F(KorvelViewFileTest, FilesThatAreNoDocumentsAreRefusedAndTheDocumentIsKept
     ASSERT_EQ(bmp.Create(4, 4, 3, 0), 0);
     ASSERT_EQ(bmp.SaveBmp(PathOf("picture.bmp").c_str()), 0);
     const std::string bmpBytes = ReadFile("picture.bmp");
-    std::string newer = "<Korvelaine>0011" + std::string(48, '\0');
-    for (int v : {720, 480, 1}) newer.append(reinterpret_cast<const char*>(&v), 4);
-    newer += std::string(64, '\0');
+    // A header block of the given version followed by a sheet of 720 x 480 and a part count.
+    auto document = [](const char* version, int parts) {
+        std::string bytes = std::string("<Korvelaine>") + version + std::string(48, '\0');
+        for (int v : {720, 480, parts}) bytes.append(reinterpret_cast<const char*>(&v), 4);
+        return bytes + std::string(64, '\0');
+    };
+    // As the manual has it: a file too short to be a document or with another magic is none; one
+    // that its header makes a document, cut short or damaged after the header (a part count of
+    // -1), cannot be read.
+    const char* const kNotADocument = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。";
+    const char* const kUnreadable = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
     const struct {
         const char* name;
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"picture.kv", bmpBytes, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"},
-        {"newer.kv", newer, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"},
-        {"short.kv", "<Korv", "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。"},
+        {"picture.kv", bmpBytes, kNotADocument},
+        {"newer.kv", document("0011", 1), "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"},
+        {"short.kv", "<Korv", kNotADocument},
+        {"bad.kv", "not a doc", kNotADocument},
+        {"empty.kv", "", kNotADocument},
+        {"version cut.kv", "<Korvelaine>00", kNotADocument},
+        {"block cut.kv", document("0010", 0).substr(0, 40), kUnreadable},
+        {"sheet cut.kv", document("0010", 0).substr(0, 66), kUnreadable},
+        {"damaged.kv", document("0010", -1), kUnreadable},
     };
     view->SetPath(PathOf("current.kv").c_str());
     view->modified = 0;

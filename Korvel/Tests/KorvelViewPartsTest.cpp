@@ -536,6 +536,54 @@ TEST_F(KorvelViewPartsTest, AnUnreadablePartFileShowsItsMessageAndChangesNothing
     EXPECT_EQ(Now(), before);
 }
 
+// What the part open says of a file it cannot take, as the manual has it: a file too short to be a
+// part file ("not a doc", an empty one, one cut inside the magic) or with another kind's magic is
+// no part file; one whose header names a newer version is of another version; one that its header
+// makes a part file, cut short or damaged after the header (a width of -1), cannot be read. The
+// document stays as it was.
+TEST_F(KorvelViewPartsTest, ARefusedPartFileIsNamedAsTheManualSays)
+{
+    AddBlock(100, 50, 30, 20);
+    Select(1);
+    files.Answer("good.kvp");
+    ASSERT_TRUE(Command(ID_PART_SAVE_AS));
+    const std::string good = ReadFile("good.kvp");
+    ASSERT_GT(good.size(), 100u);
+    ASSERT_EQ(good.substr(0, 21), "<Korvelaine Part>0010");
+    std::string newer = good, damaged = good;
+    newer.replace(17, 4, "0011");
+    // After the header block (64 bytes), the int32 1, and the part's base height, left and top.
+    damaged.replace(64 + 16, 4, "\xff\xff\xff\xff");
+    const char* const kNotAPartFile = "ﾊﾟｰﾂﾌｧｲﾙではありません。";
+    const char* const kUnreadable = "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"tiny.kvp", "not a doc", kNotAPartFile},
+        {"empty.kvp", "", kNotAPartFile},
+        {"magic cut.kvp", good.substr(0, 10), kNotAPartFile},
+        {"version cut.kvp", good.substr(0, 19), kNotAPartFile},
+        {"document.kvp", "<Korvelaine>0010" + std::string(48, '\0') + good.substr(64), kNotAPartFile},
+        {"newer.kvp", newer, "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"},
+        {"block cut.kvp", good.substr(0, 40), kUnreadable},
+        {"half.kvp", good.substr(0, good.size() / 2), kUnreadable},
+        {"damaged.kvp", damaged, kUnreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.name, c.bytes);
+        const State before = Now();
+        const size_t shown = boxes.Shown().size();
+        files.Answer(c.name);
+        ASSERT_TRUE(Command(ID_PART_OPEN));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        ExpectBox(c.message);
+        EXPECT_EQ(Now(), before);
+    }
+}
+
 // A name that leads to no regular file, a named pipe or a link to a device, is refused at once,
 // before the command starts any work (the status bar never says it is at work), with the
 // command's message and the document as it was. Were a pipe opened, the program would wait for a

@@ -470,6 +470,11 @@ TEST_F(SheenDeckFileTest, RejectedFilesChangeNothing)
          "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
         {"oldshort.kva", file("<Korvelaine Attribute>0003", 40),
          "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
+        // Too short to hold a texture file's magic and version: no texture file, as the manual
+        // says of one.
+        {"tiny.kva", file("not a doc", 0), "未対応のﾃﾞｰﾀ形式です。"},
+        {"empty.kva", file("", 0), "未対応のﾃﾞｰﾀ形式です。"},
+        {"cut.kva", file("<Korvelaine Attribute>00", 0), "未対応のﾃﾞｰﾀ形式です。"},
     };
     const FZAttributeEx before = Edited();
     Push(before);
