@@ -608,9 +608,10 @@ TEST_P(XWindowsTest, PlacesStoredOnALargerScreenAreKeptWholeOnThisOne)
     }
 }
 
-// Places stored beyond the screen's right edge bring every remote back with its frame's right edge on
-// the screen, one taller than the screen too (on a small screen: its title bar then stays at the
-// screen's top), and the same places come back at the next start.
+// Places stored beyond the screen's right edge, at its top, bring every remote back with its frame's
+// right edge on the screen, one taller than the screen too, and never over the main window's bars
+// (on a small screen it then stands just below them, its lower part past the screen's bottom), and
+// the same places come back at the next start.
 TEST_P(XWindowsTest, RemotesStoredBeyondTheRightEdgeComeBackOnItThoughTallerThanTheScreen)
 {
     for (const RemoteItem& remote : kRemotes)
@@ -629,10 +630,12 @@ TEST_P(XWindowsTest, RemotesStoredBeyondTheRightEdgeComeBackOnItThoughTallerThan
             places.push_back(r);
             EXPECT_GE(r.left(), m_screen.left()) << Describe(r);
             EXPECT_LE(r.right(), m_screen.right()) << Describe(r) << " reaches past the screen's right edge";
-            if (r.height() <= m_screen.height())
+            const QRect bars = Bars();
+            EXPECT_FALSE(r.intersects(bars)) << Describe(r) << " over the main window's bars " << Describe(bars);
+            if (r.height() <= m_screen.bottom() - bars.bottom())
                 EXPECT_TRUE(m_screen.contains(r)) << Describe(r);
             else
-                EXPECT_EQ(r.top(), m_screen.top()) << Describe(r);
+                EXPECT_EQ(r.top(), bars.bottom() + 1) << Describe(r) << " not just below the bars " << Describe(bars);
         }
         if (start == 1) {
             first = places;
