@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -579,6 +581,106 @@ TEST_F(PicDeckTest, EachCellReadsOnlyWhatItShowsAndAPictureBeyondAnySheetIsGrey)
     EXPECT_EQ(seen["large"].first, RGB(0, 0, 255));
     EXPECT_EQ(seen["large"].second, RGB(255, 0, 0));
     EXPECT_EQ(Selected(), (m_dir / "huge.bmp").string());
+}
+
+// Where a colour lies inside a cell, its one-pixel frame left out: the rows and columns that hold
+// it, and how many pixels.
+struct Drawn {
+    int left = 0, top = 0, right = -1, bottom = -1, pixels = 0;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+Drawn WhereDrawn(CWnd* cell, COLORREF colour)
+{
+    RECT r;
+    cell->GetClientRect(&r);
+    CDC* dc = cell->GetDC();
+    Drawn d;
+    d.left = r.right;
+    d.top = r.bottom;
+    for (int y = 1; y < r.bottom - 1; ++y)
+        for (int x = 1; x < r.right - 1; ++x)
+            if (dc->GetPixel(x, y) == colour) {
+                ++d.pixels;
+                d.left = std::min(d.left, x);
+                d.right = std::max(d.right, x);
+                d.top = std::min(d.top, y);
+                d.bottom = std::max(d.bottom, y);
+            }
+    cell->ReleaseDC(dc);
+    return d;
+}
+
+// A picture far longer than it is thick is drawn in its cell all the same, at least one pixel
+// thick, across the cell's whole length and centred the other way, as a user sees a thin line in
+// a thumbnail; pictures thick enough to fill several rows keep their proportions. Each picture has
+// a colour of its own, so its cell is found by its colour whatever order the folder lists them in.
+TEST_F(PicDeckTest, VeryThinPicturesAreDrawnAtLeastOnePixelThickAcrossTheirCell)
+{
+    const struct {
+        int width, height;
+        uchar r, g, b;
+    } pictures[] = {
+        {5000, 1, 0, 0, 255},   {3000, 1, 0, 255, 0},   {3000, 3, 255, 255, 0},
+        {1, 5000, 0, 255, 255}, {2, 3000, 255, 0, 255}, {1601, 17, 255, 128, 0},
+        {13, 1999, 0, 128, 255}, {400, 100, 128, 0, 255}, {30, 300, 0, 128, 0},
+    };
+    for (const auto& p : pictures) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "%dx%d.bmp", p.width, p.height);
+        WriteBmp(m_dir / name, p.width, p.height, p.r, p.g, p.b);
+    }
+    OpenOn(m_dir);
+    ModalScript script;
+    std::vector<Drawn> found(std::size(pictures));
+    std::vector<int> cellsHolding(std::size(pictures), 0);
+    RECT cell{};
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        d.GetDlgItem(kFirstCell)->GetClientRect(&cell);
+        for (int id = kFirstCell; id < kFirstCell + 12; ++id) {  // the first three rows
+            CWnd* c = d.GetDlgItem(id);
+            if (!c) continue;
+            for (size_t i = 0; i < std::size(pictures); ++i) {
+                const auto& p = pictures[i];
+                const Drawn drawn = WhereDrawn(c, RGB(p.r, p.g, p.b));
+                if (drawn.pixels == 0) continue;
+                ++cellsHolding[i];
+                found[i] = drawn;
+            }
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDCANCEL);
+    const int cw = cell.right, ch = cell.bottom;
+    ASSERT_GT(cw, 20);
+    ASSERT_GT(ch, 20);
+    for (size_t i = 0; i < std::size(pictures); ++i) {
+        const auto& p = pictures[i];
+        SCOPED_TRACE(std::to_string(p.width) + " x " + std::to_string(p.height) + " in a cell of " +
+                     std::to_string(cw) + " x " + std::to_string(ch));
+        EXPECT_EQ(cellsHolding[i], 1) << "the picture is not drawn in exactly one cell";
+        if (cellsHolding[i] != 1) continue;
+        const Drawn& d = found[i];
+        // Every pixel of the rectangle it spans is the picture's: one solid band.
+        EXPECT_EQ(d.pixels, d.Width() * d.Height());
+        const bool wide = p.width * ch > p.height * cw;
+        // Across the cell's whole length (inside its frame), as thick as its proportions make it
+        // there, and never less than one pixel; to within the pixel the reduction of a large
+        // picture may add.
+        const double thickness = wide ? static_cast<double>(cw) * p.height / p.width
+                                      : static_cast<double>(ch) * p.width / p.height;
+        const int along = wide ? d.Width() : d.Height();
+        const int across = wide ? d.Height() : d.Width();
+        EXPECT_EQ(along, (wide ? cw : ch) - 2);
+        EXPECT_GE(across, 1);
+        EXPECT_LE(std::abs(across - std::max(1.0, thickness)), 1.0) << "thickness " << thickness;
+        // Centred the other way: as much room before the band as after it, to a pixel.
+        const int before = wide ? d.top : d.left;
+        const int after = (wide ? ch : cw) - 1 - (wide ? d.bottom : d.right);
+        EXPECT_LE(std::abs(before - after), 1) << before << " before, " << after << " after";
+    }
 }
 
 TEST_F(PicDeckTest, APathTheCallersBufferCannotHoldIsNotWritten)
