@@ -11,6 +11,7 @@
 #include "FSheetWork.h"
 #include "FZAttribute.h"
 #include "FZAttributeEx.h"
+#include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "PngFile.h"
@@ -143,7 +144,12 @@ int CKorvelView::OpenDocument(const char* p)
     std::unique_ptr<FZScene> next(new (std::nothrow) FZScene);
     const int code = !IsRegularFile(name.c_str()) ? -5 : next ? next->Load(name.c_str()) : -2;
     if (code != 0) {
-        const char* text = code == -8   ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"
+        // Not a document when its header says so (too short for one, or another magic); a
+        // document whose header is good and whose contents are refused is one that cannot be
+        // read.
+        const bool otherKind =
+            code == -8 && CheckFileHeader(name.c_str(), FZFileHeader::Document()) == -8;
+        const char* text = otherKind    ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"
                            : code == -9 ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                         : "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
         MessageBox(text, nullptr, MB_OK);
