@@ -11,8 +11,7 @@
 
 #include "WorkCount.h"
 
-// The bytes of a deep copy's normal table (a part's copy for work gets one when the part has
-// one), which CopyPartForWork clears.
+// The bytes of a pixel's packed normal, as a part's normal table holds it.
 constexpr uint64_t kNormalBytes = 6;
 
 // A band holds as many rows as take about this long, a couple of the hook's periods.

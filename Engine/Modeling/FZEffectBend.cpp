@@ -112,11 +112,10 @@ int FZEffectBend::Apply(FZPart& part)
     float** zs = part.GetZRows();
     if (w <= 0 || h <= 0 || !rates || !zs) return 0;
 
-    // A pixel of the canvas: the search of the farthest covered pixel from the axis (clearing
-    // the part for its result counts itself); the fresh normal table of the part's copy.
+    // A pixel of the canvas: the search of the farthest covered pixel from the axis (the part's
+    // copy and the clearing of the part for its result count themselves).
     constexpr double kScanNsPerPixel = 4.2;
-    if (!CountGrid(w, h, 1, kScanNsPerPixel) || !CountFreshTable(GridBytes(w, h, kNormalBytes)))
-        return kWorkBoundCode;
+    if (!CountGrid(w, h, 1, kScanNsPerPixel)) return kWorkBoundCode;
     const float theta = static_cast<float>(axisAngle * kEnginePi / 180.0);
     cosAxis = std::cos(theta);
     sinAxis = std::sin(theta);
@@ -153,9 +152,10 @@ int FZEffectBend::Apply(FZPart& part)
     if (!FitsWorkBudget(bytes)) return -2;
     std::vector<float> arc;
     if (!AllocateTable(arc, static_cast<size_t>(tableCount))) return MemoryOrBoundCode();
-    // The copy counts itself, but for its normal table, zeroed for work.
+    // The copy, its normal table zeroed for work, counts itself.
     FZPart source;
-    if (CopyPartForWork(part, source) != 0) return MemoryOrBoundCode();
+    const int copied = source.CopyForWork(part);
+    if (copied != 0) return copied;
 
     // Entry i is the length from 0 to i over chords of 0.15; the chords up to the last one are
     // shared by every later entry, so they are summed once.

@@ -80,16 +80,16 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     if (!FitsWorkBudget(AddBytes(GridBytes(w, h, sizeof(float)), GridBytes(1, h, sizeof(void*)))))
         return -2;
     // The distance field's grid and set-up, by the pixel of the canvas: the grid cleared, a copy
-    // of the coverage and the field's first values (its sweeps count themselves).
+    // of the coverage and the field's first values (its sweeps count themselves), and the fresh
+    // tables of its two copies of the coverage (the grid's zeroing counts itself).
     constexpr double kFieldSetupNsPerPixel = 1.2;
-    if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel) ||
-        !CountFreshTable(GridBytes(w, h, sizeof(float) + 2)))
+    if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel) || !CountFreshTable(GridBytes(w, h, 2)))
         return kWorkBoundCode;
     std::vector<float> data;
     std::vector<float*> rows;
     if (!AllocateTable(data, static_cast<size_t>(w) * static_cast<size_t>(h)) ||
         !AllocateTable(rows, static_cast<size_t>(h)))
-        return -2;
+        return MemoryOrBoundCode();
     for (int y = 0; y < h; ++y) rows[y] = data.data() + static_cast<size_t>(y) * w;
     const int code = part.GetImage().DistanceField(0, rows.data(), width);
     if (code != 0) return code;
@@ -148,15 +148,15 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
     }
     FProfileCurve profile;
     if (profile.SetPoints(profileCount, xs.data(), ys.data()) != 0) return -2;
-    // The copy counts itself, but for its normal table, zeroed for work.
+    // The copy, its normal table zeroed for work, counts itself.
     FZPart next;
-    if (CopyPartForWork(part, next) != 0) return MemoryOrBoundCode();
+    const int copied = next.CopyForWork(part);
+    if (copied != 0) return copied;
 
     // Uncovered heights become 0, in the part and in the copy alike, so that the two agree
     // everywhere before the first step.
-    // A pixel of the canvas, cleared in both (the copy's normal table, fresh, counts too).
+    // A pixel of the canvas, cleared in both.
     constexpr double kClearNsPerPixel = 1.2;
-    if (!CountFreshTable(GridBytes(w, h, kNormalBytes))) return kWorkBoundCode;
     float** nextZ = next.GetZRows();
     if (!ForCountedRows(0, h - 1, w, kClearNsPerPixel, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y)

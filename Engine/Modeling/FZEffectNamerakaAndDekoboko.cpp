@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FEaseCurve.h"
 #include "FMetaballField.h"
@@ -18,10 +19,9 @@
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the canvas: copied and its normals computed; its count
-// and list made (and later freed); written back. The copy, the counts and the lists take memory
+// bench/ExtremeRequestBench. A pixel of the canvas: its list made (and later freed); written
+// back (the work copy, its normals and the counts' table count themselves). The lists take memory
 // touched for the first time, most of their cost on a large part; so do the listings.
-constexpr double kCanvasNsPerPixel = 27.0;
 constexpr double kListsNsPerPixel = 45.0;
 constexpr double kWriteNsPerPixel = 2.0;
 // A covered pixel's list taken, and a cell of the lattice laid and its plane fitted and its
@@ -56,6 +56,69 @@ const FEaseCurve& Falloff()
 }
 
 float ByteUnit(uchar c) { return static_cast<float>(c / 255.0); }
+
+// The list of every pixel of a canvas, one block of them: made a band of rows at a time, each
+// band counted before it is made (its memory is fresh, and each covered pixel's list takes arrays
+// of its own), and freed a band at a time, the program's hook given its turn between bands.
+class PixelLists {
+public:
+    PixelLists() = default;
+    PixelLists(const PixelLists&) = delete;
+    PixelLists& operator=(const PixelLists&) = delete;
+    ~PixelLists()
+    {
+        if (!lists) return;
+        const int64_t band = std::max<int64_t>(1, CountedBandRows(width, kFreeNsPerPixel));
+        for (int64_t row = 0; row < made; row += band) {
+            const int64_t last = std::min<int64_t>(made, row + band);
+            for (int64_t p = row * width; p < last * width; ++p) lists[p].~FIdValueList();
+            PollWork();
+        }
+        ::operator delete(lists);
+    }
+
+    // The lists of a width x height canvas, each with room for counts[p] entries. 0, -2 or
+    // kWorkBoundCode (the lists made so far are freed with the holder).
+    int Make(int w, int h, const int* counts, double nsPerPixel, double nsPerList)
+    {
+        width = w;
+        lists = static_cast<FIdValueList*>(::operator new(
+            sizeof(FIdValueList) * static_cast<size_t>(w) * static_cast<size_t>(h), std::nothrow));
+        if (!lists) return -2;
+        rows.reset(new (std::nothrow) FIdValueList*[static_cast<size_t>(h)]);
+        if (!rows) return -2;
+        const int64_t band = CountedBandRows(w, nsPerPixel);
+        for (int y0 = 0; y0 < h;) {
+            const int y1 = static_cast<int>(std::min<int64_t>(h - 1, y0 + band - 1));
+            const int64_t first = int64_t(y0) * w, end = int64_t(y1 + 1) * w;
+            uint64_t listed = 0;
+            for (int64_t p = first; p < end; ++p) listed += counts[p] > 0;
+            if (!CountWork(static_cast<uint64_t>(end - first), nsPerPixel) ||
+                !CountWork(listed, nsPerList))
+                return kWorkBoundCode;
+            for (int y = y0; y <= y1; ++y) {
+                rows[y] = lists + int64_t(y) * w;
+                for (int x = 0; x < w; ++x) new (rows[y] + x) FIdValueList;
+                made = y + 1;
+                for (int x = 0; x < w; ++x) {
+                    const int n = counts[int64_t(y) * w + x];
+                    if (n > 0 && rows[y][x].Reserve(n) != 0) return -2;
+                }
+            }
+            y0 = y1 + 1;
+        }
+        return 0;
+    }
+    FIdValueList** Rows() const { return rows.get(); }
+
+private:
+    // Freeing a pixel's list, for the size of a band that is freed between two turns of the hook.
+    static constexpr double kFreeNsPerPixel = 20.0;
+    FIdValueList* lists = nullptr;
+    std::unique_ptr<FIdValueList*[]> rows;
+    int width = 0;
+    int64_t made = 0;
+};
 
 // A deep copy that reports whether every row arrived (assignment cannot say so itself).
 int CopyPartChecked(const FZPart& source, FZPart& copy)
@@ -332,13 +395,12 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     // The work copy (rate, height, normal, colour) and the per-pixel counts come first.
     uint64_t bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int));
     if (bytes > budget) return -2;
-    if (!CountWork(pixels, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
 
     FZPart work;
-    if (CopyPartChecked(part, work) != 0) return -2;
+    if (CopyPartChecked(part, work) != 0) return MemoryOrBoundCode();
     if (!smoothSource) work.image.ResetZ();
-    if (!CountWork(pixels, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
-    if (work.image.ComputeNormals() != 0) return -2;
+    const int normals = work.image.ComputeNormals();
+    if (normals != 0) return normals == kWorkBoundCode ? normals : -2;
 
     int cellCount = 0;
     FPoint3D* rawCells = nullptr;
@@ -354,7 +416,7 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     // Count every list before allocating any, so the whole work is known against the budget
     // and each list is allocated once at its final size.
     std::vector<int> counts;
-    if (!AllocateTable(counts, static_cast<size_t>(pixels))) return -2;
+    if (!AllocateTable(counts, static_cast<size_t>(pixels))) return MemoryOrBoundCode();
     const int64_t entries =
         CountCandidates(radius, cellCount, cells.get(), counts.data(), w, h, rates);
     if (entries < 0) return kWorkBoundCode;
@@ -363,22 +425,13 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
              static_cast<uint64_t>(cellCount) *
                  (sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
     if (bytes > budget) return -2;
-    {
-        uint64_t listed = 0;
-        for (uint64_t p = 0; p < pixels; ++p) listed += counts[p] > 0;
-        if (!CountWork(pixels, kListsNsPerPixel) || !CountWork(listed, kListNs))
-            return kWorkBoundCode;
-    }
-
-    std::unique_ptr<FIdValueList[]> listData(new (std::nothrow)
-                                                 FIdValueList[static_cast<size_t>(pixels)]);
-    std::unique_ptr<FIdValueList*[]> lists(new (std::nothrow) FIdValueList*[h]);
-    if (!listData || !lists) return -2;
-    for (int row = 0; row < h; ++row) lists[row] = listData.get() + static_cast<int64_t>(row) * w;
-    for (uint64_t p = 0; p < pixels; ++p)
-        if (counts[p] > 0 && listData[p].Reserve(counts[p]) != 0) return -2;
+    // Each band of rows is counted before its lists are made.
+    PixelLists pixelLists;
+    r = pixelLists.Make(w, h, counts.data(), kListsNsPerPixel, kListNs);
+    if (r != 0) return r;
+    FIdValueList** lists = pixelLists.Rows();
     std::vector<int>().swap(counts);
-    r = RegisterCandidates(radius, cellCount, cells.get(), lists.get(), w, h, rates);
+    r = RegisterCandidates(radius, cellCount, cells.get(), lists, w, h, rates);
     if (r != 0) return r;
 
     std::vector<CellSums> sums;

@@ -119,11 +119,10 @@ int FZEffectPerspective::Apply(FZPart& part)
         }
 
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
-    // The fresh normal table of the part's copy, which the copy for work zeroes; the copy and
-    // the clearing count themselves.
-    if (!CountFreshTable(GridBytes(w, h, kNormalBytes))) return kWorkBoundCode;
+    // The copy (its normal table zeroed for work) and the clearing count themselves.
     FZPart source;
-    if (CopyPartForWork(part, source) != 0) return MemoryOrBoundCode();
+    const int copied = source.CopyForWork(part);
+    if (copied != 0) return copied;
     part.GetImage().Clear();
 
     uchar** rates = part.GetRateRows();

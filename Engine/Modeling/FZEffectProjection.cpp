@@ -99,17 +99,15 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     // The steps are counted together with the stamp before anything is copied, so that a
     // pop-up far beyond the bound is refused at once; the program is given its turn between two
     // steps, each one a resampling of the whole canvas that cannot be split.
-    // The fresh normal tables of the stamp and the result count too (the copies count the rest
-    // themselves).
+    // The copies (their normal tables zeroed for work) count themselves.
     if (!CountPasses(part, 1, kStampNsPerPixel) ||
         !CountSharedWork(GridBytes(w, h, static_cast<uint64_t>(steps)), kStepNsPerPixel,
-                         FZRowWork::SharingThreads(static_cast<long long>(w) * h)) ||
-        !CountFreshTable(GridBytes(w, h, kNormalBytes)) ||
-        !CountFreshTable(GridBytes(w, h, kNormalBytes)))
+                         FZRowWork::SharingThreads(static_cast<long long>(w) * h)))
         return kWorkBoundCode;
     FZPart stamp, work;
-    if (CopyPartForWork(part, stamp) != 0 || CopyPartForWork(part, work) != 0)
-        return MemoryOrBoundCode();
+    int copied = stamp.CopyForWork(part);
+    if (copied == 0) copied = work.CopyForWork(part);
+    if (copied != 0) return copied;
     stamp.GetImage().ClearZ();
     stamp.GetImage().ThresholdRate(0.5f);
 

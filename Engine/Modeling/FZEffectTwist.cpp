@@ -51,14 +51,13 @@ int FZEffectTwist::Apply(FZPart& part)
     std::vector<float> cells;
     if (!AllocateTable(cells, static_cast<size_t>(rowsHeld) * kCells * kValues))
         return MemoryOrBoundCode();
-    // The copy and the clearing below count themselves.
+    // The copy (its normal table zeroed for work) and the clearing below count themselves.
     FZPart source;
-    if (CopyPartForWork(part, source) != 0) return MemoryOrBoundCode();
+    const int copied = source.CopyForWork(part);
+    if (copied != 0) return copied;
 
     const float cx = static_cast<float>(box.left + box.right + 1) * 0.5f;
     const float cy = static_cast<float>(box.top + box.bottom + 1) * 0.5f;
-    // The fresh normal table of the part's copy, which the copy for work zeroes.
-    if (!CountFreshTable(GridBytes(w, h, kNormalBytes))) return kWorkBoundCode;
     part.ClearAll();
 
     FEaseCurve toCentre, toRight;

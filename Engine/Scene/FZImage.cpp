@@ -300,6 +300,18 @@ int FZImage::AllocateNormals()
     return 0;
 }
 
+int FZImage::ClearNormals()
+{
+    const bool fresh = !normalRows || normalsUntouched;
+    const int code = AllocateNormals();
+    if (code != 0) return code;
+    const size_t bytes = GridBytes(width, height, kNormalBytes);
+    if (bytes > 0 && !CountedFill(normalData.get(), 0, bytes, FillNsPerByte(fresh, bytes)))
+        return kWorkBoundCode;
+    normalsUntouched = false;
+    return 0;
+}
+
 int FZImage::CopyNormalsFrom(const FZImage& source)
 {
     if (!source.normalRows || width != source.width || height != source.height) return -11;

@@ -86,6 +86,9 @@ public:
     // canvas themselves; 0 or -2. FreeNormals drops it.
     int AllocateNormals();
     void FreeNormals();
+    // The normal table (made when missing) zeroed, so that it holds defined bytes until the
+    // normals are computed: 0, -2, or kWorkBoundCode when the count stopped it.
+    int ClearNormals();
     // The normals of source, an image of the same size, copied into this one's table (made when
     // missing): 0; -11 when source has none or another size; -2; kWorkBoundCode when the count
     // stopped it (the table then partly copied).

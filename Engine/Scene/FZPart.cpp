@@ -307,6 +307,21 @@ int FZPart::Copy(const FZPart& source)
     return 0;
 }
 
+int FZPart::CopyForWork(const FZPart& source)
+{
+    if (&source == this) return 0;
+    FZPart made;
+    int code = made.Copy(source);
+    if (code != 0) return code;
+    if (source.image.GetNormalRows()) {
+        code = made.image.ClearNormals();
+        if (code != 0) return code;
+    }
+    Swap(made);
+    made.FreeInTurns();
+    return 0;
+}
+
 int FZPart::CopyShaded(const FZPart& source)
 {
     if (&source == this) return 0;

@@ -45,6 +45,9 @@ public:
     // so that the copy swapped back in needs neither again. 0, -2 or kWorkBoundCode (this part
     // then as it was).
     int CopyShaded(const FZPart& source);
+    // Copy, with a zeroed normal table where source has one: a copy that an effect works on and
+    // whose normals the next preparation computes. The same codes.
+    int CopyForWork(const FZPart& source);
     // What Copy takes for a pixel of part's canvas, in weighed units (the copy counts it itself,
     // as it goes: this tells what a copy will cost before it starts); and the bytes of such a
     // pixel.
