@@ -191,7 +191,7 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result&
             }
             work = GetWorkCount();
             // The kept copy goes with the request's scope, as the request lets it go.
-            kept.Free();
+            kept.FreeInTurns();
             gaps.Stop();
         }
         result.seconds =

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FRandom.h"
 #include "FRect.h"
@@ -18,9 +19,6 @@ namespace {
 // bench/ExtremeRequestBench; the canvases count their making, bands and profile themselves). A
 // pixel of the part's colours filled before the bands:
 constexpr double kFillPixelNs = 1.0;
-// A cell of a pass's canvas cleared, and merged into the sum of the passes:
-constexpr double kClearCellNs = 1.0;
-constexpr double kMergeCellNs = 2.0;
 // A pixel of the part mixed with the stripes' colour:
 constexpr double kMixPixelNs = 4.0;
 // A node of the drape's net moved by one relaxation step, and a pixel of its surface made:
@@ -103,10 +101,12 @@ int FZEffectStripe::Apply(FZPart& part)
     if (code == 0) code = band.Create(W, H);
     if (code != 0) return code;
 
-    if (!CountGrid(W, H, 1, kFillPixelNs)) return kWorkBoundCode;
     if (!usePartColor) {
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) std::memcpy(colorRows[y] + 3 * x, background, 3);
+        if (!ForCountedRows(0, H - 1, W, kFillPixelNs, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = 0; x < W; ++x) std::memcpy(colorRows[y] + 3 * x, background, 3);
+            }))
+            return kWorkBoundCode;
     } else if (part.GetColorBind() == 0) {
         part.FillColorFromAttribute();
     }
@@ -129,9 +129,9 @@ int FZEffectStripe::Apply(FZPart& part)
     for (int pass = 0; pass < 4; ++pass) {
         if (!run[pass]) continue;
         // The pass's canvas is cleared; its bands, drawn one by one, and its profile count their
-        // own cells; it is merged into the sum.
-        if (!CountGrid(W, H, 1, kClearCellNs)) return kWorkBoundCode;
+        // own cells; it is merged into the sum. The canvas counts its clearing and merging.
         band.Clear();
+        if (WorkPastBound()) return kWorkBoundCode;
         float rgb[3];
         if (pass == 0) {
             for (long long n = 0;; ++n) {
@@ -165,8 +165,8 @@ int FZEffectStripe::Apply(FZPart& part)
             }
         }
         if (band.ApplyProfile(profile) == kWorkBoundCode) return kWorkBoundCode;
-        if (!CountGrid(W, H, 1, kMergeCellNs)) return kWorkBoundCode;
-        accumulator.MergeCanvas(band, crossing);
+        const int merged = accumulator.MergeCanvas(band, crossing);
+        if (merged != 0) return merged;
     }
 
     const float opacity = 1.0f - transparency;
@@ -189,6 +189,12 @@ int FZEffectStripe::Apply(FZPart& part)
             pixel[2] = mixed.b;
         }
     }
+    // A large canvas's memory takes a while to hand back: one at a time, the program's hook
+    // given its turn after each.
+    band.Free();
+    PollWork();
+    accumulator.Free();
+    PollWork();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FRandom.h"
 #include "WorkBudget.h"
@@ -18,9 +19,11 @@ constexpr double kBandLineNs = 4.0;
 // last two of a line), which are sampled 3 x 3 as well:
 constexpr double kBandCellNs = 7.0;
 constexpr double kRimCellNs = 35.0;
-// A cell of a new canvas (21 bytes of fresh memory cleared), and of its random texture drawn:
-constexpr double kNewCellNs = 20.0;
+// A cell of its random texture drawn (a new canvas's cells, made empty, count as the fresh
+// memory they are), a cell of a canvas cleared and of a canvas merged into another:
 constexpr double kTextureCellNs = 8.0;
+constexpr double kClearCellNs = 1.0;
+constexpr double kMergeCellNs = 2.0;
 // A cell of a stamped disc's box looked at and merged:
 constexpr double kDiscCellNs = 6.0;
 // A cell looked at by the profile, and a sub-point of a covered cell (the mean distance of the
@@ -67,13 +70,26 @@ int FZStripeCanvas::Create(int newColumns, int newRows)
     if (newColumns < 1 || newRows < 1) return -4;
     const uint64_t bytes = GridBytes(newColumns, newRows, sizeof(FZStripeCell) + 1);
     if (!FitsWorkBudget(bytes)) return -2;
-    if (!CountGrid(newColumns, newRows, 1, kNewCellNs)) return kWorkBoundCode;
     const size_t count = static_cast<size_t>(newColumns) * static_cast<size_t>(newRows);
-    cells = NewTable<FZStripeCell>(count);
+    static_assert(std::is_trivially_destructible_v<FZStripeCell>);
+    if (count > SIZE_MAX / sizeof(FZStripeCell) || !AllocationAllowed(count * sizeof(FZStripeCell)))
+        return -2;
+    cells.reset(static_cast<FZStripeCell*>(
+        ::operator new(count * sizeof(FZStripeCell), std::nothrow)));
     texture = NewTableForOverwrite<unsigned char>(count);
     if (!cells || !texture) {
         Free();
         return -2;
+    }
+    // Each cell made empty where it lies: its fresh memory's first touch, band by band.
+    FZStripeCell* made = cells.get();
+    const size_t cellBytes = count * sizeof(FZStripeCell);
+    if (!ForCountedItems(count, sizeof(FZStripeCell), FillNsPerByte(true, cellBytes),
+                         [made](size_t first, size_t n) {
+                             for (size_t k = first; k < first + n; ++k) new (made + k) FZStripeCell;
+                         })) {
+        Free();
+        return kWorkBoundCode;
     }
     columns = newColumns;
     rows = newRows;
@@ -98,10 +114,21 @@ void FZStripeCanvas::RandomizeTexture()
     }
 }
 
+void FZStripeCanvas::CellsDeleter::operator()(FZStripeCell* made) const
+{
+    ::operator delete(made);
+}
+
 void FZStripeCanvas::Clear()
 {
-    const size_t count = static_cast<size_t>(columns) * rows;
-    for (size_t n = 0; n < count; ++n) cells[n].Clear();
+    if (!cells) return;
+    ForCountedRows(
+        0, rows - 1, columns, kClearCellNs,
+        [&](int y0, int y1) {
+            for (size_t n = size_t(y0) * columns; n < size_t(y1 + 1) * columns; ++n)
+                cells[n].Clear();
+        },
+        true);
 }
 
 void FZStripeCanvas::GetCell(int column, int row, FZStripeCell& out) const
@@ -160,14 +187,15 @@ void FZStripeCanvas::MergeCell(int column, int row, float a, const float rgb[3],
 int FZStripeCanvas::MergeCanvas(const FZStripeCanvas& source, float crossing)
 {
     if (source.columns != columns || source.rows != rows) return -4;
-    const size_t count = static_cast<size_t>(columns) * rows;
-    for (size_t n = 0; n < count; ++n) {
-        const FZStripeCell& s = source.cells[n];
-        if (s.coverage == 0.0f) continue;
-        const float rgb[3] = {s.r, s.g, s.b};
-        Merge(cells[n], s.coverage, rgb, s.distance, crossing);
-    }
-    return 0;
+    const bool done = ForCountedRows(0, rows - 1, columns, kMergeCellNs, [&](int y0, int y1) {
+        for (size_t n = size_t(y0) * columns; n < size_t(y1 + 1) * columns; ++n) {
+            const FZStripeCell& s = source.cells[n];
+            if (s.coverage == 0.0f) continue;
+            const float rgb[3] = {s.r, s.g, s.b};
+            Merge(cells[n], s.coverage, rgb, s.distance, crossing);
+        }
+    });
+    return done ? 0 : kWorkBoundCode;
 }
 
 void FZStripeCanvas::DrawBand(float x0, float y0, float x1, float y1, float width,

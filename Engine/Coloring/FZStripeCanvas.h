@@ -22,9 +22,10 @@ public:
     // columns x rows empty cells and a fresh texture (the shared generator is reseeded from the
     // clock first, so canvases made in the same second share their texture). 0; -4 for a size
     // below 1; -2 when the canvas does not fit the work budget or memory runs out;
-    // kWorkBoundCode when the work count (WorkCount.h) passed its bound (no canvas then).
+    // kWorkBoundCode when the work count (WorkCount.h) passed its bound (no canvas then). The
+    // cells are made and the texture drawn a band of rows at a time, each band counted first.
     int Create(int columns, int rows);
-    // Every cell empty.
+    // Every cell empty: counted a band of rows at a time while the count goes on, and done whole.
     void Clear();
     int GetColumns() const { return columns; }
     int GetRows() const { return rows; }
@@ -49,7 +50,9 @@ public:
     // colours are averaged and scaled by the crossing brightness. Off the canvas: nothing.
     void MergeCell(int column, int row, float a, const float rgb[3], float distance,
                    float crossing);
-    // Merges every covered cell of source. 0; -4 when the sizes differ (nothing changes).
+    // Merges every covered cell of source, a band of rows at a time, each band counted first.
+    // 0; -4 when the sizes differ (nothing changes); kWorkBoundCode when the count stopped it
+    // (the bands before merged).
     int MergeCanvas(const FZStripeCanvas& source, float crossing);
     // Scales every covered cell's coverage by the profile's mean over sub-points. 0, or
     // kWorkBoundCode when the work count passed its bound (the rows from there on unscaled).
@@ -83,9 +86,15 @@ private:
     static void Merge(FZStripeCell& cell, float a, const float rgb[3], float distance,
                       float crossing);
 
+    // The cells are made in place a band of rows at a time in memory taken at once, and handed
+    // back as they were taken.
+    struct CellsDeleter {
+        void operator()(FZStripeCell* cells) const;
+    };
+
     int columns = 0;
     int rows = 0;
-    std::unique_ptr<FZStripeCell[]> cells;     // rows x columns, row by row
+    std::unique_ptr<FZStripeCell[], CellsDeleter> cells;  // rows x columns, row by row
     std::unique_ptr<unsigned char[]> texture;  // rows x columns random bytes
     FEaseCurve ease;                           // (0, 1) to (1, 0)
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,10 +18,12 @@ constexpr uint64_t kNormalBytes = 6;
 // A band holds as many rows as take about this long, a couple of the hook's periods.
 constexpr double kCountedBandNs = 16e6;
 
-// The rows of rowPixels pixels at nsPerPixel each that make a band: at least one.
+// The rows of rowPixels pixels at nsPerPixel each that make a band: at least one; every row
+// when a row costs nothing.
 inline int64_t CountedBandRows(int64_t rowPixels, double nsPerPixel)
 {
     const double rowNs = static_cast<double>(std::max<int64_t>(rowPixels, 1)) * nsPerPixel;
+    if (!(rowNs > 0.0)) return INT32_MAX;
     return rowNs >= kCountedBandNs ? 1 : static_cast<int64_t>(kCountedBandNs / rowNs);
 }
 

@@ -10,6 +10,7 @@
 
 #include "FEaseCurve.h"
 #include "FRandomTable.h"
+#include "CountedRows.h"
 #include "FRect.h"
 #include "FZRowWork.h"
 #include "RenderRows.h"
@@ -470,11 +471,22 @@ int FFloatImage::SmoothRect(int passes, int skip, float skipValue, int mode, FRe
     auto copy = NewArray<float>(size_t(rw) * size_t(rh));
     if (!copy) return -2;
 
+    // Counted (CountTaps), a row of the copy costs what its bytes do (fresh memory on the first
+    // pass) and a row of a pass nine taps a pixel; each band of rows is counted before it runs.
+    const size_t copyBytes = size_t(rw) * size_t(rh) * sizeof(float);
     for (int pass = 0; pass < passes; ++pass) {
+        const double copyNs = sizeof(float) * CopyNsPerByte(pass == 0, copyBytes);
+        if (!ForCountedRows(0, rh - 1, rw, tapNs > 0.0 ? copyNs : 0.0, [&](int j0, int j1) {
+                for (int j = j0; j <= j1; ++j)
+                    std::memcpy(copy.get() + size_t(j) * rw, rows[top + j] + left,
+                                sizeof(float) * rw);
+            }))
+            return kWorkBoundCode;
+        const int64_t band = tapNs > 0.0 ? CountedBandRows(rw, 9.0 * tapNs) : rh;
         for (int j = 0; j < rh; ++j) {
-            std::memcpy(copy.get() + size_t(j) * rw, rows[top + j] + left, sizeof(float) * rw);
-        }
-        for (int j = 0; j < rh; ++j) {
+            if (tapNs > 0.0 && j % band == 0 &&
+                !CountWork(uint64_t(std::min<int64_t>(band, rh - j)) * uint64_t(rw) * 9u, tapNs))
+                return kWorkBoundCode;
             const int j0 = std::max(j - 1, 0);
             const int j1 = std::min(j + 1, rh - 1);
             const float* in = copy.get() + size_t(j) * rw;

@@ -24,7 +24,8 @@ public:
     // the threads that share the rows counted as FZRowWork counts them), so that a blur of a
     // large grid with a wide kernel gives the program's hook its turns, and stop where the count
     // says so with kWorkBoundCode, the grid then partly blurred. 0 (the default): not counted,
-    // the caller counts the blur.
+    // the caller counts the blur. SmoothRect (and the smoothings built on it) count the same way,
+    // nine taps a pixel, with their copies as the bytes they write.
     void CountTaps(double nsPerTap) { tapNs = nsPerTap; }
 
     // Mean over a (2 (sizeX / 2) + 1) x (2 (sizeY / 2) + 1) box clipped to the grid. Nothing when
@@ -47,7 +48,8 @@ public:
     int ScatterBlur(int sizeX, int sizeY, float density, int skip, float skipValue);
     // passes of 3 x 3 smoothing inside rect, which is first clipped to the grid in place; pixels
     // outside it neither change nor contribute. mode 0 divides by the neighbours used, another mode
-    // always by 9 (so the rectangle's border darkens). 0, -4 when rect misses the grid, -2.
+    // always by 9 (so the rectangle's border darkens). 0, -4 when rect misses the grid, -2;
+    // kWorkBoundCode when counted (CountTaps) and stopped, the grid then partly smoothed.
     int SmoothRect(int passes, int skip, float skipValue, int mode, FRect& rect);
     int Smooth(int passes);
     int SmoothSkipping(int passes, int skip, float skipValue, int mode);

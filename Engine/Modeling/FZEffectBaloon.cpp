@@ -126,11 +126,10 @@ int FZEffectBaloon::Apply(FZPart& part)
         }
     }
 
-    // The push, a fresh table written about the box, and the smoothing's copy of it.
+    // The push, a fresh table written about the box (the smoothing counts its own copy).
     const uint64_t aroundBytes =
         GridBytes(static_cast<int>(aroundWidth), around.bottom - around.top + 1, sizeof(float));
-    if (!CountFreshTable(aroundBytes, canvasBytes) || !CountFreshTable(aroundBytes))
-        return kWorkBoundCode;
+    if (!CountFreshTable(aroundBytes, canvasBytes)) return kWorkBoundCode;
     FloatRows push;
     if (!push.Allocate(w, h)) return -2;
 
@@ -153,26 +152,29 @@ int FZEffectBaloon::Apply(FZPart& part)
 
     // Without a colour raster there is no brightness to mask by, so the mask is left out.
     uchar** colors = colorMask ? part.GetColorRows() : nullptr;
-    // A pixel of the push and of its smoothing.
-    constexpr double kPushNsPerPixel = 13.0;
-    if (!CountWork(static_cast<uint64_t>(aroundWidth) *
-                       static_cast<uint64_t>(std::max(around.bottom - around.top + 1, 0)),
-                   kPushNsPerPixel))
+    // A pixel of the push, and a tap of its smoothing (nine a pixel), which counts its own rows.
+    constexpr double kPushNsPerPixel = 3.0;
+    constexpr double kSmoothNsPerTap = 1.1;
+    if (!ForCountedRows(around.top, around.bottom, aroundWidth, kPushNsPerPixel,
+                        [&](int y0, int y1) {
+                            for (int y = y0; y <= y1; ++y) {
+                                for (int x = around.left; x <= around.right; ++x) {
+                                    float factor = RateFraction(rate[y][x]);
+                                    if (colors) {
+                                        const uchar* c = colors[y] + 3 * x;
+                                        factor *= static_cast<float>(c[0] + c[1] + c[2]) *
+                                                  0.0013071896f;
+                                    }
+                                    push.rows[y][x] = factor;
+                                }
+                            }
+                        }))
         return kWorkBoundCode;
-    for (int y = around.top; y <= around.bottom; ++y) {
-        for (int x = around.left; x <= around.right; ++x) {
-            float factor = RateFraction(rate[y][x]);
-            if (colors) {
-                const uchar* c = colors[y] + 3 * x;
-                factor *= static_cast<float>(c[0] + c[1] + c[2]) * 0.0013071896f;
-            }
-            push.rows[y][x] = factor;
-        }
-    }
     if (box.right >= box.left) {
         // Uncovered pixels hold no push and are skipped: the smoothing of the box and the pixels
         // about it reads all it would read on the whole canvas.
         FFloatImage pushImage(w, h, push.rows.get());
+        pushImage.CountTaps(kSmoothNsPerTap);
         FRect smoothed = around;
         const int code = pushImage.SmoothRect(1, 1, 0.0f, 1, smoothed);
         if (code < 0) return code;

@@ -135,8 +135,8 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
 
     // Every allocation comes before the first change: the working profile and one copy of the
     // part, reused as the next state of every growth step.
-    const uint64_t bytes = AddBytes(PartCopyBytes(part),
-                                    static_cast<uint64_t>(profileCount) * 4u * sizeof(float));
+    const uint64_t bytes =
+        AddBytes(PartCopyBytes(part), static_cast<uint64_t>(profileCount) * 4u * sizeof(float));
     if (!FitsWorkBudget(bytes)) return -2;
     std::vector<float> xs, ys;
     if (!AllocateTable(xs, static_cast<size_t>(profileCount)) ||
@@ -206,40 +206,46 @@ int FZEffectConvex::ApplySkirt(FZPart& part)
                             std::min(box.right + 1, w - 1), std::min(box.bottom + 1, h - 1)};
             const int c0 = visited.left, c1 = visited.right;
             bool stopped = false;
-            // The pixels a band weighs are counted (a glance at each) before they are weighed.
+            // The pixels a band weighs are counted (a glance at each) before they are weighed;
+            // a band holds as many rows as take a band's time were every pixel of them open.
+            const int64_t bandRows = CountedBandRows(c1 - c0 + 1, kGrowNsPerPixel);
             const bool done = ForCountedRows(
-                visited.top, visited.bottom, c1 - c0 + 1, kVisitNsPerPixel, [&](int y0, int y1) {
-                    uint64_t open = 0;
-                    for (int y = y0; y <= y1; ++y)
-                        for (int x = c0; x <= c1; ++x) open += grownRates[y][x] != 255;
-                    if (!CountWork(open, kGrowNsPerPixel)) {
-                        stopped = true;
-                        return;
-                    }
-                    for (int y = y0; y <= y1; ++y) {
-                        for (int x = c0; x <= c1; ++x) {
-                            if (grownRates[y][x] == 255) continue;
-                            float meanZ;
-                            uchar meanRate;
-                            now.MeanZInRect(FRect{x - 1, y - 1, x + 1, y + 1}, meanZ, meanRate);
-                            if (meanRate == 0) continue;
-                            float a = static_cast<float>(nowRates[y][x]);
-                            for (int dy = -1; dy <= 1; ++dy) {
-                                const int yy = y + dy;
-                                if (yy < 0 || yy >= h) continue;
-                                for (int dx = -1; dx <= 1; ++dx) {
-                                    const int xx = x + dx;
-                                    if (xx < 0 || xx >= w) continue;
-                                    const float weight =
-                                        (dx != 0 && dy != 0) ? kCornerWeight : kEdgeWeight;
-                                    a += weight * static_cast<float>(nowRates[yy][xx]);
-                                }
-                            }
-                            if (a <= 2.0f) a = 0.0f;
-                            grownRates[y][x] = static_cast<uchar>(std::min(a, 255.0f));
-                            grownZ[y][x] = meanZ;
+                visited.top, visited.bottom, c1 - c0 + 1, kVisitNsPerPixel, [&](int b0, int b1) {
+                    for (int y0 = b0; y0 <= b1 && !stopped;
+                         y0 = static_cast<int>(std::min<int64_t>(b1, y0 + bandRows - 1)) + 1) {
+                        const int y1 = static_cast<int>(std::min<int64_t>(b1, y0 + bandRows - 1));
+                        uint64_t open = 0;
+                        for (int y = y0; y <= y1; ++y)
+                            for (int x = c0; x <= c1; ++x) open += grownRates[y][x] != 255;
+                        if (!CountWork(open, kGrowNsPerPixel)) {
+                            stopped = true;
+                            return;
                         }
-                        WidenByRow(grownRates[y], y, c0, c1, nextBox);
+                        for (int y = y0; y <= y1; ++y) {
+                            for (int x = c0; x <= c1; ++x) {
+                                if (grownRates[y][x] == 255) continue;
+                                float meanZ;
+                                uchar meanRate;
+                                now.MeanZInRect(FRect{x - 1, y - 1, x + 1, y + 1}, meanZ, meanRate);
+                                if (meanRate == 0) continue;
+                                float a = static_cast<float>(nowRates[y][x]);
+                                for (int dy = -1; dy <= 1; ++dy) {
+                                    const int yy = y + dy;
+                                    if (yy < 0 || yy >= h) continue;
+                                    for (int dx = -1; dx <= 1; ++dx) {
+                                        const int xx = x + dx;
+                                        if (xx < 0 || xx >= w) continue;
+                                        const float weight =
+                                            (dx != 0 && dy != 0) ? kCornerWeight : kEdgeWeight;
+                                        a += weight * static_cast<float>(nowRates[yy][xx]);
+                                    }
+                                }
+                                if (a <= 2.0f) a = 0.0f;
+                                grownRates[y][x] = static_cast<uchar>(std::min(a, 255.0f));
+                                grownZ[y][x] = meanZ;
+                            }
+                            WidenByRow(grownRates[y], y, c0, c1, nextBox);
+                        }
                     }
                 });
             if (!done || stopped) return kWorkBoundCode;

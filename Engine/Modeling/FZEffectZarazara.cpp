@@ -54,9 +54,8 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     if (w <= 0 || h <= 0 || !r.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
     const int cols = r.right - r.left + 1, rowCount = r.bottom - r.top + 1;
     // A pixel of the rectangle: the grid filled with the grains (its fresh table's zeroing
-    // counts itself).
+    // counts itself), counted a row or column of grains at a time before it is filled.
     constexpr double kGrainNsPerPixel = 3.5;
-    if (!CountGrid(cols, rowCount, 1, kGrainNsPerPixel)) return kWorkBoundCode;
 
     const int G = grain > 0 ? grain : 1;
     const float hi = amplitude * 0.5f * static_cast<float>(G) * 1.5f;
@@ -80,36 +79,49 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
     }
 
     const int64_t g = G;
+    // A row (or, across, a column) of grains `across` pixels deep.
+    auto grains = [&](int64_t across, int64_t along) {
+        return CountWork(static_cast<uint64_t>(across) * static_cast<uint64_t>(along),
+                         kGrainNsPerPixel);
+    };
     switch (pattern) {
         case 0:
-            for (int64_t y = 0; y < rowCount; y += g)
+            for (int64_t y = 0; y < rowCount; y += g) {
+                if (!grains(std::min(g, rowCount - y), cols)) return kWorkBoundCode;
                 for (int64_t x = 0; x < cols; x += g)
                     FillBlock(rows, cols, static_cast<int>(x), static_cast<int>(y), g, g,
                               random.GetFloat(lo, hi));
+            }
             break;
         case 1:
-            for (int64_t y = 0; y < rowCount; y += g)
+            for (int64_t y = 0; y < rowCount; y += g) {
+                if (!grains(std::min(g, rowCount - y), cols)) return kWorkBoundCode;
                 for (int64_t x = 0; x < cols;) {
                     const int run = random.GetInt(RunLimit(2 * g), RunLimit(6 * g));
                     FillBlock(rows, cols, static_cast<int>(x), static_cast<int>(y), run, g,
                               random.GetFloat(lo, hi));
                     x += run;
                 }
+            }
             break;
         case 2:
-            for (int64_t x = 0; x < cols; x += g)
+            for (int64_t x = 0; x < cols; x += g) {
+                if (!grains(std::min(g, static_cast<int64_t>(cols) - x), rowCount))
+                    return kWorkBoundCode;
                 for (int64_t y = 0; y < rowCount;) {
                     const int run = random.GetInt(RunLimit(2 * g), RunLimit(6 * g));
                     FillBlock(rows, cols, static_cast<int>(x), static_cast<int>(y), g, run,
                               random.GetFloat(lo, hi));
                     y += run;
                 }
+            }
             break;
         case 3: {
             // Each block draws a sunken and a raised grain; the raised one lands in the block
             // below and to the right, where the next row of blocks covers it again.
             const int64_t b = 3 * g;
-            for (int64_t y = 0; y < rowCount; y += b)
+            for (int64_t y = 0; y < rowCount; y += b) {
+                if (!grains(std::min(b, rowCount - y), cols)) return kWorkBoundCode;
                 for (int64_t x = 0; x < cols; x += b) {
                     const float sunken = random.GetFloat(lo, 0.0f);
                     const float raised = random.GetFloat(0.0f, hi);
@@ -118,48 +130,40 @@ int FZEffectZarazara::ApplyInRect(FZPart& part, const FRect& rect)
                         FillBlock(rows, cols, static_cast<int>(x + b), static_cast<int>(y + b), b,
                                   b, raised);
                 }
+            }
             break;
         }
         default:
             break;  // an unknown pattern keeps the zero grid and so changes nothing
     }
     if (G >= 2 && pattern >= 0 && pattern <= 3) {
-        // The grain has no upper end: its passes are run a few at a time (as many as make a
-        // short stretch, at least one), each lot counted before it runs.
+        // The grain has no upper end: its passes smooth the grid a band of rows at a time, each
+        // band counted by its taps (and the pass's copy by its bytes) before it runs.
         FFloatImage image(cols, rowCount, rows.data());
-        // A pixel of a smoothing pass: the copy and the 3 x 3 mean.
-        constexpr double kSmoothNsPerPixel = 10.0;
-        const uint64_t perPass = std::max<uint64_t>(GridBytes(cols, rowCount, 1), 1);
-        const int lot =
-            static_cast<int>(std::clamp<uint64_t>((uint64_t(1) << 20) / perPass, 1, 1024));
-        for (int done = 1; done < G;) {
-            const int passes = std::min(lot, G - done);
-            // Each lot smooths with a fresh copy of the grid.
-            if (!CountWork(perPass * static_cast<uint64_t>(passes), kSmoothNsPerPixel) ||
-                !CountFreshTable(perPass * sizeof(float)))
-                return kWorkBoundCode;
-            const int code = image.Smooth(passes);
-            if (code != 0) return code;
-            done += passes;
-        }
+        // A tap of a smoothing pass: nine a pixel.
+        constexpr double kSmoothNsPerTap = 1.0;
+        image.CountTaps(kSmoothNsPerTap);
+        const int code = image.Smooth(G - 1);
+        if (code != 0) return code;
     }
 
     // A pixel of the rectangle: on a covered one its grain, weighed, added to its height.
     constexpr double kAddNsPerPixel = 2.3;
-    if (!CountGrid(cols, rowCount, 1, kAddNsPerPixel)) return kWorkBoundCode;
     uchar** colours = part.GetColorRows();
-    for (int y = r.top; y <= r.bottom; ++y) {
-        const int16_t* normals = normalWeight ? part.GetImage().GetNormalRow(y) : nullptr;
-        for (int x = r.left; x <= r.right; ++x) {
-            if (!rates[y][x]) continue;
-            float v = rows[y - r.top][x - r.left];
-            if (brightnessWeight && colours) {
-                const uchar* c = colours[y] + 3 * x;
-                v *= static_cast<float>(c[0] + c[1] + c[2]) * 0.0013071896f;
+    const bool added = ForCountedRows(r.top, r.bottom, cols, kAddNsPerPixel, [&](int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            const int16_t* normals = normalWeight ? part.GetImage().GetNormalRow(y) : nullptr;
+            for (int x = r.left; x <= r.right; ++x) {
+                if (!rates[y][x]) continue;
+                float v = rows[y - r.top][x - r.left];
+                if (brightnessWeight && colours) {
+                    const uchar* c = colours[y] + 3 * x;
+                    v *= static_cast<float>(c[0] + c[1] + c[2]) * 0.0013071896f;
+                }
+                if (normals) v *= static_cast<float>(normals[3 * x + 2]) / 30000.0f;
+                zs[y][x] += v;
             }
-            if (normals) v *= static_cast<float>(normals[3 * x + 2]) / 30000.0f;
-            zs[y][x] += v;
         }
-    }
-    return 0;
+    });
+    return added ? 0 : kWorkBoundCode;
 }

@@ -390,8 +390,16 @@ void FZPart::FillColorFromAttribute()
     if (!colorRows) return;
     int w, h;
     image.GetSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) std::memcpy(colorRows[y] + 3 * x, attribute.color, 3);
+    // A pixel's three bytes written; counted a band of rows at a time and done whole, as the
+    // image's fills are.
+    constexpr double kFillNsPerPixel = 1.0;
+    ForCountedRows(
+        0, h - 1, w, kFillNsPerPixel,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = 0; x < w; ++x) std::memcpy(colorRows[y] + 3 * x, attribute.color, 3);
+        },
+        true);
 }
 
 void FZPart::FillChecker(int cellWidth, int cellHeight, const uchar c1[3], const uchar c2[3])

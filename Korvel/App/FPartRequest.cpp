@@ -300,6 +300,12 @@ void FPartRequest::End()
 {
     if (!waiting) return;
     waiting = false;
+    // The part kept to put back is no longer needed: its tables are handed back one at a time
+    // while the frame still paints the window between them (a large part's take a while).
+    if (before) {
+        before->FreeInTurns();
+        before.reset();
+    }
     busy.reset();
     view.FinishIfOpen();
     EndWaitCursor();
