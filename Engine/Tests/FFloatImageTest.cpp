@@ -523,6 +523,39 @@ TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndStopsAtTheBound)
     }
 }
 
+// A smoothing set to count its taps counts each pass's rows, nine taps a pixel, gives the bytes of
+// the smoothing that is not counted, and stops at the bound with the bound's code.
+TEST(FFloatImageTest, ACountedSmoothingCountsItsTapsAndStopsAtTheBound)
+{
+    constexpr int kW = 300, kH = 200, kPasses = 3;
+    const Grid start = RandomGrid(kW, kH, 12);
+    Grid plain = start;
+    FFloatImage plainView = plain.View();
+    ASSERT_EQ(plainView.Smooth(kPasses), 0);
+    Grid g = start;
+    FFloatImage view = g.View();
+    view.CountTaps(1.0);
+    ResetWorkCount();
+    ASSERT_EQ(view.Smooth(kPasses), 0);
+    const uint64_t whole = GetWorkCount();
+    EXPECT_EQ(g.data, plain.data);
+    // Nine taps a pixel on every pass, and the pass's copy of the grid besides.
+    const double taps = 9.0 * kW * kH * kPasses;
+    EXPECT_GE(static_cast<double>(whole), taps);
+    EXPECT_LE(static_cast<double>(whole), taps * 1.25);
+
+    Grid held = start;
+    FFloatImage heldView = held.View();
+    heldView.CountTaps(1.0);
+    const uint64_t previous = SetWorkBoundForTests(whole / 2);
+    {
+        FBoundedWork bounded;
+        EXPECT_EQ(heldView.Smooth(kPasses), kWorkBoundCode);
+        EXPECT_EQ(GetWorkAfterBound(), 0u);
+    }
+    SetWorkBoundForTests(previous);
+}
+
 TEST(FFloatImageTest, SmoothStepKernelSpreadsASpikeByItsTaps)
 {
     // r = 2: smooth step at 0, 1/2, 1 gives 1, 1/2, 0, so the taps are 0, 1/2, 1, 1/2, 0 as for
