@@ -194,9 +194,9 @@ int FZEffectDensityPattern::SetImage(const FDib& picture)
 {
     std::unique_ptr<FDib> copy(NewObject<FDib>());
     if (!copy) return -2;
-    *copy = picture;
-    if (picture.GetData() && !copy->GetData()) return -2;
-    const int code = copy->ConvertTo24Bit();
+    int code = copy->CopyFrom(picture);
+    if (code != 0) return code;
+    code = copy->ConvertTo24Bit();
     image = std::move(copy);
     return code;
 }

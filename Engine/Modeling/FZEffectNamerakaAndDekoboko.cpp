@@ -488,10 +488,11 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
         }
     }
 
-    // Each cell's plane, lifted or lowered at random, and its colour.
-    if (!CountWork(static_cast<uint64_t>(cellCount), kCellNs)) return kWorkBoundCode;
+    // Each cell's plane, lifted or lowered at random, and its colour, counted in lots as it goes.
     const float sampleSide = std::max(3.0f, cellSize * 0.25f);
+    FWorkTally planesMade(kCellNs);
     for (int i = 0; i < cellCount; ++i) {
+        if (!planesMade.Add(1)) return kWorkBoundCode;
         const CellSums& s = sums[i];
         FPoint3D point, normal;
         FColor colour;
@@ -557,19 +558,27 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     }
 
     // Only now is the part written, in place and without allocating, so nothing can fail here
-    // but the count.
-    if (!CountWork(pixels, kWriteNsPerPixel)) return kWorkBoundCode;
+    // but the count: its whole work fits in what is left of the bound, or nothing is written;
+    // its bands are counted as they go, and the part is written whole.
+    if (!WorkWithinBound(pixels, kWriteNsPerPixel)) return kWorkBoundCode;
     float** partHeights = part.GetZRows();
-    if (smoothSource) {
-        for (int row = 0; row < h; ++row)
-            std::memcpy(partHeights[row], heights[row], sizeof(float) * static_cast<size_t>(w));
-        uchar** partColours = part.GetColorRows();
-        if (partColours && workColours)
-            for (int row = 0; row < h; ++row)
-                std::memcpy(partColours[row], workColours[row], static_cast<size_t>(w) * 3u);
-    } else {
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col) partHeights[row][col] += heights[row][col];
-    }
+    uchar** partColours = part.GetColorRows();
+    ForCountedRows(
+        0, h - 1, w, kWriteNsPerPixel,
+        [&](int y0, int y1) {
+            for (int row = y0; row <= y1; ++row) {
+                if (smoothSource) {
+                    std::memcpy(partHeights[row], heights[row],
+                                sizeof(float) * static_cast<size_t>(w));
+                    if (partColours && workColours)
+                        std::memcpy(partColours[row], workColours[row],
+                                    static_cast<size_t>(w) * 3u);
+                } else {
+                    for (int col = 0; col < w; ++col) partHeights[row][col] += heights[row][col];
+                }
+            }
+        },
+        true);
+    work.FreeInTurns();
     return 0;
 }

@@ -139,8 +139,8 @@ int FZBackgroundEx::SetImage(const FDib& image)
 {
     std::unique_ptr<FDib> copy(new (std::nothrow) FDib);
     if (!copy) return -2;
-    *copy = image;
-    if (image.GetData() && !copy->GetData()) return -2;
+    const int copied = copy->CopyFrom(image);
+    if (copied != 0) return copied;
     const int rc = copy->ConvertTo24Bit();
     if (rc != 0) return rc;
     // The polar table reads three bytes per pixel.

@@ -24,11 +24,14 @@ namespace {
 // The shading's loops, by the pixel of a row: passing over it (a pixel that takes its
 // neighbour's result, or none, costs no more); the light of one light (and its ambient) and the
 // raw highlight strength of one light, where they are worked out; laying a highlight into the
-// colours, and supersampling it where it changes abruptly.
-constexpr double kRowNsPerPixel = 1.5;
-constexpr double kLightNsPerPixel = 12.0;
-constexpr double kStrengthNsPerPixel = 12.0;
-constexpr double kHighlightNsPerPixel = 12.0;
+// colours, and supersampling it where it changes abruptly. Measured with
+// bench/PictureStretchBench's shading of a sheet and of a part as large as it, on 2000 x 2000
+// and 8192 x 8192: passing over a row reads and writes some twenty bytes a pixel, which the
+// threads that share the rows wait for together.
+constexpr double kRowNsPerPixel = 5.0;
+constexpr double kLightNsPerPixel = 18.0;
+constexpr double kStrengthNsPerPixel = 18.0;
+constexpr double kHighlightNsPerPixel = 18.0;
 constexpr double kAbruptNsPerPixel = 150.0;
 // The shaded picture and the highlight rows made anew count as fresh tables.
 
