@@ -180,6 +180,7 @@ void CKorvelView::OnPartNewText()
     // Drawing the text, making the part and showing it are held to the work bound: a text too
     // large for it adds nothing.
     FSheetWork work(*this, "新規作成（ﾃｷｽﾄ）", "text");
+    work.SetAdvice(WorkAdviceTextVariant(font.lfHeight), 0, 0);
     FDib picture;
     int made = 0;
     {
@@ -263,7 +264,8 @@ void CKorvelView::OnPartNewFrame()
     // before the status is finished.
     const bool done = [this, &record] {
         FSheetWork work(*this, "新規作成（枠）", "frame");
-        work.SetAdvice(WorkAdviceVariant(record), scene->GetWidth(), scene->GetHeight());
+        work.SetAdvice(WorkAdviceVariant(record, scene->GetWidth(), scene->GetHeight()),
+                       scene->GetWidth(), scene->GetHeight());
         int index = -1;
         {
             FZPart frame;
@@ -811,7 +813,9 @@ void CKorvelView::OnPasteRendering()
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     // Held to the work bound: stopped or refused on the way, the document is as it was.
-    FSheetWork work(*this, "ﾚﾝﾀﾞﾘﾝｸﾞ画像を台紙に貼る");
+    FSheetWork work(*this, "ﾚﾝﾀﾞﾘﾝｸﾞ画像を台紙に貼る", "sheet");
+    // The picture and the new base sheet are as large as the sheet: a box names its size.
+    work.SetAdvice(0, scene->GetWidth(), scene->GetHeight());
     if (!work.CompositeAll()) return;
     RepaintAll();
     const FDib* rendering = scene->GetRenderedImage();

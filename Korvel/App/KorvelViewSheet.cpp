@@ -52,7 +52,9 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
     if (!base) return 0;
     // Held to the work bound: stopped or refused on the way, the document and the picture are
     // as they were.
-    FSheetWork work(*this, "台紙ｻｲｽﾞ変更");
+    FSheetWork work(*this, "台紙ｻｲｽﾞ変更", "sheet");
+    // A box of work past the bound names the size asked for.
+    work.SetAdvice(0, w, h);
     // Everything that can fail comes first, so that a refusal leaves the document as it was: the
     // size rule of new sheets (an empty or negative size too, answered as a new sheet's), then
     // the base sheet's new canvas, built on a copy.
