@@ -49,6 +49,12 @@ const uint8_t kPartColor[3] = {255, 200, 0};
 constexpr double kPictureNsPerPixel = 80.0;
 constexpr double kRatePassNsPerPixel = 1.5;
 constexpr double kCanvasNsPerPixel = 75.0;
+
+// The weighed units of one pass at nsPerPixel over a width x height grid.
+uint64_t WeighedGrid(int width, int height, double nsPerPixel)
+{
+    return static_cast<uint64_t>(static_cast<double>(GridBytes(width, height, 1)) * nsPerPixel);
+}
 constexpr double kReadNsPerByte = 2.0;
 
 // The size of a regular file, or -1 for anything else.
@@ -83,8 +89,9 @@ int CKorvelView::SelectedForCommand() const
 int CKorvelView::AddPictureAsPart(FDib& picture)
 {
     if (!scene) return -11;
-    // The conversion and the part's canvas each pass over the picture once.
-    if (!CountGrid(picture.GetWidth(), picture.GetHeight(), 1, kPictureNsPerPixel))
+    // The conversion and the part's canvas each pass over the picture once, counting themselves
+    // as they go; a picture that would pass the bound is refused at once.
+    if (!WorkWithinBound(GridBytes(picture.GetWidth(), picture.GetHeight(), 1), kPictureNsPerPixel))
         return kWorkBoundCode;
     const int code = picture.ConvertTo24Bit();
     if (code != 0) {
@@ -371,10 +378,12 @@ void CKorvelView::OnPartOpen()
     CWaitCursor wait;
     FSheetWork work(*this, "開く");
     // Only a regular file is read: a named pipe would keep the program waiting for a writer.
-    // Reading it is a stretch the count cannot split, weighed by the file's bytes.
+    // The reading counts itself as it goes; a file that would pass the bound is refused at once.
     const long long bytes = RegularFileBytes(name.c_str());
     int code = bytes < 0 ? -5 : 0;
-    if (code == 0 && !work.Count(static_cast<uint64_t>(bytes), kReadNsPerByte))
+    if (code == 0 && !work.Ok(WorkWithinBound(static_cast<uint64_t>(bytes), kReadNsPerByte)
+                                  ? 0
+                                  : kWorkBoundCode))
         code = kWorkBoundCode;
     const int before = scene->GetPartCount();
     if (code == 0) code = scene->ImportPart(name.c_str());
@@ -458,8 +467,9 @@ void CKorvelView::OnPartPaste()
     FSheetWork work(*this, "ﾊﾟｰﾂを貼り付け");
     const int before = scene->GetPartCount();
     const FZPart& held = *partCopy.Get();
+    // The copy counts itself as it goes; one that would pass the bound is refused at once.
     const int code =
-        work.Count(GridBytes(held.GetWidth(), held.GetHeight(), 1), FZPart::CopyNsPerPixel(held))
+        WorkWithinBound(GridBytes(held.GetWidth(), held.GetHeight(), 1), FZPart::CopyNsPerPixel(held))
             ? partCopy.PasteTo(scene.get())
             : kWorkBoundCode;
     if (code == kWorkBoundCode || WorkPastBound()) {
@@ -811,9 +821,11 @@ void CKorvelView::OnPasteRendering()
     // changes nothing.
     FZPart* base = scene->GetPart(0);
     std::unique_ptr<FZPart> sheet(new (std::nothrow) FZPart);
-    // The copy of the base sheet, and its canvas grown to the sheet's.
-    int code = CountGrid(base->GetWidth(), base->GetHeight(), 1, FZPart::CopyNsPerPixel(*base)) &&
-                       CountGrid(scene->GetWidth(), scene->GetHeight(), 1, kCanvasNsPerPixel)
+    // The copy of the base sheet, and its canvas grown to the sheet's: both count themselves as
+    // they go, and a sheet whose copy and canvas would pass the bound is refused at once.
+    int code = WorkWithinBound(AddBytes(WeighedGrid(base->GetWidth(), base->GetHeight(), FZPart::CopyNsPerPixel(*base)),
+                                        WeighedGrid(scene->GetWidth(), scene->GetHeight(), kCanvasNsPerPixel)),
+                               1.0)
                    ? 0
                    : kWorkBoundCode;
     if (code == 0) code = sheet ? sheet->Copy(*base) : -2;

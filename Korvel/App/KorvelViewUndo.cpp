@@ -44,8 +44,14 @@ void CKorvelView::StepJournal(bool forward)
     if (code == 0 && (WorkPastBound() || !work.CompositeAll())) {
         work.Ok(kWorkBoundCode);
         work.End();
-        // The other way, whole: the parts it restores are prepared and shaded as they were.
-        const int back = forward ? journal->Undo(scene.get()) : journal->Redo(scene.get());
+        // The other way, whole: the parts it restores are prepared and shaded as they were. It
+        // takes about as long as the step it takes back, in a frame of its own that keeps the
+        // window painted but that nothing stops or refuses.
+        int back = 0;
+        {
+            FSheetWork putBack(*this, forward ? "進む(REDO)" : "戻る(UNDO)", nullptr, false, false);
+            back = forward ? journal->Undo(scene.get()) : journal->Redo(scene.get());
+        }
         if (back != 0) ShowErrorMessage(this, back);
         const int restore = journal->GetSelectionToRestore();
         if (restore != FUndoList::kNoSelection && selection) selection->SelectPart(restore);

@@ -17,6 +17,7 @@
 #include "FUndoList.h"
 #include "FZShadow.h"
 #include "KorvelIds.h"
+#include "PartBytes.h"
 #include "WorkCount.h"
 
 #include <QApplication>
@@ -31,41 +32,13 @@ namespace {
 
 constexpr const char kTooMuchWork[] = "設定の処理量が多すぎます。";
 
-// What a command that does not end must leave as it was, byte for byte.
-struct PartState {
-    int x = 0, y = 0, width = 0, height = 0, bind = 0, visible = 0, cast = 0;
-    std::vector<uchar> rates, colours;
-    std::vector<float> heights;
-    bool operator==(const PartState&) const = default;
-};
-
 struct DocumentState {
     // The journal's group and where undo and redo stand in it.
     int width = 0, height = 0, shadow = 0, group = 0, canUndo = 0, canRedo = 0, modified = 0;
-    std::vector<PartState> parts;
+    std::vector<PartBytes> parts;
     std::vector<uchar> picture;
     bool operator==(const DocumentState&) const = default;
 };
-
-PartState StateOf(const FZPart& part)
-{
-    PartState s;
-    part.GetPos(s.x, s.y);
-    part.GetSize(s.width, s.height);
-    s.bind = part.GetColorBind();
-    s.visible = part.GetVisible();
-    s.cast = part.GetCastShadow();
-    for (int y = 0; y < s.height; ++y) {
-        if (part.GetRateRows())
-            s.rates.insert(s.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + s.width);
-        if (part.GetZRows())
-            s.heights.insert(s.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + s.width);
-        if (part.GetColorRows())
-            s.colours.insert(s.colours.end(), part.GetColorRows()[y],
-                             part.GetColorRows()[y] + 3 * s.width);
-    }
-    return s;
-}
 
 class KorvelLargeSheetCommandTest : public RealDecksHarness {
 protected:
@@ -129,7 +102,7 @@ protected:
         s.canRedo = view->journal ? view->journal->CanRedo() : 0;
         s.modified = view->modified;
         for (int i = 0; i < scene.GetPartCount(); ++i)
-            s.parts.push_back(StateOf(*scene.GetPart(i)));
+            s.parts.push_back(BytesOf(*scene.GetPart(i)));
         if (const FDib* picture = scene.GetRenderedImage())
             s.picture.assign(picture->GetData(),
                              picture->GetData() +
