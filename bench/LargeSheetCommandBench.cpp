@@ -9,6 +9,11 @@
 // Names are sheet/selection/command, so that --benchmark_filter=^2000x1500/ runs one sheet.
 // KORVEL_BENCH_WORK_BOUND sets another bound (to measure what the program's bound refuses). The
 // text command draws with the platform, so the program runs the toolkit offscreen.
+// Each case also records the freeze it holds the program's window in (HookGaps.h): the longest
+// time without a call of the work count's hook, from the scope's start to the first call, between
+// two calls and from the last call to the scope's end; the summary lists, for each sheet, the cases
+// with the longest freeze, and tells a case that failed (any code but 0 and the bound's) from one
+// done or refused.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,6 +43,8 @@
 #include "Gdi.h"
 #include "VectorState.h"
 #include "WorkCount.h"
+
+#include "HookGaps.h"
 
 namespace {
 
@@ -482,6 +489,12 @@ struct Result {
     double cpuSeconds = 0.0;
     uint64_t work = 0;
     bool refused = false;
+    int code = 0;  // the code that ended the case, 0 when done
+    // The longest time without a call of the hook: from the start, between calls, to the end.
+    double freezeFirst = 0.0, freezeBetween = 0.0, freezeLast = 0.0;
+    double Freeze() const { return std::max({freezeFirst, freezeBetween, freezeLast}); }
+    // Done, refused at the bound (or stopped), or failed with another code.
+    const char* Outcome() const { return refused ? "refused" : code != 0 ? "FAILED" : "done"; }
 };
 
 std::vector<Result>& Results()
@@ -512,12 +525,19 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessSeconds();
+        HookGaps gaps;
         {
             FBoundedWork bounded;
+            gaps.Start();
             code = c.run(doc, sheet);
             result.refused = code == kWorkBoundCode || WorkPastBound();
             result.work = GetWorkCount();
+            gaps.Stop();
         }
+        result.code = result.refused ? 0 : code;
+        result.freezeFirst = gaps.First();
+        result.freezeBetween = gaps.Between();
+        result.freezeLast = gaps.Last();
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result.cpuSeconds = ProcessSeconds() - cpuStart;
@@ -530,6 +550,33 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
     state.counters["refused"] = result.refused ? 1 : 0;
     state.counters["ns/unit"] =
         result.work > 0 ? result.seconds * 1e9 / static_cast<double>(result.work) : 0.0;
+    state.counters["freeze s"] = result.Freeze();
+}
+
+// A window frozen longer than this is felt as a freeze.
+constexpr double kFreezeGoalSeconds = 0.25;
+constexpr size_t kFreezesShown = 8;
+
+// For each sheet, the cases with the longest freeze and how many pass the goal.
+void PrintFreezes()
+{
+    for (const Sheet& sheet : kSheets) {
+        std::vector<Result> ran;
+        for (const Result& r : Results())
+            if (r.seconds > 0.0 && r.name.rfind(sheet.name + "/", 0) == 0) ran.push_back(r);
+        if (ran.empty()) continue;
+        std::sort(ran.begin(), ran.end(),
+                  [](const Result& a, const Result& b) { return a.Freeze() > b.Freeze(); });
+        int over = 0;
+        for (const Result& r : ran) over += r.Freeze() > kFreezeGoalSeconds;
+        std::printf("\nlongest without the hook on %s (%d of %zu cases above %.2f s):\n",
+                    sheet.name.c_str(), over, ran.size(), kFreezeGoalSeconds);
+        std::printf("  %8s %8s %8s %8s\n", "freeze", "first", "between", "last");
+        for (size_t i = 0; i < ran.size() && i < kFreezesShown; ++i)
+            std::printf("  %8.3f %8.3f %8.3f %8.3f  %-8s %s\n", ran[i].Freeze(),
+                        ran[i].freezeFirst, ran[i].freezeBetween, ran[i].freezeLast,
+                        ran[i].Outcome(), ran[i].name.c_str());
+    }
 }
 
 constexpr double kNominalNs = 1.0;
@@ -550,9 +597,10 @@ public:
             const double rate = r.work > 0 ? r.seconds * 1e9 / static_cast<double>(r.work) : 0.0;
             const double cpuRate =
                 r.work > 0 ? r.cpuSeconds * 1e9 / static_cast<double>(r.work) : 0.0;
-            std::printf("%10.3f %14llu %10.3f %10.3f %-8s %s\n", r.seconds,
-                        static_cast<unsigned long long>(r.work), rate, cpuRate,
-                        r.refused ? "refused" : "done", r.name.c_str());
+            std::printf("%10.3f %14llu %10.3f %10.3f %-8s", r.seconds,
+                        static_cast<unsigned long long>(r.work), rate, cpuRate, r.Outcome());
+            if (r.code != 0) std::printf(" code %d", r.code);
+            std::printf(" %s\n", r.name.c_str());
             if (r.seconds < kRateFloorSeconds) continue;
             ++spreadCases;
             if (spreadCases == 1 || rate < fastest) fastest = rate;
@@ -560,6 +608,18 @@ public:
             if (!(rate >= 0.5 * kNominalNs && rate <= 2.0 * kNominalNs))
                 outside.emplace_back(rate, r.name);
         }
+        PrintFreezes();
+        int done = 0, refused = 0, failed = 0;
+        for (const Result& r : Results()) {
+            if (r.seconds <= 0.0) continue;
+            if (r.refused)
+                ++refused;
+            else if (r.code != 0)
+                ++failed;
+            else
+                ++done;
+        }
+        std::printf("\n%d cases done, %d refused, %d failed\n", done, refused, failed);
         if (spreadCases == 0) return;
         std::printf("\nspread of %d cases of %.1f s or more: %.3f .. %.3f ns a weighed unit\n",
                     spreadCases, kRateFloorSeconds, fastest, slowest);
