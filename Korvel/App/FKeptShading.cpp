@@ -22,33 +22,50 @@ int FKeptShading::Keep(FZScene& scene)
     Drop();
     const int count = scene.GetPartCount();
     try {
-        kept.resize(static_cast<size_t>(count > 0 ? count : 0));
+        kept.reserve(static_cast<size_t>(count > 0 ? count : 0));
     } catch (const std::bad_alloc&) {
-        kept.clear();
         return -2;
     }
-    for (int i = 0; i < count; ++i) {
-        FZPart& part = *scene.GetPart(i);
-        Kept& k = kept[static_cast<size_t>(i)];
-        k.id = part.GetId();
-        k.shaded = std::move(part.shadedImage);
-        k.highlightRows = std::move(part.highlightRows);
-        k.highlightData = std::move(part.highlightData);
-    }
+    for (int i = 0; i < count; ++i) Take(*scene.GetPart(i));
     return 0;
+}
+
+int FKeptShading::KeepPart(FZScene& scene, int index)
+{
+    Drop();
+    FZPart* part = scene.GetPart(index);
+    if (!part) return 0;
+    try {
+        kept.reserve(1);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    Take(*part);
+    return 0;
+}
+
+void FKeptShading::Take(FZPart& part)
+{
+    Kept k;
+    k.id = part.GetId();
+    k.shaded = std::move(part.shadedImage);
+    k.highlightRows = std::move(part.highlightRows);
+    k.highlightData = std::move(part.highlightData);
+    kept.push_back(std::move(k));
 }
 
 void FKeptShading::PutBack(FZScene& scene)
 {
-    const int count = scene.GetPartCount();
-    for (int i = 0; i < count && static_cast<size_t>(i) < kept.size(); ++i) {
-        FZPart& part = *scene.GetPart(i);
-        Kept& k = kept[static_cast<size_t>(i)];
+    for (Kept& k : kept) {
         // Only the part the shading was taken from gets it back.
-        if (part.GetId() != k.id) continue;
-        part.shadedImage = std::move(k.shaded);
-        part.highlightRows = std::move(k.highlightRows);
-        part.highlightData = std::move(k.highlightData);
+        for (int i = 0; i < scene.GetPartCount(); ++i) {
+            FZPart& part = *scene.GetPart(i);
+            if (part.GetId() != k.id) continue;
+            part.shadedImage = std::move(k.shaded);
+            part.highlightRows = std::move(k.highlightRows);
+            part.highlightData = std::move(k.highlightData);
+            break;
+        }
     }
     kept.clear();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class FDib;
+class FZPart;
 class FZScene;
 
 class FKeptShading {
@@ -21,13 +22,17 @@ public:
     // Takes every part's shading out of scene (the parts are then shaded afresh by the next
     // shading). 0, or -2 when memory runs out (nothing then taken).
     int Keep(FZScene& scene);
-    // Gives every part kept its shading back, dropping what was shaded meanwhile; the parts must
-    // be the ones kept (the same count, the same canvases). Nothing to do when nothing is kept.
+    // The same for part index alone (nothing taken for an index the scene does not have).
+    int KeepPart(FZScene& scene, int index);
+    // Gives every part kept its shading back, dropping what was shaded meanwhile; a part is
+    // found by its id, and must have the canvas it had. Nothing to do when nothing is kept.
     void PutBack(FZScene& scene);
     // Drops what was kept (the new shading stays).
     void Drop();
 
 private:
     struct Kept;
+    // Moves part's shading into a new entry (room for it is made beforehand).
+    void Take(FZPart& part);
     std::vector<Kept> kept;
 };

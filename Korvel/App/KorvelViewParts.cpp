@@ -11,6 +11,7 @@
 #include "FDib.h"
 #include "FBusyWork.h"
 #include "FPartRequest.h"
+#include "FKeptShading.h"
 #include "FPartSelection.h"
 #include "FRegularFile.h"
 #include "FSheetWork.h"
@@ -513,10 +514,14 @@ void CKorvelView::PasteTexture(UINT id)
     FRect update;
     scene->GetPartUpdateRect(index, update);
     FSheetWork work(*this, "質感を貼り付け");
+    // The part's shading is kept aside: stopped, it gets it back rather than shading again.
+    FKeptShading kept;
+    const bool keptShading = work.Ok(kept.KeepPart(*scene, index));
     part.SetAttribute(next);
-    if (!ShowPartChange(work, index, update, false)) {
+    if (!keptShading || !ShowPartChange(work, index, update, false)) {
+        work.End();
         part.SetAttribute(current);
-        ShadePart(index);
+        kept.PutBack(*scene);
         work.Report();
         return;
     }
@@ -715,13 +720,17 @@ void CKorvelView::SetPartColorBind(int bind)
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, "単一色");
+    // The part's shading is kept aside: stopped, it gets it back rather than shading again.
+    FKeptShading kept;
+    const bool keptShading = work.Ok(kept.KeepPart(*scene, index));
     const int16_t bindBefore = static_cast<int16_t>(part.GetColorBind());
     part.SetColorBind(static_cast<int16_t>(bind));
     FRect update;
     scene->GetPartUpdateRect(index, update);
-    if (!ShowPartChange(work, index, update, false)) {
+    if (!keptShading || !ShowPartChange(work, index, update, false)) {
+        work.End();
         part.SetColorBind(bindBefore);
-        ShadePart(index);
+        kept.PutBack(*scene);
         work.Report();
         return;
     }
