@@ -15,6 +15,8 @@
 #include "FDib.h"
 #include "FPartSelection.h"
 #include "FUndoList.h"
+#include "FZLight.h"
+#include "FZLightList.h"
 #include "FZShadow.h"
 #include "KorvelIds.h"
 #include "PartBytes.h"
@@ -348,6 +350,71 @@ TEST_F(UserStop, ACombineStoppedByTheUserIsPutBackWithoutABox)
     PickAndCombine();
     EXPECT_EQ(view->scene->GetPartCount(), 2);
     EXPECT_EQ(BoxTexts().size(), boxesBefore);
+}
+
+// The user's stop that also notes how much had been counted when it came.
+uint64_t g_countAtStop = 0;
+bool StopAtTheThirdCallNotingTheCount(void*)
+{
+    if (++g_hookCalls < 3) return true;
+    if (g_hookCalls == 3) g_countAtStop = GetWorkCount();
+    return false;
+}
+
+// The shaded pictures of every part, as the picture is composited from them.
+std::vector<std::vector<uchar>> ShadedPictures(const FZScene& scene)
+{
+    std::vector<std::vector<uchar>> pictures;
+    for (int i = 0; i < scene.GetPartCount(); ++i) {
+        const FDib* shaded = scene.GetPart(i)->GetShadedImage();
+        pictures.emplace_back();
+        if (shaded && shaded->GetData())
+            pictures.back().assign(shaded->GetData(),
+                                   shaded->GetData() + static_cast<size_t>(shaded->GetStride()) *
+                                                           shaded->GetHeight());
+    }
+    return pictures;
+}
+
+// A change of the scene's light stopped while the parts are shaded anew gives them the shading
+// they had back: every part's shaded picture byte for byte as before, and no shading of the parts
+// after the stop (the work counted afterwards stays below what shading one part counts), which
+// would hold the window as long again with no box and no stop.
+TEST_F(UserStop, AStoppedLightChangeGivesThePartsTheirShadingBackWithoutShadingAgain)
+{
+    MakeSheet(1000, 750);
+    AddSecondPart();
+    FZScene& scene = *view->scene;
+    uint64_t onePart = 0;
+    {
+        FBoundedWork bounded(kNoWorkBound);
+        ASSERT_EQ(scene.ShadePart(1), 0);
+        onePart = GetWorkCount();
+    }
+    ASSERT_GT(onePart, 0u);
+    const DocumentState before = State();
+    const auto shadedBefore = ShadedPictures(scene);
+    const size_t boxes = BoxTexts().size();
+    g_hookCalls = 0;
+    g_countAtStop = 0;
+    SetWorkHook(&StopAtTheThirdCallNotingTheCount, nullptr);
+    // The remote's light, turned: every part is shaded anew.
+    FZLight light = *scene.GetLightList()->GetAt(0);
+    float position[3];
+    light.GetPosition(position);
+    position[0] = -position[0] + 100.0f;
+    light.SetPosition(position);
+    auto* setLight = Bound<void(int, FZLight&)>("libStageDeck.so", "DDScene_SetLight");
+    ASSERT_NE(setLight, nullptr);
+    setLight(0, light);
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_SCENE, 6, reinterpret_cast<LPARAM>("light")), 1);
+    SetWorkHook(nullptr, nullptr);
+    ASSERT_GE(g_hookCalls, 3) << "the work ended before it was stopped";
+    EXPECT_LT(GetWorkCount() - g_countAtStop, onePart / 2)
+        << "the parts were shaded again after the stop";
+    EXPECT_TRUE(ShadedPictures(scene) == shadedBefore) << "a part's shading changed";
+    EXPECT_TRUE(State() == before) << "the document or the picture changed";
+    EXPECT_EQ(BoxTexts().size(), boxes);
 }
 
 // A document is never refused for its size: held to a bound that any work passes, a new sheet is
