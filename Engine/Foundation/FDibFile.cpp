@@ -404,7 +404,7 @@ namespace {
 
 // The writer's band of rows (about 4 MiB) and what a byte of it costs to hand to the file.
 constexpr size_t kBmpWriteBandBytes = size_t(4) << 20;
-constexpr double kBmpWriteNsPerByte = 1.0;
+constexpr double kBmpWriteNsPerByte = 2.0;
 
 }  // namespace
 

@@ -21,7 +21,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // filter tried on every row, the strongest compression) keeps the program's windows live and can
 // be stopped; what a byte of a row costs to filter, compress and write.
 constexpr int kPngBandRows = 16;
-constexpr double kPngNsPerByte = 25.0;
+constexpr double kPngNsPerByte = 15.0;
 
 // Everything between setjmp and the jump is libpng's C code; no object with a destructor lives in
 // this frame, so the jump skips nothing.

@@ -26,7 +26,7 @@ constexpr size_t kMinTextureSize = 36;
 // that may drop what was written asks the count afterwards. A row weighs its full width, as the
 // span's extent is found over the whole row; what a byte costs covers the extent, the coding and
 // the file's own work.
-constexpr double kRecordWriteNsPerByte = 2.0;
+constexpr double kRecordWriteNsPerByte = 1.2;
 constexpr double kRecordReadNsPerByte = 2.0;
 
 bool CountRecordRow(int width, int bytesPerPixel, double nsPerByte)

@@ -352,12 +352,12 @@ TEST_F(UserStop, ACombineStoppedByTheUserIsPutBackWithoutABox)
     EXPECT_EQ(BoxTexts().size(), boxesBefore);
 }
 
-// The user's stop that also notes how much had been counted when it came.
+// The user's stop at the hook's first call (some 30 ms into the work), noting how much had been
+// counted when it came.
 uint64_t g_countAtStop = 0;
-bool StopAtTheThirdCallNotingTheCount(void*)
+bool StopAtTheFirstCallNotingTheCount(void*)
 {
-    if (++g_hookCalls < 3) return true;
-    if (g_hookCalls == 3) g_countAtStop = GetWorkCount();
+    if (++g_hookCalls == 1) g_countAtStop = GetWorkCount();
     return false;
 }
 
@@ -382,7 +382,8 @@ std::vector<std::vector<uchar>> ShadedPictures(const FZScene& scene)
 // would hold the window as long again with no box and no stop.
 TEST_F(UserStop, AStoppedLightChangeGivesThePartsTheirShadingBackWithoutShadingAgain)
 {
-    MakeSheet(1000, 750);
+    // Shading the sheet and two parts of 2000 x 1500 takes many times the hook's period.
+    MakeSheet(2000, 1500);
     AddSecondPart();
     FZScene& scene = *view->scene;
     uint64_t onePart = 0;
@@ -397,7 +398,7 @@ TEST_F(UserStop, AStoppedLightChangeGivesThePartsTheirShadingBackWithoutShadingA
     const size_t boxes = BoxTexts().size();
     g_hookCalls = 0;
     g_countAtStop = 0;
-    SetWorkHook(&StopAtTheThirdCallNotingTheCount, nullptr);
+    SetWorkHook(&StopAtTheFirstCallNotingTheCount, nullptr);
     // The remote's light, turned: every part is shaded anew.
     FZLight light = *scene.GetLightList()->GetAt(0);
     float position[3];
@@ -409,7 +410,7 @@ TEST_F(UserStop, AStoppedLightChangeGivesThePartsTheirShadingBackWithoutShadingA
     setLight(0, light);
     EXPECT_EQ(view->SendMessage(WM_REMOTE_SCENE, 6, reinterpret_cast<LPARAM>("light")), 1);
     SetWorkHook(nullptr, nullptr);
-    ASSERT_GE(g_hookCalls, 3) << "the work ended before it was stopped";
+    ASSERT_GE(g_hookCalls, 1) << "the work ended before it was stopped";
     EXPECT_LT(GetWorkCount() - g_countAtStop, onePart / 2)
         << "the parts were shaded again after the stop";
     EXPECT_TRUE(ShadedPictures(scene) == shadedBefore) << "a part's shading changed";
