@@ -12,6 +12,7 @@
 #include "CDlgResize.h"
 #include "ControlTour.h"
 #include "DialogDriver.h"
+#include "FBusyWork.h"
 #include "FDib.h"
 #include "FPartSelection.h"
 #include "FUndoList.h"
@@ -472,5 +473,84 @@ TEST_F(UserStop, AnExportStoppedByTheUserWritesNothing)
     EXPECT_TRUE(std::filesystem::exists(Path("written.png")));
     EXPECT_EQ(BoxTexts().size(), boxes);
 }
+
+// The user's stop once more than a given count has been counted: past the picture's making, so
+// that it comes while the picture is turned into the file's rows or encoded.
+uint64_t g_stopPast = 0;
+bool g_stoppedPast = false;
+bool StopPastTheCount(void*)
+{
+    if (GetWorkCount() <= g_stopPast) return true;
+    g_stoppedPast = true;
+    return false;
+}
+
+struct ExportRow {
+    const char* name;
+    UINT command;
+    const char* file;
+    bool alpha;
+};
+
+std::ostream& operator<<(std::ostream& out, const ExportRow& row) { return out << row.name; }
+
+class ExportStop : public KorvelLargeSheetCommandTest,
+                   public testing::WithParamInterface<ExportRow> {};
+
+// Stopped while its picture is turned into rows and encoded, an export writes nothing: a file of
+// the same name keeps every byte it had, and no box shows; the status line says it was stopped.
+// Without the stop, the same export replaces the file.
+TEST_P(ExportStop, AnExportStoppedWhileItEncodesLeavesTheFileThatWasThere)
+{
+    const ExportRow& row = GetParam();
+    MakeSheet(2000, 1500);
+    FZScene& scene = *view->scene;
+    // What making the picture counts, alone.
+    {
+        FBoundedWork bounded(kNoWorkBound);
+        FDib picture;
+        std::vector<float> coverage(size_t(2000) * 1500);
+        std::vector<float*> rows(1500);
+        for (int y = 0; y < 1500; ++y) rows[size_t(y)] = coverage.data() + size_t(y) * 2000;
+        ASSERT_EQ(row.alpha ? scene.RenderWithAlpha(picture, rows.data()) : scene.Render(), 0);
+        g_stopPast = GetWorkCount();
+    }
+    const std::string old = "a file that was there before";
+    WriteFile(row.file, old);
+    const size_t shown = BoxTexts().size();
+    g_stoppedPast = false;
+    SetWorkHook(&StopPastTheCount, nullptr);
+    files.Answer(PathOf(row.file));
+    // The file dialog asks before it names a file that is there: はい.
+    boxes.Answer(IDYES);
+    statuses.clear();
+    ASSERT_TRUE(Command(row.command));
+    SetWorkHook(nullptr, nullptr);
+    ASSERT_TRUE(g_stoppedPast) << "the export ended before it was stopped: " << GetWorkCount()
+                               << " counted, the picture " << g_stopPast;
+    EXPECT_EQ(ReadFile(row.file), old) << "a stopped export touched the file";
+    // The file dialog's question alone.
+    EXPECT_EQ(BoxTexts().size(), shown + 1);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), CKorvelView::kStoppedStatus);
+    // Not stopped, it is written.
+    FBusyWork::InstallHook();
+    files.Answer(PathOf(row.file));
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(Command(row.command));
+    EXPECT_NE(ReadFile(row.file), old);
+    EXPECT_EQ(ReadFile(row.file).rfind("\x89PNG", 0), 0u);
+    EXPECT_EQ(BoxTexts().size(), shown + 2);
+}
+
+const ExportRow kExportRows[] = {
+    {"画像を保存", ID_FILE_SAVE_IMAGE, "export.png", false},
+    {"画像を保存(台紙を透過)", ID_FILE_SAVE_IMAGE_ALPHA, "export-alpha.png", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exports, ExportStop, testing::ValuesIn(kExportRows),
+                         [](const testing::TestParamInfo<ExportRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
 
 }  // namespace
