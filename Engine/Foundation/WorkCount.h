@@ -11,12 +11,11 @@
 #include <cstdint>
 
 // The most work one request may do, in weighed units: five minutes. It stops only runaway work:
-// the box with 中止 puts every wait in the user's hand, and on the largest sheet (8192 x 8192)
-// every request at its page's defaults counted at most some 220 G units in the bench, the longest
-// of them waiting two minutes and a half while the rest are done within a minute, so only settings
-// that would take minutes reach the bound. A request that would pass it stops at the loop that
-// passes it (or at once, when its whole count is known before it starts), and the program puts
-// the part back and says which values to lower.
+// the box with 中止 puts every wait in the user's hand. On the largest sheet (8192 x 8192) the
+// bench counts every request, colouring and frame at its page's defaults below 60 G units but the
+// straight ﾓｰｼｮﾝﾌﾞﾛｰ, at 222 G, so that only settings that would take minutes reach the bound. A
+// request that would pass it stops at the loop that passes it (or at once, when its whole count is
+// known before it starts), and the program puts the part back and says which values to lower.
 constexpr uint64_t kRequestWorkBound = uint64_t(300'000'000'000);
 
 // What an operation returns when it stopped at the bound or because the user stopped it; the
