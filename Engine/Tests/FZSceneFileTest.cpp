@@ -201,7 +201,8 @@ TEST(FZSceneFileTest, EveryTruncationIsAShortReadAndChangesNothing)
     const Bytes before = State(target);
     for (size_t n = 0; n < full.size(); ++n) {
         FByteReader in(full.data(), n);
-        ASSERT_EQ(target.ReadDocument(in), -6) << "length " << n;
+        // Cut before its magic and version are whole, it is no document.
+        ASSERT_EQ(target.ReadDocument(in), n < 12 + 4 ? -8 : -6) << "length " << n;
     }
     EXPECT_EQ(State(target), before);
     FByteReader in(full);

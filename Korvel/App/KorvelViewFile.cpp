@@ -12,6 +12,7 @@
 #include "FUndoList.h"
 #include "FZAttribute.h"
 #include "FZAttributeEx.h"
+#include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "PngFile.h"
@@ -160,7 +161,12 @@ int CKorvelView::OpenDocument(const char* p)
         if (code != 0) {
             // The box stands alone, the work's frame over.
             work.End();
-            const char* text = code == -8   ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"
+            // Not a document when its header says so (too short for one, or another magic); a
+            // document whose header is good and whose contents are refused is one that cannot
+            // be read.
+            const bool otherKind =
+                code == -8 && CheckFileHeader(name.c_str(), FZFileHeader::Document()) == -8;
+            const char* text = otherKind    ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"
                                : code == -9 ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                             : "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
             MessageBox(text, nullptr, MB_OK);

@@ -18,6 +18,7 @@
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
+#include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "Gdi.h"
@@ -374,17 +375,21 @@ void CKorvelView::OnPartOpen()
     const std::string name =
         AskFile(this, true, "kvp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPartFilter);
     if (name.empty()) return;
+    // Only a regular file is read, and anything else is refused at once, before any work starts,
+    // as a document is: a named pipe would keep the program waiting for a writer, and a device
+    // may have no end.
+    const long long bytes = RegularFileBytes(name.c_str());
+    if (bytes < 0) {
+        MessageBox("ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。", nullptr, MB_OK);
+        return;
+    }
     StopCombinePicking();
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, "開く");
-    // Only a regular file is read: a named pipe would keep the program waiting for a writer.
     // The reading counts itself as it goes; a file that would pass the bound is refused at once.
-    const long long bytes = RegularFileBytes(name.c_str());
-    int code = bytes < 0 ? -5 : 0;
-    if (code == 0 && !work.Ok(WorkWithinBound(static_cast<uint64_t>(bytes), kReadNsPerByte)
-                                  ? 0
-                                  : kWorkBoundCode))
+    int code = 0;
+    if (!work.Ok(WorkWithinBound(static_cast<uint64_t>(bytes), kReadNsPerByte) ? 0 : kWorkBoundCode))
         code = kWorkBoundCode;
     const int before = scene->GetPartCount();
     if (code == 0) code = scene->ImportPart(name.c_str());
@@ -396,7 +401,11 @@ void CKorvelView::OnPartOpen()
     }
     if (code < 0) {
         work.End();
-        const char* text = code == -8 ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
+        // Not a part file when its header says so; a good header before contents that are
+        // refused makes a part file that cannot be read.
+        const bool otherKind =
+            code == -8 && CheckFileHeader(name.c_str(), FZFileHeader::PartFile()) == -8;
+        const char* text = otherKind    ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
                            : code == -9 ? "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                         : "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
         MessageBox(text, nullptr, MB_OK);

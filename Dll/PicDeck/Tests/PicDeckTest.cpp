@@ -340,6 +340,50 @@ TEST_F(PicDeckTest, OneToOneASmallPictureLeavesTheRestOfItsCellGrey)
     }
 }
 
+// An 8-bit picture whose rows begin after a gap, where its file header's pixel offset says, is
+// drawn from its rows: 12 x 9, its left six columns red and its right six blue (palette entries 0
+// and 1). Read from just after the colour table, the gap's bytes (0xEE, a colour the table does
+// not hold) would fill its left edge and move the rest 3 pixels to the right.
+TEST_F(PicDeckTest, APictureWhoseRowsFollowAGapIsDrawnFromThem)
+{
+    constexpr int kW = 12, kH = 9, kStride = 12, kGap = 3;
+    std::vector<uchar> file = {'B', 'M'};
+    auto put32 = [&file](uint32_t v) {
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uchar>(v >> (8 * i)));
+    };
+    auto put16 = [&file](unsigned v) {
+        file.push_back(static_cast<uchar>(v));
+        file.push_back(static_cast<uchar>(v >> 8));
+    };
+    const uint32_t rows = 14 + 40 + 2 * 4 + kGap;
+    put32(rows + kStride * kH);
+    put32(0);
+    put32(rows);
+    for (uint32_t v : {40u, uint32_t{kW}, uint32_t{kH}}) put32(v);
+    put16(1);
+    put16(8);
+    for (uint32_t v : {0u, 0u, 0u, 0u, 2u, 0u}) put32(v);
+    for (uchar v : {0, 0, 255, 0, 255, 0, 0, 0}) file.push_back(v);  // red, blue
+    file.insert(file.end(), kGap, 0xEE);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kStride; ++x) file.push_back(x < 6 ? 0 : 1);
+    std::ofstream out(m_dir / "gap.bmp", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    OpenOn(m_dir);
+    ModalScript script;
+    std::vector<COLORREF> seen;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        ClickAtCentre(d.GetDlgItem(8032));  // 全体表示 off: one pixel of the cell for each
+        for (int x : {1, 4, 5, 6, 7, 10}) seen.push_back(PixelOf(d.GetDlgItem(kFirstCell), x, 4));
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    EXPECT_EQ(seen, (std::vector<COLORREF>{red, red, red, blue, blue, blue}));
+}
+
 // Dark pixels inside a cell, its one-pixel frame left out.
 int DarkInside(CWnd* cell)
 {
