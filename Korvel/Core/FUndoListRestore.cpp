@@ -538,6 +538,15 @@ private:
     bool shadeAll = false;
 };
 
+// Applies a checked group inside the program's bracket.
+int ApplyWithin(const FUndoList::ApplyBracket& bracket, FUndoRestorer& restorer)
+{
+    if (bracket.begin) bracket.begin();
+    const int rc = restorer.Apply();
+    if (bracket.end) bracket.end();
+    return rc;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -638,7 +647,7 @@ int FUndoList::Undo(FZScene* scene)
     }
     if (rc != 0) return rc;
 
-    rc = restorer.Apply();
+    rc = ApplyWithin(applyBracket, restorer);
     if (rc != 0) return rc;
     current = before;
     selectionToRestore = selection;
@@ -701,7 +710,7 @@ int FUndoList::Redo(FZScene* scene)
     }
     if (rc != 0) return rc;
 
-    rc = restorer.Apply();
+    rc = ApplyWithin(applyBracket, restorer);
     if (rc != 0) return rc;
     current = last;
     selectionToRestore = selection;
