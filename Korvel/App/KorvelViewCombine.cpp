@@ -191,7 +191,11 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     }
     const int ownId = result->GetId();
     const FZPart& first = *scene->GetPart(firstPick);
-    if (work.Count(GridBytes(first.GetWidth(), first.GetHeight(), 1), FZPart::CopyNsPerPixel(first)))
+    // The copy counts itself as it goes; a copy that would pass the bound is refused at once.
+    if (work.Ok(WorkWithinBound(GridBytes(first.GetWidth(), first.GetHeight(), 1),
+                                FZPart::CopyNsPerPixel(first))
+                    ? 0
+                    : kWorkBoundCode))
         work.Ok(result->Copy(first));
     result->SetId(ownId);
     if (!work.Failed()) work.Ok(result->Combine(method, *scene->GetPart(secondPick), passes, 0));
