@@ -1,8 +1,9 @@
 // The program's commands whose work grows with the sheet, its parts or a field, as the program runs
 // them (the engine's steps in the command's order: making or changing the part, preparing,
-// shading, compositing; the undo journal's recording and restoring), held to the work bound as the
-// command is, on a 2000 x 1500 sheet and on the largest sheet (8192 x 8192, 64 Mi pixels), each
-// once with a part filling the sheet selected and once with the sheet itself selected. A case
+// shading, compositing; the undo journal's recording and restoring; a document saved, opened and
+// exported), held to the work bound as the command is, on a 2000 x 1500 sheet and on the largest
+// sheet (8192 x 8192, 64 Mi pixels), each once with a part filling the sheet selected and once
+// with the sheet itself selected. A case
 // prints its time, the engine's work count in weighed units, the time for each weighed unit
 // (nominally one nanosecond) and whether it was done or refused; at the end, the spread of that
 // rate over the cases of 0.3 s or more and the cases outside half and twice the nominal.
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "FZShadow.h"
+#include "PngFile.h"
 #include "Gdi.h"
 #include "VectorState.h"
 #include "WorkCount.h"
@@ -440,27 +443,109 @@ int PasteTexture(Document& doc, const Sheet&)
     return scene.RenderRect(update);
 }
 
-// A new blank sheet of the same size, made, prepared, shaded, its journal started and rendered
-// beside the open document, counted as the command counts it.
+// A scene about to replace the open document, shown and its journal started beside the open
+// one's, as the program does it for a new or an opened document.
+int ShowNextDocument(FZScene& next)
+{
+    int code = next.PrepareAllParts();
+    if (code == 0) code = next.ShadeAllParts();
+    if (code == 0) code = CompositeAll(next);
+    if (code != 0) return code;
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    FUndoList journal(folder.c_str());
+    code = journal.Restart(&next, 0);
+    return WorkPastBound() ? kWorkBoundCode : code;
+}
+
+// A new blank sheet of the same size, made, prepared, shaded, rendered and its journal started
+// beside the open document.
 int NewSheet(Document&, const Sheet& sheet)
 {
-    constexpr uint64_t kSheetPixelBytes = 5;
-    constexpr double kStartRecordNsPerPixel = 6.0;
-    if (!CountFreshTable(GridBytes(sheet.width, sheet.height, 2 * kSheetPixelBytes)))
-        return kWorkBoundCode;
     FZScene next;
     const float white[3] = {1.0f, 1.0f, 1.0f};
-    int code = next.CreateWithSheet(sheet.width, sheet.height, white);
-    if (code == 0) code = next.PrepareAllParts();
-    if (code == 0) code = next.ShadeAllParts();
-    if (code == 0 && !CountGrid(sheet.width, sheet.height, 1, kStartRecordNsPerPixel))
-        code = kWorkBoundCode;
-    if (code == 0) code = next.Render();
+    const int code = next.CreateWithSheet(sheet.width, sheet.height, white);
+    return code != 0 ? code : ShowNextDocument(next);
+}
+
+std::string DocumentFile()
+{
+    return (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.kv").string();
+}
+
+// The document saved, as 上書き保存 writes it.
+int SaveDocument(Document& doc, const Sheet&)
+{
+    doc.file = DocumentFile();
+    return doc.scene->Save(doc.file.c_str());
+}
+
+// The saved document opened beside the open one: read, shown and its journal started.
+int OpenDocument(Document& doc, const Sheet&)
+{
+    FZScene next;
+    int code = next.Load(doc.file.c_str());
+    std::error_code failed;
+    std::filesystem::remove(doc.file, failed);
+    return code != 0 ? code : ShowNextDocument(next);
+}
+
+int SaveDocumentOnly(Document& doc, const Sheet& sheet)
+{
+    const int code = SaveDocument(doc, sheet);
+    std::error_code failed;
+    std::filesystem::remove(doc.file, failed);
+    return code;
+}
+
+// The picture of the sheet made anew and written as a PNG file, its rows turned top row first
+// and red first in counted bands, as 画像を保存 writes one.
+int ExportPng(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    int code = CompositeAll(scene);
+    if (code != 0) return code;
+    const FDib& picture = *scene.GetRenderedImage();
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    std::unique_ptr<uchar[]> data(new (std::nothrow) uchar[static_cast<size_t>(w) * h * 3]);
+    std::unique_ptr<uchar*[]> rows(new (std::nothrow) uchar*[static_cast<size_t>(h)]);
+    if (!data || !rows) return -2;
+    for (int i = 0; i < h; ++i) {
+        if (i % 64 == 0 && !CountWork(GridBytes(w, std::min(64, h - i), 3), 1.0))
+            return kWorkBoundCode;
+        rows[i] = data.get() + static_cast<size_t>(i) * w * 3;
+        const uchar* src = picture.GetData() + static_cast<size_t>(h - 1 - i) * picture.GetStride();
+        for (int x = 0; x < w; ++x) {
+            rows[i][3 * x] = src[3 * x + 2];
+            rows[i][3 * x + 1] = src[3 * x + 1];
+            rows[i][3 * x + 2] = src[3 * x];
+        }
+    }
+    const std::string file = (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.png").string();
+    code = WritePngFile(file.c_str(), 2, rows.get(), w, h);
+    std::error_code failed;
+    std::filesystem::remove(file, failed);
+    return code;
+}
+
+// The picture of the sheet made anew and written as a BMP file.
+int ExportBmp(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    int code = CompositeAll(scene);
+    if (code != 0) return code;
+    const std::string file = (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.bmp").string();
+    code = scene.SaveImage(file.c_str());
+    std::error_code failed;
+    std::filesystem::remove(file, failed);
     return code;
 }
 
 const Case kCases[] = {
     {"new sheet", NewSheet},
+    {"save document", SaveDocumentOnly},
+    {"open document", OpenDocument, SaveDocument},
+    {"export png", ExportPng},
+    {"export bmp", ExportBmp},
     {"combine 5 passes", [](Document& d, const Sheet& s) { return CombineHalves(d, s, 5); },
      AddHalves},
     {"combine 50 passes", [](Document& d, const Sheet& s) { return CombineHalves(d, s, 50); },

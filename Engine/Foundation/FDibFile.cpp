@@ -15,6 +15,7 @@
 #include "FRegularFile.h"
 #include "PackedDib.h"
 #include "PictureLimits.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -400,6 +401,14 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
         [&](uint64_t stored) { return rows + stored * l.srcStride; }, *this);
 }
 
+namespace {
+
+// The writer's band of rows (about 4 MiB) and what a byte of it costs to hand to the file.
+constexpr size_t kBmpWriteBandBytes = size_t(4) << 20;
+constexpr double kBmpWriteNsPerByte = 2.0;
+
+}  // namespace
+
 int FDib::SaveBmp(const char* path) const
 {
     if (!IsBmpExtension(path)) return -8;
@@ -446,7 +455,17 @@ int FDib::WriteBmp(const char* path) const
         }
         rc = file.Write(table.get(), static_cast<size_t>(tableEntries) * 4);
     }
-    if (rc == 0 && data) rc = file.Write(data.get(), static_cast<size_t>(dataSize));
+    // The rows go out in bands counted as they go, so that a large picture's writing keeps the
+    // program's windows live and can be stopped: stopped, nothing is written and any older file
+    // stays.
+    const size_t stride = height > 0 ? static_cast<size_t>(dataSize) / static_cast<size_t>(height) : 0;
+    const size_t band = stride > 0 ? std::max<size_t>(1, kBmpWriteBandBytes / stride) * stride
+                                   : static_cast<size_t>(dataSize);
+    for (size_t at = 0; rc == 0 && data && at < static_cast<size_t>(dataSize); at += band) {
+        const size_t n = std::min(band, static_cast<size_t>(dataSize) - at);
+        if (!CountWork(n, kBmpWriteNsPerByte)) return kWorkBoundCode;
+        rc = file.Write(data.get() + at, n);
+    }
     if (rc != 0) return rc;
     return file.Commit();
 }
