@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "CountedRows.h"
 #include "FMatrix2D.h"
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "FZRowWork.h"
+#include "FZStraightSmear.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -57,7 +57,7 @@ int TruncEdge(float v)
 }
 
 // The part holds a copy and two resampling canvases at once besides itself.
-bool FitsWorkBudget(const FZPart& part)
+bool FitsTurnBudget(const FZPart& part)
 {
     int w, h;
     part.GetSize(w, h);
@@ -211,84 +211,17 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     if (count == 0) return 0;
     FRect b;
     if (!part.GetImage().GetBoundingRect(b)) return -11;
-    if (!FitsWorkBudget(part)) return -2;
-
-    int w, h;
-    part.GetSize(w, h);
-    // A moved copy covers no more than the covered box moved, widened by a pixel for the
-    // fraction of the offset and by one more for safety: each copy is built over that window
-    // alone, with the bytes a copy over the whole canvas has there. Resampling and laying the
-    // whole canvas for every copy made a long smear of a large part take minutes.
-    const int windowW = b.right - b.left + 5, windowH = b.bottom - b.top + 5;
-    // A pixel of a copy's window: the part resampled there at the copy's offset and laid over
-    // the stack. Each copy is counted before it is laid, so that the bound holds a smear of any
-    // length to its time; a copy that misses the canvas costs a test. Every pixel of a copy is
-    // made and laid on its own, so the window of a large part is resampled and laid a band of
-    // rows at a time, each counted before it runs, and no copy is one long stretch.
-    constexpr double kCopyNsPerPixel = 27.0;
-    constexpr double kMissedCopyNs = 5.0;
-    const int bandH =
-        static_cast<int>(std::min<int64_t>(windowH, CountedBandRows(windowW, kCopyNsPerPixel)));
-    const int lastH = windowH % bandH;
-    if (!CountGrid(w, h, 1, kStackNsPerPixel)) return kWorkBoundCode;
-    FZPart original;
-    if (CopyPartChecked(part, original) != 0) return -2;
-    FZPart copy, lastBand;
-    if (copy.Create(0, 0, windowW, bandH, 0.0f) != 0 || !copy.GetColorRows()) return -2;
-    if (lastH > 0 && (lastBand.Create(0, 0, windowW, lastH, 0.0f) != 0 || !lastBand.GetColorRows()))
-        return -2;
-    part.ClearAll();
-
-    FWorkTally missed(kMissedCopyNs);
-    const float n = static_cast<float>(count);
-    for (int64_t i = 0; i < count; ++i) {
-        const float f = static_cast<float>(i);
-        const float ox = dx - f * dx / n, oy = dy - f * dy / n;
-        // A copy moved wholly off the canvas adds nothing; skipping it keeps a long smear from
-        // costing a resample per invisible copy.
-        if (ox >= static_cast<float>(w - b.left + 1) || ox <= -static_cast<float>(b.right + 2) ||
-            oy >= static_cast<float>(h - b.top + 1) || oy <= -static_cast<float>(b.bottom + 2)) {
-            if (!missed.Add(1)) {
-                CopyPixels(original, part);
-                return kWorkBoundCode;
-            }
-            continue;
-        }
-        const int left = static_cast<int>(std::floor(static_cast<float>(b.left) + ox)) - 2;
-        const int top = static_cast<int>(std::floor(static_cast<float>(b.top) + oy)) - 2;
-        const float zScale = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
-        const float rateScale = (f * (1.0f - fadeValue) + n * fadeValue) / n;
-        for (int y0 = 0; y0 < windowH; y0 += bandH) {
-            FZPart& band = windowH - y0 < bandH ? lastBand : copy;
-            int bw, bh;
-            band.GetSize(bw, bh);
-            if (!CountGrid(bw, bh, 1, kCopyNsPerPixel)) {
-                CopyPixels(original, part);
-                return kWorkBoundCode;
-            }
-            const int r =
-                band.ResampleScaledAt(original, ox, oy, 1.0f, zScale, rateScale, left, top + y0);
-            if (r != 0) {
-                CopyPixels(original, part);
-                return r;
-            }
-            part.BlendWithAt(band, left, top + y0, 0, 0, 1);
-        }
-    }
-    if (!missed.Flush()) {
-        CopyPixels(original, part);
-        return kWorkBoundCode;
-    }
+    FZStraightSmear stack(part, b);
+    int r = stack.Place(count, dx, dy, endHeightValue, fadeValue);
+    if (r != 0) return r;
+    r = stack.Lay();
+    if (r != 0) return r;
     if (smoothingPasses > 0) {
         // The passes count their own work.
-        const int r = part.GetImage().SmoothZ(smoothingPasses);
-        if (r != 0) {
-            CopyPixels(original, part);
-            return r;
-        }
+        r = stack.SmoothHeights(smoothingPasses);
+        if (r != 0) return r;
     }
-    part.BlendWith(original, 0, 0, 1);
-    return 0;
+    return stack.PutOnPart();
 }
 
 int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeightValue,
@@ -301,18 +234,14 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     if (count < 1) count = 1;
     FRect b;
     if (!part.GetImage().GetBoundingRect(b)) return -11;
-    if (!FitsWorkBudget(part)) return -2;
+    if (!FitsTurnBudget(part)) return -2;
     int w, h;
     part.GetSize(w, h);
     count = HeldCopyCount(count, w, h);
 
-    // The original and the working copy are fresh tables, as is the canvas each turn is made on
-    // (its coverage, heights and colours).
-    const uint64_t copyBytes = PartCopyBytes(part);
-    const uint64_t turnedBytes = GridBytes(w, h, 1 + sizeof(float) + 3);
-    if (!CountGrid(w, h, 1, kStackNsPerPixel) || !CountFreshTable(copyBytes) ||
-        !CountFreshTable(copyBytes))
-        return kWorkBoundCode;
+    // The stack cleared and the part laid on top at the end; the copies of the part, like the
+    // canvas each turn is made on, count themselves.
+    if (!CountGrid(w, h, 1, kStackNsPerPixel)) return kWorkBoundCode;
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
     FZPart copy;
@@ -327,7 +256,7 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     const int turnThreads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
     const float n = static_cast<float>(count);
     for (int64_t k = 0; k < count; ++k) {
-        if (!CountGrid(w, h, 1, kTurnedCopyNsPerPixel) || !CountFreshTable(turnedBytes) ||
+        if (!CountGrid(w, h, 1, kTurnedCopyNsPerPixel) ||
             !CountSharedWork(GridBytes(w, h, 4), kTurnSampleNs, turnThreads)) {
             CopyPixels(original, part);
             return kWorkBoundCode;
