@@ -353,15 +353,17 @@ private:
     std::unique_ptr<uint64_t[]> bits, summary;
 };
 
-// The rows whose centre lies within reach of the band's segment: [first, last] within 0 .. h - 1.
-bool Rows(const Band& band, double reach, int height, int& first, int& last)
+// The rows whose centre lies within reach of the band's segment: [first, last] within top ..
+// top + h - 1.
+bool Rows(const Band& band, double reach, int top, int height, int& first, int& last)
 {
-    const double top = std::min(band.First()[1], band.Last()[1]) - reach;
-    const double bottom = std::max(band.First()[1], band.Last()[1]) + reach;
-    const double f = std::ceil(top - 0.5), l = std::floor(bottom - 0.5);
-    if (!(f <= l) || f > height - 1 || l < 0) return false;
-    first = static_cast<int>(std::max(f, 0.0));
-    last = static_cast<int>(std::min(l, static_cast<double>(height - 1)));
+    const double upper = std::min(band.First()[1], band.Last()[1]) - reach;
+    const double lower = std::max(band.First()[1], band.Last()[1]) + reach;
+    const double f = std::ceil(upper - 0.5), l = std::floor(lower - 0.5);
+    const double end = static_cast<double>(top) + height - 1;
+    if (!(f <= l) || f > end || l < top) return false;
+    first = static_cast<int>(std::max(f, static_cast<double>(top)));
+    last = static_cast<int>(std::min(l, end));
     return true;
 }
 
@@ -389,7 +391,7 @@ int FZLineBands::Add(float x, float y, float dx, float dy, float length, float r
     return 0;
 }
 
-int FZLineBands::Paint(FZPart& part, unsigned int rgb)
+int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow)
 {
     int w, h;
     part.GetSize(w, h);
@@ -399,7 +401,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
 
     // A disc that reaches every pixel from wherever a centre lies covers each one whole, as any
     // larger disc would: the radius is held there, which changes no byte.
-    double x0 = 0.0, y0 = 0.0, x1 = w, y1 = h;
+    double x0 = 0.0, y0 = firstRow, x1 = w, y1 = static_cast<double>(firstRow) + h;
     for (const Line& l : lines) {
         for (double px : {static_cast<double>(l.x), static_cast<double>(l.x) + l.dx}) {
             x0 = std::min(x0, px);
@@ -439,7 +441,10 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     whole.SetMix(colour, colour, 0.0f, 1.0f);
     const int count = static_cast<int>(lines.size());
     auto radiusOf = [&](const Line& l) { return std::min(l.radius, farthest); };
-    auto pixel = [&](int y, int x) -> FRgb* { return reinterpret_cast<FRgb*>(colours[y] + 3 * x); };
+    // Rows keep the canvas's numbers; the part's rows are found from them.
+    auto pixel = [&](int y, int x) -> FRgb* {
+        return reinterpret_cast<FRgb*>(colours[y - firstRow] + 3 * x);
+    };
     auto samples = [](int y, int x, float sx[kSamples], float sy[kSamples]) {
         for (int j = 0; j < kSide; ++j)
             for (int i = 0; i < kSide; ++i) {
@@ -460,7 +465,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
         if (!CountWork(static_cast<uint64_t>(discs) + 1, kDiscNs)) return false;
         const Band band(l.x, l.y, l.dx, l.dy, l.length, radiusOf(l), t);
         int r0, r1;
-        if (!Rows(band, band.Outer(), h, r0, r1)) return true;
+        if (!Rows(band, band.Outer(), firstRow, h, r0, r1)) return true;
         for (int y = r0; y <= r1; ++y) {
             if (!rowWork.Add(1)) return false;
             const double yc = y + 0.5;
@@ -481,11 +486,12 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     // no line is painted.
     int start = open.Count() == 0 ? count : 0;
     FWorkTally settleWork(kSettleNsPerPixel);
-    auto openIn = [&](int y, int a, int b, int, int) { return open.CountIn(y, a, b); };
+    auto openIn = [&](int y, int a, int b, int, int) { return open.CountIn(y - firstRow, a, b); };
     int j = count - 1;
     auto settle = [&](const Band& band, int y, int a, int b, int ia, int ib) {
         const int last = band.Count() - 1;
-        for (int x = open.Next(y, a); x <= b; x = open.Next(y, x + 1)) {
+        const int row = y - firstRow;
+        for (int x = open.Next(row, a); x <= b; x = open.Next(row, x + 1)) {
             float sx[kSamples], sy[kSamples];
             samples(y, x, sx, sy);
             int lastDisc[kSamples];
@@ -510,8 +516,8 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
             }
             if (!coversWhole) continue;
             *pixel(y, x) = AfterWhole(lastDisc, colour, whole);
-            settledBy[static_cast<size_t>(y) * w + x] = j;
-            open.Close(y, x);
+            settledBy[static_cast<size_t>(row) * w + x] = j;
+            open.Close(row, x);
         }
     };
     for (; j >= 0 && open.Count() > 0; --j) {
@@ -527,14 +533,14 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
         return static_cast<uint64_t>(b - a + 1 - inner);
     };
     auto mix = [&](const Band& band, int y, int a, int b, int ia, int ib) {
-        const int* settled = settledBy.get() + static_cast<size_t>(y) * w;
+        const int* settled = settledBy.get() + static_cast<size_t>(y - firstRow) * w;
         for (int x = a; x <= b; ++x) {
             // The inner band covers its pixels whole: they were settled by this line or later.
             if (x >= ia && x <= ib) {
                 x = ib;
                 continue;
             }
-            if (rates[y][x] == 0 || settled[x] >= j) continue;
+            if (rates[y - firstRow][x] == 0 || settled[x] >= j) continue;
             float sx[kSamples], sy[kSamples];
             samples(y, x, sx, sy);
             // Each sample's run of discs opens and closes the share once.
