@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "CountedRows.h"
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FShapeEllipse.h"
@@ -14,12 +15,8 @@
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the part's canvas: the source copied, and the colours
-// blurred once at the end.
-constexpr double kCopyNsPerPixel = 1.5;
-constexpr double kBlurNsPerPixel = 30.0;
-// A pixel of a scan line along rows or columns, a step of a random line's walk and a sample of a
-// circle.
+// bench/ExtremeRequestBench. A pixel of a scan line along rows or columns, a step of a random
+// line's walk and a sample of a circle.
 constexpr double kScanNsPerPixel = 2.0;
 constexpr double kWalkNsPerStep = 4.0;
 constexpr double kCircleNsPerSample = 12.0;
@@ -195,7 +192,7 @@ int FZEffectBar::Apply(FZPart& part)
     if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * kBytesPerPixel >
         FMetaballField::GetMemoryBudget())
         return -2;
-    if (!Counted(GridBytes(w, h, 1), kCopyNsPerPixel)) return kWorkBoundCode;
+    // The copy counts itself.
     FZPart source(part);
     int sw, sh;
     source.GetSize(sw, sh);
@@ -217,14 +214,18 @@ int FZEffectBar::Apply(FZPart& part)
     if (stopped) return kWorkBoundCode;
 
     if (clipToSource) {
-        if (!Counted(GridBytes(w, h, 1), kClipNsPerPixel)) return kWorkBoundCode;
         uchar** rates = part.GetRateRows();
         uchar** before = source.GetRateRows();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) rates[y][x] = std::min(rates[y][x], before[y][x]);
+        if (!ForCountedRows(0, h - 1, w, kClipNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = 0; x < w; ++x) rates[y][x] = std::min(rates[y][x], before[y][x]);
+            })) {
+            stopped = true;
+            return kWorkBoundCode;
+        }
     }
+    // The colours' blur counts itself.
     if (!part.GetColorRows()) return 0;
-    if (!Counted(GridBytes(w, h, 1), kBlurNsPerPixel)) return kWorkBoundCode;
     return part.BlurColor(1);
 }
 

@@ -14,8 +14,7 @@
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the grown canvas spread outward for the samples, or
-// traced for its contours.
+// bench/ExtremeRequestBench. A pixel of the grown canvas traced for its contours.
 constexpr double kCanvasNsPerPixel = 6.0;
 // A pixel of the square a ball's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
@@ -73,10 +72,9 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         part.GetSize(w, h);
         if (FZStampBands::WorkBytes(w, h, 4) > FMetaballField::GetMemoryBudget()) return -2;
     }
-    // Samples taken on or just outside the outline must still find a height and a colour: the
-    // copy counts itself, the spreading goes over it once.
+    // Samples taken on or just outside the outline must still find a height and a colour (the
+    // copy and the spreading count themselves).
     sample = part;
-    if (!CountPasses(sample, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
     int r = sample.SpreadOutward();
     if (r != 0) return r;
     canvas.Begin(part, 4);

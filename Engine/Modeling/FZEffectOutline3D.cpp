@@ -14,11 +14,8 @@
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the grown canvas spread outward for the samples, or
-// traced for its contours.
+// bench/ExtremeRequestBench. A pixel of the grown canvas traced for its contours.
 constexpr double kCanvasNsPerPixel = 6.0;
-// A pixel of a pass that grows or shrinks the outline.
-constexpr double kShiftNsPerPixel = 6.0;
 // A pixel of the square a dot's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a contour or of a dash, besides its dot's sample and stamp.
@@ -128,10 +125,9 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
         part.GetSize(w, h);
         if (FZStampBands::WorkBytes(w, h, 3) > FMetaballField::GetMemoryBudget()) return -2;
     }
-    // Samples taken on or just outside the outline must still find a height and a colour: the
-    // copy counts itself, the spreading goes over it once.
+    // Samples taken on or just outside the outline must still find a height and a colour (the
+    // copy and the spreading count themselves).
     sample = part;
-    if (!CountPasses(sample, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
     int r = sample.SpreadOutward();
     if (r != 0) return r;
     canvas.Begin(part, 3);
@@ -141,11 +137,8 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     {
         FZPart outline(part);
         if (offset != 0.0f) {
+            // The growth and shrinking passes count themselves.
             const int k = TruncMargin(2.0 * static_cast<double>(offset));
-            // Each growth or shrinking pass goes over the canvas once.
-            if (!CountPasses(outline, k != 0 ? static_cast<uint64_t>(k > 0 ? k : -int64_t(k)) : 1,
-                             kShiftNsPerPixel))
-                return kWorkBoundCode;
             if (k > 0)
                 r = outline.GetImage().Grow(k);
             else if (k < 0)
