@@ -396,6 +396,25 @@ TEST(FZCreateFrameTest, WorkPastTheBoundDrawsAndCutsNothing)
         EXPECT_EQ(f.ClipBaseSheet(base, whole), kWorkBoundCode);
         EXPECT_EQ(CountCovered(base), 120 * 120);
     }
+    // A cut whose mask and lowering alone pass what is left of the bound is refused before its
+    // mask is made: the count just past the bound.
+    uint64_t cut = 0;
+    {
+        FZPart base;
+        MakeBase(base);
+        ResetWorkCount();
+        ASSERT_EQ(f.ClipBaseSheet(base, whole), 0);
+        cut = GetWorkCount();
+    }
+    SetWorkBoundForTests(cut / 4);
+    {
+        FZPart base;
+        MakeBase(base);
+        FBoundedWork bounded;
+        EXPECT_EQ(f.ClipBaseSheet(base, whole), kWorkBoundCode);
+        EXPECT_LE(GetWorkCount(), cut / 4 + 1);
+        EXPECT_EQ(CountCovered(base), 120 * 120);
+    }
     SetWorkBoundForTests(previous);
 }
 
