@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "CountedRows.h"
 #include "FMatrix2D.h"
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "FZRowWork.h"
 #include "FZStraightSmear.h"
+#include "LayPixel.h"
+#include "RenderRows.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -31,9 +34,6 @@ int64_t CopyCount(float x)
 // circle at a step of 1 pixel made over a thousand copies of a large part's whole canvas. Where
 // the step asks for more turned copies, fewer are stacked, farther apart.
 constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
-
-// A pixel of the canvas: cleared for the stack, and the part laid back on top at the end.
-constexpr double kStackNsPerPixel = 2.0;
 
 // count held to the copies the budget allows for copies of w x h pixels (at least one).
 int64_t HeldCopyCount(int64_t count, int w, int h)
@@ -99,6 +99,15 @@ void CopyPixels(const FZPart& src, FZPart& dst)
         if (srcColours && dstColours)
             std::memcpy(dstColours[y], srcColours[y], static_cast<size_t>(w) * 3u);
     }
+}
+
+// The coverage scaled as the image scales it: trunc(rate x factor) held to 0..255.
+inline uchar ScaledRate(uchar rate, float factor)
+{
+    const float v = static_cast<float>(rate) * factor;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uchar>(static_cast<int>(v));
 }
 
 // Setter clamps; a value that is not a number takes the lower bound.
@@ -239,33 +248,82 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     part.GetSize(w, h);
     count = HeldCopyCount(count, w, h);
 
-    // The stack cleared and the part laid on top at the end; the copies of the part, like the
-    // canvas each turn is made on, count themselves.
-    if (!CountGrid(w, h, 1, kStackNsPerPixel)) return kWorkBoundCode;
+    // The copies of the part and the stack's clearing, like the canvas each turn is made on,
+    // count themselves.
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
     FZPart copy;
     if (CopyPartChecked(part, copy) != 0) return -2;
     part.ClearAll();
 
-    // A pixel of the canvas for a turned copy: copied, scaled and laid over the stack; and a
+    // A pixel of the canvas copied and scaled for a turned copy, and laid over the stack; a
     // sample of the turn (2 x 2 a pixel), on one thread, the rows of which the render threads
-    // share.
-    constexpr double kTurnedCopyNsPerPixel = 6.0;
+    // share. The copying and the laying go in bands, each counted before it runs.
+    constexpr double kScaledCopyNsPerPixel = 1.5;
+    constexpr double kLayNsPerPixel = 4.0;
     constexpr double kTurnSampleNs = 22.0;
     const int turnThreads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
+    // The whole is known before the first copy: past what is left of the bound it is refused at
+    // once.
+    const double perCopy = static_cast<double>(GridBytes(w, h, 1)) *
+                           (kScaledCopyNsPerPixel + (kLayNsPerPixel + 4.0 * kTurnSampleNs) / turnThreads);
+    if (!WorkWithinBound(static_cast<uint64_t>(std::min(perCopy * count, 9e18)), 1.0)) {
+        CopyPixels(original, part);
+        return kWorkBoundCode;
+    }
+    auto layOver = [&](const FZPart& over) {
+        uchar** rates = part.GetRateRows();
+        float** heights = part.GetZRows();
+        uchar** colours = part.GetColorRows();
+        uchar** inRates = over.GetRateRows();
+        float** inHeights = over.GetZRows();
+        uchar** inColours = over.GetColorRows();
+        const int64_t rows = CountedBandRows(w, kLayNsPerPixel / turnThreads);
+        for (int y0 = 0; y0 < h; y0 += static_cast<int>(rows)) {
+            const int y1 = static_cast<int>(std::min<int64_t>(h - 1, y0 + rows - 1));
+            if (!CountSharedWork(static_cast<uint64_t>(y1 - y0 + 1) * w, kLayNsPerPixel,
+                                 turnThreads))
+                return false;
+            ForEachRow(y0, y1, w, [&](int y) {
+                for (int x = 0; x < w; ++x) {
+                    const uchar in = inRates[y][x];
+                    if (in == 0) continue;
+                    laying::LayPixel(rates[y][x], heights[y][x],
+                                     colours && inColours ? colours[y] + 3 * x : nullptr, 1, in,
+                                     inHeights[y][x], inColours ? inColours[y] + 3 * x : nullptr,
+                                     1);
+                }
+            });
+        }
+        return true;
+    };
     const float n = static_cast<float>(count);
     for (int64_t k = 0; k < count; ++k) {
-        if (!CountGrid(w, h, 1, kTurnedCopyNsPerPixel) ||
-            !CountSharedWork(GridBytes(w, h, 4), kTurnSampleNs, turnThreads)) {
+        const float f = static_cast<float>(k);
+        const float turn = (n - f) * angleValue / n;
+        // The part copied with its coverage and heights scaled, as a copy scaled whole.
+        const float rateFactor = (f * (1.0f - fadeValue) + n * fadeValue) / n;
+        const float zFactor = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
+        if (!ForCountedRows(0, h - 1, w, kScaledCopyNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y) {
+                    const uchar* rateIn = original.GetRateRows()[y];
+                    const float* zIn = original.GetZRows()[y];
+                    uchar* rateOut = copy.GetRateRows()[y];
+                    float* zOut = copy.GetZRows()[y];
+                    for (int x = 0; x < w; ++x) {
+                        rateOut[x] = rateIn[x] ? ScaledRate(rateIn[x], rateFactor) : 0;
+                        zOut[x] = rateIn[x] ? zIn[x] * zFactor : zIn[x];
+                    }
+                    std::memcpy(copy.GetColorRows()[y], original.GetColorRows()[y], 3u * w);
+                }
+            })) {
             CopyPixels(original, part);
             return kWorkBoundCode;
         }
-        const float f = static_cast<float>(k);
-        const float turn = (n - f) * angleValue / n;
-        CopyPixels(original, copy);
-        copy.GetImage().ScaleRateAndZ((f * (1.0f - fadeValue) + n * fadeValue) / n,
-                                      (f * (1.0f - endHeightValue) + n * endHeightValue) / n);
+        if (!CountSharedWork(GridBytes(w, h, 4), kTurnSampleNs, turnThreads)) {
+            CopyPixels(original, part);
+            return kWorkBoundCode;
+        }
         if (turn != 0.0f) {
             FMatrix2D m;
             copy.BuildCentredTransform(turn, 1.0f, 1.0f, m);
@@ -275,7 +333,10 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
                 return r;
             }
         }
-        part.BlendWith(copy, 0, 0, 1);
+        if (!layOver(copy)) {
+            CopyPixels(original, part);
+            return kWorkBoundCode;
+        }
     }
     if (smoothingPasses > 0) {
         // The passes count their own work.
@@ -285,7 +346,10 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
             return r;
         }
     }
-    part.BlendWith(original, 0, 0, 1);
+    if (!layOver(original)) {
+        CopyPixels(original, part);
+        return kWorkBoundCode;
+    }
     return 0;
 }
 
