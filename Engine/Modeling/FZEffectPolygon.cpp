@@ -24,11 +24,10 @@
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench: a pixel of the part's canvas (kept aside, thresholded, cropped,
-// grown and coloured, then cropped and grown again), a pixel of the enlarged work part (made in
-// memory touched for the first time, and read back by the reduction), a pixel of a facet's box
-// on it, and a facet besides its pixels.
-constexpr double kCanvasNsPerPixel = 8.0;
+// bench/ExtremeRequestBench: a pixel of the part's canvas thresholded and coloured (the copy
+// kept aside, the crops and the growths count themselves), a pixel of a band of the enlarged
+// drawing cleared and reduced, a pixel of a facet's box on it, and a facet besides its pixels.
+constexpr double kCanvasNsPerPixel = 2.0;
 constexpr double kWorkNsPerPixel = 4.0;
 constexpr double kFacetNsPerPixel = 4.4;
 constexpr double kFacetNs = 900.0;

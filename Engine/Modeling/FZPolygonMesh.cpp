@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "CountedRows.h"
 #include "FDelaunay.h"
 #include "FMetaballField.h"
 #include "FRandom.h"
@@ -523,7 +524,9 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
     int w, h;
     part.GetSize(w, h);
     if (w <= 0 || h <= 0) return 0;
-    // The mask is laid over the canvas and read back over it; each triangle's box is tested.
+    // The mask is laid over the canvas and read back over it, a band of rows at a time; each
+    // triangle's box is tested, counted before it is. The whole is known before it starts: past
+    // what is left of the bound it is refused at once.
     {
         uint64_t boxes = 0;
         for (const FZMeshTriangle& t : triangles) {
@@ -538,16 +541,23 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
             }
             boxes += BoxPixels(w, h, x0, y0, x1, y1);
         }
-        if (!CountWork(static_cast<uint64_t>(w) * static_cast<uint64_t>(h), kShareNsPerPixel) ||
-            !CountWork(boxes, kShareNsPerBoxPixel))
+        const double known = static_cast<double>(w) * h * kShareNsPerPixel +
+                             static_cast<double>(boxes) * kShareNsPerBoxPixel;
+        if (!WorkWithinBound(static_cast<uint64_t>(std::min(known, 9e18)), 1.0))
             return kWorkBoundCode;
     }
     std::vector<uint8_t> kept;
     try {
-        kept.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        kept.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     } catch (const std::bad_alloc&) {
         return -2;
     }
+    if (!ForCountedRows(0, h - 1, w, kShareNsPerPixel / 2, [&](int r0, int r1) {
+            std::fill(kept.begin() + static_cast<ptrdiff_t>(r0) * w,
+                      kept.begin() + static_cast<ptrdiff_t>(r1 + 1) * w, uint8_t(0));
+        }))
+        return kWorkBoundCode;
+    FWorkTally boxWork(kShareNsPerBoxPixel);
     for (const FZMeshTriangle& t : triangles) {
         const FZMeshVertex* v[3] = {&vertices[t.vertex0], &vertices[t.vertex1],
                                     &vertices[t.vertex2]};
@@ -561,6 +571,16 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
             if (part.GetRateRows()[y][x] != 0) any = true;
         }
         if (!all || !any) continue;
+        {
+            double bx0 = v[0]->fx, bx1 = bx0, by0 = v[0]->fy, by1 = by0;
+            for (const FZMeshVertex* c : v) {
+                bx0 = std::min<double>(bx0, c->fx);
+                bx1 = std::max<double>(bx1, c->fx);
+                by0 = std::min<double>(by0, c->fy);
+                by1 = std::max<double>(by1, c->fy);
+            }
+            if (!boxWork.Add(BoxPixels(w, h, bx0, by0, bx1, by1))) return kWorkBoundCode;
+        }
         const double area = (double(v[1]->fx) - v[0]->fx) * (double(v[2]->fy) - v[0]->fy) -
                             (double(v[2]->fx) - v[0]->fx) * (double(v[1]->fy) - v[0]->fy);
         if (area == 0) continue;
@@ -588,13 +608,17 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
             }
         }
     }
+    if (!boxWork.Flush()) return kWorkBoundCode;
     long long covered = 0, inside = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (part.GetRateRows()[y][x] != 0) {
-                ++covered;
-                inside += kept[static_cast<size_t>(y) * w + x];
-            }
+    if (!ForCountedRows(0, h - 1, w, kShareNsPerPixel / 2, [&](int r0, int r1) {
+            for (int y = r0; y <= r1; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (part.GetRateRows()[y][x] != 0) {
+                        ++covered;
+                        inside += kept[static_cast<size_t>(y) * w + x];
+                    }
+        }))
+        return kWorkBoundCode;
     if (covered > 0) share = double(inside) / double(covered);
     return 0;
 }
