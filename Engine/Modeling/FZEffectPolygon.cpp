@@ -659,7 +659,7 @@ int FZEffectPolygon::Render(FZPart& part)
                     return;
                 }
             }
-            const int code = edges.Paint(*work, edgeRgb, band.top);
+            const int code = edges.Paint(*work, edgeRgb, band.top, weighed);
             if (code != 0) {
                 failure.store(code, std::memory_order_relaxed);
                 return;

@@ -391,8 +391,10 @@ int FZLineBands::Add(float x, float y, float dx, float dy, float length, float r
     return 0;
 }
 
-int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow)
+int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow, int sharing)
 {
+    // Painted beside other bands, the work holds the request up a share of its time.
+    const double share = 1.0 / std::max(sharing, 1);
     int w, h;
     part.GetSize(w, h);
     uchar** colours = part.GetColorRows();
@@ -415,7 +417,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow)
     const float farthest = static_cast<float>(std::hypot(x1 - x0, y1 - y0) + 2.0);
 
     // Marking the open pixels and the settling lines goes over the part once.
-    if (!CountWork(GridBytes(w, h, 1), kMarkNsPerPixel)) return kWorkBoundCode;
+    if (!CountWork(GridBytes(w, h, 1), kMarkNsPerPixel * share)) return kWorkBoundCode;
     std::unique_ptr<int[]> settledBy(new (std::nothrow) int[static_cast<size_t>(w) * h]);
     OpenPixels open;
     if (!settledBy || !open.Init(part)) return -2;
@@ -458,11 +460,11 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow)
     // line's discs and rows are counted before they are laid and gone through, and each row's
     // pixels, as visits(y, a, b, ia, ib) finds them, before fn visits them; false once the
     // count has passed its bound (the rows then end).
-    FWorkTally rowWork(kRowNs);
+    FWorkTally rowWork(kRowNs * share);
     auto eachRow = [&](const Line& l, FWorkTally& pixelWork, auto&& visits, auto&& fn) {
         if (!drawn(l)) return true;
         const double discs = l.length > 0.0f ? std::min(double(l.length) / kStep, 1e15) : 0.0;
-        if (!CountWork(static_cast<uint64_t>(discs) + 1, kDiscNs)) return false;
+        if (!CountWork(static_cast<uint64_t>(discs) + 1, kDiscNs * share)) return false;
         const Band band(l.x, l.y, l.dx, l.dy, l.length, radiusOf(l), t);
         int r0, r1;
         if (!Rows(band, band.Outer(), firstRow, h, r0, r1)) return true;
@@ -485,7 +487,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow)
     // pixel is that earliest one, as the lines are gone through backwards; with no covered pixel
     // no line is painted.
     int start = open.Count() == 0 ? count : 0;
-    FWorkTally settleWork(kSettleNsPerPixel);
+    FWorkTally settleWork(kSettleNsPerPixel * share);
     auto openIn = [&](int y, int a, int b, int, int) { return open.CountIn(y - firstRow, a, b); };
     int j = count - 1;
     auto settle = [&](const Band& band, int y, int a, int b, int ia, int ib) {
@@ -526,7 +528,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow)
     }
 
     // Forwards: the partial reaches of the lines after a pixel's settling line, in order.
-    FWorkTally mixWork(kMixNsPerPixel);
+    FWorkTally mixWork(kMixNsPerPixel * share);
     // The pixels of the row outside the inner band.
     auto rimOf = [](int, int a, int b, int ia, int ib) {
         const int inner = std::max(0, std::min(ib, b) - std::max(ia, a) + 1);
