@@ -1,6 +1,7 @@
 #include "FZStraightSmear.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -473,7 +474,7 @@ uint64_t FZStraightSmear::RowPixels(int y, std::vector<int>& stretches) const
     return pixels;
 }
 
-void FZStraightSmear::LayRows(int y0, int y1, std::vector<int>& stretches)
+void FZStraightSmear::LaySegment(int y, int c0, int c1, std::vector<int>& stretches)
 {
     static const LayStretch layStretch = ChooseLayStretch();
     RowWork s;
@@ -482,35 +483,34 @@ void FZStraightSmear::LayRows(int y0, int y1, std::vector<int>& stretches)
     s.planeLeft = planeLeft;
     s.planeRight = planeLeft + planeWidth - 1;
     s.colours = colours;
+    s.rate = stack.GetRateRow(y);
+    s.z = stack.GetZRow(y);
     const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
-    // Copy by copy over the few rows, so that the source rows a copy reads for one row are
-    // still at hand for the next; each pixel still takes the copies in their order.
+    for (int k = 0; k < 3; ++k)
+        s.stackColour[k] =
+            colours ? stackColours.get() + k * plane + static_cast<size_t>(y) * w : nullptr;
     for (const Copy& c : copies) {
+        Reach reach;
+        if (!ReachRow(c, y, reach)) continue;
+        const int n = Stretches(c, reach, stretches);
+        if (n == 0) continue;
         s.ox = c.ox;
         s.k = c.k;
         s.zScale = c.zScale;
-        for (int y = y0; y <= y1; ++y) {
-            Reach reach;
-            if (!ReachRow(c, y, reach)) continue;
-            const int n = Stretches(c, reach, stretches);
-            if (n == 0) continue;
-            s.rate = stack.GetRateRow(y);
-            s.z = stack.GetZRow(y);
+        s.area = reach.area;
+        s.rowCount = reach.rowCount;
+        for (int r = 0; r < reach.rowCount; ++r) {
+            const size_t row = static_cast<size_t>(reach.rows[r] - box.top) * planeWidth;
+            s.overlap[r] = reach.overlap[r];
+            s.weight[r] = planes.get() + row;
+            s.height[r] = planes.get() + planeSize + row;
             for (int k = 0; k < 3; ++k)
-                s.stackColour[k] =
-                    colours ? stackColours.get() + k * plane + static_cast<size_t>(y) * w : nullptr;
-            s.area = reach.area;
-            s.rowCount = reach.rowCount;
-            for (int r = 0; r < reach.rowCount; ++r) {
-                const size_t row = static_cast<size_t>(reach.rows[r] - box.top) * planeWidth;
-                s.overlap[r] = reach.overlap[r];
-                s.weight[r] = planes.get() + row;
-                s.height[r] = planes.get() + planeSize + row;
-                for (int k = 0; k < 3; ++k)
-                    s.colour[r][k] = colours ? planes.get() + (2 + k) * planeSize + row : nullptr;
-            }
-            for (int i = 0; i < n; ++i)
-                layStretch(s, stretches[2 * i], stretches[2 * i + 1], onePixelAtATime);
+                s.colour[r][k] = colours ? planes.get() + (2 + k) * planeSize + row : nullptr;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int from = std::max(stretches[2 * i], c0);
+            const int to = std::min(stretches[2 * i + 1], c1);
+            if (from <= to) layStretch(s, from, to, onePixelAtATime);
         }
     }
 }
@@ -576,26 +576,54 @@ int FZStraightSmear::Lay()
         std::ceil(static_cast<double>(GridBytes(w, h, 1)) * kPutNsPerPixel / kLayNsPerPixel));
     for (uint64_t p : rowPixels) total = AddBytes(total, AddBytes(p, rowCopyUnits));
     if (!WorkWithinBound(total, kLayNsPerPixel / threads)) return kWorkBoundCode;
-    // The rows are laid a few at a time, the groups side by side.
-    const int groups = (lastRow - firstRow) / kRowsTogether + 1;
-    if (!ForSharedBands(
-            0, groups - 1, kLayNsPerPixel,
-            [&](int g) {
-                uint64_t units = 0;
-                const int y0 = firstRow + g * kRowsTogether;
-                const int y1 = std::min(lastRow, y0 + kRowsTogether - 1);
-                for (int y = y0; y <= y1; ++y)
-                    units = AddBytes(units, AddBytes(rowPixels[static_cast<size_t>(y - firstRow)],
-                                                     rowCopyUnits));
-                return units;
-            },
-            [&](int g) {
-                thread_local std::vector<int> stretches;
-                const int y0 = firstRow + g * kRowsTogether;
-                LayRows(y0, std::min(lastRow, y0 + kRowsTogether - 1), stretches);
-            }))
-        return kWorkBoundCode;
-    return 0;
+    // The rows are laid side by side, a heavy row split into runs of columns, each run
+    // counted by the thread that lays it before it does: a pixel still takes every copy that
+    // reaches it in their order, and no run holds a thread (or the program's turn) for long.
+    struct Run {
+        int y, c0, c1;
+        uint64_t units;
+    };
+    std::vector<Run> runs;
+    {
+        const double mostUnits = kRunNs / kLayNsPerPixel;
+        size_t count = 0;
+        auto pieces = [&](int y) {
+            const double units = static_cast<double>(
+                AddBytes(rowPixels[static_cast<size_t>(y - firstRow)], rowCopyUnits));
+            return static_cast<int>(std::clamp(std::ceil(units / mostUnits), 1.0,
+                                               static_cast<double>(std::max(1, w / 64))));
+        };
+        for (int y = firstRow; y <= lastRow; ++y) count += static_cast<size_t>(pieces(y));
+        if (!AllocateTable(runs, count)) return -2;
+        size_t at = 0;
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const int n = pieces(y);
+            const uint64_t row = rowPixels[static_cast<size_t>(y - firstRow)];
+            for (int k = 0; k < n; ++k) {
+                Run& r = runs[at++];
+                r.y = y;
+                r.c0 = static_cast<int>(static_cast<int64_t>(w) * k / n);
+                r.c1 = static_cast<int>(static_cast<int64_t>(w) * (k + 1) / n) - 1;
+                // The row's pixels shared out by the runs' widths, its copies looked at by each.
+                r.units = AddBytes(row * static_cast<uint64_t>(r.c1 - r.c0 + 1) /
+                                       static_cast<uint64_t>(w),
+                                   rowCopyUnits);
+            }
+        }
+    }
+    std::atomic<bool> stopped{false};
+    const int team = RenderThreadsFor(static_cast<long long>(std::min<uint64_t>(total, 1u << 30)));
+    ForEachIndex(0, static_cast<int64_t>(runs.size()) - 1, 1, team, [&](int64_t i, int) {
+        if (stopped.load(std::memory_order_relaxed)) return;
+        const Run& r = runs[static_cast<size_t>(i)];
+        if (!CountSharedWork(r.units, kLayNsPerPixel, threads)) {
+            stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
+        thread_local std::vector<int> stretches;
+        LaySegment(r.y, r.c0, r.c1, stretches);
+    });
+    return stopped.load() ? kWorkBoundCode : 0;
 }
 
 int FZStraightSmear::SmoothHeights(int passes) { return stack.SmoothZ(passes); }

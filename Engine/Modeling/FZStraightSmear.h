@@ -84,10 +84,10 @@ private:
     // clipped to the canvas and the copy's window; their count.
     int Stretches(const Copy& c, const Reach& reach, std::vector<int>& out) const;
     uint64_t RowPixels(int y, std::vector<int>& stretches) const;
-    // Lays the copies over rows y0 .. y1 of the stack.
-    void LayRows(int y0, int y1, std::vector<int>& stretches);
-    // The rows laid together by one thread.
-    static constexpr int kRowsTogether = 8;
+    // Lays the copies over columns c0 .. c1 of row y of the stack.
+    void LaySegment(int y, int c0, int c1, std::vector<int>& stretches);
+    // The work of a run of a row that one thread lays at a time, in nanoseconds, at most.
+    static constexpr double kRunNs = 3e6;
     int ReadPart();
     template <class Units, class Body>
     bool ForSharedBands(int first, int last, double nsPerUnit, Units&& units, Body&& body);
