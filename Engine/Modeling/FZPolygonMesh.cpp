@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "CountedRows.h"
+#include "FAllocate.h"
 #include "FDelaunay.h"
 #include "FMetaballField.h"
 #include "FRandom.h"
@@ -207,7 +210,9 @@ int FZPolygonMesh::MeshFromPoints(FDelaunay& points, FZPart& part)
         int rc = points.Triangulate();
         if (rc != 0) return rc;
         std::vector<FZIntTriangle> list(points.GetTriangleCount());
-        // Each triangle is clipped, its edges walked over the coverage, and its pieces kept.
+        // Each triangle is clipped, its edges walked over the coverage, and its pieces kept: the
+        // whole known now and refused at once past what is left of the bound, each triangle
+        // counted as it is clipped.
         double walked = 0.0;
         for (int i = 0; i < points.GetTriangleCount(); ++i) {
             int x[3], y[3];
@@ -218,8 +223,9 @@ int FZPolygonMesh::MeshFromPoints(FDelaunay& points, FZPart& part)
                 walked += std::hypot(double(x[j]) - x[k], double(y[j]) - y[k]);
             }
         }
-        if (!CountWork(static_cast<uint64_t>(list.size()), kMeshNsPerTriangle) ||
-            !CountWork(static_cast<uint64_t>(walked), kTraceNsPerPixel))
+        const double known = static_cast<double>(list.size()) * kMeshNsPerTriangle +
+                             walked * kTraceNsPerPixel;
+        if (!WorkWithinBound(static_cast<uint64_t>(std::min(known, 9e18)), 1.0))
             return kWorkBoundCode;
         indexValid = true;
         rc = AddClippedTriangles(part, list);
@@ -341,18 +347,29 @@ int FZPolygonMesh::Refine(FDelaunay& points, const FZPart& part, int /*gridSize*
 
 int FZPolygonMesh::AddClippedTriangles(FZPart& part, const std::vector<FZIntTriangle>& list)
 {
+    // A triangle clipped (its edges walked over the coverage) and a piece kept, each counted as
+    // it comes, in lots.
     FZMeshClipper clipper;
+    FWorkTally work(1.0);
     for (const FZIntTriangle& t : list) {
+        const double edges = std::hypot(double(t.x1) - t.x0, double(t.y1) - t.y0) +
+                             std::hypot(double(t.x2) - t.x1, double(t.y2) - t.y1) +
+                             std::hypot(double(t.x0) - t.x2, double(t.y0) - t.y2);
+        if (!work.Add(static_cast<uint64_t>(kMeshNsPerTriangle / 2 + edges * kTraceNsPerPixel)))
+            return kWorkBoundCode;
         const int rc = clipper.ClipTriangle(part, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2);
         if (rc != 0) return rc;
     }
+    const double pieceNs = kMeshNsPerTriangle / 2 * static_cast<double>(list.size()) /
+                           std::max(1, clipper.GetPieceCount());
     for (int i = 0; i < clipper.GetPieceCount(); ++i) {
+        if (!work.Add(static_cast<uint64_t>(pieceNs))) return kWorkBoundCode;
         FZIntTriangle p;
         clipper.GetPiece(i, p);
         const int rc = AddTriangle(part, p.x0, p.y0, p.x1, p.y1, p.x2, p.y2);
         if (rc != 0) return rc;
     }
-    return 0;
+    return work.Flush() ? 0 : kWorkBoundCode;
 }
 
 int FZPolygonMesh::AddTriangle(const FZPart& part, int x0, int y0, int x1, int y1, int x2, int y2)
@@ -546,15 +563,12 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
         if (!WorkWithinBound(static_cast<uint64_t>(std::min(known, 9e18)), 1.0))
             return kWorkBoundCode;
     }
-    std::vector<uint8_t> kept;
-    try {
-        kept.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
+    std::unique_ptr<uint8_t[]> kept =
+        NewTableForOverwrite<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!kept) return -2;
     if (!ForCountedRows(0, h - 1, w, kShareNsPerPixel / 2, [&](int r0, int r1) {
-            std::fill(kept.begin() + static_cast<ptrdiff_t>(r0) * w,
-                      kept.begin() + static_cast<ptrdiff_t>(r1 + 1) * w, uint8_t(0));
+            std::memset(kept.get() + static_cast<size_t>(r0) * w, 0,
+                        static_cast<size_t>(r1 - r0 + 1) * w);
         }))
         return kWorkBoundCode;
     FWorkTally boxWork(kShareNsPerBoxPixel);
