@@ -462,6 +462,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     FRandom random;
     const int m = static_cast<int>(cellSize * jitter / 1.5f + cellSize + 1);
     // The resize, the normals and the spreading count themselves.
+    if (!GrownCanvasWithinBound(part, m, kKeepNsPerPixel)) return kWorkBoundCode;
     int rc = part.ResizeCanvas(m, m, m, m);
     if (rc != 0) return rc;
     left = right = top = bottom = m;

@@ -53,6 +53,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
     const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
     const int margin = static_cast<int>(grown) + 4;
+    if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
         left = right = top = bottom = margin;
         const int r = part.ResizeCanvas(margin, margin, margin, margin);

@@ -112,6 +112,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     const int margin =
         TruncMargin(static_cast<double>(width * std::max(1.0f, dotSize) * 0.5f + offset + 1.0f)) +
         4;
+    if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
         left = right = top = bottom = margin;
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
