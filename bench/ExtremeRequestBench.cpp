@@ -15,6 +15,13 @@
 // the sheet and the level of the settings, so that --benchmark_filter=^720x480/ runs one sheet and
 // --benchmark_filter=/default/ the defaults. KORVEL_BENCH_WORK_BOUND sets another bound. The text
 // is drawn by the platform, so the program runs the toolkit offscreen.
+// A case starts, as the request does, by keeping a copy of the part it must be able to put back
+// (a colouring keeps only its colours, which is left out here). Each case also records the freeze
+// it holds the program's window in (HookGaps.h): the longest time without a call of the work
+// count's hook, from the scope's start to the first call ("first"), between two calls ("between")
+// and from the last call to the scope's end ("last"); the summary lists, for each sheet, the cases
+// with the longest freeze, and tells a case that failed (any code but 0 and the bound's) from one
+// done or refused.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +47,7 @@
 #include "VectorState.h"
 #include "WorkCount.h"
 
+#include "HookGaps.h"
 #include "extreme/ExtremeCases.h"
 
 #include "../Engine/Ui/Tests/Support/BoldTextPicture.h"
@@ -116,6 +124,12 @@ struct Result {
     double effectNs = 0.0;  // the operation alone
     uint64_t work = 0;      // weighed units
     bool refused = false;
+    int code = 0;           // the first step's code that ended the case, 0 when done
+    // The longest time without a call of the hook: from the start, between calls, to the end.
+    double freezeFirst = 0.0, freezeBetween = 0.0, freezeLast = 0.0;
+    double Freeze() const { return std::max({freezeFirst, freezeBetween, freezeLast}); }
+    // Done, refused at the bound (or stopped), or failed with another code.
+    const char* Outcome() const { return refused ? "refused" : code != 0 ? "FAILED" : "done"; }
 };
 
 std::vector<std::vector<Result>>& Results()
@@ -151,33 +165,49 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result&
         ClearUpperVectorState();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        FBoundedWork bounded;
-        FEditArea area;
-        area.NoteOldRect(*scene, index);
-        const auto operationStart = std::chrono::steady_clock::now();
-        code = c.operation(*scene, index, area);
-        effectNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() -
-                                                             operationStart)
-                       .count();
-        refused = code == kWorkBoundCode || WorkPastBound();
-        if (code == 0 && !refused) {
-            index = std::min(index, scene->GetPartCount() - 1);
-            if (!c.colouring) scene->PreparePart(index);
-            scene->ShadePart(index);
-            FRect update = FEditArea::kEmptyRect;
-            area.GetUpdateRect(*scene, index, update);
-            scene->RenderRect(update);
+        HookGaps gaps;
+        {
+            FBoundedWork bounded;
+            gaps.Start();
+            FEditArea area;
+            area.NoteOldRect(*scene, index);
+            // What the request keeps to put the part back.
+            FZPart kept;
+            code = c.colouring ? 0 : kept.CopyShaded(PartOf(*scene, index));
+            const auto operationStart = std::chrono::steady_clock::now();
+            if (code == 0) code = c.operation(*scene, index, area);
+            effectNs = std::chrono::duration<double, std::nano>(
+                           std::chrono::steady_clock::now() - operationStart)
+                           .count();
+            refused = code == kWorkBoundCode || WorkPastBound();
+            if (code == 0 && !refused) {
+                index = std::min(index, scene->GetPartCount() - 1);
+                if (!c.colouring) code = scene->PreparePart(index);
+                if (code == 0) code = scene->ShadePart(index);
+                FRect update = FEditArea::kEmptyRect;
+                area.GetUpdateRect(*scene, index, update);
+                if (code == 0) code = scene->RenderRect(update);
+                refused = code == kWorkBoundCode || WorkPastBound();
+            }
+            work = GetWorkCount();
+            // The kept copy goes with the request's scope, as the request lets it go.
+            kept.Free();
+            gaps.Stop();
         }
-        work = GetWorkCount();
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.freezeFirst = gaps.First();
+        result.freezeBetween = gaps.Between();
+        result.freezeLast = gaps.Last();
     }
     state.counters["code"] = code;
     state.counters["work"] = static_cast<double>(work);
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["ns/unit"] = work > 0 ? result.seconds * 1e9 / static_cast<double>(work) : 0.0;
+    state.counters["freeze s"] = result.Freeze();
     result.work = work;
     result.refused = refused;
+    result.code = refused ? 0 : code;
     result.effectNs = effectNs;
     SetRandomTickSource(previousTick);
 }
@@ -188,6 +218,25 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result&
 constexpr double kNominalNs = 1.0;
 constexpr double kRateFloorSeconds = 0.3;
 constexpr int kSlowestShown = 8;
+
+// A window frozen longer than this is felt as a freeze.
+constexpr double kFreezeGoalSeconds = 0.25;
+
+// The cases of one sheet with the longest freeze, and how many pass the goal.
+void PrintFreezes(const std::string& sheet, std::vector<Result> ran)
+{
+    std::sort(ran.begin(), ran.end(),
+              [](const Result& a, const Result& b) { return a.Freeze() > b.Freeze(); });
+    int over = 0;
+    for (const Result& r : ran) over += r.Freeze() > kFreezeGoalSeconds;
+    std::printf("longest without the hook on %s (%d of %zu cases above %.2f s):\n", sheet.c_str(),
+                over, ran.size(), kFreezeGoalSeconds);
+    std::printf("  %8s %8s %8s %8s\n", "freeze", "first", "between", "last");
+    for (size_t i = 0; i < ran.size() && i < kSlowestShown; ++i)
+        std::printf("  %8.3f %8.3f %8.3f %8.3f  %-8s %s\n", ran[i].Freeze(), ran[i].freezeFirst,
+                    ran[i].freezeBetween, ran[i].freezeLast, ran[i].Outcome(),
+                    ran[i].name.c_str());
+}
 
 // Prints every case as the console does, then for each sheet the slowest cases and every case's
 // count and time per weighed unit, and for all sheets the spread of that time and the cases
@@ -209,20 +258,22 @@ public:
                       [](const Result& a, const Result& b) { return a.seconds > b.seconds; });
             std::printf("\nslowest on %s:\n", Sheets()[s]->name.c_str());
             for (size_t i = 0; i < ran.size() && i < kSlowestShown; ++i)
-                std::printf("  %8.2f s  %-8s %s\n", ran[i].seconds,
-                            ran[i].refused ? "refused" : "done", ran[i].name.c_str());
+                std::printf("  %8.2f s  %-8s %s\n", ran[i].seconds, ran[i].Outcome(),
+                            ran[i].name.c_str());
             double slowestDone = 0.0;
             for (const Result& r : ran)
-                if (!r.refused) slowestDone = std::max(slowestDone, r.seconds);
+                if (!r.refused && r.code == 0) slowestDone = std::max(slowestDone, r.seconds);
             std::printf("  slowest done: %.2f s\n", slowestDone);
+            PrintFreezes(Sheets()[s]->name, ran);
             std::printf("work and rate on %s:\n", Sheets()[s]->name.c_str());
             for (const Result& r : Results()[s]) {
                 if (r.seconds <= 0.0) continue;
                 const double rate =
                     r.work > 0 ? r.seconds * 1e9 / static_cast<double>(r.work) : 0.0;
-                std::printf("  %8.2f s %14llu units %8.3f ns/unit %-8s %s\n", r.seconds,
-                            static_cast<unsigned long long>(r.work), rate,
-                            r.refused ? "refused" : "done", r.name.c_str());
+                std::printf("  %8.2f s %14llu units %8.3f ns/unit %-8s", r.seconds,
+                            static_cast<unsigned long long>(r.work), rate, r.Outcome());
+                if (r.code != 0) std::printf(" code %d", r.code);
+                std::printf(" %s\n", r.name.c_str());
                 if (r.seconds < kRateFloorSeconds) continue;
                 ++spreadCases;
                 if (spreadCases == 1 || rate < fastest) fastest = rate;
@@ -231,6 +282,22 @@ public:
                     outside.emplace_back(rate, r.name);
             }
         }
+        int done = 0, refused = 0, failed = 0;
+        for (const auto& sheet : Results())
+            for (const Result& r : sheet) {
+                if (r.seconds <= 0.0) continue;
+                if (r.refused)
+                    ++refused;
+                else if (r.code != 0)
+                    ++failed;
+                else
+                    ++done;
+            }
+        std::printf("\n%d cases done, %d refused, %d failed\n", done, refused, failed);
+        for (const auto& sheet : Results())
+            for (const Result& r : sheet)
+                if (r.seconds > 0.0 && !r.refused && r.code != 0)
+                    std::printf("  failed with code %d: %s\n", r.code, r.name.c_str());
         if (spreadCases == 0) return;
         std::printf("\nspread of %d cases of %.1f s or more: %.3f .. %.3f ns a weighed unit "
                     "(nominal %.1f)\n",

@@ -1,14 +1,20 @@
 // The program's commands whose work grows with the sheet, its parts or a field, as the program runs
 // them (the engine's steps in the command's order: making or changing the part, preparing,
-// shading, compositing; the undo journal's recording and restoring), held to the work bound as the
-// command is, on a 2000 x 1500 sheet and on the largest sheet (8192 x 8192, 64 Mi pixels), each
-// once with a part filling the sheet selected and once with the sheet itself selected. A case
+// shading, compositing; the undo journal's recording and restoring; a document saved, opened and
+// exported), held to the work bound as the command is, on a 2000 x 1500 sheet and on the largest
+// sheet (8192 x 8192, 64 Mi pixels), each once with a part filling the sheet selected and once
+// with the sheet itself selected. A case
 // prints its time, the engine's work count in weighed units, the time for each weighed unit
 // (nominally one nanosecond) and whether it was done or refused; at the end, the spread of that
 // rate over the cases of 0.3 s or more and the cases outside half and twice the nominal.
 // Names are sheet/selection/command, so that --benchmark_filter=^2000x1500/ runs one sheet.
 // KORVEL_BENCH_WORK_BOUND sets another bound (to measure what the program's bound refuses). The
 // text command draws with the platform, so the program runs the toolkit offscreen.
+// Each case also records the freeze it holds the program's window in (HookGaps.h): the longest
+// time without a call of the work count's hook, from the scope's start to the first call, between
+// two calls and from the last call to the scope's end; the summary lists, for each sheet, the cases
+// with the longest freeze, and tells a case that failed (any code but 0 and the bound's) from one
+// done or refused.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,9 +42,12 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "FZShadow.h"
+#include "PngFile.h"
 #include "Gdi.h"
 #include "VectorState.h"
 #include "WorkCount.h"
+
+#include "HookGaps.h"
 
 namespace {
 
@@ -433,27 +443,109 @@ int PasteTexture(Document& doc, const Sheet&)
     return scene.RenderRect(update);
 }
 
-// A new blank sheet of the same size, made, prepared, shaded, its journal started and rendered
-// beside the open document, counted as the command counts it.
+// A scene about to replace the open document, shown and its journal started beside the open
+// one's, as the program does it for a new or an opened document.
+int ShowNextDocument(FZScene& next)
+{
+    int code = next.PrepareAllParts();
+    if (code == 0) code = next.ShadeAllParts();
+    if (code == 0) code = CompositeAll(next);
+    if (code != 0) return code;
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    FUndoList journal(folder.c_str());
+    code = journal.Restart(&next, 0);
+    return WorkPastBound() ? kWorkBoundCode : code;
+}
+
+// A new blank sheet of the same size, made, prepared, shaded, rendered and its journal started
+// beside the open document.
 int NewSheet(Document&, const Sheet& sheet)
 {
-    constexpr uint64_t kSheetPixelBytes = 5;
-    constexpr double kStartRecordNsPerPixel = 6.0;
-    if (!CountFreshTable(GridBytes(sheet.width, sheet.height, 2 * kSheetPixelBytes)))
-        return kWorkBoundCode;
     FZScene next;
     const float white[3] = {1.0f, 1.0f, 1.0f};
-    int code = next.CreateWithSheet(sheet.width, sheet.height, white);
-    if (code == 0) code = next.PrepareAllParts();
-    if (code == 0) code = next.ShadeAllParts();
-    if (code == 0 && !CountGrid(sheet.width, sheet.height, 1, kStartRecordNsPerPixel))
-        code = kWorkBoundCode;
-    if (code == 0) code = next.Render();
+    const int code = next.CreateWithSheet(sheet.width, sheet.height, white);
+    return code != 0 ? code : ShowNextDocument(next);
+}
+
+std::string DocumentFile()
+{
+    return (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.kv").string();
+}
+
+// The document saved, as 上書き保存 writes it.
+int SaveDocument(Document& doc, const Sheet&)
+{
+    doc.file = DocumentFile();
+    return doc.scene->Save(doc.file.c_str());
+}
+
+// The saved document opened beside the open one: read, shown and its journal started.
+int OpenDocument(Document& doc, const Sheet&)
+{
+    FZScene next;
+    int code = next.Load(doc.file.c_str());
+    std::error_code failed;
+    std::filesystem::remove(doc.file, failed);
+    return code != 0 ? code : ShowNextDocument(next);
+}
+
+int SaveDocumentOnly(Document& doc, const Sheet& sheet)
+{
+    const int code = SaveDocument(doc, sheet);
+    std::error_code failed;
+    std::filesystem::remove(doc.file, failed);
+    return code;
+}
+
+// The picture of the sheet made anew and written as a PNG file, its rows turned top row first
+// and red first in counted bands, as 画像を保存 writes one.
+int ExportPng(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    int code = CompositeAll(scene);
+    if (code != 0) return code;
+    const FDib& picture = *scene.GetRenderedImage();
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    std::unique_ptr<uchar[]> data(new (std::nothrow) uchar[static_cast<size_t>(w) * h * 3]);
+    std::unique_ptr<uchar*[]> rows(new (std::nothrow) uchar*[static_cast<size_t>(h)]);
+    if (!data || !rows) return -2;
+    for (int i = 0; i < h; ++i) {
+        if (i % 64 == 0 && !CountWork(GridBytes(w, std::min(64, h - i), 3), 1.0))
+            return kWorkBoundCode;
+        rows[i] = data.get() + static_cast<size_t>(i) * w * 3;
+        const uchar* src = picture.GetData() + static_cast<size_t>(h - 1 - i) * picture.GetStride();
+        for (int x = 0; x < w; ++x) {
+            rows[i][3 * x] = src[3 * x + 2];
+            rows[i][3 * x + 1] = src[3 * x + 1];
+            rows[i][3 * x + 2] = src[3 * x];
+        }
+    }
+    const std::string file = (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.png").string();
+    code = WritePngFile(file.c_str(), 2, rows.get(), w, h);
+    std::error_code failed;
+    std::filesystem::remove(file, failed);
+    return code;
+}
+
+// The picture of the sheet made anew and written as a BMP file.
+int ExportBmp(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    int code = CompositeAll(scene);
+    if (code != 0) return code;
+    const std::string file = (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.bmp").string();
+    code = scene.SaveImage(file.c_str());
+    std::error_code failed;
+    std::filesystem::remove(file, failed);
     return code;
 }
 
 const Case kCases[] = {
     {"new sheet", NewSheet},
+    {"save document", SaveDocumentOnly},
+    {"open document", OpenDocument, SaveDocument},
+    {"export png", ExportPng},
+    {"export bmp", ExportBmp},
     {"combine 5 passes", [](Document& d, const Sheet& s) { return CombineHalves(d, s, 5); },
      AddHalves},
     {"combine 50 passes", [](Document& d, const Sheet& s) { return CombineHalves(d, s, 50); },
@@ -482,6 +574,12 @@ struct Result {
     double cpuSeconds = 0.0;
     uint64_t work = 0;
     bool refused = false;
+    int code = 0;  // the code that ended the case, 0 when done
+    // The longest time without a call of the hook: from the start, between calls, to the end.
+    double freezeFirst = 0.0, freezeBetween = 0.0, freezeLast = 0.0;
+    double Freeze() const { return std::max({freezeFirst, freezeBetween, freezeLast}); }
+    // Done, refused at the bound (or stopped), or failed with another code.
+    const char* Outcome() const { return refused ? "refused" : code != 0 ? "FAILED" : "done"; }
 };
 
 std::vector<Result>& Results()
@@ -512,12 +610,19 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessSeconds();
+        HookGaps gaps;
         {
             FBoundedWork bounded;
+            gaps.Start();
             code = c.run(doc, sheet);
             result.refused = code == kWorkBoundCode || WorkPastBound();
             result.work = GetWorkCount();
+            gaps.Stop();
         }
+        result.code = result.refused ? 0 : code;
+        result.freezeFirst = gaps.First();
+        result.freezeBetween = gaps.Between();
+        result.freezeLast = gaps.Last();
         result.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result.cpuSeconds = ProcessSeconds() - cpuStart;
@@ -530,6 +635,33 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
     state.counters["refused"] = result.refused ? 1 : 0;
     state.counters["ns/unit"] =
         result.work > 0 ? result.seconds * 1e9 / static_cast<double>(result.work) : 0.0;
+    state.counters["freeze s"] = result.Freeze();
+}
+
+// A window frozen longer than this is felt as a freeze.
+constexpr double kFreezeGoalSeconds = 0.25;
+constexpr size_t kFreezesShown = 8;
+
+// For each sheet, the cases with the longest freeze and how many pass the goal.
+void PrintFreezes()
+{
+    for (const Sheet& sheet : kSheets) {
+        std::vector<Result> ran;
+        for (const Result& r : Results())
+            if (r.seconds > 0.0 && r.name.rfind(sheet.name + "/", 0) == 0) ran.push_back(r);
+        if (ran.empty()) continue;
+        std::sort(ran.begin(), ran.end(),
+                  [](const Result& a, const Result& b) { return a.Freeze() > b.Freeze(); });
+        int over = 0;
+        for (const Result& r : ran) over += r.Freeze() > kFreezeGoalSeconds;
+        std::printf("\nlongest without the hook on %s (%d of %zu cases above %.2f s):\n",
+                    sheet.name.c_str(), over, ran.size(), kFreezeGoalSeconds);
+        std::printf("  %8s %8s %8s %8s\n", "freeze", "first", "between", "last");
+        for (size_t i = 0; i < ran.size() && i < kFreezesShown; ++i)
+            std::printf("  %8.3f %8.3f %8.3f %8.3f  %-8s %s\n", ran[i].Freeze(),
+                        ran[i].freezeFirst, ran[i].freezeBetween, ran[i].freezeLast,
+                        ran[i].Outcome(), ran[i].name.c_str());
+    }
 }
 
 constexpr double kNominalNs = 1.0;
@@ -550,9 +682,10 @@ public:
             const double rate = r.work > 0 ? r.seconds * 1e9 / static_cast<double>(r.work) : 0.0;
             const double cpuRate =
                 r.work > 0 ? r.cpuSeconds * 1e9 / static_cast<double>(r.work) : 0.0;
-            std::printf("%10.3f %14llu %10.3f %10.3f %-8s %s\n", r.seconds,
-                        static_cast<unsigned long long>(r.work), rate, cpuRate,
-                        r.refused ? "refused" : "done", r.name.c_str());
+            std::printf("%10.3f %14llu %10.3f %10.3f %-8s", r.seconds,
+                        static_cast<unsigned long long>(r.work), rate, cpuRate, r.Outcome());
+            if (r.code != 0) std::printf(" code %d", r.code);
+            std::printf(" %s\n", r.name.c_str());
             if (r.seconds < kRateFloorSeconds) continue;
             ++spreadCases;
             if (spreadCases == 1 || rate < fastest) fastest = rate;
@@ -560,6 +693,18 @@ public:
             if (!(rate >= 0.5 * kNominalNs && rate <= 2.0 * kNominalNs))
                 outside.emplace_back(rate, r.name);
         }
+        PrintFreezes();
+        int done = 0, refused = 0, failed = 0;
+        for (const Result& r : Results()) {
+            if (r.seconds <= 0.0) continue;
+            if (r.refused)
+                ++refused;
+            else if (r.code != 0)
+                ++failed;
+            else
+                ++done;
+        }
+        std::printf("\n%d cases done, %d refused, %d failed\n", done, refused, failed);
         if (spreadCases == 0) return;
         std::printf("\nspread of %d cases of %.1f s or more: %.3f .. %.3f ns a weighed unit\n",
                     spreadCases, kRateFloorSeconds, fastest, slowest);

@@ -86,13 +86,17 @@ void CRemoteDialog::LoadParameter()
     RECT placed;
     PlaceWindowRect(this, top, left, &placed);
     MoveWindow(&placed, TRUE);
+    // A stored place held on the screen may lie over the host's bars; where they are is known
+    // only once the host's window has found its own place.
+    m_storedPlace = RECT{left, top, left, top};
+    m_holdClearOfBars = !m_placeBesideHost;
     if (display != 0) {
         ShowWindow(SW_SHOW);
         // Shown before the host's window, which then comes up in front of it: once that one is on
         // the screen, the remote goes in front again (placed beside it first, with no place of its
-        // own).
+        // own, or held clear of its bars).
         if (m_pHost) {
-            if (m_placeBesideHost) {
+            if (m_placeBesideHost || m_holdClearOfBars) {
                 const HWND self = GetSafeHwnd();
                 RunWhenShown(m_pHost, [self] {
                     if (auto* remote = dynamic_cast<CRemoteDialog*>(CWnd::FromHandle(self)))
@@ -147,6 +151,12 @@ LRESULT CRemoteDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CRemoteDialog::PlaceBesideHostOnce()
 {
     RECT placed;
+    if (m_holdClearOfBars && ::HoldStoredPlaceClearOfHostBars(this, m_pHost, m_storedPlace, &placed)) {
+        m_holdClearOfBars = false;
+        RECT now;
+        GetWindowRect(&now);
+        if (placed.left != now.left || placed.top != now.top) MoveWindow(&placed, TRUE);
+    }
     if (!m_placeBesideHost || !::PlaceBesideHost(this, m_pHost, {}, &placed)) return;
     m_placeBesideHost = false;
     MoveWindow(&placed, TRUE);

@@ -7,7 +7,7 @@
 // in the settings file beside the executable; a remote shown at start goes in front of the host's
 // window once that one is shown. A remote whose file holds no usable corner is first shown beside
 // the host's window, clear of the other remotes shown (RemotePlacement.h); one never shown in a run
-// stores no corner then.
+// stores no corner then. A stored corner is held on the screen, but never over the host's bars.
 #pragma once
 
 #include "CDialog.h"
@@ -55,11 +55,14 @@ protected:
 
 private:
     // Moves the window beside the host's window, clear of the other windows shown, once: while it
-    // has no place of its own and the host's window is on the screen.
+    // has no place of its own and the host's window is on the screen. A stored place that holding
+    // it on the screen brought over the host's bars is moved below them, once, the same way.
     void PlaceBesideHostOnce();
 
     const char* m_settingsFile = nullptr;
     bool m_placeBesideHost = false;
+    bool m_holdClearOfBars = false;
+    RECT m_storedPlace{0, 0, 0, 0};
     // On the screen, not as an icon, at some time since the window was made.
     bool m_shownThisRun = false;
 };

@@ -114,10 +114,19 @@ std::optional<RECT> LeastCovering(const RECT& host, const RECT& bars, int width,
     return best;
 }
 
-// On a screen too low for the window below the host's bars: the place whole on the screen that
-// covers the least of the bars, then the least of the other windows, in the rule's order.
-std::optional<RECT> LeastOverTheBars(const RECT& host, const RECT& bars, int width, int height,
-                                     const std::vector<RECT>& others, const RECT& screen)
+// Whether a window at x, y has its whole title bar on the screen: its top on it, and its left and
+// right edges too (the left edge alone for a window wider than the screen).
+bool TitleOn(const RECT& screen, long long x, long long y, int width)
+{
+    const bool across = x + width <= screen.right || x == screen.left;
+    return y >= screen.top && y < screen.bottom && x >= screen.left && across;
+}
+
+// On a screen too low for the window below the host's bars: the place below the bars (never over
+// them) with its title bar on the screen that leaves the least of it off the screen, then covers
+// the least of the other windows, in the rule's order.
+std::optional<RECT> LeastOffTheScreen(const RECT& host, const RECT& bars, int width, int height,
+                                      const std::vector<RECT>& others, const RECT& screen)
 {
     std::vector<long long> xs, ys;
     Corners(host, bars, width, height, others, screen, xs, ys);
@@ -125,13 +134,15 @@ std::optional<RECT> LeastOverTheBars(const RECT& host, const RECT& bars, int wid
     std::tuple<long long, long long, bool, bool, long long, long long> bestKey{};
     for (long long x : xs) {
         for (long long y : ys) {
-            if (!WholeOn(screen, x, y, width, height)) continue;
+            if (!TitleOn(screen, x, y, width)) continue;
             const RECT r = At(x, y, width, height);
+            if (Overlap(r, bars)) continue;
+            const long long off = static_cast<long long>(width) * height - OverlapArea(r, screen);
             long long covered = 0;
             for (const RECT& b : others) covered += OverlapArea(r, b);
             const auto [left, above, distance, top] = Preference(host, x, y);
             const std::tuple<long long, long long, bool, bool, long long, long long> key{
-                OverlapArea(r, bars), covered, left, above, distance, top};
+                off, covered, left, above, distance, top};
             if (!best || key < bestKey) {
                 best = r;
                 bestKey = key;
@@ -155,11 +166,12 @@ RECT FreePlaceBeside(const RECT& host, const RECT& hostBars, int width, int heig
     if (!IsEmpty(hostBars)) clearOfBars.push_back(hostBars);
     if (auto place = FirstFree(host, hostBars, width, height, others, clearOfBars, screen)) return *place;
     if (auto place = LeastCovering(host, hostBars, width, height, others, screen)) return *place;
-    // A screen too low for it below the bars: whole on the screen all the same, over as little of
-    // the bars as that takes (their lower part, the tool bar, where the screen is a little low), so
-    // that none of its controls is out of reach.
-    if (auto place = LeastOverTheBars(host, hostBars, width, height, others, screen)) return *place;
-    // A screen too small for even that: below the host's bars, held on the screen as far as it goes.
+    // A screen too low for it below the bars: the bars stay free all the same, for the menu and
+    // the tool bar lead to everything else, and with no window manager nothing could move the
+    // window off them; it stands just below them and its lower part runs past the screen's bottom.
+    if (auto place = LeastOffTheScreen(host, hostBars, width, height, others, screen)) return *place;
+    // A screen too narrow for even that: below the host's bars, held on the screen as far as it
+    // goes.
     long long x = std::max<long long>(host.right, screen.left);
     if (x + width > screen.right)
         x = std::max<long long>(static_cast<long long>(screen.right) - width, screen.left);
@@ -190,20 +202,48 @@ BOOL CollectShown(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
+// The host's top-level window and its title, menu and tool bars: everything of it above the host's
+// own client area (the view), which nothing placed here may cover. False while it is not shown.
+bool HostAndBars(CWnd* window, CWnd* host, CWnd*& main, RECT& around, RECT& bars)
+{
+    main = host ? host->GetTopLevelParent() : nullptr;
+    if (!window || !main || main == window || !main->IsWindowVisible()) return false;
+    main->GetWindowRect(&around);
+    POINT clientTop{0, 0};
+    host->ClientToScreen(&clientTop);
+    bars = RECT{around.left, around.top, around.right, std::clamp(clientTop.y, around.top, around.bottom)};
+    return true;
+}
+
 }  // namespace
+
+RECT StoredPlaceClearOfBars(const RECT& stored, const RECT& kept, const RECT& hostBars, const RECT& screen)
+{
+    const int width = kept.right - kept.left;
+    const int height = kept.bottom - kept.top;
+    const bool wholeAsStored = kept.left == stored.left && kept.top == stored.top &&
+                               WholeOn(screen, kept.left, kept.top, width, height);
+    if (wholeAsStored || !Overlap(kept, hostBars)) return kept;
+    if (!TitleOn(screen, kept.left, hostBars.bottom, width)) return kept;
+    return At(kept.left, hostBars.bottom, width, height);
+}
+
+bool HoldStoredPlaceClearOfHostBars(CWnd* window, CWnd* host, const RECT& stored, RECT* place)
+{
+    CWnd* main = nullptr;
+    RECT around, bars;
+    if (!place || !HostAndBars(window, host, main, around, bars)) return false;
+    RECT kept;
+    window->GetWindowRect(&kept);
+    *place = StoredPlaceClearOfBars(stored, kept, bars, ScreenAreaOf(around));
+    return true;
+}
 
 bool PlaceBesideHost(CWnd* window, CWnd* host, const std::vector<RECT>& avoid, RECT* place)
 {
-    CWnd* main = host ? host->GetTopLevelParent() : nullptr;
-    if (!window || !main || main == window || !main->IsWindowVisible() || !place) return false;
-    RECT around;
-    main->GetWindowRect(&around);
-    // The host window's title, menu and tool bars: everything of it above the host's own client
-    // area (the view), which nothing placed here may cover.
-    POINT clientTop{0, 0};
-    host->ClientToScreen(&clientTop);
-    const RECT bars{around.left, around.top, around.right,
-                    std::clamp(clientTop.y, around.top, around.bottom)};
+    CWnd* main = nullptr;
+    RECT around, bars;
+    if (!place || !HostAndBars(window, host, main, around, bars)) return false;
     // The other windows shown (the remotes, each in a library of its own) are found among the
     // program's windows.
     ShownWindows shown{window->GetSafeHwnd(), main->GetSafeHwnd(), {}};

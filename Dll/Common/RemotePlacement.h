@@ -4,11 +4,11 @@
 // where the screen has room. Where it has none, the remote may cover the host's window, but never
 // the host's title, menu and tool bars (which the user needs to reach everything else) nor another
 // remote; where even that finds no room, it covers as little of the other remotes as it can. It
-// stays whole on the screen, so that the place it is stored with brings it back there (a stored
-// place off the screen is pulled back onto it): on a screen too low for it below the host's bars,
-// it covers as little of the bars as it must to be whole on the screen; only a screen smaller than
-// the window itself leaves part of it off the screen, below the host's bars. Its title bar is
-// never above the screen. The program's own tool windows open by the same rule.
+// stays whole on the screen where it fits there below the host's bars, so that the place it is
+// stored with brings it back there. On a screen too low for it below the bars, the bars stay free
+// all the same: it stands just below them with its title bar on the screen, and its lower part
+// runs past the screen's bottom (as little of it as can be). Its title bar is never above the
+// screen. The program's own tool windows open by the same rule.
 #pragma once
 
 #include "WinDef.h"
@@ -29,3 +29,13 @@ RECT FreePlaceBeside(const RECT& host, const RECT& hostBars, int width, int heig
 // user works on in the host) as far as the rule goes. False, and nothing placed, while host's
 // window is not shown.
 bool PlaceBesideHost(CWnd* window, CWnd* host, const std::vector<RECT>& avoid, RECT* place);
+
+// A window stored at stored and held on the screen at kept (the stored place pulled onto it, or
+// kept as it was): where that is over the host's bars, it stands just below them instead, its title
+// bar on the screen, as a window opened by the rule would. A place the user gave that was whole on
+// the screen (kept equal to stored), or one clear of the bars, stays as it is.
+RECT StoredPlaceClearOfBars(const RECT& stored, const RECT& kept, const RECT& hostBars, const RECT& screen);
+
+// That place for window, stored at stored, against the bars of host's top-level window on its
+// screen. False, and nothing placed, while host's window is not shown.
+bool HoldStoredPlaceClearOfHostBars(CWnd* window, CWnd* host, const RECT& stored, RECT* place);

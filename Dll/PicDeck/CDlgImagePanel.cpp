@@ -1,6 +1,7 @@
 #include "CDlgImagePanel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -79,6 +80,43 @@ std::vector<std::string> WrapToWidth(CDC* dc, const std::string& text, int width
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+// Where a width x height picture lies in a box when it is drawn as large as fits with its aspect
+// kept and centred. Never thinner than one pixel: a picture much longer than it is thick (5000 x 1)
+// would otherwise round to no pixel at all and its cell would show nothing.
+RECT FitInBox(int width, int height, int boxWidth, int boxHeight)
+{
+    // In 64 bits: width x box may pass an int for the largest pictures.
+    const int64_t w = width, h = height, bw = boxWidth, bh = boxHeight;
+    int64_t fitW = bw, fitH = bh;
+    if (bh * w > h * bw) {
+        fitH = std::max<int64_t>(1, bw * h / w);  // as wide as the box
+    } else {
+        fitW = std::max<int64_t>(1, bh * w / h);  // as high as the box
+    }
+    const int x = static_cast<int>((bw - fitW) / 2);
+    const int y = static_cast<int>((bh - fitH) / 2);
+    return RECT{x, y, x + static_cast<int>(fitW), y + static_cast<int>(fitH)};
+}
+
+// The picture stretched into its place in the box, halftone as every thumbnail is drawn.
+void DrawWhole(CDC* dc, const FDib& picture, int boxWidth, int boxHeight)
+{
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    if (!picture.GetData() || width < 1 || height < 1 || boxWidth < 1 || boxHeight < 1) return;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc)) return;
+    HBITMAP bitmap = picture.CreateBitmap(dc->GetSafeHdc());
+    if (!bitmap) return;
+    HGDIOBJ old = memory.SelectObject(bitmap);
+    const RECT at = FitInBox(width, height, boxWidth, boxHeight);
+    dc->SetStretchBltMode(HALFTONE);
+    dc->StretchBlt(at.left, at.top, at.right - at.left, at.bottom - at.top, &memory, 0, 0, width,
+                   height, SRCCOPY);
+    memory.SelectObject(old);
+    DeleteObject(bitmap);
 }
 
 }  // namespace
@@ -295,7 +333,7 @@ void CDlgImagePanel::DrawImage(int index, int row, int column)
     if (picture.LoadReducedBmp(path.c_str(), width, height, whole) == 0 &&
         picture.ConvertTo24Bit() == 0) {
         if (whole) {
-            picture.DrawFit(dc, width, height);
+            DrawWhole(dc, picture, width, height);
         } else {
             const int h = picture.GetHeight();
             picture.DrawRect(dc, 0, h - height, width - 1, h - 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CButton.h"
+#include "CEdit.h"
 #include "DllMessages.h"
 #include "FZFrameSample.h"
 #include "FZScene.h"
@@ -179,6 +180,15 @@ BOOL CDlgFrame::OnInitDialog()
     // The window system's loop would pass the first paint through PreTranslateMessage.
     UpdateControlStates();
     m_initialised = 1;
+    // The keyboard starts in the first field, its text selected, as in every dialog that opens on
+    // a field: a number typed at once replaces the frame width. Bars take their width on their
+    // page, so with 棒 chosen it is the page's first field.
+    for (CWnd* stop : TabStops()) {
+        if (dynamic_cast<CEdit*>(stop)) {
+            GotoDlgCtrl(stop);
+            return FALSE;
+        }
+    }
     return TRUE;
 }
 

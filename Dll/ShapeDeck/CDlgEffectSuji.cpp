@@ -42,10 +42,11 @@ BOOL CDlgEffectSuji::OnInitDialog()
     CheckDlgButton(IDC_SUJI_STRAIGHT, BST_CHECKED);
     CheckDlgButton(IDC_SUJI_HORIZONTAL, BST_CHECKED);
     InitSpin(IDC_SUJI_ANGLE_SPIN, 1, 180, 10);
-    // A line's direction turns by 180 degrees: a typed angle beyond 0 .. 180 (0 and 180 are both
-    // 横) is the same line's angle within it (-30 is 150, 200 is 20), not the nearer end.
+    // A line's direction turns by 180 degrees: a typed angle beyond the field's 1 .. 180 is the
+    // same line's angle within it (-30 is 150, 200 is 20), not the nearer end. 0, like an empty
+    // field, which reads 0, is 180: the same 横 lines, in the field's range.
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_SUJI_ANGLE_SPIN))) {
-        spin->SetTypedRange(0, 180);
+        spin->SetTypedRange(1, 180);
         spin->SetTypedTurn(180);
     }
     InitSlider(IDC_SUJI_STRAIGHT_DEPTH, 0, 32, 16);

@@ -159,6 +159,14 @@ void Expect(const Field& field, const Typed& typed, const std::string& shown, do
         EXPECT_EQ(got, expected) << field.name << ": typed " << typed.text;
 }
 
+// Types text into control id of page over what it holds, as a person does; nothing typed empties
+// it.
+void TypeOver(CWnd* page, int id, const std::string& text)
+{
+    TypeInto(page, id, text.c_str());
+    if (text.empty()) PressKey(page, VK_DELETE);
+}
+
 // What control id of dialog shows.
 std::string Shown(CWnd& dialog, int id)
 {
@@ -297,7 +305,7 @@ void FieldRangeTest::TypeEach(CWnd& window, CDialog& page, const Field& field)
     if (field.before) field.before(window, page);
     for (const Typed& typed : TypedInto(field)) {
         ASSERT_TRUE(page.GetDlgItem(field.edit)->IsWindowEnabled()) << field.name;
-        TypeInto(&page, field.edit, typed.text.c_str());
+        TypeOver(&page, field.edit, typed.text);
         ProcessEvents();
         // Left as a person leaves it: Tab to the next control.
         PressKey(&page, VK_TAB);
@@ -384,7 +392,7 @@ void FieldRangeTest::TryModal(const std::vector<Field>& fields)
                     return IDCANCEL;
                 }
                 EXPECT_TRUE(page->GetDlgItem(field.edit)->IsWindowEnabled());
-                TypeInto(page, field.edit, typed[i].text.c_str());
+                TypeOver(page, field.edit, typed[i].text);
                 // The dialog's window is active, as it is while a person types into it.
                 ProcessEvents();
                 PressKey(page, VK_TAB);
@@ -616,9 +624,10 @@ std::vector<Field> FieldRangeTest::Fields()
                                                  [](const auto& r) { return r.grain; });
              },
              1, 9, "3", 3, "1"},
-            // 角度指定. A line's direction turns by 180 degrees: a typed angle below 0 counts 180
-            // more, one above 180 180 less, and so on ("-30" is 150); a number beyond the int is
-            // the int's nearer end, turned the same way.
+            // 角度指定. A line's direction turns by 180 degrees: a typed angle below 1 counts 180
+            // more, one above 180 180 less, and so on ("-30" is 150, "0" and an emptied field,
+            // which reads 0, are 180, the same lines); a number beyond the int is the int's nearer
+            // end, turned the same way.
             {"ﾍｱﾗｲﾝ 度", 7009, 7044, [](CWnd&, CDialog& page) { ClickOwn(page, 7043); },
              [](CWnd&, CDialog& page) { ClickOwn(page, 7041); },
              [](F& t) {
@@ -630,10 +639,12 @@ std::vector<Field> FieldRangeTest::Fields()
               {"200", 20},
               {"181", 1},
               {"-1", 179},
-              {"0", 0},
+              {"0", 180},
+              {"", 180},
+              {"1", 1},
               {"180", 180},
-              {"-180", 0},
-              {"360", 0},
+              {"-180", 180},
+              {"360", 180},
               {"99999999", 99},
               {"-99999999", 81},
               {"999999999999", 127},

@@ -15,6 +15,7 @@
 #include "FRegularFile.h"
 #include "PackedDib.h"
 #include "PictureLimits.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ struct DibLayout {
     int bits = 0;
     uint32_t compression = 0;
     int64_t colours = 0;
-    uint64_t bitsOffset = 0;  // from the header's start
+    // The rows' place from the header's start: after the table, or where a file's header puts them.
+    uint64_t bitsOffset = 0;
     uint64_t srcStride = 0;
     uint64_t rowBytes = 0;
 
@@ -122,15 +124,11 @@ struct DibLayout {
     // The bit-field masks after the header.
     uint64_t MaskBytes() const { return compression == kBiBitfields ? 12 : 0; }
     // The table's entries the pixels can name, the first of the table: 8-bit pixels name 256 at
-    // most; pixels of more than 8 bits hold their colours and name none.
+    // most; pixels of more than 8 bits hold their colours and name none. The rest of the table
+    // names nothing (the entries past 256 of an 8-bit picture, a table that other programs write
+    // and read with the rows still following it whole, or the whole table beside pixels that hold
+    // their colours): a reader passes over it.
     int64_t NamedEntries() const { return bits == 8 ? std::min<int64_t>(colours, 256) : 0; }
-    // The rest of the table, which names nothing: the entries past 256 of an 8-bit picture (a
-    // table that other programs write and read, the rows still following it whole), or the whole
-    // table beside pixels that hold their colours. A reader passes over it.
-    uint64_t UnusedTableBytes() const
-    {
-        return static_cast<uint64_t>(colours - NamedEntries()) * 4;
-    }
 };
 
 // 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has or
@@ -220,15 +218,14 @@ int DecodePicture(const DibLayout& l, const uchar* afterHeader, int step, int wi
     return 0;
 }
 
-// Reads the file header of an open BMP file and as much of the info header as the file holds (40
-// bytes at most) into header; rest is the file's length after the file header. 0, or -6 for a
-// file that is not a BMP file.
-int ReadHead(FILE* file, uint64_t& rest, uchar* header, size_t& headerBytes)
+// Reads the file header of an open BMP file into fileHeader (14 bytes) and as much of the info
+// header as the file holds (40 bytes at most) into header; rest is the file's length after the
+// file header. 0, or -6 for a file that is not a BMP file.
+int ReadHead(FILE* file, uint64_t& rest, uchar* fileHeader, uchar* header, size_t& headerBytes)
 {
     if (std::fseek(file, 0, SEEK_END) != 0) return -6;
     const long length = std::ftell(file);
     if (length < 14 || std::fseek(file, 0, SEEK_SET) != 0) return -6;
-    uchar fileHeader[14];
     if (std::fread(fileHeader, 1, 14, file) != 14) return -6;
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return -6;
     rest = static_cast<uint64_t>(length) - 14;
@@ -280,28 +277,31 @@ int FDib::LoadBmpStream(FILE* file)
     // The packed DIB is what follows the file header, read only as far as its header says the
     // picture reaches: whatever a file carries after its rows is neither read nor held, and a
     // file too short for its rows, or declaring a picture larger than the program can use, is
-    // refused unread (the last row may lack its padding). The file header's offset field is not
-    // needed: the rows follow the colour table.
+    // refused unread (the last row may lack its padding). The rows are read where the file
+    // header's offset puts them when that lies past the colour table.
     uint64_t rest = 0;
+    uchar fileHeader[14];
     uchar header[kInfoHeaderSize];
     size_t headerBytes = 0;
-    if (const int rc = ReadHead(file, rest, header, headerBytes)) return rc;
+    if (const int rc = ReadHead(file, rest, fileHeader, header, headerBytes)) return rc;
     // A header the decoder refuses by itself needs nothing after it.
     uint64_t wanted = headerBytes;
-    uint64_t skipped = 0;  // the colour table's entries that name nothing
+    uint64_t skipped = 0;  // the colour table's entries that name nothing, and any gap after it
     DibLayout layout;
     if (headerBytes == kInfoHeaderSize && U32(header) == kInfoHeaderSize) {
         if (const int rc = ReadLayout(header, layout)) return rc;
-        // A table that does not lie whole before the rows the file holds is refused here,
-        // before anything is allocated.
+        layout.bitsOffset = GetBmpFileBitsOffset(fileHeader, layout.bitsOffset);
+        // A table that does not lie whole before the rows the file holds, like rows that would
+        // start or end past the file's end, is refused here, before anything is allocated.
         if (layout.Needed() > rest) return -6;
-        // The entries that name nothing are passed over unread, so that their count costs
-        // nothing: the block then holds the header, the masks, the entries the pixels can name
-        // and the rows, and counts only those entries.
-        skipped = layout.UnusedTableBytes();
-        wanted = std::min(layout.Extent(), rest);
+        // The table's entries that name nothing and a gap before the rows are passed over
+        // unread, so that their size costs nothing: the block then holds the header, the masks,
+        // the entries the pixels can name and the rows right after them, and counts only those
+        // entries.
         const uint64_t kept =
             kInfoHeaderSize + layout.MaskBytes() + static_cast<uint64_t>(layout.NamedEntries()) * 4;
+        skipped = layout.bitsOffset - kept;
+        wanted = std::min(layout.Extent(), rest);
         if (CheckedAdd(skipped, kept) > wanted) return -6;
         wanted -= skipped;
     }
@@ -337,15 +337,17 @@ int FDib::LoadReducedBmpStream(FILE* file, int boxWidth, int boxHeight, bool who
     if (!file) return -5;
     if (boxWidth < 1 || boxHeight < 1) return -4;
     uint64_t rest = 0;
+    uchar fileHeader[14];
     uchar header[kInfoHeaderSize];
     size_t headerBytes = 0;
-    if (const int rc = ReadHead(file, rest, header, headerBytes)) return rc;
+    if (const int rc = ReadHead(file, rest, fileHeader, header, headerBytes)) return rc;
     // The same answers as the whole picture's reader gives.
     if (headerBytes < 4) return -6;
     if (U32(header) != kInfoHeaderSize) return -8;
     if (headerBytes < kInfoHeaderSize) return -6;
     DibLayout l;
     if (const int rc = ReadLayout(header, l)) return rc;
+    l.bitsOffset = GetBmpFileBitsOffset(fileHeader, l.bitsOffset);
     if (l.Needed() > rest) return -6;
     // The masks, or the entries an 8-bit picture's pixels can name (256 at most): a longer
     // table's surplus is not read.
@@ -399,6 +401,14 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
         [&](uint64_t stored) { return rows + stored * l.srcStride; }, *this);
 }
 
+namespace {
+
+// The writer's band of rows (about 4 MiB) and what a byte of it costs to hand to the file.
+constexpr size_t kBmpWriteBandBytes = size_t(4) << 20;
+constexpr double kBmpWriteNsPerByte = 2.0;
+
+}  // namespace
+
 int FDib::SaveBmp(const char* path) const
 {
     if (!IsBmpExtension(path)) return -8;
@@ -445,7 +455,17 @@ int FDib::WriteBmp(const char* path) const
         }
         rc = file.Write(table.get(), static_cast<size_t>(tableEntries) * 4);
     }
-    if (rc == 0 && data) rc = file.Write(data.get(), static_cast<size_t>(dataSize));
+    // The rows go out in bands counted as they go, so that a large picture's writing keeps the
+    // program's windows live and can be stopped: stopped, nothing is written and any older file
+    // stays.
+    const size_t stride = height > 0 ? static_cast<size_t>(dataSize) / static_cast<size_t>(height) : 0;
+    const size_t band = stride > 0 ? std::max<size_t>(1, kBmpWriteBandBytes / stride) * stride
+                                   : static_cast<size_t>(dataSize);
+    for (size_t at = 0; rc == 0 && data && at < static_cast<size_t>(dataSize); at += band) {
+        const size_t n = std::min(band, static_cast<size_t>(dataSize) - at);
+        if (!CountWork(n, kBmpWriteNsPerByte)) return kWorkBoundCode;
+        rc = file.Write(data.get() + at, n);
+    }
     if (rc != 0) return rc;
     return file.Commit();
 }

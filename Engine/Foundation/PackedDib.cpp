@@ -87,3 +87,18 @@ const uchar* GetPackedDibBits(const void* header)
 {
     return static_cast<const uchar*>(header) + ReadU32(header, 0) + GetPackedDibPaletteSize(header);
 }
+
+uint64_t GetPackedDibTableEnd(const void* header)
+{
+    const bool info = IsInfoHeader(header);
+    const uint64_t masks = info && GetPackedDibCompression(header) == 3 ? 12 : 0;
+    const uint64_t table = static_cast<uint64_t>(GetPackedDibColorCount(header)) * (info ? 4 : 3);
+    return uint64_t{ReadU32(header, 0)} + masks + table;
+}
+
+uint64_t GetBmpFileBitsOffset(const void* fileHeader, uint64_t tableEnd)
+{
+    const uint32_t offset = ReadU32(fileHeader, 10);
+    const uint64_t rows = offset > 14 ? uint64_t{offset} - 14 : 0;
+    return rows > tableEnd ? rows : tableEnd;
+}

@@ -3,9 +3,11 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <ctime>
 
 #include "FAtomicFile.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -14,6 +16,12 @@ namespace {
 [[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void OnPngWarning(png_structp, png_const_charp) {}
+
+// The rows are encoded in bands counted as they go, so that a large picture's encoding (every
+// filter tried on every row, the strongest compression) keeps the program's windows live and can
+// be stopped; what a byte of a row costs to filter, compress and write.
+constexpr int kPngBandRows = 16;
+constexpr double kPngNsPerByte = 15.0;
 
 // Everything between setjmp and the jump is libpng's C code; no object with a destructor lives in
 // this frame, so the jump skips nothing.
@@ -42,7 +50,20 @@ int WritePngStream(FILE* file, int colourType, uchar** rows, int width, int heig
                  colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    png_write_image(png, rows);
+    const uint64_t rowBytes = static_cast<uint64_t>(width) *
+                              (colourType == PNG_COLOR_TYPE_GRAY ? 1u
+                               : colourType == PNG_COLOR_TYPE_RGB ? 3u
+                                                                  : 4u);
+    for (int y = 0; y < height; ++y) {
+        if (y % kPngBandRows == 0) {
+            const int band = height - y < kPngBandRows ? height - y : kPngBandRows;
+            if (!CountWork(rowBytes * static_cast<uint64_t>(band), kPngNsPerByte)) {
+                png_destroy_write_struct(&png, &info);
+                return kWorkBoundCode;
+            }
+        }
+        png_write_row(png, rows[y]);
+    }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return 0;

@@ -7,5 +7,6 @@ typedef unsigned char uchar;
 
 // rows[0] is the top row, each width × (1, 3 or 4) bytes for colourType 0, 2 or 6. 0; -4 for a
 // bad argument; -5 when the file cannot be created; -1 when libpng's structures cannot be had;
-// -7 when libpng or the file system fails while writing (any older file is then kept).
+// -7 when libpng or the file system fails while writing; kWorkBoundCode when the work count
+// stopped the encoding (WorkCount.h). On any failure nothing is written and an older file stays.
 int WritePngFile(const char* path, int colourType, uchar** rows, int width, int height);

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 
-// The most work one request may do, in weighed units: eight seconds. A request's work grows with
-// its part and its settings; a request that would pass the bound stops at the loop that passes it,
-// and the program puts the part back and says which values to lower.
-constexpr uint64_t kRequestWorkBound = uint64_t(8'000'000'000);
+// The most work one request may do, in weighed units: five minutes. It stops only runaway work:
+// the box with 中止 puts every wait in the user's hand. On the largest sheet (8192 x 8192) the
+// bench counts every request, colouring and frame at its page's defaults below 60 G units but the
+// straight ﾓｰｼｮﾝﾌﾞﾛｰ, at 222 G, so that only settings that would take minutes reach the bound. A
+// request that would pass it stops at the loop that passes it (or at once, when its whole count is
+// known before it starts), and the program puts the part back and says which values to lower.
+constexpr uint64_t kRequestWorkBound = uint64_t(300'000'000'000);
 
 // What an operation returns when it stopped at the bound or because the user stopped it; the
 // engine's error messages have none for it (the program says what to lower, or nothing).

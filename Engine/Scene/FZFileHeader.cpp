@@ -1,5 +1,6 @@
 #include "FZFileHeader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "FAtomicFile.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
+#include "FRegularFile.h"
 #include "FZAttributeEx.h"
 #include "FZPart.h"
 
@@ -115,12 +117,20 @@ int FZFileHeader::Write(FILE* file) const
 
 int FZFileHeader::Read(FByteReader& in, int& fileVersion) const
 {
+    // A file that ends before its magic and version are whole is too short to be a file of this
+    // kind, whatever it holds: that is told apart from bytes that are there but cannot be read.
+    // A file that names its kind and version and then ends is one of the kind, cut short.
+    const auto tooShort = [&in](size_t bytes) {
+        return in.Remaining() != SIZE_MAX && in.Remaining() < bytes;
+    };
     char text[kMaxMagicLength];
     if (magicLength > 0) {
+        if (tooShort(static_cast<size_t>(magicLength) + 4)) return -8;
         if (in.ReadBytes(text, static_cast<size_t>(magicLength)) != 0) return -6;
         if (std::memcmp(text, magic.get(), static_cast<size_t>(magicLength)) != 0) return -8;
     }
     char digits[4];
+    if (tooShort(4)) return -8;
     if (in.ReadBytes(digits, 4) != 0) return -6;
     int found = 0;
     for (char c : digits) {
@@ -141,6 +151,16 @@ int FZFileHeader::Read(FILE* file, int& fileVersion) const
     if (!file) return -6;
     FByteReader in(file);
     return Read(in, fileVersion);
+}
+
+int CheckFileHeader(const char* path, const FZFileHeader& header)
+{
+    FILE* file = OpenRegularFile(path);
+    if (!file) return -5;
+    int version = 0;
+    const int rc = header.Read(file, version);
+    std::fclose(file);
+    return rc;
 }
 
 int ReadTextureFile(FByteReader& in, FZAttributeEx& out)

@@ -46,8 +46,9 @@ public:
     int Write(FByteWriter& out) const;
     int Write(FILE* file) const;
     // Checks the block and returns the file's version (1..10) in fileVersion, which is set only on
-    // success. 0; -6 when the block runs short; -8 when the magic differs or the version is not four
-    // digits of a version from 1 on; -9 when the file is newer than this program.
+    // success. 0; -8 when the input ends before the magic and version are whole, the magic differs
+    // or the version is not four digits of a version from 1 on; -9 when the file is newer than this
+    // program; -6 when the rest of the block runs short or bytes cannot be read.
     int Read(FByteReader& in, int& fileVersion) const;
     int Read(FILE* file, int& fileVersion) const;
 
@@ -57,6 +58,14 @@ private:
     std::unique_ptr<char[]> magic;
     int magicLength = 0;
 };
+
+// Reads only the header block of the file at path, when that is a regular file (nothing else is
+// opened, so nothing is waited on): 0 when the block is this header's (its magic, a version this
+// program reads and the rest of the block), else the code FZFileHeader::Read gives; -5 when the
+// file cannot be opened or is not a regular file. A caller whose load of a file was refused with
+// -8 learns from it whether the file is of another kind (-8 here too) or one of this kind damaged
+// after its header (0).
+int CheckFileHeader(const char* path, const FZFileHeader& header);
 
 // Texture files (*.kva): the texture header and one texture record. Loading reads into a fresh
 // record with the defaults, so the fields an older file lacks take their default values, and

@@ -9,6 +9,7 @@
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -17,6 +18,31 @@ namespace {
 constexpr size_t kTailSize = 5 * 2 + 4 + 4;
 // The smallest texture record (the base image alone).
 constexpr size_t kMinTextureSize = 36;
+
+// A record is written and read row by row through the work count, so that the record of a large
+// part (a document's sheet, the journal's snapshot of it) keeps the program's windows live. A
+// read stops at the bound or at the user's stop, having changed nothing; a write goes on whatever
+// the count answers, as the journal writes a change that is already made and shown, and a caller
+// that may drop what was written asks the count afterwards. A row weighs its full width, as the
+// span's extent is found over the whole row; what a byte costs covers the extent, the coding and
+// the file's own work.
+constexpr double kRecordWriteNsPerByte = 1.2;
+constexpr double kRecordReadNsPerByte = 2.0;
+
+bool CountRecordRow(int width, int bytesPerPixel, double nsPerByte)
+{
+    return CountWork(static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(bytesPerPixel),
+                     nsPerByte);
+}
+
+// The span readers of the journal's states run while a checked step is applied, which must not
+// stop half way: they count (the windows stay live) but read on whatever the count answers.
+enum class Stop { kAtBound, kNever };
+
+bool CountReadRow(int width, int bytesPerPixel, Stop stop)
+{
+    return CountRecordRow(width, bytesPerPixel, kRecordReadNsPerByte) || stop == Stop::kNever;
+}
 
 uint32_t FloatBits(float f)
 {
@@ -87,6 +113,7 @@ void ColorExtent(const uchar* row, int width, int& first, int& n)
 int WriteRateSection(FByteWriter& out, uchar** rows, int width, int height)
 {
     for (int y = 0; y < height; ++y) {
+        CountRecordRow(width, 1, kRecordWriteNsPerByte);
         int first = 0, n = 0;
         if (rows) RateExtent(rows[y], width, first, n);
         if (out.WriteI32(n) != 0) break;
@@ -105,6 +132,7 @@ int WriteZSection(FByteWriter& out, float** rows, int width, int height)
         if (!scratch) return -2;
     }
     for (int y = 0; y < height; ++y) {
+        CountRecordRow(width, 4, kRecordWriteNsPerByte);
         int first = 0, n = 0;
         if (rows) ZExtent(rows[y], width, first, n);
         if (out.WriteI32(n) != 0) break;
@@ -127,6 +155,7 @@ int WriteZSection(FByteWriter& out, float** rows, int width, int height)
 int WriteColorSection(FByteWriter& out, uchar** rows, int width, int height)
 {
     for (int y = 0; y < height; ++y) {
+        CountRecordRow(width, 3, kRecordWriteNsPerByte);
         int first = 0, n = 0;
         if (rows) ColorExtent(rows[y], width, first, n);
         if (out.WriteI32(n) != 0) break;
@@ -151,9 +180,10 @@ int ReadSpan(FByteReader& in, int width, int32_t& first, int32_t& n)
 }
 
 // The section readers write into rows that the caller has cleared.
-int ReadRateSection(FByteReader& in, uchar** rows, int width, int height)
+int ReadRateSection(FByteReader& in, uchar** rows, int width, int height, Stop stop)
 {
     for (int y = 0; y < height; ++y) {
+        if (!CountReadRow(width, 1, stop)) return kWorkBoundCode;
         int32_t first, n;
         int rc = ReadSpan(in, width, first, n);
         if (rc != 0) return rc;
@@ -169,11 +199,12 @@ int ReadZValues(FByteReader& in, float* out, int n, uint8_t* scratch)
     return 0;
 }
 
-int ReadZSection(FByteReader& in, float** rows, int width, int height)
+int ReadZSection(FByteReader& in, float** rows, int width, int height, Stop stop)
 {
     std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[static_cast<size_t>(width) * 4u + 4u]);
     if (!scratch) return -2;
     for (int y = 0; y < height; ++y) {
+        if (!CountReadRow(width, 4, stop)) return kWorkBoundCode;
         int32_t first, n;
         int rc = ReadSpan(in, width, first, n);
         if (rc != 0) return rc;
@@ -182,9 +213,10 @@ int ReadZSection(FByteReader& in, float** rows, int width, int height)
     return 0;
 }
 
-int ReadColorSection(FByteReader& in, uchar** rows, int width, int height)
+int ReadColorSection(FByteReader& in, uchar** rows, int width, int height, Stop stop)
 {
     for (int y = 0; y < height; ++y) {
+        if (!CountReadRow(width, 3, stop)) return kWorkBoundCode;
         int32_t first, n;
         int rc = ReadSpan(in, width, first, n);
         if (rc != 0) return rc;
@@ -305,14 +337,15 @@ int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
         if (!scratch) return -2;
         // A canvas without columns has no rows to fill (and no row tables).
         for (int y = 0; y < h && w > 0 && rc == 0; ++y) {
+            if (!CountRecordRow(w, 5, kRecordReadNsPerByte)) return kWorkBoundCode;
             if (in.ReadBytes(rates[y], static_cast<size_t>(w)) != 0) return -6;
             rc = ReadZValues(in, heights[y], w, scratch.get());
         }
         if (rc == 0) rc = read.attribute.ReadImage(in);
     } else {
-        rc = ReadRateSection(in, rates, w, h);
-        if (rc == 0) rc = ReadZSection(in, heights, w, h);
-        if (rc == 0) rc = ReadColorSection(in, colors, w, h);
+        rc = ReadRateSection(in, rates, w, h, Stop::kAtBound);
+        if (rc == 0) rc = ReadZSection(in, heights, w, h, Stop::kAtBound);
+        if (rc == 0) rc = ReadColorSection(in, colors, w, h, Stop::kAtBound);
         if (rc == 0) rc = read.attribute.Read(in, version);
     }
     if (rc != 0) return rc;
@@ -333,8 +366,10 @@ int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
         read.name[length] = '\0';
     }
     if (version == 1 && w > 0) {
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            if (!CountRecordRow(w, 3, kRecordReadNsPerByte)) return kWorkBoundCode;
             if (in.ReadBytes(colors[y], static_cast<size_t>(w) * 3u) != 0) return -6;
+        }
     }
 
     // What reading does not set stays with the part.
@@ -405,7 +440,7 @@ int FZPart::ReadRateSpans(FByteReader& in)
     if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
     Plane<uchar> plane;
     if (!plane.Allocate(w, h, 1)) return -2;
-    int rc = ReadRateSection(in, plane.rows.get(), w, h);
+    int rc = ReadRateSection(in, plane.rows.get(), w, h, Stop::kNever);
     if (rc != 0) return rc;
     uchar** rows = image.GetRateRows();
     if (!rows) return h > 0 && w > 0 ? -11 : 0;
@@ -420,7 +455,7 @@ int FZPart::ReadZSpans(FByteReader& in)
     if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
     Plane<float> plane;
     if (!plane.Allocate(w, h, 1)) return -2;
-    int rc = ReadZSection(in, plane.rows.get(), w, h);
+    int rc = ReadZSection(in, plane.rows.get(), w, h, Stop::kNever);
     if (rc != 0) return rc;
     float** rows = image.GetZRows();
     if (!rows) return h > 0 && w > 0 ? -11 : 0;
@@ -436,7 +471,7 @@ int FZPart::ReadColorSpans(FByteReader& in)
     if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
     Plane<uchar> plane;
     if (!plane.Allocate(w, h, 3)) return -2;
-    int rc = ReadColorSection(in, plane.rows.get(), w, h);
+    int rc = ReadColorSection(in, plane.rows.get(), w, h, Stop::kNever);
     if (rc != 0) return rc;
     if (!colorRows && AllocateColorRows() != 0) return -2;
     if (!colorRows) return 0;  // an empty canvas has no rows

@@ -220,6 +220,107 @@ TEST(FDibFileTest, EveryTruncationOfAGoodFileIsRefused)
     }
 }
 
+// The first pixel of d, counted from the top as ref is (R, G, B per pixel, top row first), whose
+// colour differs from ref's, or "" when every pixel agrees.
+std::string FirstDifference(const FDib& d, const Bytes& ref)
+{
+    const int w = d.GetWidth(), h = d.GetHeight();
+    if (ref.size() != static_cast<size_t>(w) * h * 3)
+        return "size " + std::to_string(w) + "x" + std::to_string(h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uchar r = 0, g = 0, b = 0;
+            d.GetPixel(x, h - 1 - y, &r, &g, &b);
+            const uchar* p = &ref[3 * (static_cast<size_t>(y) * w + x)];
+            if (r != p[0] || g != p[1] || b != p[2])
+                return "at " + std::to_string(x) + "," + std::to_string(y) + " from the top";
+        }
+    return "";
+}
+
+// A BMP file with gap bytes (0xEE) put where its rows begin and its pixel offset moved past them.
+Bytes WithGap(const Bytes& file, size_t gap)
+{
+    const uint32_t offset = Get32(file, 10);
+    Bytes out(file.begin(), file.begin() + offset);
+    out.insert(out.end(), gap, 0xEE);
+    out.insert(out.end(), file.begin() + offset, file.end());
+    for (int i = 0; i < 4; ++i) {
+        out[2 + i] = static_cast<uchar>(out.size() >> (8 * i));
+        out[10 + i] = static_cast<uchar>((offset + gap) >> (8 * i));
+    }
+    return out;
+}
+
+// Writers may leave a gap between the colour table and the pixel rows, the file header's pixel
+// offset saying where the rows begin: the common test set's pictures given gaps of 0, 3 and 64
+// bytes read as the program that wrote them decodes them (another reader makes the same pixels of
+// the files with gaps), whole and for a thumbnail. (Read from just after the table, a 3-byte gap
+// moved a picture 3 bytes to the right, a 64-byte gap moved it by rows.) An offset of 0, which
+// some writers leave, still finds the rows after the table.
+TEST(FDibFileTest, RowsAreReadWhereTheFileHeaderSaysTheyBegin)
+{
+    for (const char* name : {"pal8_20x13", "rgb24_7x5", "argb32_9x6"}) {
+        const Bytes original = ReadFile(kData + name + ".bmp");
+        const Bytes ref = ReadFile(kData + name + ".rgb");
+        ASSERT_GT(original.size(), 54u) << name;
+        Bytes zeroOffset = original;
+        for (int i = 10; i < 14; ++i) zeroOffset[i] = 0;
+        const struct {
+            std::string what;
+            Bytes file;
+        } cases[] = {
+            {"gap 0", WithGap(original, 0)},
+            {"gap 3", WithGap(original, 3)},
+            {"gap 64", WithGap(original, 64)},
+            {"offset 0", zeroOffset},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.what);
+            FDib whole, thumbnail;
+            ASSERT_EQ(LoadFromMemory(whole, c.file), 0);
+            EXPECT_EQ(FirstDifference(whole, ref), "");
+            const int w = static_cast<int>(Get32(original, 18));
+            const int h = static_cast<int>(Get32(original, 22));
+            ASSERT_EQ(LoadReducedFromMemory(thumbnail, c.file, w, h, false), 0);
+            EXPECT_EQ(FirstDifference(thumbnail, ref), "");
+        }
+    }
+}
+
+// Rows that a file header's offset puts past the file's end, wholly or in part, are not there:
+// the picture is refused by every reader before anything is allocated, the record left as it
+// was.
+TEST(FDibFileTest, AnOffsetPastTheFilesEndIsRefused)
+{
+    for (const char* name : {"pal8_20x13", "rgb24_7x5", "argb32_9x6"}) {
+        const Bytes good = WithGap(ReadFile(kData + name + ".bmp"), 3);
+        const uint32_t offset = Get32(good, 10);
+        const uint32_t stride = (Get16(good, 28) * Get32(good, 18) + 31) / 32 * 4;
+        const struct {
+            const char* what;
+            uint32_t offset;
+        } cases[] = {
+            {"at the end", static_cast<uint32_t>(good.size())},
+            {"past the end", static_cast<uint32_t>(good.size()) + 1},
+            {"2^32 - 1", 0xFFFFFFFF},
+            {"the last row past the end", offset + stride},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.what);
+            Bytes file = good;
+            for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<uchar>(c.offset >> (8 * i));
+            FDib whole = Sentinel(), thumbnail = Sentinel();
+            AllocationProbe probe;
+            EXPECT_EQ(LoadFromMemory(whole, file), -6);
+            EXPECT_EQ(LoadReducedFromMemory(thumbnail, file, 4, 4, true), -6);
+            EXPECT_EQ(probe.Requests(), 0) << "allocated before refusing";
+            ExpectSentinel(whole);
+            ExpectSentinel(thumbnail);
+        }
+    }
+}
+
 TEST(FDibFileTest, SixteenBitLayouts)
 {
     struct Case {

@@ -96,7 +96,9 @@ TEST(FZFileHeaderTest, RefusesOtherFilesAndVersions)
         {"signed version", Block("<Korvelaine>", "-001", 64), -8},
         {"spaces for digits", Block("<Korvelaine>", "  10", 64), -8},
         {"version 0", Block("<Korvelaine>", "0000", 64), -8},
-        {"empty", Bytes(), -6},
+        // Too short to hold a magic and a version, whatever they hold.
+        {"empty", Bytes(), -8},
+        {"not a doc", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'd', 'o', 'c'}, -8},
     };
     for (const Case& c : cases) {
         FByteReader in(c.bytes);
@@ -106,16 +108,59 @@ TEST(FZFileHeaderTest, RefusesOtherFilesAndVersions)
     }
 }
 
-TEST(FZFileHeaderTest, EveryTruncationIsAShortRead)
+// A block cut before its magic and version are whole is too short to be a file of the kind (-8,
+// as another file's magic is); cut after them, in the rest of the block, it names itself a file
+// of the kind and is one cut short (-6).
+TEST(FZFileHeaderTest, EveryTruncationIsRefused)
 {
     for (const char* digits : {"0002", "0010"}) {
         const Bytes full = Block("<Korvelaine>", digits, digits[3] == '2' ? 512 : 64);
         for (size_t n = 0; n < full.size(); ++n) {
             FByteReader in(full.data(), n);
-            int version = 0;
-            ASSERT_EQ(FZFileHeader::Document().Read(in, version), -6) << digits << " " << n;
+            int version = 77;
+            ASSERT_EQ(FZFileHeader::Document().Read(in, version), n < 12 + 4 ? -8 : -6)
+                << digits << " " << n;
+            ASSERT_EQ(version, 77);
         }
     }
+}
+
+// The header of a file named by its path alone: what its kind's loader would say of it before
+// the contents, and nothing opened that is not a regular file.
+TEST(FZFileHeaderTest, CheckFileHeaderReadsOnlyTheBlock)
+{
+    TempDir dir;
+    auto write = [&dir](const char* name, const Bytes& bytes) {
+        std::ofstream(dir.Path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return dir.Path(name);
+    };
+    Bytes damaged = Block("<Korvelaine Part>", "0010", 64);
+    damaged.resize(damaged.size() + 8, 0xff);
+    const struct {
+        const char* what;
+        std::string path;
+        FZFileHeader header;
+        int expected;
+    } cases[] = {
+        {"a part file's block before damage", write("damaged.kvp", damaged),
+         FZFileHeader::PartFile(), 0},
+        {"a document", write("doc.kv", Block("<Korvelaine>", "0007", 64)),
+         FZFileHeader::Document(), 0},
+        {"a document as a part file", dir.Path("doc.kv"), FZFileHeader::PartFile(), -8},
+        {"not a doc", write("bad.kv", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'd', 'o', 'c'}),
+         FZFileHeader::Document(), -8},
+        {"a newer texture file", write("new.kva", Block("<Korvelaine Attribute>", "0011", 26)),
+         FZFileHeader::TextureFile(), -9},
+        {"a block cut short", write("cut.kv", Block("<Korvelaine>", "0010", 20)),
+         FZFileHeader::Document(), -6},
+        {"no file", dir.Path("none.kv"), FZFileHeader::Document(), -5},
+        {"a folder", dir.Path(""), FZFileHeader::Document(), -5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckFileHeader(c.path.c_str(), c.header), c.expected) << c.what;
+    EXPECT_EQ(CheckFileHeader(nullptr, FZFileHeader::Document()), -5);
 }
 
 TEST(FZFileHeaderTest, CopiesOwnTheirMagic)
@@ -197,7 +242,8 @@ TEST(TextureFileTest, FailedLoadLeavesTheRecord)
     for (size_t n = 0; n < good.size(); ++n) {
         FZAttributeEx target = before;
         FByteReader in(good.data(), n);
-        ASSERT_EQ(ReadTextureFile(in, target), -6) << n;
+        // Cut before its magic and version are whole, it is no texture file.
+        ASSERT_EQ(ReadTextureFile(in, target), n < 22 + 4 ? -8 : -6) << n;
         ASSERT_EQ(AttributeBytes(target), AttributeBytes(before));
     }
     TempDir dir;
@@ -269,7 +315,8 @@ TEST(PartFileTest, FailuresLeaveThePartAndTheOldFile)
     target.SetName("mine");
     for (size_t n = 0; n < good.size(); ++n) {
         FByteReader in(good.data(), n);
-        ASSERT_EQ(ReadPartFile(in, target), -6) << n;
+        // Cut before its magic and version are whole, it is no part file.
+        ASSERT_EQ(ReadPartFile(in, target), n < 17 + 4 ? -8 : -6) << n;
     }
     EXPECT_STREQ(target.GetName(), "mine");
     EXPECT_EQ(target.GetRateRows(), nullptr);

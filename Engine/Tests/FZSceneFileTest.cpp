@@ -21,6 +21,7 @@
 #include "FZFileHeader.h"
 #include "FZLight.h"
 #include "FZPart.h"
+#include "WorkCount.h"
 #include "AllocationProbe.h"
 #include "FileTestHelpers.h"
 
@@ -200,7 +201,8 @@ TEST(FZSceneFileTest, EveryTruncationIsAShortReadAndChangesNothing)
     const Bytes before = State(target);
     for (size_t n = 0; n < full.size(); ++n) {
         FByteReader in(full.data(), n);
-        ASSERT_EQ(target.ReadDocument(in), -6) << "length " << n;
+        // Cut before its magic and version are whole, it is no document.
+        ASSERT_EQ(target.ReadDocument(in), n < 12 + 4 ? -8 : -6) << "length " << n;
     }
     EXPECT_EQ(State(target), before);
     FByteReader in(full);
@@ -306,6 +308,36 @@ TEST(FZSceneFileTest, LoadOfAMissingFileChangesNothing)
     EXPECT_EQ(target.Load(dir.Path("none.kv").c_str()), -5);
     EXPECT_EQ(target.Load(nullptr), -5);
     EXPECT_EQ(State(target), before);
+}
+
+// A document is read row by row through the work count: held to a bound its rows pass, the
+// load stops with the bound's code and the scene it was loaded into is as it was. Its writing
+// goes on whatever the count answers (the journal writes changes already made): the same bound
+// writes the whole file.
+TEST(FZSceneFileTest, ALoadPastTheBoundChangesNothingAndASaveIsWrittenWhole)
+{
+    FZScene scene;
+    MakeScene(scene);
+    TempDir dir;
+    const std::string path = dir.Path("doc.kv");
+    {
+        FBoundedWork bounded(1);
+        ASSERT_EQ(scene.Save(path.c_str()), 0);
+        EXPECT_TRUE(WorkPastBound());
+    }
+    EXPECT_EQ(ReadFileBytes(path), DocumentBytes(scene));
+
+    FZScene target;
+    MakeTarget(target);
+    const Bytes before = State(target);
+    {
+        FBoundedWork bounded(1);
+        EXPECT_EQ(target.Load(path.c_str()), kWorkBoundCode);
+    }
+    EXPECT_EQ(State(target), before);
+    // Without a bound it loads.
+    ASSERT_EQ(target.Load(path.c_str()), 0);
+    EXPECT_EQ(DocumentBytes(target), DocumentBytes(scene));
 }
 
 // The hand-made files of data/files load with the status that expected.txt gives them; a file

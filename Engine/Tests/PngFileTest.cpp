@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
 #include <csetjmp>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "PngFile.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -157,6 +162,50 @@ TEST_F(PngFileTest, LibpngErrorComesBackAsCodeAndKeepsTheOlderFile)
         closedir(d);
     }
     EXPECT_EQ(entries, 1);
+}
+
+// The rows are encoded in counted bands: held to a bound that the first band passes, or stopped
+// by the program's hook, the encoding stops with the bound's code, and the file it was to
+// replace keeps every byte, with nothing left beside it.
+TEST_F(PngFileTest, AnEncodingStoppedOnTheWayWritesNothing)
+{
+    const std::string path = dir + "a.png";
+    const auto first = MakeRows(40, 100, 3);
+    std::vector<uchar*> pointers;
+    for (auto& r : first) pointers.push_back(const_cast<uchar*>(r.data()));
+    ASSERT_EQ(WritePngFile(path.c_str(), 2, pointers.data(), 40, 100), 0);
+    std::ifstream before(path, std::ios::binary);
+    const std::string older((std::istreambuf_iterator<char>(before)), {});
+
+    auto other = MakeRows(40, 100, 3);
+    for (auto& r : other) std::reverse(r.begin(), r.end());
+    std::vector<uchar*> otherPointers;
+    for (auto& r : other) otherPointers.push_back(r.data());
+    {
+        FBoundedWork bounded(1);
+        EXPECT_EQ(WritePngFile(path.c_str(), 2, otherPointers.data(), 40, 100), kWorkBoundCode);
+    }
+    {
+        // The program's hook asks to stop at its first call, after the first band.
+        SetWorkHook([](void*) { return false; }, nullptr);
+        FBoundedWork unbounded(kNoWorkBound);
+        // The hook's period waited out first, so that the first band calls it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWorkHookPeriodMs + 5));
+        const int code = WritePngFile(path.c_str(), 2, otherPointers.data(), 40, 100);
+        SetWorkHook(nullptr, nullptr);
+        EXPECT_EQ(code, kWorkBoundCode);
+    }
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), older);
+    int entries = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 1);
+    // Unbounded, the same rows are written.
+    ASSERT_EQ(WritePngFile(path.c_str(), 2, otherPointers.data(), 40, 100), 0);
+    EXPECT_EQ(ReadPng(path).rows, other);
 }
 
 }  // namespace

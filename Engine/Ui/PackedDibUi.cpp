@@ -1,6 +1,8 @@
 // Packed DIBs in the platform's global memory: read from files, copied, painted, and converted
 // into FDib records. Every conversion goes through FDib::FromPackedDibBytes, which checks the
 // header against the block's size.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "CWnd.h"
@@ -33,14 +35,41 @@ HGLOBAL ReadPackedDib(FILE* file)
     unsigned char fileHeader[14];
     if (std::fread(fileHeader, 1, 14, file) != 14) return nullptr;
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return nullptr;
-    // Exactly what follows the file header, so that a truncated file stays visibly truncated.
     const size_t rest = static_cast<size_t>(length) - 14;
-    HGLOBAL block = GlobalAlloc(GHND, rest);
+    unsigned char header[40];
+    const size_t headerBytes = std::min<size_t>(rest, sizeof header);
+    if (std::fread(header, 1, headerBytes, file) != headerBytes) return nullptr;
+    // A packed DIB keeps its rows right after the colour table; a file may put them further on,
+    // where its file header's offset says. The gap is left out, so that the block reads as the
+    // file does; rows said to start past the file's end make no block.
+    size_t tableEnd = headerBytes, rowsAt = headerBytes;
+    const bool infoHeader = headerBytes == sizeof header && header[0] == sizeof header &&
+                            header[1] == 0 && header[2] == 0 && header[3] == 0;
+    if (infoHeader) {
+        const uint64_t end = GetPackedDibTableEnd(header);
+        const uint64_t rows = GetBmpFileBitsOffset(fileHeader, end);
+        if (rows > end) {
+            if (rows > rest) return nullptr;
+            tableEnd = static_cast<size_t>(end);
+            rowsAt = static_cast<size_t>(rows);
+        }
+    }
+    // The rest is taken as the file holds it, so that a truncated file stays visibly truncated.
+    const size_t size = rest - (rowsAt - tableEnd);
+    HGLOBAL block = GlobalAlloc(GHND, size);
     if (!block) return nullptr;
-    void* bytes = GlobalLock(block);
-    const size_t got = bytes && rest > 0 ? std::fread(bytes, 1, rest, file) : 0;
+    auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
+    bool read = bytes != nullptr;
+    if (read && headerBytes > 0) std::memcpy(bytes, header, headerBytes);
+    if (read && tableEnd > headerBytes)
+        read = std::fread(bytes + headerBytes, 1, tableEnd - headerBytes, file) ==
+               tableEnd - headerBytes;
+    if (read && rowsAt > tableEnd)
+        read = fseeko(file, static_cast<off_t>(14 + rowsAt), SEEK_SET) == 0;
+    if (read && size > tableEnd)
+        read = std::fread(bytes + tableEnd, 1, size - tableEnd, file) == size - tableEnd;
     GlobalUnlock(block);
-    if (!bytes || got != rest) {
+    if (!read) {
         GlobalFree(block);
         return nullptr;
     }

@@ -562,13 +562,14 @@ void CKorvelView::StartTimedStatus(const char* text)
     stopwatch.Start();
     ShowStatus(text);
     timedStatusOpen = true;
+    workStopped = false;
     // The request's work starts here, after the window system's last drawing.
     ClearUpperVectorState();
 }
 
 void CKorvelView::FinishIfOpen()
 {
-    if (timedStatusOpen) Finish("処理終了。");
+    if (timedStatusOpen) Finish(workStopped ? kStoppedStatus : "処理終了。");
 }
 
 void CKorvelView::Finish(const char* text)

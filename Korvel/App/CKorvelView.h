@@ -102,8 +102,15 @@ public:
     void ShowStatus(const char* text);
     void StartTimedStatus(const char* text);
     void Finish(const char* text);
-    // Ends an open timed status with "処理終了。" and the time.
+    // Ends an open timed status with "処理終了。" and the time, or, when the user stopped the
+    // command's work meanwhile, with kStoppedStatus and the time.
     void FinishIfOpen();
+    // What the status line says of a command whose work the user stopped.
+    static constexpr char kStoppedStatus[] = "中止しました。";
+    // The frame of long work notes that the user stopped it (FBusyWork); a timed status's start
+    // forgets it.
+    void NoteWorkStopped(bool stopped) { workStopped = stopped; }
+    bool WorkWasStopped() const { return workStopped; }
     // A command's timed status, ended as the command returns unless it said how it ended: a
     // command that stops early (an error box, a refusal, nothing to do) leaves no "処理中..."
     // standing.
@@ -150,6 +157,16 @@ public:
     // A new document state around the current scene: selection, path, flag, remotes, zoom 1 and
     // a fresh journal.
     void ResetDocument(const char* p);
+    // The same with a journal started beforehand (StartJournalAside) and what its start
+    // answered: a start that failed is shown once, as RestartJournal shows it.
+    void ResetDocumentWith(const char* p, std::unique_ptr<FUndoList> started, int startCode);
+    // All of ResetDocument but the journal.
+    void ResetDocumentState(const char* p);
+    // Starts the journal of a scene about to replace the current one, beside the open
+    // document's journal (which stays as it is until the new document is in place): the start's
+    // code (kWorkBoundCode when its writing was stopped); started holds the journal, or nothing
+    // when it could not be had.
+    static int StartJournalAside(FZScene& next, std::unique_ptr<FUndoList>& started);
     void HandSceneToRemotes();
     void ReplaceJournal();
     // Records the document's state as the journal's starting group; a failure is shown once.
@@ -169,17 +186,26 @@ public:
     // Puts a new scene in place of the current one; the selection never refers to a deleted
     // scene.
     void ReplaceScene(std::unique_ptr<FZScene> next);
-    // Prepares, shades and renders a scene about to replace the current one, in a frame of long
-    // work that the user can stop but that no bound refuses (name: the command's): 0, or
-    // kWorkBoundCode for a stop (no box) or an engine code (shown), the current document then
-    // staying.
-    int ShowNextScene(FZScene& next, const char* name);
-    // The steps of ShowNextScene inside work's frame; false once one of them failed.
+    // Prepares, shades and renders a scene about to replace the current one inside work's frame;
+    // false once one of the steps failed.
     static bool ShowNextSceneIn(FSheetWork& work, FZScene& next);
+    // ShowNextSceneIn, then the new journal started aside (StartJournalAside) and the work's last
+    // look at the user: true when next may replace the open document (started and startCode
+    // then hold its journal); false when a step failed or the user stopped the work, the open
+    // document, its journal included, untouched.
+    static bool ReadyNextDocument(FSheetWork& work, FZScene& next,
+                                  std::unique_ptr<FUndoList>& started, int& startCode);
+    // Puts a document made ready by ReadyNextDocument in place of the open one (p: its path).
+    void PutNextDocument(std::unique_ptr<FZScene> next, const char* p,
+                         std::unique_ptr<FUndoList> started, int startCode);
     static int WriteDxf(const char* fileName, int count, FPolyline* lines);
-    // Renders the whole sheet for an export (name: the command's) in a frame of long work that
-    // the user can stop but no bound refuses: false when it stopped or failed (shown).
-    bool RenderForExport(const char* name);
+    // Renders the whole sheet for an export in work's frame (one that the user can stop but no
+    // bound refuses) and shows it: false when it stopped or failed.
+    bool RenderForExport(FSheetWork& work);
+    // The end of an export's frame with the code of its writing: a stop (or a step that failed
+    // in the frame) is reported by work (nothing for a stop), a failure to write after the
+    // frame has ended. The code, kWorkBoundCode for a stop.
+    int EndExport(FSheetWork& work, int code);
 
     // ---- undo and redo (KorvelViewUndo.cpp)
     // The bodies of the two edit commands: one journal group back or forward, the selection the
@@ -423,6 +449,8 @@ public:
     FDisplayMapping dragMapping;
     FStopwatch stopwatch;
     bool timedStatusOpen = false;
+    // The user stopped the work of the command whose status is open.
+    bool workStopped = false;
     // Boxes of the view open now (a box's own event loop may show another).
     int openBoxes = 0;
     std::unique_ptr<FPartSelection> selection;

@@ -6,14 +6,18 @@
 #include "DialogTemplate.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
+#include "FKeptShading.h"
 #include "FRect.h"
+#include "FSheetWork.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -48,8 +52,9 @@ END_MESSAGE_MAP()
 
 DlgPartSaveImage2::DlgPartSaveImage2(CWnd* parent) : CDialog(IDD_PART_SAVE_IMAGE2, parent) {}
 
-void DlgPartSaveImage2::SetScenePart(FZScene* s, int index)
+void DlgPartSaveImage2::SetScenePart(FZScene* s, int index, CKorvelView* owner)
 {
+    view = owner;
     scene = s;
     partIndex = index;
 }
@@ -95,12 +100,27 @@ bool DlgPartSaveImage2::BuildPartImage(FDib& out)
     const int castShadow = chosen->GetCastShadow();
     chosen->SetCastShadow(0);
 
-    scene->ShadeAllParts();
-    scene->Render();
+    // The parts' shading and the sheet's picture are kept aside and put back afterwards: making
+    // them again would take as long as the picture itself. The work runs in the view's frame of
+    // long work.
+    std::optional<FSheetWork> work;
+    if (view) work.emplace(*view, "画像を保存", nullptr, false);
+    FKeptShading kept;
+    const int keptCode = kept.Keep(*scene);
+    std::unique_ptr<FDib> keptPicture = scene->TakeRenderedImage();
+    int code = keptCode;
+    if (code == 0) code = scene->ShadeAllParts();
+    if (code == 0) code = scene->Render();
+    const bool stopped = code == kWorkBoundCode || (work && !work->LastLook());
+    if (work) work->End();
 
     bool ready = false;
     const FDib* rendering = scene->GetRenderedImage();
-    if (!rendering || rendering->GetWidth() <= 0 || rendering->GetHeight() <= 0) {
+    if (stopped) {
+        // The user stopped it: nothing to say.
+    } else if (code < 0) {
+        ShowErrorMessage(this, code);
+    } else if (!rendering || rendering->GetWidth() <= 0 || rendering->GetHeight() <= 0) {
         MessageBox("ﾚﾝﾀﾞﾘﾝｸﾞ画像がありません。", nullptr, MB_OK);
     } else {
         const int w = rendering->GetWidth();
@@ -156,8 +176,8 @@ bool DlgPartSaveImage2::BuildPartImage(FDib& out)
     for (int i = 0; i < count; ++i)
         if (FZPart* part = scene->GetPart(i)) part->SetVisible(static_cast<int16_t>(visible[i]));
     chosen->SetCastShadow(static_cast<int16_t>(castShadow));
-    scene->ShadeAllParts();
-    scene->Render();
+    if (keptCode == 0) kept.PutBack(*scene);
+    scene->PutRenderedImage(std::move(keptPicture));
     return ready;
 }
 

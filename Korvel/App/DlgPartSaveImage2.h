@@ -6,6 +6,7 @@
 
 #include "CDialog.h"
 
+class CKorvelView;
 class FDib;
 class FZScene;
 
@@ -19,11 +20,16 @@ class DlgPartSaveImage2 : public CDialog {
 public:
     explicit DlgPartSaveImage2(CWnd* parent = nullptr);
 
-    void SetScenePart(FZScene* s, int index);
+    // The view whose scene and part the picture is made of: the work runs in its frame of long
+    // work (the window painted, the work stoppable, never refused for its size).
+    void SetScenePart(FZScene* s, int index, CKorvelView* owner = nullptr);
     // Builds the picture into out (which is emptied first): true when it is ready. The messages of
-    // a refusal are shown over the dialog; visibility and cast-shadow flags are always restored.
+    // a refusal are shown over the dialog; visibility and cast-shadow flags are always restored,
+    // and the parts' shading and the sheet's picture are put back as they were, not made again.
+    // Stopped by the user, false without a message.
     bool BuildPartImage(FDib& out);
 
+    CKorvelView* view = nullptr;
     FZScene* scene = nullptr;
     int partIndex = -1;
     int margin = 1;

@@ -13,8 +13,8 @@ bool g_inHook = false;
 
 }  // namespace
 
-FBusyWork::FBusyWork(CKorvelView& view, const char* name, bool held)
-    : view(view), bounded(held ? 0 : kNoWorkBound)
+FBusyWork::FBusyWork(CKorvelView& view, const char* name, bool held, bool stoppable)
+    : view(view), bounded(held ? 0 : kNoWorkBound), stoppable(stoppable)
 {
     if (g_current) return;
     g_current = this;
@@ -28,6 +28,7 @@ FBusyWork::FBusyWork(CKorvelView& view, const char* name, bool held)
 FBusyWork::~FBusyWork()
 {
     if (!outermost) return;
+    if (Stopped()) view.NoteWorkStopped(true);
     // From here on the hook leaves the windows alone: what the work's end does runs as usual.
     g_current = nullptr;
     TakeBoxAway();
@@ -64,10 +65,23 @@ bool FBusyWork::Hook(void*)
     return goOn;
 }
 
+bool FBusyWork::LastLook()
+{
+    if (!outermost) return true;
+    if (Stopped()) return false;
+    if (g_inHook) return true;
+    g_inHook = true;
+    const bool goOn = Pump();
+    g_inHook = false;
+    return goOn;
+}
+
 bool FBusyWork::Pump()
 {
     PumpBusyEvents();
-    if (TakeBusyEscape()) stopAsked = true;
+    const bool escape = TakeBusyEscape();
+    if (!stoppable) return true;
+    if (escape) stopAsked = true;
     const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();

@@ -23,16 +23,24 @@ class FBusyWork {
 public:
     // name: what the box calls the work: a remote's request key (shown as its function's label)
     // or a label of its own; null: unnamed. held: the work is held to the bound; without it, it
-    // ends only when it is done or the user stops it.
-    FBusyWork(CKorvelView& view, const char* name, bool held = true);
+    // ends only when it is done or the user stops it. stoppable: without it the work cannot be
+    // stopped at all (putting a document back, writing a file whole): the window stays painted,
+    // keys and clicks start nothing, and no box offers a stop that would not be kept.
+    FBusyWork(CKorvelView& view, const char* name, bool held = true, bool stoppable = true);
     ~FBusyWork();
     FBusyWork(const FBusyWork&) = delete;
     FBusyWork& operator=(const FBusyWork&) = delete;
 
     // The user stopped the work: it is put back without a box.
-    bool Stopped() const { return WorkStopped(); }
+    bool Stopped() const { return WorkStopped() || stopAsked; }
     // The work passed the bound or was stopped.
-    bool PastBound() const { return WorkPastBound(); }
+    bool PastBound() const { return WorkPastBound() || stopAsked; }
+    // The work's last look at the user, once its work is done and before the command keeps it:
+    // what the window system holds for the program is delivered now, whatever the hook's period,
+    // so that a click on 中止 or an Escape that arrived in the work's last stretch (after the
+    // hook's last call, while the box was still on the screen) stops it as any other does.
+    // false when the work is to be put back.
+    bool LastLook();
 
     // How long work runs before its box shows.
     static constexpr int kBoxDelayMs = 500;
@@ -62,4 +70,5 @@ private:
     // The box was made (or could not be) and is not made again.
     bool boxDone = false;
     bool stopAsked = false;
+    bool stoppable = true;
 };

@@ -83,8 +83,8 @@ public:
     // For colourings, which change nothing but the colours: keeps the colour raster that an
     // ending error puts back. 0, or -2 (shown; the request has ended).
     int KeepColors();
-    // For a key whose costly values depend on a choice of its page (straight or turning motion
-    // blur, say): that choice, as WorkAdviceVariant (WorkAdvice.h) reads it from the record.
+    // Which values of the key's page the box of work past the bound names, as WorkAdviceVariant
+    // (WorkAdvice.h) chooses them from the record's values before the work starts.
     void SetVariant(int choice) { variant = choice; }
     // A non-zero code ends the request, and so does work past the bound, whatever code the
     // operation returned (kWorkBoundCode is then returned).

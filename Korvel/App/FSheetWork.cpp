@@ -16,10 +16,11 @@ constexpr double kRecordNsPerPixel = 6.0;
 
 }  // namespace
 
-FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key, bool held)
+FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key, bool held,
+                       bool stoppable)
     : view(view), key(key)
 {
-    busy.emplace(view, name, held);
+    busy.emplace(view, name, held, stoppable);
 }
 
 FSheetWork::~FSheetWork() { Report(); }
@@ -27,7 +28,7 @@ FSheetWork::~FSheetWork() { Report(); }
 bool FSheetWork::Ok(int result)
 {
     if (code != 0) return false;
-    if (result == kWorkBoundCode || WorkPastBound()) {
+    if (result == kWorkBoundCode || WorkPastBound() || (busy && busy->PastBound())) {
         code = kWorkBoundCode;
         return false;
     }
@@ -108,11 +109,18 @@ bool FSheetWork::CountRecord(int index)
     return Count(GridBytes(w, h, 1), kRecordNsPerPixel);
 }
 
+bool FSheetWork::LastLook()
+{
+    if (Failed()) return false;
+    if (busy && !busy->LastLook()) return Ok(kWorkBoundCode);
+    return true;
+}
+
 void FSheetWork::End()
 {
     if (!busy) return;
-    stopped = WorkStopped();
-    pastBound = WorkPastBound();
+    stopped = busy->Stopped();
+    pastBound = busy->PastBound();
     busy.reset();
 }
 

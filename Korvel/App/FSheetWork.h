@@ -20,7 +20,9 @@ public:
     // name: the command as its menu shows it; key: the advice table's key of its values (null:
     // the parts' size is what makes its work); held: the work is held to the bound (without it,
     // only the user's stop ends it early).
-    FSheetWork(CKorvelView& view, const char* name, const char* key = nullptr, bool held = true);
+    // stoppable: as FBusyWork's.
+    FSheetWork(CKorvelView& view, const char* name, const char* key = nullptr, bool held = true,
+               bool stoppable = true);
     ~FSheetWork();
     FSheetWork(const FSheetWork&) = delete;
     FSheetWork& operator=(const FSheetWork&) = delete;
@@ -50,6 +52,10 @@ public:
         adviceWidth = width;
         adviceHeight = height;
     }
+
+    // The work's last look at the user once its steps are done (FBusyWork::LastLook): false, as
+    // a step that stopped, when the user stopped it meanwhile; the command then puts it back.
+    bool LastLook();
 
     // True once a step answered false.
     bool Failed() const { return code != 0; }

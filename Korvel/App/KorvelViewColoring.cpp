@@ -60,7 +60,8 @@ void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
     Effect effect;
     if (getter) getter(effect);
     // Named before the colours are kept, whose copy may already pass the bound.
-    request.SetVariant(WorkAdviceVariant(effect));
+    request.SetVariant(
+        WorkAdviceVariant(effect, request.Part().GetWidth(), request.Part().GetHeight()));
     if (request.KeepColors() != 0) return;
     if (request.Check(effect.Apply(request.Part())) != 0) return;
     FinishColoring(request);

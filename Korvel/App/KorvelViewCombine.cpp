@@ -15,6 +15,7 @@
 #include "RemotePlacement.h"
 #include "WinInput.h"
 #include "WindowHelpers.h"
+#include "WorkAdvice.h"
 
 #include <algorithm>
 #include <new>
@@ -175,7 +176,8 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
         // parts cover together.
         FRect both = firstRect;
         both.Union(secondRect);
-        work.SetAdvice(passes > 0 ? 1 : 0, both.right - both.left + 1, both.bottom - both.top + 1);
+        const int width = both.right - both.left + 1, height = both.bottom - both.top + 1;
+        work.SetAdvice(WorkAdviceCombineVariant(passes, width, height), width, height);
     }
 
     // The new part's index, or an engine code: a place for the copy of the first part, made
@@ -189,7 +191,11 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     }
     const int ownId = result->GetId();
     const FZPart& first = *scene->GetPart(firstPick);
-    if (work.Count(GridBytes(first.GetWidth(), first.GetHeight(), 1), FZPart::CopyNsPerPixel(first)))
+    // The copy counts itself as it goes; a copy that would pass the bound is refused at once.
+    if (work.Ok(WorkWithinBound(GridBytes(first.GetWidth(), first.GetHeight(), 1),
+                                FZPart::CopyNsPerPixel(first))
+                    ? 0
+                    : kWorkBoundCode))
         work.Ok(result->Copy(first));
     result->SetId(ownId);
     if (!work.Failed()) work.Ok(result->Combine(method, *scene->GetPart(secondPick), passes, 0));

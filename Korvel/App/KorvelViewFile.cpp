@@ -9,8 +9,10 @@
 #include "FPolyline.h"
 #include "FRegularFile.h"
 #include "FSheetWork.h"
+#include "FUndoList.h"
 #include "FZAttribute.h"
 #include "FZAttributeEx.h"
+#include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "PngFile.h"
@@ -28,11 +30,6 @@
 #include <vector>
 
 namespace {
-
-// Writing every part of a document into the journal's start, by the pixel.
-constexpr double kStartRecordNsPerPixel = 6.0;
-// A pixel of a blank sheet's part: its coverage and height.
-constexpr uint64_t kSheetPixelBytes = 5;
 
 const char kDocumentFilter[] = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙ (*.kv)|*.kv|すべてのﾌｧｲﾙ (*.*)|*.*||";
 const char kBitmapFilter[] = "Bitmapﾌｧｲﾙ (*.bmp)|*.bmp|すべてのﾌｧｲﾙ (*.*)|*.*||";
@@ -68,11 +65,16 @@ struct PngRows {
 };
 
 // The status of an export: "処理中..." from its start and "処理終了。" (without a time, as the
-// exports end) on every way out of it, a refusal or a failure shown in a box included.
+// exports end) on every way out of it, a failure shown in a box included; a stopped export says
+// that it was stopped.
 class ExportStatus {
 public:
-    explicit ExportStatus(CKorvelView& view) : view(view) { view.ShowStatus("処理中..."); }
-    ~ExportStatus() { view.ShowStatus("処理終了。"); }
+    explicit ExportStatus(CKorvelView& view) : view(view)
+    {
+        view.ShowStatus("処理中...");
+        view.NoteWorkStopped(false);
+    }
+    ~ExportStatus() { view.ShowStatus(view.WorkWasStopped() ? CKorvelView::kStoppedStatus : "処理終了。"); }
     ExportStatus(const ExportStatus&) = delete;
     ExportStatus& operator=(const ExportStatus&) = delete;
 
@@ -138,54 +140,78 @@ int CKorvelView::OpenDocument(const char* p)
         if (name.empty()) return 1;
     }
     CWaitCursor wait;
-    // Loaded beside the open document, which stays as it is when the file cannot be read. Only
-    // a regular file is read: a named pipe would keep the program waiting for a writer.
-    std::unique_ptr<FZScene> next(new (std::nothrow) FZScene);
-    const int code = !IsRegularFile(name.c_str()) ? -5 : next ? next->Load(name.c_str()) : -2;
-    if (code != 0) {
-        const char* text = code == -8   ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"
-                           : code == -9 ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
-                                        : "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
-        MessageBox(text, nullptr, MB_OK);
-        return code;
-    }
     const TimedStatus timed(*this, "処理中...");
-    const int shown = ShowNextScene(*next, "開く");
-    if (shown != 0) return shown;
-    ReplaceScene(std::move(next));
-    ResetDocument(name.c_str());
+    std::unique_ptr<FZScene> next;
+    std::unique_ptr<FUndoList> started;
+    int startCode = 0;
+    {
+        // Read, prepared, shaded and rendered beside the open document in the frame of long
+        // work, which the user can stop but no bound refuses: a document a person made or saved
+        // opens, however long that takes. The open document stays as it is when the file cannot
+        // be read or the work is stopped. Only a regular file is read: a named pipe would keep
+        // the program waiting for a writer.
+        FSheetWork work(*this, "開く", nullptr, false);
+        next.reset(new (std::nothrow) FZScene);
+        const int code = !IsRegularFile(name.c_str()) ? -5 : next ? next->Load(name.c_str()) : -2;
+        if (code == kWorkBoundCode || (code != 0 && WorkPastBound())) {
+            work.Ok(kWorkBoundCode);
+            work.Report();
+            return kWorkBoundCode;
+        }
+        if (code != 0) {
+            // The box stands alone, the work's frame over.
+            work.End();
+            // Not a document when its header says so (too short for one, or another magic); a
+            // document whose header is good and whose contents are refused is one that cannot
+            // be read.
+            const bool otherKind =
+                code == -8 && CheckFileHeader(name.c_str(), FZFileHeader::Document()) == -8;
+            const char* text = otherKind    ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"
+                               : code == -9 ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
+                                            : "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
+            MessageBox(text, nullptr, MB_OK);
+            return code;
+        }
+        if (!ReadyNextDocument(work, *next, started, startCode)) {
+            const int failed = work.Code();
+            work.Report();
+            return failed;
+        }
+    }
+    PutNextDocument(std::move(next), name.c_str(), std::move(started), startCode);
     Finish("処理終了。");
     Invalidate(FALSE);
     return 0;
 }
 
-int CKorvelView::ShowNextScene(FZScene& next, const char* name)
-{
-    // A document is never refused for its size: the sheet a person made or saved opens, however
-    // long that takes, unless the person stops it.
-    FSheetWork work(*this, name, nullptr, false);
-    ShowNextSceneIn(work, next);
-    const int code = work.Code();
-    work.Report();
-    return code;
-}
-
 bool CKorvelView::ShowNextSceneIn(FSheetWork& work, FZScene& next)
 {
     // Prepared, shaded and rendered while the open document stays in place: stopped or refused
-    // on the way, it is still the one open. The journal's start, which records every part, is
-    // counted with them.
-    long long pixels = 0;
-    for (int i = 0; i < next.GetPartCount(); ++i) {
-        int w = 0, h = 0;
-        next.GetPart(i)->GetSize(w, h);
-        pixels += static_cast<long long>(w) * h;
-    }
+    // on the way, it is still the one open.
     FZShadowEx shadow;
     next.GetShadow(shadow);
     return work.Ok(next.PrepareAllParts()) && work.Ok(next.ShadeAllParts()) &&
-           work.Count(static_cast<uint64_t>(pixels), kStartRecordNsPerPixel) &&
            (shadow.GetType() == 0 || work.Ok(next.UpdateShadowMaps())) && work.Ok(next.Render());
+}
+
+bool CKorvelView::ReadyNextDocument(FSheetWork& work, FZScene& next,
+                                    std::unique_ptr<FUndoList>& started, int& startCode)
+{
+    if (!ShowNextSceneIn(work, next)) return false;
+    // The journal's start, which records every part, is written in the frame too, beside the open
+    // document's journal, so that a stop while it is written keeps the open document's.
+    startCode = StartJournalAside(next, started);
+    if (startCode == kWorkBoundCode) return work.Ok(kWorkBoundCode);
+    // A click on 中止 that came while the last stretch ran still stops the work: the document
+    // is not replaced under a box the user has just told to stop.
+    return work.LastLook();
+}
+
+void CKorvelView::PutNextDocument(std::unique_ptr<FZScene> next, const char* p,
+                                  std::unique_ptr<FUndoList> started, int startCode)
+{
+    ReplaceScene(std::move(next));
+    ResetDocumentWith(p, std::move(started), startCode);
 }
 
 int CKorvelView::SaveDocument(const char* p)
@@ -198,7 +224,13 @@ int CKorvelView::SaveDocument(const char* p)
         name = AskFile(this, false, "kv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kDocumentFilter);
         if (name.empty()) return 1;
     }
-    const int code = scene->Save(name.c_str());
+    int code;
+    {
+        // Written in a frame of long work that keeps the window painted, never refused for its
+        // size; the file is written whole once begun, so no box offers to stop it.
+        FSheetWork work(*this, p ? "上書き保存" : "名前を付けて保存", nullptr, false, false);
+        code = scene->Save(name.c_str());
+    }
     if (code != 0) {
         ShowErrorMessage(this, code);
         return code;
@@ -233,23 +265,24 @@ void CKorvelView::OnFileNew()
     // work stoppable as any long work is, but never refused for its size (any sheet the dialog
     // offers can be made): stopped on the way, the open document stays.
     std::unique_ptr<FZScene> next;
+    std::unique_ptr<FUndoList> started;
+    int startCode = 0;
     {
+        const TimedStatus timed(*this, "処理中...");
         FSheetWork work(*this, "新規作成", nullptr, false);
-        // The sheet's part is made, then copied into the scene: two fresh tables of its pixels.
         const bool made = work.Ok(CheckSheetSize(width, height)) &&
-                          work.Ok(CountFreshTable(GridBytes(width, height, 2 * kSheetPixelBytes))
-                                      ? 0
-                                      : kWorkBoundCode) &&
-                          work.Ok(MakeBlankScene(width, height, newSheetColor, next));
-        if (!made || !ShowNextSceneIn(work, *next)) {
+                          work.Ok(MakeBlankScene(width, height, newSheetColor, next)) &&
+                          ReadyNextDocument(work, *next, started, startCode);
+        if (!made) {
             work.Report();
             return;
         }
+        work.End();
+        newSheetWidth = width;
+        newSheetHeight = height;
+        PutNextDocument(std::move(next), nullptr, std::move(started), startCode);
+        Finish("処理終了。");
     }
-    newSheetWidth = width;
-    newSheetHeight = height;
-    ReplaceScene(std::move(next));
-    ResetDocument(nullptr);
     Invalidate(FALSE);
 }
 
@@ -292,28 +325,81 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
     sheet->GetAttribute(attribute);
     attribute.SetUnlit();
     sheet->SetAttribute(attribute);
-    if (ShowNextScene(*next, fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から）"
-                                           : "新規作成（画像ﾌｧｲﾙから）") != 0)
-        return;
-    ReplaceScene(std::move(next));
-    ResetDocument(nullptr);
+    std::unique_ptr<FUndoList> started;
+    int startCode = 0;
+    {
+        // Never refused for its size, as a blank sheet is not.
+        FSheetWork work(*this,
+                        fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から）" : "新規作成（画像ﾌｧｲﾙから）",
+                        nullptr, false);
+        if (!ReadyNextDocument(work, *next, started, startCode)) {
+            work.Report();
+            return;
+        }
+    }
+    PutNextDocument(std::move(next), nullptr, std::move(started), startCode);
     Finish("処理終了。");
     Invalidate(FALSE);
 }
 
 // ---- pictures out
 
-bool CKorvelView::RenderForExport(const char* name)
+bool CKorvelView::RenderForExport(FSheetWork& work)
 {
-    // The picture of the whole sheet is made anew in the frame of long work: the window painted
-    // and the work stoppable, but never refused for the sheet's size (any sheet's picture can be
-    // exported). Stopped, nothing is exported and the status says so.
-    FSheetWork work(*this, name, nullptr, false);
-    if (work.CompositeAll()) return true;
-    work.Report();
-    ShowStatus("処理終了。");
-    return false;
+    // The picture of the whole sheet is made anew.
+    if (!work.CompositeAll()) return false;
+    RepaintAll();
+    return true;
 }
+
+int CKorvelView::EndExport(FSheetWork& work, int code)
+{
+    // Stopped, nothing was written and no box shows; an error's box stands alone.
+    if (code == kWorkBoundCode || work.Failed() || WorkPastBound()) {
+        work.Ok(kWorkBoundCode);
+        work.Report();
+        return kWorkBoundCode;
+    }
+    work.End();
+    if (code == -2)
+        ShowErrorMessage(this, code);
+    else if (code != 0)
+        MessageBox(kImageNotSaved, nullptr, MB_OK);
+    return code;
+}
+
+namespace {
+
+// Turning a rendering's rows into the PNG writer's rows, by the byte.
+constexpr double kPngRowsNsPerByte = 1.0;
+constexpr int kConvertBandRows = 64;
+
+// The rendering's rows (bottom row first, blue first) as the PNG writer's (top row first, red
+// first), with coverage as a fourth channel when it is given; counted in bands of rows, false
+// when the work is to stop.
+int RowsForPng(const FDib& rendering, float* const* coverage, PngRows& png)
+{
+    const int w = rendering.GetWidth(), h = rendering.GetHeight();
+    const int channels = coverage ? 4 : 3;
+    if (png.Allocate(w, h, channels) != 0) return -2;
+    for (int i = 0; i < h; ++i) {
+        if (i % kConvertBandRows == 0 &&
+            !CountWork(GridBytes(w, std::min(kConvertBandRows, h - i), channels), kPngRowsNsPerByte))
+            return kWorkBoundCode;
+        const uchar* src = rendering.GetData() + static_cast<size_t>(h - 1 - i) * rendering.GetStride();
+        const float* a = coverage ? coverage[h - 1 - i] : nullptr;
+        uchar* dst = png.rows[i];
+        for (int x = 0; x < w; ++x, src += 3, dst += channels) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            if (a) dst[3] = static_cast<uchar>(static_cast<int>(a[x] * 255.0f));
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 void CKorvelView::OnFileSaveImage()
 {
@@ -323,34 +409,30 @@ void CKorvelView::OnFileSaveImage()
     if (name.empty()) return;
     const std::string ext = LowerExtension(name);
     CWaitCursor wait;
-    if (!RenderForExport("画像を保存")) return;
-    RepaintAll();
+    const ExportStatus status(*this);
+    // The picture made, encoded and written in the frame of long work: the window painted and the
+    // work stoppable, but never refused for the sheet's size (any sheet's picture can be
+    // exported). Stopped, nothing is written.
+    FSheetWork work(*this, "画像を保存", nullptr, false);
+    if (!RenderForExport(work)) {
+        EndExport(work, work.Code());
+        return;
+    }
     const FDib* rendering = scene->GetRenderedImage();
+    int code = 0;
     if (ext == "bmp") {
-        if (scene->SaveImage(name.c_str()) != 0) MessageBox(kImageNotSaved, nullptr, MB_OK);
+        code = scene->SaveImage(name.c_str());
     } else if (ext == "png" && rendering) {
-        const int w = rendering->GetWidth(), h = rendering->GetHeight();
         PngRows png;
-        if (png.Allocate(w, h, 3) != 0) {
-            ShowErrorMessage(this, -2);
-            return;
-        }
-        for (int i = 0; i < h; ++i) {
-            const uchar* src = rendering->GetData() + static_cast<size_t>(h - 1 - i) * rendering->GetStride();
-            uchar* dst = png.rows[i];
-            for (int x = 0; x < w; ++x, src += 3, dst += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
-        }
-        if (WritePngFile(name.c_str(), 2, png.rows.get(), w, h) != 0)
-            MessageBox(kImageNotSaved, nullptr, MB_OK);
+        code = RowsForPng(*rendering, nullptr, png);
+        if (code == 0)
+            code = WritePngFile(name.c_str(), 2, png.rows.get(), rendering->GetWidth(),
+                                rendering->GetHeight());
     } else {
         // Nothing was written, so saying that the work is done would be wrong.
-        MessageBox(kImageNotSaved, nullptr, MB_OK);
+        code = -7;
     }
-    ShowStatus("処理終了。");
+    EndExport(work, code);
 }
 
 void CKorvelView::OnFileSaveImageAlpha()
@@ -367,48 +449,54 @@ void CKorvelView::OnFileSaveImageAlpha()
         return;
     }
     const int w = scene->GetWidth(), h = scene->GetHeight();
+    // In the frame of long work, as every export is made (OnFileSaveImage): the coverage, the
+    // picture, its rows and their encoding.
+    FSheetWork work(*this, "画像を保存(台紙を透過)", nullptr, false);
+    if (!work.Ok(CountFreshTable(GridBytes(w, h, sizeof(float))) ? 0 : kWorkBoundCode)) {
+        EndExport(work, kWorkBoundCode);
+        return;
+    }
     std::unique_ptr<float[]> coverage(new (std::nothrow) float[static_cast<size_t>(w) * static_cast<size_t>(h)]);
     std::unique_ptr<float*[]> coverageRows(new (std::nothrow) float*[static_cast<size_t>(h)]);
     if (!coverage || !coverageRows) {
-        ShowErrorMessage(this, -2);
+        EndExport(work, -2);
         return;
     }
     for (int y = 0; y < h; ++y) coverageRows[y] = coverage.get() + static_cast<size_t>(y) * w;
     FDib picture;
-    {
-        // In the frame of long work, as every export's picture is made (RenderForExport).
-        FSheetWork work(*this, "画像を保存(台紙を透過)", nullptr, false);
-        if (!work.Ok(scene->RenderWithAlpha(picture, coverageRows.get()))) return;
-    }
-    PngRows png;
-    if (png.Allocate(w, h, 4) != 0) {
-        ShowErrorMessage(this, -2);
+    // A rendering that fails says why, as the picture of every export does.
+    if (!work.Ok(scene->RenderWithAlpha(picture, coverageRows.get()))) {
+        EndExport(work, work.Code());
         return;
     }
-    for (int i = 0; i < h; ++i) {
-        const uchar* src = picture.GetData() + static_cast<size_t>(h - 1 - i) * picture.GetStride();
-        const float* a = coverageRows[h - 1 - i];
-        uchar* dst = png.rows[i];
-        for (int x = 0; x < w; ++x, src += 3, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = static_cast<uchar>(static_cast<int>(a[x] * 255.0f));
-        }
+    PngRows png;
+    int code = RowsForPng(picture, coverageRows.get(), png);
+    if (code == 0 && !WorkPastBound()) {
+        // The coverage is in the rows now: its memory goes before the encoding's.
+        coverage.reset();
+        code = WritePngFile(name.c_str(), 6, png.rows.get(), w, h);
     }
-    if (WritePngFile(name.c_str(), 6, png.rows.get(), w, h) != 0)
-        MessageBox(kImageNotSaved, nullptr, MB_OK);
+    EndExport(work, code);
 }
 
 void CKorvelView::OnFileCopyImage()
 {
     if (!scene || !scene->GetRenderedImage()) return;
     CWaitCursor wait;
-    if (!RenderForExport("画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ")) return;
-    RepaintAll();
+    const ExportStatus status(*this);
+    FSheetWork work(*this, "画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ", nullptr, false);
+    if (!RenderForExport(work)) {
+        EndExport(work, work.Code());
+        return;
+    }
+    // Nothing is handed to the clipboard once the user has stopped the work.
+    if (!work.LastLook()) {
+        EndExport(work, kWorkBoundCode);
+        return;
+    }
+    work.End();
     if (scene->GetRenderedImage()->CopyToClipboard(this) != 0)
         MessageBox("クリップボードにコピーできません。", nullptr, MB_OK);
-    ShowStatus("処理終了。");
 }
 
 void CKorvelView::OnUpdateNeedsScene(CCmdUI* cmdUI) { cmdUI->Enable(scene ? TRUE : FALSE); }

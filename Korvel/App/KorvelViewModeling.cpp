@@ -25,14 +25,26 @@ namespace {
 
 void RecordShape(FUndoList& journal, FZScene* scene, int index) { journal.RecordShape(scene, index); }
 
+int NoAdvice(const FZPart&) { return 0; }
+
+// The advice of an effect record on the part it is applied to.
+template <class Effect>
+auto AdviceOf(const Effect& effect)
+{
+    return [&effect](const FZPart& part) {
+        return WorkAdviceVariant(effect, part.GetWidth(), part.GetHeight());
+    };
+}
+
 // An operation on the selected part that keeps its canvas: shown over the part's new rectangle and
 // recorded as its shape. operation returns the code that ends the request (the part put back as
-// it was), or 0.
-template <class Operation>
-void ReshapeInPlace(CKorvelView& view, Operation operation)
+// it was), or 0. advice(part) chooses what the box of work past the bound names (WorkAdvice.h).
+template <class Operation, class Advice = int (*)(const FZPart&)>
+void ReshapeInPlace(CKorvelView& view, Operation operation, Advice advice = NoAdvice)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kNewOnly)) return;
+    request.SetVariant(advice(request.Part()));
     if (request.KeepCopy() != 0) return;
     if (request.Check(operation(request)) != 0) return;
     request.Show(FPartRequest::kPrepare);
@@ -51,7 +63,8 @@ void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool reco
     if (!request.Begin(FPartRequest::kUnion)) return;
     Effect effect;
     if (getter) getter(effect);
-    request.SetVariant(WorkAdviceVariant(effect));
+    request.SetVariant(
+        WorkAdviceVariant(effect, request.Part().GetWidth(), request.Part().GetHeight()));
     if (request.KeepCopy() != 0) return;
     int left = 0, right = 0, top = 0, bottom = 0;
     if (request.Check(FPartRequest::MemoryRefusal(
@@ -113,29 +126,35 @@ void CKorvelView::SmoothPartZ()
 
 void CKorvelView::InflatePart()
 {
-    ReshapeInPlace(*this, [](FPartRequest& request) {
-        FZEffectBaloon effect;
-        if (Decks().DDEffect_GetEffectBaloon) Decks().DDEffect_GetEffectBaloon(effect);
-        return effect.Apply(request.Part());
-    });
+    FZEffectBaloon effect;
+    if (Decks().DDEffect_GetEffectBaloon) Decks().DDEffect_GetEffectBaloon(effect);
+    ReshapeInPlace(
+        *this, [&](FPartRequest& request) { return effect.Apply(request.Part()); },
+        AdviceOf(effect));
 }
 
 void CKorvelView::RoughenPartSurface()
 {
-    ReshapeInPlace(*this, [](FPartRequest& request) {
-        FZEffectZarazara effect;
-        if (Decks().DDEffect_GetEffectZarazara) Decks().DDEffect_GetEffectZarazara(effect);
-        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
-    });
+    FZEffectZarazara effect;
+    if (Decks().DDEffect_GetEffectZarazara) Decks().DDEffect_GetEffectZarazara(effect);
+    ReshapeInPlace(
+        *this,
+        [&](FPartRequest& request) {
+            return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
+        },
+        AdviceOf(effect));
 }
 
 void CKorvelView::PunchPartHoles()
 {
-    ReshapeInPlace(*this, [](FPartRequest& request) {
-        FZEffectHole effect;
-        if (Decks().DDEffect_GetEffectHole) Decks().DDEffect_GetEffectHole(effect);
-        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
-    });
+    FZEffectHole effect;
+    if (Decks().DDEffect_GetEffectHole) Decks().DDEffect_GetEffectHole(effect);
+    ReshapeInPlace(
+        *this,
+        [&](FPartRequest& request) {
+            return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
+        },
+        AdviceOf(effect));
 }
 
 void CKorvelView::CutPart()
@@ -150,13 +169,16 @@ void CKorvelView::CutPart()
 
 void CKorvelView::DrawPartHairlines()
 {
-    ReshapeInPlace(*this, [](FPartRequest& request) {
-        FZEffectSuji effect;
-        if (Decks().DDEffect_GetEffectSuji) Decks().DDEffect_GetEffectSuji(effect);
-        FRect content = FEditArea::kEmptyRect;
-        request.Part().GetImage().GetBoundingRect(content);
-        return FPartRequest::MemoryRefusal(effect.ApplyInRect(request.Part(), content));
-    });
+    FZEffectSuji effect;
+    if (Decks().DDEffect_GetEffectSuji) Decks().DDEffect_GetEffectSuji(effect);
+    ReshapeInPlace(
+        *this,
+        [&](FPartRequest& request) {
+            FRect content = FEditArea::kEmptyRect;
+            request.Part().GetImage().GetBoundingRect(content);
+            return FPartRequest::MemoryRefusal(effect.ApplyInRect(request.Part(), content));
+        },
+        AdviceOf(effect));
 }
 
 void CKorvelView::MapColorToZ()
@@ -170,11 +192,14 @@ void CKorvelView::MapColorToZ()
 
 void CKorvelView::EmbossPart()
 {
-    ReshapeInPlace(*this, [](FPartRequest& request) {
-        FZEffectNamerakaAndDekoboko effect;
-        if (Decks().DDEffect_GetEffectDekoboko) Decks().DDEffect_GetEffectDekoboko(effect);
-        return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
-    });
+    FZEffectNamerakaAndDekoboko effect;
+    if (Decks().DDEffect_GetEffectDekoboko) Decks().DDEffect_GetEffectDekoboko(effect);
+    ReshapeInPlace(
+        *this,
+        [&](FPartRequest& request) {
+            return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
+        },
+        AdviceOf(effect));
 }
 
 void CKorvelView::PavePart()

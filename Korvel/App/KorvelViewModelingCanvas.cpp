@@ -51,6 +51,14 @@ void RecordMarginsOr(FPartRequest& request, Else otherwise)
 // A uniform growth on every side; 0, or the code that has ended the request.
 int GrowAll(FPartRequest& request, int g) { return request.GrowBy(g, g, g, g); }
 
+// What the box of work past the bound names for an effect record on the request's part
+// (WorkAdvice.h), taken before the canvas changes.
+template <class Effect>
+int AdviceOf(const Effect& effect, FPartRequest& request)
+{
+    return WorkAdviceVariant(effect, request.Part().GetWidth(), request.Part().GetHeight());
+}
+
 // What the pixels that the operation newly covers show: the colours they held uncovered, or the
 // colours of the shape beside them (FZNewCoverColors).
 enum class NewCover { AsTheyWere, ShapeColors };
@@ -88,7 +96,7 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
     ReshapeOnCanvas(
         view,
         [&](FPartRequest& request) {
-            request.SetVariant(WorkAdviceVariant(effect));
+            request.SetVariant(AdviceOf(effect, request));
             FRect box = FEditArea::kEmptyRect;
             if (!effect.GetAffectedRect(request.Part(), box)) return 0;
             return request.GrowToRect(box);
@@ -117,6 +125,7 @@ void CKorvelView::SlopePart()
     ReshapeOnCanvas(
         *this,
         [&](FPartRequest& request) {
+            request.SetVariant(AdviceOf(effect, request));
             const int width = effect.GetWidth();
             return effect.GetMode() == 1 && width > 0 ? GrowAll(request, width) : 0;
         },
@@ -130,7 +139,7 @@ void CKorvelView::GrowMetaballs()
     ReshapeOnCanvas(
         *this,
         [&](FPartRequest& request) {
-            request.SetVariant(WorkAdviceVariant(effect));
+            request.SetVariant(AdviceOf(effect, request));
             // Always: the rectangle also draws the seed that Apply then lays the balls out with.
             FRect box = FEditArea::kEmptyRect;
             effect.GetAffectedRect(request.Part(), box);
@@ -161,6 +170,7 @@ void CKorvelView::PutPartOn()
     if (Decks().DDEffect_GetEffectPutOn) Decks().DDEffect_GetEffectPutOn(effect);
     FPartRequest request(*this);
     if (!request.Begin(FPartRequest::kUnion)) return;
+    request.SetVariant(AdviceOf(effect, request));
     if (request.KeepCopy() != 0) return;
     if (request.Check(effect.Apply(request.Index(), request.Scene())) != 0) return;
     request.Fit();
@@ -195,6 +205,7 @@ void CKorvelView::BlurPartOutline()
     ReshapeOnCanvas(
         *this,
         [&](FPartRequest& request) {
+            request.SetVariant(AdviceOf(effect, request));
             int width = 0, inner = 0, outer = 0;
             effect.GetWidthAndSides(width, inner, outer);
             return outer && width > 0 ? GrowAll(request, width) : 0;
@@ -214,7 +225,13 @@ void CKorvelView::FattenPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineFatten) Decks().DDEffect_GetEffectOutlineFatten(width);
     ReshapeOnCanvas(
-        *this, [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
+        *this,
+        [&](FPartRequest& request) {
+            request.SetVariant(WorkAdviceReshapeVariant("outline_reshape_fatten", width,
+                                                        request.Part().GetWidth(),
+                                                        request.Part().GetHeight()));
+            return width != 0 ? GrowAll(request, width) : 0;
+        },
         [&](FZPart& part) {
             // The passes count their own work, each the box it visits.
             if (width > 0) return part.GetImage().Grow(width);
@@ -229,8 +246,14 @@ void CKorvelView::ThinPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineThin) Decks().DDEffect_GetEffectOutlineThin(width);
     ReshapeOnCanvas(
-        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, true,
-        Else::ShapeAndColors);
+        *this,
+        [&](FPartRequest& request) {
+            request.SetVariant(WorkAdviceReshapeVariant("outline_reshape_thin", width,
+                                                        request.Part().GetWidth(),
+                                                        request.Part().GetHeight()));
+            return 0;
+        },
+        [&](FZPart& part) { return part.GetImage().Shrink(width); }, true, Else::ShapeAndColors);
 }
 
 void CKorvelView::JagPartOutline()
@@ -239,7 +262,12 @@ void CKorvelView::JagPartOutline()
     float strength = 0.0f;
     if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
     ReshapeOnCanvas(
-        *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
+        *this,
+        [&](FPartRequest& request) {
+            request.SetVariant(WorkAdviceJagVariant(size, request.Part().GetWidth(),
+                                                    request.Part().GetHeight()));
+            return size != 0 ? GrowAll(request, size) : 0;
+        },
         [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); },
         // What it newly covers shows the shape's colours, not the grown canvas's black.
         true, Else::ShapeAndColors, NewCover::ShapeColors);
@@ -252,6 +280,7 @@ void CKorvelView::RoundPartOutline()
     ReshapeOnCanvas(
         *this,
         [&](FPartRequest& request) {
+            request.SetVariant(AdviceOf(effect, request));
             int count = 0;
             effect.GetCount(count);
             return count > 0 ? GrowAll(request, count) : 0;
@@ -266,6 +295,7 @@ void CKorvelView::ExtractPartOutline()
     ReshapeOnCanvas(
         *this,
         [&](FPartRequest& request) {
+            request.SetVariant(AdviceOf(effect, request));
             int inner = 0, outer = 0;
             effect.Get(inner, outer);
             return outer != 0 ? GrowAll(request, outer) : 0;
@@ -318,6 +348,7 @@ void CKorvelView::PutPartInPerspective()
     if (Decks().DDEffect_GetEffectPerspective) Decks().DDEffect_GetEffectPerspective(effect);
     FPartRequest request(*this);
     if (!request.Begin(FPartRequest::kUnion)) return;
+    request.SetVariant(AdviceOf(effect, request));
     FZPart& part = request.Part();
     FRect box = FEditArea::kEmptyRect;
     const int boxed = effect.GetAffectedRect(part, box);

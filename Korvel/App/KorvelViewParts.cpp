@@ -11,12 +11,14 @@
 #include "FDib.h"
 #include "FBusyWork.h"
 #include "FPartRequest.h"
+#include "FKeptShading.h"
 #include "FPartSelection.h"
 #include "FRegularFile.h"
 #include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
+#include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "Gdi.h"
@@ -49,6 +51,12 @@ const uint8_t kPartColor[3] = {255, 200, 0};
 constexpr double kPictureNsPerPixel = 80.0;
 constexpr double kRatePassNsPerPixel = 1.5;
 constexpr double kCanvasNsPerPixel = 75.0;
+
+// The weighed units of one pass at nsPerPixel over a width x height grid.
+uint64_t WeighedGrid(int width, int height, double nsPerPixel)
+{
+    return static_cast<uint64_t>(static_cast<double>(GridBytes(width, height, 1)) * nsPerPixel);
+}
 constexpr double kReadNsPerByte = 2.0;
 
 // The size of a regular file, or -1 for anything else.
@@ -83,8 +91,9 @@ int CKorvelView::SelectedForCommand() const
 int CKorvelView::AddPictureAsPart(FDib& picture)
 {
     if (!scene) return -11;
-    // The conversion and the part's canvas each pass over the picture once.
-    if (!CountGrid(picture.GetWidth(), picture.GetHeight(), 1, kPictureNsPerPixel))
+    // The conversion and the part's canvas each pass over the picture once, counting themselves
+    // as they go; a picture that would pass the bound is refused at once.
+    if (!WorkWithinBound(GridBytes(picture.GetWidth(), picture.GetHeight(), 1), kPictureNsPerPixel))
         return kWorkBoundCode;
     const int code = picture.ConvertTo24Bit();
     if (code != 0) {
@@ -179,6 +188,7 @@ void CKorvelView::OnPartNewText()
     // Drawing the text, making the part and showing it are held to the work bound: a text too
     // large for it adds nothing.
     FSheetWork work(*this, "新規作成（ﾃｷｽﾄ）", "text");
+    work.SetAdvice(WorkAdviceTextVariant(font.lfHeight), 0, 0);
     FDib picture;
     int made = 0;
     {
@@ -262,7 +272,8 @@ void CKorvelView::OnPartNewFrame()
     // before the status is finished.
     const bool done = [this, &record] {
         FSheetWork work(*this, "新規作成（枠）", "frame");
-        work.SetAdvice(WorkAdviceVariant(record), scene->GetWidth(), scene->GetHeight());
+        work.SetAdvice(WorkAdviceVariant(record, scene->GetWidth(), scene->GetHeight()),
+                       scene->GetWidth(), scene->GetHeight());
         int index = -1;
         {
             FZPart frame;
@@ -366,15 +377,21 @@ void CKorvelView::OnPartOpen()
     const std::string name =
         AskFile(this, true, "kvp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPartFilter);
     if (name.empty()) return;
+    // Only a regular file is read, and anything else is refused at once, before any work starts,
+    // as a document is: a named pipe would keep the program waiting for a writer, and a device
+    // may have no end.
+    const long long bytes = RegularFileBytes(name.c_str());
+    if (bytes < 0) {
+        MessageBox("ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。", nullptr, MB_OK);
+        return;
+    }
     StopCombinePicking();
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, "開く");
-    // Only a regular file is read: a named pipe would keep the program waiting for a writer.
-    // Reading it is a stretch the count cannot split, weighed by the file's bytes.
-    const long long bytes = RegularFileBytes(name.c_str());
-    int code = bytes < 0 ? -5 : 0;
-    if (code == 0 && !work.Count(static_cast<uint64_t>(bytes), kReadNsPerByte))
+    // The reading counts itself as it goes; a file that would pass the bound is refused at once.
+    int code = 0;
+    if (!work.Ok(WorkWithinBound(static_cast<uint64_t>(bytes), kReadNsPerByte) ? 0 : kWorkBoundCode))
         code = kWorkBoundCode;
     const int before = scene->GetPartCount();
     if (code == 0) code = scene->ImportPart(name.c_str());
@@ -386,7 +403,11 @@ void CKorvelView::OnPartOpen()
     }
     if (code < 0) {
         work.End();
-        const char* text = code == -8 ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
+        // Not a part file when its header says so; a good header before contents that are
+        // refused makes a part file that cannot be read.
+        const bool otherKind =
+            code == -8 && CheckFileHeader(name.c_str(), FZFileHeader::PartFile()) == -8;
+        const char* text = otherKind    ? "ﾊﾟｰﾂﾌｧｲﾙではありません。"
                            : code == -9 ? "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                         : "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
         MessageBox(text, nullptr, MB_OK);
@@ -458,8 +479,9 @@ void CKorvelView::OnPartPaste()
     FSheetWork work(*this, "ﾊﾟｰﾂを貼り付け");
     const int before = scene->GetPartCount();
     const FZPart& held = *partCopy.Get();
+    // The copy counts itself as it goes; one that would pass the bound is refused at once.
     const int code =
-        work.Count(GridBytes(held.GetWidth(), held.GetHeight(), 1), FZPart::CopyNsPerPixel(held))
+        WorkWithinBound(GridBytes(held.GetWidth(), held.GetHeight(), 1), FZPart::CopyNsPerPixel(held))
             ? partCopy.PasteTo(scene.get())
             : kWorkBoundCode;
     if (code == kWorkBoundCode || WorkPastBound()) {
@@ -503,10 +525,14 @@ void CKorvelView::PasteTexture(UINT id)
     FRect update;
     scene->GetPartUpdateRect(index, update);
     FSheetWork work(*this, "質感を貼り付け");
+    // The part's shading is kept aside: stopped, it gets it back rather than shading again.
+    FKeptShading kept;
+    const bool keptShading = work.Ok(kept.KeepPart(*scene, index));
     part.SetAttribute(next);
-    if (!ShowPartChange(work, index, update, false)) {
+    if (!keptShading || !ShowPartChange(work, index, update, false)) {
+        work.End();
         part.SetAttribute(current);
-        ShadePart(index);
+        kept.PutBack(*scene);
         work.Report();
         return;
     }
@@ -705,13 +731,17 @@ void CKorvelView::SetPartColorBind(int bind)
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, "単一色");
+    // The part's shading is kept aside: stopped, it gets it back rather than shading again.
+    FKeptShading kept;
+    const bool keptShading = work.Ok(kept.KeepPart(*scene, index));
     const int16_t bindBefore = static_cast<int16_t>(part.GetColorBind());
     part.SetColorBind(static_cast<int16_t>(bind));
     FRect update;
     scene->GetPartUpdateRect(index, update);
-    if (!ShowPartChange(work, index, update, false)) {
+    if (!keptShading || !ShowPartChange(work, index, update, false)) {
+        work.End();
         part.SetColorBind(bindBefore);
-        ShadePart(index);
+        kept.PutBack(*scene);
         work.Report();
         return;
     }
@@ -801,7 +831,9 @@ void CKorvelView::OnPasteRendering()
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     // Held to the work bound: stopped or refused on the way, the document is as it was.
-    FSheetWork work(*this, "ﾚﾝﾀﾞﾘﾝｸﾞ画像を台紙に貼る");
+    FSheetWork work(*this, "ﾚﾝﾀﾞﾘﾝｸﾞ画像を台紙に貼る", "sheet");
+    // The picture and the new base sheet are as large as the sheet: a box names its size.
+    work.SetAdvice(0, scene->GetWidth(), scene->GetHeight());
     if (!work.CompositeAll()) return;
     RepaintAll();
     const FDib* rendering = scene->GetRenderedImage();
@@ -811,9 +843,11 @@ void CKorvelView::OnPasteRendering()
     // changes nothing.
     FZPart* base = scene->GetPart(0);
     std::unique_ptr<FZPart> sheet(new (std::nothrow) FZPart);
-    // The copy of the base sheet, and its canvas grown to the sheet's.
-    int code = CountGrid(base->GetWidth(), base->GetHeight(), 1, FZPart::CopyNsPerPixel(*base)) &&
-                       CountGrid(scene->GetWidth(), scene->GetHeight(), 1, kCanvasNsPerPixel)
+    // The copy of the base sheet, and its canvas grown to the sheet's: both count themselves as
+    // they go, and a sheet whose copy and canvas would pass the bound is refused at once.
+    int code = WorkWithinBound(AddBytes(WeighedGrid(base->GetWidth(), base->GetHeight(), FZPart::CopyNsPerPixel(*base)),
+                                        WeighedGrid(scene->GetWidth(), scene->GetHeight(), kCanvasNsPerPixel)),
+                               1.0)
                    ? 0
                    : kWorkBoundCode;
     if (code == 0) code = sheet ? sheet->Copy(*base) : -2;

@@ -6,6 +6,7 @@
 
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
+#include "FKeptShading.h"
 #include "FPartRequest.h"
 #include "FPartSelection.h"
 #include "FSheetWork.h"
@@ -253,11 +254,21 @@ LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
         Finish("処理終了。");
         return 1;
     }
+    // The parts' shading under the light they had is kept aside, not shaded again after a stop:
+    // shading every part again would take as long as the work the user has just stopped.
+    FKeptShading kept;
+    if (shadeAll && !work.Ok(kept.Keep(*scene))) {
+        work.End();
+        if (putBack) putBack();
+        work.Report();
+        return 1;
+    }
     if ((shadeAll && !work.ShadeAll()) || !work.CompositeAll()) {
         work.End();
         if (putBack) putBack();
-        // Shading stopped half way leaves the parts shaded in part by the new light.
-        if (shadeAll) scene->ShadeAllParts();
+        // Shading stopped half way leaves the parts shaded in part by the new light: they get
+        // the shading they had back.
+        if (shadeAll) kept.PutBack(*scene);
         work.Report();
         RepaintAll();
         return 1;

@@ -25,6 +25,12 @@ unsigned int g_resizeMargin = 10;
 // (mostly the canvas's memory touched first).
 constexpr double kCanvasNsPerPixel = 75.0;
 
+// The weighed units of one pass at nsPerPixel over a width x height grid.
+uint64_t WeighedGrid(int width, int height, double nsPerPixel)
+{
+    return static_cast<uint64_t>(static_cast<double>(GridBytes(width, height, 1)) * nsPerPixel);
+}
+
 }  // namespace
 
 unsigned int CKorvelView::GetResizeMargin() { return g_resizeMargin; }
@@ -52,7 +58,9 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
     if (!base) return 0;
     // Held to the work bound: stopped or refused on the way, the document and the picture are
     // as they were.
-    FSheetWork work(*this, "台紙ｻｲｽﾞ変更");
+    FSheetWork work(*this, "台紙ｻｲｽﾞ変更", "sheet");
+    // A box of work past the bound names the size asked for.
+    work.SetAdvice(0, w, h);
     // Everything that can fail comes first, so that a refusal leaves the document as it was: the
     // size rule of new sheets (an empty or negative size too, answered as a new sheet's), then
     // the base sheet's new canvas, built on a copy.
@@ -60,10 +68,12 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
     std::unique_ptr<FZPart> sheet;
     int x0 = 0, y0 = 0, margins[4] = {0, 0, 0, 0};
     // The copy of the base sheet, and its canvas made the new sheet's size.
+    // Both count themselves as they go; a size whose copy and canvas would pass the bound is
+    // refused at once, before anything is made.
     if (code == 0 &&
-        !(work.Count(GridBytes(base->GetWidth(), base->GetHeight(), 1),
-                     FZPart::CopyNsPerPixel(*base)) &&
-          work.Count(GridBytes(w, h, 1), kCanvasNsPerPixel)))
+        !WorkWithinBound(AddBytes(WeighedGrid(base->GetWidth(), base->GetHeight(), FZPart::CopyNsPerPixel(*base)),
+                                  WeighedGrid(w, h, kCanvasNsPerPixel)),
+                         1.0))
         code = kWorkBoundCode;
     if (code == 0) {
         sheet.reset(new (std::nothrow) FZPart);
@@ -154,6 +164,6 @@ void CKorvelView::OnPartSaveImage()
         partImageDialog.reset(new (std::nothrow) DlgPartSaveImage2(this));
         if (!partImageDialog) return;
     }
-    partImageDialog->SetScenePart(scene.get(), selection->GetSelectedIndex());
+    partImageDialog->SetScenePart(scene.get(), selection->GetSelectedIndex(), this);
     partImageDialog->DoModal();
 }

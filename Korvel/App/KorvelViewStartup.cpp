@@ -113,6 +113,39 @@ int CKorvelView::MakeBlankSheet(int width, int height, const float rgb[3])
 
 void CKorvelView::ResetDocument(const char* p)
 {
+    ResetDocumentState(p);
+    ReplaceJournal();
+}
+
+void CKorvelView::ResetDocumentWith(const char* p, std::unique_ptr<FUndoList> started,
+                                    int startCode)
+{
+    ResetDocumentState(p);
+    journal = std::move(started);
+    journalStartFailed = startCode < 0 ? 1 : 0;
+    if (!journal)
+        ShowErrorMessage(this, -2);
+    else if (startCode < 0)
+        ShowJournalFailure(startCode);
+    else
+        journalFailureShown = 0;
+}
+
+int CKorvelView::StartJournalAside(FZScene& next, std::unique_ptr<FUndoList>& started)
+{
+    std::string directory;
+    try {
+        directory = ProgramDirectory() + "/Temp";
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    started.reset(new (std::nothrow) FUndoList(directory.c_str()));
+    if (!started) return -2;
+    return started->Restart(&next, 0);
+}
+
+void CKorvelView::ResetDocumentState(const char* p)
+{
     selection.reset(new (std::nothrow) FPartSelection(scene.get(), this));
     if (selection) selection->SelectPart(0);
     SetPath(p);
@@ -127,7 +160,6 @@ void CKorvelView::ResetDocument(const char* p)
     ScrollToPosition(POINT{0, 0});
     display.SetViewportOrg(0, 0);
     display.SetWindowOrg(0, 0);
-    ReplaceJournal();
 }
 
 void CKorvelView::HandSceneToRemotes()

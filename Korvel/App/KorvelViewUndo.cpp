@@ -13,6 +13,8 @@
 #include "FZScene.h"
 #include "WinInput.h"
 
+#include <optional>
+
 void CKorvelView::OnEditUndo() { UndoDocument(); }
 
 void CKorvelView::OnEditRedo() { RedoDocument(); }
@@ -37,15 +39,39 @@ void CKorvelView::StepJournal(bool forward)
     // Two dots for undo, three for redo: the status bar tells the two apart.
     const TimedStatus timed(*this, forward ? "処理中..." : "処理中..");
     BeginWaitCursor();
-    // Restoring large parts, preparing, shading and compositing them are held to the work bound:
-    // stopped or refused on the way, the step is taken back, the document as it was.
-    FSheetWork work(*this, forward ? "進む(REDO)" : "戻る(UNDO)");
+    const char* name = forward ? "進む(REDO)" : "戻る(UNDO)";
+    // Reading and checking the group's states, then preparing, shading and compositing its parts
+    // are held to the work bound: stopped or refused on the way, the step is taken back, the
+    // document as it was. Applying the checked group between the two runs in a frame of its own
+    // that nothing stops: a group applied half way could not be taken back.
+    std::optional<FSheetWork> checking;
+    checking.emplace(*this, name);
+    std::optional<FSheetWork> applying;
+    FUndoList::ApplyBracket bracket;
+    bracket.begin = [&] {
+        checking.reset();
+        applying.emplace(*this, name, nullptr, false, false);
+    };
+    bracket.end = [&] {
+        applying.reset();
+        checking.emplace(*this, name);
+    };
+    journal->SetApplyBracket(std::move(bracket));
     const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());
+    journal->SetApplyBracket({});
+    applying.reset();
+    FSheetWork& work = *checking;
     if (code == 0 && (WorkPastBound() || !work.CompositeAll())) {
         work.Ok(kWorkBoundCode);
         work.End();
-        // The other way, whole: the parts it restores are prepared and shaded as they were.
-        const int back = forward ? journal->Undo(scene.get()) : journal->Redo(scene.get());
+        // The other way, whole: the parts it restores are prepared and shaded as they were. It
+        // takes about as long as the step it takes back, in a frame of its own that keeps the
+        // window painted but that nothing stops or refuses.
+        int back = 0;
+        {
+            FSheetWork putBack(*this, name, nullptr, false, false);
+            back = forward ? journal->Undo(scene.get()) : journal->Redo(scene.get());
+        }
         if (back != 0) ShowErrorMessage(this, back);
         const int restore = journal->GetSelectionToRestore();
         if (restore != FUndoList::kNoSelection && selection) selection->SelectPart(restore);

@@ -1,182 +1,792 @@
 #include "WorkAdvice.h"
 
 #include "FZCreateFrame.h"
+#include "FZEffectAffin.h"
+#include "FZEffectBaloon.h"
 #include "FZEffectBar.h"
 #include "FZEffectCellPattern.h"
+#include "FZEffectConvex.h"
+#include "FZEffectDensityPattern.h"
 #include "FZEffectGradation.h"
+#include "FZEffectHole.h"
 #include "FZEffectMetaball.h"
 #include "FZEffectMotionBlur.h"
+#include "FZEffectNamerakaAndDekoboko.h"
 #include "FZEffectNet.h"
 #include "FZEffectOutline3D.h"
+#include "FZEffectOutlineBokashi.h"
+#include "FZEffectOutlineExtract.h"
+#include "FZEffectOutlineRound.h"
+#include "FZEffectPerspective.h"
 #include "FZEffectPolygon.h"
 #include "FZEffectProjection.h"
+#include "FZEffectPutOn.h"
+#include "FZEffectSphereBlock.h"
+#include "FZEffectStripe.h"
+#include "FZEffectSuji.h"
+#include "FZEffectZarazara.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// The values of a request's page that make its work, as the page labels them: those whose
-// smaller settings ask for less, and those whose larger settings do. Only values that are
-// enabled on the page in that variant are named, and only those whose change, taken to the end
-// of their range, lowers the work. A request's work also grows with its part; a variant with
-// neither list has no value that lowers it, and its box names the part's size instead.
-struct WorkValues {
-    const char* key;
-    int variant;
-    const char* lower;
-    const char* raise;
+// How a value is changed so that the work falls: made smaller, made larger, its check box
+// cleared, or a choice of the page's radio buttons made (the value's text then quotes them).
+enum class Way { kLower, kRaise, kClear, kChoose };
+
+struct Value {
+    const char* label;
+    Way way;
 };
 
-const WorkValues kWorkValues[] = {
-    // ---- the modeling remote
-    {"baloon", 0, "処理範囲", nullptr},
-    // Inside the slope's width is how deep the distance field reaches; outside, how many growth
-    // steps it takes. The top of a hollow lies beyond both and grows the same way.
-    {"convex", 0, "開始位置, 斜面の幅", nullptr},
-    // The pixels each ball reaches grow with the square of its reach (its size times the fusion)
-    // over the spacing: the smallest size and the largest spacing always lower it; the least
-    // fusion does (0) unless the balls lie as close as the page lets balls of that reach lie,
-    // which it then lets those of the least fusion lie too (1).
-    {"metaball", 0, "融合度, ｻｲｽﾞ", "間隔"},
-    {"metaball", 1, "ｻｲｽﾞ", "間隔"},
-    {"puton", 0, "滑らかさ", nullptr},
-    // The holes dig about as many pixels whatever their size, each with a ring around it: more
-    // and smaller holes dig more.
-    {"hole", 0, "密度", "ｻｲｽﾞ"},
-    {"zarazara", 0, "ｻｲｽﾞ", nullptr},
-    {"outline_bokasi", 0, "ぼかし幅", nullptr},
-    {"outline_reshape_fatten", 0, "幅", nullptr},
-    {"outline_reshape_thin", 0, "幅", nullptr},
-    {"outline_reshape_jag", 0, "ｻｲｽﾞ", nullptr},
-    {"outline_reshape_round", 0, "丸み", nullptr},
-    {"outline_extract", 0, "内側の幅, 外側の幅", nullptr},
-    // The pop-up's steps are fixed; a scale above 1 widens the canvas they are laid over (0), at
-    // most 1 it does not (1).
-    {"projection", 0, "ｽｹｰﾙ", nullptr},
-    // Straight (0) and turning (1) motion blur.
-    {"motion_blur", 0, "長さ, ｽﾑｰｼﾞﾝｸﾞ", "ｽﾃｯﾌﾟ幅"},
-    {"motion_blur", 1, "回転角, ｽﾑｰｼﾞﾝｸﾞ", "ｽﾃｯﾌﾟ幅"},
-    {"sphere_block", 0, "ｻｲｽﾞ", "間隔"},
-    {"affin", 0, "拡大率", nullptr},
-    // Whole bars (0) and bars split into dashes (1), each dash with its tips: longer dashes are
-    // fewer.
-    {"bar", 0, "幅", "間隔"},
-    {"bar", 1, "幅", "間隔, 長さ"},
-    {"perspective", 0, "ｽｹｰﾙ, ﾊﾟｰｽ", nullptr},
-    // The cells a pixel weighs grow with the shift of their centres (0); without a shift (1)
-    // the cells' size changes the work little, and larger cells widen the canvas.
-    {"cell_pattern", 0, "位置の乱れ", nullptr},
-    {"dekoboko", 0, nullptr, "ｻｲｽﾞ"},
-    // By line type (実線, 点線, 破線, 一点鎖線). Dashes are drawn along their share of the
-    // outline, however many there are. (The distance from the outline is not named: laid out
-    // farther it widens the canvas, but the outlines of the letters merge and shorten.)
-    {"outline3d", 0, "幅", nullptr},
-    {"outline3d", 1, "幅", "間隔"},
-    {"outline3d", 2, "幅, 実線部の割合", nullptr},
-    {"outline3d", 3, "幅, 実線部の割合, 点ｻｲｽﾞ", "間隔"},
-    // The net's lines (bit 0) and the outline (bit 1); the outline is as wide as the lines
-    // times its own value.
-    {"net", 1, "網線の幅", "間隔"},
-    {"net", 2, "網線の幅, 輪郭線の幅", nullptr},
-    {"net", 3, "網線の幅, 輪郭線の幅", "間隔"},
-    // Without (0) and with (1) the polygons' edges drawn. The polygons' size helps at neither
-    // end: smaller polygons are more, and larger ones give the canvas a wider margin, over which
-    // the facets are drawn at 4 x 4 samples a pixel. Only the edges' width lowers the work.
-    {"polygon", 1, "幅", nullptr},
-    // ---- the colouring remote
-    // Every pixel looks its colour up among the ramp's stops (0); the four corners (1) use none.
-    {"gradation", 0, "繰り返し, 色数", nullptr},
-    {"stripe", 0, "模様の幅", nullptr},
-    {"density_pattern", 0, "基準点の数", nullptr},
-    // ---- the sheet's commands
-    // A text part grows with the square of its letters' size.
-    {"text", 0, "ｻｲｽﾞ", nullptr},
-    // Combining with the smoothing on (1) smooths the seam that many times; without it (0) the
-    // work is the parts'.
-    {"combine", 1, "回数", nullptr},
-    // ---- the frame dialog, by the frame's type (額縁, 棒, ﾈｼﾞﾚ, ﾁｭｰﾌﾞ): the band of the frame,
-    // which for bars is as wide as the bars side by side.
-    {"frame", FZCreateFrame::kPicture, "枠幅", nullptr},
-    {"frame", FZCreateFrame::kBar, "幅, 数", nullptr},
-    {"frame", FZCreateFrame::kTwist, "枠幅", nullptr},
-    {"frame", FZCreateFrame::kTube, "枠幅", nullptr},
+// The values each key's box may name, in the order of the variant's bits.
+struct KeyValues {
+    const char* key;
+    Value values[4];
 };
+
+const KeyValues kKeyValues[] = {
+    // ---- the modeling remote
+    {"baloon", {{"処理範囲", Way::kLower}}},
+    {"convex", {{"開始位置", Way::kLower}, {"斜面の幅", Way::kLower}}},
+    {"metaball", {{"ｻｲｽﾞ", Way::kLower}, {"融合度", Way::kLower}, {"間隔", Way::kRaise}}},
+    {"puton", {{"滑らかさ", Way::kLower}}},
+    {"hole", {{"密度", Way::kLower}, {"ｻｲｽﾞ", Way::kRaise}}},
+    {"zarazara", {{"ｻｲｽﾞ", Way::kLower}}},
+    {"outline_bokasi", {{"ぼかし幅", Way::kLower}}},
+    {"outline_reshape_fatten", {{"幅", Way::kLower}}},
+    {"outline_reshape_thin", {{"幅", Way::kLower}}},
+    {"outline_reshape_jag", {{"ｻｲｽﾞ", Way::kLower}}},
+    {"outline_reshape_round", {{"丸み", Way::kLower}}},
+    {"outline_extract", {{"内側の幅", Way::kLower}, {"外側の幅", Way::kLower}}},
+    {"suji", {{"「直線」の「横」か「縦」", Way::kChoose}, {"「横」か「縦」", Way::kChoose}}},
+    {"projection", {{"ｽｹｰﾙ", Way::kLower}}},
+    {"motion_blur", {{"長さ", Way::kLower}, {"回転角", Way::kLower}, {"ｽﾃｯﾌﾟ幅", Way::kRaise}}},
+    {"sphere_block", {{"ｻｲｽﾞ", Way::kLower}, {"間隔", Way::kRaise}}},
+    {"affin", {{"X （横方向）", Way::kLower}, {"Y （縦方向）", Way::kLower}}},
+    {"bar", {{"幅", Way::kLower}, {"間隔", Way::kRaise}}},
+    {"perspective", {{"ｽｹｰﾙ", Way::kLower}}},
+    {"cell_pattern", {{"位置の乱れ", Way::kLower}}},
+    {"dekoboko", {{"ｻｲｽﾞ", Way::kRaise}}},
+    // The line's width, whatever its type: dots and dashes stamp about as much of the way.
+    {"outline3d", {{"幅", Way::kLower}}},
+    {"net", {{"網線の幅", Way::kLower}, {"輪郭線の幅", Way::kLower}, {"間隔", Way::kRaise}}},
+    {"polygon", {{"幅", Way::kLower}}},
+    // ---- the colouring remote
+    {"gradation", {{"繰り返し", Way::kLower}, {"色数", Way::kLower}, {"混ざり具合", Way::kLower}}},
+    {"stripe", {{"模様の幅", Way::kLower}}},
+    {"density_pattern", {{"ざらつき", Way::kLower}, {"等値線の幅", Way::kRaise}}},
+    // ---- the sheet's commands
+    {"text", {{"ｻｲｽﾞ", Way::kLower}}},
+    {"combine", {{"回数", Way::kLower}}},
+    // ---- the frame dialog: the band of the frame (for bars, their width and how many lie side
+    // by side) and the base sheet's cut
+    {"frame",
+     {{"枠幅", Way::kLower},
+      {"幅", Way::kLower},
+      {"数", Way::kLower},
+      {"台紙ﾊﾟｰﾂを枠でｸﾘｯﾋﾟﾝｸﾞ", Way::kClear}}},
+};
+
+// What the work of the requests of a key is done on, where it is not a part: the frame and the
+// sheet's own commands work on the sheet.
+const char* SubjectOf(const char* key)
+{
+    if (key && (std::strcmp(key, "frame") == 0 || std::strcmp(key, "sheet") == 0)) return "台紙";
+    return "ﾊﾟｰﾂ";
+}
 
 const char kTooMuchWork[] = "設定の処理量が多すぎます。";
 
-// A list "a, b" as the box quotes it: 「a」「b」.
-std::string Quoted(const char* list)
+// ---- The estimates. Each is the work of a request, in weighed units (nanoseconds) by the pixel
+// of the part as it is before the request, roughly as the effect's loops count it.
+
+// A value is named where at its end the estimate is at most this share of what it is now: it
+// takes away at least a third of the work.
+constexpr double kShare = 2.0 / 3.0;
+// The request's own work by the pixel of its canvas: the part kept, prepared, shaded, recorded
+// and shown. Set above what those steps count today, so that a value whose own work only matches
+// them is not named.
+constexpr double kRequestNs = 40.0;
+
+bool CutsAThird(double now, double atEnd) { return now > 0.0 && atEnd <= now * kShare; }
+
+// The area of a canvas grown by margin on every side, over the part's own area.
+double Grown(int width, int height, double margin)
 {
-    std::string out = "「";
-    for (const char* c = list; *c; ++c) {
-        if (c[0] == ',' && c[1] == ' ') {
-            out += "」「";
-            ++c;
-        } else {
-            out += *c;
-        }
-    }
-    return out + "」";
+    const double w = std::max(width, 1), h = std::max(height, 1);
+    const double m = std::max(margin, 0.0);
+    return (w + 2.0 * m) * (h + 2.0 * m) / (w * h);
 }
+
+// The outline's length over the part's area, against that of letters a hundred pixels high: work
+// done along the outline weighs less on a larger part.
+double OutlineShare(int width, int height)
+{
+    return std::min(1.0, 100.0 / std::max(1, std::min(width, height)));
+}
+
+// The variant's bits, one for each value of the key's list that is named.
+class Named {
+public:
+    Named& Name(int index, bool named)
+    {
+        if (named) bits |= 1 << index;
+        return *this;
+    }
+    operator int() const { return bits; }
+
+private:
+    int bits = 0;
+};
+
+// ---- the modeling remote
+
+// 膨張: one pass, five, or as many as the part is deep (a distance field first). The depth is
+// not known beforehand: the estimate takes a part four pixels deep, thinner than most letters.
+double BaloonWork(int passes)
+{
+    constexpr double kPushNs = 13.0, kPassNs = 9.0, kFieldNs = 50.0, kLeastDepth = 4.0;
+    if (passes <= 0) return kRequestNs + kPushNs + kFieldNs + kPassNs * (1.0 + kLeastDepth);
+    return kRequestNs + kPushNs + kPassNs * passes;
+}
+
+// ｽﾛｰﾌﾟ: inside the outline the distance field's sweeps reach as deep as the slope, or as the
+// part (of which a thin one stops them early: the estimate assumes one of moderate depth);
+// outside it the canvas grows by the slope and the skirt grows a pixel a step.
+double ConvexWork(int mode, int slope, int width, int height)
+{
+    constexpr double kSweepNs = 4.0, kDeepestSweeps = 16.0, kStepNs = 9.0;
+    if (mode == 0) return kRequestNs + 4.0 + kSweepNs * std::min(slope / 0.54, kDeepestSweeps);
+    const double grown = Grown(width, height, slope);
+    const double steps = slope / 0.575;
+    return kRequestNs * grown + 1.2 * grown + kStepNs * steps * (1.0 + grown) * 0.5;
+}
+
+// The page's values as the slope's profile shows them: the start is the profile's flat run from
+// the part's edge; a hollow rises and falls back to where it started, with its top's flat run
+// between two slopes. A profile flat throughout tells nothing: it counts as one slope.
+struct ConvexShape {
+    int start = 0;
+    int slope = 0;
+    bool hollow = false;
+};
+
+ConvexShape ShapeOf(const FZEffectConvex& effect)
+{
+    ConvexShape shape;
+    const int whole = effect.GetWidth();
+    shape.slope = whole;
+    const int count = effect.tableCount;
+    if (!effect.table || count < 2 || count != whole + 1) return shape;
+    const float* t = effect.table.get();
+    constexpr float kSame = 1e-6f;
+    int run = 1;
+    while (run < count && std::fabs(t[run] - t[0]) <= kSame) ++run;
+    if (run >= count) return shape;
+    shape.start = run - 1;
+    int peak = 0;
+    for (int i = 1; i < count; ++i)
+        if (std::fabs(t[i] - t[0]) > std::fabs(t[peak] - t[0])) peak = i;
+    shape.hollow = effect.GetMode() == 0 && std::fabs(t[count - 1] - t[0]) <= kSame;
+    if (!shape.hollow) {
+        shape.slope = whole - shape.start;
+        return shape;
+    }
+    int top = 0;
+    for (int i = 0; i < count; ++i) top += std::fabs(t[i] - t[peak]) <= kSame;
+    shape.slope = std::max(1, (whole - shape.start - std::max(top - 1, 0)) / 2);
+    return shape;
+}
+
+// ﾒﾀﾎﾞｰﾙ: every pixel of the canvas (grown by the balls' reach) sums the fields of the balls that
+// reach it, walking down from the top of the highest: as many as the reach's disc holds balls
+// spaced so, over the covered half of the canvas.
+double MetaballWork(double size, double fusion, double spacing, int width, int height)
+{
+    constexpr double kCanvasNs = 72.0, kLayoutNs = 70.0, kCovered = 0.5;
+    const double reach = (fusion * 4.0 + 0.5) * size;
+    const double listed = kCovered * 3.14159 * reach * reach / (spacing * spacing);
+    const double sample = 22.0 + std::min(reach, 34.0) + 40.0;
+    return Grown(width, height, reach) * (kRequestNs + kCanvasNs + listed * sample) +
+           kLayoutNs / (spacing * spacing);
+}
+
+// The spacing the page gives balls of a reach: at least the reach over the most it lets a
+// pixel's balls lie deep (the record's spacing is the one typed, or that).
+double MetaballSpacing(double typed, double size, double fusion)
+{
+    constexpr double kBallReach = 11.0;
+    return std::max(typed, std::ceil((fusion * 4.0 + 0.5) * size / kBallReach));
+}
+
+// 載せる: the smoothing passes grow with the part's shorter side.
+double PutOnWork(float smoothness, int width, int height)
+{
+    constexpr double kMapNs = 3.0, kPassNs = 9.0;
+    double passes = std::min(width, height) * static_cast<double>(smoothness) * 0.5;
+    if (passes < 1.0) passes = smoothness > 0.0f ? 1.0 : 0.0;
+    return kRequestNs + kMapNs + kPassNs * std::floor(passes);
+}
+
+// 穴: holes of a mean diameter as dense as asked over the covered box, each placed, carved and
+// maybe punched through; on a canvas too large for the caches every hole takes longer.
+double HoleWork(double density, double meanDiameter, double through, int width, int height)
+{
+    const double far = static_cast<double>(width) * height * 5.0 >= 32.0 * 1024 * 1024 ? 2.8 : 1.0;
+    const double m = std::max(meanDiameter, 0.5);
+    return kRequestNs + 2.0 + density * (250.0 * far / (m * m) + 17.0 * far + 30.0 * through);
+}
+
+double ZarazaraWork(int grain) { return kRequestNs + 6.0 + 10.0 * std::max(grain - 1, 0); }
+
+// The outline's passes over the covered box, on a canvas grown by margin: a thinning stops
+// where the part is used up (the estimate assumes a part of moderate thickness).
+double PassesWork(double passNs, double passes, int width, int height, double margin)
+{
+    return Grown(width, height, margin) * (kRequestNs + 2.0 + passNs * passes);
+}
+constexpr double kThickestPasses = 16.0;
+
+// ﾓｰｼｮﾝﾌﾞﾛｰ: a copy of the part for every step of the way, straight or turning.
+double StraightBlurWork(double length, double direction, double step, int width, int height)
+{
+    const double radians = direction * 3.14159 / 180.0;
+    const double along =
+        0.5 * (std::fabs(std::cos(radians)) * width + std::fabs(std::sin(radians)) * height);
+    const double way = length * along;
+    const double copies = way >= 0.01 ? std::ceil(way / std::max(step, 0.5)) : 0.0;
+    const double grown = (width + std::fabs(std::cos(radians)) * way) *
+                         (height + std::fabs(std::sin(radians)) * way) /
+                         (std::max(width, 1) * static_cast<double>(std::max(height, 1)));
+    return grown * (kRequestNs + 2.0) + 27.0 * copies;
+}
+
+double TurningBlurWork(double angle, double step, int width, int height)
+{
+    const double corner = 0.5 * std::hypot(width, height);
+    const double copies =
+        std::max(1.0, std::ceil(std::fabs(angle) * 3.14159 / 180.0 * corner / std::max(step, 0.5)));
+    const double held =
+        std::max(1.0, 16.0 * 1024 * 1024 / std::max(1.0, double(width) * double(height)));
+    // The turned copies cover the corners' circle at most.
+    const double grown = std::min(std::fabs(angle) / 90.0, 1.0) * 0.57 + 1.0;
+    return grown * kRequestNs + 30.0 * std::min(copies, held) * grown;
+}
+
+// ﾄﾞｯﾄﾊﾟﾀｰﾝ: a cell of the grid looks at its pixels (twice for the outline), and every dot is
+// drawn sample by sample over its box: on a grid, a dot for every covered cell; along the
+// outline, a dot for every cell the outline passes. Small dots cost nearly what large ones do.
+double SphereWork(double size, double spacing, bool outline, int width, int height)
+{
+    const double s = std::max(spacing, 1.0);
+    const double cells = (s + 1.0) * (s + 1.0) / (s * s) * (outline ? 20.0 : 2.0);
+    // A dot's own work (its box found, fitted and sampled at the least) and its samples.
+    const double dot = 1830.0 + 33.0 * (size + 2.0) * (size + 2.0);
+    // Dots fall on the covered cells, some two in five of a letter's grid.
+    const double dots = outline ? 0.3 * OutlineShare(width, height) / s : 0.4 / (s * s);
+    return kRequestNs + 26.0 + cells + dot * dots;
+}
+
+// The spacing the page gives dots of a size: at least the size over how deep it lets them pile.
+double SphereSpacing(double typed, double size)
+{
+    constexpr double kDotOverlap = 8.0;
+    return std::max(typed, std::ceil(size / kDotOverlap));
+}
+
+// 拡大/回転: every pixel of the turned, scaled box is sampled.
+double AffinWork(double scaleX, double scaleY, double angle, int width, int height)
+{
+    const double radians = angle * 3.14159 / 180.0;
+    const double c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+    const double w = std::max(width, 1) * scaleX, h = std::max(height, 1) * scaleY;
+    const double area = (w * c + h * s) * (w * s + h * c) /
+                        (std::max(width, 1) * static_cast<double>(std::max(height, 1)));
+    return kRequestNs + 18.0 * std::max(area, 1.0);
+}
+
+// 棒: straight bars lie as many as the spacing lets them, rings as many again along their
+// longer way round; each is sampled across its width. (The dashes' length changes the work
+// little.)
+double BarWork(double width, double spacing, bool rings)
+{
+    const double s = std::max(spacing, 1.0);
+    const double across = std::pow(std::max(width, 1.0), 0.6);
+    const double bars = rings ? 1375.0 * across / (s * s) : 330.0 * across / s;
+    return kRequestNs + 32.0 + bars;
+}
+
+// The spacing the page gives bars of a width: at least the width over how deep it lets them lie.
+double BarSpacing(double typed, double width)
+{
+    constexpr double kBarOverlap = 16.0;
+    return std::max(typed, std::ceil(width / kBarOverlap));
+}
+
+// 敷石模様: every covered pixel weighs the cells whose reach takes it in, for its plane and
+// for each of its samples: as many as the reach's disc holds cells over the cells' size.
+double CellWork(double jitter, double cellSize, int layout)
+{
+    const double e = (layout == 1 || layout == 2) ? 1.41421356 : 1.0;
+    const double s = std::max(cellSize, 4.0);
+    const double reach = 2.0 * jitter / 1.5 + e + 2.0 / s;
+    const double listed = 3.14159 * reach * reach;
+    return kRequestNs + 64.0 + listed * 80.0;
+}
+
+// 凸凹: bumps as many as their size lets lie on the part.
+double DekobokoWork(double cellSize)
+{
+    return kRequestNs + 180.0 + 500.0 / std::max(cellSize, 1.0);
+}
+
+// ---- the colouring remote
+
+// A colouring's own work by the pixel: the colours kept, the part shaded (not prepared) and its
+// colours recorded.
+constexpr double kColoringNs = 16.0;
+
+// ｸﾞﾗﾃﾞｰｼｮﾝ: every pixel looks its colour up among the ramp's stops (the colours times the
+// repeats), fading between them when they are mixed; the four corners use no ramp.
+double GradationWork(int type, double entries, bool mixed)
+{
+    if (type == FZEffectGradation::kFourCorners) return kColoringNs + 380.0;
+    const double own = type == FZEffectGradation::kSwirl ? 110.0 : 3.0;
+    return kColoringNs + own + 10.0 + 0.8 * entries + (mixed ? 40.0 : 0.0);
+}
+
+double RampEntries(int type, int colors, int repeat)
+{
+    const bool wraps = type == FZEffectGradation::kSwirl || type == FZEffectGradation::kSlopeAround;
+    return static_cast<double>(std::max(colors, 1)) * std::max(repeat, 1) + (wraps ? 2.0 : 0.0);
+}
+
+// 等値線模様: every covered pixel blends the points once, and the pixels on the jagged edges of
+// the bands again, sample by sample: narrower bands have more such edges, and rough ones jag
+// along all of them.
+double DensityWork(float roughness, float isolineWidth)
+{
+    const double bands = std::max(1.0, 12.0 / std::max(isolineWidth, 1.0f));
+    return kColoringNs + 64.0 * bands + 268.0 * roughness;
+}
+
+bool DensityHasBands(int type) { return type != 3 && type != 14 && type != 15; }
 
 }  // namespace
 
 std::string WorkAdviceText(const char* key, int variant, int width, int height)
 {
-    const WorkValues* values = nullptr;
-    for (const WorkValues& v : kWorkValues) {
-        if (key && std::strcmp(v.key, key) == 0 && v.variant == variant) values = &v;
-    }
+    const KeyValues* values = nullptr;
+    for (const KeyValues& v : kKeyValues)
+        if (key && std::strcmp(v.key, key) == 0) values = &v;
     std::string text = kTooMuchWork;
-    if (!values) {
-        // The work is the part's: a named request whose values do not lower it says so.
-        if (key) text += "値を変えても処理の量は減りません。";
+    bool any = false;
+    for (int i = 0; values && i < 4; ++i)
+        any = any || (values->values[i].label && (variant & (1 << i)));
+    if (!any) {
+        // The work is the size of what the request works on: a request with values that do
+        // not lower it enough says so (the sheet's own commands have none).
+        if (key && std::strcmp(key, "sheet") != 0) text += "値を変えても処理の量は減りません。";
+        text += SubjectOf(key);
         if (width > 0 && height > 0) {
             char size[64];
             std::snprintf(size, sizeof size, "（%d x %d ﾋﾟｸｾﾙ）", width, height);
-            return text + "ﾊﾟｰﾂ" + size + "を小さくしてください。";
+            text += size;
         }
-        return text + "ﾊﾟｰﾂを小さくしてください。";
+        return text + "を小さくしてください。";
     }
-    if (values->lower) text += Quoted(values->lower) + "を小さく";
-    if (values->lower && values->raise) text += "、";
-    if (values->raise) text += Quoted(values->raise) + "を大きく";
-    return text + "してください。";
+    // The values by the way they are changed, each way once, in the order of the ways.
+    std::string parts[4];
+    for (int i = 0; i < 4; ++i) {
+        const Value& v = values->values[i];
+        if (!v.label || !(variant & (1 << i))) continue;
+        std::string& part = parts[static_cast<int>(v.way)];
+        if (v.way == Way::kChoose) {
+            if (part.empty()) part = v.label;
+        } else {
+            part += std::string("「") + v.label + "」";
+        }
+    }
+    static const char* const kVerbs[4] = {"を小さく", "を大きく", "のﾁｪｯｸを外して", "を選んで"};
+    int last = -1;
+    for (int way = 0; way < 4; ++way) {
+        if (parts[way].empty()) continue;
+        if (last >= 0) text += "、";
+        text += parts[way] + kVerbs[way];
+        last = way;
+    }
+    // "小さく" and "大きく" end the request with "して".
+    if (last == static_cast<int>(Way::kLower) || last == static_cast<int>(Way::kRaise))
+        text += "して";
+    return text + "ください。";
 }
 
-int WorkAdviceVariant(const FZEffectBar& effect) { return effect.split ? 1 : 0; }
+// ---- the modeling remote
 
-int WorkAdviceVariant(const FZEffectCellPattern& effect) { return effect.jitter > 0.0f ? 0 : 1; }
-
-int WorkAdviceVariant(const FZEffectGradation& effect)
+int WorkAdviceVariant(const FZEffectBaloon& effect, int, int)
 {
-    return effect.GetType() == FZEffectGradation::kFourCorners ? 1 : 0;
+    return Named().Name(0, effect.passes != 1 && CutsAThird(BaloonWork(effect.passes), BaloonWork(1)));
 }
 
-int WorkAdviceVariant(const FZEffectMetaball& effect)
+int WorkAdviceVariant(const FZEffectConvex& effect, int width, int height)
 {
-    // At the least fusion a ball reaches half its size, and the spacing is at least 1: the reach
-    // over the spacing falls below what it is now when half the size is less.
-    const bool fusionHelps = effect.fusion > 0.0f && effect.spacing > 0.0f &&
-                             effect.size * 0.5f < effect.influenceRadius / effect.spacing;
-    return fusionHelps ? 0 : 1;
+    const int mode = effect.GetMode() == 0 ? 0 : 1;
+    const int whole = effect.GetWidth();
+    const ConvexShape shape = ShapeOf(effect);
+    // A hollow's slope falls as well as it rises.
+    const int slopes = shape.hollow ? 2 : 1;
+    const double now = ConvexWork(mode, whole, width, height);
+    return Named()
+        .Name(0,
+              shape.start > 0 && CutsAThird(now, ConvexWork(mode, whole - shape.start, width, height)))
+        .Name(1, shape.slope > 1 && CutsAThird(now, ConvexWork(mode, whole - slopes * (shape.slope - 1),
+                                                           width, height)));
 }
 
-int WorkAdviceVariant(const FZEffectMotionBlur& effect) { return effect.type == 1 ? 1 : 0; }
-
-int WorkAdviceVariant(const FZEffectNet& effect)
+int WorkAdviceVariant(const FZEffectMetaball& effect, int width, int height)
 {
-    return (effect.netOn ? 1 : 0) | (effect.outlineOn ? 2 : 0);
+    const double size = effect.size, fusion = effect.fusion, spacing = effect.spacing;
+    const double now = MetaballWork(size, fusion, spacing, width, height);
+    // The spacing typed is not known where the page raised it for the balls' reach: taken to
+    // the least, smaller or less fused balls may then lie closer.
+    const bool raised = spacing <= MetaballSpacing(1.0, size, fusion);
+    const double typed = raised ? 1.0 : spacing;
+    auto at = [&](double s, double f) {
+        return MetaballWork(s, f, MetaballSpacing(typed, s, f), width, height);
+    };
+    constexpr double kWidest = 50.0;
+    return Named()
+        .Name(0, size > 1.0 && CutsAThird(now, at(1.0, fusion)))
+        .Name(1, fusion > 0.0 && CutsAThird(now, at(size, 0.0)))
+        .Name(2,
+              spacing < kWidest && CutsAThird(now, MetaballWork(size, fusion, kWidest, width, height)));
 }
 
-int WorkAdviceVariant(const FZEffectOutline3D& effect)
+int WorkAdviceVariant(const FZEffectPutOn& effect, int width, int height)
 {
-    return effect.lineType >= 1 && effect.lineType <= 4 ? effect.lineType - 1 : 0;
+    return Named().Name(
+        0, effect.smoothness > 0.0f &&
+               CutsAThird(PutOnWork(effect.smoothness, width, height), PutOnWork(0.0f, width, height)));
 }
 
-int WorkAdviceVariant(const FZEffectPolygon& effect) { return effect.edgeMode == 1 ? 1 : 0; }
+int WorkAdviceVariant(const FZEffectHole& effect, int width, int height)
+{
+    // The page's size s asks for diameters from s / 1.5 to 1.5 s, up to 32.
+    constexpr double kLargestSize = 32.0;
+    const double mean = (effect.minDiameter + effect.maxDiameter) * 0.5;
+    const double through = effect.through;
+    const double now = HoleWork(effect.density, mean, through, width, height);
+    const double largest = kLargestSize * (1.0 / 1.5 + 1.5) * 0.5;
+    return Named()
+        .Name(0, effect.density > 0.0f && CutsAThird(now, HoleWork(0.0, mean, through, width, height)))
+        .Name(1, mean < largest - 0.5 &&
+                     CutsAThird(now, HoleWork(effect.density, largest, through, width, height)));
+}
 
-int WorkAdviceVariant(const FZEffectProjection& effect) { return effect.endScale > 1.0f ? 0 : 1; }
+int WorkAdviceVariant(const FZEffectZarazara& effect, int, int)
+{
+    return Named().Name(0, effect.grain > 1 && CutsAThird(ZarazaraWork(effect.grain), ZarazaraWork(1)));
+}
 
-int WorkAdviceVariant(const FZCreateFrame& frame) { return frame.GetType(); }
+int WorkAdviceVariant(const FZEffectOutlineBokashi& effect, int width, int height)
+{
+    constexpr double kPassNs = 6.65;
+    const int w = std::max(effect.width, 1);
+    const double margin = effect.outer ? w : 0;
+    return Named().Name(
+        0, w > 1 && CutsAThird(PassesWork(kPassNs, w, width, height, margin),
+                           PassesWork(kPassNs, 1, width, height, effect.outer ? 1 : 0)));
+}
+
+int WorkAdviceReshapeVariant(const char* key, int passes, int width, int height)
+{
+    constexpr double kPassNs = 4.65;
+    if (!key || passes <= 1) return 0;
+    if (std::strcmp(key, "outline_reshape_fatten") == 0)
+        return Named().Name(0, CutsAThird(PassesWork(kPassNs, passes, width, height, passes),
+                                      PassesWork(kPassNs, 1, width, height, 1)));
+    if (std::strcmp(key, "outline_reshape_thin") == 0)
+        return Named().Name(0, CutsAThird(PassesWork(kPassNs, std::min<double>(passes, kThickestPasses),
+                                                 width, height, 0),
+                                      PassesWork(kPassNs, 1, width, height, 0)));
+    return 0;
+}
+
+int WorkAdviceJagVariant(int size, int width, int height)
+{
+    constexpr double kGridPassNs = 11.0, kDrawnPassNs = 16.0;
+    if (size <= 1) return 0;
+    return Named().Name(0, CutsAThird(PassesWork(kGridPassNs, size, width, height, size),
+                                  PassesWork(kDrawnPassNs, 1, width, height, 1)));
+}
+
+int WorkAdviceVariant(const FZEffectOutlineRound& effect, int width, int height)
+{
+    constexpr double kPassNs = 4.65;
+    const int count = effect.count;
+    auto work = [&](int c) {
+        return PassesWork(kPassNs, std::min<double>(c, kThickestPasses) + c, width, height, c);
+    };
+    return Named().Name(0, count > 1 && CutsAThird(work(count), work(1)));
+}
+
+int WorkAdviceVariant(const FZEffectOutlineExtract& effect, int width, int height)
+{
+    constexpr double kPassNs = 4.65;
+    auto work = [&](int inner, int outer) {
+        return PassesWork(kPassNs, std::min<double>(inner, kThickestPasses) + outer, width, height,
+                          outer) +
+               3.0;
+    };
+    const double now = work(effect.inner, effect.outer);
+    return Named()
+        .Name(0, effect.inner > 0 && CutsAThird(now, work(0, effect.outer)))
+        .Name(1, effect.outer > 0 && CutsAThird(now, work(effect.inner, 0)));
+}
+
+int WorkAdviceVariant(const FZEffectSuji& effect, int, int)
+{
+    // A covered pixel's grooves are sampled 4 x 4 times, or once where they run along a pixel
+    // axis, each sample with its draw; every pixel of the content's box is looked at first.
+    constexpr double kLookNs = 0.4, kSampleNs = 16.0, kCovered = 0.4;
+    auto work = [](int samples) { return kRequestNs + kLookNs + kCovered * kSampleNs * samples; };
+    const double alongAxis = work(1);
+    if (effect.type == 1) return Named().Name(0, CutsAThird(work(16), alongAxis));
+    if (effect.type != 0) return 0;
+    float normal = effect.angle + 90.0f;
+    if (normal >= 180.0f) normal -= 180.0f;
+    const bool axis = normal == 0.0f || normal == 90.0f || normal == 180.0f || normal == 270.0f;
+    return Named().Name(1, !axis && CutsAThird(work(16), alongAxis));
+}
+
+int WorkAdviceVariant(const FZEffectProjection& effect, int, int)
+{
+    // The steps resample the whole canvas, which a scale above 1 widens.
+    constexpr double kStepsNs = 550.0;
+    const double scale = effect.endScale;
+    auto work = [&](double s) {
+        const double grown = std::max(1.0, s) * std::max(1.0, s);
+        return kRequestNs + kStepsNs * grown;
+    };
+    return Named().Name(0, scale > 1.0 && CutsAThird(work(scale), work(0.0)));
+}
+
+int WorkAdviceVariant(const FZEffectMotionBlur& effect, int width, int height)
+{
+    constexpr double kLongestStep = 10.0;
+    const double step = effect.step;
+    if (effect.type == 0) {
+        const double now = StraightBlurWork(effect.length, effect.direction, step, width, height);
+        return Named()
+            .Name(0, effect.length > 0.0f &&
+                         CutsAThird(now, StraightBlurWork(0.0, effect.direction, step, width, height)))
+            .Name(2, step < kLongestStep &&
+                         CutsAThird(now, StraightBlurWork(effect.length, effect.direction, kLongestStep,
+                                                      width, height)));
+    }
+    if (effect.type != 1) return 0;
+    const double now = TurningBlurWork(effect.angle, step, width, height);
+    return Named()
+        .Name(1, effect.angle != 0.0f && CutsAThird(now, TurningBlurWork(0.0, step, width, height)))
+        .Name(2, step < kLongestStep &&
+                     CutsAThird(now, TurningBlurWork(effect.angle, kLongestStep, width, height)));
+}
+
+int WorkAdviceVariant(const FZEffectSphereBlock& effect, int width, int height)
+{
+    const bool outline = effect.outline != 0;
+    const double size = effect.size, spacing = effect.spacing;
+    auto work = [&](double z, double s) { return SphereWork(z, s, outline, width, height); };
+    const double now = work(size, spacing);
+    // Where the page raised the spacing for the dots' size, smaller dots may lie closer.
+    const double typed = spacing <= SphereSpacing(1.0, size) ? 1.0 : spacing;
+    constexpr double kWidest = 50.0;
+    return Named()
+        .Name(0, size > 1.0 && CutsAThird(now, work(1.0, SphereSpacing(typed, 1.0))))
+        .Name(1, spacing < kWidest && CutsAThird(now, work(size, kWidest)));
+}
+
+int WorkAdviceVariant(const FZEffectAffin& effect, int width, int height)
+{
+    constexpr double kLeast = 0.2;
+    const double x = effect.scaleX, y = effect.scaleY, angle = effect.angle;
+    const double now = AffinWork(x, y, angle, width, height);
+    return Named()
+        .Name(0, x > kLeast + 1e-6 && CutsAThird(now, AffinWork(kLeast, y, angle, width, height)))
+        .Name(1, y > kLeast + 1e-6 && CutsAThird(now, AffinWork(x, kLeast, angle, width, height)));
+}
+
+int WorkAdviceVariant(const FZEffectBar& effect, int, int)
+{
+    constexpr double kWidest = 50.0, kRings = 4;
+    const bool rings = effect.direction == kRings;
+    const double width = effect.width, spacing = effect.spacing;
+    const double now = BarWork(width, spacing, rings);
+    // Where the page raised the spacing for the bars' width, thinner bars may lie closer.
+    const double typed = spacing <= BarSpacing(1.0, width) ? 1.0 : spacing;
+    return Named()
+        .Name(0, width > 1.0 && CutsAThird(now, BarWork(1.0, BarSpacing(typed, 1.0), rings)))
+        .Name(1, spacing < kWidest && CutsAThird(now, BarWork(width, kWidest, rings)));
+}
+
+int WorkAdviceVariant(const FZEffectPerspective& effect, int, int)
+{
+    // The rays sample every pixel of the canvas, which a scale above 1 widens.
+    constexpr double kRaysNs = 330.0;
+    const double scale = effect.scale;
+    auto work = [&](double s) { return kRequestNs + kRaysNs * std::max(1.0, s * s); };
+    return Named().Name(0, scale > 1.0 && CutsAThird(work(scale), work(0.0)));
+}
+
+int WorkAdviceVariant(const FZEffectCellPattern& effect, int, int)
+{
+    const double jitter = effect.jitter;
+    return Named().Name(0, jitter > 0.0 && CutsAThird(CellWork(jitter, effect.cellSize, effect.layout),
+                                                  CellWork(0.0, effect.cellSize, effect.layout)));
+}
+
+int WorkAdviceVariant(const FZEffectNamerakaAndDekoboko& effect, int, int)
+{
+    constexpr double kLargest = 50.0;
+    const double size = effect.cellSize;
+    return Named().Name(0, size < kLargest && CutsAThird(DekobokoWork(size), DekobokoWork(kLargest)));
+}
+
+int WorkAdviceVariant(const FZEffectOutline3D& effect, int width, int height)
+{
+    // The stamps along the outline, as wide as the line, over the effect's own work along it:
+    // the gaps between dots and dashes, their share and the dots' size change the work little.
+    constexpr double kOwnNs = 700.0, kStampNs = 10.0;
+    const double share = OutlineShare(width, height);
+    auto work = [&](double w) { return kRequestNs + kOwnNs + share * kStampNs * w * w; };
+    const double w = effect.width;
+    return Named().Name(0, w > 1.0 && CutsAThird(work(w), work(1.0)));
+}
+
+int WorkAdviceVariant(const FZEffectNet& effect, int width, int height)
+{
+    // The net's lines stamp as wide as they are, as often as they lie close; the outline stamps
+    // as wide as the lines times its own value along the part's outline.
+    constexpr double kOwnNs = 1100.0, kLineNs = 455.0, kOutlineNs = 42.5, kWidest = 100.0;
+    const double share = OutlineShare(width, height);
+    const bool net = effect.netOn != 0, outline = effect.outlineOn != 0;
+    auto work = [&](double line, double times, double pitch) {
+        const double lines = net ? kLineNs * line * line / std::max(pitch, line) : 0.0;
+        const double rim = outline ? share * kOutlineNs * (line * times) * (line * times) : 0.0;
+        return kRequestNs + kOwnNs + lines + rim;
+    };
+    const double line = effect.lineWidth, times = effect.outlineWidth, pitch = effect.pitch;
+    const double now = work(line, times, pitch);
+    return Named()
+        .Name(0,
+              (net || outline) && line > 1.0 && CutsAThird(now, work(1.0, times, std::min(pitch, 2.0))))
+        .Name(1, outline && times > 1.0 && CutsAThird(now, work(line, 1.0, pitch)))
+        .Name(2, net && pitch < kWidest && CutsAThird(now, work(line, times, kWidest)));
+}
+
+int WorkAdviceVariant(const FZEffectPolygon& effect, int, int)
+{
+    // The facets are drawn at 4 x 4 samples a pixel whatever the polygons' size; the edges, when
+    // drawn, grow with their width.
+    constexpr double kFacetsNs = 600.0, kEdgeNs = 250.0, kNarrowest = 0.1;
+    if (effect.edgeMode != 1) return 0;
+    const double w = effect.edgeWidth;
+    auto work = [&](double e) { return kRequestNs + kFacetsNs + kEdgeNs * e; };
+    return Named().Name(0, w > kNarrowest + 1e-6 && CutsAThird(work(w), work(kNarrowest)));
+}
+
+// ---- the colouring remote
+
+int WorkAdviceVariant(const FZEffectGradation& effect, int, int)
+{
+    const int type = effect.GetType();
+    if (type == FZEffectGradation::kFourCorners) return 0;
+    const int colors = effect.GetColorCount(), repeat = effect.GetRepeat();
+    const bool mixed = effect.GetMix() > 0.0f;
+    const double now = GradationWork(type, RampEntries(type, colors, repeat), mixed);
+    return Named()
+        .Name(0,
+              repeat > 1 && CutsAThird(now, GradationWork(type, RampEntries(type, colors, 1), mixed)))
+        .Name(1,
+              colors > 1 && CutsAThird(now, GradationWork(type, RampEntries(type, 1, repeat), mixed)))
+        .Name(2,
+              mixed && CutsAThird(now, GradationWork(type, RampEntries(type, colors, repeat), false)));
+}
+
+int WorkAdviceVariant(const FZEffectStripe& effect, int, int)
+{
+    // The stripes' cells are mixed and the drape laid over them as wide as the pattern.
+    constexpr double kOwnNs = 100.0, kWidthNs = 160.0;
+    const double ratio = effect.GetWidthRatio();
+    auto work = [&](double r) { return kColoringNs + kOwnNs + kWidthNs * r; };
+    return Named().Name(0, ratio > 0.0 && CutsAThird(work(ratio), work(0.0)));
+}
+
+int WorkAdviceVariant(const FZEffectDensityPattern& effect, int, int)
+{
+    constexpr float kWidest = 100.0f;
+    const float rough = effect.GetRoughness(), iso = effect.GetIsolineWidth();
+    const double now = DensityWork(rough, iso);
+    const bool bands = DensityHasBands(effect.GetType());
+    return Named()
+        .Name(0, rough > 0.0f && CutsAThird(now, DensityWork(0.0f, iso)))
+        .Name(1, bands && iso < kWidest && CutsAThird(now, DensityWork(rough, kWidest)));
+}
+
+// ---- the sheet's commands and the frame dialog
+
+int WorkAdviceTextVariant(int fontHeight)
+{
+    // The part grows with the square of its letters' height: halved, it is a quarter.
+    const long long height = fontHeight < 0 ? -static_cast<long long>(fontHeight) : fontHeight;
+    return Named().Name(0, height >= 2);
+}
+
+int WorkAdviceCombineVariant(int passes, int, int)
+{
+    // Every pass of the smoothing goes over the seam's box; the parts are copied and combined
+    // once.
+    constexpr double kPartsNs = 60.0, kPassNs = 30.0;
+    return Named().Name(
+        0, passes > 0 && CutsAThird(kRequestNs + kPartsNs + kPassNs * passes, kRequestNs + kPartsNs));
+}
+
+int WorkAdviceVariant(const FZCreateFrame& frame, int width, int height)
+{
+    // The frame is a part as large as the sheet, made, copied into the scene and shaded; its
+    // band is sampled across the section. Cutting the base sheet copies it, cuts it and shades
+    // it again.
+    constexpr double kPartNs = 43.0, kClipNs = 21.5;
+    const int type = frame.GetType();
+    double bandNs = 110.0;
+    double band = frame.GetFrameWidth();
+    double barWidth = 0.0, bars = 0.0;
+    if (type == FZCreateFrame::kTube) bandNs = 65.0;
+    if (type == FZCreateFrame::kTwist) bandNs = 285.0;
+    if (type == FZCreateFrame::kBar) {
+        bandNs = 103.0;
+        int widths[2] = {1, 1}, counts[2] = {1, 1};
+        frame.GetBar().GetWidths(widths);
+        frame.GetBar().GetCounts(counts);
+        barWidth = std::max(widths[0], widths[1]);
+        bars = std::max(counts[0], counts[1]);
+        band = barWidth * bars;
+    }
+    const double w = std::max(width, 1), h = std::max(height, 1);
+    auto work = [&](double b, bool clipped) {
+        const double share = std::min(1.0, 2.0 * (w + h) * b / (w * h));
+        return kPartNs + share * (kRequestNs + bandNs) + (clipped ? kClipNs + kRequestNs : 0.0);
+    };
+    const bool clipped = frame.GetClipBaseSheet() != 0;
+    const double now = work(band, clipped);
+    const bool bar = type == FZCreateFrame::kBar;
+    return Named()
+        .Name(0, !bar && band > 1.0 && CutsAThird(now, work(1.0, clipped)))
+        .Name(1, bar && barWidth > 1.0 && CutsAThird(now, work(bars, clipped)))
+        .Name(2, bar && bars > 1.0 && CutsAThird(now, work(barWidth, clipped)))
+        .Name(3, clipped && CutsAThird(now, work(band, false)));
+}

@@ -1,41 +1,89 @@
 // The advice of the box that a request past the work bound shows: which values of the request's
-// page to lower, or to raise where more means less work, so that the request fits the bound; or,
-// where no value of the page makes the work smaller, that it is the part's size.
+// page to change, and which way, so that the request fits the bound; or, where no value of the
+// page makes the work much smaller, that it is the size of what the request works on.
+//
+// A value is named only where it is in use (enabled by the page's mode or type), not already at
+// the end of its range that helps, and where taking it there alone would take away at least a
+// third of the request's work: advice that a person follows must bring the work well down. The
+// work each value makes is estimated from the record's values and the size of the part, the way
+// the request's loops count it; the estimates lean towards the request's own work (keeping,
+// preparing, shading and recording the part), so that a value is named only where its own work
+// clearly outweighs that.
 #pragma once
 
 #include <string>
 
 class FZCreateFrame;
+class FZEffectAffin;
 class FZEffectBar;
+class FZEffectBaloon;
 class FZEffectCellPattern;
+class FZEffectConvex;
+class FZEffectDensityPattern;
 class FZEffectGradation;
+class FZEffectHole;
 class FZEffectMetaball;
 class FZEffectMotionBlur;
+class FZEffectNamerakaAndDekoboko;
 class FZEffectNet;
 class FZEffectOutline3D;
+class FZEffectOutlineBokashi;
+class FZEffectOutlineExtract;
+class FZEffectOutlineRound;
+class FZEffectPerspective;
 class FZEffectPolygon;
 class FZEffectProjection;
+class FZEffectPutOn;
+class FZEffectSphereBlock;
+class FZEffectStripe;
+class FZEffectSuji;
+class FZEffectZarazara;
 
-// The box's text for the request of key (null: unnamed) in the variant its page is in, as
-// WorkAdviceVariant chose it from the request's record. width x height is the size of what the
-// request works on (the part, for a frame the sheet), named where no value helps; 0 leaves it out.
+// The box's text for the request of key (null: unnamed) with the values variant names, as
+// WorkAdviceVariant chose them. width x height is the size of what the request works on (the
+// part; for a frame or a sheet command the sheet), named where no value is: 0 leaves it out.
 std::string WorkAdviceText(const char* key, int variant = 0, int width = 0, int height = 0);
 
-// The variant of a request's page as its record shows it: which of the page's values are in use
-// (enabled by its mode or type) and can still make the work smaller. A record not listed here has
-// one variant.
+// The values of a request's page that its box names, chosen from the record's values for a part
+// (or sheet) of width x height: one bit for each value the key may name. A record not listed
+// here has no value that lowers its work.
 template <class Effect>
-int WorkAdviceVariant(const Effect&)
+int WorkAdviceVariant(const Effect&, int /*width*/, int /*height*/)
 {
     return 0;
 }
-int WorkAdviceVariant(const FZEffectBar& effect);
-int WorkAdviceVariant(const FZEffectCellPattern& effect);
-int WorkAdviceVariant(const FZEffectGradation& effect);
-int WorkAdviceVariant(const FZEffectMetaball& effect);
-int WorkAdviceVariant(const FZEffectMotionBlur& effect);
-int WorkAdviceVariant(const FZEffectNet& effect);
-int WorkAdviceVariant(const FZEffectOutline3D& effect);
-int WorkAdviceVariant(const FZEffectPolygon& effect);
-int WorkAdviceVariant(const FZEffectProjection& effect);
-int WorkAdviceVariant(const FZCreateFrame& frame);
+int WorkAdviceVariant(const FZEffectAffin& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectBar& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectBaloon& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectCellPattern& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectConvex& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectDensityPattern& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectGradation& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectHole& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectMetaball& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectMotionBlur& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectNamerakaAndDekoboko& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectNet& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectOutline3D& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectOutlineBokashi& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectOutlineExtract& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectOutlineRound& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectPerspective& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectPolygon& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectProjection& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectPutOn& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectSphereBlock& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectStripe& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectSuji& effect, int width, int height);
+int WorkAdviceVariant(const FZEffectZarazara& effect, int width, int height);
+// The frame on a sheet of width x height.
+int WorkAdviceVariant(const FZCreateFrame& frame, int width, int height);
+
+// The pages whose values reach the program as plain numbers: the outline's widening or thinning
+// by width passes (key "outline_reshape_fatten" or "outline_reshape_thin"), its jagging in blocks
+// of size, the letters' height of a new text (the font's height, either sign), and the smoothing
+// passes of a combine of parts covering width x height together.
+int WorkAdviceReshapeVariant(const char* key, int passes, int width, int height);
+int WorkAdviceJagVariant(int size, int width, int height);
+int WorkAdviceTextVariant(int fontHeight);
+int WorkAdviceCombineVariant(int passes, int width, int height);

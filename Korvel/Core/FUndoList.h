@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "FUndoFolder.h"
@@ -169,6 +170,14 @@ public:
     int Redo(FZScene* scene);
     // The part index that the last undo or redo asks the view to select; kNoSelection for none.
     int GetSelectionToRestore() const { return selectionToRestore; }
+    // What Undo and Redo call around applying a checked group: begin once every state is read
+    // and checked, end once the group is applied, before its parts are prepared and shaded. A
+    // group applied half way cannot be taken back, so the program lets nothing stop the work
+    // between the two (the checks before and the shading after may stop). Empty: nothing.
+    struct ApplyBracket {
+        std::function<void()> begin, end;
+    };
+    void SetApplyBracket(ApplyBracket bracket) { applyBracket = std::move(bracket); }
     // The state of entry entryIndex put into the part at partIndex (a part-deleted entry inserts
     // its part at its recorded index, with its id), read and checked in full before the part
     // changes. 0 (also for an entry without part state); -5 without a state file; -6 / -8 a short
@@ -230,4 +239,5 @@ private:
     int group = -1;
     int selectionToRestore = kNoSelection;
     int groupStatus = 0;
+    ApplyBracket applyBracket;
 };

@@ -20,6 +20,7 @@
 #include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ constexpr int kShade = 2;
 
 // A state file larger than this was not written by the journal.
 constexpr long long kMaxStateFileBytes = 1LL << 31;
+
+// A state file is read in bands of 4 MiB, by the byte (the zeroed table's first touch and the
+// file's own reading).
+constexpr size_t kStateReadBand = size_t(4) << 20;
+constexpr double kStateReadNsPerByte = 1.0;
 
 int RecordVersion() { return FZFileHeader::FZFileHeaderEmpty().GetVersion(); }
 
@@ -50,8 +56,15 @@ int LoadStateFile(const FUndoList& list, const FUndoEntry& entry, std::vector<ui
         } catch (const std::bad_alloc&) {
             rc = -2;
         }
-        if (rc == 0 && !out.empty() && fread(out.data(), 1, out.size(), file) != out.size())
-            rc = -5;
+        // Read in bands through the work count, so that a large part's state keeps the windows
+        // live; the checks that read it change nothing, so a stop here leaves the document whole.
+        for (size_t at = 0; rc == 0 && at < out.size(); at += kStateReadBand) {
+            const size_t n = std::min(kStateReadBand, out.size() - at);
+            if (!CountWork(n, kStateReadNsPerByte))
+                rc = kWorkBoundCode;
+            else if (fread(out.data() + at, 1, n, file) != n)
+                rc = -5;
+        }
     }
     fclose(file);
     return rc;
@@ -525,6 +538,15 @@ private:
     bool shadeAll = false;
 };
 
+// Applies a checked group inside the program's bracket.
+int ApplyWithin(const FUndoList::ApplyBracket& bracket, FUndoRestorer& restorer)
+{
+    if (bracket.begin) bracket.begin();
+    const int rc = restorer.Apply();
+    if (bracket.end) bracket.end();
+    return rc;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -625,7 +647,7 @@ int FUndoList::Undo(FZScene* scene)
     }
     if (rc != 0) return rc;
 
-    rc = restorer.Apply();
+    rc = ApplyWithin(applyBracket, restorer);
     if (rc != 0) return rc;
     current = before;
     selectionToRestore = selection;
@@ -688,7 +710,7 @@ int FUndoList::Redo(FZScene* scene)
     }
     if (rc != 0) return rc;
 
-    rc = restorer.Apply();
+    rc = ApplyWithin(applyBracket, restorer);
     if (rc != 0) return rc;
     current = last;
     selectionToRestore = selection;

@@ -13,12 +13,16 @@
 #include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FBusyWork.h"
+#include "FUndoList.h"
+#include "FZScene.h"
 #include "KorvelIds.h"
 #include "PartBytes.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,6 +87,14 @@ protected:
     }
 
     double Seconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+
+    // Holds the work (whileBusy runs inside the work count's hook) until its box is due, so that
+    // the box comes at this call of the hook however fast the machine does the work.
+    void HoldUntilTheBoxIsDue() const
+    {
+        const double due = FBusyWork::kBoxDelayMs / 1000.0 + 0.02;
+        while (Seconds() < due) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 
     int RequestsBegun() const
     {
@@ -140,7 +153,10 @@ TEST_P(KorvelBusyStopTest, AStoppedRequestPutsThePartBackWithoutABoxOrAnUndoStep
             pressed = true;
             return;
         }
-        if (!box || !box->IsWindowVisible()) return;
+        if (!box || !box->IsWindowVisible()) {
+            HoldUntilTheBoxIsDue();
+            return;
+        }
         // A person types Escape in the box once it has the keyboard: until the window system
         // hands it over, keys still go to the window that had it, which the box blocks.
         if (how == Stop::EscapeInBox &&
@@ -179,7 +195,9 @@ TEST_P(KorvelBusyStopTest, AStoppedRequestPutsThePartBackWithoutABoxOrAnUndoStep
     EXPECT_EQ(view->journal->GetGroup(), group) << "a stopped request left an undo step";
     EXPECT_EQ(view->modified, 0);
     ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    // The status line says that the work was stopped, with the time it ran.
+    EXPECT_EQ(statuses.back().rfind(std::string(CKorvelView::kStoppedStatus) + " 処理時間", 0), 0u)
+        << statuses.back();
     // Nothing of the work is left: no box, no busy mode, no stop for the next request.
     EXPECT_EQ(FBusyWork::Box(), nullptr);
     EXPECT_FALSE(InBusyMode());
@@ -196,21 +214,35 @@ INSTANTIATE_TEST_SUITE_P(Ways, KorvelBusyStopTest, testing::ValuesIn(kStops),
                          });
 
 // Four quick clicks on 更新 while the request runs (the one that starts it and three more, before
-// and after its box has come): one request, one undo step.
+// and after its box has come): one request, one undo step. The clicks are made from inside the
+// work (the hook's delivery of events), which waits for them: the request is still running when
+// they arrive however fast the machine is.
 TEST_F(KorvelBusyWorkTest, ClicksOnUpdateWhileARequestWorksStartNothing)
 {
     const int group = view->journal->GetGroup();
     const PartBytes before = BytesOf(*view->scene->GetPart(part));
     statuses.clear();
     int clicks = 1;
-    double lastClick = 0.0;
     bool boxSeen = false;
     whileBusy = [&] {
-        boxSeen = boxSeen || FBusyWork::Box() != nullptr;
-        if (clicks == 4 || Seconds() < lastClick + 0.3) return;
-        lastClick = Seconds();
-        ++clicks;
-        ClickAtCentre(remote->GetDlgItem(IDC_EFFECT_UPDATE));
+        if (clicks == 4) return;
+        CWnd* update = remote->GetDlgItem(IDC_EFFECT_UPDATE);
+        if (!FBusyWork::Box()) {
+            // One click before the box, then the work held until its box comes.
+            if (clicks == 1) {
+                ClickAtCentre(update);
+                ++clicks;
+            }
+            HoldUntilTheBoxIsDue();
+            return;
+        }
+        boxSeen = true;
+        // Two more with the box on the screen, a person's 0.3 s apart.
+        while (clicks < 4) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ClickAtCentre(update);
+            ++clicks;
+        }
     };
     Update(IDD_EFFECT_OUTLINE3D);
     whileBusy = nullptr;
@@ -237,7 +269,11 @@ TEST_F(KorvelBusyWorkTest, TheWindowPaintsItsLastPictureAndStaysOpenWhileAReques
     bool checked = false;
     whileBusy = [&] {
         CDlgProgress* box = FBusyWork::Box();
-        if (checked || !box || !box->IsWindowVisible()) return;
+        if (checked) return;
+        if (!box || !box->IsWindowVisible()) {
+            HoldUntilTheBoxIsDue();
+            return;
+        }
         checked = true;
         view->Invalidate();
         view->GetWidget()->repaint();
@@ -257,6 +293,130 @@ TEST_F(KorvelBusyWorkTest, TheWindowPaintsItsLastPictureAndStaysOpenWhileAReques
     // Painted again from the scene once the work has ended: the part was put back.
     EXPECT_TRUE(ClientPixels(view) == before);
 }
+
+// A left click at the centre of control, posted to its top-level window as the window system
+// queues a person's click while the program works without looking at its input: the toolkit's own
+// hit test picks the control once the click is delivered.
+void QueueClickAtCentre(CWnd* control)
+{
+    const POINT p = CentreInTopLevel(control);
+    QWindow* window = control->GetWidget()->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF local(p.x, p.y);
+    const QPointF global = window->mapToGlobal(local.toPoint());
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local,
+                                                        global, Qt::LeftButton, Qt::LeftButton,
+                                                        Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, local, local,
+                                                        global, Qt::LeftButton, Qt::NoButton,
+                                                        Qt::NoModifier));
+}
+
+// The open document as a stopped command must leave it: every part byte for byte (the sheet
+// first), the sheet's size, the path, the modified flag and the journal.
+struct OpenDocument {
+    int width = 0, height = 0, modified = 0, group = 0, entries = 0, current = 0, canUndo = 0;
+    std::string path;
+    std::vector<PartBytes> parts;
+    bool operator==(const OpenDocument&) const = default;
+};
+
+OpenDocument DocumentOf(const CKorvelView& view)
+{
+    OpenDocument d;
+    d.width = view.scene->GetWidth();
+    d.height = view.scene->GetHeight();
+    d.modified = view.modified;
+    d.path = view.GetPath() ? view.GetPath() : "";
+    d.group = view.journal->GetGroup();
+    d.entries = view.journal->GetCount();
+    d.current = view.journal->GetCurrent();
+    d.canUndo = view.journal->CanUndo();
+    for (int i = 0; i < view.scene->GetPartCount(); ++i)
+        d.parts.push_back(BytesOf(*view.scene->GetPart(i)));
+    return d;
+}
+
+struct DocumentRow {
+    const char* name;
+    // Makes another document of width x height that the command would put in place.
+    void (*arrange)(KorvelBusyWorkTest& test, int width, int height);
+    UINT command;
+};
+
+std::ostream& operator<<(std::ostream& out, const DocumentRow& row) { return out << row.name; }
+
+class KorvelBusyDocumentTest : public KorvelBusyWorkTest,
+                               public testing::WithParamInterface<DocumentRow> {
+public:
+    void AnswerNewSheet(int width, int height) { sheetRuns.push_back({IDOK, width, height}); }
+    void SaveAnother(int width, int height)
+    {
+        FZScene other;
+        const float white[3] = {1.0f, 1.0f, 1.0f};
+        ASSERT_EQ(other.CreateWithSheet(width, height, white), 0);
+        ASSERT_EQ(other.Save(PathOf("other.kv").c_str()), 0);
+        files.Answer(PathOf("other.kv"));
+    }
+};
+
+const DocumentRow kDocumentRows[] = {
+    {"新規作成", [](KorvelBusyWorkTest& t, int w, int h) {
+         static_cast<KorvelBusyDocumentTest&>(t).AnswerNewSheet(w, h);
+     },
+     ID_FILE_NEW},
+    {"開く", [](KorvelBusyWorkTest& t, int w, int h) {
+         static_cast<KorvelBusyDocumentTest&>(t).SaveAnother(w, h);
+     },
+     ID_FILE_OPEN},
+};
+
+// 中止 clicked while the box shows but after the hook's last call (the work's last stretch: the
+// new document's journal, say) waits in the window system's queue until the work looks at its
+// input again. The work still looks before the new document takes the open one's place: the
+// document that was open stays, byte for byte, its journal included, with no box.
+TEST_P(KorvelBusyDocumentTest, AStopClickedInTheLastStretchKeepsTheOpenDocument)
+{
+    const DocumentRow& row = GetParam();
+    row.arrange(*this, 1800, 1200);
+    view->modified = 0;
+    const OpenDocument before = DocumentOf(*view);
+    const size_t boxes = BoxTexts().size();
+    bool queued = false;
+    whileBusy = [&] {
+        if (queued) return;
+        CDlgProgress* box = FBusyWork::Box();
+        if (!box || !box->IsWindowVisible()) {
+            HoldUntilTheBoxIsDue();
+            return;
+        }
+        QueueClickAtCentre(box->GetDlgItem(IDCANCEL));
+        queued = true;
+        // The rest of the work runs without a call of the hook, as a last stretch does.
+        SetWorkHook(nullptr, nullptr);
+    };
+    started = Clock::now();
+    ASSERT_TRUE(Command(row.command));
+    FBusyWork::InstallHook();
+    whileBusy = nullptr;
+    ProcessEvents();
+    ASSERT_TRUE(queued) << "the work ended before its box came";
+    EXPECT_TRUE(DocumentOf(*view) == before) << "the open document was replaced";
+    EXPECT_EQ(BoxTexts().size(), boxes);
+    EXPECT_EQ(FBusyWork::Box(), nullptr);
+    EXPECT_FALSE(InBusyMode());
+    // The next command runs, and the same document is then made or opened.
+    row.arrange(*this, 1800, 1200);
+    ASSERT_TRUE(Command(row.command));
+    EXPECT_EQ(view->scene->GetWidth(), 1800);
+    EXPECT_EQ(view->scene->GetPartCount(), 1);
+    EXPECT_EQ(BoxTexts().size(), boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, KorvelBusyDocumentTest, testing::ValuesIn(kDocumentRows),
+                         [](const testing::TestParamInfo<DocumentRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
 
 // The hook runs inside a parallel loop's body on the thread that armed the bound, while the
 // team's other threads go on with theirs; what it lets run meanwhile (a paint, say) may start a

@@ -25,6 +25,8 @@ constexpr int kNewSheetTemplate = 8000;  // SheetDeck 新規作成
 constexpr int kNewSheetWidth = 8000;     // its 横
 constexpr int kTextTemplate = 5000;      // GlyphDeck ﾃｷｽﾄの作成
 constexpr int kTextField = 5000;         // its text
+constexpr int kFrameTemplate = 3000;     // RimDeck 枠の作成
+constexpr int kFrameWidth = 3000;        // its 枠幅
 
 class KorvelFirstFieldTest : public KorvelHarness {
 protected:
@@ -94,6 +96,8 @@ TEST_F(KorvelFirstFieldTest, EveryDialogOpeningOnAFieldOpensWithItsTextSelectedS
          }},
         {"台紙ｻｲｽﾞ変更", static_cast<int>(IDD_RESIZE), IDC_RESIZE_WIDTH,
          [this] { EXPECT_TRUE(Command(ID_RESIZE_SHEET)); }},
+        // Its first stop is the type's radio group, but it opens on its field all the same.
+        {"新規作成（枠）", kFrameTemplate, kFrameWidth, [this] { EXPECT_TRUE(Command(ID_PART_NEW_FRAME)); }},
     };
 
     // Every template that opens on a field has its row.

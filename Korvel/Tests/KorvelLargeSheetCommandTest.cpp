@@ -12,11 +12,15 @@
 #include "CDlgResize.h"
 #include "ControlTour.h"
 #include "DialogDriver.h"
+#include "FBusyWork.h"
 #include "FDib.h"
 #include "FPartSelection.h"
 #include "FUndoList.h"
+#include "FZLight.h"
+#include "FZLightList.h"
 #include "FZShadow.h"
 #include "KorvelIds.h"
+#include "PartBytes.h"
 #include "WorkCount.h"
 
 #include <QApplication>
@@ -31,41 +35,13 @@ namespace {
 
 constexpr const char kTooMuchWork[] = "設定の処理量が多すぎます。";
 
-// What a command that does not end must leave as it was, byte for byte.
-struct PartState {
-    int x = 0, y = 0, width = 0, height = 0, bind = 0, visible = 0, cast = 0;
-    std::vector<uchar> rates, colours;
-    std::vector<float> heights;
-    bool operator==(const PartState&) const = default;
-};
-
 struct DocumentState {
     // The journal's group and where undo and redo stand in it.
     int width = 0, height = 0, shadow = 0, group = 0, canUndo = 0, canRedo = 0, modified = 0;
-    std::vector<PartState> parts;
+    std::vector<PartBytes> parts;
     std::vector<uchar> picture;
     bool operator==(const DocumentState&) const = default;
 };
-
-PartState StateOf(const FZPart& part)
-{
-    PartState s;
-    part.GetPos(s.x, s.y);
-    part.GetSize(s.width, s.height);
-    s.bind = part.GetColorBind();
-    s.visible = part.GetVisible();
-    s.cast = part.GetCastShadow();
-    for (int y = 0; y < s.height; ++y) {
-        if (part.GetRateRows())
-            s.rates.insert(s.rates.end(), part.GetRateRows()[y], part.GetRateRows()[y] + s.width);
-        if (part.GetZRows())
-            s.heights.insert(s.heights.end(), part.GetZRows()[y], part.GetZRows()[y] + s.width);
-        if (part.GetColorRows())
-            s.colours.insert(s.colours.end(), part.GetColorRows()[y],
-                             part.GetColorRows()[y] + 3 * s.width);
-    }
-    return s;
-}
 
 class KorvelLargeSheetCommandTest : public RealDecksHarness {
 protected:
@@ -129,7 +105,7 @@ protected:
         s.canRedo = view->journal ? view->journal->CanRedo() : 0;
         s.modified = view->modified;
         for (int i = 0; i < scene.GetPartCount(); ++i)
-            s.parts.push_back(StateOf(*scene.GetPart(i)));
+            s.parts.push_back(BytesOf(*scene.GetPart(i)));
         if (const FDib* picture = scene.GetRenderedImage())
             s.picture.assign(picture->GetData(),
                              picture->GetData() +
@@ -377,6 +353,72 @@ TEST_F(UserStop, ACombineStoppedByTheUserIsPutBackWithoutABox)
     EXPECT_EQ(BoxTexts().size(), boxesBefore);
 }
 
+// The user's stop at the hook's first call (some 30 ms into the work), noting how much had been
+// counted when it came.
+uint64_t g_countAtStop = 0;
+bool StopAtTheFirstCallNotingTheCount(void*)
+{
+    if (++g_hookCalls == 1) g_countAtStop = GetWorkCount();
+    return false;
+}
+
+// The shaded pictures of every part, as the picture is composited from them.
+std::vector<std::vector<uchar>> ShadedPictures(const FZScene& scene)
+{
+    std::vector<std::vector<uchar>> pictures;
+    for (int i = 0; i < scene.GetPartCount(); ++i) {
+        const FDib* shaded = scene.GetPart(i)->GetShadedImage();
+        pictures.emplace_back();
+        if (shaded && shaded->GetData())
+            pictures.back().assign(shaded->GetData(),
+                                   shaded->GetData() + static_cast<size_t>(shaded->GetStride()) *
+                                                           shaded->GetHeight());
+    }
+    return pictures;
+}
+
+// A change of the scene's light stopped while the parts are shaded anew gives them the shading
+// they had back: every part's shaded picture byte for byte as before, and no shading of the parts
+// after the stop (the work counted afterwards stays below what shading one part counts), which
+// would hold the window as long again with no box and no stop.
+TEST_F(UserStop, AStoppedLightChangeGivesThePartsTheirShadingBackWithoutShadingAgain)
+{
+    // Shading the sheet and two parts of 2000 x 1500 takes many times the hook's period.
+    MakeSheet(2000, 1500);
+    AddSecondPart();
+    FZScene& scene = *view->scene;
+    uint64_t onePart = 0;
+    {
+        FBoundedWork bounded(kNoWorkBound);
+        ASSERT_EQ(scene.ShadePart(1), 0);
+        onePart = GetWorkCount();
+    }
+    ASSERT_GT(onePart, 0u);
+    const DocumentState before = State();
+    const auto shadedBefore = ShadedPictures(scene);
+    const size_t boxes = BoxTexts().size();
+    g_hookCalls = 0;
+    g_countAtStop = 0;
+    SetWorkHook(&StopAtTheFirstCallNotingTheCount, nullptr);
+    // The remote's light, turned: every part is shaded anew.
+    FZLight light = *scene.GetLightList()->GetAt(0);
+    float position[3];
+    light.GetPosition(position);
+    position[0] = -position[0] + 100.0f;
+    light.SetPosition(position);
+    auto* setLight = Bound<void(int, FZLight&)>("libStageDeck.so", "DDScene_SetLight");
+    ASSERT_NE(setLight, nullptr);
+    setLight(0, light);
+    EXPECT_EQ(view->SendMessage(WM_REMOTE_SCENE, 6, reinterpret_cast<LPARAM>("light")), 1);
+    SetWorkHook(nullptr, nullptr);
+    ASSERT_GE(g_hookCalls, 1) << "the work ended before it was stopped";
+    EXPECT_LT(GetWorkCount() - g_countAtStop, onePart / 2)
+        << "the parts were shaded again after the stop";
+    EXPECT_TRUE(ShadedPictures(scene) == shadedBefore) << "a part's shading changed";
+    EXPECT_TRUE(State() == before) << "the document or the picture changed";
+    EXPECT_EQ(BoxTexts().size(), boxes);
+}
+
 // A document is never refused for its size: held to a bound that any work passes, a new sheet is
 // made and a saved document opens, without a box. Stopped by the user, the document that was
 // open stays as it was.
@@ -431,5 +473,84 @@ TEST_F(UserStop, AnExportStoppedByTheUserWritesNothing)
     EXPECT_TRUE(std::filesystem::exists(Path("written.png")));
     EXPECT_EQ(BoxTexts().size(), boxes);
 }
+
+// The user's stop once more than a given count has been counted: past the picture's making, so
+// that it comes while the picture is turned into the file's rows or encoded.
+uint64_t g_stopPast = 0;
+bool g_stoppedPast = false;
+bool StopPastTheCount(void*)
+{
+    if (GetWorkCount() <= g_stopPast) return true;
+    g_stoppedPast = true;
+    return false;
+}
+
+struct ExportRow {
+    const char* name;
+    UINT command;
+    const char* file;
+    bool alpha;
+};
+
+std::ostream& operator<<(std::ostream& out, const ExportRow& row) { return out << row.name; }
+
+class ExportStop : public KorvelLargeSheetCommandTest,
+                   public testing::WithParamInterface<ExportRow> {};
+
+// Stopped while its picture is turned into rows and encoded, an export writes nothing: a file of
+// the same name keeps every byte it had, and no box shows; the status line says it was stopped.
+// Without the stop, the same export replaces the file.
+TEST_P(ExportStop, AnExportStoppedWhileItEncodesLeavesTheFileThatWasThere)
+{
+    const ExportRow& row = GetParam();
+    MakeSheet(2000, 1500);
+    FZScene& scene = *view->scene;
+    // What making the picture counts, alone.
+    {
+        FBoundedWork bounded(kNoWorkBound);
+        FDib picture;
+        std::vector<float> coverage(size_t(2000) * 1500);
+        std::vector<float*> rows(1500);
+        for (int y = 0; y < 1500; ++y) rows[size_t(y)] = coverage.data() + size_t(y) * 2000;
+        ASSERT_EQ(row.alpha ? scene.RenderWithAlpha(picture, rows.data()) : scene.Render(), 0);
+        g_stopPast = GetWorkCount();
+    }
+    const std::string old = "a file that was there before";
+    WriteFile(row.file, old);
+    const size_t shown = BoxTexts().size();
+    g_stoppedPast = false;
+    SetWorkHook(&StopPastTheCount, nullptr);
+    files.Answer(PathOf(row.file));
+    // The file dialog asks before it names a file that is there: はい.
+    boxes.Answer(IDYES);
+    statuses.clear();
+    ASSERT_TRUE(Command(row.command));
+    SetWorkHook(nullptr, nullptr);
+    ASSERT_TRUE(g_stoppedPast) << "the export ended before it was stopped: " << GetWorkCount()
+                               << " counted, the picture " << g_stopPast;
+    EXPECT_EQ(ReadFile(row.file), old) << "a stopped export touched the file";
+    // The file dialog's question alone.
+    EXPECT_EQ(BoxTexts().size(), shown + 1);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), CKorvelView::kStoppedStatus);
+    // Not stopped, it is written.
+    FBusyWork::InstallHook();
+    files.Answer(PathOf(row.file));
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(Command(row.command));
+    EXPECT_NE(ReadFile(row.file), old);
+    EXPECT_EQ(ReadFile(row.file).rfind("\x89PNG", 0), 0u);
+    EXPECT_EQ(BoxTexts().size(), shown + 2);
+}
+
+const ExportRow kExportRows[] = {
+    {"画像を保存", ID_FILE_SAVE_IMAGE, "export.png", false},
+    {"画像を保存(台紙を透過)", ID_FILE_SAVE_IMAGE_ALPHA, "export-alpha.png", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exports, ExportStop, testing::ValuesIn(kExportRows),
+                         [](const testing::TestParamInfo<ExportRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
 
 }  // namespace

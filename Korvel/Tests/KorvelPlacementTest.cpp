@@ -393,7 +393,7 @@ TEST_F(KorvelPlacementTest, TheCombineWindowComesBackWhereItWasPutOrWholeOnAScre
 
 // Places stored beyond every screen, or where no screen is, bring the windows back whole on a
 // screen of the display (on a display whose primary screen does not start at (0, 0), the point
-// (0, 0) may be on none).
+// (0, 0) may be on none), but for a remote too high for the room below the main window's bars.
 TEST_F(KorvelPlacementTest, PlacesWhereNoScreenIsComeBackWholeOnAScreen)
 {
     ASSERT_TRUE(Close());
@@ -419,11 +419,20 @@ TEST_F(KorvelPlacementTest, PlacesWhereNoScreenIsComeBackWholeOnAScreen)
         Start();
         const QRect mainRect = frame->GetWidget()->frameGeometry();
         EXPECT_TRUE(WholeOnAScreen(mainRect)) << "the main window at " << Describe(mainRect);
+        // A remote too high for the room below the main window's bars, held on the screen over the
+        // bars, stands just below them instead, its title bar on the screen.
+        const QRect bars = Bars();
+        const QRect screen = ScreenOf(mainRect);
         int shown = 0;
         for (QWidget* w : ShownWindows()) {
             if (w == frame->GetWidget()) continue;
             ++shown;
-            EXPECT_TRUE(WholeOnAScreen(w->frameGeometry())) << Describe(w->frameGeometry());
+            const QRect r = w->frameGeometry();
+            if (WholeOnAScreen(r)) continue;
+            SCOPED_TRACE(Describe(r) + " below the bars " + Describe(bars));
+            EXPECT_GT(r.height(), screen.bottom() - bars.bottom()) << "not whole on the screen, though it fits";
+            EXPECT_EQ(r.top(), bars.bottom() + 1) << "not just below the bars";
+            EXPECT_TRUE(screen.contains(QRect(r.topLeft(), QSize(r.width(), 1)))) << "its title bar is off the screen";
         }
         EXPECT_EQ(shown, 4);
         ASSERT_TRUE(Close());

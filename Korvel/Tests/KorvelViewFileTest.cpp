@@ -25,6 +25,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -325,17 +326,31 @@ TEST_F(KorvelViewFileTest, FilesThatAreNoDocumentsAreRefusedAndTheDocumentIsKept
     ASSERT_EQ(bmp.Create(4, 4, 3, 0), 0);
     ASSERT_EQ(bmp.SaveBmp(PathOf("picture.bmp").c_str()), 0);
     const std::string bmpBytes = ReadFile("picture.bmp");
-    std::string newer = "<Korvelaine>0011" + std::string(48, '\0');
-    for (int v : {720, 480, 1}) newer.append(reinterpret_cast<const char*>(&v), 4);
-    newer += std::string(64, '\0');
+    // A header block of the given version followed by a sheet of 720 x 480 and a part count.
+    auto document = [](const char* version, int parts) {
+        std::string bytes = std::string("<Korvelaine>") + version + std::string(48, '\0');
+        for (int v : {720, 480, parts}) bytes.append(reinterpret_cast<const char*>(&v), 4);
+        return bytes + std::string(64, '\0');
+    };
+    // As the manual has it: a file too short to be a document or with another magic is none; one
+    // that its header makes a document, cut short or damaged after the header (a part count of
+    // -1), cannot be read.
+    const char* const kNotADocument = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。";
+    const char* const kUnreadable = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
     const struct {
         const char* name;
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"picture.kv", bmpBytes, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。"},
-        {"newer.kv", newer, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"},
-        {"short.kv", "<Korv", "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。"},
+        {"picture.kv", bmpBytes, kNotADocument},
+        {"newer.kv", document("0011", 1), "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"},
+        {"short.kv", "<Korv", kNotADocument},
+        {"bad.kv", "not a doc", kNotADocument},
+        {"empty.kv", "", kNotADocument},
+        {"version cut.kv", "<Korvelaine>00", kNotADocument},
+        {"block cut.kv", document("0010", 0).substr(0, 40), kUnreadable},
+        {"sheet cut.kv", document("0010", 0).substr(0, 66), kUnreadable},
+        {"damaged.kv", document("0010", -1), kUnreadable},
     };
     view->SetPath(PathOf("current.kv").c_str());
     view->modified = 0;
@@ -668,35 +683,62 @@ TEST_F(KorvelViewFileTest, ADropOpensOnlyTheFirstFileByItsWholePath)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
-// A named pipe given as a document (menu, drop or command line) is refused at once with the
-// read-failure message; the document stays. Were it opened for reading, the program would wait
-// for a writer: the guard thread then plays one, and the test fails on its flag.
+// A named pipe or a link to a device given as a document (menu, drop or command line) is refused
+// at once with the read-failure message; the document stays. Were a pipe opened for reading, the
+// program would wait for a writer: the guard thread then plays one, and the test fails on its
+// flag.
 TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsADocumentWithoutWaiting)
 {
     const std::string fifo = PathOf("pipe.kv");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", PathOf("zero.kv").c_str()), 0);
     view->SetPath(PathOf("current.kv").c_str());
     view->modified = 0;
     PipeGuard guard(fifo);
-    const char* ways[] = {"menu", "drop", "command line"};
-    for (const char* way : ways) {
-        SCOPED_TRACE(way);
-        const DocumentState before(view);
-        const size_t shown = boxes.Shown().size();
-        if (std::strcmp(way, "menu") == 0) {
-            files.Answer("pipe.kv");
-            ASSERT_TRUE(Command(ID_FILE_OPEN));
-        } else if (std::strcmp(way, "drop") == 0) {
-            ASSERT_TRUE(Drop(view->GetWidget(), {QUrl::fromLocalFile(QString::fromStdString(fifo))}));
-        } else {
-            CString name(fifo.c_str());
-            view->SendMessage(WM_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(&name));
+    for (const std::string path : {fifo, PathOf("zero.kv")}) {
+        const char* ways[] = {"menu", "drop", "command line"};
+        for (const char* way : ways) {
+            SCOPED_TRACE(path + " by " + way);
+            const DocumentState before(view);
+            const size_t shown = boxes.Shown().size();
+            if (std::strcmp(way, "menu") == 0) {
+                files.Answer(path.substr(path.rfind('/') + 1));
+                ASSERT_TRUE(Command(ID_FILE_OPEN));
+            } else if (std::strcmp(way, "drop") == 0) {
+                ASSERT_TRUE(
+                    Drop(view->GetWidget(), {QUrl::fromLocalFile(QString::fromStdString(path))}));
+            } else {
+                CString name(path.c_str());
+                view->SendMessage(WM_OPEN_DOCUMENT, 0, reinterpret_cast<LPARAM>(&name));
+            }
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().text, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。");
+            EXPECT_TRUE(DocumentState(view) == before);
         }
-        ASSERT_EQ(boxes.Shown().size(), shown + 1);
-        EXPECT_EQ(boxes.Shown().back().text, "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。");
-        EXPECT_TRUE(DocumentState(view) == before);
     }
     EXPECT_FALSE(guard.Unblocked()) << "the open waited on the pipe";
+}
+
+// A named pipe or a link to a device given as the picture of a new document is refused at once
+// with the engine's message for a file that cannot be opened; the document stays.
+TEST_F(KorvelViewFileTest, ANamedPipeIsRefusedAsANewDocumentsPictureWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(PathOf("pipe.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", PathOf("zero.bmp").c_str()), 0);
+    view->SetPath(PathOf("current.kv").c_str());
+    view->modified = 0;
+    PipeGuard guard(PathOf("pipe.bmp"));
+    for (const char* name : {"pipe.bmp", "zero.bmp"}) {
+        SCOPED_TRACE(name);
+        const DocumentState before(view);
+        const size_t shown = boxes.Shown().size();
+        files.Answer(name);
+        ASSERT_TRUE(Command(ID_FILE_NEW_FROM_IMAGE));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(boxes.Shown().back().text, "ﾌｧｲﾙを開けませんでした。");
+        EXPECT_TRUE(DocumentState(view) == before);
+    }
+    EXPECT_FALSE(guard.Unblocked()) << "the new document waited on the pipe";
 }
 
 // However a document is opened, the window's title names it by its whole path, also where it was

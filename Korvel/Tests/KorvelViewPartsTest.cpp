@@ -15,9 +15,14 @@
 #include "FZShadow.h"
 #include "FileSizeLimit.h"
 #include "KorvelIds.h"
+#include "PipeGuard.h"
 #include "PlatformHooks.h"
 #include "ReaderCost.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -529,6 +534,91 @@ TEST_F(KorvelViewPartsTest, AnUnreadablePartFileShowsItsMessageAndChangesNothing
         << text;
     EXPECT_EQ(boxes.Shown()[0].owner, view->GetSafeHwnd());
     EXPECT_EQ(Now(), before);
+}
+
+// What the part open says of a file it cannot take, as the manual has it: a file too short to be a
+// part file ("not a doc", an empty one, one cut inside the magic) or with another kind's magic is
+// no part file; one whose header names a newer version is of another version; one that its header
+// makes a part file, cut short or damaged after the header (a width of -1), cannot be read. The
+// document stays as it was.
+TEST_F(KorvelViewPartsTest, ARefusedPartFileIsNamedAsTheManualSays)
+{
+    AddBlock(100, 50, 30, 20);
+    Select(1);
+    files.Answer("good.kvp");
+    ASSERT_TRUE(Command(ID_PART_SAVE_AS));
+    const std::string good = ReadFile("good.kvp");
+    ASSERT_GT(good.size(), 100u);
+    ASSERT_EQ(good.substr(0, 21), "<Korvelaine Part>0010");
+    std::string newer = good, damaged = good;
+    newer.replace(17, 4, "0011");
+    // After the header block (64 bytes), the int32 1, and the part's base height, left and top.
+    damaged.replace(64 + 16, 4, "\xff\xff\xff\xff");
+    const char* const kNotAPartFile = "ﾊﾟｰﾂﾌｧｲﾙではありません。";
+    const char* const kUnreadable = "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"tiny.kvp", "not a doc", kNotAPartFile},
+        {"empty.kvp", "", kNotAPartFile},
+        {"magic cut.kvp", good.substr(0, 10), kNotAPartFile},
+        {"version cut.kvp", good.substr(0, 19), kNotAPartFile},
+        {"document.kvp", "<Korvelaine>0010" + std::string(48, '\0') + good.substr(64), kNotAPartFile},
+        {"newer.kvp", newer, "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"},
+        {"block cut.kvp", good.substr(0, 40), kUnreadable},
+        {"half.kvp", good.substr(0, good.size() / 2), kUnreadable},
+        {"damaged.kvp", damaged, kUnreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.name, c.bytes);
+        const State before = Now();
+        const size_t shown = boxes.Shown().size();
+        files.Answer(c.name);
+        ASSERT_TRUE(Command(ID_PART_OPEN));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        ExpectBox(c.message);
+        EXPECT_EQ(Now(), before);
+    }
+}
+
+// A name that leads to no regular file, a named pipe or a link to a device, is refused at once,
+// before the command starts any work (the status bar never says it is at work), with the
+// command's message and the document as it was. Were a pipe opened, the program would wait for a
+// writer: the guard plays one after a long while, and the test fails on its flag.
+TEST_F(KorvelViewPartsTest, ANameOfNoRegularFileIsRefusedAtOnce)
+{
+    for (const char* pipe : {"pipe.kvp", "pipe.bmp"})
+        ASSERT_EQ(mkfifo(PathOf(pipe).c_str(), 0600), 0);
+    for (const char* link : {"zero.kvp", "zero.bmp"})
+        ASSERT_EQ(symlink("/dev/zero", PathOf(link).c_str()), 0);
+    PipeGuard partPipe(PathOf("pipe.kvp")), picturePipe(PathOf("pipe.bmp"));
+    const struct {
+        UINT command;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {ID_PART_OPEN, "pipe.kvp", "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。"},
+        {ID_PART_OPEN, "zero.kvp", "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。"},
+        {ID_PART_NEW_FROM_IMAGE, "pipe.bmp", "ﾌｧｲﾙを開けませんでした。"},
+        {ID_PART_NEW_FROM_IMAGE, "zero.bmp", "ﾌｧｲﾙを開けませんでした。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const State before = Now();
+        const size_t shown = boxes.Shown().size();
+        statuses.clear();
+        files.Answer(c.name);
+        ASSERT_TRUE(Command(c.command));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        ExpectBox(c.message);
+        EXPECT_EQ(Now(), before);
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "処理中..."), 0) << "work started";
+    }
+    EXPECT_FALSE(partPipe.Unblocked()) << "the part open waited on the pipe";
+    EXPECT_FALSE(picturePipe.Unblocked()) << "the new part waited on the pipe";
 }
 
 // ---- copy and paste

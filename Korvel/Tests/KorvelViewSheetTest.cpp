@@ -896,6 +896,20 @@ TEST_F(KorvelViewSheetTest, TheOlderPictureDialogBlendsOnItsBackground)
 // ﾊﾟｰﾂ > 画像を保存... > 画像ﾌｧｲﾙに保存: the file dialog opened over the picture dialog takes its own
 // keys. Esc closes it and leaves the picture dialog open; a typed name and Enter save the picture
 // there; the picture dialog then ends only by its own button.
+// Runs body once a file dialog is the active modal window (checked every 10 ms).
+void WhenAFileDialogShows(std::function<void()> body)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, body = std::move(body)] {
+        if (!qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) return;
+        poll->stop();
+        poll->deleteLater();
+        body();
+    });
+    poll->start();
+}
+
 TEST_F(KorvelViewSheetTest, KeysInTheFileDialogOverThePictureDialogGoToTheFileDialog)
 {
     FZScene* scene = view->scene.get();
@@ -914,7 +928,9 @@ TEST_F(KorvelViewSheetTest, KeysInTheFileDialogOverThePictureDialogGoToTheFileDi
     ModalScript script;
     script.Answer([&](CDialog& dialog) {
         for (Round& round : rounds) {
-            QTimer::singleShot(0, [&] {
+            // The keys come once the file dialog is there, as a person's do: the picture is made
+            // first, in a frame of long work that delivers events while it works.
+            WhenAFileDialogShows([&] {
                 QPointer<QWidget> files = QApplication::activeModalWidget();
                 struct Closer {
                     QPointer<QWidget>& files;

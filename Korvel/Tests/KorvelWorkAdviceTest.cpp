@@ -1,10 +1,12 @@
 // The advice of the box a request past the work bound shows, taken at its word on the real
 // libraries: every request of the remotes and the frame dialog, in every variant of its page (the
-// modes and types that enable other values), is set where it is costly and refused at a bound that
-// any work passes; each value its box names is then found on the page by its label, shown and
-// enabled, and moved to the end of its range in the direction the box names, and the request,
-// run again without a bound, is done with less work than it took at the costly setting. Where the
-// box says that no value helps, it names the part's size.
+// modes and types that enable other values), is set as its row says and refused at a bound that
+// any work passes. The box names the values the row expects: each is found on the page by its
+// label (a check box or radio button by its text), shown and enabled and not yet at the end the
+// box names; taken there alone, it takes away at least a third of the work: the request is done
+// within a bound that the setting passes. The values the row expects the box to leave out would,
+// taken to their end, still leave more than a tenth of the work. Where the box names no value, it
+// names the size of what the request works on; the sheet's own commands name the sheet's size.
 #include "RequestRunner.h"
 
 #include "CButton.h"
@@ -16,6 +18,8 @@
 #include "CString.h"
 #include "FZPart.h"
 #include "FZScene.h"
+
+#include "../App/CDlgResize.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,19 +34,34 @@ using namespace request_runner;
 constexpr const char* kLargest = "2147483647";
 constexpr const char* kVeryNegative = "-2147483648";
 constexpr const char kTooMuchWork[] = "設定の処理量が多すぎます。";
-constexpr const char kPleaseEnd[] = "してください。";
+constexpr const char kPleaseEnd[] = "ください。";
+constexpr const char kDoing[] = "して";
 // A bound no request of these rows comes near.
 constexpr uint64_t kFarBound = uint64_t(1) << 62;
+// Advice followed leaves at most this share of the work (it takes away a third); a value left out
+// leaves more than the least share.
+constexpr double kShare = 2.0 / 3.0;
+constexpr double kLeastShare = 0.1;
+
+// A value the box leaves out, and the way it would go.
+struct Unnamed {
+    const char* label;
+    bool lower;
+};
 
 struct AdviceRow {
     const char* name;
     Remote remote;
     // The modeling page; the colouring page's radio button; the frame type's radio button.
     int page;
-    // Where the row's variant is costly; it sets every value its box may name.
-    PageSetting costly;
-    // The box names values (else it says that none helps).
-    bool named;
+    // The row's setting; it sets every value the row moves, so that every run starts from it.
+    PageSetting setting;
+    // The values its box names, as the box quotes them and in its order: a field's or a check
+    // box's label, or a choice of radio buttons ("「直線」の「横」か「縦」"). None: the box names
+    // the size of the part.
+    std::vector<const char*> named;
+    // Values its box leaves out that the test takes to their end.
+    std::vector<Unnamed> unnamed = {};
     // Run on a part filling a larger sheet, where the part's own work outweighs the margins
     // that some values add around it.
     bool large = false;
@@ -53,157 +72,268 @@ std::ostream& operator<<(std::ostream& out, const AdviceRow& row) { return out <
 // Types "end" into the field of id: its arrows' top, or a number beyond any range.
 void Top(const Controls& c, int id) { c.Type(id, kLargest); }
 void Bottom(const Controls& c, int id) { c.Type(id, kVeryNegative); }
+// Checks or clears the check box of id as a person does, by a click where it differs.
+void Check(const Controls& c, int id, bool on)
+{
+    if ((c.page->IsDlgButtonChecked(id) == BST_CHECKED) != on) c.Click(id);
+}
+
+// The frame dialog's check box that cuts the base sheet to the frame.
+constexpr int kFrameClip = 3007;
 
 const AdviceRow kAdviceRows[] = {
     // ---- the modeling remote
-    {"膨張", Remote::Modeling, IDD_EFFECT_BALOON,
-     [](const Controls& c) { c.Slide(IDC_BALOON_PASSES); }, true},
-    {"ｽﾛｰﾌﾟ 外側", Remote::Modeling, IDD_EFFECT_CONVEX,
+    // As many passes as the part is deep.
+    {"膨張",
+     Remote::Modeling,
+     IDD_EFFECT_BALOON,
+     [](const Controls& c) { c.Slide(IDC_BALOON_PASSES); },
+     {"処理範囲"}},
+    // A skirt as wide as the start and the slope together.
+    {"ｽﾛｰﾌﾟ 外側",
+     Remote::Modeling,
+     IDD_EFFECT_CONVEX,
      [](const Controls& c) {
          c.Click(IDC_CONVEX_OUTSIDE);
          c.Type(IDC_CONVEX_START, "20");
          c.Type(IDC_CONVEX_WIDTH, "40");
      },
-     true},
-    {"ｽﾛｰﾌﾟ 内側", Remote::Modeling, IDD_EFFECT_CONVEX,
+     {"開始位置", "斜面の幅"}},
+    // A start already at 0 is never named.
+    {"ｽﾛｰﾌﾟ 外側 開始位置 0",
+     Remote::Modeling,
+     IDD_EFFECT_CONVEX,
+     [](const Controls& c) {
+         c.Click(IDC_CONVEX_OUTSIDE);
+         c.Type(IDC_CONVEX_START, "0");
+         c.Type(IDC_CONVEX_WIDTH, "40");
+     },
+     {"斜面の幅"}},
+    {"ｽﾛｰﾌﾟ 既定",
+     Remote::Modeling,
+     IDD_EFFECT_CONVEX,
      [](const Controls& c) {
          c.Click(IDC_CONVEX_INSIDE);
-         if (c.page->IsDlgButtonChecked(IDC_CONVEX_HOLLOW)) c.Click(IDC_CONVEX_HOLLOW);
+         Check(c, IDC_CONVEX_HOLLOW, false);
+         c.Type(IDC_CONVEX_START, "0");
+         c.Type(IDC_CONVEX_WIDTH, "4");
+     },
+     {},
+     {{"斜面の幅", true}}},
+    {"ｽﾛｰﾌﾟ 内側",
+     Remote::Modeling,
+     IDD_EFFECT_CONVEX,
+     [](const Controls& c) {
+         c.Click(IDC_CONVEX_INSIDE);
+         Check(c, IDC_CONVEX_HOLLOW, false);
          c.Type(IDC_CONVEX_START, "2");
          c.Type(IDC_CONVEX_WIDTH, "3");
      },
-     true},
-    {"ｽﾛｰﾌﾟ くぼみ", Remote::Modeling, IDD_EFFECT_CONVEX,
+     {},
+     {{"開始位置", true}, {"斜面の幅", true}}},
+    {"ｽﾛｰﾌﾟ くぼみ",
+     Remote::Modeling,
+     IDD_EFFECT_CONVEX,
      [](const Controls& c) {
          c.Click(IDC_CONVEX_INSIDE);
-         if (!c.page->IsDlgButtonChecked(IDC_CONVEX_HOLLOW)) c.Click(IDC_CONVEX_HOLLOW);
+         Check(c, IDC_CONVEX_HOLLOW, true);
          c.Type(IDC_CONVEX_START, "1");
          c.Type(IDC_CONVEX_WIDTH, "2");
          c.Type(IDC_CONVEX_TOP_WIDTH, "1");
      },
-     true},
-    {"ﾒﾀﾎﾞｰﾙ", Remote::Modeling, IDD_EFFECT_METABALL,
+     {},
+     {{"斜面の幅", true}}},
+    // Balls as close as the page lets them lie, fused the most: the size, the fusion and the
+    // spacing each make the most of the work.
+    {"ﾒﾀﾎﾞｰﾙ",
+     Remote::Modeling,
+     IDD_EFFECT_METABALL,
      [](const Controls& c) {
          c.Type(IDC_METABALL_SIZE, "10");
          Bottom(c, IDC_METABALL_SPACING);
          c.Slide(IDC_METABALL_FUSION);
      },
-     true},
-    // Large balls as close as the page lets them lie: they reach as far at the least fusion.
-    {"ﾒﾀﾎﾞｰﾙ 大", Remote::Modeling, IDD_EFFECT_METABALL,
+     {"ｻｲｽﾞ", "融合度", "間隔"}},
+    // Large balls as close as the page lets balls of their reach lie.
+    {"ﾒﾀﾎﾞｰﾙ 大",
+     Remote::Modeling,
+     IDD_EFFECT_METABALL,
      [](const Controls& c) {
          c.Type(IDC_METABALL_SIZE, "30");
          Bottom(c, IDC_METABALL_SPACING);
          c.Slide(IDC_METABALL_FUSION);
      },
-     true},
-    {"載せる", Remote::Modeling, IDD_EFFECT_PUT_ON,
-     [](const Controls& c) { c.Slide(IDC_PUTON_SMOOTHNESS); }, true},
-    {"穴", Remote::Modeling, IDD_EFFECT_HOLE,
+     {"ｻｲｽﾞ", "融合度", "間隔"}},
+    {"ﾒﾀﾎﾞｰﾙ 既定",
+     Remote::Modeling,
+     IDD_EFFECT_METABALL,
+     [](const Controls& c) {
+         c.Type(IDC_METABALL_SIZE, "4");
+         c.Type(IDC_METABALL_SPACING, "4");
+         c.Slide(IDC_METABALL_FUSION, false);
+         for (int step = 0; step < 5; ++step)
+             ScrollControl(c.page, IDC_METABALL_FUSION, SB_LINEDOWN);
+     },
+     {"ｻｲｽﾞ", "融合度", "間隔"}},
+    {"載せる",
+     Remote::Modeling,
+     IDD_EFFECT_PUT_ON,
+     [](const Controls& c) { c.Slide(IDC_PUTON_SMOOTHNESS); },
+     {"滑らかさ"}},
+    {"穴",
+     Remote::Modeling,
+     IDD_EFFECT_HOLE,
      [](const Controls& c) {
          Bottom(c, IDC_HOLE_SIZE);
          c.Slide(IDC_HOLE_DENSITY);
      },
-     true},
-    {"ざらざら", Remote::Modeling, IDD_EFFECT_ZARAZARA,
-     [](const Controls& c) { Top(c, IDC_ZARAZARA_GRAIN); }, true},
-    {"輪郭ﾎﾞｶｼ", Remote::Modeling, IDD_EFFECT_OUTLINE,
-     [](const Controls& c) { Top(c, IDC_BOKASHI_WIDTH); }, true},
-    {"輪郭加工 太らせる", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
+     {"密度", "ｻｲｽﾞ"}},
+    {"ざらざら",
+     Remote::Modeling,
+     IDD_EFFECT_ZARAZARA,
+     [](const Controls& c) { Top(c, IDC_ZARAZARA_GRAIN); },
+     {"ｻｲｽﾞ"}},
+    {"輪郭ﾎﾞｶｼ",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE,
+     [](const Controls& c) { Top(c, IDC_BOKASHI_WIDTH); },
+     {"ぼかし幅"}},
+    {"輪郭加工 太らせる",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE_RESHAPE,
      [](const Controls& c) {
          c.Click(IDC_RESHAPE_FATTEN);
          Top(c, IDC_RESHAPE_FATTEN_WIDTH);
      },
-     true},
-    {"輪郭加工 痩せさせる", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
+     {"幅"}},
+    {"輪郭加工 痩せさせる",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE_RESHAPE,
      [](const Controls& c) {
          c.Click(IDC_RESHAPE_THIN);
          Top(c, IDC_RESHAPE_THIN_WIDTH);
      },
-     true},
-    {"輪郭加工 ｷﾞｻﾞｷﾞｻﾞ", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
+     {"幅"}},
+    {"輪郭加工 ｷﾞｻﾞｷﾞｻﾞ",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE_RESHAPE,
      [](const Controls& c) {
          c.Click(IDC_RESHAPE_JAG);
          Top(c, IDC_RESHAPE_JAG_SIZE);
      },
-     true},
-    {"輪郭加工 丸める", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
+     {"ｻｲｽﾞ"}},
+    {"輪郭加工 丸める",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE_RESHAPE,
      [](const Controls& c) {
          c.Click(IDC_RESHAPE_ROUND);
          Top(c, IDC_RESHAPE_ROUND_COUNT);
      },
-     true},
-    {"縁取り", Remote::Modeling, IDD_EFFECT_OUTLINE_EXTRACT,
+     {"丸み"}},
+    // The inner band stops where the letters are used up; the outer one grows the canvas.
+    {"縁取り",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE_EXTRACT,
      [](const Controls& c) {
          Top(c, IDC_EXTRACT_INNER);
          Top(c, IDC_EXTRACT_OUTER);
      },
-     true},
-    {"ﾎﾟｯﾌﾟｱｯﾌﾟ 拡大", Remote::Modeling, IDD_EFFECT_PROJECTION,
+     {"外側の幅"},
+     {{"内側の幅", true}}},
+    {"ﾎﾟｯﾌﾟｱｯﾌﾟ 拡大",
+     Remote::Modeling,
+     IDD_EFFECT_PROJECTION,
      [](const Controls& c) {
          Top(c, IDC_PROJECTION_HEIGHT);
          c.Type(IDC_PROJECTION_SCALE, "3");
      },
-     true},
-    {"ﾎﾟｯﾌﾟｱｯﾌﾟ 縮小", Remote::Modeling, IDD_EFFECT_PROJECTION,
+     {"ｽｹｰﾙ"}},
+    {"ﾎﾟｯﾌﾟｱｯﾌﾟ 縮小",
+     Remote::Modeling,
+     IDD_EFFECT_PROJECTION,
      [](const Controls& c) {
          Top(c, IDC_PROJECTION_HEIGHT);
          c.Type(IDC_PROJECTION_SCALE, "0.5");
      },
-     false},
-    {"ﾓｰｼｮﾝﾌﾞﾛｰ 直進", Remote::Modeling, IDD_EFFECT_MOTION_BLUR,
+     {}},
+    // The smoothing of the stack changes the work little.
+    {"ﾓｰｼｮﾝﾌﾞﾛｰ 直進",
+     Remote::Modeling,
+     IDD_EFFECT_MOTION_BLUR,
      [](const Controls& c) {
          c.Click(IDC_MOTION_STRAIGHT);
          c.Slide(IDC_MOTION_LENGTH);
          Bottom(c, IDC_MOTION_STEP);
          Top(c, IDC_MOTION_SMOOTHING);
      },
-     true},
-    {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転", Remote::Modeling, IDD_EFFECT_MOTION_BLUR,
+     {"長さ", "ｽﾃｯﾌﾟ幅"},
+     {{"ｽﾑｰｼﾞﾝｸﾞ", true}}},
+    {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転",
+     Remote::Modeling,
+     IDD_EFFECT_MOTION_BLUR,
      [](const Controls& c) {
          c.Click(IDC_MOTION_ROTATE);
          Top(c, IDC_MOTION_ANGLE);
          Bottom(c, IDC_MOTION_STEP);
          Top(c, IDC_MOTION_SMOOTHING);
      },
-     true},
-    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ", Remote::Modeling, IDD_EFFECT_SPHERE_BLOCK,
+     {"回転角", "ｽﾃｯﾌﾟ幅"},
+     {{"ｽﾑｰｼﾞﾝｸﾞ", true}}},
+    // Large dots as close as the page lets them lie: smaller ones would lie closer.
+    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ",
+     Remote::Modeling,
+     IDD_EFFECT_SPHERE_BLOCK,
      [](const Controls& c) {
          c.Click(IDC_SPHERE_OFFSET_ROWS);
          c.Type(IDC_SPHERE_SIZE, "24");
          Bottom(c, IDC_SPHERE_SPACING);
      },
-     true},
-    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 輪郭", Remote::Modeling, IDD_EFFECT_SPHERE_BLOCK,
+     {"間隔"},
+     {{"ｻｲｽﾞ", true}}},
+    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 輪郭",
+     Remote::Modeling,
+     IDD_EFFECT_SPHERE_BLOCK,
      [](const Controls& c) {
          c.Click(IDC_SPHERE_OUTLINE);
          c.Type(IDC_SPHERE_SIZE, "24");
          Bottom(c, IDC_SPHERE_SPACING);
      },
-     true},
-    {"拡大/回転", Remote::Modeling, IDD_EFFECT_AFFIN,
+     {"ｻｲｽﾞ", "間隔"}},
+    // Both scales follow the one typed.
+    {"拡大/回転",
+     Remote::Modeling,
+     IDD_EFFECT_AFFIN,
      [](const Controls& c) {
          Top(c, IDC_AFFIN_X);
+         Top(c, IDC_AFFIN_Y);
          c.Type(IDC_AFFIN_ANGLE, "45");
      },
-     true},
-    {"棒 同心円", Remote::Modeling, IDD_EFFECT_BAR,
+     {"X （横方向）", "Y （縦方向）"}},
+    {"棒 同心円",
+     Remote::Modeling,
+     IDD_EFFECT_BAR,
      [](const Controls& c) {
          c.Click(IDC_BAR_CONCENTRIC);
          c.Type(IDC_BAR_WIDTH, "12");
          Bottom(c, IDC_BAR_SPACING);
      },
-     true},
-    {"棒 横 分割", Remote::Modeling, IDD_EFFECT_BAR,
+     {"幅", "間隔"}},
+    // The dashes' length changes the work little.
+    {"棒 横 分割",
+     Remote::Modeling,
+     IDD_EFFECT_BAR,
      [](const Controls& c) {
          c.Click(IDC_BAR_HORIZONTAL);
          c.Type(IDC_BAR_WIDTH, "12");
          Bottom(c, IDC_BAR_SPACING);
-         if (!c.page->IsDlgButtonChecked(IDC_BAR_SPLIT)) c.Click(IDC_BAR_SPLIT);
+         Check(c, IDC_BAR_SPLIT, true);
          Bottom(c, IDC_BAR_LENGTH);
      },
-     true},
-    {"ﾊﾟｰｽ", Remote::Modeling, IDD_EFFECT_PERSPECTIVE,
+     {"幅", "間隔"},
+     {{"長さ", false}}},
+    {"ﾊﾟｰｽ",
+     Remote::Modeling,
+     IDD_EFFECT_PERSPECTIVE,
      [](const Controls& c) {
          // Tilted back a little: the far tilts make a box the request refuses for its area.
          c.Slide(IDC_PERSPECTIVE_ANGLE_X, true);
@@ -213,31 +343,58 @@ const AdviceRow kAdviceRows[] = {
          c.Slide(IDC_PERSPECTIVE_SCALE);
          c.Slide(IDC_PERSPECTIVE_STRENGTH);
      },
-     true},
-    {"敷石模様 乱れ", Remote::Modeling, IDD_EFFECT_CELL_PATTERN,
+     {"ｽｹｰﾙ"},
+     {{"ﾊﾟｰｽ", true}}},
+    // Every covered pixel weighs the cells that reach it: shifted cells reach farther.
+    {"敷石模様 乱れ",
+     Remote::Modeling,
+     IDD_EFFECT_CELL_PATTERN,
      [](const Controls& c) {
          c.Type(IDC_CELL_SPACING, "10");
          c.Slide(IDC_CELL_POSITION_JITTER);
      },
-     true},
-    {"敷石模様 乱れなし", Remote::Modeling, IDD_EFFECT_CELL_PATTERN,
+     {"位置の乱れ"}},
+    // A little shift: the cells reach hardly farther.
+    {"敷石模様 既定",
+     Remote::Modeling,
+     IDD_EFFECT_CELL_PATTERN,
+     [](const Controls& c) {
+         c.Type(IDC_CELL_SPACING, "15");
+         c.Slide(IDC_CELL_POSITION_JITTER, false);
+         for (int step = 0; step < 2; ++step)
+             ScrollControl(c.page, IDC_CELL_POSITION_JITTER, SB_LINEDOWN);
+     },
+     {},
+     {{"位置の乱れ", true}}},
+    // Without a shift the cells' weighing is the part's: no value takes a third of it away.
+    {"敷石模様 乱れなし",
+     Remote::Modeling,
+     IDD_EFFECT_CELL_PATTERN,
      [](const Controls& c) {
          Bottom(c, IDC_CELL_SPACING);
          c.Slide(IDC_CELL_POSITION_JITTER, false);
      },
-     false},
-    {"凸凹", Remote::Modeling, IDD_EFFECT_DEKOBOKO,
-     [](const Controls& c) { Bottom(c, IDC_DEKOBOKO_SIZE); }, true},
+     {},
+     {{"間隔", false}}},
+    {"凸凹",
+     Remote::Modeling,
+     IDD_EFFECT_DEKOBOKO,
+     [](const Controls& c) { Bottom(c, IDC_DEKOBOKO_SIZE); },
+     {"ｻｲｽﾞ"}},
     // 立体縁取り: every line type, outside the outline and inside it.
-    {"立体縁取り 実線", Remote::Modeling, IDD_EFFECT_OUTLINE3D,
+    {"立体縁取り 実線",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE3D,
      [](const Controls& c) {
          c.Choose(IDC_OUTLINE3D_TYPE, 0);
          c.Click(IDC_OUTLINE3D_OUTSIDE);
          c.Type(IDC_OUTLINE3D_WIDTH, "20");
          c.Type(IDC_OUTLINE3D_OFFSET, "20");
      },
-     true},
-    {"立体縁取り 点線", Remote::Modeling, IDD_EFFECT_OUTLINE3D,
+     {"幅"}},
+    {"立体縁取り 点線",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE3D,
      [](const Controls& c) {
          c.Choose(IDC_OUTLINE3D_TYPE, 1);
          c.Click(IDC_OUTLINE3D_OUTSIDE);
@@ -245,8 +402,11 @@ const AdviceRow kAdviceRows[] = {
          c.Type(IDC_OUTLINE3D_OFFSET, "20");
          Bottom(c, IDC_OUTLINE3D_GAP);
      },
-     true},
-    {"立体縁取り 破線", Remote::Modeling, IDD_EFFECT_OUTLINE3D,
+     {"幅"},
+     {{"間隔", false}}},
+    {"立体縁取り 破線",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE3D,
      [](const Controls& c) {
          c.Choose(IDC_OUTLINE3D_TYPE, 2);
          c.Click(IDC_OUTLINE3D_INSIDE);
@@ -255,8 +415,11 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_OUTLINE3D_GAP);
          c.Slide(IDC_OUTLINE3D_RATIO);
      },
-     true},
-    {"立体縁取り 一点鎖線", Remote::Modeling, IDD_EFFECT_OUTLINE3D,
+     {"幅"},
+     {{"間隔", false}, {"実線部の割合", true}}},
+    {"立体縁取り 一点鎖線",
+     Remote::Modeling,
+     IDD_EFFECT_OUTLINE3D,
      [](const Controls& c) {
          c.Choose(IDC_OUTLINE3D_TYPE, 3);
          c.Choose(IDC_OUTLINE3D_DOT_SIZE, 3);
@@ -266,94 +429,224 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_OUTLINE3D_GAP);
          c.Slide(IDC_OUTLINE3D_RATIO);
      },
-     true},
+     {"幅"},
+     {{"間隔", false}, {"実線部の割合", true}, {"点ｻｲｽﾞ", true}}},
     // 金網 with its lines, its outline, both and neither.
-    {"金網 網線", Remote::Modeling, IDD_EFFECT_NET,
+    {"金網 網線",
+     Remote::Modeling,
+     IDD_EFFECT_NET,
      [](const Controls& c) {
-         if (!c.page->IsDlgButtonChecked(IDC_NET_NET_ON)) c.Click(IDC_NET_NET_ON);
-         if (c.page->IsDlgButtonChecked(IDC_NET_OUTLINE_ON)) c.Click(IDC_NET_OUTLINE_ON);
+         Check(c, IDC_NET_NET_ON, true);
+         Check(c, IDC_NET_OUTLINE_ON, false);
          c.Click(IDC_NET_PATTERN_LAST);
          c.Type(IDC_NET_LINE_WIDTH, "8");
          Bottom(c, IDC_NET_PITCH);
          c.Type(IDC_NET_OUTLINE_WIDTH, "2");
      },
-     true},
-    {"金網 輪郭線", Remote::Modeling, IDD_EFFECT_NET,
+     {"網線の幅", "間隔"}},
+    {"金網 輪郭線",
+     Remote::Modeling,
+     IDD_EFFECT_NET,
      [](const Controls& c) {
-         if (c.page->IsDlgButtonChecked(IDC_NET_NET_ON)) c.Click(IDC_NET_NET_ON);
-         if (!c.page->IsDlgButtonChecked(IDC_NET_OUTLINE_ON)) c.Click(IDC_NET_OUTLINE_ON);
+         Check(c, IDC_NET_NET_ON, false);
+         Check(c, IDC_NET_OUTLINE_ON, true);
          c.Type(IDC_NET_LINE_WIDTH, "8");
          Bottom(c, IDC_NET_PITCH);
          c.Type(IDC_NET_OUTLINE_WIDTH, "2");
      },
-     true},
-    {"金網 網線と輪郭線", Remote::Modeling, IDD_EFFECT_NET,
+     {"網線の幅", "輪郭線の幅"}},
+    // The outline outweighs the net's lines: their spacing is left out.
+    {"金網 網線と輪郭線",
+     Remote::Modeling,
+     IDD_EFFECT_NET,
      [](const Controls& c) {
-         if (!c.page->IsDlgButtonChecked(IDC_NET_NET_ON)) c.Click(IDC_NET_NET_ON);
-         if (!c.page->IsDlgButtonChecked(IDC_NET_OUTLINE_ON)) c.Click(IDC_NET_OUTLINE_ON);
+         Check(c, IDC_NET_NET_ON, true);
+         Check(c, IDC_NET_OUTLINE_ON, true);
          c.Click(IDC_NET_PATTERN_LAST);
          c.Type(IDC_NET_LINE_WIDTH, "8");
          Bottom(c, IDC_NET_PITCH);
          c.Type(IDC_NET_OUTLINE_WIDTH, "2");
      },
-     true},
-    {"ﾎﾟﾘｺﾞﾝ化 境界なし", Remote::Modeling, IDD_EFFECT_POLYGON,
+     {"網線の幅", "輪郭線の幅"},
+     {{"間隔", false}}},
+    {"ﾎﾟﾘｺﾞﾝ化 境界なし",
+     Remote::Modeling,
+     IDD_EFFECT_POLYGON,
      [](const Controls& c) {
          c.Click(IDC_POLYGON_EDGE_NONE);
          c.Type(IDC_POLYGON_GRID_SIZE, "60");
          c.Type(IDC_POLYGON_EDGE_WIDTH, "4");
      },
-     false, true},
-    {"ﾎﾟﾘｺﾞﾝ化 境界線", Remote::Modeling, IDD_EFFECT_POLYGON,
+     {},
+     {},
+     true},
+    {"ﾎﾟﾘｺﾞﾝ化 境界線",
+     Remote::Modeling,
+     IDD_EFFECT_POLYGON,
      [](const Controls& c) {
          c.Click(IDC_POLYGON_EDGE_LINE);
          c.Type(IDC_POLYGON_GRID_SIZE, "60");
          c.Type(IDC_POLYGON_EDGE_WIDTH, "4");
      },
-     true, true},
+     {"幅"},
+     {},
+     true},
+    // Grooves across the pixel axes are sampled sixteen times a pixel, along them once: the
+    // box names the straight grooves along an axis.
+    {"ﾍｱﾗｲﾝ 同心円",
+     Remote::Modeling,
+     IDD_EFFECT_SUJI,
+     [](const Controls& c) {
+         c.Click(IDC_SUJI_ANGLE_SET);
+         c.Type(IDC_SUJI_ANGLE, "30");
+         c.Click(IDC_SUJI_CONCENTRIC);
+     },
+     {"「直線」の「横」か「縦」"}},
+    {"ﾍｱﾗｲﾝ 角度指定",
+     Remote::Modeling,
+     IDD_EFFECT_SUJI,
+     [](const Controls& c) {
+         c.Click(IDC_SUJI_STRAIGHT);
+         c.Click(IDC_SUJI_ANGLE_SET);
+         c.Type(IDC_SUJI_ANGLE, "30");
+     },
+     {"「横」か「縦」"}},
+    {"ﾍｱﾗｲﾝ 横",
+     Remote::Modeling,
+     IDD_EFFECT_SUJI,
+     [](const Controls& c) {
+         c.Click(IDC_SUJI_STRAIGHT);
+         c.Click(IDC_SUJI_HORIZONTAL);
+         c.Slide(IDC_SUJI_STRAIGHT_DEPTH);
+     },
+     {}},
     // Requests whose values do not change their work.
-    {"ねじる", Remote::Modeling, IDD_EFFECT_TWIST,
-     [](const Controls& c) { Top(c, IDC_TWIST_CENTRE); }, false},
-    {"曲げる", Remote::Modeling, IDD_EFFECT_FIT_CURVE,
-     [](const Controls& c) { c.Slide(IDC_FITCURVE_STRENGTH); }, false},
-    {"ﾍｱﾗｲﾝ", Remote::Modeling, IDD_EFFECT_SUJI,
-     [](const Controls& c) { c.Slide(IDC_SUJI_STRAIGHT_DEPTH); }, false},
-    {"砂山", Remote::Modeling, IDD_EFFECT_SAND_SLIDE,
-     [](const Controls& c) { c.Slide(IDC_SAND_GRAIN); }, false},
+    {"ねじる",
+     Remote::Modeling,
+     IDD_EFFECT_TWIST,
+     [](const Controls& c) { Top(c, IDC_TWIST_CENTRE); },
+     {}},
+    {"曲げる",
+     Remote::Modeling,
+     IDD_EFFECT_FIT_CURVE,
+     [](const Controls& c) { c.Slide(IDC_FITCURVE_STRENGTH); },
+     {}},
+    {"砂山",
+     Remote::Modeling,
+     IDD_EFFECT_SAND_SLIDE,
+     [](const Controls& c) { c.Slide(IDC_SAND_GRAIN); },
+     {}},
     // ---- the colouring remote
-    {"ｸﾞﾗﾃﾞｰｼｮﾝ 渦巻き", Remote::Colouring, IDC_RADIO_GRADATION,
+    // The ramp's stops are the colours times the repeats; the mixing is small beside them.
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ 渦巻き",
+     Remote::Colouring,
+     IDC_RADIO_GRADATION,
      [](const Controls& c) {
          c.Click(IDC_GRAD_SWIRL);
          Top(c, IDC_GRAD_REPEAT);
+         c.Slide(IDC_GRAD_MIX);
      },
-     true},
-    {"ｸﾞﾗﾃﾞｰｼｮﾝ 4ｺｰﾅｰ", Remote::Colouring, IDC_RADIO_GRADATION,
-     [](const Controls& c) { c.Click(IDC_GRAD_FOUR_CORNERS); }, false},
-    {"ﾀｲﾙ", Remote::Colouring, IDC_RADIO_CHECK,
-     [](const Controls& c) { c.Click(IDC_TILE_MODE_PART); }, false},
-    {"縞模様", Remote::Colouring, IDC_RADIO_STRIPE,
-     [](const Controls& c) { c.Slide(IDC_STRIPE_WIDTH); }, true},
-    {"等値線模様", Remote::Colouring, IDC_RADIO_METACIRCLE_PATTERN,
-     [](const Controls& c) { Top(c, IDC_DENS_POINTS); }, true},
-    // ---- the frame dialog
-    {"枠 ﾁｭｰﾌﾞ", Remote::Frame, kFrameTube, [](const Controls& c) { c.Type(kFrameWidth, "60"); },
-     true},
-    {"枠 ねじり", Remote::Frame, kFrameTwist, [](const Controls& c) { c.Type(kFrameWidth, "60"); },
-     true},
-    {"枠 棒", Remote::Frame, kFrameBars,
+     {"繰り返し", "色数"},
+     {{"混ざり具合", true}}},
+    // Once round the ramp, the fades between its stops are most of the work.
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ 横",
+     Remote::Colouring,
+     IDC_RADIO_GRADATION,
      [](const Controls& c) {
+         c.Click(IDC_GRAD_HORIZONTAL);
+         c.Type(IDC_GRAD_REPEAT, "1");
+         c.Slide(IDC_GRAD_MIX);
+     },
+     {"混ざり具合"}},
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ 4ｺｰﾅｰ",
+     Remote::Colouring,
+     IDC_RADIO_GRADATION,
+     [](const Controls& c) { c.Click(IDC_GRAD_FOUR_CORNERS); },
+     {}},
+    {"ﾀｲﾙ",
+     Remote::Colouring,
+     IDC_RADIO_CHECK,
+     [](const Controls& c) { c.Click(IDC_TILE_MODE_PART); },
+     {}},
+    {"縞模様",
+     Remote::Colouring,
+     IDC_RADIO_STRIPE,
+     [](const Controls& c) { c.Slide(IDC_STRIPE_WIDTH); },
+     {"模様の幅"}},
+    // Narrow bands have the most jagged edges, and rough ones jag all along them; the points
+    // are blended cheaply beside them.
+    {"等値線模様 細い",
+     Remote::Colouring,
+     IDC_RADIO_METACIRCLE_PATTERN,
+     [](const Controls& c) {
+         Top(c, IDC_DENS_POINTS);
+         c.Slide(IDC_DENS_ROUGHNESS, false);
+         Bottom(c, IDC_DENS_ISOLINE);
+     },
+     {"等値線の幅"},
+     {{"基準点の数", true}}},
+    {"等値線模様 ざらつき",
+     Remote::Colouring,
+     IDC_RADIO_METACIRCLE_PATTERN,
+     [](const Controls& c) {
+         c.Type(IDC_DENS_POINTS, "2");
+         c.Slide(IDC_DENS_ROUGHNESS);
+         c.Type(IDC_DENS_ISOLINE, "12");
+     },
+     {"ざらつき"}},
+    // ---- the frame dialog: on a small sheet the band is most of the frame.
+    {"枠 ﾁｭｰﾌﾞ",
+     Remote::Frame,
+     kFrameTube,
+     [](const Controls& c) {
+         c.Type(kFrameWidth, "60");
+         Check(c, kFrameClip, true);
+     },
+     {"枠幅"}},
+    {"枠 ねじり",
+     Remote::Frame,
+     kFrameTwist,
+     [](const Controls& c) {
+         c.Type(kFrameWidth, "60");
+         Check(c, kFrameClip, true);
+     },
+     {"枠幅"}},
+    {"枠 棒",
+     Remote::Frame,
+     kFrameBars,
+     [](const Controls& c) {
+         Check(c, kFrameClip, true);
          if (CDialog* page = HostedPage(c.page, kFramePages, 3003)) {
              TypeInto(page, kBarWidth, "30");
              TypeInto(page, kBarCount, "3");
          }
      },
+     {"幅"},
+     {{"数", true}}},
+    // A thin frame on a large sheet: cutting the base sheet to it is most of the work.
+    {"枠 ﾁｭｰﾌﾞ 台紙",
+     Remote::Frame,
+     kFrameTube,
+     [](const Controls& c) {
+         c.Type(kFrameWidth, "5");
+         Check(c, kFrameClip, true);
+     },
+     {"台紙ﾊﾟｰﾂを枠でｸﾘｯﾋﾟﾝｸﾞ"},
+     {{"枠幅", true}},
      true},
 };
 
-// The values a box names: each label with the direction it names.
-struct NamedValue {
-    std::string label;
-    bool lower;
+// What a box asks of one value: the way, and the labels it quotes. A choice of radio buttons
+// quotes the one to click first ("「直線」の") and the ones of which any will do
+// ("「横」か「縦」").
+enum class Ask { kLower, kRaise, kClear, kChoose };
+
+struct AskedValue {
+    Ask ask;
+    // As the box quotes it: a label, or for a choice the whole of it.
+    std::string quoted;
+    std::vector<std::string> first;
+    std::vector<std::string> any;
 };
 
 // Splits 「a」「b」 into a and b; false when text is not such a list.
@@ -371,23 +664,69 @@ bool SplitQuoted(const std::string& text, std::vector<std::string>& out)
     return !out.empty();
 }
 
-// The values of a box "設定の処理量が多すぎます。「a」…を小さく、「b」…を大きくしてください。"
-// (either half may be missing); false when the box has not that form.
-bool ParseAdvice(const std::string& box, std::vector<NamedValue>& values)
+// 「a」の「b」か「c」 (the first part may be missing); false when text has not that form.
+bool SplitChoice(const std::string& text, AskedValue& value)
+{
+    std::string rest = text;
+    const std::string of = "」の「";
+    const size_t at = rest.find(of);
+    if (at != std::string::npos) {
+        if (!SplitQuoted(rest.substr(0, at + 3), value.first) || value.first.size() != 1)
+            return false;
+        rest.erase(0, at + 3 + std::strlen("の"));
+    }
+    const std::string either = "か";
+    for (size_t from = 0;;) {
+        const size_t next = rest.find("」か「", from);
+        const std::string one =
+            rest.substr(from, next == std::string::npos ? std::string::npos : next + 3 - from);
+        std::vector<std::string> labels;
+        if (!SplitQuoted(one, labels) || labels.size() != 1) return false;
+        value.any.push_back(labels.front());
+        if (next == std::string::npos) break;
+        from = next + 3 + either.size();
+    }
+    return !value.any.empty();
+}
+
+// The values of a box
+// "設定の処理量が多すぎます。「a」…を小さく、「b」…を大きく、「c」のﾁｪｯｸを外して、
+// 「d」の「e」か「f」を選んでください。" (any of the parts may be missing); false when the box has
+// not that form.
+bool ParseAdvice(const std::string& box, std::vector<AskedValue>& values)
 {
     const std::string head = kTooMuchWork, tail = kPleaseEnd;
     if (box.rfind(head, 0) != 0 || box.size() < head.size() + tail.size() ||
         box.compare(box.size() - tail.size(), tail.size(), tail) != 0)
         return false;
     std::string body = box.substr(head.size(), box.size() - head.size() - tail.size());
-    const std::string lower = "を小さく", raise = "を大きく", comma = "、";
-    for (const auto& [word, isLower] : {std::pair{lower, true}, std::pair{raise, false}}) {
-        const size_t at = body.find(word);
+    // "…を小さく" and "…を大きく" end with "して".
+    const std::string doing = kDoing;
+    for (const char* adverb : {"を小さく", "を大きく"}) {
+        const std::string ending = adverb + doing;
+        if (body.size() >= ending.size() &&
+            body.compare(body.size() - ending.size(), ending.size(), ending) == 0)
+            body.resize(body.size() - doing.size());
+    }
+    const std::pair<std::string, Ask> verbs[] = {{"を小さく", Ask::kLower},
+                                                 {"を大きく", Ask::kRaise},
+                                                 {"のﾁｪｯｸを外して", Ask::kClear},
+                                                 {"を選んで", Ask::kChoose}};
+    const std::string comma = "、";
+    for (const auto& [verb, ask] : verbs) {
+        const size_t at = body.find(verb);
         if (at == std::string::npos) continue;
-        std::vector<std::string> labels;
-        if (!SplitQuoted(body.substr(0, at), labels)) return false;
-        for (const std::string& label : labels) values.push_back({label, isLower});
-        body.erase(0, at + word.size());
+        const std::string quoted = body.substr(0, at);
+        if (ask == Ask::kChoose) {
+            AskedValue value{ask, quoted, {}, {}};
+            if (!SplitChoice(quoted, value)) return false;
+            values.push_back(value);
+        } else {
+            std::vector<std::string> labels;
+            if (!SplitQuoted(quoted, labels)) return false;
+            for (const std::string& label : labels) values.push_back({ask, label, {}, {}});
+        }
+        body.erase(0, at + verb.size());
         if (body.rfind(comma, 0) == 0) body.erase(0, comma.size());
     }
     return body.empty() && !values.empty();
@@ -419,6 +758,14 @@ POINT CentreOf(CWnd* control)
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+bool IsRadio(CWnd* control)
+{
+    auto* button = dynamic_cast<CButton*>(control);
+    if (!button) return false;
+    const UINT style = button->GetButtonStyle() & 0x0F;
+    return style == BS_AUTORADIOBUTTON || style == BS_RADIOBUTTON;
+}
+
 // The field a label names on the shown window and its pages: the first field after the label in
 // creation order. Of labels that read alike, the one nearest a checked radio button of its page
 // (the mode the page is in). Null when no shown label reads so.
@@ -441,11 +788,8 @@ LabelledField FindField(CWnd* window, const std::string& name)
         const POINT at = CentreOf(controls[i]);
         double nearest = 1e300;
         for (CWnd* other : controls) {
-            auto* radio = dynamic_cast<CButton*>(other);
-            if (!radio || other->GetParent() != controls[i]->GetParent()) continue;
-            const UINT style = radio->GetButtonStyle() & 0x0F;
-            if ((style != BS_AUTORADIOBUTTON && style != BS_RADIOBUTTON) ||
-                radio->GetCheck() != BST_CHECKED)
+            if (!IsRadio(other) || other->GetParent() != controls[i]->GetParent() ||
+                static_cast<CButton*>(other)->GetCheck() != BST_CHECKED)
                 continue;
             const POINT r = CentreOf(other);
             nearest = std::min(nearest, std::hypot(double(r.x - at.x), double(r.y - at.y)));
@@ -459,6 +803,15 @@ LabelledField FindField(CWnd* window, const std::string& name)
     return best;
 }
 
+// The shown button (check box or radio button) whose text reads so; null when there is none.
+CButton* FindButton(CWnd* window, const std::string& text)
+{
+    for (CWnd* control : ShownControls(window))
+        if (auto* button = dynamic_cast<CButton*>(control))
+            if (std::string(button->GetWindowText().GetString()) == text) return button;
+    return nullptr;
+}
+
 // The up-down control whose buddy is edit, among the shown controls of window.
 CSpinButtonCtrl* SpinOf(CWnd* window, CWnd* edit)
 {
@@ -466,6 +819,15 @@ CSpinButtonCtrl* SpinOf(CWnd* window, CWnd* edit)
         if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(control))
             if (spin->GetBuddy() == edit) return spin;
     return nullptr;
+}
+
+// Where a field stands, as a person reads it: the slider's place, the list's entry, the text.
+std::string StateOf(CWnd* field)
+{
+    if (auto* bar = dynamic_cast<CScrollBar*>(field)) return std::to_string(bar->GetScrollPos());
+    if (auto* list = dynamic_cast<CComboBox*>(field)) return std::to_string(list->GetCurSel());
+    if (auto* list = dynamic_cast<CListBox*>(field)) return std::to_string(list->GetCurSel());
+    return field->GetWindowText().GetString();
 }
 
 // Moves field to the end of its range, the lower or the upper one, as a person does: a number
@@ -505,6 +867,66 @@ void MoveToEnd(CWnd* window, CWnd* field, bool lower)
     }
     // A field that takes no typing: its arrows.
     StepToEnd(spin, !lower);
+}
+
+// A field found by its label, shown and enabled, and taken to its end: it must not have been
+// there already.
+void FieldToEnd(CWnd* window, const std::string& label, bool lower)
+{
+    const LabelledField named = FindField(window, label);
+    ASSERT_NE(named.label, nullptr) << "no label reads so";
+    ASSERT_NE(named.field, nullptr) << "the label has no field";
+    EXPECT_TRUE(named.label->IsWindowEnabled()) << "the label is greyed";
+    EXPECT_TRUE(named.field->IsWindowEnabled()) << "the field is greyed";
+    EXPECT_TRUE(named.field->IsWindowVisible());
+    const std::string before = StateOf(named.field);
+    MoveToEnd(window, named.field, lower);
+    EXPECT_NE(StateOf(named.field), before) << "the field was at that end already";
+}
+
+// Clicks the shown, enabled button of that text at its centre, as a person does.
+void ClickButton(CWnd* window, const std::string& text)
+{
+    CButton* button = FindButton(window, text);
+    ASSERT_NE(button, nullptr) << "no button reads " << text;
+    EXPECT_TRUE(button->IsWindowEnabled()) << text << " is greyed";
+    ClickAtCentre(button);
+    ProcessEvents();
+}
+
+// Follows one value of a box (for a choice, with its alternative any) on the shown window.
+void Follow(CWnd* window, const AskedValue& value, size_t any)
+{
+    switch (value.ask) {
+        case Ask::kLower:
+        case Ask::kRaise:
+            FieldToEnd(window, value.quoted, value.ask == Ask::kLower);
+            return;
+        case Ask::kClear: {
+            CButton* box = FindButton(window, value.quoted);
+            ASSERT_NE(box, nullptr) << "no check box reads so";
+            EXPECT_EQ(box->GetCheck(), BST_CHECKED) << "it was cleared already";
+            ClickButton(window, value.quoted);
+            EXPECT_EQ(box->GetCheck(), BST_UNCHECKED);
+            return;
+        }
+        case Ask::kChoose: {
+            // Chosen already, nothing would change.
+            bool changes = false;
+            std::vector<std::string> clicks = value.first;
+            clicks.push_back(value.any[any]);
+            for (const std::string& text : clicks) {
+                CButton* radio = FindButton(window, text);
+                ASSERT_NE(radio, nullptr) << "no radio button reads " << text;
+                EXPECT_TRUE(IsRadio(radio)) << text;
+                changes = changes || radio->GetCheck() != BST_CHECKED;
+                ClickButton(window, text);
+                EXPECT_EQ(radio->GetCheck(), BST_CHECKED) << text;
+            }
+            EXPECT_TRUE(changes) << "it was chosen already";
+            return;
+        }
+    }
 }
 
 // The sheet of the rows run on a large part.
@@ -547,10 +969,11 @@ protected:
         view->selection->SelectPart(index);
     }
 
-    // Runs the row's request with setting; the work it counted, and whether it was done (no
-    // box).
-    uint64_t Run(const AdviceRow& row, const PageSetting& setting, bool& done)
+    // Runs the row's request with setting from the sheet as it was; the work it counted, and
+    // whether it was done (no box).
+    uint64_t Run(int text, const AdviceRow& row, const PageSetting& setting, bool& done)
     {
+        Restore(text);
         boxes.Answer(IDOK);
         const size_t before = BoxTexts().size();
         RunRequest(row.remote, row.page, setting);
@@ -562,7 +985,7 @@ protected:
     std::vector<FZPart> kept;
 };
 
-TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndTheirEndsLowerTheWork)
+TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThirdOfTheWorkAway)
 {
     const AdviceRow& row = GetParam();
     const int text = AddText(row.large);
@@ -573,60 +996,118 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndTheirEndsLowerTh
     // Refused at once: the box.
     SetWorkBoundForTests(1);
     bool done = true;
-    Run(row, row.costly, done);
+    Run(text, row, row.setting, done);
     const std::vector<std::string> texts = BoxTexts();
     ASSERT_EQ(texts.size(), 1u);
     const std::string box = texts.front();
-    std::vector<NamedValue> values;
-    const bool parsed = ParseAdvice(box, values);
-    if (!row.named) {
+    if (row.named.empty()) {
         char size[64];
-        std::snprintf(size, sizeof size, "（%d x %d ﾋﾟｸｾﾙ）", width, height);
-        EXPECT_EQ(box, std::string(kTooMuchWork) + "値を変えても処理の量は減りません。ﾊﾟｰﾂ" + size +
+        if (row.remote == Remote::Frame)
+            std::snprintf(size, sizeof size, "台紙（%d x %d ﾋﾟｸｾﾙ）", view->scene->GetWidth(),
+                          view->scene->GetHeight());
+        else
+            std::snprintf(size, sizeof size, "ﾊﾟｰﾂ（%d x %d ﾋﾟｸｾﾙ）", width, height);
+        EXPECT_EQ(box, std::string(kTooMuchWork) + "値を変えても処理の量は減りません。" + size +
                            "を小さくしてください。");
-        return;
+    } else {
+        std::vector<AskedValue> values;
+        ASSERT_TRUE(ParseAdvice(box, values)) << box;
+        std::vector<std::string> quoted;
+        for (const AskedValue& value : values) quoted.push_back(value.quoted);
+        EXPECT_EQ(quoted, std::vector<std::string>(row.named.begin(), row.named.end())) << box;
     }
-    ASSERT_TRUE(parsed) << box;
 
-    // Without a bound: the work of the costly setting.
+    // Without a bound: the work of the setting.
     SetWorkBoundForTests(kFarBound);
-    Restore(text);
-    const uint64_t costly = Run(row, row.costly, done);
+    const uint64_t work = Run(text, row, row.setting, done);
     ASSERT_TRUE(done) << BoxTexts().back();
-    ASSERT_GT(costly, 0u);
+    ASSERT_GT(work, 0u);
 
-    for (const NamedValue& value : values) {
-        SCOPED_TRACE(value.label + (value.lower ? " を小さく" : " を大きく"));
-        Restore(text);
-        bool found = false;
-        const uint64_t work = Run(
-            row,
+    // Each value the box names, followed alone, brings the request within a bound that the
+    // setting passes by half as much again: it takes away a third of the work.
+    std::vector<AskedValue> values;
+    ParseAdvice(box, values);
+    for (const AskedValue& value : values) {
+        for (size_t any = 0; any < std::max<size_t>(value.any.size(), 1); ++any) {
+            SCOPED_TRACE(value.quoted + (value.any.empty() ? "" : " " + value.any[any]));
+            SetWorkBoundForTests(static_cast<uint64_t>(static_cast<double>(work) * kShare));
+            bool followed = false;
+            const uint64_t after = Run(
+                text, row,
+                [&](const Controls& c) {
+                    row.setting(c);
+                    Follow(c.page->GetTopLevelParent(), value, any);
+                    followed = true;
+                },
+                done);
+            ASSERT_TRUE(followed);
+            EXPECT_TRUE(done) << BoxTexts().back() << "\nthe work of the setting: " << work
+                              << ", followed: " << after;
+        }
+    }
+
+    // A value the box leaves out, taken to its end, leaves more than a tenth of the work.
+    SetWorkBoundForTests(kFarBound);
+    for (const Unnamed& value : row.unnamed) {
+        SCOPED_TRACE(std::string(value.label) + (value.lower ? " を小さく" : " を大きく"));
+        const uint64_t after = Run(
+            text, row,
             [&](const Controls& c) {
-                row.costly(c);
+                row.setting(c);
                 CWnd* window = c.page->GetTopLevelParent();
                 const LabelledField named = FindField(window, value.label);
-                ASSERT_NE(named.label, nullptr) << "no label reads so";
-                ASSERT_NE(named.field, nullptr) << "the label has no field";
-                EXPECT_TRUE(named.label->IsWindowEnabled()) << "the label is greyed";
-                EXPECT_TRUE(named.field->IsWindowEnabled()) << "the field is greyed";
-                EXPECT_TRUE(named.field->IsWindowVisible());
-                found = true;
+                ASSERT_NE(named.field, nullptr);
                 MoveToEnd(window, named.field, value.lower);
             },
             done);
-        ASSERT_TRUE(found);
-        EXPECT_TRUE(done) << BoxTexts().back();
-        EXPECT_LT(work, costly) << "the work of the costly setting: " << costly;
+        ASSERT_TRUE(done) << BoxTexts().back();
+        EXPECT_GT(static_cast<double>(after), static_cast<double>(work) * kLeastShare)
+            << "the work of the setting: " << work;
     }
 
-    // The costly setting sets every value it names: it takes its work again.
-    Restore(text);
-    EXPECT_EQ(Run(row, row.costly, done), costly);
+    // The setting sets every value the runs moved: it takes its work again.
+    EXPECT_EQ(Run(text, row, row.setting, done), work);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, KorvelWorkAdviceTest, testing::ValuesIn(kAdviceRows),
                          [](const testing::TestParamInfo<AdviceRow>& info) {
                              return "Row" + std::to_string(info.index);
                          });
+
+// The sheet's own commands work on the whole sheet: refused, their box names its size.
+class KorvelSheetAdviceTest : public RequestRunner {
+protected:
+    void TearDown() override
+    {
+        SetWorkBoundForTests(previousBound);
+        RequestRunner::TearDown();
+    }
+    uint64_t previousBound = GetWorkBound();
+};
+
+TEST_F(KorvelSheetAdviceTest, TheSheetsCommandsNameTheSheetsSize)
+{
+    AddText();
+    SetWorkBoundForTests(1);
+    boxes.Answer(IDOK);
+    ASSERT_TRUE(Command(ID_PASTE_RENDERING));
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts().back(),
+              std::string(kTooMuchWork) + "台紙（320 x 160 ﾋﾟｸｾﾙ）を小さくしてください。");
+
+    // The new size is what the sheet's change works on.
+    ModalScript script;
+    script.Answer([](CDialog& dialog) {
+        TypeInto(&dialog, IDC_RESIZE_WIDTH, "300");
+        TypeInto(&dialog, IDC_RESIZE_HEIGHT, "210");
+        return IDOK;
+    });
+    boxes.Answer(IDOK);
+    ASSERT_TRUE(Command(ID_RESIZE_SHEET));
+    ASSERT_EQ(BoxTexts().size(), 2u);
+    EXPECT_EQ(BoxTexts().back(),
+              std::string(kTooMuchWork) + "台紙（300 x 210 ﾋﾟｸｾﾙ）を小さくしてください。");
+    EXPECT_EQ(view->scene->GetWidth(), 320);
+}
 
 }  // namespace

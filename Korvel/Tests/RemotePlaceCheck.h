@@ -1,11 +1,11 @@
 // Where a remote control may stand on the screen, checked the same way by the offscreen placement
 // test and by the real-X test: seen (its title bar on the screen, at least half of it in view),
-// never over the main window's title, menu and tool bars where it fits on the screen below them
-// (and where it does not, whole on the screen all the same, over as little of the bars as that
-// takes), whole on the screen and clear of the main window wherever the screen has room for that,
-// and clear of the remotes shown before it where there is room below the bars. A tool window of the
-// main window is checked the same way, with what it must keep clear of (the parts to pick) among
-// the windows before it.
+// never over the main window's title, menu and tool bars (where it does not fit on the screen below
+// them, just below them all the same, with as much of it on the screen as can be there), whole on
+// the screen and clear of the main window wherever the screen has room for that, and clear of the
+// remotes shown before it where there is room below the bars. A tool window of the main window is
+// checked the same way, with what it must keep clear of (the parts to pick) among the windows
+// before it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,22 +60,15 @@ inline void ExpectSeenAndReachable(const QRect& r, const std::vector<QRect>& bef
                  Describe(bars));
     EXPECT_GE(r.top(), 0) << "its title bar is above the screen";
     EXPECT_TRUE(HalfInView(r, screen)) << "less than half of it is on the screen";
-    const bool roomBelowTheBars = RoomFor(r.size(), screen, [&](const QRect& p) {
-        return screen.contains(p) && !p.intersects(bars);
-    });
-    const QSize onScreen = screen.size();
-    if (roomBelowTheBars || r.width() > onScreen.width() || r.height() > onScreen.height()) {
-        EXPECT_FALSE(r.intersects(bars)) << "over the main window's bars";
-    } else {
-        // A screen too low for it below the bars: whole on the screen all the same, over no more
-        // of the bars than that takes.
-        EXPECT_TRUE(screen.contains(r))
-            << "not whole on the screen, though the screen is large enough";
-        const long long over = Area(r.intersected(bars));
-        EXPECT_FALSE(RoomFor(r.size(), screen, [&](const QRect& p) {
-            return screen.contains(p) && Area(p.intersected(bars)) < over;
-        })) << "over more of the main window's bars than it must be";
-    }
+    EXPECT_FALSE(r.intersects(bars)) << "over the main window's bars";
+    // A screen too low for it below the bars: as much of it on the screen as any place below them
+    // with its title bar on the screen would show.
+    const long long seen = Area(r.intersected(screen));
+    EXPECT_FALSE(RoomFor(r.size(), screen, [&](const QRect& p) {
+        const bool titleOn = p.left() >= screen.left() &&
+                             (p.right() <= screen.right() || p.left() == screen.left());
+        return titleOn && !p.intersects(bars) && Area(p.intersected(screen)) > seen;
+    })) << "less of it on the screen than there is room for below the bars";
     std::vector<QRect> windows = before;
     windows.push_back(main);
     if (RoomFor(r.size(), screen, [&](const QRect& p) { return screen.contains(p) && ClearOf(p, windows); })) {

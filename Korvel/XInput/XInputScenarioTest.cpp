@@ -13,7 +13,9 @@
 #include "KorvelHarness.h"
 
 #include "CDialog.h"
+#include "CDlgNewImage.h"
 #include "CDlgProgress.h"
+#include "CStatusBar.h"
 #include "CToolBar.h"
 #include "FZPart.h"
 #include "FZScene.h"
@@ -499,6 +501,269 @@ TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClic
     const QImage undone = AfterChange(shown, done, 30s);
     Save(undone, "busy-4-undone");
     EXPECT_EQ(Differences(undone, picture), 0) << "one undo does not take the part back: more than one request ran";
+}
+
+// The status line says that a request works from the click on 更新 on, before its box comes and
+// however long its first stretch: ﾎﾟﾘｺﾞﾝ化 on a part filling most of a 2000 x 1500 sheet.
+TEST_F(XInputScenarioTest, TheStatusLineSaysThatAPolygonRequestWorksFromTheClick)
+{
+    ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
+    const float white[3] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(view->MakeBlankSheet(2000, 1500, white), 0);
+    FZScene& scene = *view->scene;
+    const int block = scene.AddEmptyPart(100, 1400, 1800, 1300);
+    ASSERT_GT(block, 0);
+    const unsigned char rgb[3] = {180, 60, 40};
+    for (int y = 0; y < 1300; ++y)
+        for (int x1 = 0; x1 < 1800; ++x1) scene.GetPart(block)->SetPixel(x1, y, 4.0f, 255, rgb);
+    const std::string document = m_work + "/polygon.kv";
+    ASSERT_EQ(scene.Save(document.c_str()), 0);
+
+    ASSERT_TRUE(StartProgram({QString::fromStdString(document)}));
+    m_main = x.WaitForWindow(document, 120s);
+    ASSERT_NE(m_main, 0u) << "the main window did not show the document";
+    x.Place(m_main, QPoint(0, 0));
+    QWidget* twinFrame = frame->GetWidget()->window();
+    twinFrame->resize(x.Geometry(m_main).size());
+    QApplication::processEvents();
+    const QRect shown = OnScreen(m_main, InWindow(view->GetWidget(), view->GetWidget()->rect()));
+    QImage nothing(shown.size(), QImage::Format_RGB32);
+    nothing.fill(Qt::black);
+    const QImage opened = AfterChange(shown, nothing);
+    // The block selected with a click on its middle.
+    x.Click(shown.center());
+    const QImage selected = AfterChange(shown, opened, 20s);
+
+    CDialog* twinModeling = TwinWindow(IDD_EFFECT);
+    ASSERT_NE(twinModeling, nullptr);
+    x.Click(ToolButton(ID_VIEW_EFFECT_REMOTE));
+    const Window modeling = x.WaitForWindow(twinModeling->GetWidget()->windowTitle().toStdString());
+    ASSERT_NE(modeling, 0u) << "the modeling remote did not show";
+    x.Place(modeling, QPoint(twinFrame->width() + 10, 0));
+    auto at = [&](CWnd* control) { return OnScreen(modeling, InWindow(control)).center(); };
+    x.Click(at(twinModeling->GetDlgItem(IDC_EFFECT_RADIO_SPECIAL)));
+    CDialog* menu = TwinPage(twinModeling, IDC_EFFECT_MENU_FRAME, IDD_MENU_SPECIAL);
+    ASSERT_NE(menu, nullptr);
+    x.Click(at(menu->GetDlgItem(IDC_MENUSPECIAL_POLYGON)));
+    Pause(1000ms);
+
+    // The status bar's first pane, left of its small panes.
+    CStatusBar& bar = dynamic_cast<CMainFrame*>(frame)->m_wndStatusBar;
+    const QRect status = OnScreen(m_main, InWindow(bar.GetWidget(), QRect(0, 0, 200, bar.GetWidget()->height())));
+    const QImage before = x.Grab(status);
+    Save(before, "polygon-0-status");
+    const auto clicked = Clock::now();
+    x.Click(at(twinModeling->GetDlgItem(IDC_EFFECT_UPDATE)));
+    double changedAt = -1.0, boxAt = -1.0;
+    QImage working;
+    for (const auto end = clicked + 120s; Clock::now() < end;) {
+        const double t = std::chrono::duration<double>(Clock::now() - clicked).count();
+        if (changedAt < 0.0 && Differences(x.Grab(status), before) > 0) {
+            changedAt = t;
+            working = x.Grab(status);
+        }
+        if (boxAt < 0.0 && x.FindWindow("処理中")) boxAt = t;
+        if (changedAt >= 0.0 && (boxAt >= 0.0 || t > 5.0)) break;
+        Pause(20ms);
+    }
+    Save(working, "polygon-1-status");
+    ASSERT_GE(changedAt, 0.0) << "the status line never changed";
+    // It still says so while the box shows.
+    if (boxAt >= 0.0 && x.FindWindow("処理中"))
+        EXPECT_EQ(Differences(x.Grab(status), working), 0) << "the status line changed meanwhile";
+    EXPECT_LT(changedAt, 0.5) << "the status line changed " << changedAt
+                              << " s after the click (the box at " << boxAt << " s)";
+}
+
+// The largest sheet the program makes (8192 x 8192), used as a person uses it: every long command
+// shows its box within 3 s of the click or key that starts it (what a person sees as an answer),
+// and 中止 in it keeps what was there. 膨張 at its costliest and a PNG export are stopped; ｽﾛｰﾌﾟ at
+// its page's defaults is done, not refused; 新規作成 of another 8192 x 8192 sheet and 開く of the
+// document are stopped, and the document that was open stays. Run alone (it takes gigabytes).
+class XLargeSheetTest : public XInputScenarioTest {
+protected:
+    // The modeling remote's choice of effect page.
+    static constexpr UINT kChangeSubmenu = 0x83E9;
+    static constexpr int kSide = 8192;
+    static constexpr double kAnswerSeconds = 3.0;
+
+    // Waits for the box after the input that starts the work, given at started: the seconds it
+    // took (a large figure when it never came), and the box in box.
+    double BoxAfter(Clock::time_point started, Window& box, std::chrono::seconds timeout = 120s)
+    {
+        box = x.WaitForWindow("処理中", timeout);
+        return box ? std::chrono::duration<double>(Clock::now() - started).count() : 1e9;
+    }
+
+    // 中止 clicked in box; true once the box has gone.
+    bool Stop(Window box)
+    {
+        x.Raise(box);
+        x.Click(OnScreen(box, m_stopButton).center());
+        return x.WaitShown(box, false, 600000ms);
+    }
+
+    // The save question that a modified document asks before it is replaced, answered いいえ
+    // with its key.
+    void AnswerNo()
+    {
+        const Window question = x.WaitForWindow("Korvelaine", 10s);
+        ASSERT_NE(question, 0u) << "the save question did not show";
+        x.Raise(question);
+        x.MovePointer(x.Geometry(question).center());
+        x.Key(XK_n, false, false, true);
+        EXPECT_TRUE(x.WaitShown(question, false, 10000ms)) << "the save question stayed";
+    }
+
+    // No message box stands open (a refusal or an error would be one).
+    bool NoMessageBox() { return x.FindWindow("Korvelaine") == 0; }
+
+    QRect m_stopButton;
+};
+
+TEST_F(XLargeSheetTest, TheBoxComesWithinThreeSecondsAndAStopKeepsTheDocument)
+{
+    ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
+    // The document, saved by the twin: a blank sheet of the largest size.
+    const std::string document = m_work + "/large.kv";
+    {
+        FZScene large;
+        const float white[3] = {1.0f, 1.0f, 1.0f};
+        ASSERT_EQ(large.CreateWithSheet(kSide, kSide, white), 0);
+        ASSERT_EQ(large.Save(document.c_str()), 0);
+    }
+    // Where the twin's box has its button.
+    {
+        CDlgProgress twinBox(view);
+        ASSERT_TRUE(twinBox.Open("膨張"));
+        m_stopButton = InWindow(twinBox.GetDlgItem(IDCANCEL));
+        twinBox.DestroyWindow();
+    }
+
+    ASSERT_TRUE(StartProgram({QString::fromStdString(document)}));
+    m_main = x.WaitForWindow(document, 900s);
+    ASSERT_NE(m_main, 0u) << "the main window did not show the document";
+    x.Place(m_main, QPoint(0, 0));
+    QWidget* twinFrame = frame->GetWidget()->window();
+    twinFrame->resize(x.Geometry(m_main).size());
+    QApplication::processEvents();
+    const QRect shown = OnScreen(m_main, InWindow(view->GetWidget(), view->GetWidget()->rect()));
+    QImage nothing(shown.size(), QImage::Format_RGB32);
+    nothing.fill(Qt::black);
+    const QImage opened = AfterChange(shown, nothing, 120s);
+    Save(opened, "large-0-opened");
+
+    // The modeling remote beside the main window, the sheet selected (as after opening).
+    CDialog* twinModeling = TwinWindow(IDD_EFFECT);
+    ASSERT_NE(twinModeling, nullptr);
+    x.Click(ToolButton(ID_VIEW_EFFECT_REMOTE));
+    const Window modeling = x.WaitForWindow(twinModeling->GetWidget()->windowTitle().toStdString());
+    ASSERT_NE(modeling, 0u) << "the modeling remote did not show";
+    x.Place(modeling, QPoint(twinFrame->width() + 10, 0));
+    auto at = [&](CWnd* control) { return OnScreen(modeling, InWindow(control)).center(); };
+    x.Click(at(twinModeling->GetDlgItem(IDC_EFFECT_RADIO_3D)));
+    CDialog* menu = TwinPage(twinModeling, IDC_EFFECT_MENU_FRAME, IDD_MENU_3D);
+    ASSERT_NE(menu, nullptr);
+    const QPoint update = at(twinModeling->GetDlgItem(IDC_EFFECT_UPDATE));
+
+    // 膨張 with 強さ and 処理範囲 at their costly ends (their arrows clicked past the end).
+    x.Click(at(menu->GetDlgItem(IDC_MENU3D_BALOON)));
+    Pause(500ms);
+    // The twin shows the same page, so that its sliders have their places.
+    twinModeling->SendMessage(kChangeSubmenu, 0, static_cast<LPARAM>(IDD_EFFECT_BALOON));
+    QApplication::processEvents();
+    CDialog* balloon = TwinPage(twinModeling, IDC_EFFECT_FUNCTION_BOX, IDD_EFFECT_BALOON);
+    ASSERT_NE(balloon, nullptr);
+    for (int bar : {IDC_BALOON_PRESSURE, IDC_BALOON_PASSES}) {
+        const QRect r = OnScreen(modeling, InWindow(balloon->GetDlgItem(bar)));
+        for (int i = 0; i < 10; ++i) x.Click(QPoint(r.right() - 3, r.center().y()));
+    }
+    Window box = 0;
+    auto started = Clock::now();
+    x.Click(update);
+    double seconds = BoxAfter(started, box);
+    EXPECT_LE(seconds, kAnswerSeconds) << "膨張: the box came after " << seconds << " s";
+    if (box) EXPECT_TRUE(Stop(box)) << "膨張: the box stayed after 中止";
+    Save(x.Grab(shown), "large-1-balloon-stopped");
+    EXPECT_TRUE(NoMessageBox());
+
+    // ｽﾛｰﾌﾟ at its page's defaults: done, not refused.
+    x.Raise(modeling);
+    x.Click(at(menu->GetDlgItem(IDC_MENU3D_CONVEX)));
+    Pause(500ms);
+    started = Clock::now();
+    x.Click(update);
+    seconds = BoxAfter(started, box);
+    EXPECT_LE(seconds, kAnswerSeconds) << "ｽﾛｰﾌﾟ: the box came after " << seconds << " s";
+    if (box) EXPECT_TRUE(x.WaitShown(box, false, 1800000ms)) << "ｽﾛｰﾌﾟ did not end";
+    Pause(1000ms);
+    EXPECT_TRUE(NoMessageBox()) << "ｽﾛｰﾌﾟ at its defaults was refused";
+    const QImage sloped = AfterChange(shown, opened, 60s);
+    Save(sloped, "large-2-slope-done");
+    EXPECT_GT(Differences(sloped, opened), 0) << "ｽﾛｰﾌﾟ changed nothing";
+
+    // The PNG export (ﾌｧｲﾙ > 画像を保存..., by its keys), stopped: nothing is written.
+    x.Raise(m_main);
+    x.Click(shown.center());
+    x.Key(XK_f, false, false, true);
+    for (int i = 0; i < 6; ++i) x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window files = x.WaitForWindow("名前を付けて保存");
+    ASSERT_NE(files, 0u) << "the file dialog did not show";
+    x.Type("large.png");
+    started = Clock::now();
+    x.Key(XK_Return);
+    seconds = BoxAfter(started, box);
+    EXPECT_LE(seconds, kAnswerSeconds) << "the export: the box came after " << seconds << " s";
+    if (box) EXPECT_TRUE(Stop(box)) << "the export: the box stayed after 中止";
+    EXPECT_FALSE(std::filesystem::exists(m_work + "/large.png")) << "a stopped export wrote its file";
+    const QImage before = x.Grab(shown);
+
+    // 新規作成 of another 8192 x 8192 sheet (Ctrl+N, the size typed), stopped: the document stays.
+    // The keys go to the main window once it is clicked (there is no window manager).
+    x.Raise(m_main);
+    x.Click(shown.center());
+    x.Key(XK_n, false, true);
+    // The document changed (ｽﾛｰﾌﾟ): the program asks whether to save it first; いいえ.
+    AnswerNo();
+    const Window sheetDialog = x.WaitForWindow("新規作成");
+    if (!sheetDialog) Save(x.Grab(QRect(QPoint(0, 0), x.ScreenSize())), "large-3-screen");
+    ASSERT_NE(sheetDialog, 0u) << "the new-sheet dialog did not show";
+    {
+        CDialog twinSheet;
+        ASSERT_TRUE(twinSheet.Create(IDD_NEW_IMAGE, view));
+        for (int field : {IDC_NEW_WIDTH, IDC_NEW_HEIGHT}) {
+            const QRect r = OnScreen(sheetDialog, InWindow(twinSheet.GetDlgItem(field)));
+            x.DoubleClick(QPoint(r.left() + 12, r.center().y()));
+            x.Type(std::to_string(kSide));
+        }
+        twinSheet.DestroyWindow();
+    }
+    Save(x.Grab(x.Geometry(sheetDialog)), "large-3-new-sheet");
+    started = Clock::now();
+    x.Key(XK_Return);
+    seconds = BoxAfter(started, box);
+    EXPECT_LE(seconds, kAnswerSeconds) << "新規作成: the box came after " << seconds << " s";
+    if (box) EXPECT_TRUE(Stop(box)) << "新規作成: the box stayed after 中止";
+    EXPECT_EQ(x.FindWindow(document), m_main) << "the open document was replaced";
+    EXPECT_EQ(Differences(AfterChange(shown, nothing, 30s), before), 0)
+        << "the window does not show the open document";
+
+    // 開く of the document (Ctrl+O, its name typed), stopped: the document stays.
+    x.Raise(m_main);
+    x.Click(shown.center());
+    x.Key(XK_o, false, true);
+    AnswerNo();
+    const Window openDialog = x.WaitForWindow("開く");
+    ASSERT_NE(openDialog, 0u) << "the open dialog did not show";
+    x.Type("large.kv");
+    started = Clock::now();
+    x.Key(XK_Return);
+    seconds = BoxAfter(started, box);
+    EXPECT_LE(seconds, kAnswerSeconds) << "開く: the box came after " << seconds << " s";
+    if (box) EXPECT_TRUE(Stop(box)) << "開く: the box stayed after 中止";
+    EXPECT_EQ(x.FindWindow(document), m_main);
+    EXPECT_TRUE(NoMessageBox());
 }
 
 }  // namespace

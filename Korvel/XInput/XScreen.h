@@ -284,20 +284,45 @@ public:
         Pause(150ms);
     }
 
-    // A key stroke, with Shift and Ctrl held around it where asked.
-    void Key(KeySym symbol, bool shift = false, bool control = false)
+    // A key stroke, with Shift, Ctrl and Alt held around it where asked.
+    void Key(KeySym symbol, bool shift = false, bool control = false, bool alt = false)
     {
         const KeyCode shiftCode = XKeysymToKeycode(m_display, XK_Shift_L);
         const KeyCode controlCode = XKeysymToKeycode(m_display, XK_Control_L);
+        const KeyCode altCode = XKeysymToKeycode(m_display, XK_Alt_L);
         const KeyCode code = XKeysymToKeycode(m_display, symbol);
         if (shift) XTestFakeKeyEvent(m_display, shiftCode, True, CurrentTime);
         if (control) XTestFakeKeyEvent(m_display, controlCode, True, CurrentTime);
+        if (alt) XTestFakeKeyEvent(m_display, altCode, True, CurrentTime);
         XTestFakeKeyEvent(m_display, code, True, CurrentTime);
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        if (alt) XTestFakeKeyEvent(m_display, altCode, False, CurrentTime);
         if (control) XTestFakeKeyEvent(m_display, controlCode, False, CurrentTime);
         if (shift) XTestFakeKeyEvent(m_display, shiftCode, False, CurrentTime);
         XSync(m_display, False);
         Pause(60ms);
+    }
+
+    // Types text of lower-case letters, digits and full stops, a key stroke each.
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const std::string name = c == '.' ? std::string("period") : std::string(1, c);
+            Key(XStringToKeysym(name.c_str()));
+        }
+    }
+
+    // Two clicks at the same point, quickly enough to be one double click.
+    void DoubleClick(QPoint at)
+    {
+        MovePointer(at);
+        for (int i = 0; i < 2; ++i) {
+            XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+            XSync(m_display, False);
+            Pause(40ms);
+        }
+        Pause(150ms);
     }
 
     // What the screen shows in rect.

@@ -5,8 +5,8 @@
 // next start above the main window, in the very places, through ten quits and restarts; closed or
 // minimised, stored closed; stored on a larger screen, brought back whole on this one. Dialogs
 // and the combine tool window belong to the window that opened them, dialogs offer no maximise box,
-// modal ones no minimise box (and one minimised all the same comes back), and all give the
-// keyboard back to it when they close.
+// modal ones no minimise box (and one minimised all the same comes back, as does a message box),
+// and all give the keyboard back to it when they close.
 //
 // Where the menu's items and the tool bar's buttons lie is learnt from the same program started
 // offscreen in this process (a twin), as the scenario test beside this one learns it.
@@ -540,6 +540,41 @@ TEST_P(XWindowsTest, AModalDialogOffersNoMinimiseBoxAndMinimisedComesBackWithThe
     ASSERT_TRUE(Quit()) << "the program did not end";
 }
 
+// A message box (合成 pressed with no two parts to combine, in the combine tool window) minimised
+// (openbox offers it the box and takes the main window and the combine window along) comes
+// straight back, and the main window and the combine window with it, so the screen is never left
+// empty; Enter then answers it and the combine window is still there.
+TEST_P(XWindowsTest, AMessageBoxMinimisedComesBackWithTheWindowsItTookAlong)
+{
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    Settled(m_main);
+    ChooseFromMenu("編集", ID_COMBINE_PARTS);
+    const Window combine = x.WaitForWindow("合成");
+    ASSERT_NE(combine, 0u) << "the combine window did not show";
+    Settled(combine);
+    const Window box = NewWindowAfter([&] { x.Click(x.Geometry(combine).topLeft() + CentreOf(IDC_COMBINE_START)); });
+    ASSERT_NE(box, 0u) << "合成 with the sheet alone showed no message";
+    const Window client = x.ClientOf(box);
+    EXPECT_FALSE(AsksForMinimise(client)) << "a message box asks for a minimise box";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("minimised " + std::to_string(round) + " times");
+        x.Minimise(client);
+        Pause(1500ms);
+        EXPECT_TRUE(x.WaitShown(client, true, 5000ms)) << "the minimised message box did not come back";
+        EXPECT_TRUE(x.WaitShown(m_main, true, 5000ms)) << "the main window did not come back";
+        EXPECT_TRUE(x.WaitShown(combine, true, 5000ms)) << "the combine window did not come back";
+    }
+    x.Grab(m_screen).save(QString::fromStdString(m_work + "/message-box-minimised.png"));
+    const auto end = Clock::now() + 5s;
+    while (!x.Inside(x.Focus(), box) && Clock::now() < end) Pause(50ms);
+    EXPECT_TRUE(x.Inside(x.Focus(), box)) << "the message box that came back has not the keyboard";
+    x.Key(XK_Return);
+    ASSERT_TRUE(x.WaitShown(client, false)) << "Enter did not answer the message box";
+    EXPECT_TRUE(x.Shown(combine)) << "the combine window went with the message box";
+    EXPECT_TRUE(x.Shown(m_main));
+    ASSERT_TRUE(Quit()) << "the program did not end";
+}
+
 // Places stored on a screen larger than this one (a main window in its lower right part and the
 // remotes at its far corner) bring every window back whole on this screen, its frame included,
 // and the same places come back at the next start.
@@ -573,9 +608,10 @@ TEST_P(XWindowsTest, PlacesStoredOnALargerScreenAreKeptWholeOnThisOne)
     }
 }
 
-// Places stored beyond the screen's right edge bring every remote back with its frame's right edge on
-// the screen, one taller than the screen too (on a small screen: its title bar then stays at the
-// screen's top), and the same places come back at the next start.
+// Places stored beyond the screen's right edge, at its top, bring every remote back with its frame's
+// right edge on the screen, one taller than the screen too, and never over the main window's bars
+// (on a small screen it then stands just below them, its lower part past the screen's bottom), and
+// the same places come back at the next start.
 TEST_P(XWindowsTest, RemotesStoredBeyondTheRightEdgeComeBackOnItThoughTallerThanTheScreen)
 {
     for (const RemoteItem& remote : kRemotes)
@@ -594,10 +630,12 @@ TEST_P(XWindowsTest, RemotesStoredBeyondTheRightEdgeComeBackOnItThoughTallerThan
             places.push_back(r);
             EXPECT_GE(r.left(), m_screen.left()) << Describe(r);
             EXPECT_LE(r.right(), m_screen.right()) << Describe(r) << " reaches past the screen's right edge";
-            if (r.height() <= m_screen.height())
+            const QRect bars = Bars();
+            EXPECT_FALSE(r.intersects(bars)) << Describe(r) << " over the main window's bars " << Describe(bars);
+            if (r.height() <= m_screen.bottom() - bars.bottom())
                 EXPECT_TRUE(m_screen.contains(r)) << Describe(r);
             else
-                EXPECT_EQ(r.top(), m_screen.top()) << Describe(r);
+                EXPECT_EQ(r.top(), bars.bottom() + 1) << Describe(r) << " not just below the bars " << Describe(bars);
         }
         if (start == 1) {
             first = places;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -24,12 +25,14 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FileReplace.h"
+#include "PlatformHooks.h"
 #include "PipeGuard.h"
 
 extern char** environ;
@@ -614,6 +617,84 @@ TEST_F(ProfileTest, ProgramsWritingOneFileThroughTwoLinksLoseNoKey)
     }
     GetPrivateProfileStringA("Main", "Nested", "missing", out, sizeof out, names[0].c_str());
     EXPECT_STREQ(out, "1");
+}
+
+// What the test's hook does at the moments of a settings write: when the write through the link
+// has found its file, the link is turned to another file, as a person replacing the settings
+// does at that moment; when that write finds the lock busy, the holder hears that it waits.
+struct Retarget {
+    std::string link, other;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool turned = false, waiting = false, ended = false;
+};
+Retarget* g_retarget = nullptr;
+
+void RetargetAtMoment(ProfileWriteMoment moment, const char* name)
+{
+    Retarget& r = *g_retarget;
+    if (!name || name != r.link) return;
+    std::lock_guard<std::mutex> hold(r.mutex);
+    if (moment == ProfileWriteMoment::kFileFound && !r.turned) {
+        r.turned = true;
+        const std::string turning = r.link + ".turning";
+        if (symlink(r.other.c_str(), turning.c_str()) != 0 ||
+            rename(turning.c_str(), r.link.c_str()) != 0)
+            ADD_FAILURE() << "the link could not be turned";
+    }
+    if (moment == ProfileWriteMoment::kLockBusy) r.waiting = true;
+    r.changed.notify_all();
+}
+
+// One program merges its keys into a settings file under the lock (it reads, then writes the
+// section it made from what it read), while another writes a key through a link to that file,
+// and the link is turned to another file just after the writer has found where it leads. The
+// writer takes the lock of the file it writes, so it waits for the first program and its key
+// is kept. (The lock was found anew from the link: the writer locked the other file, wrote
+// into the first one meanwhile, and the merge wrote its key away.)
+TEST(ProfileLinkTest, ALinkTurnedWhileAWriterGoesOnLosesNoKey)
+{
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string file = folder.Path("settings.ini"), other = folder.Path("other.ini");
+    std::ofstream(file, std::ios::binary) << "[Main]\r\nKeep=1\r\n";
+    std::ofstream(other, std::ios::binary) << "[Main]\r\n";
+    Retarget retarget;
+    retarget.link = folder.Path("link.ini");
+    retarget.other = other;
+    ASSERT_EQ(symlink(file.c_str(), retarget.link.c_str()), 0);
+    g_retarget = &retarget;
+    SetProfileWriteHook(&RetargetAtMoment);
+    struct Unhook {
+        ~Unhook() { SetProfileWriteHook(nullptr); }
+    } unhook;
+
+    std::future<BOOL> linked;
+    {
+        ProfileWriteLock merging(file.c_str());
+        ASSERT_TRUE(merging.Held());
+        char keep[16];
+        GetPrivateProfileStringA("Main", "Keep", "", keep, sizeof keep, file.c_str());
+        linked = std::async(std::launch::async, [&retarget] {
+            const BOOL written =
+                WritePrivateProfileStringA("Main", "Linked", "1", retarget.link.c_str());
+            std::lock_guard<std::mutex> hold(retarget.mutex);
+            retarget.ended = true;
+            retarget.changed.notify_all();
+            return written;
+        });
+        {
+            // The writer has either written or begun to wait for the merge's lock.
+            std::unique_lock<std::mutex> hold(retarget.mutex);
+            retarget.changed.wait(hold, [&retarget] { return retarget.ended || retarget.waiting; });
+        }
+        const std::string merged = std::string("Keep=") + keep + '\0' + "Merged=1" + '\0';
+        EXPECT_TRUE(WritePrivateProfileSectionA("Main", merged.c_str(), file.c_str()));
+    }
+    EXPECT_TRUE(linked.get());
+    EXPECT_TRUE(retarget.turned);
+    EXPECT_EQ(ReadBytes(file), "[Main]\r\nKeep=1\r\nMerged=1\r\nLinked=1\r\n");
+    EXPECT_EQ(ReadBytes(other), "[Main]\r\n");
 }
 
 // A settings name that leads to something that is not a plain file, here a named pipe, a folder or

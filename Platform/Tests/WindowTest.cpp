@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,34 @@ TEST(WindowTest, SendMessageIsSynchronousAndPostMessageSkipsGoneWindows)
     QApplication::processEvents();  // must not reach the freed window
     EXPECT_FALSE(PostMessage(gone, WM_PING, 0, 0));
     EXPECT_EQ(SendMessage(gone, WM_PING, 1, 1), 0);
+}
+
+// What a window waits to run until another shows runs once that one is on the screen; the window
+// that asked gone first, the action goes with it at once (it may be code of a library unloaded
+// after its windows) and never runs.
+TEST(WindowTest, AnActionWaitingForAnotherWindowRunsWhenItShowsOrGoesWithTheWindowThatAsked)
+{
+    CWnd other;
+    ASSERT_TRUE(other.CreatePlainWindow(nullptr, RECT{0, 0, 100, 100}, ""));
+    auto* asker = new CWnd;
+    ASSERT_TRUE(asker->CreatePlainWindow(nullptr, RECT{0, 0, 10, 10}, ""));
+    auto* stays = new CWnd;
+    ASSERT_TRUE(stays->CreatePlainWindow(nullptr, RECT{0, 0, 10, 10}, ""));
+    int ranForGone = 0, ranForStays = 0;
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> held = token;
+    asker->RunWhenShown(&other, [&ranForGone, token] { ++ranForGone; });
+    stays->RunWhenShown(&other, [&ranForStays] { ++ranForStays; });
+    token.reset();
+    EXPECT_FALSE(held.expired());
+    delete asker;
+    EXPECT_TRUE(held.expired()) << "the action outlived the window that asked";
+    other.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other.GetWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(ranForGone, 0);
+    EXPECT_EQ(ranForStays, 1);
+    delete stays;
 }
 
 TEST(WindowTest, ShowWindowMessagesFollowTheOwnVisibleFlagAlsoUnderAHiddenParent)

@@ -35,3 +35,11 @@ void SetExecutablePathOverride(const char* path);
 // the process, as if that much time had passed: a test stands for a person who leaves a box open
 // for minutes.
 void AdvanceClockForTesting(DWORD milliseconds);
+
+// The moments of a settings write (WritePrivateProfileStringA, WritePrivateProfileSectionA) at
+// which a test may act as another program would: the file the name leads to has been found, and
+// the settings lock has been found held by another and is about to be waited for. The hook is
+// called on the writing thread with the name the write was given; null: none.
+enum class ProfileWriteMoment { kFileFound, kLockBusy };
+using ProfileWriteHook = void (*)(ProfileWriteMoment moment, const char* name);
+void SetProfileWriteHook(ProfileWriteHook hook);

@@ -20,7 +20,7 @@ std::string GetExecutableDirectory();
 // sign and digits for integers, values updated in place and new sections appended. A write goes
 // to the file a symbolic link leads to, and fails (FALSE), leaving the file as it is, when the file
 // is read-only or not this user's to write, or when another program has held the settings lock
-// for a few seconds. The settings lock lies beside the name given. A file is read up to 1 MB
+// for a few seconds. The settings lock lies beside the file itself. A file is read up to 1 MB
 // (a file grown beyond it by other hands is read up to there) and a write that would make it
 // larger fails. A name that leads to a device, a named pipe or a folder is no settings file:
 // reads give the defaults and writes fail, without opening it or making a lock.

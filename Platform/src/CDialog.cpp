@@ -114,56 +114,6 @@ Qt::WindowFlags TopLevelFlags(DWORD style, bool modal, bool belongs)
     return flags;
 }
 
-// A window manager may offer to minimise a modal dialog all the same (openbox does, whatever the
-// window asks for), and takes the window it belongs to off the screen with it: the program would
-// be gone with only the window manager to bring it back. A modal dialog minimised comes straight
-// back, and the window it belongs to with it.
-class ModalStaysShown : public QObject {
-public:
-    explicit ModalStaysShown(QWidget* dialog) : QObject(dialog), m_dialog(dialog)
-    {
-        dialog->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (object == m_dialog && event->type() == QEvent::WindowStateChange &&
-            (m_dialog->windowState() & Qt::WindowMinimized))
-            // Once the window system has finished telling of the change.
-            QMetaObject::invokeMethod(this, &ModalStaysShown::Restore, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    void Restore()
-    {
-        if (!m_dialog || !m_dialog->isModal()) return;
-        // The window it belongs to: its parent's, the one the window system keeps it in front of,
-        // and the program's main window (which a window manager takes along as well).
-        std::vector<QWidget*> owners;
-        if (m_dialog->parentWidget()) owners.push_back(m_dialog->parentWidget()->window());
-        const QWindow* handle = m_dialog->windowHandle();
-        if (const QWindow* transient = handle ? handle->transientParent() : nullptr)
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->windowHandle() == transient) owners.push_back(w);
-        if (CWnd* main = AfxGetMainWnd(); main && main->GetWidget())
-            owners.push_back(main->GetWidget()->window());
-        for (QWidget* owner : owners) {
-            if (owner == m_dialog || !(owner->windowState() & Qt::WindowMinimized)) continue;
-            owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
-            owner->show();
-        }
-        if (!(m_dialog->windowState() & Qt::WindowMinimized)) return;
-        m_dialog->setWindowState(m_dialog->windowState() & ~Qt::WindowMinimized);
-        m_dialog->show();
-        m_dialog->raise();
-        m_dialog->activateWindow();
-    }
-
-    QPointer<QWidget> m_dialog;
-};
-
 // The outer rectangle of a top-level window, frame included.
 QRect OuterRect(QWidget* widget)
 {
@@ -272,7 +222,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
     } else {
         QWidget* owner = parentWidget ? parentWidget->window() : nullptr;
         widget = new QWidget(owner, TopLevelFlags(tmpl->style, modal, owner != nullptr));
-        if (modal) new ModalStaysShown(widget);
+        if (modal) KeepShownWhileModal(widget);
     }
     widget->hide();
     widget->setFont(DialogFont(tmpl->fontFace, tmpl->fontPoints));

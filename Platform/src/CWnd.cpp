@@ -245,6 +245,8 @@ struct CWnd::Impl {
     std::function<void()> paintHook;
     std::function<std::string()> getText;
     std::function<void(const std::string&)> setText;
+    // What RunWhenShown keeps waiting for another window to show; it goes with this window.
+    std::vector<QPointer<QObject>> whenShown;
 };
 
 // Reaches CWnd's protected members from the translation of toolkit events.
@@ -909,6 +911,9 @@ CWnd::~CWnd()
         widget->setProperty(kHandleProperty, QVariant());
     }
     if (m_impl->ownsWidget && widget) DisposeWidget(widget);
+    // An action still waiting may be code of a library that is unloaded once its windows are gone:
+    // it is destroyed now, never left with the other window to be destroyed after that.
+    for (const QPointer<QObject>& pending : m_impl->whenShown) delete pending.data();
     if (m_impl->events) {
         if (InCallback())
             m_impl->events->deleteLater();
@@ -1885,7 +1890,9 @@ void CWnd::RunWhenShown(CWnd* other, std::function<void()> action)
         action();
         return;
     }
-    handle->installEventFilter(new RunWhenExposed(m_hWnd, handle, std::move(action)));
+    auto* pending = new RunWhenExposed(m_hWnd, handle, std::move(action));
+    handle->installEventFilter(pending);
+    m_impl->whenShown.emplace_back(pending);
 }
 
 void CWnd::RaiseAboveWhenShown(CWnd* other)

@@ -1,11 +1,15 @@
 #include "QuestionBox.h"
 
+#include "WindowInternal.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 
 QuestionBox::QuestionBox(QWidget* owner, UINT type) : QMessageBox(owner), m_buttons(type & 0x0Fu)
 {
+    // It asks for no minimise box, but a window manager may offer one all the same.
+    KeepShownWhileModal(this);
     if (!CanBeDismissed()) {
         // The window system greys out the close box of such a box; the window manager is asked to
         // offer none.

@@ -1,6 +1,7 @@
 // The toolkit's message box with the window system's rules for leaving it: Escape and the close box
 // answer with the box's cancel button, or with OK when OK is its only button; a box that asks yes
-// or no has neither way out, so that only an answer closes it.
+// or no has neither way out, so that only an answer closes it. Minimised by a window manager, it
+// comes straight back with the windows it belongs to.
 #pragma once
 
 #include "WinDef.h"

@@ -37,6 +37,14 @@ namespace {
 // The time tests have let pass without waiting for it (AdvanceClockForTesting).
 std::atomic<uint32_t> clockAdvance{0};
 
+// The test's hook at the moments of a settings write (SetProfileWriteHook).
+std::atomic<ProfileWriteHook> profileWriteHook{nullptr};
+
+void AtProfileWriteMoment(ProfileWriteMoment moment, const char* name)
+{
+    if (const ProfileWriteHook hook = profileWriteHook.load()) hook(moment, name);
+}
+
 DWORD MillisecondsSinceStart()
 {
     using namespace std::chrono;
@@ -301,42 +309,51 @@ void WaitForLock(std::shared_ptr<LockWait> wait, std::string path)
     wait->done.notify_all();
 }
 
-// Where the lock of the settings file a name leads to lies: beside the regular file at the end of
-// the name's links, under its real path (no link, no "." or ".." in it), so that two names of one
-// file, such as two links to it or a link and the file's own name, take one lock. For a file not
-// made yet it lies beside the name the file will be made under, in its folder's real path. Empty
-// for a name that leads to something no settings file can be (a device, a pipe, a folder: no lock
-// is made beside it) or into no folder.
-std::string LockPathOf(const char* name)
+// The settings file a name leads to, found once for a whole write: the regular file at the end of
+// the name's links under its real path (no link, no "." or ".." in it), or for a file not made yet
+// the name it will be made under in its folder's real path; and its lock, beside it, so that two
+// names of one file, such as two links to it or a link and the file's own name, take one lock.
+// The write reads, locks and replaces that one path: a link turned to another file meanwhile
+// cannot part the file written from the file locked. Empty for a name that leads to something no
+// settings file can be (a device, a pipe, a folder: no lock is made beside it) or into no folder.
+struct ProfileFile {
+    std::string path;
+    std::string lock;
+    bool Found() const { return !path.empty(); }
+};
+
+ProfileFile FindProfileFile(const char* name)
 {
     const std::string file = ResolveLinks(name);
-    if (IsNoPlainFile(file.c_str())) return std::string();
+    if (IsNoPlainFile(file.c_str())) return {};
+    std::string path;
     if (char* real = ::realpath(file.c_str(), nullptr)) {
-        std::string path(real);
+        path = real;
         std::free(real);
         struct stat info;
-        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::string();
-        return path + ".lock";
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    } else {
+        if (errno != ENOENT) return {};
+        const size_t slash = file.rfind('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : file.substr(0, slash);
+        const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+        char* realFolder = ::realpath(folder.c_str(), nullptr);
+        if (!realFolder) return {};
+        path = realFolder;
+        std::free(realFolder);
+        if (path.back() != '/') path += '/';
+        path += base;
     }
-    if (errno != ENOENT) return std::string();
-    const size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : file.substr(0, slash);
-    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-    char* real = ::realpath(folder.c_str(), nullptr);
-    if (!real) return std::string();
-    std::string path(real);
-    std::free(real);
-    if (path.back() != '/') path += '/';
-    return path + base + ".lock";
+    return ProfileFile{path, path + ".lock"};
 }
 
 // The lock file beside a settings file, held for the whole read-modify-write so that two programs
 // writing the same file never lose each other's keys, under whichever names they write it. It
-// lies beside the regular file the name leads to (LockPathOf): names that lead to devices, pipes
-// and folders take no lock and are no settings files. (Beside the name given, two links to one
-// file took two locks, and programs writing through them lost each other's keys.)
+// lies beside the regular file the name leads to (FindProfileFile): names that lead to devices,
+// pipes and folders take no lock and are no settings files. (Beside the name given, two links to
+// one file took two locks, and programs writing through them lost each other's keys.)
 // The lock file stays: a program waiting for it holds it open, and a new file of the same name
 // would let a later program write alongside it. A program of an older build removes it after its
 // write; one that was waiting then holds a file that is gone, sees that the name no longer leads
@@ -345,7 +362,8 @@ std::string LockPathOf(const char* name)
 // Inside a ProfileWriteLock of this thread the lock is already held, and taken only once.
 class ProfileLock {
 public:
-    explicit ProfileLock(const char* file) : m_path(LockPathOf(file))
+    // name: the name the file was given, for the test's hook.
+    ProfileLock(const ProfileFile& file, const char* name) : m_name(name), m_path(file.lock)
     {
         if (m_path.empty()) return;
         {
@@ -438,6 +456,7 @@ private:
             ::close(m_fd);
             return false;
         }
+        AtProfileWriteMoment(ProfileWriteMoment::kLockBusy, m_name);
         std::shared_ptr<LockWait> wait;
         try {
             wait = std::make_shared<LockWait>();
@@ -459,6 +478,7 @@ private:
         return false;
     }
 
+    const char* m_name;
     std::string m_path;
     int m_fd = -1;
     bool m_nested = false;
@@ -563,9 +583,11 @@ BOOL WriteProfileString(const char* section, const char* key, const char* value,
 {
     if (!section || !path || !*path) return FALSE;
     if (WouldChangeStructure(section, key, value)) return FALSE;
-    const std::string file = ResolveLinks(path);
-    if (IsNoPlainFile(file.c_str())) return FALSE;
-    ProfileLock lock(path);
+    const ProfileFile found = FindProfileFile(path);
+    if (!found.Found()) return FALSE;
+    AtProfileWriteMoment(ProfileWriteMoment::kFileFound, path);
+    ProfileLock lock(found, path);
+    const std::string& file = found.path;
     if (!lock.Held() || !MayRewrite(file)) return FALSE;
     ProfileText text;
     const ReadResult read = ReadProfile(file.c_str(), text);
@@ -631,9 +653,11 @@ BOOL WriteProfileSection(const char* section, const char* entries, const char* p
         added.emplace_back(at);
     }
     if (WouldChangeStructure(section, nullptr, nullptr)) return FALSE;
-    const std::string file = ResolveLinks(path);
-    if (IsNoPlainFile(file.c_str())) return FALSE;
-    ProfileLock lock(path);
+    const ProfileFile found = FindProfileFile(path);
+    if (!found.Found()) return FALSE;
+    AtProfileWriteMoment(ProfileWriteMoment::kFileFound, path);
+    ProfileLock lock(found, path);
+    const std::string& file = found.path;
     if (!lock.Held() || !MayRewrite(file)) return FALSE;
     ProfileText text;
     if (ReadProfile(file.c_str(), text) == ReadResult::kUnusable) return FALSE;
@@ -685,6 +709,8 @@ DWORD timeGetTime() { return MillisecondsSinceStart(); }
 DWORD GetTickCount() { return MillisecondsSinceStart(); }
 
 void AdvanceClockForTesting(DWORD milliseconds) { clockAdvance += milliseconds; }
+
+void SetProfileWriteHook(ProfileWriteHook hook) { profileWriteHook.store(hook); }
 
 namespace {
 
@@ -790,7 +816,7 @@ BOOL WritePrivateProfileSectionA(LPCSTR section, LPCSTR entries, LPCSTR file)
 }
 
 ProfileWriteLock::ProfileWriteLock(const char* file)
-    : m_lock(file && *file ? new (std::nothrow) ProfileLock(file) : nullptr)
+    : m_lock(file && *file ? new (std::nothrow) ProfileLock(FindProfileFile(file), file) : nullptr)
 {
 }
 

@@ -100,19 +100,57 @@ TEST(RemotePlacementTest, WithoutRoomTheRemoteCoversTheLeastOfTheOthersAndStaysO
         {"a strip too narrow", {0, 0, 800, 50},
          std::vector<RECT>{{0, 50, 300, 600}, {300, 50, 600, 600}}, 300, 200, {500, 50, 800, 250}},
         // Lower than the screen but higher than the room below the bars (the colouring remote,
-        // 292 x 565, beside a main window filling an 800 x 600 screen whose bars take 70): whole
-        // on the screen at its bottom, over the bars' lowest 35 rows only, at the right.
-        {"higher than the room below the bars", {0, 0, 800, 70}, {}, 292, 565, {508, 35, 800, 600}},
-        // The same with a remote beside it below the bars: over the bars as little, and over as
-        // little of the remote as that leaves.
+        // 292 x 565, beside a main window filling an 800 x 600 screen whose bars take 70): just
+        // below the bars at the right, its lowest 35 rows past the screen's bottom.
+        {"higher than the room below the bars", {0, 0, 800, 70}, {}, 292, 565, {508, 70, 800, 635}},
+        // The same with a remote beside it below the bars: as much of it on the screen, and over
+        // none of the remote.
         {"higher than the room below the bars, beside a remote", {0, 0, 800, 70},
-         std::vector<RECT>{{600, 70, 800, 400}}, 292, 565, {308, 35, 600, 600}},
+         std::vector<RECT>{{600, 70, 800, 400}}, 292, 565, {308, 70, 600, 635}},
+        // Wider than the room beside a remote and higher than the room below the bars: as much of
+        // it on the screen as below the bars can be, over as little of the remote as that leaves.
+        {"higher than the room below the bars and wide", {0, 0, 800, 70},
+         std::vector<RECT>{{0, 70, 600, 400}}, 292, 565, {508, 70, 800, 635}},
         // Higher than the screen: below the bars, its bottom off the screen.
         {"higher than the screen", {0, 0, 800, 70}, {}, 292, 700, {508, 70, 800, 770}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FreePlaceBeside(host, c.bars, c.width, c.height, c.others, RECT{0, 0, 800, 600}), c.expected)
             << c.what;
+}
+
+// A remote brought back at its stored place, held on the screen (kept), against the bars of a main
+// window filling an 800 x 600 screen whose bars take 70.
+TEST(RemotePlacementTest, AStoredPlaceHeldOnTheScreenGoesBelowTheBarsItWouldCover)
+{
+    const RECT screen{0, 0, 800, 600};
+    const RECT bars{0, 0, 800, 70};
+    const struct {
+        const char* what;
+        RECT stored, kept, expected;
+    } cases[] = {
+        // Where the rule put a remote too high for the room below the bars: pulled whole onto the
+        // screen it would cover them; it goes back just below them.
+        {"past the bottom, as the rule places it", {508, 70, 800, 635}, {508, 35, 800, 600}, {508, 70, 800, 635}},
+        // Stored far below the screen (another screen's place): below the bars, not over them.
+        {"far below", {100, 2000, 392, 2565}, {100, 35, 392, 600}, {100, 70, 392, 635}},
+        // Whole on the screen where the user put it, over the bars: kept as the user put it.
+        {"put over the bars", {300, 10, 592, 575}, {300, 10, 592, 575}, {300, 10, 592, 575}},
+        // Held on the screen clear of the bars: kept.
+        {"past the right edge, low enough", {700, 100, 900, 400}, {600, 100, 800, 400}, {600, 100, 800, 400}},
+        // Higher than the screen: held with its title bar at the top, it covers the bars; below
+        // them its title bar is still on the screen.
+        {"higher than the screen", {0, -100, 292, 600}, {0, 0, 292, 700}, {0, 70, 292, 770}},
+        // Higher than the screen and stored at its top, over the bars: never whole on the screen
+        // there, it goes below them too.
+        {"higher than the screen, stored at its top", {0, 0, 292, 700}, {0, 0, 292, 700}, {0, 70, 292, 770}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredPlaceClearOfBars(c.stored, c.kept, bars, screen), c.expected) << c.what;
+    // Bars down to the screen's bottom leave no place below them with the title bar on the screen:
+    // the place held on the screen stays.
+    EXPECT_EQ(StoredPlaceClearOfBars(RECT{0, 700, 292, 1265}, RECT{0, 35, 292, 600}, RECT{0, 0, 800, 600}, screen),
+              (RECT{0, 35, 292, 600}));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -340,6 +342,50 @@ TEST_F(PicDeckTest, OneToOneASmallPictureLeavesTheRestOfItsCellGrey)
     }
 }
 
+// An 8-bit picture whose rows begin after a gap, where its file header's pixel offset says, is
+// drawn from its rows: 12 x 9, its left six columns red and its right six blue (palette entries 0
+// and 1). Read from just after the colour table, the gap's bytes (0xEE, a colour the table does
+// not hold) would fill its left edge and move the rest 3 pixels to the right.
+TEST_F(PicDeckTest, APictureWhoseRowsFollowAGapIsDrawnFromThem)
+{
+    constexpr int kW = 12, kH = 9, kStride = 12, kGap = 3;
+    std::vector<uchar> file = {'B', 'M'};
+    auto put32 = [&file](uint32_t v) {
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uchar>(v >> (8 * i)));
+    };
+    auto put16 = [&file](unsigned v) {
+        file.push_back(static_cast<uchar>(v));
+        file.push_back(static_cast<uchar>(v >> 8));
+    };
+    const uint32_t rows = 14 + 40 + 2 * 4 + kGap;
+    put32(rows + kStride * kH);
+    put32(0);
+    put32(rows);
+    for (uint32_t v : {40u, uint32_t{kW}, uint32_t{kH}}) put32(v);
+    put16(1);
+    put16(8);
+    for (uint32_t v : {0u, 0u, 0u, 0u, 2u, 0u}) put32(v);
+    for (uchar v : {0, 0, 255, 0, 255, 0, 0, 0}) file.push_back(v);  // red, blue
+    file.insert(file.end(), kGap, 0xEE);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kStride; ++x) file.push_back(x < 6 ? 0 : 1);
+    std::ofstream out(m_dir / "gap.bmp", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    OpenOn(m_dir);
+    ModalScript script;
+    std::vector<COLORREF> seen;
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        ClickAtCentre(d.GetDlgItem(8032));  // 全体表示 off: one pixel of the cell for each
+        for (int x : {1, 4, 5, 6, 7, 10}) seen.push_back(PixelOf(d.GetDlgItem(kFirstCell), x, 4));
+        return IDOK;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDOK);
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    EXPECT_EQ(seen, (std::vector<COLORREF>{red, red, red, blue, blue, blue}));
+}
+
 // Dark pixels inside a cell, its one-pixel frame left out.
 int DarkInside(CWnd* cell)
 {
@@ -535,6 +581,106 @@ TEST_F(PicDeckTest, EachCellReadsOnlyWhatItShowsAndAPictureBeyondAnySheetIsGrey)
     EXPECT_EQ(seen["large"].first, RGB(0, 0, 255));
     EXPECT_EQ(seen["large"].second, RGB(255, 0, 0));
     EXPECT_EQ(Selected(), (m_dir / "huge.bmp").string());
+}
+
+// Where a colour lies inside a cell, its one-pixel frame left out: the rows and columns that hold
+// it, and how many pixels.
+struct Drawn {
+    int left = 0, top = 0, right = -1, bottom = -1, pixels = 0;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+Drawn WhereDrawn(CWnd* cell, COLORREF colour)
+{
+    RECT r;
+    cell->GetClientRect(&r);
+    CDC* dc = cell->GetDC();
+    Drawn d;
+    d.left = r.right;
+    d.top = r.bottom;
+    for (int y = 1; y < r.bottom - 1; ++y)
+        for (int x = 1; x < r.right - 1; ++x)
+            if (dc->GetPixel(x, y) == colour) {
+                ++d.pixels;
+                d.left = std::min(d.left, x);
+                d.right = std::max(d.right, x);
+                d.top = std::min(d.top, y);
+                d.bottom = std::max(d.bottom, y);
+            }
+    cell->ReleaseDC(dc);
+    return d;
+}
+
+// A picture far longer than it is thick is drawn in its cell all the same, at least one pixel
+// thick, across the cell's whole length and centred the other way, as a user sees a thin line in
+// a thumbnail; pictures thick enough to fill several rows keep their proportions. Each picture has
+// a colour of its own, so its cell is found by its colour whatever order the folder lists them in.
+TEST_F(PicDeckTest, VeryThinPicturesAreDrawnAtLeastOnePixelThickAcrossTheirCell)
+{
+    const struct {
+        int width, height;
+        uchar r, g, b;
+    } pictures[] = {
+        {5000, 1, 0, 0, 255},   {3000, 1, 0, 255, 0},   {3000, 3, 255, 255, 0},
+        {1, 5000, 0, 255, 255}, {2, 3000, 255, 0, 255}, {1601, 17, 255, 128, 0},
+        {13, 1999, 0, 128, 255}, {400, 100, 128, 0, 255}, {30, 300, 0, 128, 0},
+    };
+    for (const auto& p : pictures) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "%dx%d.bmp", p.width, p.height);
+        WriteBmp(m_dir / name, p.width, p.height, p.r, p.g, p.b);
+    }
+    OpenOn(m_dir);
+    ModalScript script;
+    std::vector<Drawn> found(std::size(pictures));
+    std::vector<int> cellsHolding(std::size(pictures), 0);
+    RECT cell{};
+    script.Answer([&](CDialog& d) {
+        ProcessEvents();
+        d.GetDlgItem(kFirstCell)->GetClientRect(&cell);
+        for (int id = kFirstCell; id < kFirstCell + 12; ++id) {  // the first three rows
+            CWnd* c = d.GetDlgItem(id);
+            if (!c) continue;
+            for (size_t i = 0; i < std::size(pictures); ++i) {
+                const auto& p = pictures[i];
+                const Drawn drawn = WhereDrawn(c, RGB(p.r, p.g, p.b));
+                if (drawn.pixels == 0) continue;
+                ++cellsHolding[i];
+                found[i] = drawn;
+            }
+        }
+        return IDCANCEL;
+    });
+    EXPECT_EQ(m_deck.DoModal(), IDCANCEL);
+    const int cw = cell.right, ch = cell.bottom;
+    ASSERT_GT(cw, 20);
+    ASSERT_GT(ch, 20);
+    for (size_t i = 0; i < std::size(pictures); ++i) {
+        const auto& p = pictures[i];
+        SCOPED_TRACE(std::to_string(p.width) + " x " + std::to_string(p.height) + " in a cell of " +
+                     std::to_string(cw) + " x " + std::to_string(ch));
+        EXPECT_EQ(cellsHolding[i], 1) << "the picture is not drawn in exactly one cell";
+        if (cellsHolding[i] != 1) continue;
+        const Drawn& d = found[i];
+        // Every pixel of the rectangle it spans is the picture's: one solid band.
+        EXPECT_EQ(d.pixels, d.Width() * d.Height());
+        const bool wide = p.width * ch > p.height * cw;
+        // Across the cell's whole length (inside its frame), as thick as its proportions make it
+        // there, and never less than one pixel; to within the pixel the reduction of a large
+        // picture may add.
+        const double thickness = wide ? static_cast<double>(cw) * p.height / p.width
+                                      : static_cast<double>(ch) * p.width / p.height;
+        const int along = wide ? d.Width() : d.Height();
+        const int across = wide ? d.Height() : d.Width();
+        EXPECT_EQ(along, (wide ? cw : ch) - 2);
+        EXPECT_GE(across, 1);
+        EXPECT_LE(std::abs(across - std::max(1.0, thickness)), 1.0) << "thickness " << thickness;
+        // Centred the other way: as much room before the band as after it, to a pixel.
+        const int before = wide ? d.top : d.left;
+        const int after = (wide ? ch : cw) - 1 - (wide ? d.bottom : d.right);
+        EXPECT_LE(std::abs(before - after), 1) << before << " before, " << after << " after";
+    }
 }
 
 TEST_F(PicDeckTest, APathTheCallersBufferCannotHoldIsNotWritten)

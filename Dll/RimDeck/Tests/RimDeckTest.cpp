@@ -599,6 +599,54 @@ TEST_F(RimDeckTest, RecordsCrossTheInterfaceAsDeepCopies)
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
+// The dialog opens with the keyboard in its first field and the field's text selected, as every
+// dialog that opens on a field does: a 5 typed at once replaces what it showed. That is 枠幅, or
+// for bars, whose width is set on their page (枠幅 is then disabled), the page's first field; the
+// next opening does the same.
+TEST_F(RimDeckTest, ItOpensWithItsFirstFieldSelectedSoATypedNumberReplacesIt)
+{
+    m_deck.Open();
+    const struct {
+        const char* name;
+        int type;
+        UINT page;  // 0: the field is the dialog's own
+        int field;
+        int width;  // the record's, shown in 枠幅
+    } cases[] = {
+        {"ﾁｭｰﾌﾞ", FZCreateFrame::kTube, 0, IDC_EDIT_WIDTH, 20},
+        {"ﾈｼﾞﾚ", FZCreateFrame::kTwist, 0, IDC_EDIT_WIDTH, 37},
+        {"棒", FZCreateFrame::kBar, IDD_TYPE_BAR, IDC_BAR_WIDTH, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZCreateFrame record;
+        record.SetType(c.type);
+        record.SetFrameWidth(c.width);
+        m_deck.Set(record);
+        // The second opening shows what the first one typed; another digit replaces it.
+        for (const char digit : {'5', '7'}) {
+            SCOPED_TRACE(std::string("typing ") + digit);
+            std::string before, after, width;
+            Run([&](CDialog& d) {
+                ProcessEvents();
+                CWnd* holder = c.page ? Page(d, c.page) : &d;
+                before = Text(holder, c.field);
+                TypeKey(&d, static_cast<UINT>(digit));
+                after = Text(holder, c.field);
+                width = Text(&d, IDC_EDIT_WIDTH);
+                return IDCANCEL;
+            });
+            EXPECT_FALSE(before.empty());
+            EXPECT_NE(before, std::string(1, digit));
+            EXPECT_EQ(after, std::string(1, digit)) << "typed " << digit << " into a field that showed " << before;
+            if (c.page)
+                EXPECT_EQ(width, std::to_string(c.width)) << "枠幅 changed, though disabled";
+            else
+                EXPECT_EQ(Record().GetFrameWidth(), digit - '0');  // left with ｷｬﾝｾﾙ, kept all the same
+        }
+    }
+}
+
 TEST_F(RimDeckTest, WithoutADialogObjectEveryCallIsHarmless)
 {
     FZCreateFrame record;

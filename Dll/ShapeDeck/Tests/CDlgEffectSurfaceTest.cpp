@@ -175,19 +175,24 @@ TEST_F(SurfacePageTest, TypedTextsBecomeTheirValues)
         EXPECT_EQ(record.outlineWidth, n.width) << n.factor << " x " << n.line;
     }
 
-    // ﾍｱﾗｲﾝ: 角度指定 turns a typed angle by 180 degrees, as a line's direction turns: a negative
-    // one plus 180, one above 180 less 180, and so on for angles further out (a number beyond the
-    // int as the int's end); text that is no number reads 0.
+    // ﾍｱﾗｲﾝ: 角度指定 turns a typed angle by 180 degrees into its field's 1 .. 180, as a line's
+    // direction turns: a negative one plus 180, one above 180 less 180, and so on for angles
+    // further out (a number beyond the int as the int's end). 0 is 180, the same lines; so are an
+    // emptied field and text that is no number, which read 0.
     CDialog* suji = EffectPage(IDD_EFFECT_SUJI);
     ClickControl(suji, IDC_SUJI_ANGLE_SET);
     const struct {
         const char* typed;
         float angle;
-    } angles[] = {{"-30", 150.0f}, {"200", 20.0f},  {"45", 45.0f},     {"abc", 0.0f},
-                  {"0", 0.0f},     {"180", 180.0f}, {"-180", 0.0f},    {"-1", 179.0f},
-                  {"359", 179.0f}, {"1000", 100.0f}, {"-1000", 80.0f}, {"999999999999", 127.0f}};
+    } angles[] = {{"-30", 150.0f},   {"200", 20.0f},    {"45", 45.0f},    {"abc", 180.0f},
+                  {"", 180.0f},      {"0", 180.0f},     {"180", 180.0f},  {"-180", 180.0f},
+                  {"1", 1.0f},       {"-1", 179.0f},    {"359", 179.0f},  {"1000", 100.0f},
+                  {"-1000", 80.0f},  {"999999999999", 127.0f}};
     for (const auto& a : angles) {
         TypeInto(suji, IDC_SUJI_ANGLE, a.typed);
+        // Nothing typed over the selected text: it is deleted, as a person empties a field.
+        if (!*a.typed) PressKey(suji, VK_DELETE);
+        ASSERT_EQ(suji->GetDlgItem(IDC_SUJI_ANGLE)->GetWindowText().Str(), std::string(a.typed));
         FZEffectSuji record;
         m_deck.GetEffectSuji(record);
         EXPECT_EQ(record.angle, a.angle) << a.typed;

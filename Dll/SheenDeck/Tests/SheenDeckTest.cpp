@@ -17,6 +17,7 @@
 #include "Gdi.h"
 #include "LibraryLoader.h"
 #include "PaintCounter.h"
+#include "PipeGuard.h"
 #include "PlatformTesting.h"
 #include "SheenDeck.h"
 #include "SheenDeckIds.h"
@@ -26,6 +27,7 @@
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -468,6 +470,11 @@ TEST_F(SheenDeckFileTest, RejectedFilesChangeNothing)
          "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
         {"oldshort.kva", file("<Korvelaine Attribute>0003", 40),
          "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"},
+        // Too short to hold a texture file's magic and version: no texture file, as the manual
+        // says of one.
+        {"tiny.kva", file("not a doc", 0), "未対応のﾃﾞｰﾀ形式です。"},
+        {"empty.kva", file("", 0), "未対応のﾃﾞｰﾀ形式です。"},
+        {"cut.kva", file("<Korvelaine Attribute>00", 0), "未対応のﾃﾞｰﾀ形式です。"},
     };
     const FZAttributeEx before = Edited();
     Push(before);
@@ -478,6 +485,24 @@ TEST_F(SheenDeckFileTest, RejectedFilesChangeNothing)
         EXPECT_EQ(Image(Record()), Image(before)) << c.name;
         EXPECT_EQ(BarPos(m_remote.get(), IDC_BAR_DIFFUSE), diffusePos) << c.name;
     }
+}
+
+// A named pipe or a link to a device given as a texture file is refused at once with the message
+// for a file that cannot be opened, the texture as it was. Were a pipe opened, the remote would
+// wait for a writer: the guard plays one after a long while, and the test fails on its flag.
+TEST_F(SheenDeckFileTest, ANameOfNoRegularFileIsRefusedWithoutWaiting)
+{
+    Open(nullptr);
+    ASSERT_EQ(mkfifo((m_dir / "pipe.kva").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", m_dir / "zero.kva");
+    PipeGuard guard((m_dir / "pipe.kva").string());
+    const FZAttributeEx before = Edited();
+    Push(before);
+    for (const char* name : {"pipe.kva", "zero.kva"}) {
+        EXPECT_EQ(LoadThroughDialog(name), "ﾌｧｲﾙを開けませんでした。") << name;
+        EXPECT_EQ(Image(Record()), Image(before)) << name;
+    }
+    EXPECT_FALSE(guard.Unblocked()) << "the load waited on the pipe";
 }
 
 TEST_F(SheenDeckFileTest, SavedTextureLoadsWithoutWhatTheFileDoesNotHold)

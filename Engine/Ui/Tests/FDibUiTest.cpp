@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -247,6 +248,75 @@ TEST(FDibUiTest, ReadPackedDibHoldsTheFileWithoutItsHeader)
     f = fmemopen(file.data(), 13, "rb");
     EXPECT_EQ(ReadPackedDib(f), nullptr);
     std::fclose(f);
+}
+
+std::vector<uchar> ReadBytes(const std::string& path)
+{
+    std::vector<uchar> bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uchar>(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+uint32_t U32At(const std::vector<uchar>& b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+void PutU32At(std::vector<uchar>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uchar>(v >> (8 * i));
+}
+
+// A file whose rows follow a gap after its colour table, where its file header's pixel offset
+// says, becomes a packed DIB whose rows follow the table, where a packed DIB keeps them: the gap
+// is left out, and the block converts to the picture the program that wrote the file decodes (its
+// pixels, R, G, B top row first, in the .rgb beside it). A file whose rows would start past its
+// end makes no block.
+TEST(FDibUiTest, ReadPackedDibLeavesOutTheGapBeforeTheRows)
+{
+    const std::string data = std::string(KORVEL_TEST_DATA) + "/bmp/";
+    for (const char* name : {"pal8_20x13", "rgb24_7x5"}) {
+        const std::vector<uchar> original = ReadBytes(data + name + ".bmp");
+        const std::vector<uchar> ref = ReadBytes(data + name + ".rgb");
+        ASSERT_GT(original.size(), 54u) << name;
+        const uint32_t offset = U32At(original, 10);
+        for (const size_t gap : {0, 3, 64}) {
+            SCOPED_TRACE(std::string(name) + " gap " + std::to_string(gap));
+            std::vector<uchar> file(original.begin(), original.begin() + offset);
+            file.insert(file.end(), gap, 0xEE);
+            file.insert(file.end(), original.begin() + offset, original.end());
+            PutU32At(file, 10, static_cast<uint32_t>(offset + gap));
+            FILE* f = fmemopen(file.data(), file.size(), "rb");
+            ASSERT_NE(f, nullptr);
+            HGLOBAL block = ReadPackedDib(f);
+            std::fclose(f);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(GlobalSize(block), original.size() - 14);
+            FDib d;
+            ASSERT_EQ(d.FromPackedDib(block, 0), 0);
+            const int w = d.GetWidth(), h = d.GetHeight();
+            ASSERT_EQ(ref.size(), static_cast<size_t>(w) * h * 3);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uchar r = 0, g = 0, b = 0;
+                    d.GetPixel(x, h - 1 - y, &r, &g, &b);
+                    const uchar* p = &ref[3 * (static_cast<size_t>(y) * w + x)];
+                    wrong += r != p[0] || g != p[1] || b != p[2] ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0) << "pixels unlike the writer's";
+        }
+        std::vector<uchar> past = original;
+        PutU32At(past, 10, static_cast<uint32_t>(past.size()) + 1);
+        FILE* f = fmemopen(past.data(), past.size(), "rb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(ReadPackedDib(f), nullptr) << name;
+        std::fclose(f);
+    }
 }
 
 LOGFONTA Font(int height, BYTE charSet)

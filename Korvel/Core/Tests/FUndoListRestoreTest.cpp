@@ -289,6 +289,46 @@ TEST_F(FUndoListRestoreTest, NewActionAfterUndoEndsRedo)
 }
 
 // A damaged journal: the state file of one entry truncated, removed, padded or cut short.
+// The program's bracket closes around applying the checked group alone: begin comes once every
+// state is read and checked, the document still as it was; end once the group is applied; a
+// group whose check fails calls neither. Both directions.
+TEST_F(FUndoListRestoreTest, TheApplyBracketClosesAroundApplyingTheCheckedGroupAlone)
+{
+    Run("create part");
+    Run("grow canvas");
+    const std::vector<uint8_t> grown = undosteps::DocumentBytes(scene);
+    int begins = 0, ends = 0;
+    std::vector<uint8_t> atBegin, atEnd;
+    journal->SetApplyBracket({[&] {
+                                  ++begins;
+                                  atBegin = undosteps::DocumentBytes(scene);
+                              },
+                              [&] {
+                                  ++ends;
+                                  atEnd = undosteps::DocumentBytes(scene);
+                              }});
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(atBegin == grown) << "the document changed before the bracket began";
+    EXPECT_FALSE(atEnd == atBegin) << "the group was not applied inside the bracket";
+    ASSERT_EQ(journal->Redo(&scene), 0);
+    EXPECT_EQ(begins, 2);
+    EXPECT_EQ(ends, 2);
+    EXPECT_FALSE(atEnd == atBegin);
+    ASSERT_EQ(journal->Undo(&scene), 0);
+    EXPECT_EQ(begins, 3);
+
+    // A group whose own state is missing fails its check: nothing is applied, no bracket.
+    std::filesystem::remove(StatePath(LastOf(FUndoList::kShape)));
+    const std::vector<uint8_t> before = undosteps::DocumentBytes(scene);
+    EXPECT_EQ(journal->Redo(&scene), -5);
+    EXPECT_EQ(begins, 3);
+    EXPECT_EQ(ends, 3);
+    EXPECT_TRUE(undosteps::DocumentBytes(scene) == before);
+    journal->SetApplyBracket({});
+}
+
 struct Damage {
     const char* name;
     const char* steps;  // "c" create, "g" grow, "t" texture, "d" delete, "s" second part, "l" light

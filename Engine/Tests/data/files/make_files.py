@@ -174,7 +174,7 @@ def main():
     }
     codes = {"bad_magic.kv": -8, "bad_version11.kv": -9, "bad_digits.kv": -8, "bad_width0.kv": -6,
              "bad_height_huge.kv": -10, "bad_part_count.kv": -8, "bad_part_count_huge.kv": -6,
-             "short_end.kv": -6, "short_header.kv": -6}
+             "short_end.kv": -6, "short_header.kv": -8}
     # A span of the small part's first coverage row that ends beyond the row.
     small = small_part(10)
     at = good.index(small) + 20

@@ -1,0 +1,75 @@
+// The freeze a case holds the program's window in: the program's window is painted and its work
+// stopped only from the work count's hook (WorkCount.h), so the longest time without a call of the
+// hook is the longest the window stays frozen. A case starts the recorder right after it arms its
+// bounded scope and stops it before the scope ends; the recorder's hook answers true, as the
+// program's does while nobody stops the work, and notes when it was called. The longest time is
+// taken from the start to the first call, between two calls and from the last call to the end.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+
+#include "WorkCount.h"
+
+class HookGaps {
+public:
+    HookGaps() = default;
+    HookGaps(const HookGaps&) = delete;
+    HookGaps& operator=(const HookGaps&) = delete;
+    ~HookGaps() { Stop(); }
+
+    // Installs the recorder's hook; the scope must be armed on this thread.
+    void Start()
+    {
+        first = between = last = 0.0;
+        calls = 0;
+        started = previous = Clock::now();
+        running = true;
+        SetWorkHook(&HookGaps::Called, this);
+    }
+    // Takes the hook away and notes the stretch from the last call.
+    void Stop()
+    {
+        if (!running) return;
+        running = false;
+        SetWorkHook(nullptr, nullptr);
+        const double tail = Seconds(previous, Clock::now());
+        if (calls == 0)
+            first = tail;
+        else
+            last = tail;
+    }
+
+    // Seconds: from the start to the first call (the whole scope without one), the longest between
+    // two calls, from the last call to the end; and the longest of the three.
+    double First() const { return first; }
+    double Between() const { return between; }
+    double Last() const { return last; }
+    double Longest() const { return std::max({first, between, last}); }
+    int Calls() const { return calls; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static double Seconds(Clock::time_point a, Clock::time_point b)
+    {
+        return std::chrono::duration<double>(b - a).count();
+    }
+    static bool Called(void* context)
+    {
+        HookGaps& gaps = *static_cast<HookGaps*>(context);
+        const Clock::time_point now = Clock::now();
+        const double gap = Seconds(gaps.previous, now);
+        if (gaps.calls == 0)
+            gaps.first = gap;
+        else
+            gaps.between = std::max(gaps.between, gap);
+        ++gaps.calls;
+        gaps.previous = now;
+        return true;
+    }
+
+    Clock::time_point started, previous;
+    double first = 0.0, between = 0.0, last = 0.0;
+    int calls = 0;
+    bool running = false;
+};
