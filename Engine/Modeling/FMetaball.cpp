@@ -31,19 +31,6 @@ void FMetaball::GetColor(float& red, float& green, float& blue) const
     blue = b;
 }
 
-float FMetaball::FieldAt(float px, float py, float pz) const
-{
-    const float dx = px - x, dy = py - y, dz = pz - z;
-    return FieldAtSquaredDistance(dx * dx + dy * dy + dz * dz);
-}
-
-float FMetaball::FieldAtSquaredDistance(float d2) const
-{
-    if (d2 > radiusSquared) return 0.0f;
-    const float t = (radius - std::sqrt(d2)) * inverseRadius;
-    return t * t;
-}
-
 float FMetaball::FieldAtDistance(float d) const
 {
     const float t = (radius - d) * inverseRadius;

@@ -3,6 +3,8 @@
 // radius, 1 at the centre and 0 at the rim. A plain value record; the field owns its balls.
 #pragma once
 
+#include <cmath>
+
 class FMetaball {
 public:
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -16,8 +18,17 @@ public:
     void GetPosition(float& px, float& py, float& pz) const;
     void GetColor(float& red, float& green, float& blue) const;
 
-    float FieldAt(float px, float py, float pz) const;
-    float FieldAtSquaredDistance(float d2) const;
+    float FieldAt(float px, float py, float pz) const
+    {
+        const float dx = px - x, dy = py - y, dz = pz - z;
+        return FieldAtSquaredDistance(dx * dx + dy * dy + dz * dz);
+    }
+    float FieldAtSquaredDistance(float d2) const
+    {
+        if (d2 > radiusSquared) return 0.0f;
+        const float t = (radius - std::sqrt(d2)) * inverseRadius;
+        return t * t;
+    }
     // No range test.
     float FieldAtDistance(float d) const;
     // d = (1 - sqrt(f)) * radius; always 1.

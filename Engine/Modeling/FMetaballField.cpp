@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <unistd.h>
 
+#include "FAllocate.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -20,6 +22,8 @@ constexpr double kListNsPerBallRow = 3.0;
 constexpr double kListNsPerListing = 2.0;
 constexpr double kFillNsPerListing = 20.0;
 constexpr double kListNsPerCell = 450.0;
+// A tile a ball's row of its disc reaches, found and (the second time) its columns kept.
+constexpr double kListNsPerTileSpan = 6.0;
 }  // namespace
 
 namespace {
@@ -70,16 +74,22 @@ inline int64_t GrownCapacity(int capacity, int count, int more)
 // ---------------------------------------------------------------------------------------------
 // Cells and the ball list
 
+FMetaballCell::~FMetaballCell()
+{
+    if (capacity > 0) delete[] indices;
+}
+
 int FMetaballCell::Reserve(int n)
 {
     if (n <= 0) return 0;
     const int64_t grown = GrownCapacity(capacity, count, n);
     if (grown == capacity) return 0;
     if (grown > INT32_MAX) return -2;
-    std::unique_ptr<int[]> bigger(new (std::nothrow) int[static_cast<size_t>(grown)]);
+    int* bigger = new (std::nothrow) int[static_cast<size_t>(grown)];
     if (!bigger) return -2;
-    if (count > 0) std::copy(indices.get(), indices.get() + count, bigger.get());
-    indices = std::move(bigger);
+    if (count > 0) std::copy(indices, indices + count, bigger);
+    if (capacity > 0) delete[] indices;
+    indices = bigger;
     capacity = static_cast<int>(grown);
     return 0;
 }
@@ -235,8 +245,10 @@ int FMetaballField::Register(int index)
 int FMetaballField::AddBall(const FMetaball& ball)
 {
     if (width <= 0 || height <= 0) return -11;
+    if (!deferRegistration && !cells) return -11;
     if (balls.AddCopy(ball) != 0) return -2;
     if (deferRegistration) return 0;
+    ownLists = true;
     return Register(balls.GetCount() - 1);
 }
 
@@ -311,21 +323,24 @@ int FMetaballField::RegisterBalls()
         const int needed = cell.count;
         cell.count = 0;
         if (failed || needed <= cell.capacity) continue;
-        std::unique_ptr<int[]> list(new (std::nothrow) int[static_cast<size_t>(needed)]);
+        int* list = new (std::nothrow) int[static_cast<size_t>(needed)];
         if (!list) {
             failed = true;
             continue;
         }
-        cell.indices = std::move(list);
+        if (cell.capacity > 0) delete[] cell.indices;
+        cell.indices = list;
         cell.capacity = needed;
     }
     if (failed) {
         for (size_t n = 0; n < cellCount; ++n) {
-            cellData[n].indices.reset();
+            if (cellData[n].capacity > 0) delete[] cellData[n].indices;
+            cellData[n].indices = nullptr;
             cellData[n].capacity = 0;
         }
         return -2;
     }
+    ownLists = true;
     FWorkTally fills(kFillNsPerListing);
     for (int k = 0; k < ballCount; ++k) {
         RowRange(*balls.GetAt(k), r0, r1);
@@ -359,10 +374,22 @@ int FMetaballField::HeightAt(const FMetaballCell& cell, float x, float y, float&
     if (cell.count == 0) return 0;
     float top = -1e30f, bottom = 1e30f, highestCentre = -1e30f;
     bool any = false;
+    // The balls whose disc holds (x, y), with the square of their distance across: a ball whose
+    // disc does not hold it adds a field of exactly 0 at every height, so the sums leave it out
+    // and come to the same bits, and each step adds only the height's part of the distance.
+    thread_local std::vector<const FMetaball*> reaching;
+    thread_local std::vector<float> across;
+    reaching.clear();
+    across.clear();
     for (int n = 0; n < cell.count; ++n) {
         const FMetaball& ball = *balls.GetAt(cell.indices[n]);
         const float dx = x - ball.x, dy = y - ball.y;
-        const float rest = ball.radiusSquared - (dx * dx + dy * dy);
+        const float squared = dx * dx + dy * dy;
+        const float rest = ball.radiusSquared - squared;
+        if (!(rest < 0.0f)) {
+            reaching.push_back(&ball);
+            across.push_back(squared);
+        }
         if (!(rest >= 0.0f)) continue;
         any = true;
         top = std::max(top, ball.z + std::sqrt(rest));
@@ -370,6 +397,15 @@ int FMetaballField::HeightAt(const FMetaballCell& cell, float x, float y, float&
         highestCentre = std::max(highestCentre, ball.z);
     }
     if (!any || !std::isfinite(top) || !std::isfinite(bottom)) return 0;
+    const size_t near = reaching.size();
+    auto SumField = [&](const FMetaballCell&, float, float, float pz) {
+        float sum = 0.0f;
+        for (size_t i = 0; i < near; ++i) {
+            const float dz = pz - reaching[i]->z;
+            sum += reaching[i]->FieldAtSquaredDistance(across[i] + dz * dz);
+        }
+        return sum;
+    };
 
     const float z0 = top + 0.01f;
     const float limit = bottom - 0.01f;
@@ -480,7 +516,13 @@ int FMetaballField::SampleSupersampled(int col, int row, int n, float& z, float&
                                        float& g, float& b) const
 {
     if (!cells || col < 0 || row < 0 || col >= width || row >= height || n <= 0) return 0;
-    const FMetaballCell& cell = cells[row][col];
+    return SampleCell(cells[row][col], col, row, n, z, coverage, r, g, b);
+}
+
+int FMetaballField::SampleCell(const FMetaballCell& cell, int col, int row, int n, float& z,
+                               float& coverage, float& r, float& g, float& b) const
+{
+    if (n <= 0) return 0;
     if (cell.count == 0) return 0;
     int hits = 0;
     float sumZ = 0.0f, sumR = 0.0f, sumG = 0.0f, sumB = 0.0f;
@@ -511,4 +553,160 @@ int FMetaballField::SampleSupersampled(int col, int row, int n, float& z, float&
     }
     coverage = std::min(1.0f, static_cast<float>(hits) / static_cast<float>(n * n) + 0.001f);
     return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lists by tiles
+
+int FMetaballField::SetCanvas(int newWidth, int newHeight)
+{
+    FreeGrid();
+    if (newWidth < 0 || newHeight < 0) return -4;
+    width = newWidth;
+    height = newHeight;
+    return 0;
+}
+
+int FMetaballField::ListByTiles(uint64_t* rowListings)
+{
+    std::vector<size_t>().swap(tileStart);
+    std::vector<int>().swap(tileBalls);
+    std::vector<uint8_t>().swap(tileSpans);
+    if (width <= 0 || height <= 0) return -11;
+    tilesAcross = (width + kTile - 1) / kTile;
+    tilesDown = (height + kTile - 1) / kTile;
+    const size_t tiles = static_cast<size_t>(tilesAcross) * static_cast<size_t>(tilesDown);
+    const int ballCount = balls.GetCount();
+    // The rows of every disc are gone through three times: counted before the first.
+    {
+        FWorkTally rows(kListNsPerBallRow);
+        for (int k = 0; k < ballCount; ++k) {
+            int r0, r1;
+            RowRange(*balls.GetAt(k), r0, r1);
+            if (r1 >= r0 && !rows.Add(static_cast<uint64_t>(r1 - r0 + 1))) return kWorkBoundCode;
+        }
+        if (!rows.Flush()) return kWorkBoundCode;
+    }
+    std::vector<int> lastBall;
+    std::vector<size_t> entry;
+    if (tiles > SIZE_MAX / 2 || !AllocateTable(lastBall, tiles) ||
+        !AllocateTable(entry, tiles) || !AllocateTable(tileStart, tiles + 1))
+        return -2;
+    std::fill(lastBall.begin(), lastBall.end(), -1);
+    // Each ball once in every tile its disc reaches: counted, then kept.
+    FWorkTally counting(kListNsPerTileSpan);
+    auto eachSpan = [&](auto&& fn) {
+        for (int k = 0; k < ballCount; ++k) {
+            const FMetaball& ball = *balls.GetAt(k);
+            int r0, r1, c0, c1;
+            RowRange(ball, r0, r1);
+            for (int i = r0; i <= r1; ++i) {
+                if (!RowSpan(ball, i, c0, c1)) continue;
+                if (!counting.Add(static_cast<uint64_t>(c1 / kTile - c0 / kTile + 1)))
+                    return false;
+                fn(k, i, c0, c1);
+            }
+        }
+        return counting.Flush();
+    };
+    if (!eachSpan([&](int k, int i, int c0, int c1) {
+            const size_t rowOfTiles = static_cast<size_t>(i / kTile) * tilesAcross;
+            for (int tx = c0 / kTile; tx <= c1 / kTile; ++tx) {
+                const size_t t = rowOfTiles + static_cast<size_t>(tx);
+                if (lastBall[t] == k) continue;
+                lastBall[t] = k;
+                ++tileStart[t + 1];
+            }
+        }))
+        return kWorkBoundCode;
+    for (size_t t = 0; t < tiles; ++t) tileStart[t + 1] += tileStart[t];
+    const uint64_t entries = tileStart[tiles];
+    const uint64_t bytes =
+        AddBytes(AddBytes(entries * (sizeof(int) + 2u * kTile), tiles * (2 * sizeof(size_t) + 4)),
+                 static_cast<uint64_t>(ballCount) * sizeof(FMetaball));
+    if (bytes > GetMemoryBudget() || entries > SIZE_MAX / (2u * kTile)) return -2;
+    // The spans start empty (first above last): a fresh table, written whole.
+    if (!CountFreshTable(entries * 2u * kTile)) return kWorkBoundCode;
+    if (!AllocateTable(tileBalls, static_cast<size_t>(entries))) return -2;
+    tileSpans.clear();
+    try {
+        tileSpans.assign(static_cast<size_t>(entries) * 2u * kTile, uint8_t(0));
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    for (size_t e = 0; e < entries; ++e)
+        for (int row = 0; row < kTile; ++row) tileSpans[(e * kTile + row) * 2] = kTile;
+    std::fill(lastBall.begin(), lastBall.end(), -1);
+    std::copy(tileStart.begin(), tileStart.end() - 1, entry.begin());
+    std::vector<size_t> next(entry);
+    if (rowListings) std::fill(rowListings, rowListings + height, uint64_t(0));
+    if (!eachSpan([&](int k, int i, int c0, int c1) {
+            const int ty = i / kTile;
+            const size_t rowOfTiles = static_cast<size_t>(ty) * tilesAcross;
+            for (int tx = c0 / kTile; tx <= c1 / kTile; ++tx) {
+                const size_t t = rowOfTiles + static_cast<size_t>(tx);
+                if (lastBall[t] != k) {
+                    lastBall[t] = k;
+                    entry[t] = next[t]++;
+                    tileBalls[entry[t]] = k;
+                }
+                const int left = tx * kTile;
+                uint8_t* span = tileSpans.data() + (entry[t] * kTile + (i - ty * kTile)) * 2;
+                span[0] = static_cast<uint8_t>(std::max(c0, left) - left);
+                span[1] = static_cast<uint8_t>(std::min(c1, left + kTile - 1) - left);
+            }
+            if (rowListings) rowListings[i] += static_cast<uint64_t>(c1 - c0 + 1);
+        }))
+        return kWorkBoundCode;
+    return 0;
+}
+
+void FMetaballField::GatherCell(int col, int row, std::vector<int>& scratch,
+                                FMetaballCell& cell) const
+{
+    scratch.clear();
+    cell.count = 0;
+    cell.indices = nullptr;
+    if (col < 0 || row < 0 || col >= width || row >= height || tileStart.empty()) return;
+    const int tx = col / kTile, ty = row / kTile;
+    const size_t t = static_cast<size_t>(ty) * tilesAcross + static_cast<size_t>(tx);
+    const int c = col - tx * kTile, r = row - ty * kTile;
+    for (size_t e = tileStart[t]; e < tileStart[t + 1]; ++e) {
+        const uint8_t* span = tileSpans.data() + (e * kTile + r) * 2;
+        if (span[0] <= c && c <= span[1]) scratch.push_back(tileBalls[e]);
+    }
+    cell.count = static_cast<int>(scratch.size());
+    cell.indices = scratch.data();
+}
+
+int FMetaballField::GatherCells(int col, int row, std::vector<int>& scratch,
+                                FMetaballCell cells[]) const
+{
+    if (col < 0 || row < 0 || col >= width || row >= height || tileStart.empty()) return 0;
+    const int tx = col / kTile, ty = row / kTile;
+    const int first = col - tx * kTile, n = std::min(kTile - first, width - col);
+    const size_t t = static_cast<size_t>(ty) * tilesAcross + static_cast<size_t>(tx);
+    const int r = row - ty * kTile;
+    // Counted, then laid out pixel after pixel, each in the tile's order.
+    int counts[kTile + 1] = {};
+    for (size_t e = tileStart[t]; e < tileStart[t + 1]; ++e) {
+        const uint8_t* span = tileSpans.data() + (e * kTile + r) * 2;
+        for (int c = std::max<int>(span[0], first); c <= std::min<int>(span[1], first + n - 1); ++c)
+            ++counts[c - first + 1];
+    }
+    for (int i = 0; i < n; ++i) counts[i + 1] += counts[i];
+    scratch.resize(static_cast<size_t>(counts[n]));
+    int at[kTile];
+    std::copy(counts, counts + n, at);
+    for (size_t e = tileStart[t]; e < tileStart[t + 1]; ++e) {
+        const uint8_t* span = tileSpans.data() + (e * kTile + r) * 2;
+        for (int c = std::max<int>(span[0], first); c <= std::min<int>(span[1], first + n - 1); ++c)
+            scratch[static_cast<size_t>(at[c - first]++)] = tileBalls[e];
+    }
+    for (int i = 0; i < n; ++i) {
+        cells[i].count = counts[i + 1] - counts[i];
+        cells[i].capacity = 0;
+        cells[i].indices = scratch.data() + counts[i];
+    }
+    return n;
 }

@@ -3,16 +3,29 @@
 // (FMetaballList) and its grid of cells (FMetaballCell, growable lists of ball indices); it lives
 // for one call of the effect. The work memory grows with pixels times balls, so the field
 // refuses a layout whose lists would need more than a fixed budget.
+//
+// A grid of a list for every pixel of the largest sheet took gigabytes and its making and freeing
+// were long stretches of their own; the effect lists the balls by tiles of pixels instead, each
+// ball once in each tile its disc reaches with the columns it reaches on each of the tile's rows,
+// and a pixel's list is gathered from its tile when the pixel is sampled: the same balls in the
+// same order as its cell would hold.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "FMetaball.h"
 
-// A growable list of ball indices; grows by the larger of 10 and the shortfall.
+// A growable list of ball indices; grows by the larger of 10 and the shortfall. A list gathered
+// for one pixel (FMetaballField::GatherCell) only looks at indices kept elsewhere.
 class FMetaballCell {
 public:
+    FMetaballCell() = default;
+    ~FMetaballCell();
+    FMetaballCell(const FMetaballCell&) = delete;
+    FMetaballCell& operator=(const FMetaballCell&) = delete;
+
     // 0, or -2 when the list cannot grow (the index is then left out).
     int Push(int index);
     // Makes room for n more indices; 0 or -2.
@@ -21,13 +34,13 @@ public:
     int GetAt(int i) const { return i >= 0 && i < count ? indices[i] : 0; }
     int GetCount() const { return count; }
     void SetCountZero() { count = 0; }
-    const int* GetIndices() const { return indices.get(); }
+    const int* GetIndices() const { return indices; }
 
 private:
     friend class FMetaballField;
     int count = 0;
-    int capacity = 0;
-    std::unique_ptr<int[]> indices;
+    int capacity = 0;  // above 0 when the indices are the list's own
+    int* indices = nullptr;
 };
 
 // The balls in insertion order; a ball's index is its position here.
@@ -73,6 +86,27 @@ public:
     int RegisterBalls();
     // Bytes that the grid and the lists of the kept balls would take (a 64-bit count).
     uint64_t EstimateBytes() const;
+
+    // The canvas the balls are listed over by tiles, without a grid of cells: width x height
+    // pixels (frees any grid). 0, or -4 for a negative size.
+    int SetCanvas(int newWidth, int newHeight);
+    // Lists every kept ball in the tiles its disc reaches, with the columns it reaches on each
+    // of their rows, after checking that the lists fit in the memory budget; rowListings (when
+    // given, a row each) receives the listings of each row's pixels, as the cells would hold
+    // them. 0; -11 without a canvas; -2 over the budget or out of memory; kWorkBoundCode when
+    // the work (counted ball by ball) passes a request's bound.
+    int ListByTiles(uint64_t* rowListings = nullptr);
+    // The balls listed at pixel (col, row) by the tiles, in the order its cell would hold them:
+    // cell becomes a list of them kept in scratch (which must outlive its use).
+    void GatherCell(int col, int row, std::vector<int>& scratch, FMetaballCell& cell) const;
+    // The lists of the pixels of row's run of tile columns starting at col (up to kTile of
+    // them): cells[i] for pixel col + i, kept in scratch. The count of pixels.
+    int GatherCells(int col, int row, std::vector<int>& scratch, FMetaballCell cells[]) const;
+    // Pixels a side of a tile.
+    static constexpr int kTile = 16;
+    // n x n samples of pixel (col, row) from the balls of cell; as SampleSupersampled.
+    int SampleCell(const FMetaballCell& cell, int col, int row, int n, float& z, float& coverage,
+                   float& r, float& g, float& b) const;
     // The listings of the kept balls in the cells they reach.
     uint64_t CountListings() const;
 
@@ -112,6 +146,15 @@ private:
     void RowRange(const FMetaball& ball, int& r0, int& r1) const;
     int Register(int index);
     float SumField(const FMetaballCell& cell, float x, float y, float z) const;
+
+    // The tile lists: for tile t the entries tileStart[t] .. tileStart[t + 1] - 1, each a ball's
+    // index and, for each of the tile's rows, the first and last column it reaches there less the
+    // tile's first (first above last for none).
+    std::vector<size_t> tileStart;
+    std::vector<int> tileBalls;
+    std::vector<uint8_t> tileSpans;
+    int tilesAcross = 0, tilesDown = 0;
+    bool ownLists = false;  // a cell's list was made by Push
 
     FMetaballList balls;
     int width = 0;

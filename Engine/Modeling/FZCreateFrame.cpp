@@ -2,22 +2,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FMetaballField.h"
 #include "FZFrameSampling.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
+#include "RenderRows.h"
 #include "WorkBudget.h"
 
 namespace {
 
 // What one unit of this file's loops takes, in nanoseconds of one processor (measured with
-// bench/ExtremeRequestBench): a pixel of the new frame part made empty (its coverage, heights,
-// normals and colours: 14 bytes of fresh memory, whose first touch costs the most), a pixel of
-// the clip's mask (a fresh byte) set and of the base sheet lowered to it, and a step of the scans
-// that find the frame's outer outline (a row's steps run along memory, a column's across it).
-constexpr double kNewPixelNs = 20.0;
+// bench/ExtremeRequestBench): a pixel of the clip's mask (a fresh byte) set and of the base
+// sheet lowered to it, and a step of the scans that find the frame's outer outline (a row's
+// steps run along memory, a column's across it).
 constexpr double kMaskPixelNs = 3.0;
 constexpr double kBasePixelNs = 1.5;
 constexpr double kRowScanNs = 1.5;
@@ -69,9 +71,8 @@ int FZCreateFrame::Create(FZPart& part)
     const float band =
         std::min(static_cast<float>(std::min(width, height)) * 0.5f,
                  static_cast<float>(frameWidth));
-    // The part the size of the sheet is made empty before anything is drawn on it; each generator
-    // counts the band it samples as it goes.
-    if (!CountGrid(width, height, 1, kNewPixelNs)) return kWorkBoundCode;
+    // The part the size of the sheet is made empty before anything is drawn on it (its making
+    // counts itself); each generator counts the band it samples as it goes.
     int code = part.Create(0, 0, width, height, 0.0f);
     if (code != 0) return code;
     part.SetColorBind(0);
@@ -113,11 +114,24 @@ int FZCreateFrame::ClipBaseSheet(FZPart& base, const FZPart& frame) const
     int W, H;
     frame.GetSize(W, H);
     const uint64_t bytes = static_cast<uint64_t>(W) * static_cast<uint64_t>(H);
-    std::vector<uchar> mask;
     if (bytes > FMetaballField::GetMemoryBudget()) return -2;
-    if (!CountGrid(W, H, 1, kMaskPixelNs)) return kWorkBoundCode;
-    if (!AllocateTable(mask, static_cast<size_t>(bytes))) return -2;
-    std::fill(mask.begin(), mask.end(), uchar(255));
+    int bw, bh, bx, by, fx, fy;
+    base.GetSize(bw, bh);
+    base.GetPos(bx, by);
+    frame.GetPos(fx, fy);
+    // The mask made and the base lowered to it are known before anything starts: a cut past
+    // what is left of the bound is refused at once.
+    const int threads = FZRowWork::SharingThreads(static_cast<long long>(bytes));
+    const double known = static_cast<double>(bytes) * kMaskPixelNs +
+                         static_cast<double>(GridBytes(bw, bh, 1)) * kBasePixelNs / threads;
+    if (!WorkWithinBound(static_cast<uint64_t>(std::min(known, 9e18)), 1.0)) return kWorkBoundCode;
+    std::unique_ptr<uchar[]> mask = NewTableForOverwrite<uchar>(static_cast<size_t>(bytes));
+    if (!mask && bytes > 0) return -2;
+    // A fresh table, set a band of rows at a time.
+    if (!ForCountedRows(0, H - 1, W, kMaskPixelNs, [&](int y0, int y1) {
+            std::memset(mask.get() + size_t(y0) * W, 255, size_t(y1 - y0 + 1) * W);
+        }))
+        return kWorkBoundCode;
     uchar** rate = frame.GetRateRows();
     auto at = [&](int x, int y) -> uchar& {
         return mask[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)];
@@ -167,24 +181,27 @@ int FZCreateFrame::ClipBaseSheet(FZPart& base, const FZPart& frame) const
             if (!columnSteps.Add(static_cast<uint64_t>(i))) return kWorkBoundCode;
         }
     }
+    if (!rowSteps.Flush() || !columnSteps.Flush()) return kWorkBoundCode;
 
-    int bw, bh, bx, by, fx, fy;
-    base.GetSize(bw, bh);
-    base.GetPos(bx, by);
-    frame.GetPos(fx, fy);
+    // Counted whole before the base changes, so that a refusal leaves it as it was; the rows
+    // side by side, a band at a time, the program given its turn between the bands.
     uchar** baseRate = base.GetRateRows();
-    // Counted whole before the base changes, so that a refusal leaves it as it was.
-    if (!CountGrid(bw, bh, 1, kBasePixelNs)) return kWorkBoundCode;
-    for (int y = 0; y < bh; ++y) {
-        const int64_t ly = static_cast<int64_t>(by) + y - fy;
-        for (int x = 0; x < bw; ++x) {
-            const int64_t lx = static_cast<int64_t>(bx) + x - fx;
-            if (lx < 0 || ly < 0 || lx >= W || ly >= H)
-                baseRate[y][x] = 0;
-            else
-                baseRate[y][x] = std::min(baseRate[y][x], at(static_cast<int>(lx),
-                                                             static_cast<int>(ly)));
-        }
+    if (!CountSharedWork(GridBytes(bw, bh, 1), kBasePixelNs, threads)) return kWorkBoundCode;
+    const int64_t bandRows = CountedBandRows(bw, kBasePixelNs / threads);
+    for (int y0 = 0; y0 < bh; y0 += static_cast<int>(bandRows)) {
+        PollWork();
+        const int y1 = static_cast<int>(std::min<int64_t>(bh - 1, y0 + bandRows - 1));
+        ForEachRow(y0, y1, bw, [&](int y) {
+            const int64_t ly = static_cast<int64_t>(by) + y - fy;
+            for (int x = 0; x < bw; ++x) {
+                const int64_t lx = static_cast<int64_t>(bx) + x - fx;
+                if (lx < 0 || ly < 0 || lx >= W || ly >= H)
+                    baseRate[y][x] = 0;
+                else
+                    baseRate[y][x] = std::min(baseRate[y][x], at(static_cast<int>(lx),
+                                                                 static_cast<int>(ly)));
+            }
+        });
     }
     return 0;
 }

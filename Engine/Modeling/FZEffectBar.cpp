@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "CountedRows.h"
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FShapeEllipse.h"
@@ -14,11 +15,8 @@
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the part's canvas: the colours blurred once at the end
-// (the source's copy counts itself).
-constexpr double kBlurNsPerPixel = 30.0;
-// A pixel of a scan line along rows or columns, a step of a random line's walk and a sample of a
-// circle.
+// bench/ExtremeRequestBench. A pixel of a scan line along rows or columns, a step of a random
+// line's walk and a sample of a circle.
 constexpr double kScanNsPerPixel = 2.0;
 constexpr double kWalkNsPerStep = 4.0;
 constexpr double kCircleNsPerSample = 12.0;
@@ -207,6 +205,9 @@ int FZEffectBar::Apply(FZPart& part)
         if (r != 0) return r;
     }
 
+    // The scans' own steps are known before any is taken (the bars they find count their own
+    // work as they are drawn): past what is left of the bound they are refused at once.
+    if (!WorkWithinBound(ScanWork(box), 1.0)) return kWorkBoundCode;
     if (!keepSource) part.GetImage().Clear();
     if (direction == 0 || direction == 2) ScanRows(part, source, box);
     if (direction == 1 || direction == 2) ScanColumns(part, source, box);
@@ -215,14 +216,18 @@ int FZEffectBar::Apply(FZPart& part)
     if (stopped) return kWorkBoundCode;
 
     if (clipToSource) {
-        if (!Counted(GridBytes(w, h, 1), kClipNsPerPixel)) return kWorkBoundCode;
         uchar** rates = part.GetRateRows();
         uchar** before = source.GetRateRows();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) rates[y][x] = std::min(rates[y][x], before[y][x]);
+        if (!ForCountedRows(0, h - 1, w, kClipNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = 0; x < w; ++x) rates[y][x] = std::min(rates[y][x], before[y][x]);
+            })) {
+            stopped = true;
+            return kWorkBoundCode;
+        }
     }
+    // The colours' blur counts itself.
     if (!part.GetColorRows()) return 0;
-    if (!Counted(GridBytes(w, h, 1), kBlurNsPerPixel)) return kWorkBoundCode;
     return part.BlurColor(1);
 }
 
@@ -329,6 +334,68 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
             }
         }
     }
+}
+
+uint64_t FZEffectBar::ScanWork(const FRect& box) const
+{
+    // The scans' own counts, line by line as they take them, without a step taken.
+    double ns = 0.0;
+    if (direction == 0 || direction == 2)
+        for (float y = static_cast<float>(box.top) + 0.5f + spacing / 2.0f;
+             static_cast<int>(y) <= box.bottom; y += spacing)
+            ns += static_cast<double>(box.right - box.left + 1) * kScanNsPerPixel;
+    if (direction == 1 || direction == 2)
+        for (float x = static_cast<float>(box.left) + 0.5f + spacing / 2.0f;
+             static_cast<int>(x) <= box.right; x += spacing)
+            ns += static_cast<double>(box.bottom - box.top + 1) * kScanNsPerPixel;
+    if (direction == 3) {
+        // The walks' directions come from the random table, read from where it stands.
+        int cursor = random.cursor;
+        auto next = [&]() {
+            if (random.count <= 0 || !random.values) return 0.0f;
+            if (cursor < 0 || cursor >= random.count) cursor = 0;
+            const float v = random.values[cursor];
+            if (++cursor >= random.count) cursor = 0;
+            return v;
+        };
+        const float l = static_cast<float>(box.left) + 0.1f;
+        const float t = static_cast<float>(box.top) + 0.1f;
+        const float r = static_cast<float>(box.right) + 0.9f;
+        const float b = static_cast<float>(box.bottom) + 0.9f;
+        const struct {
+            float x, y, angle, length;
+        } sides[4] = {{l, t, 0.0f, r - l},
+                      {r, t, 90.0f, b - t},
+                      {r, b, 180.0f, r - l},
+                      {l, b, 270.0f, b - t}};
+        const long long maxSteps =
+            (static_cast<long long>(box.right - box.left) + box.bottom - box.top + 4) * 5 + 10;
+        for (const auto& side : sides) {
+            const float sideCos = std::cos(Radians(side.angle));
+            const float sideSin = std::sin(Radians(side.angle));
+            for (float d = 0.0f; d < side.length; d += spacing) {
+                const float sx = side.x + d * sideCos, sy = side.y + d * sideSin;
+                const float angle = Radians(next() * 90.0f + 45.0f + side.angle);
+                ns += static_cast<double>(WalkSteps(sx, sy, std::cos(angle), std::sin(angle), box,
+                                                    maxSteps)) *
+                      kWalkNsPerStep;
+            }
+        }
+    }
+    if (direction == 4) {
+        const float centre[2] = {static_cast<float>(box.left + box.right + 1) / 2.0f,
+                                 static_cast<float>(box.top + box.bottom + 1) / 2.0f};
+        const float ddx = centre[0] - static_cast<float>(box.left);
+        const float ddy = centre[1] - static_cast<float>(box.top);
+        const float R = std::sqrt(ddx * ddx + ddy * ddy);
+        const double n = CircleSampleCount(box);
+        for (float K = std::max(spacing / 2.0f, width / 2.0f); K <= R; K += spacing) {
+            if (!(K > 0.0f)) break;
+            const float step = arcStep / K * 180.0f / kPi;
+            ns += std::min(n, std::ceil(360.0 / static_cast<double>(step))) * kCircleNsPerSample;
+        }
+    }
+    return static_cast<uint64_t>(std::clamp(ns, 0.0, 9e18));
 }
 
 double FZEffectBar::CircleSampleCount(const FRect& box)

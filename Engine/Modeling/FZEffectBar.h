@@ -83,6 +83,8 @@ private:
         // 0, or -2 when they cannot be had or exceed the work budget.
         int Allocate(double entries);
     };
+    // What the scans of the box take, in nanoseconds, at most: known before any is taken.
+    uint64_t ScanWork(const FRect& box) const;
     // int(2 x (2 pi R) + 2), R the distance from the box's centre to its corner.
     static double CircleSampleCount(const FRect& box);
     void ScanCircles(FZPart& part, FZPart& source, const FRect& box, CircleWork& work);

@@ -1,11 +1,14 @@
 #include "FZEffectCellPattern.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "CountedRows.h"
+#include "FAllocate.h"
 #include "FEaseCurve.h"
 #include "FEllipse.h"
 #include "FIdValueList.h"
@@ -17,6 +20,8 @@
 #include "FRgb.h"
 #include "FShapeEllipse.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
+#include "RenderRows.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -26,12 +31,13 @@ namespace {
 // coverage kept; its normals computed again after the spreading and its candidate list made;
 // its rate written, its list freed and the canvas cropped. The grown canvas, the normals and
 // the lists take memory touched for the first time, most of their cost on a large part.
-constexpr double kCanvasNsPerPixel = 20.0;
-constexpr double kListsNsPerPixel = 40.0;
-constexpr double kFinishNsPerPixel = 4.0;
+constexpr double kKeepNsPerPixel = 1.0;
+constexpr double kFinishNsPerPixel = 2.0;
 // A pixel of a cell's disc looked at for the candidate lists, and a cell listed with a pixel.
 constexpr double kDiscNsPerPixel = 3.5;
 constexpr double kListNsPerListing = 3.5;
+// A cell laid, jittered or centred.
+constexpr double kSeedNsPerCell = 10.0;
 // A cell weighed at a covered pixel for the cells' planes.
 constexpr double kPlaneNsPerListing = 11.0;
 // A pixel of the picture besides its cells, and a cell weighed at a sample of it.
@@ -135,7 +141,12 @@ void FZEffectCellPattern::FreeCells()
 int FZEffectCellPattern::AddCell(float x, float y)
 {
     if (cellCount >= cellCapacity) {
-        const int grown = cellCapacity + std::max(100, cellCount - cellCapacity + 1);
+        // Growing by a share of what is held keeps the copies of a large layout few: by a
+        // hundred at a time, a ring layout of a large part copied its cells thousands of times.
+        const int64_t grownBy = std::max<int64_t>({100, cellCount - cellCapacity + 1,
+                                                   static_cast<int64_t>(cellCapacity) / 2});
+        if (int64_t(cellCapacity) + grownBy > INT32_MAX) return -2;
+        const int grown = static_cast<int>(cellCapacity + grownBy);
         std::unique_ptr<FZPatternCell[]> bigger(new (std::nothrow) FZPatternCell[grown]);
         if (!bigger) return -2;
         std::copy(cells.get(), cells.get() + cellCount, bigger.get());
@@ -158,11 +169,15 @@ float FZEffectCellPattern::GetReach() const
 
 uint64_t FZEffectCellPattern::EstimateListBytes(int w, int h, int count, float reach) const
 {
-    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    // Each cell registers on about the pixels of its reach's disc; each list may hold up to ten
-    // entries more than it uses, and each of its two arrays costs an allocation's overhead.
-    const double entries = double(count) * kPi * double(reach + 1) * double(reach + 1);
-    const double bytes = double(pixels) * (sizeof(FIdValueList) + 10 * 8 + 2 * 16) + entries * 8;
+    const double pixels = static_cast<double>(std::max(w, 0)) * std::max(h, 0);
+    if (pixels <= 0.0) return 0;
+    // The coverage kept, a byte a pixel; each cell with its plane and sums; and for each thread
+    // one row's lists, an id and a distance for each cell whose disc covers a pixel.
+    const double perPixel = double(count) * kPi * double(reach + 1) * double(reach + 1) / pixels;
+    const double row = (double(w) + 1.0) * 4.0 + double(w) * perPixel * 8.0;
+    const double bytes = pixels + double(count) * (sizeof(FZPatternCell) + 96.0) +
+                         double(h) * 8.0 +
+                         row * std::max(1, FZRowWork::SharingThreads(static_cast<long long>(pixels)));
     return bytes >= 1.8e19 ? UINT64_MAX : static_cast<uint64_t>(bytes);
 }
 
@@ -172,6 +187,8 @@ int FZEffectCellPattern::SeedCells(const FZPart& part)
     int w, h;
     part.GetSize(w, h);
     FreeCells();
+    // Each cell is counted as it is laid; the jitter and the centring once they are all known.
+    FWorkTally laid(kSeedNsPerCell);
     if (layout >= 1 && layout <= 3) {
         float dx = cellSize, dy = cellSize;
         if (layout == 2) {
@@ -188,6 +205,7 @@ int FZEffectCellPattern::SeedCells(const FZPart& part)
                 const float x = start + k * dx;
                 if (!(x <= w + dx)) break;
                 if (AddCell(x, y) != 0) return -2;
+                if (!laid.Add(1)) return kWorkBoundCode;
             }
         }
     } else if (layout == 4) {
@@ -199,15 +217,19 @@ int FZEffectCellPattern::SeedCells(const FZPart& part)
             const float a0 = random.GetFloat(0, 720);
             if (ring == 0) {
                 if (AddCell(cx, cy) != 0) return -2;
+                if (!laid.Add(1)) return kWorkBoundCode;
                 continue;
             }
             const int n = static_cast<int>(2 * d * kPi / (cellSize * 0.8f) + 1);
             for (int i = 0; i < n; ++i) {
                 const float a = (a0 + i * 360.0f / n) * kPi / 180.0f;
                 if (AddCell(cx + d * std::cos(a), cy + d * std::sin(a)) != 0) return -2;
+                if (!laid.Add(1)) return kWorkBoundCode;
             }
         }
     }
+    if (!laid.Flush() || !CountWork(static_cast<uint64_t>(cellCount) * 2, kSeedNsPerCell))
+        return kWorkBoundCode;
     if (jitter > 0) {
         for (int i = 0; i < cellCount; ++i) {
             const float a = random.GetFloat(0, 720) * kPi / 180.0f;
@@ -233,6 +255,24 @@ int FZEffectCellPattern::SeedCells(const FZPart& part)
     return 0;
 }
 
+bool FZEffectCellPattern::DiscSpan(const FZPatternCell& c, float reach, int j, int w, int h,
+                                   int& k0, int& k1)
+{
+    const int j0 = static_cast<int>(std::max(0.0f, c.y - reach));
+    const int j1 = std::min(h - 1, static_cast<int>(std::min(float(h), c.y + reach)));
+    if (j < j0 || j > j1) return false;
+    const float v = j + 0.5f - c.y;
+    const float s2 = reach * reach - v * v;
+    // A row just beyond the disc's reach has no columns.
+    if (!(s2 >= 0)) return false;
+    const float s = std::sqrt(s2);
+    const float lo = std::max(0.0f, c.x - s), hi = std::min(float(w), c.x + s);
+    if (!(lo < hi)) return false;
+    k0 = static_cast<int>(lo);
+    k1 = std::min(w - 1, static_cast<int>(hi));
+    return k0 <= k1;
+}
+
 int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& part,
                                             uint64_t& listings, const uchar* wanted)
 {
@@ -253,16 +293,10 @@ int FZEffectCellPattern::RegisterCandidates(FIdValueList** lists, const FZPart& 
                             std::max(0.0, static_cast<double>(j1) - j0 + 1.0);
         if (!CountWork(static_cast<uint64_t>(span), kDiscNsPerPixel)) return kWorkBoundCode;
         for (int j = j0; j <= j1; ++j) {
-            const float v = j + 0.5f - c.y;
-            const float s2 = reach * reach - v * v;
-            // A row just beyond the disc's reach has no columns.
-            if (!(s2 >= 0)) continue;
-            const float s = std::sqrt(s2);
-            const float lo = std::max(0.0f, c.x - s), hi = std::min(float(w), c.x + s);
-            if (!(lo < hi)) continue;
-            const int k1 = std::min(w - 1, static_cast<int>(hi));
+            int k0, k1;
+            if (!DiscSpan(c, reach, j, w, h, k0, k1)) continue;
             const uchar* want = wanted ? wanted + static_cast<size_t>(j) * w : nullptr;
-            for (int k = static_cast<int>(lo); k <= k1; ++k) {
+            for (int k = k0; k <= k1; ++k) {
                 if (want && !want[k]) continue;
                 const float ddx = k + 0.5f - c.x, ddy = j + 0.5f - c.y;
                 const int rc = lists[j][k].Push(i, std::sqrt(ddx * ddx + ddy * ddy));
@@ -331,14 +365,22 @@ void FZEffectCellPattern::ShadePixel(int x, int y, const FIdValueList& candidate
                                      int subSamples, uchar rgbOut[3], float& zOut,
                                      float& coverageOut) const
 {
+    ShadeCandidates(x, y, candidates.ids.get(), candidates.values.get(), candidates.GetCount(),
+                    planes, baseZ, subSamples, rgbOut, zOut, coverageOut);
+}
+
+void FZEffectCellPattern::ShadeCandidates(int x, int y, const int* ids, const float* values,
+                                          int count, const FPlane* planes, float baseZ,
+                                          int subSamples, uchar rgbOut[3], float& zOut,
+                                          float& coverageOut) const
+{
     const FEaseCurve fall = FallOff();
-    const int count = candidates.GetCount();
     if (smooth > 0) {
         float ws = 0, hs = 0;
         const float px = x + 0.5f, py = y + 0.5f;
         for (int i = 0; i < count; ++i) {
-            const int id = candidates.GetId(i);
-            const float d = candidates.GetValue(i);
+            const int id = ids[i];
+            const float d = values[i];
             const float reach = cells[id].reach;
             if (!(d < reach)) continue;
             const float e = fall.GetValue(d / reach);
@@ -358,12 +400,12 @@ void FZEffectCellPattern::ShadePixel(int x, int y, const FIdValueList& candidate
             int best = -1;
             float d1 = 0, d2 = 100000.0f;
             for (int c = 0; c < count; ++c) {
-                const FZPatternCell& cell = cells[candidates.GetId(c)];
+                const FZPatternCell& cell = cells[ids[c]];
                 const float dx = sx - cell.x, dy = sy - cell.y;
                 const float d = std::sqrt(dx * dx + dy * dy);
                 if (best < 0 || d < d1) {
                     if (best >= 0) d2 = d1;
-                    best = candidates.GetId(c);
+                    best = ids[c];
                     d1 = d;
                 } else if (d < d2) {
                     d2 = d;
@@ -419,51 +461,35 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     if (jointWidth > 0.99f) jointWidth = 0.99f;
     FRandom random;
     const int m = static_cast<int>(cellSize * jitter / 1.5f + cellSize + 1);
-    {
-        // The canvas work: every pixel of the grown canvas once for each of its steps.
-        int w0, h0;
-        part.GetSize(w0, h0);
-        const double grown =
-            (double(w0) + 2.0 * std::max(m, 0)) * (double(h0) + 2.0 * std::max(m, 0));
-        if (!CountWork(static_cast<uint64_t>(std::min(grown, 1e18)), kCanvasNsPerPixel / 2))
-            return kWorkBoundCode;
-    }
+    // The resize, the normals and the spreading count themselves.
+    if (!GrownCanvasWithinBound(part, m, kKeepNsPerPixel)) return kWorkBoundCode;
     int rc = part.ResizeCanvas(m, m, m, m);
     if (rc != 0) return rc;
     left = right = top = bottom = m;
     FZImage& image = part.GetImage();
-    if (!CountPasses(part, 1, kCanvasNsPerPixel / 2)) return kWorkBoundCode;
     if ((rc = image.ComputeNormals()) != 0) return rc;
     int w, h;
     part.GetSize(w, h);
     const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const int threads = FZRowWork::SharingThreads(static_cast<long long>(pixels));
 
-    std::vector<uchar> original;
-    try {
-        original.resize(pixels);
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
-    for (int y = 0; y < h; ++y) std::memcpy(&original[size_t(y) * w], part.GetRateRows()[y], w);
+    // The coverage as it was, a band of rows at a time.
+    std::unique_ptr<uchar[]> original = NewTableForOverwrite<uchar>(pixels);
+    if (!original) return -2;
+    if (!ForCountedRows(0, h - 1, w, kKeepNsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                std::memcpy(original.get() + size_t(y) * w, part.GetRateRows()[y], w);
+        }))
+        return kWorkBoundCode;
     auto O = [&](int x, int y) { return original[size_t(y) * w + x]; };
 
     if ((rc = part.SpreadOutwardWeighted(0.33333334f)) != 0) return rc;
-    if (!CountWork(static_cast<uint64_t>(pixels), kListsNsPerPixel)) return kWorkBoundCode;
     if ((rc = image.ComputeNormals()) != 0) return rc;
 
     if ((rc = SeedCells(part)) != 0) return rc;
-    // The candidate lists dominate the work memory: count them before taking any.
-    if (EstimateListBytes(w, h, cellCount, GetReach()) > FMetaballField::GetMemoryBudget())
-        return -2;
-    std::unique_ptr<FIdValueList[]> listData(new (std::nothrow) FIdValueList[pixels]);
-    std::unique_ptr<FIdValueList*[]> lists(new (std::nothrow) FIdValueList*[h]);
-    if (!listData || !lists) return -2;
-    for (int y = 0; y < h; ++y) lists[y] = listData.get() + size_t(y) * w;
-    uint64_t listings = 0;
-    // Without the pattern shown cell by cell only the covered pixels read their lists.
-    if ((rc = RegisterCandidates(lists.get(), part, listings,
-                                 showPerPattern ? nullptr : original.data())) != 0)
-        return rc;
+    const float reach = GetReach();
+    if (EstimateListBytes(w, h, cellCount, reach) > FMetaballField::GetMemoryBudget()) return -2;
+    for (int i = 0; i < cellCount; ++i) cells[i].reach = reach;
 
     std::unique_ptr<FPlane[]> planes(new (std::nothrow) FPlane[cellCount > 0 ? cellCount : 1]);
     std::unique_ptr<Accumulator[]> acc(
@@ -475,33 +501,35 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
         const int bind = part.GetColorBind();
         const uchar* attributeColour = part.GetAttributePtr()->color;
         int16_t** normals = image.GetNormalRows();
-        for (int y = 0; y < h; ++y) {
-            // Each row's covered pixels weigh their cells: counted before the row.
-            uint64_t weighed = 0;
-            for (int x = 0; x < w; ++x)
-                if (O(x, y) != 0) weighed += static_cast<uint64_t>(lists[y][x].GetCount());
-            if (!CountWork(weighed, kPlaneNsPerListing)) return kWorkBoundCode;
-            for (int x = 0; x < w; ++x) {
-                if (O(x, y) == 0) continue;
-                const float o = O(x, y) / 255.0f;
-                const FIdValueList& list = lists[y][x];
-                const uchar* rgb = bind && part.GetColorRows() ? part.GetColorRows()[y] + 3 * x
-                                                               : attributeColour;
-                for (int i = 0; i < list.GetCount(); ++i) {
-                    const int id = list.GetId(i);
-                    const float reach = cells[id].reach;
-                    const float d = list.GetValue(i);
+        // Each cell weighs the covered pixels of its disc in the order of the rows, as a pass
+        // over the pixels would bring them to it: the cells side by side, a lot of them at a
+        // time, each lot counted before it is weighed.
+        auto weigh = [&](int i) {
+            const FZPatternCell& c = cells[i];
+            Accumulator& a = acc[i];
+            const int j0 = static_cast<int>(std::max(0.0f, c.y - reach));
+            const int j1 = std::min(h - 1, static_cast<int>(std::min(float(h), c.y + reach)));
+            for (int j = j0; j <= j1; ++j) {
+                int k0, k1;
+                if (!DiscSpan(c, reach, j, w, h, k0, k1)) continue;
+                for (int k = k0; k <= k1; ++k) {
+                    if (O(k, j) == 0) continue;
+                    const float ddx = k + 0.5f - c.x, ddy = j + 0.5f - c.y;
+                    const float d = std::sqrt(ddx * ddx + ddy * ddy);
                     if (!(d < reach * 0.6666667f)) continue;
-                    Accumulator& a = acc[id];
+                    const float o = O(k, j) / 255.0f;
+                    const uchar* rgb = bind && part.GetColorRows()
+                                           ? part.GetColorRows()[j] + 3 * k
+                                           : attributeColour;
                     a.coverage += o;
                     const float wgt = fall.GetValue(d / reach) * o;
                     if (!(wgt > 0)) continue;
                     a.weight += wgt;
-                    a.x += wgt * (x + 0.5f);
-                    a.y += wgt * (y + 0.5f);
-                    a.z += wgt * part.GetZRows()[y][x];
+                    a.x += wgt * (k + 0.5f);
+                    a.y += wgt * (j + 0.5f);
+                    a.z += wgt * part.GetZRows()[j][k];
                     if (normals) {
-                        const int16_t* n = normals[y] + 3 * x;
+                        const int16_t* n = normals[j] + 3 * k;
                         a.nx += wgt * (n[0] / 30000.0f);
                         a.ny += wgt * (n[1] / 30000.0f);
                         a.nz += wgt * (n[2] / 30000.0f);
@@ -511,6 +539,20 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
                     a.b += wgt * static_cast<float>(rgb[2] / 255.0);
                 }
             }
+        };
+        const double discPixels =
+            std::min(2.0 * reach + 2.0, w + 1.0) * std::min(2.0 * reach + 2.0, h + 1.0);
+        const int lot = static_cast<int>(std::clamp(
+            kCountedBandNs * threads / std::max(discPixels * kPlaneNsPerListing, 1.0), 1.0,
+            65536.0));
+        for (int i0 = 0; i0 < cellCount; i0 += lot) {
+            const int i1 = std::min(cellCount - 1, i0 + lot - 1);
+            if (!CountSharedWork(static_cast<uint64_t>(discPixels * (i1 - i0 + 1)),
+                                 kPlaneNsPerListing, threads))
+                return kWorkBoundCode;
+            const int team =
+                RenderThreadsFor(static_cast<long long>(discPixels * (i1 - i0 + 1)));
+            ForEachIndex(i0, i1, 8, team, [&](int64_t i, int) { weigh(static_cast<int>(i)); });
         }
         for (int i = 0; i < cellCount; ++i) {
             FZPatternCell& c = cells[i];
@@ -551,48 +593,139 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
         }
     }
 
+    // Every pixel's candidates are the cells whose disc covers it, in their order, with the
+    // distance to the seed, as RegisterCandidates lists them; they are gathered a row at a time
+    // from the cells whose discs reach the row, found among the cells by height.
+    std::vector<int> byHeight;
+    if (!AllocateTable(byHeight, static_cast<size_t>(cellCount))) return -2;
+    for (int i = 0; i < cellCount; ++i) byHeight[i] = i;
+    std::stable_sort(byHeight.begin(), byHeight.end(),
+                     [&](int p, int q) { return cells[p].y < cells[q].y; });
+    auto wanted = [&](int x, int y) { return showPerPattern != 0 || O(x, y) != 0; };
+    struct RowLists {
+        std::vector<int> near, start, ids;
+        std::vector<float> values;
+    };
+    // The row's lists, pixel x's from start[x] to start[x + 1]; false when memory runs out.
+    auto gather = [&](int y, RowLists& l) {
+        try {
+            l.near.clear();
+            const auto from = std::lower_bound(
+                byHeight.begin(), byHeight.end(), static_cast<double>(y) - reach - 2.0,
+                [&](int i, double v) { return static_cast<double>(cells[i].y) < v; });
+            for (auto it = from; it != byHeight.end() &&
+                                 static_cast<double>(cells[*it].y) <= y + 1.0 + reach + 2.0;
+                 ++it) {
+                int k0, k1;
+                if (DiscSpan(cells[*it], reach, y, w, h, k0, k1)) l.near.push_back(*it);
+            }
+            std::sort(l.near.begin(), l.near.end());
+            l.start.assign(static_cast<size_t>(w) + 1, 0);
+            for (int i : l.near) {
+                int k0, k1;
+                DiscSpan(cells[i], reach, y, w, h, k0, k1);
+                for (int k = k0; k <= k1; ++k)
+                    if (wanted(k, y)) ++l.start[static_cast<size_t>(k) + 1];
+            }
+            for (int x = 0; x < w; ++x) l.start[x + 1] += l.start[x];
+            l.ids.resize(static_cast<size_t>(l.start[w]));
+            l.values.resize(static_cast<size_t>(l.start[w]));
+            std::vector<int>& at = l.start;
+            for (int i : l.near) {
+                const FZPatternCell& c = cells[i];
+                int k0, k1;
+                DiscSpan(c, reach, y, w, h, k0, k1);
+                for (int k = k0; k <= k1; ++k) {
+                    if (!wanted(k, y)) continue;
+                    const float ddx = k + 0.5f - c.x, ddy = y + 0.5f - c.y;
+                    const size_t e = static_cast<size_t>(at[k]++);
+                    l.ids[e] = i;
+                    l.values[e] = std::sqrt(ddx * ddx + ddy * ddy);
+                }
+            }
+            // The counts moved each start on to the next one's: back by one pixel.
+            for (int x = w; x > 0; --x) at[x] = at[x - 1];
+            at[0] = 0;
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    };
+
+    // The work of each row, found first, so that the whole is known before any pixel is
+    // shaded: a pixel shaded, and a cell weighed at it once for the smoothed base and once for
+    // each of its samples.
     const int subSamples = antialias ? 3 : 1;
-    std::vector<float> f;
-    try {
-        f.assign(pixels, 1.0f);
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
-    // A pixel weighs its cells once for the smoothed base and once for each of its samples.
     const uint64_t weighings =
         static_cast<uint64_t>(subSamples * subSamples + (smooth > 0 ? 1 : 0));
-    for (int y = 0; y < h; ++y) {
-        uint64_t shaded = 0, weighed = 0;
-        for (int x = 0; x < w; ++x)
-            if (O(x, y) != 0 || showPerPattern != 0) {
-                ++shaded;
-                weighed += static_cast<uint64_t>(lists[y][x].GetCount());
+    std::vector<double> rowNs;
+    if (!AllocateTable(rowNs, static_cast<size_t>(h))) return -2;
+    std::atomic<bool> failed{false};
+    {
+        const double bandRows =
+            std::max(1.0, kCountedBandNs * threads / (static_cast<double>(w) * kListNsPerListing));
+        for (int y0 = 0; y0 < h; y0 += static_cast<int>(bandRows)) {
+            const int y1 = std::min(h - 1, y0 + static_cast<int>(bandRows) - 1);
+            if (!CountSharedWork(static_cast<uint64_t>(y1 - y0 + 1) * w, kListNsPerListing,
+                                 threads))
+                return kWorkBoundCode;
+            ForEachRow(y0, y1, w, [&](int y) {
+                thread_local RowLists l;
+                if (!gather(y, l)) {
+                    failed.store(true);
+                    return;
+                }
+                uint64_t shaded = 0;
+                for (int x = 0; x < w; ++x) shaded += wanted(x, y) ? 1 : 0;
+                rowNs[y] = static_cast<double>(shaded) * kShadeNsPerPixel +
+                           static_cast<double>(l.start[w]) * weighings * kShadeNsPerListing;
+            });
+            if (failed.load()) return -2;
+        }
+    }
+    double totalNs = 0.0;
+    for (double ns : rowNs) totalNs += ns;
+    totalNs += static_cast<double>(pixels) * kFinishNsPerPixel;
+    if (!WorkWithinBound(static_cast<uint64_t>(std::min(totalNs, 9e18)), 1.0 / threads))
+        return kWorkBoundCode;
+
+    // The rows shaded side by side in bands, each counted before it runs, and their coverage
+    // made from the shading's at once.
+    for (int y0 = 0; y0 < h;) {
+        double ns = 0.0;
+        int y1 = y0;
+        for (;; ++y1) {
+            ns += rowNs[y1] + static_cast<double>(w) * kFinishNsPerPixel;
+            if (y1 == h - 1 || ns >= kCountedBandNs * threads) break;
+        }
+        if (!CountSharedWork(static_cast<uint64_t>(ns), 1.0, threads)) return kWorkBoundCode;
+        ForEachRow(y0, y1, w, [&](int y) {
+            thread_local RowLists l;
+            if (!gather(y, l)) {
+                failed.store(true);
+                return;
             }
-        if (!CountWork(shaded, kShadeNsPerPixel) ||
-            !CountWork(weighed * weighings, kShadeNsPerListing))
-            return kWorkBoundCode;
-        for (int x = 0; x < w; ++x) {
-            if (O(x, y) == 0 && showPerPattern == 0) continue;
-            uchar rgb[3];
-            float z, coverage;
-            ShadePixel(x, y, lists[y][x], planes.get(), nullptr, part.GetZRows()[y][x], subSamples,
-                       rgb, z, coverage);
-            if (part.GetColorRows()) std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
-            part.GetZRows()[y][x] = z;
-            f[size_t(y) * w + x] = coverage;
-        }
+            for (int x = 0; x < w; ++x) {
+                float v = 1.0f;
+                if (wanted(x, y)) {
+                    uchar rgb[3];
+                    float z;
+                    const size_t e = static_cast<size_t>(l.start[x]);
+                    ShadeCandidates(x, y, l.ids.data() + e, l.values.data() + e,
+                                    l.start[x + 1] - l.start[x], planes.get(),
+                                    part.GetZRows()[y][x], subSamples, rgb, z, v);
+                    if (part.GetColorRows()) std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+                    part.GetZRows()[y][x] = z;
+                }
+                float rate = showPerPattern ? v * 255 : O(x, y) * v;
+                rate = std::clamp(rate, 0.0f, 255.0f);
+                part.GetRateRows()[y][x] = static_cast<uchar>(static_cast<int>(rate));
+            }
+        });
+        if (failed.load()) return -2;
+        y0 = y1 + 1;
     }
-    if (!CountWork(static_cast<uint64_t>(pixels), kFinishNsPerPixel)) return kWorkBoundCode;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float v = f[size_t(y) * w + x];
-            float rate = showPerPattern ? v * 255 : O(x, y) * v;
-            rate = std::clamp(rate, 0.0f, 255.0f);
-            part.GetRateRows()[y][x] = static_cast<uchar>(static_cast<int>(rate));
-        }
-    }
-    // The lists are by far the largest work memory: drop them before the crop allocates.
-    listData.reset();
+    original.reset();
     int l2 = 0, r2 = 0, t2 = 0, b2 = 0;
     rc = part.FitCanvasGetMargins(1, l2, r2, t2, b2);
     if (rc != 0) return rc;

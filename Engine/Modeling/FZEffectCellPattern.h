@@ -52,7 +52,8 @@ public:
     // (WorkCount.h), counted before each step and each row, passes a request's bound (the part
     // then left part-way, for the caller to put back).
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
-    // Lays the seeds on the part's canvas; 0 or -2.
+    // Lays the seeds on the part's canvas; 0, -2, or kWorkBoundCode when the work count (each
+    // cell counted as it is laid) passes a request's bound.
     int SeedCells(const FZPart& part);
     // Sets every cell's reach and fills the per-pixel candidate lists (rows of width lists) of
     // the pixels wanted marks (width x height bytes, a pixel wanted when not 0; every pixel
@@ -73,8 +74,9 @@ public:
     int GetCellCount() const { return cellCount; }
     const FZPatternCell& GetCell(int i) const { return cells[i]; }
 
-    // The bytes the per-pixel candidate lists of a w x h canvas would take with count cells of
-    // the current reach; counted in 64 bits before anything is allocated.
+    // The work memory of a w x h canvas with count cells of the given reach: the coverage kept,
+    // the cells' planes and each thread's candidate lists of a row; counted in 64 bits before
+    // anything is allocated.
     uint64_t EstimateListBytes(int w, int h, int count, float reach) const;
 
     int layout = 1;
@@ -98,6 +100,14 @@ private:
     int cellCapacity = 0;
     int AddCell(float x, float y);
     float GetReach() const;
+    // ShadePixel for a list given as its ids and values.
+    void ShadeCandidates(int x, int y, const int* ids, const float* values, int count,
+                         const FPlane* planes, float baseZ, int subSamples, uchar rgbOut[3],
+                         float& zOut, float& coverageOut) const;
+    // The columns k0 .. k1 of row j of a w x h canvas that the disc of cell c and the reach
+    // covers, as RegisterCandidates lists them; false when none.
+    static bool DiscSpan(const FZPatternCell& c, float reach, int j, int w, int h, int& k0,
+                         int& k1);
 };
 
 // 1 when one of the 8 neighbours inside the canvas has coverage above 19 and a colour that differs

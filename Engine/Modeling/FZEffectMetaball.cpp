@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "CountedRows.h"
+#include "FAllocate.h"
 #include "FMetaballField.h"
 #include "FRandom.h"
 #include "FRect.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
+#include "RenderRows.h"
 #include "SysApi.h"
 #include "WorkCount.h"
 
@@ -18,17 +23,16 @@ namespace {
 constexpr double kLayoutNsPerPixel = 22.0;
 // A grid point besides its square: the colour sample and the ball kept.
 constexpr double kLayoutNsPerPoint = 70.0;
-// A pixel of the canvas: its cell's grid entry made (in memory touched for the first time, which
-// on a large canvas is most of it) and freed, the pixel cleared and written; and tested for an
-// edge for the smoothed outline.
-constexpr double kCanvasNsPerPixel = 50.0;
+// A pixel of the canvas: its balls gathered from its tile and the pixel written; and tested for
+// an edge for the smoothed outline.
+constexpr double kGatherNsPerPixel = 4.0;
 constexpr double kEdgeTestNsPerPixel = 6.0;
 // One ball listed at a sample: its reach tested and its field summed at the steps of the walk
-// down to the surface, a few dozen nanoseconds and a little more for a longer walk; and its
-// colour weighed (a power of the field) when the colours are mixed.
-constexpr double kSampleNsPerListing = 22.0;
-constexpr double kSampleNsPerListingStep = 1.0;
-constexpr double kColourNsPerListing = 40.0;
+// down to the surface, a few nanoseconds and a little more for a longer walk; and its colour
+// weighed (a power of the field) when the colours are mixed.
+constexpr double kSampleNsPerListing = 6.0;
+constexpr double kSampleNsPerListingStep = 0.35;
+constexpr double kColourNsPerListing = 12.0;
 
 inline float Clamp01(float v)
 {
@@ -222,18 +226,19 @@ int FZEffectMetaball::Apply(FZPart& part)
     if (w <= 0 || h <= 0 || !part.GetRateRows() || !part.GetZRows()) return -11;
     if (!HasValidSettings()) return -4;
 
-    if (!CountGrid(w, h, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
     FMetaballField field;
-    const int allocated = field.AllocateGrid(w, h);
-    if (allocated != 0) return allocated;
-    // The balls are kept first and listed in their cells only once the lists are known to fit.
+    const int canvas = field.SetCanvas(w, h);
+    if (canvas != 0) return canvas;
+    // The balls are kept first and listed by tiles only once the lists are known to fit.
     field.SetDeferredRegistration(1);
     float minX, minY, maxX, maxY;
     if (SampleBalls(part, field, minX, minY, maxX, maxY, 0) == kWorkBoundCode)
         return kWorkBoundCode;
     if (field.GetBalls().GetCount() == 0) return -2;
-    const int registered = field.RegisterBalls();
-    if (registered != 0) return registered;
+    std::vector<uint64_t> listed;
+    if (!AllocateTable(listed, static_cast<size_t>(h))) return -2;
+    const int listedOk = field.ListByTiles(listed.data());
+    if (listedOk != 0) return listedOk;
 
     const float unit = (influenceRadius - size * 0.5f) / influenceRadius;
     field.SetThreshold(unit * unit);
@@ -242,17 +247,26 @@ int FZEffectMetaball::Apply(FZPart& part)
     field.SetColorMix(colorMix);
 
     // A sample sums the fields of the balls listed at its pixel once for every step of its walk
-    // down from the top of the highest ball to the surface, and weighs their colours once more.
+    // down from the top of the highest ball to the surface, and weighs their colours once more;
+    // a pixel besides gathers its balls from its tile.
     const double stepNs = kSampleNsPerListing + SampleSteps() * kSampleNsPerListingStep +
                           (colorOn ? (colorMix == 0.0f ? 0.25 : 1.0) * kColourNsPerListing : 0.0);
+    const int threads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
+    // The samples' whole work is known now: a part past what is left of the bound is refused
+    // at once.
+    uint64_t total = GridBytes(w, h, 1);
+    for (uint64_t n : listed)
+        total = AddBytes(total, static_cast<uint64_t>(static_cast<double>(n) * stepNs /
+                                                      kGatherNsPerPixel));
+    if (!WorkWithinBound(total, kGatherNsPerPixel / threads)) return kWorkBoundCode;
 
     part.ClearAll();
     uchar** rates = part.GetRateRows();
     float** heights = part.GetZRows();
     uchar** colors = part.GetColorRows();
-    auto write = [&](int col, int row, int n) {
+    auto write = [&](const FMetaballCell& cell, int col, int row, int n) {
         float z = 0.0f, coverage = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
-        if (!field.SampleSupersampled(col, row, n, z, coverage, r, g, b)) return;
+        if (!field.SampleCell(cell, col, row, n, z, coverage, r, g, b)) return;
         rates[row][col] = static_cast<uchar>(coverage * 255.0f);
         heights[row][col] = z;
         if (colorOn) {
@@ -262,25 +276,47 @@ int FZEffectMetaball::Apply(FZPart& part)
             c[2] = static_cast<uchar>(b * 255.0f);
         }
     };
-    // Each row is counted before it is sampled: the balls listed at its pixels.
-    for (int row = 0; row < h; ++row) {
-        uint64_t listed = 0;
-        for (int col = 0; col < w; ++col) listed += field.GetCell(col, row).GetCount();
-        if (!CountWork(listed, stepNs)) return kWorkBoundCode;
-        for (int col = 0; col < w; ++col) write(col, row, 1);
+    // The rows side by side, in bands that take the threads about a band's time, each counted
+    // before it is sampled: the balls listed at its pixels.
+    const double bandNs = kCountedBandNs * threads;
+    for (int y0 = 0; y0 < h;) {
+        double ns = 0.0;
+        int y1 = y0;
+        for (;; ++y1) {
+            ns += static_cast<double>(listed[static_cast<size_t>(y1)]) * stepNs +
+                  static_cast<double>(w) * kGatherNsPerPixel;
+            if (y1 == h - 1 || ns >= bandNs) break;
+        }
+        if (!CountSharedWork(static_cast<uint64_t>(ns), 1.0, threads)) return kWorkBoundCode;
+        // A row of a few large balls holds a band's time alone: the runs of a tile's width are
+        // shared out, not the rows.
+        const int runs = (w + FMetaballField::kTile - 1) / FMetaballField::kTile;
+        const int64_t items = static_cast<int64_t>(y1 - y0 + 1) * runs;
+        const int team = RenderThreadsFor(static_cast<long long>(std::min(ns, 1e15)));
+        ForEachIndex(0, items - 1, 4, team, [&](int64_t item, int) {
+            thread_local std::vector<int> scratch;
+            FMetaballCell cells[FMetaballField::kTile];
+            const int row = y0 + static_cast<int>(item / runs);
+            const int col = static_cast<int>(item % runs) * FMetaballField::kTile;
+            const int n = field.GatherCells(col, row, scratch, cells);
+            for (int i = 0; i < n; ++i) write(cells[i], col + i, row, 1);
+        });
+        y0 = y1 + 1;
     }
     if (smoothOutline) {
         // An edge pixel takes 3 x 3 samples; which pixels are edges shows only as the pass goes,
         // each changing its neighbours' outline, so each is counted just before it is sampled.
         const FZImage& image = part.GetImage();
         FWorkTally edges(stepNs);
+        std::vector<int> scratch;
+        FMetaballCell cell;
         for (int row = 0; row < h; ++row) {
             if (!CountWork(static_cast<uint64_t>(w), kEdgeTestNsPerPixel)) return kWorkBoundCode;
             for (int col = 0; col < w; ++col)
                 if (image.IsEdge(col, row)) {
-                    if (!edges.Add(9 * static_cast<uint64_t>(field.GetCell(col, row).GetCount())))
-                        return kWorkBoundCode;
-                    write(col, row, 3);
+                    field.GatherCell(col, row, scratch, cell);
+                    if (!edges.Add(9 * static_cast<uint64_t>(cell.GetCount()))) return kWorkBoundCode;
+                    write(cell, col, row, 3);
                 }
         }
         if (!edges.Flush()) return kWorkBoundCode;

@@ -11,6 +11,9 @@
 #include "FRect.h"
 #include "FZPart.h"
 #include "FZRowWork.h"
+#include "FZStraightSmear.h"
+#include "LayPixel.h"
+#include "RenderRows.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -31,9 +34,6 @@ int64_t CopyCount(float x)
 // circle at a step of 1 pixel made over a thousand copies of a large part's whole canvas. Where
 // the step asks for more turned copies, fewer are stacked, farther apart.
 constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
-
-// A pixel of the canvas: cleared for the stack, and the part laid back on top at the end.
-constexpr double kStackNsPerPixel = 2.0;
 
 // count held to the copies the budget allows for copies of w x h pixels (at least one).
 int64_t HeldCopyCount(int64_t count, int w, int h)
@@ -57,7 +57,7 @@ int TruncEdge(float v)
 }
 
 // The part holds a copy and two resampling canvases at once besides itself.
-bool FitsWorkBudget(const FZPart& part)
+bool FitsTurnBudget(const FZPart& part)
 {
     int w, h;
     part.GetSize(w, h);
@@ -99,6 +99,15 @@ void CopyPixels(const FZPart& src, FZPart& dst)
         if (srcColours && dstColours)
             std::memcpy(dstColours[y], srcColours[y], static_cast<size_t>(w) * 3u);
     }
+}
+
+// The coverage scaled as the image scales it: trunc(rate x factor) held to 0..255.
+inline uchar ScaledRate(uchar rate, float factor)
+{
+    const float v = static_cast<float>(rate) * factor;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uchar>(static_cast<int>(v));
 }
 
 // Setter clamps; a value that is not a number takes the lower bound.
@@ -211,84 +220,17 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
     if (count == 0) return 0;
     FRect b;
     if (!part.GetImage().GetBoundingRect(b)) return -11;
-    if (!FitsWorkBudget(part)) return -2;
-
-    int w, h;
-    part.GetSize(w, h);
-    // A moved copy covers no more than the covered box moved, widened by a pixel for the
-    // fraction of the offset and by one more for safety: each copy is built over that window
-    // alone, with the bytes a copy over the whole canvas has there. Resampling and laying the
-    // whole canvas for every copy made a long smear of a large part take minutes.
-    const int windowW = b.right - b.left + 5, windowH = b.bottom - b.top + 5;
-    // A pixel of a copy's window: the part resampled there at the copy's offset and laid over
-    // the stack. Each copy is counted before it is laid, so that the bound holds a smear of any
-    // length to its time; a copy that misses the canvas costs a test. Every pixel of a copy is
-    // made and laid on its own, so the window of a large part is resampled and laid a band of
-    // rows at a time, each counted before it runs, and no copy is one long stretch.
-    constexpr double kCopyNsPerPixel = 27.0;
-    constexpr double kMissedCopyNs = 5.0;
-    const int bandH =
-        static_cast<int>(std::min<int64_t>(windowH, CountedBandRows(windowW, kCopyNsPerPixel)));
-    const int lastH = windowH % bandH;
-    if (!CountGrid(w, h, 1, kStackNsPerPixel)) return kWorkBoundCode;
-    FZPart original;
-    if (CopyPartChecked(part, original) != 0) return -2;
-    FZPart copy, lastBand;
-    if (copy.Create(0, 0, windowW, bandH, 0.0f) != 0 || !copy.GetColorRows()) return -2;
-    if (lastH > 0 && (lastBand.Create(0, 0, windowW, lastH, 0.0f) != 0 || !lastBand.GetColorRows()))
-        return -2;
-    part.ClearAll();
-
-    FWorkTally missed(kMissedCopyNs);
-    const float n = static_cast<float>(count);
-    for (int64_t i = 0; i < count; ++i) {
-        const float f = static_cast<float>(i);
-        const float ox = dx - f * dx / n, oy = dy - f * dy / n;
-        // A copy moved wholly off the canvas adds nothing; skipping it keeps a long smear from
-        // costing a resample per invisible copy.
-        if (ox >= static_cast<float>(w - b.left + 1) || ox <= -static_cast<float>(b.right + 2) ||
-            oy >= static_cast<float>(h - b.top + 1) || oy <= -static_cast<float>(b.bottom + 2)) {
-            if (!missed.Add(1)) {
-                CopyPixels(original, part);
-                return kWorkBoundCode;
-            }
-            continue;
-        }
-        const int left = static_cast<int>(std::floor(static_cast<float>(b.left) + ox)) - 2;
-        const int top = static_cast<int>(std::floor(static_cast<float>(b.top) + oy)) - 2;
-        const float zScale = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
-        const float rateScale = (f * (1.0f - fadeValue) + n * fadeValue) / n;
-        for (int y0 = 0; y0 < windowH; y0 += bandH) {
-            FZPart& band = windowH - y0 < bandH ? lastBand : copy;
-            int bw, bh;
-            band.GetSize(bw, bh);
-            if (!CountGrid(bw, bh, 1, kCopyNsPerPixel)) {
-                CopyPixels(original, part);
-                return kWorkBoundCode;
-            }
-            const int r =
-                band.ResampleScaledAt(original, ox, oy, 1.0f, zScale, rateScale, left, top + y0);
-            if (r != 0) {
-                CopyPixels(original, part);
-                return r;
-            }
-            part.BlendWithAt(band, left, top + y0, 0, 0, 1);
-        }
-    }
-    if (!missed.Flush()) {
-        CopyPixels(original, part);
-        return kWorkBoundCode;
-    }
+    FZStraightSmear stack(part, b);
+    int r = stack.Place(count, dx, dy, endHeightValue, fadeValue);
+    if (r != 0) return r;
+    r = stack.Lay();
+    if (r != 0) return r;
     if (smoothingPasses > 0) {
         // The passes count their own work.
-        const int r = part.GetImage().SmoothZ(smoothingPasses);
-        if (r != 0) {
-            CopyPixels(original, part);
-            return r;
-        }
+        r = stack.SmoothHeights(smoothingPasses);
+        if (r != 0) return r;
     }
-    part.BlendWith(original, 0, 0, 1);
-    return 0;
+    return stack.PutOnPart();
 }
 
 int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeightValue,
@@ -301,42 +243,87 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     if (count < 1) count = 1;
     FRect b;
     if (!part.GetImage().GetBoundingRect(b)) return -11;
-    if (!FitsWorkBudget(part)) return -2;
+    if (!FitsTurnBudget(part)) return -2;
     int w, h;
     part.GetSize(w, h);
     count = HeldCopyCount(count, w, h);
 
-    // The original and the working copy are fresh tables, as is the canvas each turn is made on
-    // (its coverage, heights and colours).
-    const uint64_t copyBytes = PartCopyBytes(part);
-    const uint64_t turnedBytes = GridBytes(w, h, 1 + sizeof(float) + 3);
-    if (!CountGrid(w, h, 1, kStackNsPerPixel) || !CountFreshTable(copyBytes) ||
-        !CountFreshTable(copyBytes))
-        return kWorkBoundCode;
+    // The copies of the part and the stack's clearing, like the canvas each turn is made on,
+    // count themselves.
     FZPart original;
     if (CopyPartChecked(part, original) != 0) return -2;
     FZPart copy;
     if (CopyPartChecked(part, copy) != 0) return -2;
     part.ClearAll();
 
-    // A pixel of the canvas for a turned copy: copied, scaled and laid over the stack; and a
+    // A pixel of the canvas copied and scaled for a turned copy, and laid over the stack; a
     // sample of the turn (2 x 2 a pixel), on one thread, the rows of which the render threads
-    // share.
-    constexpr double kTurnedCopyNsPerPixel = 6.0;
+    // share. The copying and the laying go in bands, each counted before it runs.
+    constexpr double kScaledCopyNsPerPixel = 1.5;
+    constexpr double kLayNsPerPixel = 4.0;
     constexpr double kTurnSampleNs = 22.0;
     const int turnThreads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
+    // The whole is known before the first copy: past what is left of the bound it is refused at
+    // once.
+    const double perCopy = static_cast<double>(GridBytes(w, h, 1)) *
+                           (kScaledCopyNsPerPixel + (kLayNsPerPixel + 4.0 * kTurnSampleNs) / turnThreads);
+    if (!WorkWithinBound(static_cast<uint64_t>(std::min(perCopy * count, 9e18)), 1.0)) {
+        CopyPixels(original, part);
+        return kWorkBoundCode;
+    }
+    auto layOver = [&](const FZPart& over) {
+        uchar** rates = part.GetRateRows();
+        float** heights = part.GetZRows();
+        uchar** colours = part.GetColorRows();
+        uchar** inRates = over.GetRateRows();
+        float** inHeights = over.GetZRows();
+        uchar** inColours = over.GetColorRows();
+        const int64_t rows = CountedBandRows(w, kLayNsPerPixel / turnThreads);
+        for (int y0 = 0; y0 < h; y0 += static_cast<int>(rows)) {
+            const int y1 = static_cast<int>(std::min<int64_t>(h - 1, y0 + rows - 1));
+            if (!CountSharedWork(static_cast<uint64_t>(y1 - y0 + 1) * w, kLayNsPerPixel,
+                                 turnThreads))
+                return false;
+            ForEachRow(y0, y1, w, [&](int y) {
+                for (int x = 0; x < w; ++x) {
+                    const uchar in = inRates[y][x];
+                    if (in == 0) continue;
+                    laying::LayPixel(rates[y][x], heights[y][x],
+                                     colours && inColours ? colours[y] + 3 * x : nullptr, 1, in,
+                                     inHeights[y][x], inColours ? inColours[y] + 3 * x : nullptr,
+                                     1);
+                }
+            });
+        }
+        return true;
+    };
     const float n = static_cast<float>(count);
     for (int64_t k = 0; k < count; ++k) {
-        if (!CountGrid(w, h, 1, kTurnedCopyNsPerPixel) || !CountFreshTable(turnedBytes) ||
-            !CountSharedWork(GridBytes(w, h, 4), kTurnSampleNs, turnThreads)) {
+        const float f = static_cast<float>(k);
+        const float turn = (n - f) * angleValue / n;
+        // The part copied with its coverage and heights scaled, as a copy scaled whole.
+        const float rateFactor = (f * (1.0f - fadeValue) + n * fadeValue) / n;
+        const float zFactor = (f * (1.0f - endHeightValue) + n * endHeightValue) / n;
+        if (!ForCountedRows(0, h - 1, w, kScaledCopyNsPerPixel, [&](int y0, int y1) {
+                for (int y = y0; y <= y1; ++y) {
+                    const uchar* rateIn = original.GetRateRows()[y];
+                    const float* zIn = original.GetZRows()[y];
+                    uchar* rateOut = copy.GetRateRows()[y];
+                    float* zOut = copy.GetZRows()[y];
+                    for (int x = 0; x < w; ++x) {
+                        rateOut[x] = rateIn[x] ? ScaledRate(rateIn[x], rateFactor) : 0;
+                        zOut[x] = rateIn[x] ? zIn[x] * zFactor : zIn[x];
+                    }
+                    std::memcpy(copy.GetColorRows()[y], original.GetColorRows()[y], 3u * w);
+                }
+            })) {
             CopyPixels(original, part);
             return kWorkBoundCode;
         }
-        const float f = static_cast<float>(k);
-        const float turn = (n - f) * angleValue / n;
-        CopyPixels(original, copy);
-        copy.GetImage().ScaleRateAndZ((f * (1.0f - fadeValue) + n * fadeValue) / n,
-                                      (f * (1.0f - endHeightValue) + n * endHeightValue) / n);
+        if (!CountSharedWork(GridBytes(w, h, 4), kTurnSampleNs, turnThreads)) {
+            CopyPixels(original, part);
+            return kWorkBoundCode;
+        }
         if (turn != 0.0f) {
             FMatrix2D m;
             copy.BuildCentredTransform(turn, 1.0f, 1.0f, m);
@@ -346,7 +333,10 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
                 return r;
             }
         }
-        part.BlendWith(copy, 0, 0, 1);
+        if (!layOver(copy)) {
+            CopyPixels(original, part);
+            return kWorkBoundCode;
+        }
     }
     if (smoothingPasses > 0) {
         // The passes count their own work.
@@ -356,7 +346,10 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
             return r;
         }
     }
-    part.BlendWith(original, 0, 0, 1);
+    if (!layOver(original)) {
+        CopyPixels(original, part);
+        return kWorkBoundCode;
+    }
     return 0;
 }
 

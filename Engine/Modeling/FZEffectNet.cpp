@@ -8,15 +8,14 @@
 #include "FMetaballField.h"
 #include "FPolyline.h"
 #include "FRect.h"
+#include "FZStampCanvas.h"
 #include "WorkBudget.h"
 
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the part's canvas: grown, copied for the samples, traced
-// for its contours and cropped.
-// The grown canvas and the copies take memory touched for the first time.
-constexpr double kCanvasNsPerPixel = 10.0;
+// bench/ExtremeRequestBench. A pixel of the grown canvas traced for its contours.
+constexpr double kCanvasNsPerPixel = 6.0;
 // A pixel of the square a ball's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a net line or of a contour, besides its ball's sample and stamp.
@@ -54,17 +53,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
     const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
     const int margin = static_cast<int>(grown) + 4;
-    // The canvas is grown, copied, traced and cropped: each goes over it once, counted before.
-    auto countCanvas = [&part]() { return CountPasses(part, 1, kCanvasNsPerPixel); };
-    {
-        int w, h;
-        part.GetSize(w, h);
-        const int64_t grownWidth = int64_t(w) + 2 * int64_t(std::max(margin, 0));
-        const int64_t grownHeight = int64_t(h) + 2 * int64_t(std::max(margin, 0));
-        if (!CountWork(static_cast<uint64_t>(grownWidth) * static_cast<uint64_t>(grownHeight),
-                       kCanvasNsPerPixel))
-            return kWorkBoundCode;
-    }
+    if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
         left = right = top = bottom = margin;
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
@@ -77,27 +66,23 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         FZPart*& ref;
         ~ForgetTarget() { ref = nullptr; }
     } forget{target};
-    // The oversampled canvas is the largest allocation: refuse before any work when it would
-    // not fit.
+    // The part made anew beside it is the largest allocation: refuse before any work when it
+    // would not fit.
     {
         int w, h;
         part.GetSize(w, h);
-        if (FZStampCanvas::WorkBytes(w, h, 4) > FMetaballField::GetMemoryBudget()) return -2;
+        if (FZStampBands::WorkBytes(w, h, 4) > FMetaballField::GetMemoryBudget()) return -2;
     }
-    // Samples taken on or just outside the outline must still find a height and a colour.
-    if (!countCanvas()) return kWorkBoundCode;
+    // Samples taken on or just outside the outline must still find a height and a colour (the
+    // copy and the spreading count themselves).
     sample = part;
     int r = sample.SpreadOutward();
     if (r != 0) return r;
-
-    r = canvas.BeginScaled(part, 4);
-    // Without its work part nothing could be drawn: report it rather than a silent success.
-    if (r != 0) return r;
-    canvas.Clear();
-    if (WorkPastBound()) return kWorkBoundCode;
+    canvas.Begin(part, 4);
 
     if (outlineOn) {
-        if (!countCanvas()) return kWorkBoundCode;
+        // The tracing goes over the canvas once.
+        if (!CountPasses(part, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
         r = part.BuildContours();
         if (r != 0) return r;
         const int count = part.GetContourCount();
@@ -121,8 +106,8 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
 
     r = canvas.End(part);
     if (r != 0) return r;
+    // The crop counts itself.
     int l, rt, t, bt;
-    if (!countCanvas()) return kWorkBoundCode;
     r = part.FitCanvasGetMargins(1, l, rt, t, bt);
     if (r != 0) return r;
     left += l;

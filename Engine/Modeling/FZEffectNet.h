@@ -2,13 +2,13 @@
 // the covered area in one of six patterns, and a chain of balls can trace every contour as a
 // rim; each dome stands on the part's height there and carries its colour. What lies between the
 // wires is empty afterwards. A plain parameter record: the constructor sets the defaults, the
-// setters clamp, Apply draws through a stamp canvas at factor 4 and reports how far each canvas
-// edge moved. The record owns its sampling copy and stamp canvas between calls.
+// setters clamp, Apply draws the stamps four times finer and reports how far each canvas edge
+// moved. The record owns its sampling copy and its stamps between calls.
 #pragma once
 
 #include "FRgb.h"
 #include "FZPart.h"
-#include "FZStampCanvas.h"
+#include "FZStampBands.h"
 
 class FPolyline;
 
@@ -50,7 +50,7 @@ public:
     // and black where nothing is covered.
     void SampleAt(float x, float y, float size, FRgb& out, float& z) const;
 
-    const FZStampCanvas& GetCanvas() const { return canvas; }
+    const FZStampBands& GetCanvas() const { return canvas; }
 
     int pattern;
     int netOn;
@@ -62,6 +62,6 @@ public:
 
 private:
     FZPart* target = nullptr;
-    FZStampCanvas canvas;
+    FZStampBands canvas;
     FZPart sample;
 };

@@ -7,18 +7,15 @@
 
 #include "FMetaballField.h"
 #include "FPolyline.h"
+#include "FZStampCanvas.h"
 #include "VectorAngle.h"
 #include "WorkBudget.h"
 
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the part's canvas: grown, copied for the samples and for
-// the outline, traced for its contours and cropped.
-// The grown canvas and the copies take memory touched for the first time.
-constexpr double kCanvasNsPerPixel = 10.0;
-// A pixel of a pass that grows or shrinks the outline.
-constexpr double kShiftNsPerPixel = 6.0;
+// bench/ExtremeRequestBench. A pixel of the grown canvas traced for its contours.
+constexpr double kCanvasNsPerPixel = 6.0;
 // A pixel of the square a dot's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a contour or of a dash, besides its dot's sample and stamp.
@@ -115,53 +112,34 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     const int margin =
         TruncMargin(static_cast<double>(width * std::max(1.0f, dotSize) * 0.5f + offset + 1.0f)) +
         4;
-    // The canvas is grown, copied twice, traced and cropped: each goes over it once, counted
-    // before.
-    auto countCanvas = [&part]() { return CountPasses(part, 1, kCanvasNsPerPixel); };
-    {
-        int w, h;
-        part.GetSize(w, h);
-        const int64_t grownWidth = int64_t(w) + 2 * int64_t(std::max(margin, 0));
-        const int64_t grownHeight = int64_t(h) + 2 * int64_t(std::max(margin, 0));
-        if (!CountWork(static_cast<uint64_t>(grownWidth) * static_cast<uint64_t>(grownHeight),
-                       kCanvasNsPerPixel))
-            return kWorkBoundCode;
-    }
+    if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
         left = right = top = bottom = margin;
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
         if (r != 0) return r;
     }
 
-    // The oversampled canvas is the largest allocation: refuse before any work when it would
-    // not fit.
+    // The part made anew beside it is the largest allocation: refuse before any work when it
+    // would not fit.
     {
         int w, h;
         part.GetSize(w, h);
-        if (FZStampCanvas::WorkBytes(w, h, 3) > FMetaballField::GetMemoryBudget()) return -2;
+        if (FZStampBands::WorkBytes(w, h, 3) > FMetaballField::GetMemoryBudget()) return -2;
     }
-    // Samples taken on or just outside the outline must still find a height and a colour.
-    if (!countCanvas()) return kWorkBoundCode;
+    // Samples taken on or just outside the outline must still find a height and a colour (the
+    // copy and the spreading count themselves).
     sample = part;
     int r = sample.SpreadOutward();
     if (r != 0) return r;
-
-    r = canvas.Begin(part);
-    if (r != 0) return r;
-    canvas.Clear();
-    if (WorkPastBound()) return kWorkBoundCode;
+    canvas.Begin(part, 3);
 
     int count = 0;
     std::unique_ptr<FPolyline[]> contours;
     {
-        if (!countCanvas()) return kWorkBoundCode;
         FZPart outline(part);
         if (offset != 0.0f) {
+            // The growth and shrinking passes count themselves.
             const int k = TruncMargin(2.0 * static_cast<double>(offset));
-            // Each growth or shrinking pass goes over the canvas once.
-            if (!CountPasses(outline, k != 0 ? static_cast<uint64_t>(k > 0 ? k : -int64_t(k)) : 1,
-                             kShiftNsPerPixel))
-                return kWorkBoundCode;
             if (k > 0)
                 r = outline.GetImage().Grow(k);
             else if (k < 0)
@@ -170,7 +148,8 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
                 r = offset > 0.0f ? outline.GetImage().Grow(1) : outline.GetImage().Shrink(1);
             if (r != 0) return r;
         }
-        if (!countCanvas()) return kWorkBoundCode;
+        // The tracing goes over the canvas once.
+        if (!CountPasses(outline, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
         r = outline.BuildContours();
         if (r != 0) return r;
         count = outline.GetContourCount();
@@ -187,8 +166,8 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
 
     r = canvas.End(part);
     if (r != 0) return r;
+    // The crop counts itself.
     int l, rt, t, b;
-    if (!countCanvas()) return kWorkBoundCode;
     r = part.FitCanvasGetMargins(1, l, rt, t, b);
     if (r != 0) return r;
     left += l;

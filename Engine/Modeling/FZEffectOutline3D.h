@@ -2,15 +2,15 @@
 // optionally shifted outward or inward, is traced into contours, and along each chosen contour
 // the record lays a tube of overlapping domes, dots, dashes or dash-dots, each standing on the
 // part's height there and carrying its colour. The result replaces the part's content. A plain
-// parameter record: the constructor sets the defaults, the setters clamp, Apply draws through an
-// oversampled stamp canvas and reports how far each canvas edge moved. The record owns its
-// sampling copy and stamp canvas between calls.
+// parameter record: the constructor sets the defaults, the setters clamp, Apply draws the stamps
+// three times finer and reports how far each canvas edge moved. The record owns its sampling
+// copy and its stamps between calls.
 #pragma once
 
 #include "FRandom.h"
 #include "FRgb.h"
 #include "FZPart.h"
-#include "FZStampCanvas.h"
+#include "FZStampBands.h"
 
 class FPolyline;
 
@@ -35,7 +35,7 @@ public:
 
     // Draws the outline into part. left, right, top and bottom receive the net change of each
     // canvas edge (the order of FZPart::FitCanvasGetMargins). 0; -2 when memory runs out or the
-    // oversampled canvas would exceed the work budget; the codes of the canvas resize, outline
+    // finer drawing would exceed the work budget; the codes of the canvas resize, outline
     // growth, contour tracing, resampling and crop. After a failure past the first growth the
     // part keeps its grown canvas and former content and the outputs hold that growth.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
@@ -62,7 +62,7 @@ public:
     // The angle of (x2 - x0, y2 - y0) plus 90; else the angle of (x1 - x0, y1 - y0); else 90.
     static float DotAngle(float x0, float y0, float x1, float y1, float x2, float y2);
 
-    const FZStampCanvas& GetCanvas() const { return canvas; }
+    const FZStampBands& GetCanvas() const { return canvas; }
 
     int lineType;
     float width;
@@ -88,6 +88,6 @@ private:
     int DrawBroken(FPolyline& contour, float gap, float ratio, float straight, int withDots);
 
     FZPart sample;
-    FZStampCanvas canvas;
+    FZStampBands canvas;
     FRandom random;
 };

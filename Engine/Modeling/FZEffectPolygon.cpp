@@ -1,26 +1,34 @@
 #include "FZEffectPolygon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <utility>
+#include <vector>
 
+#include "FAllocate.h"
 #include "FRandom.h"
 #include "FRect.h"
+#include "FRgb.h"
 #include "FStopwatch.h"
 #include "FZLineBands.h"
 #include "FZPart.h"
+#include "FZRowWork.h"
+#include "RenderRows.h"
 #include "WorkBudget.h"
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench: a pixel of the part's canvas (kept aside, thresholded, cropped,
-// grown and coloured, then cropped and grown again), a pixel of the enlarged work part (made in
-// memory touched for the first time, and read back by the reduction), a pixel of a facet's box
-// on it, and a facet besides its pixels.
-constexpr double kCanvasNsPerPixel = 8.0;
-constexpr double kWorkNsPerPixel = 14.0;
+// bench/ExtremeRequestBench: a pixel of the part's canvas thresholded and coloured (the copy
+// kept aside, the crops and the growths count themselves), a pixel of a band of the enlarged
+// drawing cleared and reduced, a pixel of a facet's box on it, and a facet besides its pixels.
+constexpr double kCanvasNsPerPixel = 2.0;
+constexpr double kWorkNsPerPixel = 4.0;
 constexpr double kFacetNsPerPixel = 4.4;
 constexpr double kFacetNs = 900.0;
 }  // namespace
@@ -33,9 +41,6 @@ unsigned int PackRgb(const uchar rgb[3])
            (static_cast<unsigned int>(rgb[2]) << 16);
 }
 
-// Bytes a part of w x h pixels holds at most: coverage, height, colour, normal and the derived
-// rasters; counted generously so that the check errs towards refusing.
-constexpr uint64_t kPartBytesPerPixel = 32;
 
 // What the effect changes of a part, set aside at the start: the part goes on with copies of its
 // image and colours, and a failure puts the originals back (its shading with them).
@@ -179,64 +184,489 @@ int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
     return rc;
 }
 
+namespace {
+
+// The part's flat triangle rasteriser on a band of the finer surface: band row 0 is row top of
+// the whole surface and every triangle is walked from its own first row, with the same steps,
+// so each row holds the bytes the whole surface would.
+
+// A float truncated toward zero, held inside a range that pixel loops can use safely.
+inline int TruncClamped(double v)
+{
+    if (!(v > -1.0e9)) return -1000000000;
+    if (v > 1.0e9) return 1000000000;
+    return static_cast<int>(v);
+}
+
+// trunc(y + 0.5), the addition in double.
+inline float RoundRow(float y) { return static_cast<float>(TruncClamped(static_cast<double>(y) + 0.5)); }
+
+struct HalfEdge {
+    float x0, y0, z0, y1;
+    float dxdy, dzdy;
+};
+
+bool MakeHalfEdge(FPoint3D a, FPoint3D b, HalfEdge& e)
+{
+    a.y = RoundRow(a.y);
+    b.y = RoundRow(b.y);
+    if (std::fabs(a.y - b.y) < 0.01f) return false;
+    if (b.y < a.y) std::swap(a, b);
+    e.x0 = a.x;
+    e.y0 = a.y;
+    e.z0 = a.z;
+    e.y1 = b.y;
+    e.dxdy = (b.x - a.x) / (b.y - a.y);
+    e.dzdy = (b.z - a.z) / (b.y - a.y);
+    return true;
+}
+
+struct FacetBand {
+    FZPart& band;
+    int top, rows;  // the band's first row on the whole surface and its count
+    int height;     // the whole surface's
+
+    void Span(int row, float x0, float z0, float x1, float z1, const FRgb& rgb)
+    {
+        int w, h;
+        band.GetSize(w, h);
+        if (row < top || row >= top + rows) return;
+        uchar* rates = band.GetRateRows()[row - top];
+        float* heights = band.GetZRows()[row - top];
+        uchar* colours = band.GetColorRows()[row - top];
+        if (std::fabs(static_cast<double>(x1) - static_cast<double>(x0)) < 0.01) return;
+        const float k = (z1 - z0) / (x1 - x0);
+        float xL = x0, zL = z0, xR = x1;
+        if (x1 < x0) {
+            xL = x1;
+            zL = z1;
+            xR = x0;
+        }
+        if (xL < 0.0f) {
+            zL += (0.0f - xL) * k;
+            xL = 0.0f;
+        }
+        if (xR > static_cast<float>(w)) xR = static_cast<float>(w);
+        if (!(xL < xR)) return;
+        const int last = std::min(static_cast<int>(xR), w - 1);
+        for (int c = static_cast<int>(xL); c <= last; ++c) {
+            heights[c] = ((static_cast<float>(c) + 0.5f) - xL) * k + zL;
+            rates[c] = 255;
+            colours[3 * c] = rgb.r;
+            colours[3 * c + 1] = rgb.g;
+            colours[3 * c + 2] = rgb.b;
+        }
+    }
+
+    void Half(const FPoint3D& a0, const FPoint3D& a1, const FPoint3D& b0, const FPoint3D& b1,
+              const FRgb& rgb)
+    {
+        HalfEdge ea, eb;
+        if (!MakeHalfEdge(a0, a1, ea) || !MakeHalfEdge(b0, b1, eb)) return;
+        int iy = TruncClamped(static_cast<double>(ea.y0) + 0.5);
+        // Rows above the surface draw nothing: start at the first row that can.
+        if (iy < 0) iy = std::min(0, TruncClamped(ea.y1) + 1);
+        float yc = static_cast<float>(iy) + 0.5f;
+        float xa = ea.x0 + (yc - ea.y0) * ea.dxdy, za = ea.z0 + (yc - ea.y0) * ea.dzdy;
+        float xb = eb.x0 + (yc - eb.y0) * eb.dxdy, zb = eb.z0 + (yc - eb.y0) * eb.dzdy;
+        // Rows past the band draw nothing here.
+        const int end = std::min(height, top + rows);
+        while (iy < end) {
+            if (yc > ea.y1) return;
+            if (iy >= top) Span(iy, xa, za, xb, zb, rgb);
+            ++iy;
+            yc += 1.0f;
+            xa += ea.dxdy;
+            za += ea.dzdy;
+            xb += eb.dxdy;
+            zb += eb.dzdy;
+        }
+    }
+
+    void Triangle(const FPoint3D v[3], unsigned int packed)
+    {
+        FPoint3D p[3] = {v[0], v[1], v[2]};
+        for (FPoint3D& q : p) q.y = RoundRow(q.y);
+        // Three elements: an insertion sort driven by the comparison keeps equal rows in order.
+        for (int i = 1; i < 3; ++i)
+            for (int j = i; j > 0 && p[j - 1].y > p[j].y; --j) std::swap(p[j - 1], p[j]);
+        const FRgb colour = RgbFromPacked(packed);
+        if (std::fabs(p[1].y - p[0].y) < 0.001f) {
+            if (p[1].x < p[0].x) std::swap(p[0], p[1]);
+            Half(p[0], p[2], p[1], p[2], colour);
+            return;
+        }
+        if (std::fabs(p[2].y - p[1].y) < 0.001f) {
+            if (p[2].x < p[1].x) std::swap(p[1], p[2]);
+            Half(p[0], p[1], p[0], p[2], colour);
+            return;
+        }
+        const float t = (p[1].y - p[0].y) / (p[2].y - p[0].y);
+        const FPoint3D q(p[0].x + (p[2].x - p[0].x) * t, p[1].y, p[0].z + (p[2].z - p[0].z) * t);
+        if (std::fabs(q.x - p[1].x) < 0.001f) return;
+        const FPoint3D& left = q.x < p[1].x ? q : p[1];
+        const FPoint3D& right = q.x < p[1].x ? p[1] : q;
+        Half(p[0], left, p[0], right, colour);
+        Half(left, p[2], right, p[2], colour);
+    }
+};
+
+// The part's resampling by 1 / factor (scale, heights and offsets as the render gives them) for
+// one row: the whole surface's pixels under the row's pixel boxes, weighed by coverage.
+struct Reduction {
+    float f = 1.0f, half = 0.5f, zScale = 1.0f, fsw = 0.0f, fsh = 0.0f;
+    int sw = 0, sh = 0;
+    std::vector<float> colLow, colHigh;
+    std::vector<int> colFirst, colLast;
+
+    // The rows of the whole surface under row y: false when none.
+    bool Rows(int y, float& ylo, float& yhi, int& first, int& last) const
+    {
+        const float t = (static_cast<float>(y + 0.5) - 0.0f) * f;
+        ylo = std::max(0.0f, t - half);
+        yhi = std::min(fsh, t + half);
+        if (!(ylo < yhi)) return false;
+        first = static_cast<int>(ylo);
+        last = static_cast<int>(yhi);
+        if (static_cast<float>(last) == yhi) --last;
+        last = std::min(last, sh - 1);
+        return true;
+    }
+};
+
+inline float ByteUnit(uchar c) { return static_cast<float>(c / 255.0); }
+
+inline uchar ClampedByte(float value)
+{
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255;
+    return static_cast<uchar>(value);
+}
+
+inline uchar UnitByte(float value)
+{
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1.0f) return 255;
+    return static_cast<uchar>(value * 255.0f);
+}
+
+// A band's rows of the part made from the band of the surface, which holds its rows top on.
+void ReduceRows(const Reduction& r, const FZPart& band, int top, int first, int last, FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    uchar** rates = band.GetRateRows();
+    float** heights = band.GetZRows();
+    uchar** colours = band.GetColorRows();
+    for (int y = first; y <= last; ++y) {
+        uchar* outRates = part.GetRateRows()[y];
+        float* outZ = part.GetZRows()[y];
+        uchar* outColours = part.GetColorRows()[y];
+        std::memset(outRates, 0, static_cast<size_t>(w));
+        std::fill(outZ, outZ + w, 0.0f);
+        std::memset(outColours, 0, 3u * static_cast<size_t>(w));
+        float ylo, yhi;
+        int rowFirst, rowLast;
+        if (!r.Rows(y, ylo, yhi, rowFirst, rowLast)) continue;
+        for (int x = 0; x < w; ++x) {
+            if (r.colLast[x] < r.colFirst[x]) continue;
+            const float xlo = r.colLow[x], xhi = r.colHigh[x];
+            float sumI = 0.0f, sumZ = 0.0f;
+            float sumRgb[3] = {0.0f, 0.0f, 0.0f};
+            for (int v = rowFirst; v <= rowLast; ++v) {
+                const float oy =
+                    std::min(yhi, static_cast<float>(v + 1)) - std::max(ylo, static_cast<float>(v));
+                if (!(oy > 0.0f)) continue;
+                const uchar* rateRow = rates[v - top];
+                const float* zRow = heights[v - top];
+                const uchar* colourRow = colours[v - top];
+                for (int u = r.colFirst[x]; u <= r.colLast[x]; ++u) {
+                    const float wgt = ByteUnit(rateRow[u]) * 1.0f;
+                    if (!(wgt > 0.0f)) continue;
+                    const float ox = std::min(xhi, static_cast<float>(u + 1)) -
+                                     std::max(xlo, static_cast<float>(u));
+                    if (!(ox > 0.0f)) continue;
+                    const float I = ox * oy * wgt;
+                    sumI += I;
+                    sumZ += I * r.zScale * zRow[u];
+                    for (int c = 0; c < 3; ++c) sumRgb[c] += I * ByteUnit(colourRow[3 * u + c]);
+                }
+            }
+            if (!(sumI > 0.0f)) continue;
+            outRates[x] = ClampedByte(sumI / ((xhi - xlo) * (yhi - ylo)) * 255.0f);
+            outZ[x] = sumZ / sumI;
+            for (int c = 0; c < 3; ++c)
+                outColours[3 * x + c] = UnitByte(std::min(1.0f, sumRgb[c] / sumI));
+        }
+    }
+}
+
+// The bytes of the finer surface a band holds at most, and a pixel of it (coverage, height,
+// normal and colour) with the edge lines' rasters beside it.
+constexpr uint64_t kBandBytes = uint64_t(24) << 20;
+constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
+
+}  // namespace
+
 int FZEffectPolygon::Render(FZPart& part)
 {
     const int s = superSample;
+    if (s < 1) return -4;
     mesh.MarkDrawable(part);
-    int x0, y0, w, h;
-    part.GetPos(x0, y0);
+    int w, h;
     part.GetSize(w, h);
-    const uint64_t pixels = static_cast<uint64_t>(w) * s * static_cast<uint64_t>(h) * s;
-    // The lines' rasters are taken only when the edges are drawn.
-    const uint64_t lineBytes = edgeMode == 1 ? FZLineBands::WorkBytes(pixels) : 0;
-    if (pixels * kPartBytesPerPixel + lineBytes > FZPolygonMesh::GetMemoryBudget()) return -2;
-    // The enlarged canvas is made and the reduction reads it once.
-    if (!CountWork(pixels, kWorkNsPerPixel)) return kWorkBoundCode;
-    FZPart work;
-    int rc = work.Create(x0, y0, w * s, h * s, part.GetImage().GetBaseZ());
-    if (rc != 0) return rc;
+    if (w <= 0 || h <= 0 || !part.GetRateRows() || !part.GetColorRows()) return -11;
+    const int64_t surfaceW64 = int64_t(w) * s, surfaceH64 = int64_t(h) * s;
+    if (surfaceW64 > INT32_MAX / 3 || surfaceH64 > INT32_MAX) return -2;
+    const int surfaceW = static_cast<int>(surfaceW64), surfaceH = static_cast<int>(surfaceH64);
 
-    // Each facet is counted before it is drawn: its box on the enlarged canvas.
-    for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
-        FZMeshTriangle t;
-        mesh.GetTriangle(t, i);
-        if (!t.alive) continue;
-        uchar rgb[3];
-        FPoint3D v[3];
-        mesh.GetTrianglePoints(i, rgb, v[0], v[1], v[2]);
-        for (FPoint3D& p : v) p.Set(p.x * s, p.y * s, p.z * s);
-        const double left = std::min({v[0].x, v[1].x, v[2].x});
-        const double right = std::max({v[0].x, v[1].x, v[2].x});
-        const double top = std::min({v[0].y, v[1].y, v[2].y});
-        const double bottom = std::max({v[0].y, v[1].y, v[2].y});
-        if (!CountWork(1, kFacetNs) ||
-            !CountWork(BoxPixels(w * s, h * s, left, top, right, bottom), kFacetNsPerPixel))
-            return kWorkBoundCode;
-        work.DrawTriangle(v, PackRgb(rgb));
-    }
-
-    if (edgeMode == 1) {
-        // Each edge is a row of soft discs 0.2 pixel apart, twice as wide along the outline;
-        // the bands are painted once each, with the bytes the discs one by one would leave.
-        FZLineBands bands;
-        for (int i = 0; i < mesh.GetEdgeCount(); ++i) {
-            FZMeshEdge e;
-            mesh.GetEdge(e, i);
-            float ex[2], ey[2], ez[2];
-            mesh.GetEdgeEnds(i, ex, ey, ez);
-            const float ax = ex[0] * s, ay = ey[0] * s;
-            const float dx = ex[1] * s - ax, dy = ey[1] * s - ay;
-            const float length = std::sqrt(dx * dx + dy * dy);
-            float radius = edgeWidth * 0.5f * s;
-            if (e.useCount == 1) radius *= 2;
-            rc = bands.Add(ax, ay, dx, dy, length, radius);
-            if (rc != 0) return rc;
+    // The part is made from the surface a band of rows at a time: how the resampling by 1 / s
+    // finds each row's and column's pixels of the surface.
+    Reduction r;
+    {
+        const float scale = 1.0f / static_cast<float>(s);
+        r.f = static_cast<float>(1.0 / scale);
+        r.half = r.f * 0.5f;
+        r.zScale = scale;
+        r.fsw = static_cast<float>(surfaceW);
+        r.fsh = static_cast<float>(surfaceH);
+        r.sw = surfaceW;
+        r.sh = surfaceH;
+        if (!AllocateTable(r.colLow, static_cast<size_t>(w)) ||
+            !AllocateTable(r.colHigh, static_cast<size_t>(w)) ||
+            !AllocateTable(r.colFirst, static_cast<size_t>(w)) ||
+            !AllocateTable(r.colLast, static_cast<size_t>(w)))
+            return -2;
+        for (int x = 0; x < w; ++x) {
+            const float t = (static_cast<float>(x + 0.5) - 0.0f) * r.f;
+            const float lo = std::max(0.0f, t - r.half), hi = std::min(r.fsw, t + r.half);
+            r.colLow[x] = lo;
+            r.colHigh[x] = hi;
+            if (!(lo < hi)) {
+                r.colFirst[x] = 0;
+                r.colLast[x] = -1;
+                continue;
+            }
+            r.colFirst[x] = static_cast<int>(lo);
+            int last = static_cast<int>(hi);
+            if (static_cast<float>(last) == hi) --last;
+            r.colLast[x] = std::min(last, surfaceW - 1);
         }
-        rc = bands.Paint(work, PackRgb(edgeColor));
-        if (rc != 0) return rc;
     }
 
-    part.ClearAll();
-    const float inv = 1.0f / s;
-    return part.ResampleScaled(work, 0.0f, 0.0f, inv, inv, 1.0f);
+    // The facets on the surface, in order, and the rows each reaches; the edges as lines.
+    struct Facet {
+        FPoint3D v[3];
+        unsigned int rgb;
+        int row0, row1;
+    };
+    std::vector<Facet> facets;
+    struct Line {
+        float x, y, dx, dy, length, radius;
+        int row0, row1;
+    };
+    std::vector<Line> lines;
+    double facetNs = 0.0;
+    {
+        size_t alive = 0;
+        for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
+            FZMeshTriangle t;
+            mesh.GetTriangle(t, i);
+            alive += t.alive ? 1 : 0;
+        }
+        if (!AllocateTable(facets, alive)) return -2;
+        if (edgeMode == 1 && !AllocateTable(lines, static_cast<size_t>(mesh.GetEdgeCount())))
+            return -2;
+    }
+    if (!CountWork(static_cast<uint64_t>(mesh.GetTriangleCount()) + lines.size(), 20.0))
+        return kWorkBoundCode;
+    {
+        size_t k = 0;
+        for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
+            FZMeshTriangle t;
+            mesh.GetTriangle(t, i);
+            if (!t.alive) continue;
+            Facet& f = facets[k++];
+            uchar rgb[3];
+            mesh.GetTrianglePoints(i, rgb, f.v[0], f.v[1], f.v[2]);
+            for (FPoint3D& p : f.v) p.Set(p.x * s, p.y * s, p.z * s);
+            f.rgb = PackRgb(rgb);
+            const double left = std::min({f.v[0].x, f.v[1].x, f.v[2].x});
+            const double right = std::max({f.v[0].x, f.v[1].x, f.v[2].x});
+            const double top = std::min({f.v[0].y, f.v[1].y, f.v[2].y});
+            const double bottom = std::max({f.v[0].y, f.v[1].y, f.v[2].y});
+            facetNs += kFacetNs + static_cast<double>(BoxPixels(surfaceW, surfaceH, left, top,
+                                                                right, bottom)) *
+                                      kFacetNsPerPixel;
+            // The rows its walk can draw, with a row to spare either side; none when it lies
+            // off the surface or is not a number.
+            f.row0 = static_cast<int>(std::clamp(std::floor(top) - 1.0, 0.0, double(surfaceH)));
+            f.row1 = static_cast<int>(std::clamp(std::ceil(bottom) + 1.0, -1.0, double(surfaceH - 1)));
+            if (!(top <= bottom)) f.row0 = 1, f.row1 = 0;
+        }
+        // Each edge is a row of soft discs 0.2 pixel apart, twice as wide along the outline.
+        for (size_t i = 0; i < lines.size(); ++i) {
+            FZMeshEdge e;
+            mesh.GetEdge(e, static_cast<int>(i));
+            float ex[2], ey[2], ez[2];
+            mesh.GetEdgeEnds(static_cast<int>(i), ex, ey, ez);
+            Line& l = lines[i];
+            l.x = ex[0] * s;
+            l.y = ey[0] * s;
+            l.dx = ex[1] * s - l.x;
+            l.dy = ey[1] * s - l.y;
+            l.length = std::sqrt(l.dx * l.dx + l.dy * l.dy);
+            l.radius = edgeWidth * 0.5f * s;
+            if (e.useCount == 1) l.radius *= 2;
+            // The rows its discs' samples can reach, with a row to spare either side.
+            const double reach = static_cast<double>(l.radius) + 2.0;
+            const double top = std::min<double>(l.y, static_cast<double>(l.y) + l.dy) - reach;
+            const double bottom = std::max<double>(l.y, static_cast<double>(l.y) + l.dy) + reach;
+            l.row0 = 0;
+            l.row1 = surfaceH - 1;
+            if (std::isfinite(top)) l.row0 = static_cast<int>(std::clamp(std::floor(top), 0.0, double(surfaceH)));
+            if (std::isfinite(bottom))
+                l.row1 = static_cast<int>(std::clamp(std::ceil(bottom), -1.0, double(surfaceH - 1)));
+        }
+    }
+
+    // Bands of the part's rows, each the surface's rows under them, no larger than kBandBytes
+    // of the surface (at least one row of the part).
+    const uint64_t surfaceRowBytes = GridBytes(surfaceW, 1, kBandBytesPerPixel);
+    const int mostSurfaceRows = static_cast<int>(
+        std::max<uint64_t>(static_cast<uint64_t>(s), kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1)));
+    const int partRows = std::max(1, std::min(mostBandRows > 0 ? mostBandRows : h,
+                                              std::max(1, mostSurfaceRows / s - 1)));
+    const int bands = (h + partRows - 1) / partRows;
+    struct Band {
+        int first, last;  // the part's rows
+        int top, bottom;  // the surface's rows under them
+    };
+    std::vector<Band> bandOf;
+    if (!AllocateTable(bandOf, static_cast<size_t>(bands))) return -2;
+    int scratchRows = 1;
+    for (int b = 0; b < bands; ++b) {
+        Band& band = bandOf[b];
+        band.first = b * partRows;
+        band.last = std::min(h - 1, band.first + partRows - 1);
+        band.top = surfaceH;
+        band.bottom = -1;
+        for (int y : {band.first, band.last}) {
+            float ylo, yhi;
+            int first, last;
+            if (!r.Rows(y, ylo, yhi, first, last)) continue;
+            band.top = std::min(band.top, first);
+            band.bottom = std::max(band.bottom, last);
+        }
+        if (band.top > band.bottom) band.top = band.bottom = std::min(surfaceH - 1, band.first * s);
+        scratchRows = std::max(scratchRows, band.bottom - band.top + 1);
+    }
+    const int weighed = FZRowWork::SharingThreads(static_cast<long long>(surfaceW) * surfaceH);
+    const int team = std::min(bands, RenderThreadsFor(static_cast<long long>(surfaceW) * surfaceH));
+    const uint64_t bandBytes = AddBytes(GridBytes(surfaceW, scratchRows, kBandBytesPerPixel),
+                                        edgeMode == 1 ? FZLineBands::WorkBytes(GridBytes(surfaceW, scratchRows, 1)) : 0);
+    const uint64_t workBytes = AddBytes(bandBytes * static_cast<uint64_t>(std::max(team, 1)),
+                                        AddBytes(facets.size() * sizeof(Facet), lines.size() * sizeof(Line)));
+    if (workBytes > FZPolygonMesh::GetMemoryBudget()) return -2;
+
+    // The work of each band: its surface rows cleared and reduced, its facets drawn (the edges
+    // count their own painting). Facets and lines are listed for each band they reach.
+    std::vector<double> bandNs;
+    std::vector<std::vector<uint32_t>> bandFacets, bandLines;
+    try {
+        bandNs.assign(static_cast<size_t>(bands), 0.0);
+        bandFacets.resize(static_cast<size_t>(bands));
+        bandLines.resize(static_cast<size_t>(bands));
+        auto bandsOver = [&](int row0, int row1, auto&& add) {
+            if (row0 > row1) return;
+            // The bands whose surface rows meet row0 .. row1; bands overlap by at most a row.
+            int b = std::clamp(row0 / s / partRows - 1, 0, bands - 1);
+            for (; b < bands && bandOf[b].top <= row1; ++b)
+                if (bandOf[b].bottom >= row0) add(b);
+        };
+        for (size_t i = 0; i < facets.size(); ++i)
+            bandsOver(facets[i].row0, facets[i].row1,
+                      [&](int b) { bandFacets[b].push_back(static_cast<uint32_t>(i)); });
+        for (size_t i = 0; i < lines.size(); ++i)
+            bandsOver(lines[i].row0, lines[i].row1,
+                      [&](int b) { bandLines[b].push_back(static_cast<uint32_t>(i)); });
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    double totalNs = 0.0;
+    for (int b = 0; b < bands; ++b) {
+        const Band& band = bandOf[b];
+        bandNs[b] = static_cast<double>(band.bottom - band.top + 1) * surfaceW * kWorkNsPerPixel;
+        totalNs += bandNs[b];
+    }
+    // Each facet's pixels count in the first band it reaches.
+    for (int b = 0; b < bands; ++b)
+        for (uint32_t i : bandFacets[b]) {
+            const Facet& f = facets[i];
+            if (b > 0 && bandOf[b - 1].bottom >= f.row0) continue;
+            const double left = std::min({f.v[0].x, f.v[1].x, f.v[2].x});
+            const double right = std::max({f.v[0].x, f.v[1].x, f.v[2].x});
+            const double top = std::min({f.v[0].y, f.v[1].y, f.v[2].y});
+            const double bottom = std::max({f.v[0].y, f.v[1].y, f.v[2].y});
+            const double ns = kFacetNs + static_cast<double>(BoxPixels(surfaceW, surfaceH, left,
+                                                                       top, right, bottom)) *
+                                             kFacetNsPerPixel;
+            bandNs[b] += ns;
+        }
+    totalNs += facetNs;
+    if (!WorkWithinBound(static_cast<uint64_t>(std::min(totalNs, 9e18)), 1.0 / weighed))
+        return kWorkBoundCode;
+
+    std::vector<std::unique_ptr<FZPart>> scratch(static_cast<size_t>(std::max(team, 1)));
+    std::atomic<int> failure{0};
+    const float baseZ = part.GetImage().GetBaseZ();
+    const unsigned int edgeRgb = PackRgb(edgeColor);
+    ForEachIndex(0, bands - 1, 1, team, [&](int64_t b, int me) {
+        if (failure.load(std::memory_order_relaxed) != 0) return;
+        if (!CountSharedWork(static_cast<uint64_t>(bandNs[b]), 1.0, weighed)) {
+            failure.store(kWorkBoundCode, std::memory_order_relaxed);
+            return;
+        }
+        std::unique_ptr<FZPart>& work = scratch[static_cast<size_t>(me)];
+        if (!work) {
+            work.reset(new (std::nothrow) FZPart);
+            if (!work || work->Create(0, 0, surfaceW, scratchRows, baseZ) != 0 ||
+                !work->GetColorRows()) {
+                work.reset();
+                failure.store(-2, std::memory_order_relaxed);
+                return;
+            }
+        }
+        const Band& band = bandOf[b];
+        const int rows = band.bottom - band.top + 1;
+        // The band's rows of the surface cleared, as the whole surface was made; a shorter
+        // band's rows beyond its own as well, so that the edges find nothing there.
+        for (int y = 0; y < scratchRows; ++y) {
+            std::memset(work->GetRateRows()[y], 0, static_cast<size_t>(surfaceW));
+            std::fill(work->GetZRows()[y], work->GetZRows()[y] + surfaceW, 0.0f);
+            std::memset(work->GetColorRows()[y], 0, 3u * static_cast<size_t>(surfaceW));
+        }
+        FacetBand drawer{*work, band.top, rows, surfaceH};
+        for (uint32_t i : bandFacets[b]) drawer.Triangle(facets[i].v, facets[i].rgb);
+        if (edgeMode == 1 && !bandLines[b].empty()) {
+            // The bands are painted once each, with the bytes the discs one by one would
+            // leave; only the lines that reach the band's rows, in their order.
+            FZLineBands edges;
+            for (uint32_t i : bandLines[b]) {
+                const Line& l = lines[i];
+                if (edges.Add(l.x, l.y, l.dx, l.dy, l.length, l.radius) != 0) {
+                    failure.store(-2, std::memory_order_relaxed);
+                    return;
+                }
+            }
+            const int code = edges.Paint(*work, edgeRgb, band.top, weighed);
+            if (code != 0) {
+                failure.store(code, std::memory_order_relaxed);
+                return;
+            }
+        }
+        ReduceRows(r, *work, band.top, band.first, band.last, part);
+    });
+    scratch.clear();
+    return failure.load();
 }

@@ -39,6 +39,9 @@ public:
     // error.
     int Render(FZPart& part);
     void GetStageTimes(float& create, float& transform, float& paint) const;
+    // The part's rows a band of the finer drawing holds at most: tests make the bands small to
+    // show that any split into bands gives the same bytes; 0 lets the memory decide.
+    void SetMostBandRows(int rows) { mostBandRows = rows; }
 
     int gridSize = 25;
     int refinePasses = 1;
@@ -56,6 +59,7 @@ public:
     static constexpr double kKeptShare = 0.95;
 
 private:
+    int mostBandRows = 0;
     // Apply's steps on the part, report() after each canvas change; the first error ends them.
     int Rebuild(FZPart& part, const std::function<void()>& report);
 };

@@ -20,5 +20,11 @@ public:
     // stopped, counted before each stretch.
     int Apply(int partIndex, FZScene& scene);
 
+    // The weighted 3 x 3 smoothing of the under-map, passes times over a width x height map
+    // (FFloatImage::WeightedSmooth, with the same bytes), its rows side by side; counted band by
+    // band and refused at once when its whole work is past what is left of the bound. 0, -2 or
+    // kWorkBoundCode (the map then as it was).
+    static int Smooth(int width, int height, float** map, float** weights, int passes);
+
     float smoothness;
 };

@@ -187,6 +187,14 @@ int FZFrameBar::Generate(FZPart& part, int /*band*/, int n)
     uint64_t stripColumns = 0;
     for (int x = 0; x < W; ++x)
         stripColumns += inStrip(x, m[0], E[0] - 1) || inStrip(x, W - E[0] - 1, W - m[0] - 1);
+    {
+        uint64_t stripRows = 0;
+        for (int y = 0; y < H; ++y)
+            stripRows += inStrip(y, m[1], E[1] - 1) || inStrip(y, H - E[1] - 1, H - m[1] - 1);
+        const uint64_t pixels = stripRows * static_cast<uint64_t>(W) +
+                                (static_cast<uint64_t>(H) - stripRows) * stripColumns;
+        if (!framegen::PixelsWithinBound(pixels, n, kSampleNs, kPixelNs)) return kWorkBoundCode;
+    }
     for (int y = 0; y < H; ++y) {
         const bool rowStrip =
             inStrip(y, m[1], E[1] - 1) || inStrip(y, H - E[1] - 1, H - m[1] - 1);

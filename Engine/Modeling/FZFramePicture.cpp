@@ -56,6 +56,13 @@ int FZFramePicture::Generate(FZPart& part, int band, int n)
     // A row visits the band on both sides of the opening, or the whole row above and below it.
     const bool opening = band <= W - band - 1;
     const float fW = static_cast<float>(W), fH = static_cast<float>(H);
+    {
+        const uint64_t innerRows = static_cast<uint64_t>(std::max(0, H - 2 * band));
+        const uint64_t pixels =
+            innerRows * (opening ? 2 * static_cast<uint64_t>(band) : static_cast<uint64_t>(W)) +
+            (static_cast<uint64_t>(H) - innerRows) * static_cast<uint64_t>(W);
+        if (!framegen::PixelsWithinBound(pixels, n, kSampleNs, kPixelNs)) return kWorkBoundCode;
+    }
     for (int y = 0; y < H; ++y) {
         const bool innerRow = y >= band && y <= H - band - 1;
         const uint64_t visited =

@@ -63,6 +63,18 @@ inline bool CountPixels(uint64_t pixels, int n, double sampleNs, double pixelNs)
     return CountWork(Times(pixels, Times(side, side)), sampleNs) && CountWork(pixels, pixelNs);
 }
 
+// For a generator whose visits are known before it samples: true when pixels visited, n x n
+// samples each at sampleNs and the write at pixelNs, and extraNs besides fit in what is left of
+// the bound; false, with the bound's scope marked past it, when they do not, so that a frame too
+// large is refused at once (WorkWithinBound).
+inline bool PixelsWithinBound(uint64_t pixels, int n, double sampleNs, double pixelNs,
+                              double extraNs = 0.0)
+{
+    const double side = static_cast<double>(std::max(n, 0));
+    const double ns = static_cast<double>(pixels) * (side * side * sampleNs + pixelNs) + extraNs;
+    return WorkWithinBound(static_cast<uint64_t>(std::min(ns, 9e18)), 1.0);
+}
+
 // Writes one pixel from its samples: coverage trunc(hits / n^2 x 255), height the mean of the
 // hits; a pixel without hits is left as it is. A pixel hit by every sample is fully covered:
 // for some n the single-precision quotient lands just below 1 and would give 254.

@@ -41,6 +41,10 @@ int FZFrameTest::Generate(FZPart& part, int band, int n)
     const int y0 = std::max(0, TruncInt(h));
     const int y1 = std::min(H - 1, TruncInt(static_cast<float>(H) - h));
     const int x1 = std::min(W, band);
+    if (!framegen::PixelsWithinBound(static_cast<uint64_t>(std::max(y1 - y0 + 1, 0)) *
+                                         static_cast<uint64_t>(std::max(x1, 0)),
+                                     n, kSampleNs, kPixelNs))
+        return kWorkBoundCode;
     for (int y = y0; y <= y1; ++y) {
         if (!framegen::CountPixels(static_cast<uint64_t>(std::max(x1, 0)), n, kSampleNs, kPixelNs))
             return kWorkBoundCode;

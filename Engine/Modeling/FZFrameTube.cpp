@@ -152,6 +152,16 @@ int FZFrameTube::Generate(FZPart& part, int band, int n)
     const double turnNs = framegen::TurnNs(section);
     const float fW = static_cast<float>(W), fH = static_cast<float>(H), fr = static_cast<float>(r);
     const float fR = static_cast<float>(R);
+    {
+        const uint64_t innerRows = static_cast<uint64_t>(std::max(0, H - 2 * R));
+        const uint64_t pixels =
+            innerRows * static_cast<uint64_t>(opening ? 2 * R : W) +
+            (static_cast<uint64_t>(H) - innerRows) * static_cast<uint64_t>(W);
+        const double turns = static_cast<double>(pixels) * static_cast<double>(turnsPerSample) *
+                             static_cast<double>(n) * n * turnNs;
+        if (!framegen::PixelsWithinBound(pixels, n, kSampleNs, kPixelNs, turns))
+            return kWorkBoundCode;
+    }
     for (int y = 0; y < H; ++y) {
         const bool innerRow = y >= R && y <= H - R - 1;
         const uint64_t visited = static_cast<uint64_t>(innerRow && opening ? 2 * R : W);

@@ -353,15 +353,17 @@ private:
     std::unique_ptr<uint64_t[]> bits, summary;
 };
 
-// The rows whose centre lies within reach of the band's segment: [first, last] within 0 .. h - 1.
-bool Rows(const Band& band, double reach, int height, int& first, int& last)
+// The rows whose centre lies within reach of the band's segment: [first, last] within top ..
+// top + h - 1.
+bool Rows(const Band& band, double reach, int top, int height, int& first, int& last)
 {
-    const double top = std::min(band.First()[1], band.Last()[1]) - reach;
-    const double bottom = std::max(band.First()[1], band.Last()[1]) + reach;
-    const double f = std::ceil(top - 0.5), l = std::floor(bottom - 0.5);
-    if (!(f <= l) || f > height - 1 || l < 0) return false;
-    first = static_cast<int>(std::max(f, 0.0));
-    last = static_cast<int>(std::min(l, static_cast<double>(height - 1)));
+    const double upper = std::min(band.First()[1], band.Last()[1]) - reach;
+    const double lower = std::max(band.First()[1], band.Last()[1]) + reach;
+    const double f = std::ceil(upper - 0.5), l = std::floor(lower - 0.5);
+    const double end = static_cast<double>(top) + height - 1;
+    if (!(f <= l) || f > end || l < top) return false;
+    first = static_cast<int>(std::max(f, static_cast<double>(top)));
+    last = static_cast<int>(std::min(l, end));
     return true;
 }
 
@@ -389,8 +391,10 @@ int FZLineBands::Add(float x, float y, float dx, float dy, float length, float r
     return 0;
 }
 
-int FZLineBands::Paint(FZPart& part, unsigned int rgb)
+int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow, int sharing)
 {
+    // Painted beside other bands, the work holds the request up a share of its time.
+    const double share = 1.0 / std::max(sharing, 1);
     int w, h;
     part.GetSize(w, h);
     uchar** colours = part.GetColorRows();
@@ -399,7 +403,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
 
     // A disc that reaches every pixel from wherever a centre lies covers each one whole, as any
     // larger disc would: the radius is held there, which changes no byte.
-    double x0 = 0.0, y0 = 0.0, x1 = w, y1 = h;
+    double x0 = 0.0, y0 = firstRow, x1 = w, y1 = static_cast<double>(firstRow) + h;
     for (const Line& l : lines) {
         for (double px : {static_cast<double>(l.x), static_cast<double>(l.x) + l.dx}) {
             x0 = std::min(x0, px);
@@ -413,7 +417,7 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     const float farthest = static_cast<float>(std::hypot(x1 - x0, y1 - y0) + 2.0);
 
     // Marking the open pixels and the settling lines goes over the part once.
-    if (!CountWork(GridBytes(w, h, 1), kMarkNsPerPixel)) return kWorkBoundCode;
+    if (!CountWork(GridBytes(w, h, 1), kMarkNsPerPixel * share)) return kWorkBoundCode;
     std::unique_ptr<int[]> settledBy(new (std::nothrow) int[static_cast<size_t>(w) * h]);
     OpenPixels open;
     if (!settledBy || !open.Init(part)) return -2;
@@ -439,7 +443,10 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     whole.SetMix(colour, colour, 0.0f, 1.0f);
     const int count = static_cast<int>(lines.size());
     auto radiusOf = [&](const Line& l) { return std::min(l.radius, farthest); };
-    auto pixel = [&](int y, int x) -> FRgb* { return reinterpret_cast<FRgb*>(colours[y] + 3 * x); };
+    // Rows keep the canvas's numbers; the part's rows are found from them.
+    auto pixel = [&](int y, int x) -> FRgb* {
+        return reinterpret_cast<FRgb*>(colours[y - firstRow] + 3 * x);
+    };
     auto samples = [](int y, int x, float sx[kSamples], float sy[kSamples]) {
         for (int j = 0; j < kSide; ++j)
             for (int i = 0; i < kSide; ++i) {
@@ -453,14 +460,14 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     // line's discs and rows are counted before they are laid and gone through, and each row's
     // pixels, as visits(y, a, b, ia, ib) finds them, before fn visits them; false once the
     // count has passed its bound (the rows then end).
-    FWorkTally rowWork(kRowNs);
+    FWorkTally rowWork(kRowNs * share);
     auto eachRow = [&](const Line& l, FWorkTally& pixelWork, auto&& visits, auto&& fn) {
         if (!drawn(l)) return true;
         const double discs = l.length > 0.0f ? std::min(double(l.length) / kStep, 1e15) : 0.0;
-        if (!CountWork(static_cast<uint64_t>(discs) + 1, kDiscNs)) return false;
+        if (!CountWork(static_cast<uint64_t>(discs) + 1, kDiscNs * share)) return false;
         const Band band(l.x, l.y, l.dx, l.dy, l.length, radiusOf(l), t);
         int r0, r1;
-        if (!Rows(band, band.Outer(), h, r0, r1)) return true;
+        if (!Rows(band, band.Outer(), firstRow, h, r0, r1)) return true;
         for (int y = r0; y <= r1; ++y) {
             if (!rowWork.Add(1)) return false;
             const double yc = y + 0.5;
@@ -480,12 +487,13 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     // pixel is that earliest one, as the lines are gone through backwards; with no covered pixel
     // no line is painted.
     int start = open.Count() == 0 ? count : 0;
-    FWorkTally settleWork(kSettleNsPerPixel);
-    auto openIn = [&](int y, int a, int b, int, int) { return open.CountIn(y, a, b); };
+    FWorkTally settleWork(kSettleNsPerPixel * share);
+    auto openIn = [&](int y, int a, int b, int, int) { return open.CountIn(y - firstRow, a, b); };
     int j = count - 1;
     auto settle = [&](const Band& band, int y, int a, int b, int ia, int ib) {
         const int last = band.Count() - 1;
-        for (int x = open.Next(y, a); x <= b; x = open.Next(y, x + 1)) {
+        const int row = y - firstRow;
+        for (int x = open.Next(row, a); x <= b; x = open.Next(row, x + 1)) {
             float sx[kSamples], sy[kSamples];
             samples(y, x, sx, sy);
             int lastDisc[kSamples];
@@ -510,8 +518,8 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
             }
             if (!coversWhole) continue;
             *pixel(y, x) = AfterWhole(lastDisc, colour, whole);
-            settledBy[static_cast<size_t>(y) * w + x] = j;
-            open.Close(y, x);
+            settledBy[static_cast<size_t>(row) * w + x] = j;
+            open.Close(row, x);
         }
     };
     for (; j >= 0 && open.Count() > 0; --j) {
@@ -520,21 +528,21 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb)
     }
 
     // Forwards: the partial reaches of the lines after a pixel's settling line, in order.
-    FWorkTally mixWork(kMixNsPerPixel);
+    FWorkTally mixWork(kMixNsPerPixel * share);
     // The pixels of the row outside the inner band.
     auto rimOf = [](int, int a, int b, int ia, int ib) {
         const int inner = std::max(0, std::min(ib, b) - std::max(ia, a) + 1);
         return static_cast<uint64_t>(b - a + 1 - inner);
     };
     auto mix = [&](const Band& band, int y, int a, int b, int ia, int ib) {
-        const int* settled = settledBy.get() + static_cast<size_t>(y) * w;
+        const int* settled = settledBy.get() + static_cast<size_t>(y - firstRow) * w;
         for (int x = a; x <= b; ++x) {
             // The inner band covers its pixels whole: they were settled by this line or later.
             if (x >= ia && x <= ib) {
                 x = ib;
                 continue;
             }
-            if (rates[y][x] == 0 || settled[x] >= j) continue;
+            if (rates[y - firstRow][x] == 0 || settled[x] >= j) continue;
             float sx[kSamples], sy[kSamples];
             samples(y, x, sx, sy);
             // Each sample's run of discs opens and closes the share once.

@@ -26,7 +26,10 @@ public:
     // the places of the discs along a line cannot be had (also for a line so long that its discs
     // would never end), the part unchanged; kWorkBoundCode when the count passes its bound, the
     // colours then left part-way.
-    int Paint(FZPart& part, unsigned int rgb);
+    // The part may hold a band of the canvas the lines lie on: its row 0 is the canvas's row
+    // firstRow, and its pixels take the bytes the same rows of the whole canvas would. Bands
+    // painted side by side by sharing threads count a share of their work each.
+    int Paint(FZPart& part, unsigned int rgb, int firstRow = 0, int sharing = 1);
 
     // Bytes Paint needs beside a part of that many pixels: the settling line of each pixel and
     // the bits of the open ones.

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 
+#include "CountedRows.h"
+#include "FAllocate.h"
 #include "FDelaunay.h"
 #include "FMetaballField.h"
 #include "FRandom.h"
@@ -206,7 +210,9 @@ int FZPolygonMesh::MeshFromPoints(FDelaunay& points, FZPart& part)
         int rc = points.Triangulate();
         if (rc != 0) return rc;
         std::vector<FZIntTriangle> list(points.GetTriangleCount());
-        // Each triangle is clipped, its edges walked over the coverage, and its pieces kept.
+        // Each triangle is clipped, its edges walked over the coverage, and its pieces kept: the
+        // whole known now and refused at once past what is left of the bound, each triangle
+        // counted as it is clipped.
         double walked = 0.0;
         for (int i = 0; i < points.GetTriangleCount(); ++i) {
             int x[3], y[3];
@@ -217,8 +223,9 @@ int FZPolygonMesh::MeshFromPoints(FDelaunay& points, FZPart& part)
                 walked += std::hypot(double(x[j]) - x[k], double(y[j]) - y[k]);
             }
         }
-        if (!CountWork(static_cast<uint64_t>(list.size()), kMeshNsPerTriangle) ||
-            !CountWork(static_cast<uint64_t>(walked), kTraceNsPerPixel))
+        const double known = static_cast<double>(list.size()) * kMeshNsPerTriangle +
+                             walked * kTraceNsPerPixel;
+        if (!WorkWithinBound(static_cast<uint64_t>(std::min(known, 9e18)), 1.0))
             return kWorkBoundCode;
         indexValid = true;
         rc = AddClippedTriangles(part, list);
@@ -340,18 +347,29 @@ int FZPolygonMesh::Refine(FDelaunay& points, const FZPart& part, int /*gridSize*
 
 int FZPolygonMesh::AddClippedTriangles(FZPart& part, const std::vector<FZIntTriangle>& list)
 {
+    // A triangle clipped (its edges walked over the coverage) and a piece kept, each counted as
+    // it comes, in lots.
     FZMeshClipper clipper;
+    FWorkTally work(1.0);
     for (const FZIntTriangle& t : list) {
+        const double edges = std::hypot(double(t.x1) - t.x0, double(t.y1) - t.y0) +
+                             std::hypot(double(t.x2) - t.x1, double(t.y2) - t.y1) +
+                             std::hypot(double(t.x0) - t.x2, double(t.y0) - t.y2);
+        if (!work.Add(static_cast<uint64_t>(kMeshNsPerTriangle / 2 + edges * kTraceNsPerPixel)))
+            return kWorkBoundCode;
         const int rc = clipper.ClipTriangle(part, t.x0, t.y0, t.x1, t.y1, t.x2, t.y2);
         if (rc != 0) return rc;
     }
+    const double pieceNs = kMeshNsPerTriangle / 2 * static_cast<double>(list.size()) /
+                           std::max(1, clipper.GetPieceCount());
     for (int i = 0; i < clipper.GetPieceCount(); ++i) {
+        if (!work.Add(static_cast<uint64_t>(pieceNs))) return kWorkBoundCode;
         FZIntTriangle p;
         clipper.GetPiece(i, p);
         const int rc = AddTriangle(part, p.x0, p.y0, p.x1, p.y1, p.x2, p.y2);
         if (rc != 0) return rc;
     }
-    return 0;
+    return work.Flush() ? 0 : kWorkBoundCode;
 }
 
 int FZPolygonMesh::AddTriangle(const FZPart& part, int x0, int y0, int x1, int y1, int x2, int y2)
@@ -523,7 +541,9 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
     int w, h;
     part.GetSize(w, h);
     if (w <= 0 || h <= 0) return 0;
-    // The mask is laid over the canvas and read back over it; each triangle's box is tested.
+    // The mask is laid over the canvas and read back over it, a band of rows at a time; each
+    // triangle's box is tested, counted before it is. The whole is known before it starts: past
+    // what is left of the bound it is refused at once.
     {
         uint64_t boxes = 0;
         for (const FZMeshTriangle& t : triangles) {
@@ -538,16 +558,20 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
             }
             boxes += BoxPixels(w, h, x0, y0, x1, y1);
         }
-        if (!CountWork(static_cast<uint64_t>(w) * static_cast<uint64_t>(h), kShareNsPerPixel) ||
-            !CountWork(boxes, kShareNsPerBoxPixel))
+        const double known = static_cast<double>(w) * h * kShareNsPerPixel +
+                             static_cast<double>(boxes) * kShareNsPerBoxPixel;
+        if (!WorkWithinBound(static_cast<uint64_t>(std::min(known, 9e18)), 1.0))
             return kWorkBoundCode;
     }
-    std::vector<uint8_t> kept;
-    try {
-        kept.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
+    std::unique_ptr<uint8_t[]> kept =
+        NewTableForOverwrite<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!kept) return -2;
+    if (!ForCountedRows(0, h - 1, w, kShareNsPerPixel / 2, [&](int r0, int r1) {
+            std::memset(kept.get() + static_cast<size_t>(r0) * w, 0,
+                        static_cast<size_t>(r1 - r0 + 1) * w);
+        }))
+        return kWorkBoundCode;
+    FWorkTally boxWork(kShareNsPerBoxPixel);
     for (const FZMeshTriangle& t : triangles) {
         const FZMeshVertex* v[3] = {&vertices[t.vertex0], &vertices[t.vertex1],
                                     &vertices[t.vertex2]};
@@ -561,6 +585,16 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
             if (part.GetRateRows()[y][x] != 0) any = true;
         }
         if (!all || !any) continue;
+        {
+            double bx0 = v[0]->fx, bx1 = bx0, by0 = v[0]->fy, by1 = by0;
+            for (const FZMeshVertex* c : v) {
+                bx0 = std::min<double>(bx0, c->fx);
+                bx1 = std::max<double>(bx1, c->fx);
+                by0 = std::min<double>(by0, c->fy);
+                by1 = std::max<double>(by1, c->fy);
+            }
+            if (!boxWork.Add(BoxPixels(w, h, bx0, by0, bx1, by1))) return kWorkBoundCode;
+        }
         const double area = (double(v[1]->fx) - v[0]->fx) * (double(v[2]->fy) - v[0]->fy) -
                             (double(v[2]->fx) - v[0]->fx) * (double(v[1]->fy) - v[0]->fy);
         if (area == 0) continue;
@@ -588,13 +622,17 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
             }
         }
     }
+    if (!boxWork.Flush()) return kWorkBoundCode;
     long long covered = 0, inside = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (part.GetRateRows()[y][x] != 0) {
-                ++covered;
-                inside += kept[static_cast<size_t>(y) * w + x];
-            }
+    if (!ForCountedRows(0, h - 1, w, kShareNsPerPixel / 2, [&](int r0, int r1) {
+            for (int y = r0; y <= r1; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (part.GetRateRows()[y][x] != 0) {
+                        ++covered;
+                        inside += kept[static_cast<size_t>(y) * w + x];
+                    }
+        }))
+        return kWorkBoundCode;
     if (covered > 0) share = double(inside) / double(covered);
     return 0;
 }

@@ -58,3 +58,14 @@ bool CountPasses(const FZPart& part, uint64_t passes, double nsPerPixel)
     part.GetSize(w, h);
     return CountGrid(w, h, passes, nsPerPixel);
 }
+
+bool GrownCanvasWithinBound(const FZPart& part, int margin, double nsPerPixel)
+{
+    int w, h;
+    part.GetSize(w, h);
+    const uint64_t grow = 2 * static_cast<uint64_t>(std::max(margin, 0));
+    const uint64_t width = static_cast<uint64_t>(std::max(w, 0)) + grow;
+    const uint64_t height = static_cast<uint64_t>(std::max(h, 0)) + grow;
+    // Margins come from float settings clamped below 2^31: the product stays within 64 bits.
+    return WorkWithinBound(width * height, nsPerPixel);
+}

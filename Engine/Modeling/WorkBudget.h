@@ -25,3 +25,9 @@ void AdoptPartPixels(FZPart& part, FZPart& built);
 // Adds passes times the part's canvas pixels at nsPerPixel each: the work of an operation that goes
 // over the whole canvas that many times. false as CountWork.
 bool CountPasses(const FZPart& part, uint64_t passes, double nsPerPixel);
+
+// For an effect that grows the part's canvas by margin on every side and then goes over the
+// grown canvas at least once at nsPerPixel: asked before the canvas is grown, so that a request
+// with no room left in its bound is refused with the part as it was. Nothing is counted (the
+// growing and the passes count themselves); false as WorkWithinBound.
+bool GrownCanvasWithinBound(const FZPart& part, int margin, double nsPerPixel);

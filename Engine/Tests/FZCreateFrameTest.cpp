@@ -396,7 +396,54 @@ TEST(FZCreateFrameTest, WorkPastTheBoundDrawsAndCutsNothing)
         EXPECT_EQ(f.ClipBaseSheet(base, whole), kWorkBoundCode);
         EXPECT_EQ(CountCovered(base), 120 * 120);
     }
+    // A cut whose mask and lowering alone pass what is left of the bound is refused before its
+    // mask is made: the count just past the bound.
+    uint64_t cut = 0;
+    {
+        FZPart base;
+        MakeBase(base);
+        ResetWorkCount();
+        ASSERT_EQ(f.ClipBaseSheet(base, whole), 0);
+        cut = GetWorkCount();
+    }
+    SetWorkBoundForTests(cut / 4);
+    {
+        FZPart base;
+        MakeBase(base);
+        FBoundedWork bounded;
+        EXPECT_EQ(f.ClipBaseSheet(base, whole), kWorkBoundCode);
+        EXPECT_LE(GetWorkCount(), cut / 4 + 1);
+        EXPECT_EQ(CountCovered(base), 120 * 120);
+    }
     SetWorkBoundForTests(previous);
+}
+
+// Every frame's band is known before it is sampled: held to a bound below its work, each kind is
+// refused before a pixel is drawn, the count just past the bound.
+TEST(FZCreateFrameTest, AFramePastTheBoundIsRefusedAtOnce)
+{
+    for (int type : {0, 1, 3, 100}) {
+        SCOPED_TRACE(type);
+        FZCreateFrame f = Record(400, 300, 60);
+        f.SetType(type);
+        f.SetSubPixels(4);
+        FZPart whole;
+        ResetWorkCount();
+        ASSERT_EQ(f.Create(whole), 0);
+        const uint64_t work = GetWorkCount();
+        ASSERT_GT(CountCovered(whole), 0);
+        const uint64_t previous = SetWorkBoundForTests(work / 3);
+        uint64_t counted = 0;
+        FZPart frame;
+        {
+            FBoundedWork bounded;
+            EXPECT_EQ(f.Create(frame), kWorkBoundCode);
+            counted = GetWorkCount();
+        }
+        SetWorkBoundForTests(previous);
+        EXPECT_LE(counted, work / 3 + 1);
+        EXPECT_EQ(CountCovered(frame), 0);
+    }
 }
 
 }  // namespace

@@ -149,14 +149,15 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
     }
 }
 
-// A random line's walk is counted before it is walked: held to a bound that the first walk's
-// count passes, the effect stops there, before any bar of it is drawn and with nothing counted
-// after it.
+// The random lines' walks are known before any is walked: held to a bound below them, the
+// effect is refused before a walk or a bar, the count just past the bound and the part as it
+// was; held to a bound that lets the walks through, it stops at a bar of theirs instead.
 TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
 {
-    auto run = [](uint64_t bound, uint64_t& counted, uint64_t& after) {
+    auto run = [](uint64_t bound, uint64_t& counted, bool& unchanged) {
         FZPart part;
         MakeRingAndStroke(part);
+        const stamptest::Snapshot before = stamptest::Take(part);
         FZEffectBar e;
         e.Set(3, 6.0f, 4.0f, 0, 0);
         const uint64_t previous = SetWorkBoundForTests(bound);
@@ -165,20 +166,32 @@ TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
             FBoundedWork held;
             rc = e.Apply(part);
             counted = GetWorkCount();
-            after = GetWorkAfterBound();
         }
         SetWorkBoundForTests(previous);
+        unchanged = stamptest::Take(part) == before;
         return rc;
     };
-    // Below the first stretch (the source's copy): what the copy counts.
-    uint64_t copy = 0, after = 0;
-    ASSERT_EQ(run(1, copy, after), kWorkBoundCode);
-    EXPECT_EQ(after, 0u);
-    // Just above it: the first walk's count passes the bound and the effect stops at it.
+    uint64_t whole = 0;
+    {
+        FZPart part;
+        MakeRingAndStroke(part);
+        FZEffectBar e;
+        e.Set(3, 6.0f, 4.0f, 0, 0);
+        ResetWorkCount();
+        ASSERT_EQ(e.Apply(part), 0);
+        whole = GetWorkCount();
+    }
     uint64_t counted = 0;
-    EXPECT_EQ(run(copy + 1, counted, after), kWorkBoundCode);
-    EXPECT_GT(counted, copy + 1);
-    EXPECT_EQ(after, 0u);
+    bool unchanged = false;
+    for (const uint64_t bound : {uint64_t(1), uint64_t(1000)}) {
+        SCOPED_TRACE(bound);
+        ASSERT_EQ(run(bound, counted, unchanged), kWorkBoundCode);
+        EXPECT_LE(counted, bound + 1);
+        EXPECT_TRUE(unchanged);
+    }
+    ASSERT_EQ(run(whole - 1, counted, unchanged), kWorkBoundCode);
+    EXPECT_GT(counted, whole - 1);
+    EXPECT_FALSE(unchanged);
 }
 
 TEST_F(FZEffectBarTest, SettersClamp)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "FByteWriter.h"
+#include "FEaseCurve.h"
 #include "FIdValueList.h"
 #include "FMetaballField.h"
 #include "FPlane.h"
@@ -253,7 +255,8 @@ TEST(FZEffectCellPatternTest, WorkBeyondTheBudgetIsRefused)
     MakeDisc(part, 40, 15);
     FZEffectCellPattern e;
     e.Set(1, 4.0f, 1.0f);
-    const uint64_t previous = FMetaballField::SetMemoryBudget(100000);
+    // The coverage kept and the cells with their planes take more than 4000 bytes.
+    const uint64_t previous = FMetaballField::SetMemoryBudget(4000);
     int l, r, t, b;
     const int rc = e.Apply(part, l, r, t, b);
     FMetaballField::SetMemoryBudget(previous);
@@ -314,3 +317,175 @@ TEST(FZEffectCellPatternTest, PlaneAndCandidateList)
     ASSERT_EQ(list.Push(99), 0);
     EXPECT_EQ(list.GetValue(25), 1.0f);
 }
+
+namespace {
+
+// The sums of a cell's plane, as the mosaic keeps them.
+struct Sums {
+    float weight = 0, x = 0, y = 0, z = 0, nx = 0, ny = 0, nz = 0, r = 0, g = 0, b = 0;
+    float coverage = 0;
+};
+
+// The mosaic as the pattern defines it, one whole pass after another: the canvas grown and its
+// normals made, the coverage kept, the spreading and the normals again, the cells seeded, every
+// pixel's candidate list made, each cell's plane from the covered pixels of the canvas taken in
+// the order of the rows, then every pixel shaded from its list and its coverage set.
+void MosaicByWholePasses(FZEffectCellPattern& e, FZPart& part)
+{
+    if (e.jointWidth > 0.99f) e.jointWidth = 0.99f;
+    FRandom random;
+    const int m = static_cast<int>(e.cellSize * e.jitter / 1.5f + e.cellSize + 1);
+    ASSERT_EQ(part.ResizeCanvas(m, m, m, m), 0);
+    FZImage& image = part.GetImage();
+    ASSERT_EQ(image.ComputeNormals(), 0);
+    int w, h;
+    part.GetSize(w, h);
+    std::vector<uchar> original(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) std::memcpy(&original[size_t(y) * w], part.GetRateRows()[y], w);
+    auto O = [&](int x, int y) { return original[size_t(y) * w + x]; };
+    ASSERT_EQ(part.SpreadOutwardWeighted(0.33333334f), 0);
+    ASSERT_EQ(image.ComputeNormals(), 0);
+    ASSERT_EQ(e.SeedCells(part), 0);
+    std::vector<FIdValueList> listData(static_cast<size_t>(w) * h);
+    std::vector<FIdValueList*> lists(h);
+    for (int y = 0; y < h; ++y) lists[y] = listData.data() + size_t(y) * w;
+    uint64_t listings = 0;
+    ASSERT_EQ(e.RegisterCandidates(lists.data(), part, listings,
+                                   e.showPerPattern ? nullptr : original.data()),
+              0);
+    const int count = e.GetCellCount();
+    std::vector<FPlane> planes(count > 0 ? count : 1);
+    std::vector<Sums> acc(count > 0 ? count : 1);
+    FEaseCurve fall;
+    fall.Set(0, 1, 1, 0);
+    const uchar* attributeColour = part.GetAttributePtr()->color;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (O(x, y) == 0) continue;
+            const float o = O(x, y) / 255.0f;
+            const FIdValueList& list = lists[y][x];
+            const uchar* rgb = part.GetColorBind() && part.GetColorRows()
+                                   ? part.GetColorRows()[y] + 3 * x
+                                   : attributeColour;
+            for (int i = 0; i < list.GetCount(); ++i) {
+                const int id = list.GetId(i);
+                const float reach = e.cells[id].reach;
+                const float d = list.GetValue(i);
+                if (!(d < reach * 0.6666667f)) continue;
+                Sums& a = acc[id];
+                a.coverage += o;
+                const float wgt = fall.GetValue(d / reach) * o;
+                if (!(wgt > 0)) continue;
+                a.weight += wgt;
+                a.x += wgt * (x + 0.5f);
+                a.y += wgt * (y + 0.5f);
+                a.z += wgt * part.GetZRows()[y][x];
+                const int16_t* n = image.GetNormalRows()[y] + 3 * x;
+                a.nx += wgt * (n[0] / 30000.0f);
+                a.ny += wgt * (n[1] / 30000.0f);
+                a.nz += wgt * (n[2] / 30000.0f);
+                a.r += wgt * static_cast<float>(rgb[0] / 255.0);
+                a.g += wgt * static_cast<float>(rgb[1] / 255.0);
+                a.b += wgt * static_cast<float>(rgb[2] / 255.0);
+            }
+        }
+    for (int i = 0; i < count; ++i) {
+        FZPatternCell& c = e.cells[i];
+        const Sums& a = acc[i];
+        FPoint3D point, normal;
+        float r, g, b;
+        if (a.weight > 0) {
+            point.Set(a.x / a.weight, a.y / a.weight, a.z / a.weight);
+            normal.Set(a.nx, a.ny, a.nz);
+            r = a.r / a.weight;
+            g = a.g / a.weight;
+            b = a.b / a.weight;
+        } else {
+            const float size = std::max(3.0f, e.cellSize * 0.25f);
+            uchar rate = 0, rgb[3] = {0, 0, 0};
+            float z = 0, cx = c.x, cy = c.y;
+            part.SampleSquare(c.x, c.y, size, rate, z, rgb, cx, cy);
+            if (rate > 0) {
+                point.Set(cx, cy, z);
+                r = static_cast<float>(rgb[0] / 255.0);
+                g = static_cast<float>(rgb[1] / 255.0);
+                b = static_cast<float>(rgb[2] / 255.0);
+                short n[3];
+                image.AverageNormal(c.x, c.y, size, n);
+                normal.Set(n[0] / 30000.0f, n[1] / 30000.0f, n[2] / 30000.0f);
+            } else {
+                point.Set(c.x, c.y, 0);
+                normal.Set(0, 0, 1);
+                r = e.jointColor.r;
+                g = e.jointColor.g;
+                b = e.jointColor.b;
+            }
+        }
+        planes[i].SetFromPointNormal(point, normal);
+        c.color.SetRandomNear(r, g, b, e.colorJitter);
+        const float disc = 3.141759f * (c.reach * 0.6666667f) * (c.reach * 0.6666667f);
+        c.shown = a.coverage / disc >= 0.5f ? 1 : 0;
+    }
+    const int subSamples = e.antialias ? 3 : 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float v = 1.0f;
+            if (O(x, y) != 0 || e.showPerPattern != 0) {
+                uchar rgb[3];
+                float z;
+                e.ShadePixel(x, y, lists[y][x], planes.data(), nullptr, part.GetZRows()[y][x],
+                             subSamples, rgb, z, v);
+                std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+                part.GetZRows()[y][x] = z;
+            }
+            float rate = e.showPerPattern ? v * 255 : O(x, y) * v;
+            rate = std::clamp(rate, 0.0f, 255.0f);
+            part.GetRateRows()[y][x] = static_cast<uchar>(static_cast<int>(rate));
+        }
+    int l, r, t, b;
+    ASSERT_EQ(part.FitCanvasGetMargins(1, l, r, t, b), 0);
+}
+
+// The mosaic made a row at a time, its cells' planes side by side and its rows side by side,
+// holds the bytes of the whole passes: every layout, with jitter, shown cell by cell or only
+// over the part, smoothed either way or not, antialiased or not.
+TEST(FZEffectCellPatternTest, RowsSideBySideGiveTheBytesOfWholePasses)
+{
+    PinClock pin;
+    struct Case {
+        int layout;
+        float size, jitter;
+        int profile, smooth, perPattern, antialias;
+    };
+    const Case cases[] = {{1, 9.0f, 0.0f, 1, 1, 0, 1}, {2, 7.0f, 0.6f, 3, 2, 0, 1},
+                          {3, 11.0f, 0.3f, 8, 0, 1, 0}, {4, 8.0f, 1.0f, 5, 1, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        FZPart part;
+        MakeDisc(part, 80, 33);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                uchar* rgb = part.GetColorRows()[y] + 3 * x;
+                rgb[0] = static_cast<uchar>(3 * x);
+                rgb[1] = static_cast<uchar>(2 * y);
+                part.GetZRows()[y][x] += 0.05f * x;
+            }
+        FZPart expected = part;
+        auto set = [&c](FZEffectCellPattern& e) {
+            e.Set(c.layout, c.size, c.jitter);
+            e.SetShape(c.profile, 0.6f, 0.2f);
+            e.SetSmooth(c.smooth);
+            e.SetShowPerPattern(c.perPattern);
+            e.SetAntialias(c.antialias);
+        };
+        FZEffectCellPattern effect, reference;
+        set(effect);
+        set(reference);
+        int l, r, t, b;
+        ASSERT_EQ(effect.Apply(part, l, r, t, b), 0);
+        MosaicByWholePasses(reference, expected);
+        EXPECT_TRUE(Record(part) == Record(expected));
+    }
+}
+
+}  // namespace

@@ -406,14 +406,16 @@ TEST(FZEffectMetaballTest, WorkBeyondTheMemoryBudgetIsRefused)
     MakeSquare(part, 80, 80, 20, 20, 40, 1.0f, kOrange);
     const Snapshot before = Take(part);
     FZEffectMetaball effect;
-    const uint64_t previous = FMetaballField::SetMemoryBudget(64 * 1024);
+    const uint64_t previous = FMetaballField::SetMemoryBudget(4 * 1024);
     const int small = effect.Apply(part);
     FMetaballField::SetMemoryBudget(previous);
     EXPECT_EQ(small, -2);
     EXPECT_TRUE(Take(part) == before);
 
     // The remote control's extreme: size 50, spacing 1, fusion 1 (radius 225 per pixel-sized
-    // ball) on a canvas grown for it needs far more than the budget.
+    // ball) on a canvas grown for it. Listed by tiles its balls take a few megabytes, but every
+    // pixel's samples sum thousands of them, some seven thousand million weighed units in all:
+    // held to a bound below that, it is refused before a pixel is sampled, the part as it was.
     FZPart big;
     MakeSquare(big, 560, 560, 250, 250, 60, 1.0f, kOrange);
     const Snapshot bigBefore = Take(big);
@@ -424,8 +426,136 @@ TEST(FZEffectMetaballTest, WorkBeyondTheMemoryBudgetIsRefused)
     FRect rect;
     ASSERT_EQ(extreme.GetAffectedRect(big, rect), 1);
     EXPECT_LE(rect.left, 250 - 225 * 0.5);
-    EXPECT_EQ(extreme.Apply(big), -2);
+    int code;
+    uint64_t work;
+    const uint64_t bound = uint64_t(1) << 30;
+    const uint64_t previousBound = SetWorkBoundForTests(bound);
+    {
+        FBoundedWork held;
+        code = extreme.Apply(big);
+        work = GetWorkCount();
+    }
+    SetWorkBoundForTests(previousBound);
+    EXPECT_EQ(code, kWorkBoundCode);
+    EXPECT_LE(work, bound + 1);
     EXPECT_TRUE(Take(big) == bigBefore);
+}
+
+// Listed by tiles, every pixel gathers the balls its cell of a grid of lists holds, in the same
+// order: balls partly off the canvas, tiny ones, ones wider than it; the listings of each row
+// are those of its cells.
+TEST(FZEffectMetaballTest, TilesGiveEachPixelTheBallsOfItsCell)
+{
+    const int w = 75, h = 53;
+    FMetaballField grid, tiles;
+    ASSERT_EQ(grid.AllocateGrid(w, h), 0);
+    ASSERT_EQ(tiles.SetCanvas(w, h), 0);
+    grid.SetDeferredRegistration(1);
+    tiles.SetDeferredRegistration(1);
+    for (int i = 0; i < 90; ++i) {
+        FMetaball ball;
+        const float x = -8.0f + static_cast<float>((i * 37) % 91), y = -6.0f + (i * 53) % 67 * 1.0f;
+        const float r = i % 7 == 0 ? 0.3f : (i % 11 == 0 ? 60.0f : 1.5f + static_cast<float>(i % 13));
+        ball.Set(x + 0.37f * (i % 3), y + 0.21f, 0.0f, r, 1, 1, 1);
+        ASSERT_EQ(grid.AddBall(ball), 0);
+        ASSERT_EQ(tiles.AddBall(ball), 0);
+    }
+    ASSERT_EQ(grid.RegisterBalls(), 0);
+    std::vector<uint64_t> rowListings(h, 7);
+    ASSERT_EQ(tiles.ListByTiles(rowListings.data()), 0);
+    std::vector<int> scratch, runScratch;
+    for (int y = 0; y < h; ++y) {
+        uint64_t listed = 0;
+        for (int x = 0; x < w; ++x) {
+            const FMetaballCell& expected = grid.GetCell(x, y);
+            listed += expected.GetCount();
+            FMetaballCell gathered;
+            tiles.GatherCell(x, y, scratch, gathered);
+            ASSERT_EQ(gathered.GetCount(), expected.GetCount()) << x << "," << y;
+            for (int i = 0; i < expected.GetCount(); ++i)
+                ASSERT_EQ(gathered.GetAt(i), expected.GetAt(i)) << x << "," << y;
+        }
+        EXPECT_EQ(rowListings[y], listed) << y;
+        for (int x = 0; x < w; x += FMetaballField::kTile) {
+            FMetaballCell run[FMetaballField::kTile];
+            const int n = tiles.GatherCells(x, y, runScratch, run);
+            ASSERT_EQ(n, std::min(FMetaballField::kTile, w - x));
+            for (int k = 0; k < n; ++k) {
+                const FMetaballCell& expected = grid.GetCell(x + k, y);
+                ASSERT_EQ(run[k].GetCount(), expected.GetCount()) << x + k << "," << y;
+                for (int i = 0; i < expected.GetCount(); ++i)
+                    ASSERT_EQ(run[k].GetAt(i), expected.GetAt(i));
+            }
+        }
+    }
+}
+
+// The effect's bytes are those of sampling every pixel from its cell of a grid of lists, then
+// the edges again three by three, whatever the threads: one colour kept or the colours mixed,
+// square or hexagonal, jittered.
+TEST(FZEffectMetaballTest, SamplesFromTheTilesAreThoseOfTheCells)
+{
+    struct Case {
+        float size, spacing, jitter, fusion, mix;
+        int hexagonal;
+    };
+    const Case cases[] = {{6.0f, 6.0f, 0.0f, 0.5f, 0.5f, 0}, {9.0f, 4.0f, 0.7f, 0.8f, 0.0f, 1},
+                          {4.0f, 7.0f, 0.3f, 0.0f, 1.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        FZPart part;
+        ASSERT_EQ(part.Create(0, 0, 90, 70, 0.0f), 0);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 90; ++x) {
+                const float dx = (x + 0.5f - 45.0f) / 33.0f, dy = (y + 0.5f - 35.0f) / 24.0f;
+                if (dx * dx + dy * dy > 1.0f) continue;
+                part.GetRateRows()[y][x] = 255;
+                part.GetZRows()[y][x] = 2.0f + dx;
+                const uchar rgb[3] = {static_cast<uchar>(3 * x), static_cast<uchar>(4 * y), 90};
+                std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+            }
+        part.SetColorBind(1);
+        FZEffectMetaball effect;
+        effect.Set(c.size, c.spacing, c.hexagonal, c.jitter, c.jitter);
+        effect.SetFusion(c.fusion);
+        effect.SetColorMix(c.mix);
+        effect.seed = 4242;
+
+        // Every pixel sampled from its cell, as the field's grid lists them.
+        FZPart expected = part;
+        {
+            int w, h;
+            expected.GetSize(w, h);
+            FMetaballField field;
+            ASSERT_EQ(field.AllocateGrid(w, h), 0);
+            field.SetDeferredRegistration(1);
+            float minX, minY, maxX, maxY;
+            ASSERT_EQ(effect.SampleBalls(expected, field, minX, minY, maxX, maxY, 0), 1);
+            ASSERT_EQ(field.RegisterBalls(), 0);
+            const float unit = (effect.influenceRadius - effect.size * 0.5f) / effect.influenceRadius;
+            field.SetThreshold(unit * unit);
+            field.SetColorOn(1);
+            field.SetColorMix(effect.colorMix);
+            expected.ClearAll();
+            auto write = [&](int col, int row, int n) {
+                float z = 0.0f, coverage = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f;
+                if (!field.SampleSupersampled(col, row, n, z, coverage, r, g, b)) return;
+                expected.GetRateRows()[row][col] = static_cast<uchar>(coverage * 255.0f);
+                expected.GetZRows()[row][col] = z;
+                uchar* rgb = expected.GetColorRows()[row] + 3 * col;
+                rgb[0] = static_cast<uchar>(r * 255.0f);
+                rgb[1] = static_cast<uchar>(g * 255.0f);
+                rgb[2] = static_cast<uchar>(b * 255.0f);
+            };
+            for (int row = 0; row < h; ++row)
+                for (int col = 0; col < w; ++col) write(col, row, 1);
+            for (int row = 0; row < h; ++row)
+                for (int col = 0; col < w; ++col)
+                    if (expected.GetImage().IsEdge(col, row)) write(col, row, 3);
+        }
+        ASSERT_EQ(effect.Apply(part), 0);
+        EXPECT_TRUE(Take(part) == Take(expected));
+    }
 }
 
 TEST(FZEffectMetaballTest, HugeTypedSizeFinishes)

@@ -11,6 +11,7 @@
 #include "FRect.h"
 #include "FZEffectMotionBlur.h"
 #include "FZPart.h"
+#include "FZStraightSmear.h"
 #include "StampTestKit.h"
 #include "WorkBudget.h"
 
@@ -430,8 +431,6 @@ TEST(FZEffectMotionBlurTest, StraightCopiesWorkOverTheirBoxNotTheCanvas)
     EXPECT_GT(thirtyCopies, 0u);
     EXPECT_EQ(work[1][1] - work[1][0], thirtyCopies);
     EXPECT_EQ(work[1][0] - work[0][0], work[1][1] - work[0][1]);
-    // The smaller canvas holds little more than the copies' windows: most of its work is theirs.
-    EXPECT_LT(work[0][0] - thirtyCopies, thirtyCopies);
 }
 
 // The stack of a straight smear of a part wider than 1000 pixels, against the copies laid as the
@@ -592,6 +591,214 @@ TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
             EXPECT_TRUE(Take(part) == before);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A part wider than a thousand pixels: a long ellipse with a soft rim, a hole and a notch, its
+// heights and colours changing across it, on a canvas with room for the smear on every side.
+void MakeWidePart(FZPart& part)
+{
+    const int w = 1260, h = 150;
+    ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float u = (x + 0.5f - 630.0f) / 560.0f, v = (y + 0.5f - 74.0f) / 31.0f;
+            const float d = std::sqrt(u * u + v * v);
+            const float hx = (x + 0.5f - 400.0f) / 60.0f, hy = (y + 0.5f - 70.0f) / 12.0f;
+            if (d > 1.0f || hx * hx + hy * hy < 1.0f || (x > 900 && x < 911)) continue;
+            part.GetRateRows()[y][x] = d > 0.9f ? static_cast<uchar>(255 * (1.0f - d) * 10) : 255;
+            part.GetZRows()[y][x] = 4.0f + 3.0f * u - 2.0f * v * v + 0.001f * x;
+            const uchar rgb[3] = {static_cast<uchar>(x % 256), static_cast<uchar>(3 * y),
+                                  static_cast<uchar>((x / 5 + y) % 256)};
+            std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
+        }
+}
+
+// The stack as the smear is defined, copy after copy over the whole canvas: copy F of n is the
+// part resampled at the offset less F / n of it with its factors F / n of the way to 1, laid over
+// the stack; the stack smoothed; the part laid on top.
+void StackCopies(FZPart& part, float dx, float dy, int n, float endHeight, float fade,
+                 int smoothing)
+{
+    const FZPart source = part;
+    FZPart moved = part, stack = part;
+    // The resampling writes colours, also of a part without them.
+    if (!moved.GetColorRows()) {
+        ASSERT_EQ(moved.AllocateColorRows(), 0);
+    }
+    stack.ClearAll();
+    const float nf = static_cast<float>(n);
+    for (int f = 0; f < n; ++f) {
+        const float F = static_cast<float>(f);
+        ASSERT_EQ(moved.ResampleScaled(source, dx - F * dx / nf, dy - F * dy / nf, 1.0f,
+                                       (F * (1.0f - endHeight) + nf * endHeight) / nf,
+                                       (F * (1.0f - fade) + nf * fade) / nf),
+                  0);
+        stack.BlendWith(moved, 0, 0, 1);
+    }
+    if (smoothing > 0) {
+        ASSERT_EQ(stack.GetImage().SmoothZ(smoothing), 0);
+    }
+    stack.BlendWith(source, 0, 0, 1);
+    part.GetImage().Swap(stack.GetImage());
+    if (part.GetColorRows())
+        for (int y = 0; y < part.GetHeight(); ++y)
+            std::memcpy(part.GetColorRows()[y], stack.GetColorRows()[y], 3u * part.GetWidth());
+}
+
+// The copy count of a distance over a step: its whole part, one more from a hundredth.
+int CopiesOf(float dx, float dy, float step)
+{
+    const float d = static_cast<float>(
+        std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    const float ratio = d / step;
+    int n = static_cast<int>(ratio);
+    if (ratio - static_cast<float>(n) >= 0.01f) ++n;
+    return n;
+}
+
+// Straight smears of a part wider than a thousand pixels in several directions, at several steps
+// and lengths, some running off the canvas, hold the bytes of the copies laid one after the
+// other over the whole canvas.
+TEST(FZEffectMotionBlurTest, StraightSmearsOfAWidePartAreTheCopiesLaidInTurn)
+{
+    struct Case {
+        float length, direction, endHeight, fade, step;
+        int smoothing;
+    };
+    const Case cases[] = {
+        {0.5f, 315.0f, 0.0f, 0.0f, 5.0f, 1},  // the page's defaults
+        {0.04f, 0.0f, 1.0f, 0.0f, 2.0f, 0},   // along the rows
+        {1.0f, 90.0f, 0.3f, 0.6f, 1.0f, 0},   // across them, a fraction off the axis
+        {2.0f, 200.0f, 0.7f, 0.2f, 1.5f, 2},  // to the left, off the canvas
+        {0.9f, 45.5f, 1.0f, 1.0f, 0.5f, 0},   // half a pixel apart
+        {3.0f, 135.0f, 0.5f, 0.0f, 3.0f, 0},  // up and to the left, off the canvas
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction << " " << c.length << " " << c.step);
+        FZPart part;
+        MakeWidePart(part);
+        FZPart expected = part;
+        FZEffectMotionBlur effect;
+        effect.SetDirectional(c.length, c.direction, c.endHeight, c.fade);
+        effect.SetStep(c.step);
+        effect.SetSmoothing(c.smoothing);
+        float dx = 0.0f, dy = 0.0f;
+        ASSERT_EQ(effect.GetOffset(part, dx, dy), 1);
+        const int n = CopiesOf(dx, dy, c.step);
+        ASSERT_GE(n, 2);
+        ASSERT_LE(n, 200);
+        ASSERT_EQ(effect.Apply(part), 0);
+        StackCopies(expected, dx, dy, n, c.endHeight, c.fade, c.smoothing);
+        EXPECT_TRUE(stamptest::Take(part) == stamptest::Take(expected));
+    }
+}
+
+// The pixels a smear makes eight side by side and those it makes one at a time are the same
+// bytes, also for a part without colours.
+TEST(FZEffectMotionBlurTest, EightPixelsSideBySideAreTheOnesMadeOneAtATime)
+{
+    for (bool withColours : {true, false}) {
+        SCOPED_TRACE(withColours);
+        FZPart parts[2];
+        for (bool one : {false, true}) {
+            FZPart& part = parts[one ? 1 : 0];
+            MakeWidePart(part);
+            if (!withColours) part.FreeColorRows();
+            FRect box;
+            ASSERT_EQ(part.GetImage().GetBoundingRect(box), 1);
+            FZStraightSmear smear(part, box);
+            smear.SetOnePixelAtATime(one);
+            ASSERT_EQ(smear.Place(61, 180.5f, -40.25f, 0.4f, 0.3f), 0);
+            ASSERT_EQ(smear.Lay(), 0);
+            ASSERT_EQ(smear.PutOnPart(), 0);
+        }
+        EXPECT_TRUE(stamptest::Take(parts[0]) == stamptest::Take(parts[1]));
+        EXPECT_EQ(parts[0].GetColorRows() != nullptr, withColours);
+        if (!withColours) {
+            SCOPED_TRACE("against the copies laid in turn");
+            FZPart expected;
+            MakeWidePart(expected);
+            StackCopies(expected, 180.5f, -40.25f, 61, 0.4f, 0.3f, 0);
+            int w, h;
+            expected.GetSize(w, h);
+            int differing = 0;
+            for (int y = 0; y < h; ++y) {
+                differing += std::memcmp(expected.GetRateRows()[y], parts[0].GetRateRows()[y],
+                                         w) != 0;
+                differing += std::memcmp(expected.GetZRows()[y], parts[0].GetZRows()[y],
+                                         sizeof(float) * w) != 0;
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+// The work of a smear follows the pixels its copies cover, not the box they lie in: the copies
+// of a thin ring count far less than those of the disc it bounds, and twice the copies count
+// twice. (What a halving of the step adds is the work of as many copies as there were.)
+TEST(FZEffectMotionBlurTest, ASmearCountsTheCoveredPixelsOfItsCopies)
+{
+    auto count = [](bool ring, float step) {
+        FZPart part;
+        EXPECT_EQ(part.Create(0, 0, 700, 700, 0.0f), 0);
+        for (int y = 0; y < 700; ++y)
+            for (int x = 0; x < 700; ++x) {
+                const float dx = x + 0.5f - 350.0f, dy = y + 0.5f - 350.0f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                if (d > 200.0f || (ring && d < 197.0f)) continue;
+                part.GetRateRows()[y][x] = 255;
+                part.GetZRows()[y][x] = 1.0f;
+            }
+        FZEffectMotionBlur effect;
+        effect.SetDirectional(0.5f, 30.0f, 1.0f, 0.0f);
+        effect.SetStep(step);
+        ResetWorkCount();
+        EXPECT_EQ(effect.Apply(part), 0);
+        return static_cast<double>(GetWorkCount());
+    };
+    const double discCopies = count(false, 2.0f) - count(false, 4.0f);
+    const double ringCopies = count(true, 2.0f) - count(true, 4.0f);
+    const double discTwice = count(false, 1.0f) - count(false, 2.0f);
+    EXPECT_GT(ringCopies, 0.0);
+    EXPECT_LT(ringCopies * 4.0, discCopies);
+    EXPECT_NEAR(discTwice / discCopies, 2.0, 0.25);
+}
+
+// A smear whose whole work does not fit in what is left of the bound is refused before any copy
+// is laid: the count stops just past the bound, the part as it was.
+TEST(FZEffectMotionBlurTest, ASmearPastTheBoundIsRefusedAtOnce)
+{
+    FZPart part;
+    MakeWidePart(part);
+    FZEffectMotionBlur effect;
+    effect.SetDirectional(1.0f, 10.0f, 0.5f, 0.5f);
+    effect.SetStep(1.0f);
+    uint64_t whole = 0;
+    {
+        FZPart copy = part;
+        ResetWorkCount();
+        ASSERT_EQ(effect.Apply(copy), 0);
+        whole = GetWorkCount();
+    }
+    const stamptest::Snapshot before = stamptest::Take(part);
+    const uint64_t bound = whole / 2;
+    const uint64_t previous = SetWorkBoundForTests(bound);
+    int rc;
+    uint64_t work;
+    {
+        FBoundedWork held;
+        rc = effect.Apply(part);
+        work = GetWorkCount();
+    }
+    SetWorkBoundForTests(previous);
+    EXPECT_EQ(rc, kWorkBoundCode);
+    EXPECT_GT(work, bound);
+    EXPECT_LE(work, bound + 1);
+    EXPECT_TRUE(stamptest::Take(part) == before);
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ TEST(FZEffectOutline3DTest, OversizedCanvasFailsWithTheGrowthReported)
     const auto before = Take(part);
     FZEffectOutline3D e;
     e.Set(2, 500.0f, 0.0f, 1.0f, 1, 1);
-    // The grown part (780 x 780) fits; its copy at factor 3 does not.
+    // The grown part (780 x 780) fits; the part made anew beside it and the finer bands the
+    // threads draw in do not.
     const uint64_t previous = FMetaballField::SetMemoryBudget(16u << 20);
     int l, r, t, b;
     const int result = e.Apply(part, l, r, t, b);

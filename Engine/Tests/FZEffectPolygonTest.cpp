@@ -9,6 +9,7 @@
 #include "FMetaballField.h"
 #include "FRandom.h"
 #include "FZEffectPolygon.h"
+#include "FZLineBands.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
 
@@ -260,13 +261,14 @@ TEST(FZEffectPolygonTest, UnequalGrowthIsReportedPerSide)
 TEST(FZEffectPolygonTest, WorkBeyondTheBudgetLeavesThePartAsItWas)
 {
     // Refused when the mesh is laid (a budget of 20000 bytes) and when the mesh is there but the
-    // enlarged drawing is not (the 40 x 40 canvas four times larger takes over 800000 bytes), on
-    // a part with its own colours and on one coloured by its attribute.
+    // enlarged drawing is not (a band of the 40 x 40 canvas four times larger with the edge
+    // lines' rasters beside it takes over 400000 bytes), on a part with its own colours and on
+    // one coloured by its attribute.
     const struct {
         uint64_t budget;
         int bind;
         bool meshMade;
-    } cases[] = {{20000, 1, false}, {500000, 1, true}, {500000, 0, true}};
+    } cases[] = {{20000, 1, false}, {300000, 1, true}, {300000, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.budget);
         FZPart part;
@@ -297,9 +299,9 @@ TEST(FZEffectPolygonTest, WorkBeyondTheBudgetLeavesThePartAsItWas)
     }
 }
 
-// The enlarged canvas is weighed at 32 bytes a pixel, the edge lines' rasters beside it only
-// when the lines are drawn: a budget that holds the canvas alone draws the facets without lines
-// and refuses them with lines.
+// The edge lines' rasters are weighed beside the enlarged drawing only when the lines are drawn:
+// the least budget that draws the facets without lines refuses them with lines, and room for
+// the rasters besides draws them.
 TEST(FZEffectPolygonTest, LineRastersCountOnlyWhenTheEdgesAreDrawn)
 {
     FZEffectPolygon e;
@@ -311,26 +313,116 @@ TEST(FZEffectPolygonTest, LineRastersCountOnlyWhenTheEdgesAreDrawn)
         int l, r, t, b;
         ASSERT_EQ(e.Apply(meshed, l, r, t, b), 0);
     }
-    // A 40 x 40 part drawn four times larger.
-    const uint64_t pixels = 160 * 160;
-    const struct {
-        int edgeMode;
-        uint64_t budget;
-        int rc;
-    } cases[] = {{0, 32 * pixels, 0},
-                 {1, 32 * pixels, -2},
-                 {1, 32 * pixels + 5 * pixels - 1, -2},
-                 {1, 32 * pixels + 5 * pixels, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.edgeMode << " " << c.budget);
+    auto render = [&e](int edgeMode, uint64_t budget) {
         FZPart part;
         MakeDisc(part, 40, 15);
-        e.SetEdgeMode(c.edgeMode);
-        const uint64_t previous = FMetaballField::SetMemoryBudget(c.budget);
+        e.SetEdgeMode(edgeMode);
+        const uint64_t previous = FMetaballField::SetMemoryBudget(budget);
         const int rc = e.Render(part);
         FMetaballField::SetMemoryBudget(previous);
-        EXPECT_EQ(rc, c.rc);
+        return rc;
+    };
+    uint64_t least = 1, most = uint64_t(1) << 28;
+    while (least < most) {
+        const uint64_t middle = least + (most - least) / 2;
+        if (render(0, middle) == 0)
+            most = middle;
+        else
+            least = middle + 1;
     }
+    EXPECT_EQ(render(0, least - 1), -2);
+    EXPECT_EQ(render(0, least), 0);
+    EXPECT_EQ(render(1, least), -2);
+    // A 40 x 40 part drawn four times larger: the rasters of its 160 x 160 pixels, and as much
+    // again for the lines themselves.
+    EXPECT_EQ(render(1, least + 2 * FZLineBands::WorkBytes(160 * 160)), 0);
+}
+
+// A mesh's drawing made a band of rows at a time holds the bytes of the whole finer surface
+// drawn at once: every facet by the part's triangle rasteriser and every edge by the line
+// painter on the whole enlarged canvas, reduced by the part's resampling.
+TEST(FZEffectPolygonTest, BandsDrawTheBytesOfTheWholeSurface)
+{
+    const RandomClockSource previousClock = SetRandomClockSource(FixedClock);
+    const uchar red[3] = {255, 0, 0};
+    for (int edgeMode : {1, 0}) {
+        FZPart part;
+        MakeDisc(part, 70, 30);
+        // Colours and heights that change across the part, so every facet shows its own.
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 70; ++x) {
+                uchar* c = part.GetColorRows()[y] + 3 * x;
+                c[0] = static_cast<uchar>(3 * x);
+                c[2] = static_cast<uchar>(3 * y);
+            }
+        FZEffectPolygon e;
+        e.SetGridSize(7);
+        e.SetEdgeMode(edgeMode);
+        e.SetEdgeLine(1.5f, red);
+        part.GetImage().ThresholdRate(0.5f);
+        ASSERT_EQ(part.ResizeCanvas(7, 7, 7, 7), 0);
+        int passes = 0;
+        ASSERT_EQ(e.mesh.BuildKeepingCoverage(part, 7, 1, FZEffectPolygon::kKeptShare, passes), 0);
+        ASSERT_EQ(e.mesh.Relax(part, 20), 0);
+        ASSERT_GT(e.mesh.GetTriangleCount(), 20);
+
+        // The whole surface at once.
+        FZPart expected = part;
+        {
+            const int s = e.superSample;
+            e.mesh.MarkDrawable(expected);
+            int x0, y0, w, h;
+            expected.GetPos(x0, y0);
+            expected.GetSize(w, h);
+            FZPart work;
+            ASSERT_EQ(work.Create(x0, y0, w * s, h * s, expected.GetImage().GetBaseZ()), 0);
+            auto pack = [](const uchar rgb[3]) {
+                return static_cast<unsigned int>(rgb[0]) | (unsigned(rgb[1]) << 8) |
+                       (unsigned(rgb[2]) << 16);
+            };
+            for (int i = 0; i < e.mesh.GetTriangleCount(); ++i) {
+                FZMeshTriangle t;
+                e.mesh.GetTriangle(t, i);
+                if (!t.alive) continue;
+                uchar rgb[3];
+                FPoint3D v[3];
+                e.mesh.GetTrianglePoints(i, rgb, v[0], v[1], v[2]);
+                for (FPoint3D& p : v) p.Set(p.x * s, p.y * s, p.z * s);
+                work.DrawTriangle(v, pack(rgb));
+            }
+            if (edgeMode == 1) {
+                FZLineBands bands;
+                for (int i = 0; i < e.mesh.GetEdgeCount(); ++i) {
+                    FZMeshEdge edge;
+                    e.mesh.GetEdge(edge, i);
+                    float ex[2], ey[2], ez[2];
+                    e.mesh.GetEdgeEnds(i, ex, ey, ez);
+                    const float ax = ex[0] * s, ay = ey[0] * s;
+                    const float dx = ex[1] * s - ax, dy = ey[1] * s - ay;
+                    float radius = e.edgeWidth * 0.5f * s;
+                    if (edge.useCount == 1) radius *= 2;
+                    ASSERT_EQ(bands.Add(ax, ay, dx, dy, std::sqrt(dx * dx + dy * dy), radius), 0);
+                }
+                ASSERT_EQ(bands.Paint(work, pack(e.edgeColor)), 0);
+            }
+            expected.ClearAll();
+            const float inv = 1.0f / s;
+            ASSERT_EQ(expected.ResampleScaled(work, 0.0f, 0.0f, inv, inv, 1.0f), 0);
+        }
+        const std::vector<uint8_t> bytes = Record(expected);
+        int covered = 0;
+        for (int y = 0; y < expected.GetHeight(); ++y)
+            for (int x = 0; x < expected.GetWidth(); ++x) covered += expected.GetRateRows()[y][x] != 0;
+        EXPECT_GT(covered, 1500);
+        for (int rows : {1, 3, 10, 0}) {
+            SCOPED_TRACE(testing::Message() << "edges " << edgeMode << " rows " << rows);
+            FZPart banded = part;
+            e.SetMostBandRows(rows);
+            ASSERT_EQ(e.Render(banded), 0);
+            EXPECT_TRUE(Record(banded) == bytes);
+        }
+    }
+    SetRandomClockSource(previousClock);
 }
 
 // Edge lines wider than the part, as a typed 99999999 gives them, colour every facet whole: the

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "FFloatImage.h"
 #include "FZEffectPutOn.h"
 #include "FZScene.h"
 #include "ReshapeTestKit.h"
@@ -97,3 +101,52 @@ TEST(FZEffectPutOnTest, RefusalsLeaveThePartAsItWas)
     EXPECT_EQ(effect.Apply(3, scene), -2);
     EXPECT_EQ(Snapshot(*scene.GetPart(3)), before);
 }
+
+namespace {
+
+// The put-on's smoothing, its rows side by side, leaves the bits of the float image's weighted
+// smoothing: maps with negative and zero values, weights from 0 to 1 with stretches of 0 (among
+// them whole rows and a lone weighed pixel), one row, one column, one pixel, several passes.
+TEST(FZEffectPutOnTest, SmoothingLeavesTheBitsOfTheWeightedSmoothing)
+{
+    struct Case {
+        int w, h, passes;
+    };
+    const Case cases[] = {{1, 1, 3}, {9, 1, 4}, {1, 7, 2}, {41, 23, 1}, {37, 29, 6}, {130, 70, 3}};
+    uint32_t state = 12345u;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", " << c.passes);
+        std::vector<float> map(size_t(c.w) * c.h), weights(size_t(c.w) * c.h);
+        for (size_t i = 0; i < map.size(); ++i) {
+            map[i] = static_cast<float>(static_cast<int>(next() % 20001) - 10000) * 0.0137f;
+            const uint32_t kind = next() % 5;
+            weights[i] = kind == 0 ? 0.0f : static_cast<float>((next() % 256) / 255.0);
+        }
+        // A row without weights and a weighed pixel alone among unweighed ones.
+        if (c.h > 4)
+            for (int x = 0; x < c.w; ++x) weights[size_t(2) * c.w + x] = 0.0f;
+        if (c.h > 6 && c.w > 6) {
+            for (int y = 3; y <= 5; ++y)
+                for (int x = 3; x <= 5; ++x) weights[size_t(y) * c.w + x] = 0.0f;
+            weights[size_t(4) * c.w + 4] = 0.5f;
+        }
+        std::vector<float> expected = map, smoothed = map;
+        std::vector<float*> expectedRows(c.h), smoothedRows(c.h), weightRows(c.h);
+        for (int y = 0; y < c.h; ++y) {
+            expectedRows[y] = expected.data() + size_t(y) * c.w;
+            smoothedRows[y] = smoothed.data() + size_t(y) * c.w;
+            weightRows[y] = weights.data() + size_t(y) * c.w;
+        }
+        FFloatImage image(c.w, c.h, expectedRows.data());
+        ASSERT_EQ(image.WeightedSmooth(c.passes, weightRows.data()), 0);
+        ASSERT_EQ(FZEffectPutOn::Smooth(c.w, c.h, smoothedRows.data(), weightRows.data(), c.passes),
+                  0);
+        EXPECT_EQ(std::memcmp(expected.data(), smoothed.data(), sizeof(float) * map.size()), 0);
+    }
+}
+
+}  // namespace

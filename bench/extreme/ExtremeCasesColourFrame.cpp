@@ -249,20 +249,17 @@ void AddColouringPageCases()
         true, Level::kDefault);
 }
 
-// A frame made as OK makes it: built for the sheet, added over it and the sheet cut to it, the two
-// copies counted as the command counts them.
+// A frame made as OK makes it: built for the sheet, added over it and the sheet cut to it (the
+// copies count themselves).
 int MakeFrame(FZScene& s, FZCreateFrame& record)
 {
-    constexpr double kCopyPixelNs = 20.0;
     record.SetSize(s.GetWidth(), s.GetHeight());
     FZPart frame;
     int code = record.Create(frame);
     if (code != 0) return code;
-    if (!CountPasses(frame, 1, kCopyPixelNs)) return kWorkBoundCode;
     frame.SetPos(0, 0);
     const int index = s.AppendPart(frame);
     if (index < 0) return index;
-    if (!CountPasses(*s.GetPart(0), 1, kCopyPixelNs)) return kWorkBoundCode;
     FZPart cut;
     code = cut.Copy(*s.GetPart(0));
     if (code == 0) code = record.ClipBaseSheet(cut, *s.GetPart(index));

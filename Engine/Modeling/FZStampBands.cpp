@@ -1,0 +1,549 @@
+#include "FZStampBands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <new>
+
+#include "CountedRows.h"
+#include "FAllocate.h"
+#include "FMetaballField.h"
+#include "FRect.h"
+#include "FShapeBar.h"
+#include "FShapeEllipse.h"
+#include "FShapePolygon.h"
+#include "FShapeRing.h"
+#include "FShapeRoundedDisc.h"
+#include "FZPart.h"
+#include "FZRowWork.h"
+#include "RenderRows.h"
+#include "WorkCount.h"
+
+namespace {
+
+inline float ByteFraction(int value) { return static_cast<float>(value / 255.0); }
+
+// Truncation toward zero of a bound that may lie far outside any canvas (or be NaN, which draws
+// nothing), as the rasteriser takes a shape's bounds.
+inline int TruncBound(double v, bool& valid)
+{
+    if (std::isnan(v)) {
+        valid = false;
+        return 0;
+    }
+    v = std::clamp(v, -1e9, 1e9);
+    return static_cast<int>(v);
+}
+
+// The pixels of a width x height surface that the rasteriser visits for a shape: its bounds'
+// box, clipped. false when it visits none.
+template <class Shape>
+bool Box(const Shape& shape, int width, int height, int& x0, int& x1, int& y0, int& y1)
+{
+    float xmin, ymin, xmax, ymax;
+    shape.GetBounds(&xmin, &ymin, &xmax, &ymax);
+    bool valid = true;
+    x0 = std::max(0, TruncBound(xmin, valid));
+    x1 = TruncBound(xmax + 0.1, valid);
+    if (x1 >= width) x1 = width - 1;
+    y0 = std::max(0, TruncBound(ymin, valid));
+    y1 = TruncBound(ymax + 0.1, valid);
+    if (y1 >= height) y1 = height - 1;
+    return valid && x0 <= x1 && y0 <= y1;
+}
+
+// The rasteriser's drawing of a stamp (one sample a pixel, full coverage, the stamp's colour)
+// on the rows of a band: band row 0 is row top of the whole surface, and rows and samples keep
+// the whole surface's numbers, so each pixel is drawn as on the whole surface.
+template <class Shape>
+void DrawRows(FZPart& band, int top, int rows, const Shape& shape, const uchar* rgb,
+              const FZStampBands::Stamp& s)
+{
+    uchar** rates = band.GetRateRows();
+    float** heights = band.GetZRows();
+    uchar** colors = band.GetColorRows();
+    const int from = std::max(s.row0, top), to = std::min(s.row1, top + rows - 1);
+    const uchar alpha = 255;
+    float shapeColor[3];
+    for (int k = 0; k < 3; ++k) shapeColor[k] = ByteFraction(rgb[k]);
+    const int n = 1;
+    const float inverseN = 1.0f / static_cast<float>(n);
+    const float inverseSamples = 1.0f / static_cast<float>(n * n);
+    const float offset = 0.5f * inverseN;
+    const float alphaWeight = ByteFraction(alpha);
+    for (int y = from; y <= to; ++y) {
+        const int row = y - top;
+        for (int x = s.col0; x <= s.col1; ++x) {
+            const uchar r = rates[row][x];
+            const float pixelZ = heights[row][x];
+            const float covered = ByteFraction(r);
+            const float coveredWeight = ByteFraction(std::max(r, alpha));
+            float pixelColor[3];
+            for (int k = 0; k < 3; ++k) pixelColor[k] = ByteFraction(colors[row][3 * x + k]);
+            float sumW = 0.0f, sumZ = 0.0f;
+            float sumC[3] = {0.0f, 0.0f, 0.0f};
+            const float sy = static_cast<float>(y) + offset;
+            const float sx = static_cast<float>(x) + offset;
+            float zs = 0.0f;
+            const bool on = shape.GetZ(sx, sy, &zs) != 0;
+            float hgt, w;
+            const float* k;
+            if (on && r == 0) {
+                hgt = zs;
+                k = shapeColor;
+                w = alphaWeight;
+            } else if (on) {
+                const bool shapeWins = zs >= pixelZ;
+                hgt = shapeWins ? zs : pixelZ;
+                k = shapeWins ? shapeColor : pixelColor;
+                w = coveredWeight;
+            } else if (r != 0) {
+                hgt = pixelZ;
+                k = pixelColor;
+                w = covered;
+            } else {
+                continue;
+            }
+            sumW += w;
+            sumZ += w * hgt;
+            for (int c = 0; c < 3; ++c) sumC[c] += w * k[c];
+            if (sumW == 0.0f) continue;
+            const uchar rate = static_cast<uchar>(sumW * inverseSamples * 255.0f);
+            uchar color[3];
+            for (int c = 0; c < 3; ++c) color[c] = static_cast<uchar>(sumC[c] / sumW * 255.0f);
+            band.BlendPixel(x, row, sumZ / sumW, rate, color);
+        }
+    }
+}
+
+void DrawStamp(FZPart& band, int top, int rows, const FZStampBands::Stamp& s)
+{
+    const float* a = s.a;
+    switch (s.kind) {
+    case FZStampBands::kDome: {
+        FShapeDome shape;
+        shape.SetRotatedEllipse(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+        DrawRows(band, top, rows, shape, s.rgb, s);
+        break;
+    }
+    case FZStampBands::kCone: {
+        FShapeCone shape;
+        shape.SetEllipse(a[0], a[1], a[2], a[3], a[4], a[5]);
+        DrawRows(band, top, rows, shape, s.rgb, s);
+        break;
+    }
+    case FZStampBands::kFrustum: {
+        FShapeFrustum shape;
+        shape.SetEllipse(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+        DrawRows(band, top, rows, shape, s.rgb, s);
+        break;
+    }
+    case FZStampBands::kRing: {
+        FShapeRing shape;
+        shape.Set(a[0], a[1], a[2], a[3], a[4], a[5]);
+        DrawRows(band, top, rows, shape, s.rgb, s);
+        break;
+    }
+    case FZStampBands::kDisc: {
+        FShapeRoundedDisc shape;
+        shape.Set(a[0], a[1], a[2], a[3], a[4]);
+        DrawRows(band, top, rows, shape, s.rgb, s);
+        break;
+    }
+    case FZStampBands::kPyramid: {
+        FShapePolygonCone shape;
+        shape.Set(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
+        DrawRows(band, top, rows, shape, s.rgb, s);
+        break;
+    }
+    case FZStampBands::kStar: {
+        FShapeStarCone shape;
+        shape.Set(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
+        DrawRows(band, top, rows, shape, s.rgb, s);
+        break;
+    }
+    case FZStampBands::kBar: {
+        FShapeBar shape;
+        shape.SetCentred(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
+        DrawRows(band, top, rows, shape, s.rgb, s);
+        break;
+    }
+    }
+}
+
+double PixelNs(FZStampBands::Kind kind)
+{
+    switch (kind) {
+    case FZStampBands::kDome: return FZStampBands::kDomeNsPerPixel;
+    case FZStampBands::kCone: return FZStampBands::kConeNsPerPixel;
+    case FZStampBands::kFrustum: return FZStampBands::kFrustumNsPerPixel;
+    case FZStampBands::kRing: return FZStampBands::kRingNsPerPixel;
+    case FZStampBands::kDisc: return FZStampBands::kDiscNsPerPixel;
+    case FZStampBands::kPyramid: return FZStampBands::kPyramidNsPerPixel;
+    case FZStampBands::kStar: return FZStampBands::kStarNsPerPixel;
+    case FZStampBands::kBar: return FZStampBands::kBarNsPerPixel;
+    }
+    return FZStampBands::kStarNsPerPixel;
+}
+
+inline float Unit(int c) { return static_cast<float>(c / 255.0); }
+
+// The part's reduction of a surface by the factor (the mean of each factor x factor block),
+// for the band's rows: part row first + p takes band rows p x factor onwards.
+void Reduce(const FZPart& band, int factor, int first, int last, int width, uchar* rates,
+            float* heights, uchar* colours)
+{
+    uchar** inRates = band.GetRateRows();
+    float** inHeights = band.GetZRows();
+    uchar** inColours = band.GetColorRows();
+    const float weight = static_cast<float>(1.0 / (static_cast<double>(factor) * factor));
+    for (int y = first; y <= last; ++y) {
+        const int top = (y - first) * factor;
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            int rateSum = 0;
+            float zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
+            for (int j = top; j < top + factor; ++j)
+                for (int i = x * factor; i < x * factor + factor; ++i) {
+                    rateSum += inRates[j][i];
+                    zSum += inHeights[j][i];
+                    for (int k = 0; k < 3; ++k) colourSum[k] += Unit(inColours[j][3 * i + k]);
+                }
+            rates[row + x] = static_cast<uchar>(
+                static_cast<int>(std::min(255.0f, weight * static_cast<float>(rateSum))));
+            heights[row + x] = weight * zSum;
+            for (int k = 0; k < 3; ++k)
+                colours[3 * (row + x) + k] = static_cast<uchar>(
+                    static_cast<int>(std::min(1.0f, weight * colourSum[k]) * 255.0f));
+        }
+    }
+}
+
+// The bytes of the finer surface a band holds at most.
+constexpr uint64_t kBandBytes = uint64_t(32) << 20;
+// The bytes a pixel of a band takes: coverage, height, normal (the part's own) and colour.
+constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
+// A band holds the rows that take one thread about this long.
+constexpr double kBandNs = 20e6;
+
+FZStampBands::Stamp MakeStamp(FZStampBands::Kind kind, const uchar rgb[3], int corners,
+                              std::initializer_list<float> args)
+{
+    FZStampBands::Stamp s;
+    s.kind = kind;
+    std::memcpy(s.rgb, rgb, 3);
+    s.corners = corners;
+    std::fill(s.a, s.a + 7, 0.0f);
+    std::copy(args.begin(), args.end(), s.a);
+    s.row0 = s.row1 = s.col0 = s.col1 = 0;
+    return s;
+}
+
+}  // namespace
+
+FZStampBands::FZStampBands() = default;
+
+FZStampBands::~FZStampBands() = default;
+
+int FZStampBands::Begin(const FZPart& part, int newFactor)
+{
+    Release();
+    factor = newFactor <= 0 ? 1 : newFactor;
+    part.GetSize(width, height);
+    begun = true;
+    return 0;
+}
+
+void FZStampBands::Release()
+{
+    std::vector<Stamp>().swap(stamps);
+    begun = false;
+    lost = false;
+    factor = 1;
+    width = height = 0;
+}
+
+template <class Shape>
+void FZStampBands::Keep(Stamp& stamp, const Shape& shape)
+{
+    if (!begun || lost) return;
+    if (!keepWork.Add(1)) return;
+    const int64_t w = int64_t(width) * factor, h = int64_t(height) * factor;
+    if (w > INT32_MAX || h > INT32_MAX) {
+        lost = true;
+        return;
+    }
+    if (!Box(shape, static_cast<int>(w), static_cast<int>(h), stamp.col0, stamp.col1, stamp.row0,
+             stamp.row1))
+        return;
+    if (static_cast<uint64_t>(stamps.size() + 1) * sizeof(Stamp) >
+        FMetaballField::GetMemoryBudget()) {
+        lost = true;
+        return;
+    }
+    try {
+        stamps.push_back(stamp);
+    } catch (const std::bad_alloc&) {
+        lost = true;
+    }
+}
+
+void FZStampBands::StampDome(float x, float y, float z0, float rx, float ry, float h, float angle,
+                             const uchar rgb[3])
+{
+    const float f = static_cast<float>(factor);
+    Stamp s = MakeStamp(kDome, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, angle});
+    FShapeDome shape;
+    shape.SetRotatedEllipse(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5], s.a[6]);
+    Keep(s, shape);
+}
+
+void FZStampBands::StampCone(float x, float y, float z0, float rx, float ry, float h,
+                             const uchar rgb[3])
+{
+    const float f = static_cast<float>(factor);
+    Stamp s = MakeStamp(kCone, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, 0.0f});
+    FShapeCone shape;
+    shape.SetEllipse(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5]);
+    Keep(s, shape);
+}
+
+void FZStampBands::StampTruncatedCone(float x, float y, float z0, float rx, float ry, float h,
+                                      float ratio, const uchar rgb[3])
+{
+    const float f = static_cast<float>(factor);
+    Stamp s = MakeStamp(kFrustum, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, ratio});
+    FShapeFrustum shape;
+    shape.SetEllipse(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5], s.a[6]);
+    Keep(s, shape);
+}
+
+void FZStampBands::StampRing(float x, float y, float z0, float outer, float inner, float h,
+                             const uchar rgb[3])
+{
+    const float f = static_cast<float>(factor);
+    Stamp s = MakeStamp(kRing, rgb, 0, {f * x, f * y, z0, f * outer, f * inner, h, 0.0f});
+    FShapeRing shape;
+    shape.Set(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5]);
+    Keep(s, shape);
+}
+
+void FZStampBands::StampRoundedDisc(float x, float y, float z0, float radius, float edge,
+                                    const uchar rgb[3])
+{
+    const float f = static_cast<float>(factor);
+    Stamp s = MakeStamp(kDisc, rgb, 0, {f * x, f * y, z0, f * radius, f * edge * 0.5f});
+    FShapeRoundedDisc shape;
+    shape.Set(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4]);
+    Keep(s, shape);
+}
+
+void FZStampBands::StampPyramid(float x, float y, float z0, float radius, float h, int sides,
+                                float angle, const uchar rgb[3])
+{
+    const float f = static_cast<float>(factor);
+    Stamp s = MakeStamp(kPyramid, rgb, sides, {f * x, f * y, z0, f * radius, h, angle});
+    FShapePolygonCone shape;
+    shape.Set(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.corners, s.a[5]);
+    Keep(s, shape);
+}
+
+void FZStampBands::StampStar(float x, float y, float z0, float radius, float h, int points,
+                             float angle, const uchar rgb[3])
+{
+    const float f = static_cast<float>(factor);
+    Stamp s = MakeStamp(kStar, rgb, points, {f * x, f * y, z0, f * radius, h, angle});
+    FShapeStarCone shape;
+    shape.Set(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.corners, s.a[5]);
+    Keep(s, shape);
+}
+
+void FZStampBands::StampBar(float x, float y, float z0, float radius, float angle,
+                            const uchar rgb[3])
+{
+    const float f = static_cast<float>(factor);
+    // Orientation 10 takes the angle as given.
+    Stamp s = MakeStamp(kBar, rgb, 10, {f * x, f * y, z0, f * radius, f * radius, angle});
+    FShapeBar shape;
+    shape.SetCentred(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.corners, s.a[5]);
+    Keep(s, shape);
+}
+
+uint64_t FZStampBands::WorkBytes(int partWidth, int partHeight, int f)
+{
+    if (partWidth <= 0 || partHeight <= 0) return 0;
+    if (f <= 0) f = 1;
+    // The part made anew beside it (coverage, heights and colours), and a band for each
+    // thread.
+    const uint64_t out = GridBytes(partWidth, partHeight, 1 + 4 + 3);
+    const uint64_t row = GridBytes(partWidth, f * f, kBandBytesPerPixel);
+    const uint64_t band = std::max(row, std::min(kBandBytes, GridBytes(partWidth, partHeight, 1) *
+                                                             kBandBytesPerPixel * f * f));
+    return AddBytes(out, band * static_cast<uint64_t>(std::max(1, RenderProcessors())));
+}
+
+int FZStampBands::End(FZPart& part)
+{
+    if (!begun) return -11;
+    int w, h;
+    part.GetSize(w, h);
+    if (w != width || h != height || w <= 0 || h <= 0 || !part.GetRateRows()) return -11;
+    if (lost) return -2;
+    if (!keepWork.Flush()) return kWorkBoundCode;
+    const int f = factor;
+    const int64_t surfaceW64 = int64_t(w) * f, surfaceH64 = int64_t(h) * f;
+    if (surfaceW64 > INT32_MAX / 3 || surfaceH64 > INT32_MAX) return -2;
+    const int surfaceW = static_cast<int>(surfaceW64);
+    if (AddBytes(WorkBytes(w, h, f), static_cast<uint64_t>(stamps.size()) * 8u) >
+        FMetaballField::GetMemoryBudget())
+        return -2;
+
+    // The work of each of the part's rows: its rows of the finer surface cleared and reduced,
+    // and the stamps' pixels on them.
+    std::vector<double> rowNs, surfaceRowNs;
+    if (!AllocateTable(rowNs, static_cast<size_t>(h)) ||
+        !AllocateTable(surfaceRowNs, static_cast<size_t>(surfaceH64) + 1))
+        return -2;
+    if (!CountWork(stamps.size() + static_cast<uint64_t>(h) * f, 2.0)) return kWorkBoundCode;
+    for (const Stamp& s : stamps) {
+        const double ns = static_cast<double>(s.col1 - s.col0 + 1) * PixelNs(s.kind);
+        surfaceRowNs[static_cast<size_t>(s.row0)] += ns;
+        surfaceRowNs[static_cast<size_t>(s.row1) + 1] -= ns;
+    }
+    double running = 0.0;
+    for (int y = 0; y < surfaceH64; ++y) {
+        running += surfaceRowNs[static_cast<size_t>(y)];
+        rowNs[static_cast<size_t>(y / f)] += std::max(running, 0.0);
+    }
+    const double surfaceRow = static_cast<double>(surfaceW) * f * kSurfaceNsPerPixel;
+    for (double& ns : rowNs) ns += surfaceRow;
+
+    // Bands of the part's rows, each about kBandNs of one thread's work and no larger than
+    // kBandBytes of the finer surface (at least one row).
+    const uint64_t surfaceRowBytes = GridBytes(surfaceW, f, kBandBytesPerPixel);
+    int mostRows = static_cast<int>(std::max<uint64_t>(1, kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1)));
+    if (mostBandRows > 0) mostRows = std::max(1, std::min(mostRows, mostBandRows / f));
+    std::vector<int> bandFirst;
+    std::vector<int> bandOf;
+    if (!AllocateTable(bandOf, static_cast<size_t>(h))) return -2;
+    try {
+        double ns = 0.0;
+        int rows = 0;
+        for (int y = 0; y < h; ++y) {
+            if (rows == 0) bandFirst.push_back(y);
+            bandOf[static_cast<size_t>(y)] = static_cast<int>(bandFirst.size()) - 1;
+            ns += rowNs[static_cast<size_t>(y)];
+            ++rows;
+            if (ns >= kBandNs || rows >= mostRows) {
+                ns = 0.0;
+                rows = 0;
+            }
+        }
+        bandFirst.push_back(h);
+    } catch (const std::bad_alloc&) {
+        return -2;
+    }
+    const int bands = static_cast<int>(bandFirst.size()) - 1;
+    int bandRowsMost = 1;
+    for (int b = 0; b < bands; ++b)
+        bandRowsMost = std::max(bandRowsMost, bandFirst[b + 1] - bandFirst[b]);
+
+    // Each band's stamps, in their order.
+    std::vector<size_t> bandStart;
+    std::vector<uint32_t> bandStamps;
+    if (!AllocateTable(bandStart, static_cast<size_t>(bands) + 1)) return -2;
+    std::vector<double> bandNs;
+    if (!AllocateTable(bandNs, static_cast<size_t>(bands))) return -2;
+    for (const Stamp& s : stamps)
+        for (int b = bandOf[s.row0 / f]; b <= bandOf[s.row1 / f]; ++b) ++bandStart[b + 1];
+    for (int b = 0; b < bands; ++b) bandStart[b + 1] += bandStart[b];
+    if (!AllocateTable(bandStamps, bandStart[bands])) return -2;
+    {
+        std::vector<size_t> at;
+        if (!AllocateTable(at, static_cast<size_t>(bands))) return -2;
+        std::copy(bandStart.begin(), bandStart.end() - 1, at.begin());
+        for (size_t i = 0; i < stamps.size(); ++i) {
+            const Stamp& s = stamps[i];
+            for (int b = bandOf[s.row0 / f]; b <= bandOf[s.row1 / f]; ++b)
+                bandStamps[at[b]++] = static_cast<uint32_t>(i);
+        }
+    }
+    double totalNs = 0.0;
+    for (int b = 0; b < bands; ++b) {
+        double ns = static_cast<double>(bandStart[b + 1] - bandStart[b]) * kStampNs;
+        for (int y = bandFirst[b]; y < bandFirst[b + 1]; ++y) ns += rowNs[static_cast<size_t>(y)];
+        bandNs[b] = ns;
+        totalNs += ns;
+    }
+    const int weighed = FZRowWork::SharingThreads(static_cast<long long>(surfaceW) * surfaceH64);
+    totalNs += static_cast<double>(GridBytes(w, h, 1)) * kWriteNsPerPixel;
+    if (!WorkWithinBound(static_cast<uint64_t>(std::min(totalNs, 9e18)), 1.0 / weighed))
+        return kWorkBoundCode;
+
+    // The part made anew beside it, band by band.
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::unique_ptr<uchar[]> outRates = NewTableForOverwrite<uchar>(pixels);
+    std::unique_ptr<float[]> outHeights = NewTableForOverwrite<float>(pixels);
+    std::unique_ptr<uchar[]> outColours = NewTableForOverwrite<uchar>(pixels * 3u);
+    if (!outRates || !outHeights || !outColours) return -2;
+    const int team = RenderThreadsFor(static_cast<long long>(std::min<double>(totalNs, 1e15)));
+    std::vector<std::unique_ptr<FZPart>> scratch(static_cast<size_t>(std::max(team, 1)));
+    std::atomic<bool> stopped{false}, failed{false};
+    const float baseZ = part.GetImage().GetBaseZ();
+    ForEachIndex(0, bands - 1, 1, team, [&](int64_t b, int me) {
+        if (stopped.load(std::memory_order_relaxed) || failed.load(std::memory_order_relaxed))
+            return;
+        if (!CountSharedWork(static_cast<uint64_t>(bandNs[b]), 1.0, weighed)) {
+            stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
+        std::unique_ptr<FZPart>& band = scratch[static_cast<size_t>(me)];
+        if (!band) {
+            band.reset(new (std::nothrow) FZPart);
+            if (!band || band->Create(0, 0, surfaceW, bandRowsMost * f, baseZ) != 0 ||
+                !band->GetColorRows()) {
+                band.reset();
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+        const int first = bandFirst[b], last = bandFirst[b + 1] - 1;
+        const int rows = (last - first + 1) * f;
+        // The band's rows of the finer surface cleared, as the whole surface was.
+        for (int y = 0; y < rows; ++y) {
+            std::memset(band->GetRateRows()[y], 0, static_cast<size_t>(surfaceW));
+            std::fill(band->GetZRows()[y], band->GetZRows()[y] + surfaceW, 0.0f);
+            std::memset(band->GetColorRows()[y], 0, 3u * static_cast<size_t>(surfaceW));
+        }
+        for (size_t i = bandStart[b]; i < bandStart[b + 1]; ++i)
+            DrawStamp(*band, first * f, rows, stamps[bandStamps[i]]);
+        Reduce(*band, f, first, last, w, outRates.get(), outHeights.get(), outColours.get());
+    });
+    scratch.clear();
+    if (failed.load()) return -2;
+    if (stopped.load()) return kWorkBoundCode;
+
+    // Counted whole before the part changes: once begun, it is finished.
+    if (!CountSharedWork(GridBytes(w, h, 1), kWriteNsPerPixel, weighed)) return kWorkBoundCode;
+    if (!part.GetColorRows() && part.AllocateColorRows() != 0) return -2;
+    const int64_t bandRows = CountedBandRows(w, kWriteNsPerPixel / weighed);
+    for (int y0 = 0; y0 < h; y0 += static_cast<int>(bandRows)) {
+        // The program keeps its window painted; a stop asked for now comes after the part is
+        // whole.
+        PollWork();
+        const int y1 = static_cast<int>(std::min<int64_t>(h - 1, y0 + bandRows - 1));
+        ForEachRow(y0, y1, w, [&](int y) {
+            const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+            std::memcpy(part.GetRateRows()[y], outRates.get() + row, static_cast<size_t>(w));
+            std::memcpy(part.GetZRows()[y], outHeights.get() + row, sizeof(float) * w);
+            std::memcpy(part.GetColorRows()[y], outColours.get() + 3 * row, 3u * w);
+        });
+    }
+    // As a canvas made anew: no shading, no content rectangle.
+    part.DropShading();
+    part.SetContentRect(FRect{0, 0, -1, -1});
+    return 0;
+}
