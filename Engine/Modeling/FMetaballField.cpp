@@ -627,7 +627,7 @@ int FMetaballField::ListByTiles(uint64_t* rowListings)
     if (bytes > GetMemoryBudget() || entries > SIZE_MAX / (2u * kTile)) return -2;
     // The spans start empty (first above last): a fresh table, written whole.
     if (!CountFreshTable(entries * 2u * kTile)) return kWorkBoundCode;
-    if (!AllocateTable(tileBalls, static_cast<size_t>(entries))) return -2;
+    if (!AllocateTable(tileBalls, static_cast<size_t>(entries))) return MemoryOrBoundCode();
     tileSpans.clear();
     try {
         tileSpans.assign(static_cast<size_t>(entries) * 2u * kTile, uint8_t(0));

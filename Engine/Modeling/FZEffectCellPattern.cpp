@@ -597,7 +597,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     // distance to the seed, as RegisterCandidates lists them; they are gathered a row at a time
     // from the cells whose discs reach the row, found among the cells by height.
     std::vector<int> byHeight;
-    if (!AllocateTable(byHeight, static_cast<size_t>(cellCount))) return -2;
+    if (!AllocateTable(byHeight, static_cast<size_t>(cellCount))) return MemoryOrBoundCode();
     for (int i = 0; i < cellCount; ++i) byHeight[i] = i;
     std::stable_sort(byHeight.begin(), byHeight.end(),
                      [&](int p, int q) { return cells[p].y < cells[q].y; });
@@ -659,7 +659,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     const uint64_t weighings =
         static_cast<uint64_t>(subSamples * subSamples + (smooth > 0 ? 1 : 0));
     std::vector<double> rowNs;
-    if (!AllocateTable(rowNs, static_cast<size_t>(h))) return -2;
+    if (!AllocateTable(rowNs, static_cast<size_t>(h))) return MemoryOrBoundCode();
     std::atomic<bool> failed{false};
     {
         const double bandRows =

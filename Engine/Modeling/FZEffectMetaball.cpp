@@ -236,7 +236,7 @@ int FZEffectMetaball::Apply(FZPart& part)
         return kWorkBoundCode;
     if (field.GetBalls().GetCount() == 0) return -2;
     std::vector<uint64_t> listed;
-    if (!AllocateTable(listed, static_cast<size_t>(h))) return -2;
+    if (!AllocateTable(listed, static_cast<size_t>(h))) return MemoryOrBoundCode();
     const int listedOk = field.ListByTiles(listed.data());
     if (listedOk != 0) return listedOk;
 

@@ -67,18 +67,13 @@ bool FitsTurnBudget(const FZPart& part)
     return perPart * 3u <= FMetaballField::GetMemoryBudget();
 }
 
-// A deep copy that reports whether every row arrived; the copy also gets colour rows when the
-// source has none, since resampling writes colours.
-int CopyPartChecked(const FZPart& source, FZPart& copy)
+// A deep copy (it counts itself) that also gets colour rows when the source has none, since
+// resampling writes colours: 0, -2 or kWorkBoundCode.
+int CopyPartWithColors(const FZPart& source, FZPart& copy)
 {
-    copy = source;
-    int sw, sh, cw, ch;
-    source.GetSize(sw, sh);
-    copy.GetSize(cw, ch);
-    if (sw != cw || sh != ch) return -2;
-    if (!copy.GetRateRows() || !copy.GetZRows()) return -2;
-    if (!copy.GetColorRows() && copy.AllocateColorRows() != 0) return -2;
-    return 0;
+    const int copied = copy.Copy(source);
+    if (copied != 0) return copied;
+    return copy.GetColorRows() ? 0 : copy.AllocateColorRows();
 }
 
 // dst's pixels (coverage, heights, colours) become src's; both have the same canvas. Allocates
@@ -251,9 +246,11 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     // The copies of the part and the stack's clearing, like the canvas each turn is made on,
     // count themselves.
     FZPart original;
-    if (CopyPartChecked(part, original) != 0) return -2;
+    int code = CopyPartWithColors(part, original);
+    if (code != 0) return code;
     FZPart copy;
-    if (CopyPartChecked(part, copy) != 0) return -2;
+    code = CopyPartWithColors(part, copy);
+    if (code != 0) return code;
     part.ClearAll();
 
     // A pixel of the canvas copied and scaled for a turned copy, and laid over the stack; a

@@ -120,20 +120,6 @@ private:
     int64_t made = 0;
 };
 
-// A deep copy that reports whether every row arrived (assignment cannot say so itself).
-int CopyPartChecked(const FZPart& source, FZPart& copy)
-{
-    copy = source;
-    int sw, sh, cw, ch;
-    source.GetSize(sw, sh);
-    copy.GetSize(cw, ch);
-    if (sw != cw || sh != ch) return -2;
-    if ((source.GetRateRows() != nullptr) != (copy.GetRateRows() != nullptr)) return -2;
-    if ((source.GetZRows() != nullptr) != (copy.GetZRows() != nullptr)) return -2;
-    if ((source.GetColorRows() != nullptr) != (copy.GetColorRows() != nullptr)) return -2;
-    return 0;
-}
-
 // Calls visit(row, col, cell, distance) for every pixel centre that a cell's disc reaches, cell
 // by cell and row by row; the order in which the candidate lists are filled.
 // Only the pixels that wanted marks (rows of width bytes, a pixel wanted when not 0) are
@@ -397,7 +383,8 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     if (bytes > budget) return -2;
 
     FZPart work;
-    if (CopyPartChecked(part, work) != 0) return MemoryOrBoundCode();
+    const int copied = work.Copy(part);
+    if (copied != 0) return copied;
     if (!smoothSource) work.image.ResetZ();
     const int normals = work.image.ComputeNormals();
     if (normals != 0) return normals == kWorkBoundCode ? normals : -2;

@@ -46,10 +46,11 @@ unsigned int PackRgb(const uchar rgb[3])
 // image and colours, and a failure puts the originals back (its shading with them).
 class KeptPixels {
 public:
-    // 0, or -2 when the copies cannot be had (the part is as it was).
+    // 0, or -2 or kWorkBoundCode when the copies cannot be had (the part is as it was).
     int Keep(FZPart& part)
     {
-        if (kept.Copy(part) != 0) return -2;
+        const int copied = kept.Copy(part);
+        if (copied != 0) return copied;
         target = &part;
         Trade();
         colorBind = part.GetColorBind();
@@ -132,7 +133,8 @@ int FZEffectPolygon::Apply(FZPart& part, int& left, int& right, int& top, int& b
         if (!CountWork(static_cast<uint64_t>(grown), kCanvasNsPerPixel)) return kWorkBoundCode;
     }
     KeptPixels before;
-    if (before.Keep(part) != 0) return -2;
+    const int kept = before.Keep(part);
+    if (kept != 0) return kept;
     const int rc = Rebuild(part, report);
     if (rc != 0) {
         before.Restore();
@@ -474,9 +476,9 @@ int FZEffectPolygon::Render(FZPart& part)
             mesh.GetTriangle(t, i);
             alive += t.alive ? 1 : 0;
         }
-        if (!AllocateTable(facets, alive)) return -2;
+        if (!AllocateTable(facets, alive)) return MemoryOrBoundCode();
         if (edgeMode == 1 && !AllocateTable(lines, static_cast<size_t>(mesh.GetEdgeCount())))
-            return -2;
+            return MemoryOrBoundCode();
     }
     if (!CountWork(static_cast<uint64_t>(mesh.GetTriangleCount()) + lines.size(), 20.0))
         return kWorkBoundCode;
@@ -543,7 +545,7 @@ int FZEffectPolygon::Render(FZPart& part)
         int top, bottom;  // the surface's rows under them
     };
     std::vector<Band> bandOf;
-    if (!AllocateTable(bandOf, static_cast<size_t>(bands))) return -2;
+    if (!AllocateTable(bandOf, static_cast<size_t>(bands))) return MemoryOrBoundCode();
     int scratchRows = 1;
     for (int b = 0; b < bands; ++b) {
         Band& band = bandOf[b];

@@ -57,7 +57,7 @@ int FZEffectPutOn::Smooth(int width, int height, float** map, float** weights, i
     }
     // The rows each with a weighed neighbour, the only ones a pass can change.
     std::vector<uint8_t> live;
-    if (!AllocateTable(live, static_cast<size_t>(height))) return -2;
+    if (!AllocateTable(live, static_cast<size_t>(height))) return MemoryOrBoundCode();
     const int threads = FZRowWork::SharingThreads(static_cast<long long>(width) * height);
     if (!ForCountedRows(0, height - 1, width, kBoxNsPerPixel, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y) {
@@ -164,7 +164,7 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
     std::unique_ptr<float[]> under = NewTableForOverwrite<float>(count);
     std::unique_ptr<unsigned char[]> pending = NewTableForOverwrite<unsigned char>(count);
     std::vector<float*> underRows;
-    if (!under || !pending || !AllocateTable(underRows, static_cast<size_t>(h))) return -2;
+    if (!under || !pending || !AllocateTable(underRows, static_cast<size_t>(h))) return MemoryOrBoundCode();
     for (int y = 0; y < h; ++y) underRows[y] = under.get() + static_cast<size_t>(y) * w;
     if (!ForCountedRows(0, h - 1, w, kMapNsPerPixel, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y)

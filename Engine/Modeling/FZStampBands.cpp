@@ -428,7 +428,7 @@ int FZStampBands::End(FZPart& part)
     if (mostBandRows > 0) mostRows = std::max(1, std::min(mostRows, mostBandRows / f));
     std::vector<int> bandFirst;
     std::vector<int> bandOf;
-    if (!AllocateTable(bandOf, static_cast<size_t>(h))) return -2;
+    if (!AllocateTable(bandOf, static_cast<size_t>(h))) return MemoryOrBoundCode();
     try {
         double ns = 0.0;
         int rows = 0;
@@ -454,16 +454,16 @@ int FZStampBands::End(FZPart& part)
     // Each band's stamps, in their order.
     std::vector<size_t> bandStart;
     std::vector<uint32_t> bandStamps;
-    if (!AllocateTable(bandStart, static_cast<size_t>(bands) + 1)) return -2;
+    if (!AllocateTable(bandStart, static_cast<size_t>(bands) + 1)) return MemoryOrBoundCode();
     std::vector<double> bandNs;
-    if (!AllocateTable(bandNs, static_cast<size_t>(bands))) return -2;
+    if (!AllocateTable(bandNs, static_cast<size_t>(bands))) return MemoryOrBoundCode();
     for (const Stamp& s : stamps)
         for (int b = bandOf[s.row0 / f]; b <= bandOf[s.row1 / f]; ++b) ++bandStart[b + 1];
     for (int b = 0; b < bands; ++b) bandStart[b + 1] += bandStart[b];
-    if (!AllocateTable(bandStamps, bandStart[bands])) return -2;
+    if (!AllocateTable(bandStamps, bandStart[bands])) return MemoryOrBoundCode();
     {
         std::vector<size_t> at;
-        if (!AllocateTable(at, static_cast<size_t>(bands))) return -2;
+        if (!AllocateTable(at, static_cast<size_t>(bands))) return MemoryOrBoundCode();
         std::copy(bandStart.begin(), bandStart.end() - 1, at.begin());
         for (size_t i = 0; i < stamps.size(); ++i) {
             const Stamp& s = stamps[i];
@@ -480,6 +480,19 @@ int FZStampBands::End(FZPart& part)
     }
     const int weighed = FZRowWork::SharingThreads(static_cast<long long>(surfaceW) * surfaceH64);
     totalNs += static_cast<double>(GridBytes(w, h, 1)) * kWriteNsPerPixel;
+    const int team = std::max(
+        1, std::min(bands, RenderThreadsFor(static_cast<long long>(std::min<double>(totalNs, 1e15)))));
+    // Each thread's band of the finer surface, made before the work is weighed (its making counts
+    // itself), so that what is left of the bound is known for the rest.
+    const float baseZ = part.GetImage().GetBaseZ();
+    std::vector<std::unique_ptr<FZPart>> scratch(static_cast<size_t>(team));
+    for (std::unique_ptr<FZPart>& band : scratch) {
+        band.reset(new (std::nothrow) FZPart);
+        if (!band) return -2;
+        const int made = band->Create(0, 0, surfaceW, bandRowsMost * f, baseZ);
+        if (made != 0) return made;
+        if (!band->GetColorRows()) return -2;
+    }
     if (!WorkWithinBound(static_cast<uint64_t>(std::min(totalNs, 9e18)), 1.0 / weighed))
         return kWorkBoundCode;
 
@@ -489,27 +502,14 @@ int FZStampBands::End(FZPart& part)
     std::unique_ptr<float[]> outHeights = NewTableForOverwrite<float>(pixels);
     std::unique_ptr<uchar[]> outColours = NewTableForOverwrite<uchar>(pixels * 3u);
     if (!outRates || !outHeights || !outColours) return -2;
-    const int team = RenderThreadsFor(static_cast<long long>(std::min<double>(totalNs, 1e15)));
-    std::vector<std::unique_ptr<FZPart>> scratch(static_cast<size_t>(std::max(team, 1)));
-    std::atomic<bool> stopped{false}, failed{false};
-    const float baseZ = part.GetImage().GetBaseZ();
+    std::atomic<bool> stopped{false};
     ForEachIndex(0, bands - 1, 1, team, [&](int64_t b, int me) {
-        if (stopped.load(std::memory_order_relaxed) || failed.load(std::memory_order_relaxed))
-            return;
+        if (stopped.load(std::memory_order_relaxed)) return;
         if (!CountSharedWork(static_cast<uint64_t>(bandNs[b]), 1.0, weighed)) {
             stopped.store(true, std::memory_order_relaxed);
             return;
         }
         std::unique_ptr<FZPart>& band = scratch[static_cast<size_t>(me)];
-        if (!band) {
-            band.reset(new (std::nothrow) FZPart);
-            if (!band || band->Create(0, 0, surfaceW, bandRowsMost * f, baseZ) != 0 ||
-                !band->GetColorRows()) {
-                band.reset();
-                failed.store(true, std::memory_order_relaxed);
-                return;
-            }
-        }
         const int first = bandFirst[b], last = bandFirst[b + 1] - 1;
         const int rows = (last - first + 1) * f;
         // The band's rows of the finer surface cleared, as the whole surface was.
@@ -523,7 +523,6 @@ int FZStampBands::End(FZPart& part)
         Reduce(*band, f, first, last, w, outRates.get(), outHeights.get(), outColours.get());
     });
     scratch.clear();
-    if (failed.load()) return -2;
     if (stopped.load()) return kWorkBoundCode;
 
     // Counted whole before the part changes: once begun, it is finished.

@@ -299,7 +299,7 @@ int FZStraightSmear::Place(int64_t count, float dx, float dy, float endHeight, f
         AddBytes(AddBytes(GridBytes(w, h, 1 + sizeof(float) + (colours ? 3 : 0)), planeBytes),
                  AddBytes(runBytes, AddBytes(placed * sizeof(Copy), GridBytes(1, h, 16))));
     if (!FitsWorkBudget(bytes)) return -2;
-    if (!AllocateTable(copies, placed)) return -2;
+    if (!AllocateTable(copies, placed)) return MemoryOrBoundCode();
     placed = 0;
     for (int64_t i = 0; i < count; ++i)
         if (place(i, copies[placed])) ++placed;
@@ -317,7 +317,7 @@ int FZStraightSmear::Place(int64_t count, float dx, float dy, float endHeight, f
 int FZStraightSmear::ReadPart()
 {
     const int boxW = box.right - box.left + 1, boxH = box.bottom - box.top + 1;
-    if (!AllocateTable(rowRuns, static_cast<size_t>(boxH) + 1)) return -2;
+    if (!AllocateTable(rowRuns, static_cast<size_t>(boxH) + 1)) return MemoryOrBoundCode();
     planeLeft = box.left - 1;
     planeWidth = boxW + 1 + kPlanePad;
     planeSize = static_cast<size_t>(planeWidth) * static_cast<size_t>(boxH);
@@ -375,7 +375,7 @@ int FZStraightSmear::ReadPart()
         }))
         return kWorkBoundCode;
     rowRuns[static_cast<size_t>(boxH)] = total;
-    if (!AllocateTable(runs, 2 * total)) return -2;
+    if (!AllocateTable(runs, 2 * total)) return MemoryOrBoundCode();
     if (!ForCountedRows(box.top, box.bottom, boxW, kReadNsPerPixel / 4, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y) {
                 size_t at = 2 * rowRuns[static_cast<size_t>(y - box.top)];
@@ -560,7 +560,7 @@ int FZStraightSmear::Lay()
     // Each row's share is found first, the copies looked at for it, so that the whole is known
     // before any copy is laid: a stack past what is left of the bound is refused at once.
     std::vector<uint64_t> rowPixels;
-    if (!AllocateTable(rowPixels, static_cast<size_t>(lastRow - firstRow + 1))) return -2;
+    if (!AllocateTable(rowPixels, static_cast<size_t>(lastRow - firstRow + 1))) return MemoryOrBoundCode();
     const uint64_t copiesPerRow = copies.size();
     if (!ForSharedBands(firstRow, lastRow, kRowCopyNs, [&](int) { return copiesPerRow; },
                         [&](int y) {
@@ -594,7 +594,7 @@ int FZStraightSmear::Lay()
                                                static_cast<double>(std::max(1, w / 64))));
         };
         for (int y = firstRow; y <= lastRow; ++y) count += static_cast<size_t>(pieces(y));
-        if (!AllocateTable(runs, count)) return -2;
+        if (!AllocateTable(runs, count)) return MemoryOrBoundCode();
         size_t at = 0;
         for (int y = firstRow; y <= lastRow; ++y) {
             const int n = pieces(y);

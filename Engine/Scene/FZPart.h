@@ -331,6 +331,11 @@ public:
     // Whether Read takes this part's position, size and name back (Write refuses with -10
     // before it writes anything otherwise).
     bool FitsRecord() const;
+    // Whether writing the whole record of a width x height part (its shape, heights and colours)
+    // fits in what is left of the work bound, as WorkWithinBound: nothing is counted, the write
+    // counts itself as it goes. A caller that must not change what is shown unless the record can
+    // follow asks this first.
+    static bool RecordWithinBound(int width, int height);
     // Whether a reader takes back a record of pixels pixels that is followed by remaining bytes
     // of input after its position and size (the rule of kFreeRecordPixels).
     static bool RecordJustified(uint64_t pixels, uint64_t remaining);

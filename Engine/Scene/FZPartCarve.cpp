@@ -719,7 +719,7 @@ int FZPart::FillPolygonsToRate(int count, const FPolyline lines[])
         int yMin, yMax;
         if (!fill.GetYRange(&yMin, &yMax) || yMax < 0 || yMin >= subRows) continue;
         if (!AllocateTable(spans, static_cast<size_t>(std::max(1, fill.GetMaxSpanCount()))))
-            return -2;
+            return MemoryOrBoundCode();
         const int begun = fill.BeginScan();
         if (begun == -2) return -2;
         if (begun != 1) continue;

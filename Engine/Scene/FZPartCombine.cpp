@@ -15,6 +15,7 @@
 #include "FMatrix2D.h"
 #include "FZPart.h"
 #include "RenderRows.h"
+#include "CountedRows.h"
 #include "WorkCount.h"
 
 namespace {
@@ -568,7 +569,7 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
     if (!colours) return -2;
 
     std::vector<uchar> mask;
-    if (m > 0 && !AllocateTable(mask, static_cast<size_t>(w) * static_cast<size_t>(h))) return -2;
+    if (m > 0 && !AllocateTable(mask, static_cast<size_t>(w) * static_cast<size_t>(h))) return MemoryOrBoundCode();
     const size_t row = static_cast<size_t>(w);
 
     // Stopped, the part built beside this one is dropped and this one stays as it was.

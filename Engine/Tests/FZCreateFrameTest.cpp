@@ -441,7 +441,16 @@ TEST(FZCreateFrameTest, AFramePastTheBoundIsRefusedAtOnce)
             counted = GetWorkCount();
         }
         SetWorkBoundForTests(previous);
-        EXPECT_LE(counted, work / 3 + 1);
+        // Past the mark only the clearing of the refused frame's coverage, which counts itself.
+        uint64_t clearing = 0;
+        {
+            FZPart cleared;
+            ASSERT_EQ(cleared.Create(0, 0, 400, 300, 0.0f), 0);
+            ResetWorkCount();
+            cleared.GetImage().FillRateValue(0);
+            clearing = GetWorkCount();
+        }
+        EXPECT_LE(counted, work / 3 + 1 + clearing);
         EXPECT_EQ(CountCovered(frame), 0);
     }
 }

@@ -149,9 +149,9 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
     }
 }
 
-// The random lines' walks are known before any is walked: held to a bound below them, the
-// effect is refused before a walk or a bar, the count just past the bound and the part as it
-// was; held to a bound that lets the walks through, it stops at a bar of theirs instead.
+// The random lines' walks are known before any is walked: held to a bound that lets the copy
+// of the part through but not the walks, the effect is refused before a walk or a bar, the count
+// just past the bound and the part as it was; held to a bound that lets the walks through, it stops at a bar of theirs instead.
 TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
 {
     auto run = [](uint64_t bound, uint64_t& counted, bool& unchanged) {
@@ -181,9 +181,18 @@ TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
         ASSERT_EQ(e.Apply(part), 0);
         whole = GetWorkCount();
     }
+    // The copy of the part that the bars are scanned from counts itself before the walks.
+    uint64_t copy = 0;
+    {
+        FZPart part, source;
+        MakeRingAndStroke(part);
+        ResetWorkCount();
+        ASSERT_EQ(source.Copy(part), 0);
+        copy = GetWorkCount();
+    }
     uint64_t counted = 0;
     bool unchanged = false;
-    for (const uint64_t bound : {uint64_t(1), uint64_t(1000)}) {
+    for (const uint64_t bound : {copy + 1, copy + 1000}) {
         SCOPED_TRACE(bound);
         ASSERT_EQ(run(bound, counted, unchanged), kWorkBoundCode);
         EXPECT_LE(counted, bound + 1);

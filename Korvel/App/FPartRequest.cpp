@@ -19,9 +19,6 @@ namespace {
 // The key of the requests that begin now (FPartRequest::Named).
 const char* g_namedKey = nullptr;
 
-// Writing a part's pixels into the journal's group (its records of shape and colours), by the
-// pixel. What the request keeps counts itself as it is copied.
-constexpr double kRecordNsPerPixel = 6.0;
 
 }  // namespace
 
@@ -212,7 +209,9 @@ bool FPartRequest::CountRecord()
     recordCounted = true;
     int w = 0, h = 0;
     part->GetSize(w, h);
-    if (CountGrid(w, h, 1, kRecordNsPerPixel)) return true;
+    // The journal's writing counts itself; it is asked for here only so that a group that could
+    // not follow is refused before the picture changes.
+    if (FZPart::RecordWithinBound(w, h)) return true;
     Check(kWorkBoundCode);
     return false;
 }

@@ -130,7 +130,8 @@ private:
     int KeepByCanvasStep(const std::function<int(FZPart*)>& step);
     // Puts the part back from the copy kept before the operation.
     void PutBack();
-    // Counts the journal's group once, before the picture changes; false: the request ended.
+    // Asks once, before the picture changes, whether the journal's group fits in what is left
+    // of the bound (its writing counts itself); false: the request ended.
     bool CountRecord();
 
     CKorvelView& view;

@@ -8,14 +8,6 @@
 #include "FZShadow.h"
 #include "WorkCount.h"
 
-namespace {
-
-// Writing a part's pixels into the journal's group (its record of shape and colours), by the
-// pixel.
-constexpr double kRecordNsPerPixel = 6.0;
-
-}  // namespace
-
 FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key, bool held,
                        bool stoppable)
     : view(view), key(key)
@@ -106,7 +98,8 @@ bool FSheetWork::CountRecord(int index)
     const FZPart* part = view.scene->GetPart(index);
     int w = 0, h = 0;
     if (part) part->GetSize(w, h);
-    return Count(GridBytes(w, h, 1), kRecordNsPerPixel);
+    // The journal's writing counts itself: asked only whether it fits.
+    return Ok(FZPart::RecordWithinBound(w, h) ? 0 : kWorkBoundCode);
 }
 
 bool FSheetWork::LastLook()

@@ -41,7 +41,8 @@ public:
     bool CompositeAll();
     // A stretch the program does itself (writing the journal's group, say), counted before it.
     bool Count(uint64_t units, double nsPerUnit);
-    // Counts writing the pixels of part index into the journal, before the picture changes.
+    // Whether writing the pixels of part index into the journal fits in what is left of the
+    // bound (the writing counts itself), asked before the picture changes.
     bool CountRecord(int index);
 
     // What the box of work past the bound names besides the key: the page's variant, and the size
