@@ -481,16 +481,18 @@ TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClic
     Save(after, "busy-2-stopped");
     EXPECT_EQ(Differences(after, picture), 0) << "the part does not show as it was";
 
-    // 立体縁取り, which works for longer: four quick clicks give one request, taken back whole by
-    // one undo.
-    ASSERT_NO_FATAL_FAILURE(choose(IDC_EFFECT_RADIO_3D, IDD_MENU_3D, IDC_MENU3D_OUTLINE3D));
+    // 棒 once more, let run: three more clicks on 更新 while its box shows start nothing,
+    // whatever the machine's speed; one undo takes the one request back whole.
     x.Click(update);
-    for (int i = 0; i < 3; ++i) {
-        Pause(100ms);
-        x.Click(update);
-    }
     const Window again = x.WaitForWindow("処理中", 30s);
     ASSERT_NE(again, 0u) << "no box showed while the request worked";
+    int clicksUnderTheBox = 0;
+    for (int i = 0; i < 3 && x.Shown(again); ++i) {
+        x.Click(update);
+        clicksUnderTheBox += x.Shown(again) ? 1 : 0;
+        Pause(100ms);
+    }
+    EXPECT_GT(clicksUnderTheBox, 0) << "the request ended before a click could reach the remote";
     ASSERT_TRUE(x.WaitShown(again, false, 120000ms)) << "the request did not end";
     const QImage done = AfterChange(shown, picture, 30s);
     Pause(2000ms);
