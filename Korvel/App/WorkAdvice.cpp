@@ -114,6 +114,12 @@ constexpr double kRequestNs = 40.0;
 
 bool CutsAThird(double now, double atEnd) { return now > 0.0 && atEnd <= now * kShare; }
 
+// Estimates fitted to the counts of a few settings are a few per cent off elsewhere, and the
+// counts share some work out among the processors: their values are named only with room to
+// spare.
+constexpr double kFittedShare = 0.62;
+bool CutsAThirdFitted(double now, double atEnd) { return now > 0.0 && atEnd <= now * kFittedShare; }
+
 // The area of a canvas grown by margin on every side, over the part's own area.
 double Grown(int width, int height, double margin)
 {
@@ -202,16 +208,19 @@ ConvexShape ShapeOf(const FZEffectConvex& effect)
     return shape;
 }
 
-// ﾒﾀﾎﾞｰﾙ: every pixel of the canvas (grown by the balls' reach) sums the fields of the balls that
-// reach it, walking down from the top of the highest: as many as the reach's disc holds balls
-// spaced so, over the covered half of the canvas.
+// ﾒﾀﾎﾞｰﾙ, as fitted to what the engine counts on a line of text: the request's work over a canvas
+// grown by the balls' reach (at most twice the part, as the sheet holds it back), the balls
+// listed at a pixel weighed by a power below one as the tiles share them out, each the dearer
+// for a longer walk down through fused fields, and the layout's samples, a square of the
+// spacing for every ball.
 double MetaballWork(double size, double fusion, double spacing, int width, int height)
 {
-    constexpr double kCanvasNs = 72.0, kLayoutNs = 70.0, kCovered = 0.5;
+    constexpr double kCanvasNs = 60.0, kListedNs = 4.0, kFusedNs = 7.0, kListedPower = 0.7,
+                     kLayoutNs = 300.0;
     const double reach = (fusion * 4.0 + 0.5) * size;
-    const double listed = kCovered * 3.14159 * reach * reach / (spacing * spacing);
-    const double sample = 22.0 + std::min(reach, 34.0) + 40.0;
-    return Grown(width, height, reach) * (kRequestNs + kCanvasNs + listed * sample) +
+    const double listed = 0.5 * 3.14159 * reach * reach / (spacing * spacing);
+    return std::min(Grown(width, height, reach), 2.0) *
+               (kRequestNs + kCanvasNs + (kListedNs + kFusedNs * fusion) * std::pow(listed, kListedPower)) +
            kLayoutNs / (spacing * spacing);
 }
 
@@ -459,11 +468,11 @@ int WorkAdviceVariant(const FZEffectMetaball& effect, int width, int height)
         return MetaballWork(s, f, MetaballSpacing(typed, s, f), width, height);
     };
     constexpr double kWidest = 50.0;
+    auto cuts = [&](double atEnd) { return CutsAThirdFitted(now, atEnd); };
     return Named()
-        .Name(0, size > 1.0 && CutsAThird(now, at(1.0, fusion)))
-        .Name(1, fusion > 0.0 && CutsAThird(now, at(size, 0.0)))
-        .Name(2,
-              spacing < kWidest && CutsAThird(now, MetaballWork(size, fusion, kWidest, width, height)));
+        .Name(0, size > 1.0 && cuts(at(1.0, fusion)))
+        .Name(1, fusion > 0.0 && cuts(at(size, 0.0)))
+        .Name(2, spacing < kWidest && cuts(MetaballWork(size, fusion, kWidest, width, height)));
 }
 
 int WorkAdviceVariant(const FZEffectPutOn& effect, int width, int height)
@@ -670,22 +679,27 @@ int WorkAdviceVariant(const FZEffectOutline3D& effect, int width, int height)
 int WorkAdviceVariant(const FZEffectNet& effect, int width, int height)
 {
     // The net's lines stamp as wide as they are, as often as they lie close; the outline stamps
-    // as wide as the lines times its own value along the part's outline.
-    constexpr double kOwnNs = 1100.0, kLineNs = 455.0, kOutlineNs = 42.5, kWidest = 100.0;
+    // as wide as the lines times its own value along the part's outline, its stamps overlapping
+    // the more the wider they are; each line of the net besides costs its length. Fitted to what
+    // the engine counts on a line of text.
+    constexpr double kOwnNs = 506.0, kLineNs = 48.0, kPitchNs = 304.0, kOutlineNs = 0.38,
+                     kWidest = 100.0;
     const double share = OutlineShare(width, height);
     const bool net = effect.netOn != 0, outline = effect.outlineOn != 0;
     auto work = [&](double line, double times, double pitch) {
-        const double lines = net ? kLineNs * line * line / std::max(pitch, line) : 0.0;
-        const double rim = outline ? share * kOutlineNs * (line * times) * (line * times) : 0.0;
+        const double lines =
+            net ? kLineNs * line * line / std::max(pitch, line) + kPitchNs / std::max(pitch, 1.0) : 0.0;
+        const double rim = outline ? share * kOutlineNs * std::pow(line * times, 3.0) : 0.0;
         return kRequestNs + kOwnNs + lines + rim;
     };
     const double line = effect.lineWidth, times = effect.outlineWidth, pitch = effect.pitch;
     const double now = work(line, times, pitch);
     return Named()
         .Name(0,
-              (net || outline) && line > 1.0 && CutsAThird(now, work(1.0, times, std::min(pitch, 2.0))))
-        .Name(1, outline && times > 1.0 && CutsAThird(now, work(line, 1.0, pitch)))
-        .Name(2, net && pitch < kWidest && CutsAThird(now, work(line, times, kWidest)));
+              (net || outline) && line > 1.0 &&
+                  CutsAThirdFitted(now, work(1.0, times, std::min(pitch, 2.0))))
+        .Name(1, outline && times > 1.0 && CutsAThirdFitted(now, work(line, 1.0, pitch)))
+        .Name(2, net && pitch < kWidest && CutsAThirdFitted(now, work(line, times, kWidest)));
 }
 
 int WorkAdviceVariant(const FZEffectPolygon& effect, int, int)

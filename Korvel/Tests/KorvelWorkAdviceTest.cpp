@@ -143,8 +143,9 @@ const AdviceRow kAdviceRows[] = {
      },
      {},
      {{"斜面の幅", true}}},
-    // Balls as close as the page lets them lie, fused the most: the size, the fusion and the
-    // spacing each make the most of the work.
+    // Balls as close as the page lets them lie, fused the most: the fusion and the spacing make
+    // the most of the work; the smallest balls, which the page then lays at every pixel, take
+    // away no more than a third.
     {"ﾒﾀﾎﾞｰﾙ",
      Remote::Modeling,
      IDD_EFFECT_METABALL,
@@ -153,7 +154,8 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_METABALL_SPACING);
          c.Slide(IDC_METABALL_FUSION);
      },
-     {"ｻｲｽﾞ", "融合度", "間隔"}},
+     {"融合度", "間隔"},
+     {{"ｻｲｽﾞ", true}}},
     // Large balls as close as the page lets balls of their reach lie.
     {"ﾒﾀﾎﾞｰﾙ 大",
      Remote::Modeling,
@@ -174,7 +176,8 @@ const AdviceRow kAdviceRows[] = {
          for (int step = 0; step < 5; ++step)
              ScrollControl(c.page, IDC_METABALL_FUSION, SB_LINEDOWN);
      },
-     {"ｻｲｽﾞ", "融合度", "間隔"}},
+     {"融合度"},
+     {{"ｻｲｽﾞ", true}, {"間隔", false}}},
     {"載せる",
      Remote::Modeling,
      IDD_EFFECT_PUT_ON,
@@ -443,7 +446,8 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_NET_PITCH);
          c.Type(IDC_NET_OUTLINE_WIDTH, "2");
      },
-     {"網線の幅", "間隔"}},
+     {"間隔"},
+     {{"網線の幅", true}}},
     {"金網 輪郭線",
      Remote::Modeling,
      IDD_EFFECT_NET,
