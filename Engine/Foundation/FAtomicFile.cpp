@@ -1,6 +1,7 @@
 #include "FAtomicFile.h"
 
 #include "FileReplace.h"
+#include "WorkCount.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +30,25 @@ bool SyncDirectory(const std::string& directory)
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
     ::close(fd);
     return ok;
+}
+
+// Puts the file's bytes on the disk a stretch at a time, waiting for each, the program given its
+// turn between stretches: a large file's flush is never one long wait with the window frozen. The
+// fsync after it then has only the file's own records left to write. A file system that cannot
+// flush ranges leaves the whole to the fsync.
+void SyncInStretches(int fd)
+{
+    constexpr off_t kStretch = off_t(32) << 20;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return;
+    for (off_t at = 0; at < st.st_size; at += kStretch) {
+        if (::sync_file_range(fd, at, kStretch,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+            return;
+        // A save is written whole: a stop asked for now is seen after it.
+        PollWork();
+    }
 }
 
 }  // namespace
@@ -77,6 +97,7 @@ int FAtomicFile::Commit()
     // The temporary file stays open, and so locked, until it is renamed or removed: a save of the
     // same target elsewhere must never take it for abandoned.
     bool ok = std::fflush(file) == 0 && !std::ferror(file);
+    if (ok) SyncInStretches(fileno(file));
     ok = ok && ::fsync(fileno(file)) == 0;
     ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());

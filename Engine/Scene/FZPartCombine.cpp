@@ -451,7 +451,9 @@ int FZPart::SmoothSeam(int passes, float** strength)
             std::memcpy(tCopy.data() + row * y, strength[y], sizeof(float) * row);
             if (colours) std::memcpy(cCopy.data() + 3u * row * y, colours[y], 3u * row);
         }
+        // The pass's rows were counted with their copy; the program has its turn between rows.
         for (int y = 0; y < h; ++y) {
+            if (!PollWork()) return kWorkBoundCode;
             const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
             for (int x = 0; x < w; ++x) {
                 const float f = tCopy[row * y + x];
@@ -478,6 +480,7 @@ int FZPart::SmoothSeam(int passes, float** strength)
             }
         }
         for (int y = 0; y < h; ++y) {
+            if (!PollWork()) return kWorkBoundCode;
             const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
             for (int x = 0; x < w; ++x) {
                 const int x0 = std::max(0, x - 1), x1 = std::min(w - 1, x + 1);
