@@ -208,8 +208,8 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
     }
     const int pictureWidth = static_cast<int>(wide), pictureHeight = static_cast<int>(high);
     const int x = static_cast<int>(atX), y = static_cast<int>(atY);
-    // The drawing is a stretch the count cannot split: a text too large for the work bound is
-    // refused before it is drawn.
+    // The drawing's whole work is known now: a text too large for the work bound is refused
+    // before it is drawn.
     if (!CountGrid(pictureWidth, pictureHeight, 1,
                    kTextDrawNsPerPixel +
                        kTextDrawNsPerPixelAndHeight * static_cast<double>(fontHeight))) {
@@ -217,39 +217,52 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
         return kWorkBoundCode;
     }
 
-    CDC memory;
-    HBITMAP bitmap = CreateCompatibleBitmap(target, pictureWidth, pictureHeight);
-    if (!bitmap || !memory.CreateCompatibleDC(dc)) {
-        if (bitmap) DeleteObject(bitmap);
-        DeleteObject(hfont);
-        return -2;
-    }
-    HGDIOBJ oldBitmap = memory.SelectObject(bitmap);
-    memory.FillSolidRect(0, 0, pictureWidth, pictureHeight, backColour);
-    HGDIOBJ oldFont = memory.SelectObject(hfont);
-    const int oldMode = memory.SetBkMode(TRANSPARENT);
-    const COLORREF oldColour = memory.SetTextColor(textColour);
-    memory.SetTextCharacterExtra(charExtra);
-    memory.TextOut(x, y, chars, length);
-    memory.SelectObject(oldFont);
-    memory.SetBkMode(oldMode);
-    memory.SetTextColor(oldColour);
-    memory.SelectObject(oldBitmap);
-
-    // Read the drawing back in one go: a bottom-up 24-bit copy.
+    // Drawn and read back a band of rows at a time, each band on a bitmap of its own with the text
+    // moved up by the band's top (a whole number of pixels, so every band's pixels are those of
+    // one drawing), the program given its turn between bands: a large text is never one long
+    // stretch. The bands come back into one bottom-up 24-bit copy.
     const size_t stride24 = (static_cast<size_t>(pictureWidth) * 3 + 3) / 4 * 4;
     std::unique_ptr<unsigned char[]> pixels(
         new (std::nothrow) unsigned char[stride24 * static_cast<size_t>(pictureHeight)]);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = pictureWidth;
-    info.bmiHeader.biHeight = pictureHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    const bool read = pixels && GetDIBits(target, bitmap, 0, static_cast<UINT>(pictureHeight),
-                                          pixels.get(), &info, DIB_RGB_COLORS) > 0;
-    DeleteObject(bitmap);
+    CDC memory;
+    if (!pixels || !memory.CreateCompatibleDC(dc)) {
+        DeleteObject(hfont);
+        return -2;
+    }
+    constexpr size_t kBandBytes = size_t(16) << 20;
+    const int bandRows = static_cast<int>(std::clamp<size_t>(kBandBytes / stride24, 1, static_cast<size_t>(pictureHeight)));
+    bool read = true;
+    for (int b0 = 0; read && b0 < pictureHeight; b0 += bandRows) {
+        if (b0 > 0) PollWork();
+        const int rows = std::min(bandRows, pictureHeight - b0);
+        HBITMAP bitmap = CreateCompatibleBitmap(target, pictureWidth, rows);
+        if (!bitmap) {
+            read = false;
+            break;
+        }
+        HGDIOBJ oldBitmap = memory.SelectObject(bitmap);
+        memory.FillSolidRect(0, 0, pictureWidth, rows, backColour);
+        HGDIOBJ oldFont = memory.SelectObject(hfont);
+        const int oldMode = memory.SetBkMode(TRANSPARENT);
+        const COLORREF oldColour = memory.SetTextColor(textColour);
+        memory.SetTextCharacterExtra(charExtra);
+        memory.TextOut(x, y - b0, chars, length);
+        memory.SelectObject(oldFont);
+        memory.SetBkMode(oldMode);
+        memory.SetTextColor(oldColour);
+        memory.SelectObject(oldBitmap);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = pictureWidth;
+        info.bmiHeader.biHeight = rows;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        // Bottom-up: the band's lowest row, row b0 + rows - 1 from the top, comes first.
+        unsigned char* into = pixels.get() + stride24 * static_cast<size_t>(pictureHeight - b0 - rows);
+        read = GetDIBits(target, bitmap, 0, static_cast<UINT>(rows), into, &info, DIB_RGB_COLORS) > 0;
+        DeleteObject(bitmap);
+    }
     DeleteObject(hfont);
     if (!read) return -2;
 

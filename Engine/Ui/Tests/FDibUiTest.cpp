@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -380,6 +381,72 @@ TEST(FDibUiTest, TextPictureIsCroppedToInkPlusMargin)
         EXPECT_GT(d.GetWidth(), 20);
         EXPECT_GT(d.GetHeight(), 20);
     }
+}
+
+// A letter taller than the bands a text is drawn in (a few thousand pixels) holds, pixel for
+// pixel, the ink of one drawing of it by the toolkit on a bitmap of its own.
+TEST(FDibUiTest, ATallTextDrawnInBandsHoldsTheInkOfOneDrawing)
+{
+    MemoryPicture screen(10, 10);
+    const COLORREF back = RGB(255, 255, 255);
+    const LOGFONTA lf = Font(2500, SHIFTJIS_CHARSET);
+    FDib banded;
+    ASSERT_EQ(banded.CreateFromText(&screen.dc, CString("W"), lf, 0, 0, RGB(0, 0, 0), back, 0), 0);
+    // Its drawing is some 3700 x 5000 pixels, its ink 1500 rows high from about the 1400th:
+    // bands of 16 MB cut it.
+    ASSERT_GT(banded.GetHeight(), 1000);
+
+    // One drawing with room all round, read back whole and cut to its ink.
+    const int w = 6000, h = 5000;
+    MemoryPicture whole(w, h);
+    HFONT font = CreateFontA(lf.lfHeight, 0, 0, 0, lf.lfWeight, 0, 0, 0, lf.lfCharSet, 0, 0,
+                             lf.lfQuality, 0, lf.lfFaceName);
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ oldFont = whole.dc.SelectObject(font);
+    whole.dc.SetBkMode(TRANSPARENT);
+    whole.dc.SetTextColor(RGB(0, 0, 0));
+    whole.dc.TextOut(1200, 1000, "W", 1);
+    whole.dc.SelectObject(oldFont);
+    DeleteObject(font);
+    const size_t stride = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
+    std::vector<unsigned char> bits(stride * h);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    whole.dc.SelectObject(whole.previous);
+    ASSERT_GT(GetDIBits(whole.dc.GetSafeHdc(), static_cast<HBITMAP>(whole.bitmap.GetSafeHandle()), 0, h,
+                        bits.data(), &info, DIB_RGB_COLORS),
+              0);
+    whole.previous = whole.dc.SelectObject(&whole.bitmap);
+    auto at = [&](int x, int y) {  // y counted from the top
+        const unsigned char* p = bits.data() + stride * static_cast<size_t>(h - 1 - y) + 3u * x;
+        return RGB(p[2], p[1], p[0]);
+    };
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y) != back) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    ASSERT_LT(right, w - 1);
+    ASSERT_LT(bottom, h - 1);
+    ASSERT_EQ(banded.GetWidth(), right - left + 1);
+    ASSERT_EQ(banded.GetHeight(), bottom - top + 1);
+    const std::vector<COLORREF> drawn = PicturePixels(banded);
+    int differing = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            differing += drawn[static_cast<size_t>(y - top) * banded.GetWidth() + (x - left)] != at(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(FDibUiTest, TextWithoutInkLeavesTheRecord)
