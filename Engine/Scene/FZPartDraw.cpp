@@ -11,6 +11,7 @@
 #include "FShapeRing.h"
 #include "FShapeRoundedDisc.h"
 #include "FZPart.h"
+#include "ShapeSample.h"
 
 namespace {
 
@@ -116,22 +117,9 @@ void DrawShape(FZPart& part, const Shape& shape, int antialias, uchar alpha, con
                     const bool on = shape.GetZ(sx, sy, &zs) != 0;
                     float hgt, w;
                     const float* k;
-                    if (on && r == 0) {
-                        hgt = zs;
-                        k = shapeColor;
-                        w = alphaWeight;
-                    } else if (on) {
-                        const bool shapeWins = zs >= pixelZ;
-                        hgt = shapeWins ? zs : pixelZ;
-                        k = shapeWins ? shapeColor : pixelColor;
-                        w = coveredWeight;
-                    } else if (r != 0) {
-                        hgt = pixelZ;
-                        k = pixelColor;
-                        w = covered;
-                    } else {
+                    if (!WeighShapeSample(on, zs, shapeColor, r, pixelZ, pixelColor, alphaWeight,
+                                          coveredWeight, covered, hgt, w, k))
                         continue;
-                    }
                     sumW += w;
                     sumZ += w * hgt;
                     if (rgb)
