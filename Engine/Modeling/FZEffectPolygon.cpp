@@ -228,36 +228,11 @@ struct FacetBand {
     int top, rows;  // the band's first row on the whole surface and its count
     int height;     // the whole surface's
 
+    // The part's own span on the band's row; rows outside the band draw nothing here.
     void Span(int row, float x0, float z0, float x1, float z1, const FRgb& rgb)
     {
-        int w, h;
-        band.GetSize(w, h);
         if (row < top || row >= top + rows) return;
-        uchar* rates = band.GetRateRows()[row - top];
-        float* heights = band.GetZRows()[row - top];
-        uchar* colours = band.GetColorRows()[row - top];
-        if (std::fabs(static_cast<double>(x1) - static_cast<double>(x0)) < 0.01) return;
-        const float k = (z1 - z0) / (x1 - x0);
-        float xL = x0, zL = z0, xR = x1;
-        if (x1 < x0) {
-            xL = x1;
-            zL = z1;
-            xR = x0;
-        }
-        if (xL < 0.0f) {
-            zL += (0.0f - xL) * k;
-            xL = 0.0f;
-        }
-        if (xR > static_cast<float>(w)) xR = static_cast<float>(w);
-        if (!(xL < xR)) return;
-        const int last = std::min(static_cast<int>(xR), w - 1);
-        for (int c = static_cast<int>(xL); c <= last; ++c) {
-            heights[c] = ((static_cast<float>(c) + 0.5f) - xL) * k + zL;
-            rates[c] = 255;
-            colours[3 * c] = rgb.r;
-            colours[3 * c + 1] = rgb.g;
-            colours[3 * c + 2] = rgb.b;
-        }
+        band.DrawSpan(row - top, x0, z0, x1, z1, rgb);
     }
 
     void Half(const FPoint3D& a0, const FPoint3D& a1, const FPoint3D& b0, const FPoint3D& b1,
