@@ -25,37 +25,6 @@
 
 namespace {
 
-inline float ByteFraction(int value) { return static_cast<float>(value / 255.0); }
-
-// Truncation toward zero of a bound that may lie far outside any canvas (or be NaN, which draws
-// nothing), as the rasteriser takes a shape's bounds.
-inline int TruncBound(double v, bool& valid)
-{
-    if (std::isnan(v)) {
-        valid = false;
-        return 0;
-    }
-    v = std::clamp(v, -1e9, 1e9);
-    return static_cast<int>(v);
-}
-
-// The pixels of a width x height surface that the rasteriser visits for a shape: its bounds'
-// box, clipped. false when it visits none.
-template <class Shape>
-bool Box(const Shape& shape, int width, int height, int& x0, int& x1, int& y0, int& y1)
-{
-    float xmin, ymin, xmax, ymax;
-    shape.GetBounds(&xmin, &ymin, &xmax, &ymax);
-    bool valid = true;
-    x0 = std::max(0, TruncBound(xmin, valid));
-    x1 = TruncBound(xmax + 0.1, valid);
-    if (x1 >= width) x1 = width - 1;
-    y0 = std::max(0, TruncBound(ymin, valid));
-    y1 = TruncBound(ymax + 0.1, valid);
-    if (y1 >= height) y1 = height - 1;
-    return valid && x0 <= x1 && y0 <= y1;
-}
-
 // The rasteriser's drawing of a stamp (one sample a pixel, full coverage, the stamp's colour)
 // on the rows of a band: band row 0 is row top of the whole surface, and rows and samples keep
 // the whole surface's numbers, so each pixel is drawn as on the whole surface.
@@ -273,7 +242,7 @@ void FZStampBands::Keep(Stamp& stamp)
     }
     bool boxed = false;
     WithShape(stamp, [&](const auto& shape) {
-        boxed = Box(shape, static_cast<int>(w), static_cast<int>(h), stamp.col0, stamp.col1,
+        boxed = ShapeBox(shape, static_cast<int>(w), static_cast<int>(h), stamp.col0, stamp.col1,
                     stamp.row0, stamp.row1);
     });
     if (!boxed) return;
