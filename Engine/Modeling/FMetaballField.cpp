@@ -273,20 +273,24 @@ uint64_t FMetaballField::EstimateBytes() const
            entries * sizeof(int);
 }
 
+bool FMetaballField::CountBallRows() const
+{
+    FWorkTally rows(kListNsPerBallRow);
+    const int ballCount = balls.GetCount();
+    for (int k = 0; k < ballCount; ++k) {
+        int r0, r1;
+        RowRange(*balls.GetAt(k), r0, r1);
+        if (r1 >= r0 && !rows.Add(static_cast<uint64_t>(r1 - r0 + 1))) return false;
+    }
+    return rows.Flush();
+}
+
 int FMetaballField::RegisterBalls()
 {
     if (!cells || width <= 0 || height <= 0) return -11;
     const int ballCount = balls.GetCount();
     // The rows of every disc are gone through three times: counted before the first.
-    {
-        FWorkTally rows(kListNsPerBallRow);
-        for (int k = 0; k < ballCount; ++k) {
-            int r0, r1;
-            RowRange(*balls.GetAt(k), r0, r1);
-            if (r1 >= r0 && !rows.Add(static_cast<uint64_t>(r1 - r0 + 1))) return kWorkBoundCode;
-        }
-        if (!rows.Flush()) return kWorkBoundCode;
-    }
+    if (!CountBallRows()) return kWorkBoundCode;
     if (EstimateBytes() > GetMemoryBudget()) return -2;
 
     // Every list is sized exactly from a first count, so registering never regrows a list and
@@ -578,15 +582,7 @@ int FMetaballField::ListByTiles(uint64_t* rowListings)
     const size_t tiles = static_cast<size_t>(tilesAcross) * static_cast<size_t>(tilesDown);
     const int ballCount = balls.GetCount();
     // The rows of every disc are gone through three times: counted before the first.
-    {
-        FWorkTally rows(kListNsPerBallRow);
-        for (int k = 0; k < ballCount; ++k) {
-            int r0, r1;
-            RowRange(*balls.GetAt(k), r0, r1);
-            if (r1 >= r0 && !rows.Add(static_cast<uint64_t>(r1 - r0 + 1))) return kWorkBoundCode;
-        }
-        if (!rows.Flush()) return kWorkBoundCode;
-    }
+    if (!CountBallRows()) return kWorkBoundCode;
     std::vector<int> lastBall;
     std::vector<size_t> entry;
     if (tiles > SIZE_MAX / 2 || !AllocateTable(lastBall, tiles) ||

@@ -144,6 +144,9 @@ private:
     // The columns of row i that the ball's disc reaches; false when none.
     bool RowSpan(const FMetaball& ball, int i, int& c0, int& c1) const;
     void RowRange(const FMetaball& ball, int& r0, int& r1) const;
+    // The rows of every ball's disc added to the work count before they are gone through; false
+    // when the count has passed the bound.
+    bool CountBallRows() const;
     int Register(int index);
     float SumField(const FMetaballCell& cell, float x, float y, float z) const;
 

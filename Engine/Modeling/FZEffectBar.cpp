@@ -113,6 +113,35 @@ uint64_t WalkSteps(float sx, float sy, float dx, float dy, const FRect& box, lon
     return static_cast<uint64_t>(std::min(steps, static_cast<double>(maxSteps) + 1.0));
 }
 
+// The random scan's walks: from points spacing apart along the four sides of the box, each in a
+// direction from next() that points into the box. walk(sx, sy, dx, dy, maxSteps) goes one and
+// says whether to go on. The scan and the weighing of its work go through the same walks, the
+// weighing drawing the directions the scan will draw.
+template <class Next, class Walk>
+void ForEachWalk(const FRect& box, float spacing, Next&& next, Walk&& walk)
+{
+    const float l = static_cast<float>(box.left) + 0.1f;
+    const float t = static_cast<float>(box.top) + 0.1f;
+    const float r = static_cast<float>(box.right) + 0.9f;
+    const float b = static_cast<float>(box.bottom) + 0.9f;
+    const struct {
+        float x, y, angle, length;
+    } sides[4] = {
+        {l, t, 0.0f, r - l}, {r, t, 90.0f, b - t}, {r, b, 180.0f, r - l}, {l, b, 270.0f, b - t}};
+    // Every walk points into the box and leaves it within its diagonal.
+    const long long maxSteps =
+        (static_cast<long long>(box.right - box.left) + box.bottom - box.top + 4) * 5 + 10;
+    for (const auto& side : sides) {
+        const float sideCos = std::cos(Radians(side.angle));
+        const float sideSin = std::sin(Radians(side.angle));
+        for (float d = 0.0f; d < side.length; d += spacing) {
+            const float sx = side.x + d * sideCos, sy = side.y + d * sideSin;
+            const float a = Radians(next() * 90.0f + 45.0f + side.angle);
+            if (!walk(sx, sy, std::cos(a), std::sin(a), maxSteps)) return;
+        }
+    }
+}
+
 }  // namespace
 
 FZEffectBar::FZEffectBar()
@@ -277,27 +306,12 @@ void FZEffectBar::ScanColumns(FZPart& part, FZPart& source, const FRect& box)
 
 void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
 {
-    const float l = static_cast<float>(box.left) + 0.1f;
-    const float t = static_cast<float>(box.top) + 0.1f;
-    const float r = static_cast<float>(box.right) + 0.9f;
-    const float b = static_cast<float>(box.bottom) + 0.9f;
-    const struct {
-        float x, y, angle, length;
-    } sides[4] = {
-        {l, t, 0.0f, r - l}, {r, t, 90.0f, b - t}, {r, b, 180.0f, r - l}, {l, b, 270.0f, b - t}};
-    // Every walk points into the box and leaves it within its diagonal.
-    const long long maxSteps =
-        (static_cast<long long>(box.right - box.left) + box.bottom - box.top + 4) * 5 + 10;
-    for (const auto& side : sides) {
-        const float sideCos = std::cos(Radians(side.angle));
-        const float sideSin = std::sin(Radians(side.angle));
-        for (float d = 0.0f; d < side.length; d += spacing) {
-            const float sx = side.x + d * sideCos, sy = side.y + d * sideSin;
-            const float a = Radians(NextRandom() * 90.0f + 45.0f + side.angle);
-            const float dx = std::cos(a), dy = std::sin(a);
+    auto next = [this] { return NextRandom(); };
+    ForEachWalk(
+        box, spacing, next, [&](float sx, float sy, float dx, float dy, long long maxSteps) {
             // The steps of the walk, counted before it is walked (the bars along it count their
             // own work): as many as take it out of the box.
-            if (!Counted(WalkSteps(sx, sy, dx, dy, box, maxSteps), kWalkNsPerStep)) return;
+            if (!Counted(WalkSteps(sx, sy, dx, dy, box, maxSteps), kWalkNsPerStep)) return false;
             bool open = false;
             float u0 = 0.0f, kx = 0.0f, ky = 0.0f;
             long long step = 0;
@@ -332,8 +346,8 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
                     open = false;
                 }
             }
-        }
-    }
+            return true;
+        });
 }
 
 uint64_t FZEffectBar::ScanWork(const FRect& box) const
@@ -358,29 +372,12 @@ uint64_t FZEffectBar::ScanWork(const FRect& box) const
             if (++cursor >= random.count) cursor = 0;
             return v;
         };
-        const float l = static_cast<float>(box.left) + 0.1f;
-        const float t = static_cast<float>(box.top) + 0.1f;
-        const float r = static_cast<float>(box.right) + 0.9f;
-        const float b = static_cast<float>(box.bottom) + 0.9f;
-        const struct {
-            float x, y, angle, length;
-        } sides[4] = {{l, t, 0.0f, r - l},
-                      {r, t, 90.0f, b - t},
-                      {r, b, 180.0f, r - l},
-                      {l, b, 270.0f, b - t}};
-        const long long maxSteps =
-            (static_cast<long long>(box.right - box.left) + box.bottom - box.top + 4) * 5 + 10;
-        for (const auto& side : sides) {
-            const float sideCos = std::cos(Radians(side.angle));
-            const float sideSin = std::sin(Radians(side.angle));
-            for (float d = 0.0f; d < side.length; d += spacing) {
-                const float sx = side.x + d * sideCos, sy = side.y + d * sideSin;
-                const float angle = Radians(next() * 90.0f + 45.0f + side.angle);
-                ns += static_cast<double>(WalkSteps(sx, sy, std::cos(angle), std::sin(angle), box,
-                                                    maxSteps)) *
-                      kWalkNsPerStep;
-            }
-        }
+        ForEachWalk(
+            box, spacing, next, [&](float sx, float sy, float dx, float dy, long long maxSteps) {
+                ns +=
+                    static_cast<double>(WalkSteps(sx, sy, dx, dy, box, maxSteps)) * kWalkNsPerStep;
+                return true;
+            });
     }
     if (direction == 4) {
         const float centre[2] = {static_cast<float>(box.left + box.right + 1) / 2.0f,

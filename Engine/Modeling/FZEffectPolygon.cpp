@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "AreaResample.h"
 #include "FAllocate.h"
 #include "FRandom.h"
 #include "FRect.h"
@@ -228,36 +229,11 @@ struct FacetBand {
     int top, rows;  // the band's first row on the whole surface and its count
     int height;     // the whole surface's
 
+    // The part's own span on the band's row; rows outside the band draw nothing here.
     void Span(int row, float x0, float z0, float x1, float z1, const FRgb& rgb)
     {
-        int w, h;
-        band.GetSize(w, h);
         if (row < top || row >= top + rows) return;
-        uchar* rates = band.GetRateRows()[row - top];
-        float* heights = band.GetZRows()[row - top];
-        uchar* colours = band.GetColorRows()[row - top];
-        if (std::fabs(static_cast<double>(x1) - static_cast<double>(x0)) < 0.01) return;
-        const float k = (z1 - z0) / (x1 - x0);
-        float xL = x0, zL = z0, xR = x1;
-        if (x1 < x0) {
-            xL = x1;
-            zL = z1;
-            xR = x0;
-        }
-        if (xL < 0.0f) {
-            zL += (0.0f - xL) * k;
-            xL = 0.0f;
-        }
-        if (xR > static_cast<float>(w)) xR = static_cast<float>(w);
-        if (!(xL < xR)) return;
-        const int last = std::min(static_cast<int>(xR), w - 1);
-        for (int c = static_cast<int>(xL); c <= last; ++c) {
-            heights[c] = ((static_cast<float>(c) + 0.5f) - xL) * k + zL;
-            rates[c] = 255;
-            colours[3 * c] = rgb.r;
-            colours[3 * c + 1] = rgb.g;
-            colours[3 * c + 2] = rgb.b;
-        }
+        band.DrawSpan(row - top, x0, z0, x1, z1, rgb);
     }
 
     void Half(const FPoint3D& a0, const FPoint3D& a1, const FPoint3D& b0, const FPoint3D& b1,
@@ -336,22 +312,6 @@ struct Reduction {
     }
 };
 
-inline float ByteUnit(uchar c) { return static_cast<float>(c / 255.0); }
-
-inline uchar ClampedByte(float value)
-{
-    if (!(value > 0.0f)) return 0;
-    if (value >= 255.0f) return 255;
-    return static_cast<uchar>(value);
-}
-
-inline uchar UnitByte(float value)
-{
-    if (!(value > 0.0f)) return 0;
-    if (value >= 1.0f) return 255;
-    return static_cast<uchar>(value * 255.0f);
-}
-
 // A band's rows of the part made from the band of the surface, which holds its rows top on.
 void ReduceRows(const Reduction& r, const FZPart& band, int top, int first, int last, FZPart& part)
 {
@@ -373,32 +333,9 @@ void ReduceRows(const Reduction& r, const FZPart& band, int top, int first, int 
         for (int x = 0; x < w; ++x) {
             if (r.colLast[x] < r.colFirst[x]) continue;
             const float xlo = r.colLow[x], xhi = r.colHigh[x];
-            float sumI = 0.0f, sumZ = 0.0f;
-            float sumRgb[3] = {0.0f, 0.0f, 0.0f};
-            for (int v = rowFirst; v <= rowLast; ++v) {
-                const float oy =
-                    std::min(yhi, static_cast<float>(v + 1)) - std::max(ylo, static_cast<float>(v));
-                if (!(oy > 0.0f)) continue;
-                const uchar* rateRow = rates[v - top];
-                const float* zRow = heights[v - top];
-                const uchar* colourRow = colours[v - top];
-                for (int u = r.colFirst[x]; u <= r.colLast[x]; ++u) {
-                    const float wgt = ByteUnit(rateRow[u]) * 1.0f;
-                    if (!(wgt > 0.0f)) continue;
-                    const float ox = std::min(xhi, static_cast<float>(u + 1)) -
-                                     std::max(xlo, static_cast<float>(u));
-                    if (!(ox > 0.0f)) continue;
-                    const float I = ox * oy * wgt;
-                    sumI += I;
-                    sumZ += I * r.zScale * zRow[u];
-                    for (int c = 0; c < 3; ++c) sumRgb[c] += I * ByteUnit(colourRow[3 * u + c]);
-                }
-            }
-            if (!(sumI > 0.0f)) continue;
-            outRates[x] = ClampedByte(sumI / ((xhi - xlo) * (yhi - ylo)) * 255.0f);
-            outZ[x] = sumZ / sumI;
-            for (int c = 0; c < 3; ++c)
-                outColours[3 * x + c] = UnitByte(std::min(1.0f, sumRgb[c] / sumI));
+            resampling::AreaPixel(rates, heights, colours, top, rowFirst, rowLast, r.colFirst[x],
+                                  r.colLast[x], xlo, xhi, ylo, yhi, 1.0f, r.zScale, outRates[x],
+                                  outZ[x], outColours + 3 * x);
         }
     }
 }

@@ -20,40 +20,10 @@
 #include "FZPart.h"
 #include "FZRowWork.h"
 #include "RenderRows.h"
+#include "ShapeSample.h"
 #include "WorkCount.h"
 
 namespace {
-
-inline float ByteFraction(int value) { return static_cast<float>(value / 255.0); }
-
-// Truncation toward zero of a bound that may lie far outside any canvas (or be NaN, which draws
-// nothing), as the rasteriser takes a shape's bounds.
-inline int TruncBound(double v, bool& valid)
-{
-    if (std::isnan(v)) {
-        valid = false;
-        return 0;
-    }
-    v = std::clamp(v, -1e9, 1e9);
-    return static_cast<int>(v);
-}
-
-// The pixels of a width x height surface that the rasteriser visits for a shape: its bounds'
-// box, clipped. false when it visits none.
-template <class Shape>
-bool Box(const Shape& shape, int width, int height, int& x0, int& x1, int& y0, int& y1)
-{
-    float xmin, ymin, xmax, ymax;
-    shape.GetBounds(&xmin, &ymin, &xmax, &ymax);
-    bool valid = true;
-    x0 = std::max(0, TruncBound(xmin, valid));
-    x1 = TruncBound(xmax + 0.1, valid);
-    if (x1 >= width) x1 = width - 1;
-    y0 = std::max(0, TruncBound(ymin, valid));
-    y1 = TruncBound(ymax + 0.1, valid);
-    if (y1 >= height) y1 = height - 1;
-    return valid && x0 <= x1 && y0 <= y1;
-}
 
 // The rasteriser's drawing of a stamp (one sample a pixel, full coverage, the stamp's colour)
 // on the rows of a band: band row 0 is row top of the whole surface, and rows and samples keep
@@ -91,22 +61,9 @@ void DrawRows(FZPart& band, int top, int rows, const Shape& shape, const uchar* 
             const bool on = shape.GetZ(sx, sy, &zs) != 0;
             float hgt, w;
             const float* k;
-            if (on && r == 0) {
-                hgt = zs;
-                k = shapeColor;
-                w = alphaWeight;
-            } else if (on) {
-                const bool shapeWins = zs >= pixelZ;
-                hgt = shapeWins ? zs : pixelZ;
-                k = shapeWins ? shapeColor : pixelColor;
-                w = coveredWeight;
-            } else if (r != 0) {
-                hgt = pixelZ;
-                k = pixelColor;
-                w = covered;
-            } else {
+            if (!WeighShapeSample(on, zs, shapeColor, r, pixelZ, pixelColor, alphaWeight,
+                                  coveredWeight, covered, hgt, w, k))
                 continue;
-            }
             sumW += w;
             sumZ += w * hgt;
             for (int c = 0; c < 3; ++c) sumC[c] += w * k[c];
@@ -119,59 +76,67 @@ void DrawRows(FZPart& band, int top, int rows, const Shape& shape, const uchar* 
     }
 }
 
-void DrawStamp(FZPart& band, int top, int rows, const FZStampBands::Stamp& s)
+// The shape a kept stamp stands for, made from its arguments on the finer surface and handed to
+// use: what is kept is boxed and what is drawn is drawn by the one making.
+template <class Use>
+void WithShape(const FZStampBands::Stamp& s, Use&& use)
 {
     const float* a = s.a;
     switch (s.kind) {
     case FZStampBands::kDome: {
         FShapeDome shape;
         shape.SetRotatedEllipse(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
-        DrawRows(band, top, rows, shape, s.rgb, s);
+        use(shape);
         break;
     }
     case FZStampBands::kCone: {
         FShapeCone shape;
         shape.SetEllipse(a[0], a[1], a[2], a[3], a[4], a[5]);
-        DrawRows(band, top, rows, shape, s.rgb, s);
+        use(shape);
         break;
     }
     case FZStampBands::kFrustum: {
         FShapeFrustum shape;
         shape.SetEllipse(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
-        DrawRows(band, top, rows, shape, s.rgb, s);
+        use(shape);
         break;
     }
     case FZStampBands::kRing: {
         FShapeRing shape;
         shape.Set(a[0], a[1], a[2], a[3], a[4], a[5]);
-        DrawRows(band, top, rows, shape, s.rgb, s);
+        use(shape);
         break;
     }
     case FZStampBands::kDisc: {
         FShapeRoundedDisc shape;
         shape.Set(a[0], a[1], a[2], a[3], a[4]);
-        DrawRows(band, top, rows, shape, s.rgb, s);
+        use(shape);
         break;
     }
     case FZStampBands::kPyramid: {
         FShapePolygonCone shape;
         shape.Set(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
-        DrawRows(band, top, rows, shape, s.rgb, s);
+        use(shape);
         break;
     }
     case FZStampBands::kStar: {
         FShapeStarCone shape;
         shape.Set(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
-        DrawRows(band, top, rows, shape, s.rgb, s);
+        use(shape);
         break;
     }
     case FZStampBands::kBar: {
         FShapeBar shape;
         shape.SetCentred(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
-        DrawRows(band, top, rows, shape, s.rgb, s);
+        use(shape);
         break;
     }
     }
+}
+
+void DrawStamp(FZPart& band, int top, int rows, const FZStampBands::Stamp& s)
+{
+    WithShape(s, [&](const auto& shape) { DrawRows(band, top, rows, shape, s.rgb, s); });
 }
 
 double PixelNs(FZStampBands::Kind kind)
@@ -266,8 +231,7 @@ void FZStampBands::Release()
     width = height = 0;
 }
 
-template <class Shape>
-void FZStampBands::Keep(Stamp& stamp, const Shape& shape)
+void FZStampBands::Keep(Stamp& stamp)
 {
     if (!begun || lost) return;
     if (!keepWork.Add(1)) return;
@@ -276,9 +240,12 @@ void FZStampBands::Keep(Stamp& stamp, const Shape& shape)
         lost = true;
         return;
     }
-    if (!Box(shape, static_cast<int>(w), static_cast<int>(h), stamp.col0, stamp.col1, stamp.row0,
-             stamp.row1))
-        return;
+    bool boxed = false;
+    WithShape(stamp, [&](const auto& shape) {
+        boxed = ShapeBox(shape, static_cast<int>(w), static_cast<int>(h), stamp.col0, stamp.col1,
+                    stamp.row0, stamp.row1);
+    });
+    if (!boxed) return;
     if (static_cast<uint64_t>(stamps.size() + 1) * sizeof(Stamp) >
         FMetaballField::GetMemoryBudget()) {
         lost = true;
@@ -296,9 +263,7 @@ void FZStampBands::StampDome(float x, float y, float z0, float rx, float ry, flo
 {
     const float f = static_cast<float>(factor);
     Stamp s = MakeStamp(kDome, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, angle});
-    FShapeDome shape;
-    shape.SetRotatedEllipse(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5], s.a[6]);
-    Keep(s, shape);
+    Keep(s);
 }
 
 void FZStampBands::StampCone(float x, float y, float z0, float rx, float ry, float h,
@@ -306,9 +271,7 @@ void FZStampBands::StampCone(float x, float y, float z0, float rx, float ry, flo
 {
     const float f = static_cast<float>(factor);
     Stamp s = MakeStamp(kCone, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, 0.0f});
-    FShapeCone shape;
-    shape.SetEllipse(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5]);
-    Keep(s, shape);
+    Keep(s);
 }
 
 void FZStampBands::StampTruncatedCone(float x, float y, float z0, float rx, float ry, float h,
@@ -316,9 +279,7 @@ void FZStampBands::StampTruncatedCone(float x, float y, float z0, float rx, floa
 {
     const float f = static_cast<float>(factor);
     Stamp s = MakeStamp(kFrustum, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, ratio});
-    FShapeFrustum shape;
-    shape.SetEllipse(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5], s.a[6]);
-    Keep(s, shape);
+    Keep(s);
 }
 
 void FZStampBands::StampRing(float x, float y, float z0, float outer, float inner, float h,
@@ -326,9 +287,7 @@ void FZStampBands::StampRing(float x, float y, float z0, float outer, float inne
 {
     const float f = static_cast<float>(factor);
     Stamp s = MakeStamp(kRing, rgb, 0, {f * x, f * y, z0, f * outer, f * inner, h, 0.0f});
-    FShapeRing shape;
-    shape.Set(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.a[5]);
-    Keep(s, shape);
+    Keep(s);
 }
 
 void FZStampBands::StampRoundedDisc(float x, float y, float z0, float radius, float edge,
@@ -336,9 +295,7 @@ void FZStampBands::StampRoundedDisc(float x, float y, float z0, float radius, fl
 {
     const float f = static_cast<float>(factor);
     Stamp s = MakeStamp(kDisc, rgb, 0, {f * x, f * y, z0, f * radius, f * edge * 0.5f});
-    FShapeRoundedDisc shape;
-    shape.Set(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4]);
-    Keep(s, shape);
+    Keep(s);
 }
 
 void FZStampBands::StampPyramid(float x, float y, float z0, float radius, float h, int sides,
@@ -346,9 +303,7 @@ void FZStampBands::StampPyramid(float x, float y, float z0, float radius, float 
 {
     const float f = static_cast<float>(factor);
     Stamp s = MakeStamp(kPyramid, rgb, sides, {f * x, f * y, z0, f * radius, h, angle});
-    FShapePolygonCone shape;
-    shape.Set(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.corners, s.a[5]);
-    Keep(s, shape);
+    Keep(s);
 }
 
 void FZStampBands::StampStar(float x, float y, float z0, float radius, float h, int points,
@@ -356,9 +311,7 @@ void FZStampBands::StampStar(float x, float y, float z0, float radius, float h, 
 {
     const float f = static_cast<float>(factor);
     Stamp s = MakeStamp(kStar, rgb, points, {f * x, f * y, z0, f * radius, h, angle});
-    FShapeStarCone shape;
-    shape.Set(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.corners, s.a[5]);
-    Keep(s, shape);
+    Keep(s);
 }
 
 void FZStampBands::StampBar(float x, float y, float z0, float radius, float angle,
@@ -367,9 +320,7 @@ void FZStampBands::StampBar(float x, float y, float z0, float radius, float angl
     const float f = static_cast<float>(factor);
     // Orientation 10 takes the angle as given.
     Stamp s = MakeStamp(kBar, rgb, 10, {f * x, f * y, z0, f * radius, f * radius, angle});
-    FShapeBar shape;
-    shape.SetCentred(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4], s.corners, s.a[5]);
-    Keep(s, shape);
+    Keep(s);
 }
 
 uint64_t FZStampBands::WorkBytes(int partWidth, int partHeight, int f)

@@ -97,9 +97,8 @@ public:
     };
 
 private:
-    // Keeps a stamp whose shape is made from its arguments; one off the surface is left out.
-    template <class Shape>
-    void Keep(Stamp& stamp, const Shape& shape);
+    // Keeps a stamp, boxed by the shape made from its arguments; one off the surface is left out.
+    void Keep(Stamp& stamp);
 
     int factor = 1;
     bool begun = false;

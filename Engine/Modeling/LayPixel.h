@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "AreaResample.h"
+
 typedef unsigned char uchar;
 
 namespace laying {
@@ -22,20 +24,10 @@ struct ByteUnits {
 inline const ByteUnits kUnits;
 
 // The resampling's coverage: trunc(value) held to 0..255.
-inline uchar CoverageByte(float value)
-{
-    if (!(value > 0.0f)) return 0;
-    if (value >= 255.0f) return 255;
-    return static_cast<uchar>(value);
-}
+inline uchar CoverageByte(float value) { return resampling::ClampByte(value); }
 
 // The resampling's colour: trunc(value x 255) of a value held to 0..1.
-inline uchar ResampledColourByte(float value)
-{
-    if (!(value > 0.0f)) return 0;
-    if (value >= 1.0f) return 255;
-    return static_cast<uchar>(value * 255.0f);
-}
+inline uchar ResampledColourByte(float value) { return resampling::UnitToByte(value); }
 
 // The laying's mixed colour: trunc(value x 255) of a value held to 0..1.
 inline uchar MixedColourByte(float f)

@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "AreaResample.h"
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FMatrix2D.h"
 #include "FZPart.h"
 #include "RenderRows.h"
-#include "CountedRows.h"
 #include "WorkCount.h"
 
 namespace {
@@ -29,23 +30,9 @@ constexpr double kCanvasNsPerPixel = 75.0;
 constexpr double kSmoothNsPerPixel = 40.0;
 constexpr double kSeamNsPerPixel = 4.0;
 
-inline float ByteToUnit(uchar c) { return static_cast<float>(c / 255.0); }
-
-// trunc(value x 255) as a byte; values outside 0..1 (and NaN) are clamped first.
-inline uchar UnitToByte(float value)
-{
-    if (!(value > 0.0f)) return 0;
-    if (value >= 1.0f) return 255;
-    return static_cast<uchar>(value * 255.0f);
-}
-
-// trunc(value) clamped to 0..255, for coverage sums that rounding may push past 1.
-inline uchar ClampByte(float value)
-{
-    if (!(value > 0.0f)) return 0;
-    if (value >= 255.0f) return 255;
-    return static_cast<uchar>(value);
-}
+using resampling::ByteToUnit;
+using resampling::ClampByte;
+using resampling::UnitToByte;
 
 // A blank canvas at the part's position, size and base height, with normal rows (the part
 // invariant) and, when asked for, colour rows; the attribute and flags are not needed there.
@@ -315,35 +302,9 @@ int FZPart::ResampleScaledAt(const FZPart& source, float offsetX, float offsetY,
             for (int x = 0; x < w; ++x) {
                 if (colLast[x] < colFirst[x]) continue;
                 const float xlo = colLow[x], xhi = colHigh[x];
-                float sumI = 0.0f, sumZ = 0.0f;
-                float sumRgb[3] = {0.0f, 0.0f, 0.0f};
-                for (int v = rowFirst; v <= rowLast; ++v) {
-                    const float oy = std::min(yhi, static_cast<float>(v + 1)) -
-                                     std::max(ylo, static_cast<float>(v));
-                    if (!(oy > 0.0f)) continue;
-                    const uchar* rateRow = srcRates[v];
-                    const float* zRow = srcZ[v];
-                    const uchar* colourRow = srcColours ? srcColours[v] : nullptr;
-                    for (int u = colFirst[x]; u <= colLast[x]; ++u) {
-                        const float wgt = ByteToUnit(rateRow[u]) * k;
-                        if (!(wgt > 0.0f)) continue;
-                        const float ox = std::min(xhi, static_cast<float>(u + 1)) -
-                                         std::max(xlo, static_cast<float>(u));
-                        if (!(ox > 0.0f)) continue;
-                        const float I = ox * oy * wgt;
-                        sumI += I;
-                        sumZ += I * zScale * zRow[u];
-                        if (colourRow)
-                            for (int c = 0; c < 3; ++c)
-                                sumRgb[c] += I * ByteToUnit(colourRow[3 * u + c]);
-                    }
-                }
-                if (!(sumI > 0.0f)) continue;
-                // A rate scale above 1 would carry the coverage past a byte.
-                outRates[y][x] = ClampByte(sumI / ((xhi - xlo) * (yhi - ylo)) * 255.0f);
-                outZ[y][x] = sumZ / sumI;
-                for (int c = 0; c < 3; ++c)
-                    outColours[y][3 * x + c] = UnitToByte(std::min(1.0f, sumRgb[c] / sumI));
+                resampling::AreaPixel(srcRates, srcZ, srcColours, 0, rowFirst, rowLast, colFirst[x],
+                                      colLast[x], xlo, xhi, ylo, yhi, k, zScale, outRates[y][x],
+                                      outZ[y][x], outColours[y] + 3 * x);
             }
         }
     }

@@ -11,22 +11,9 @@
 #include "FShapeRing.h"
 #include "FShapeRoundedDisc.h"
 #include "FZPart.h"
+#include "ShapeSample.h"
 
 namespace {
-
-inline float ByteFraction(int value) { return static_cast<float>(value / 255.0); }
-
-// Truncation toward zero of a bound that may lie far outside any canvas (or be NaN, which
-// draws nothing): kept within a range an int can hold.
-inline int TruncBound(double v, bool& valid)
-{
-    if (std::isnan(v)) {
-        valid = false;
-        return 0;
-    }
-    v = std::clamp(v, -1e9, 1e9);
-    return static_cast<int>(v);
-}
 
 // The part's "over" write (BlendPixel) without the colour: the samples drawn without a colour
 // must leave the colour rows as they are, which the part's own write does not offer. An empty
@@ -74,16 +61,8 @@ void DrawShape(FZPart& part, const Shape& shape, int antialias, uchar alpha, con
     uchar** colors = part.GetColorRows();
     if (!colors) rgb = nullptr;
 
-    float xmin, ymin, xmax, ymax;
-    shape.GetBounds(&xmin, &ymin, &xmax, &ymax);
-    bool valid = true;
-    const int x0 = std::max(0, TruncBound(xmin, valid));
-    int x1 = TruncBound(xmax + 0.1, valid);
-    if (x1 >= width) x1 = width - 1;
-    const int y0 = std::max(0, TruncBound(ymin, valid));
-    int y1 = TruncBound(ymax + 0.1, valid);
-    if (y1 >= height) y1 = height - 1;
-    if (!valid || x0 > x1 || y0 > y1) return;
+    int x0, x1, y0, y1;
+    if (!ShapeBox(shape, width, height, x0, x1, y0, y1)) return;
 
     float shapeColor[3] = {0.0f, 0.0f, 0.0f};
     if (rgb)
@@ -116,22 +95,9 @@ void DrawShape(FZPart& part, const Shape& shape, int antialias, uchar alpha, con
                     const bool on = shape.GetZ(sx, sy, &zs) != 0;
                     float hgt, w;
                     const float* k;
-                    if (on && r == 0) {
-                        hgt = zs;
-                        k = shapeColor;
-                        w = alphaWeight;
-                    } else if (on) {
-                        const bool shapeWins = zs >= pixelZ;
-                        hgt = shapeWins ? zs : pixelZ;
-                        k = shapeWins ? shapeColor : pixelColor;
-                        w = coveredWeight;
-                    } else if (r != 0) {
-                        hgt = pixelZ;
-                        k = pixelColor;
-                        w = covered;
-                    } else {
+                    if (!WeighShapeSample(on, zs, shapeColor, r, pixelZ, pixelColor, alphaWeight,
+                                          coveredWeight, covered, hgt, w, k))
                         continue;
-                    }
                     sumW += w;
                     sumZ += w * hgt;
                     if (rgb)
