@@ -12,6 +12,7 @@
 #include "FDib.h"
 #include "FZPart.h"
 #include "Gdi.h"
+#include "Rgb24Info.h"
 #include "WorkCount.h"
 
 namespace {
@@ -251,13 +252,7 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
         memory.SetBkMode(oldMode);
         memory.SetTextColor(oldColour);
         memory.SelectObject(oldBitmap);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = pictureWidth;
-        info.bmiHeader.biHeight = rows;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        info.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO info = Rgb24Info(pictureWidth, rows);
         // Bottom-up: the band's lowest row, row b0 + rows - 1 from the top, comes first.
         unsigned char* into = pixels.get() + stride24 * static_cast<size_t>(pictureHeight - b0 - rows);
         read = GetDIBits(target, bitmap, 0, static_cast<UINT>(rows), into, &info, DIB_RGB_COLORS) > 0;

@@ -5,6 +5,7 @@
 #include "FDib.h"
 #include "FZScene.h"
 #include "Gdi.h"
+#include "Rgb24Info.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ void DrawPictureRect(const FDib& picture, CDC* dc, FRect r)
     r.right = std::min(r.right, w - 1);
     r.bottom = std::min(r.bottom, h - 1);
     if (r.left > r.right || r.top > r.bottom) return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Rgb24Info(w, h);
     info.bmiHeader.biSizeImage = static_cast<DWORD>(picture.GetDataSize());
     const int rw = r.right - r.left + 1, rh = r.bottom - r.top + 1;
     // Sheet rows count upward from the bottom of the device picture.
