@@ -3,6 +3,7 @@
 // Normals, the shaded image and the highlight rows are left alone: the caller prepares and shades.
 #include "FZPart.h"
 #include "RenderRows.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,8 +406,10 @@ void FZPart::ResampleScaledMax(const FZPart& src, float offsetX, float offsetY, 
     int w, h;
     image.GetSize(w, h);
     const bool colour = withColour && colorRows && src.colorRows;
-    // Each row of this part is made from the source alone: the rows side by side.
+    // Each row of this part is made from the source alone: the rows side by side. The caller
+    // counted them; the program has its turn between rows (a stop is seen at the next count).
     ForEachRow(0, h - 1, w, [&](int y) {
+        PollWork();
         for (int x = 0; x < w; ++x) {
             Footprint f;
             if (!SampleFootprint(src, x, y, offsetX, offsetY, scale, zScale, rateScale, colour, f))
@@ -436,7 +439,8 @@ void FZPart::ResampleStacked(const FZPart& src, float offsetX, float offsetY, fl
         return;
     int w, h;
     image.GetSize(w, h);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        PollWork();
         for (int x = 0; x < w; ++x) {
             Footprint f;
             if (!SampleFootprint(src, x, y, offsetX, offsetY, scale, 1.0f, 1.0f, false, f))
@@ -451,4 +455,5 @@ void FZPart::ResampleStacked(const FZPart& src, float offsetX, float offsetY, fl
                 heights[y][x] = e + ((zOffset - e) * H + static_cast<float>(f.z)) / D;
             }
         }
+    }
 }
