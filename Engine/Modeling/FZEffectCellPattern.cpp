@@ -669,7 +669,10 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
             if (!CountSharedWork(static_cast<uint64_t>(y1 - y0 + 1) * w, kListNsPerListing,
                                  threads))
                 return kWorkBoundCode;
+            // A row's listings are known only once gathered: the program has its turn between
+            // rows whatever their number.
             ForEachRow(y0, y1, w, [&](int y) {
+                PollWork();
                 thread_local RowLists l;
                 if (!gather(y, l)) {
                     failed.store(true);
@@ -700,6 +703,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
         }
         if (!CountSharedWork(static_cast<uint64_t>(ns), 1.0, threads)) return kWorkBoundCode;
         ForEachRow(y0, y1, w, [&](int y) {
+            PollWork();
             thread_local RowLists l;
             if (!gather(y, l)) {
                 failed.store(true);
