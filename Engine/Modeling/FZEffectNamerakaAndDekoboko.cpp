@@ -1,6 +1,7 @@
 #include "FZEffectNamerakaAndDekoboko.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -57,6 +58,17 @@ const FEaseCurve& Falloff()
 
 float ByteUnit(uchar c) { return static_cast<float>(c / 255.0); }
 
+// The C library keeps small freed blocks aside and merges all it holds at once, at the next large
+// request or free: after the millions of lists' arrays of the largest part that is most of a second
+// in one stretch. A large request made after each band has the band's blocks merged there, between
+// two turns of the program's hook.
+void MergeFreedBlocks()
+{
+    // Held in a volatile so that the compiler keeps the request.
+    void* volatile large = std::malloc(4096);
+    std::free(large);
+}
+
 // The list of every pixel of a canvas, one block of them: made a band of rows at a time, each
 // band counted before it is made (its memory is fresh, and each covered pixel's list takes arrays
 // of its own), and freed a band at a time, the program's hook given its turn between bands.
@@ -72,6 +84,7 @@ public:
         for (int64_t row = 0; row < made; row += band) {
             const int64_t last = std::min<int64_t>(made, row + band);
             for (int64_t p = row * width; p < last * width; ++p) lists[p].~FIdValueList();
+            MergeFreedBlocks();
             PollWork();
         }
         ::operator delete(lists);
