@@ -282,18 +282,10 @@ public:
                     outside.emplace_back(rate, r.name);
             }
         }
-        int done = 0, refused = 0, failed = 0;
+        CaseEndings endings;
         for (const auto& sheet : Results())
-            for (const Result& r : sheet) {
-                if (r.seconds <= 0.0) continue;
-                if (r.refused)
-                    ++refused;
-                else if (r.code != 0)
-                    ++failed;
-                else
-                    ++done;
-            }
-        std::printf("\n%d cases done, %d refused, %d failed\n", done, refused, failed);
+            for (const Result& r : sheet) endings.Add(r.seconds, r.refused, r.code);
+        endings.Print();
         for (const auto& sheet : Results())
             for (const Result& r : sheet)
                 if (r.seconds > 0.0 && !r.refused && r.code != 0)

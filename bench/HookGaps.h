@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "WorkCount.h"
 
@@ -72,4 +73,21 @@ private:
     double first = 0.0, between = 0.0, last = 0.0;
     int calls = 0;
     bool running = false;
+};
+
+// How the cases of a bench ended: done, refused at the bound, or failed with any other code
+// (cases that did not run, of no time, are left out); printed as the benches' summary line.
+struct CaseEndings {
+    int done = 0, refused = 0, failed = 0;
+    void Add(double seconds, bool wasRefused, int code)
+    {
+        if (seconds <= 0.0) return;
+        if (wasRefused)
+            ++refused;
+        else if (code != 0)
+            ++failed;
+        else
+            ++done;
+    }
+    void Print() const { std::printf("\n%d cases done, %d refused, %d failed\n", done, refused, failed); }
 };

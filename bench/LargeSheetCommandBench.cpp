@@ -694,17 +694,9 @@ public:
                 outside.emplace_back(rate, r.name);
         }
         PrintFreezes();
-        int done = 0, refused = 0, failed = 0;
-        for (const Result& r : Results()) {
-            if (r.seconds <= 0.0) continue;
-            if (r.refused)
-                ++refused;
-            else if (r.code != 0)
-                ++failed;
-            else
-                ++done;
-        }
-        std::printf("\n%d cases done, %d refused, %d failed\n", done, refused, failed);
+        CaseEndings endings;
+        for (const Result& r : Results()) endings.Add(r.seconds, r.refused, r.code);
+        endings.Print();
         if (spreadCases == 0) return;
         std::printf("\nspread of %d cases of %.1f s or more: %.3f .. %.3f ns a weighed unit\n",
                     spreadCases, kRateFloorSeconds, fastest, slowest);
