@@ -44,8 +44,6 @@ constexpr double kSwirlSampleNs = 110.0;
 constexpr double kAroundSampleNs = 60.0;
 // A pixel's normal compared with its eight neighbours':
 constexpr double kVariationNs = 20.0;
-// A pixel of the part's canvas made ready for a distance field (four bytes of fresh memory):
-constexpr double kFieldPixelNs = 7.0;
 
 // 0 to 8 but for 2, and 101 to 108.
 bool IsKnownType(int type)
@@ -165,8 +163,9 @@ int Linear(const Job& j, bool alongY)
 
 int Outline(const Job& j)
 {
-    // The field over the whole canvas; its sweeps count themselves.
-    if (!CountGrid(j.width, j.height, 1, kFieldPixelNs)) return kWorkBoundCode;
+    // The field over the whole canvas, a fresh table that it writes first; it counts its own
+    // set-up and sweeps.
+    if (!CountFreshTable(GridBytes(j.width, j.height, sizeof(float)))) return kWorkBoundCode;
     FloatRows depth;
     if (!depth.Allocate(j.width, j.height)) return -2;
     const int code = j.image.DistanceField(0, depth.rows.get(), 100000);

@@ -2,12 +2,26 @@
 
 #include <cmath>
 
+#include "CountedRows.h"
+#include "FAllocate.h"
+#include "WorkCount.h"
+
 namespace {
 
 // Every contour set outlines the same level; a pixel is inside when its value is above it (so a
 // NaN value counts as outside).
 constexpr float kIsoLevel = 0.5f;
 constexpr int kGrowBy = 10;
+
+// What the building costs, in weighed units (WorkCount.h): a pixel classified (each of the two
+// passes), a lattice corner scanned, a step of an outline walked, a point of it refined. The
+// walk and the refining count every few tens of thousands of steps, so that a long outline is
+// no long stretch either.
+constexpr double kClassifyNsPerPixel = 0.5;
+constexpr double kScanNsPerCorner = 0.5;
+constexpr double kTraceNsPerStep = 6.0;
+constexpr double kRefineNsPerPoint = 30.0;
+constexpr long long kStepsPerCount = 1 << 15;
 
 bool IsInside(float v) { return v > kIsoLevel; }
 
@@ -100,47 +114,62 @@ int FContourSet::Build(int width, int height, const float* const* rows)
 
     size_t pixels = (size_t)width * (size_t)height;
     size_t corners = ((size_t)width + 1) * ((size_t)height + 1);
-    std::unique_ptr<unsigned char[]> classes(new (std::nothrow) unsigned char[pixels]);
-    std::unique_ptr<unsigned char[]> visited(new (std::nothrow) unsigned char[corners]());
-    if (!classes || !visited) return -2;
+    std::unique_ptr<unsigned char[]> classes = NewTableForOverwrite<unsigned char>(pixels);
+    if (!classes) return -2;
 
-    // Inside flags first, then the pixels whose eight neighbours are all on the grid and inside
-    // become class 2; comparing bytes keeps this pass cheap on large grids.
-    for (int r = 0; r < height; r++) {
-        unsigned char* out = classes.get() + (size_t)r * width;
-        for (int c = 0; c < width; c++) out[c] = IsInside(rows[r][c]) ? 1 : 0;
-    }
-    for (int r = 1; r + 1 < height; r++) {
-        const unsigned char* above = classes.get() + (size_t)(r - 1) * width;
-        unsigned char* row = classes.get() + (size_t)r * width;
-        const unsigned char* below = row + width;
-        for (int c = 1; c + 1 < width; c++) {
-            if (row[c] && above[c - 1] && above[c] && above[c + 1] && row[c - 1] && row[c + 1] &&
-                below[c - 1] && below[c] && below[c + 1])
-                row[c] = 2;
-        }
-    }
+    // Inside flags first (the table's first touch), then the pixels whose eight neighbours are
+    // all on the grid and inside become class 2; comparing bytes keeps this pass cheap on large
+    // grids. Both go a counted band of rows at a time.
+    if (!ForCountedRows(0, height - 1, width, kClassifyNsPerPixel + FreshNsPerByte(pixels),
+                        [&](int r0, int r1) {
+                            for (int r = r0; r <= r1; r++) {
+                                unsigned char* out = classes.get() + (size_t)r * width;
+                                for (int c = 0; c < width; c++)
+                                    out[c] = IsInside(rows[r][c]) ? 1 : 0;
+                            }
+                        }))
+        return kWorkBoundCode;
+    if (!ForCountedRows(1, height - 2, width, kClassifyNsPerPixel, [&](int r0, int r1) {
+            for (int r = r0; r <= r1; r++) {
+                const unsigned char* above = classes.get() + (size_t)(r - 1) * width;
+                unsigned char* row = classes.get() + (size_t)r * width;
+                const unsigned char* below = row + width;
+                for (int c = 1; c + 1 < width; c++) {
+                    if (row[c] && above[c - 1] && above[c] && above[c + 1] && row[c - 1] &&
+                        row[c + 1] && below[c - 1] && below[c] && below[c + 1])
+                        row[c] = 2;
+                }
+            }
+        }))
+        return kWorkBoundCode;
+    // Zeroed a counted band at a time where it is large.
+    std::unique_ptr<unsigned char[]> visited = NewTable<unsigned char>(corners);
+    if (!visited) return MemoryOrBoundCode();
 
     // Every outline has horizontal lattice edges, and a traced edge marks the corner at its left
     // end, so the scan meets each outline once, at its first horizontal edge.
     FPolyline traced;
-    for (int r = 0; r <= height; r++) {
-        for (int c = 0; c <= width; c++) {
-            size_t corner = (size_t)r * ((size_t)width + 1) + c;
-            if (visited[corner]) continue;
-            visited[corner] = 1;
-            bool below = c < width && r < height && classes[(size_t)r * width + c] != 0;
-            bool above = c < width && r > 0 && classes[(size_t)(r - 1) * width + c] != 0;
-            if (below == above) continue;
-            int status = TraceOutline(c, r, below ? 1 : 0, width, height, classes.get(),
+    int status = 0;
+    const bool scanned = ForCountedRows(0, height, (int64_t)width + 1, kScanNsPerCorner,
+                                        [&](int r0, int r1) {
+        for (int r = r0; r <= r1 && status == 0; r++) {
+            for (int c = 0; c <= width && status == 0; c++) {
+                size_t corner = (size_t)r * ((size_t)width + 1) + c;
+                if (visited[corner]) continue;
+                visited[corner] = 1;
+                bool below = c < width && r < height && classes[(size_t)r * width + c] != 0;
+                bool above = c < width && r > 0 && classes[(size_t)(r - 1) * width + c] != 0;
+                if (below == above) continue;
+                status = TraceOutline(c, r, below ? 1 : 0, width, height, classes.get(),
                                       visited.get(), traced);
-            FPolyline refined;
-            if (status == 0) status = RefineOutline(width, height, rows, traced, refined);
-            if (status == 0) status = Append(std::move(refined));
-            if (status != 0) return status;
+                FPolyline refined;
+                if (status == 0) status = RefineOutline(width, height, rows, traced, refined);
+                if (status == 0) status = Append(std::move(refined));
+            }
         }
-    }
-    return 0;
+    });
+    if (status != 0) return status;
+    return scanned ? 0 : kWorkBoundCode;
 }
 
 void FContourSet::GetCornerPixels(int col, int row, const unsigned char* classes, int width,
@@ -179,6 +208,8 @@ int FContourSet::TraceOutline(int startCol, int startRow, int reverse, int width
     const long long maxSteps = 2LL * ((long long)width + 1) * ((long long)height + 1) + 4;
     for (long long step = 0;; step++) {
         if (step > maxSteps) return -1;
+        if (step % kStepsPerCount == 0 && !CountWork(kStepsPerCount, kTraceNsPerStep))
+            return kWorkBoundCode;
         char px[4];
         GetCornerPixels(c, r, classes, width, height, px);
         auto boundary = [&px](int k) { return px[kEdgePixels[k][0]] != px[kEdgePixels[k][1]]; };
@@ -211,6 +242,9 @@ int FContourSet::RefineOutline(int width, int height, const float* const* rows,
     int n = traced.count;
     int status = 0;
     for (int i = 0; i < n && status == 0; i++) {
+        if (i % kStepsPerCount == 0 &&
+            !CountWork((uint64_t)std::min<long long>(kStepsPerCount, n - i), kRefineNsPerPoint))
+            return kWorkBoundCode;
         int i0 = i == 0 ? n - 1 : i - 1;
         int i2 = i + 1 < n ? i + 1 : 0;
         float x0 = traced.x[i0], y0 = traced.y[i0];

@@ -22,8 +22,9 @@ public:
     FContourSet& operator=(FContourSet&& other) noexcept;
 
     void Free();
-    // rows: height rows of width values, row 0 first. 0, -4 for an empty grid, -2 out of memory
-    // (the outlines found until then stay in the set).
+    // rows: height rows of width values, row 0 first. 0, -4 for an empty grid, -2 out of memory,
+    // kWorkBoundCode when the work count stops it (the outlines found until then stay in the
+    // set). The building counts its own work, a band of rows at a time.
     int Build(int width, int height, const float* const* rows);
     // out = a copy of polyline i; 0, -3 for an index outside the set, -2 out of memory.
     int GetPolyline(int i, FPolyline& out) const;
@@ -33,6 +34,7 @@ public:
     // marks for the (width + 1) × (height + 1) pixel corners.
     static void GetCornerPixels(int col, int row, const unsigned char* classes, int width,
                                 int height, char out[4]);
+    // Both count their steps as work: kWorkBoundCode when the count stops them.
     static int TraceOutline(int startCol, int startRow, int reverse, int width, int height,
                             const unsigned char* classes, unsigned char* visited, FPolyline& out);
     static int RefineOutline(int width, int height, const float* const* rows,

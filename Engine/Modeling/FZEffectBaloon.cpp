@@ -135,12 +135,7 @@ int FZEffectBaloon::Apply(FZPart& part)
 
     int count = passes;
     if (count <= 0) {
-        // The exact distance field, by the pixel of the canvas: a walk over the covered pixels
-        // ring by ring and the passes that set up and finish the field.
-        constexpr double kDistanceNsPerPixel = 50.0;
-        if (!CountGrid(w, h, 1, kDistanceNsPerPixel) ||
-            !CountFreshTable(GridBytes(w, h, sizeof(int32_t) + sizeof(float))))
-            return kWorkBoundCode;
+        // The exact distance field: it counts its own walk and tables.
         const int r = image.DistanceField(1, push.rows.get(), 100000);
         if (r < 0) return r;
         float deepest = 0.0f;

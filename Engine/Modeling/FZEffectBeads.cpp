@@ -13,11 +13,11 @@
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor: a pixel of the part's
-// canvas (its distance from the edge, the part copied and the pixel weighed against its
-// neighbours) and a sample of a bead drawn (3 x 3 a pixel of its box). The sample picture of
+// canvas weighed against its neighbours (its distance from the edge and the part's copy count
+// themselves) and a sample of a bead drawn (3 x 3 a pixel of its box). The sample picture of
 // the page is the effect's only user, on small parts; the figures are those of the like loops
 // of the distance field and the dot patterns.
-constexpr double kCanvasNsPerPixel = 30.0;
+constexpr double kScanNsPerPixel = 4.0;
 constexpr double kDrawNsPerSample = 5.0;
 }  // namespace
 
@@ -49,10 +49,14 @@ int FZEffectBeads::Apply(FZPart& part)
     std::unique_ptr<float[]> block = NewTableForOverwrite<float>(count);
     std::unique_ptr<float*[]> rows = NewTableForOverwrite<float*>(static_cast<size_t>(h));
     if (!block || !rows) return -2;
-    if (!CountWork(count, kCanvasNsPerPixel)) return kWorkBoundCode;
+    // The field's table is fresh memory that the field writes first; the field counts its own
+    // work.
+    if (!CountFreshTable(count * sizeof(float))) return kWorkBoundCode;
     for (int y = 0; y < h; ++y) rows[y] = block.get() + static_cast<size_t>(y) * w;
     const int maxDistance = static_cast<int>(std::min<int64_t>(int64_t(w) + h, INT32_MAX));
-    if (part.GetImage().DistanceField(1, rows.get(), maxDistance) != 0) return -2;
+    const int field = part.GetImage().DistanceField(1, rows.get(), maxDistance);
+    if (field == kWorkBoundCode) return field;
+    if (field != 0) return -2;
     FZPart source;
     if (source.Copy(part) != 0) return -2;
 
@@ -61,6 +65,7 @@ int FZEffectBeads::Apply(FZPart& part)
     float** heights = source.GetZRows();
     FShapeDome ball;
     for (int y = 0; y < h; ++y) {
+        if (!CountWork(static_cast<uint64_t>(w), kScanNsPerPixel)) return kWorkBoundCode;
         for (int x = 0; x < w; ++x) {
             const float d = rows[y][x];
             if (!(d >= minRadius) || rates[y][x] < 64) continue;

@@ -79,12 +79,8 @@ int FZEffectConvex::ApplyInside(FZPart& part)
     if (w <= 0 || h <= 0) return 0;
     if (!FitsWorkBudget(AddBytes(GridBytes(w, h, sizeof(float)), GridBytes(1, h, sizeof(void*)))))
         return -2;
-    // The distance field's grid and set-up, by the pixel of the canvas: the grid cleared, a copy
-    // of the coverage and the field's first values (its sweeps count themselves), and the fresh
-    // tables of its two copies of the coverage (the grid's zeroing counts itself).
-    constexpr double kFieldSetupNsPerPixel = 1.2;
-    if (!CountGrid(w, h, 1, kFieldSetupNsPerPixel) || !CountFreshTable(GridBytes(w, h, 2)))
-        return kWorkBoundCode;
+    // The distance field's grid (its zeroing counts itself); the field counts its set-up and
+    // its sweeps.
     std::vector<float> data;
     std::vector<float*> rows;
     if (!AllocateTable(data, static_cast<size_t>(w) * static_cast<size_t>(h)) ||

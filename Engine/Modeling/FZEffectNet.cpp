@@ -81,8 +81,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     canvas.Begin(part, 4);
 
     if (outlineOn) {
-        // The tracing goes over the canvas once.
-        if (!CountPasses(part, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
+        // The tracing counts its own work.
         r = part.BuildContours();
         if (r != 0) return r;
         const int count = part.GetContourCount();

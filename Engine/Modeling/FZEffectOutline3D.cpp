@@ -148,8 +148,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
                 r = offset > 0.0f ? outline.GetImage().Grow(1) : outline.GetImage().Shrink(1);
             if (r != 0) return r;
         }
-        // The tracing goes over the canvas once.
-        if (!CountPasses(outline, 1, kCanvasNsPerPixel)) return kWorkBoundCode;
+        // The tracing counts its own work.
         r = outline.BuildContours();
         if (r != 0) return r;
         count = outline.GetContourCount();

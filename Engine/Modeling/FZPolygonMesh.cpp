@@ -123,11 +123,37 @@ void FZPolygonMesh::Clear()
     DropIndex();
 }
 
+namespace {
+
+// An index emptied a lot of entries at a time, each lot counted (then, once the count has
+// answered false, given the program's turn only): a mesh of millions of entries is no long
+// stretch to free. It is always emptied whole.
+template <class Index>
+void DropCounted(Index& index)
+{
+    constexpr size_t kLot = size_t(1) << 15;
+    constexpr double kDropNsPerEntry = 20.0;
+    bool counting = true;
+    while (!index.empty()) {
+        const size_t lot = std::min(kLot, index.size());
+        if (lot == kLot) {
+            if (counting)
+                counting = CountWork(lot, kDropNsPerEntry);
+            else
+                PollWork();
+        }
+        auto it = index.begin();
+        for (size_t i = 0; i < lot; ++i) it = index.erase(it);
+    }
+}
+
+}  // namespace
+
 void FZPolygonMesh::DropIndex()
 {
-    vertexIndex.clear();
-    edgeIndex.clear();
-    triangleIndex.clear();
+    DropCounted(vertexIndex);
+    DropCounted(edgeIndex);
+    DropCounted(triangleIndex);
     indexValid = false;
 }
 

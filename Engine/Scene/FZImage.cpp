@@ -1040,12 +1040,11 @@ int FZImage::SmoothJaggies()
     const FRect region = GrownByOne(box, width, height);
     const FRect read = GrownByOne(region, width, height);
     const int64_t readWidth = read.right - read.left + 1;
-    // The copy is fresh memory where it is written.
-    if (!CountFreshTable(static_cast<uint64_t>(readWidth) * (read.bottom - read.top + 1)))
-        return kWorkBoundCode;
-    // A row of the copy, by the pixel.
+    // A row of the copy, by the pixel; the copy is fresh memory where it is written.
     constexpr double kCopyNsPerPixel = 0.15;
-    if (!ForCountedRows(read.top, read.bottom, readWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+    if (!ForCountedRows(read.top, read.bottom, readWidth,
+                        kCopyNsPerPixel + FreshNsPerByte(static_cast<uint64_t>(count)),
+                        [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y)
                 std::memcpy(copy.get() + int64_t(y) * width + read.left, rateRows[y] + read.left,
                             static_cast<size_t>(readWidth));
@@ -1108,14 +1107,14 @@ int FZImage::SmoothZWeighted(int passes, int direction, const float kernel[9], f
 
     // A row of the copy, by the pixel; the copy is fresh memory where the first pass writes it.
     constexpr double kCopyNsPerPixel = 0.3;
-    if (!CountFreshTable(static_cast<uint64_t>(readWidth) * (read.bottom - read.top + 1) *
-                         sizeof(float)))
-        return kWorkBoundCode;
+    const double freshNsPerPixel =
+        sizeof(float) * FreshNsPerByte(static_cast<uint64_t>(count) * sizeof(float));
     // A pixel of a pass: the weighed mean of its nine neighbours, and comparing it with the
     // copy afterwards.
     constexpr double kPassNsPerPixel = 8.7;
     for (int pass = 0; pass < passes; ++pass) {
-        if (!ForCountedRows(read.top, read.bottom, readWidth, kCopyNsPerPixel,
+        if (!ForCountedRows(read.top, read.bottom, readWidth,
+                            kCopyNsPerPixel + (pass == 0 ? freshNsPerPixel : 0.0),
                              [&](int y0, int y1) {
                                  for (int y = y0; y <= y1; ++y)
                                      std::memcpy(copy.get() + int64_t(y) * width + read.left,
@@ -1185,17 +1184,19 @@ int FZImage::BlurRate(int passes, int allowLower, int allowRaise, float wFirstLe
     // box of the next pass is found as this one writes, since nothing outside it is covered.
     FRect b;
     if (!GetBoundingRect(b)) return 0;
-    // The copy is fresh memory as far as the passes reach: the canvas, for a part fitted to it.
-    if (!CountFreshTable(static_cast<uint64_t>(count))) return kWorkBoundCode;
-    // A row of the copy, by the pixel.
+    // A row of the copy, by the pixel; the copy is fresh memory as far as the passes reach,
+    // most of it where the first pass writes it.
     constexpr double kCopyNsPerPixel = 0.15;
+    const double freshNsPerPixel = FreshNsPerByte(static_cast<uint64_t>(count));
     // A pixel of a pass: its eight neighbours, the comparison with the copy and the next box.
     constexpr double kPassNsPerPixel = 6.5;
     for (int pass = 0; pass < passes; ++pass) {
         const int r0 = std::max(b.top - 1, 0), r1 = std::min(b.bottom + 1, height - 1);
         const int c0 = std::max(b.left - 1, 0), c1 = std::min(b.right + 1, width - 1);
         const int64_t regionWidth = c1 - c0 + 1;
-        if (!ForCountedRows(r0, r1, regionWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+        if (!ForCountedRows(r0, r1, regionWidth,
+                            kCopyNsPerPixel + (pass == 0 ? freshNsPerPixel : 0.0),
+                            [&](int y0, int y1) {
                 for (int y = y0; y <= y1; ++y)
                     std::memcpy(copy.get() + int64_t(y) * width + c0, rateRows[y] + c0,
                                 static_cast<size_t>(regionWidth));

@@ -178,8 +178,8 @@ public:
     int MakeOutlineBand(int inner, int outer);
 
     // Distances from the edge into out, a caller-owned table of height rows of width floats.
-    // The sweeps of the inexact field are counted as work (WorkCount.h): kWorkBoundCode when a
-    // request's bound is passed (out then half filled).
+    // The field counts all its work (WorkCount.h), a band of rows or a lot of a ring at a time:
+    // kWorkBoundCode when a request's bound is passed (out then half filled).
     int DistanceField(int exact, float** out, int maxDistance) const;
     int DistanceOutside(float** out, int maxDistance) const;
 

@@ -10,6 +10,7 @@
 
 #include "CountedRows.h"
 #include "CoverageBox.h"
+#include "FAllocate.h"
 #include "FRandom.h"
 #include "FZValueGrid.h"
 #include "WorkCount.h"
@@ -303,52 +304,69 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
 
     if (!exact) {
         // Successive one-pass shrinks of a copy of the rates; each adds its remaining coverage.
-        std::unique_ptr<uchar[]> rates(new (std::nothrow) uchar[count]);
-        std::unique_ptr<uchar*[]> rows(new (std::nothrow) uchar*[height]);
-        std::unique_ptr<uchar[]> previous(new (std::nothrow) uchar[count]);
+        std::unique_ptr<uchar[]> rates = NewTableForOverwrite<uchar>(static_cast<size_t>(count));
+        std::unique_ptr<uchar*[]> rows = NewTableForOverwrite<uchar*>(static_cast<size_t>(height));
+        std::unique_ptr<uchar[]> previous = NewTableForOverwrite<uchar>(static_cast<size_t>(count));
         if (!rates || !rows || !previous) return -2;
-        for (int y = 0; y < height; ++y) {
-            rows[y] = rates.get() + int64_t(y) * width;
-            std::memcpy(rows[y], rateRows[y], width);
-            for (int x = 0; x < width; ++x) out[y][x] = rateRows[y][x] ? 0.0f : -1.0f;
-        }
+        // The copy of the rates and the field's first values, by the pixel, with the first
+        // touch of the two fresh copies (the sweeps write the second).
+        constexpr double kSetUpNsPerPixel = 1.2;
+        if (!ForCountedRows(0, height - 1, width,
+                            kSetUpNsPerPixel + 2.0 * FreshNsPerByte(static_cast<uint64_t>(count)),
+                            [&](int y0, int y1) {
+                                for (int y = y0; y <= y1; ++y) {
+                                    rows[y] = rates.get() + int64_t(y) * width;
+                                    std::memcpy(rows[y], rateRows[y], width);
+                                    for (int x = 0; x < width; ++x)
+                                        out[y][x] = rateRows[y][x] ? 0.0f : -1.0f;
+                                }
+                            }))
+            return kWorkBoundCode;
         // What a pixel of a sweep's box costs, in nanoseconds of one processor (measured with
-        // bench/ExtremeRequestBench): the box found, copied, shrunk and added up.
-        constexpr double kSweepNsPerPixel = 4.0;
+        // bench/ExtremeRequestBench): the box found, copied, shrunk and added up, each a counted
+        // band of rows at a time.
+        constexpr double kFindNsPerPixel = 0.5;
+        constexpr double kCopyNsPerPixel = 0.5;
+        constexpr double kShrinkNsPerPixel = 2.5;
+        constexpr double kAddNsPerPixel = 0.5;
         const int sweeps = TruncToInt(maxDistance / 0.54);
         // Shrinking never covers a pixel outside the covered box, so each pass, and the search
-        // of the next box, stays in the box of the pass before.
+        // of the next box, stays in the box of the pass before. The sweeps go on as deep as the
+        // coverage: the work grows with the thickness of the part times its area.
         int c0 = 0, c1 = width - 1, r0 = 0, r1 = height - 1;
         for (int sweep = 0; sweep < sweeps; ++sweep) {
-            // The sweeps go on as deep as the coverage: the work grows with the thickness of
-            // the part times its area, so every sweep counts its box before it runs.
-            if (!CountWork(static_cast<uint64_t>(c1 - c0 + 1) * static_cast<uint64_t>(r1 - r0 + 1),
-                           kSweepNsPerPixel))
-                return kWorkBoundCode;
             {
                 int b0 = c1 + 1, b1 = c0 - 1, s0 = r1 + 1, s1 = r0 - 1;
-                for (int y = r0; y <= r1; ++y) {
-                    const uchar* row = rows[y];
-                    int first = -1, last = -1;
-                    for (int x = c0; x <= c1; ++x)
-                        if (row[x]) {
-                            if (first < 0) first = x;
-                            last = x;
+                if (!ForCountedRows(r0, r1, c1 - c0 + 1, kFindNsPerPixel, [&](int y0, int y1) {
+                        for (int y = y0; y <= y1; ++y) {
+                            const uchar* row = rows[y];
+                            int first = -1, last = -1;
+                            for (int x = c0; x <= c1; ++x)
+                                if (row[x]) {
+                                    if (first < 0) first = x;
+                                    last = x;
+                                }
+                            if (first < 0) continue;
+                            b0 = std::min(b0, first);
+                            b1 = std::max(b1, last);
+                            s0 = std::min(s0, y);
+                            s1 = y;
                         }
-                    if (first < 0) continue;
-                    b0 = std::min(b0, first);
-                    b1 = std::max(b1, last);
-                    s0 = std::min(s0, y);
-                    s1 = y;
-                }
+                    }))
+                    return kWorkBoundCode;
                 if (b1 < b0) break;
                 c0 = b0;
                 c1 = b1;
                 r0 = s0;
                 r1 = s1;
             }
-            for (int y = r0; y <= r1; ++y)
-                std::memcpy(previous.get() + int64_t(y) * width + c0, rows[y] + c0, c1 - c0 + 1);
+            const int64_t boxWidth = c1 - c0 + 1;
+            if (!ForCountedRows(r0, r1, boxWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+                    for (int y = y0; y <= y1; ++y)
+                        std::memcpy(previous.get() + int64_t(y) * width + c0, rows[y] + c0,
+                                    static_cast<size_t>(boxWidth));
+                }))
+                return kWorkBoundCode;
             // Rows just outside the box are read as neighbours; they are uncovered already.
             if (r0 > 0) std::memset(previous.get() + int64_t(r0 - 1) * width, 0, width);
             if (r1 < height - 1) std::memset(previous.get() + int64_t(r1 + 1) * width, 0, width);
@@ -356,17 +374,23 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
                 if (c0 > 0) previous[int64_t(y) * width + c0 - 1] = 0;
                 if (c1 < width - 1) previous[int64_t(y) * width + c1 + 1] = 0;
             }
-            FeatherPass(previous.get(), rows.get(), nullptr, width, height, c0, c1, r0, r1,
-                        [](int, int) { return -0.125f; });
+            if (!ForCountedRows(r0, r1, boxWidth, kShrinkNsPerPixel, [&](int y0, int y1) {
+                    FeatherPass(previous.get(), rows.get(), nullptr, width, height, c0, c1, y0, y1,
+                                [](int, int) { return -0.125f; });
+                }))
+                return kWorkBoundCode;
             bool any = false;
-            for (int y = r0; y <= r1; ++y) {
-                for (int x = c0; x <= c1; ++x) {
-                    const uchar r = rows[y][x];
-                    if (!r) continue;
-                    any = true;
-                    out[y][x] += static_cast<float>(static_cast<float>(r) * 0.54f / 255.0);
-                }
-            }
+            if (!ForCountedRows(r0, r1, boxWidth, kAddNsPerPixel, [&](int y0, int y1) {
+                    for (int y = y0; y <= y1; ++y) {
+                        for (int x = c0; x <= c1; ++x) {
+                            const uchar r = rows[y][x];
+                            if (!r) continue;
+                            any = true;
+                            out[y][x] += static_cast<float>(static_cast<float>(r) * 0.54f / 255.0);
+                        }
+                    }
+                }))
+                return kWorkBoundCode;
             if (!any) break;
         }
         return 0;
@@ -377,12 +401,23 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
     // breadth-first walk, one ring of pixels per step, so the work is linear in the pixels.
     // A pixel of ring k only ever sees offers from ring k − 1 (its neighbours lie within one
     // ring), which the walk settles before it.
-    std::unique_ptr<int32_t[]> queue(new (std::nothrow) int32_t[count]);
-    std::unique_ptr<float[]> best(new (std::nothrow) float[count]);
+    std::unique_ptr<int32_t[]> queue = NewTableForOverwrite<int32_t>(static_cast<size_t>(count));
+    std::unique_ptr<float[]> best = NewTableForOverwrite<float>(static_cast<size_t>(count));
     if (!queue || !best) return -2;
     constexpr float kWaiting = -1.0f, kQueued = -2.0f;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out[y][x] = rateRows[y][x] ? kWaiting : 0.0f;
+    // What the walk costs, in nanoseconds of one processor: a pixel of the canvas set up, looked
+    // at for a seed and finished, the first touch of the walk's two fresh tables counted with
+    // it; a pixel of a ring offered, settled and its neighbours queued.
+    constexpr double kCanvasNsPerPixel = 6.0;
+    constexpr double kRingNsPerPixel = 40.0;
+    const double freshNsPerPixel =
+        FreshNsPerByte(static_cast<uint64_t>(count) * sizeof(float)) *
+        (sizeof(int32_t) + sizeof(float));
+    if (!ForCountedRows(0, height - 1, width, kCanvasNsPerPixel / 3.0, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = 0; x < width; ++x) out[y][x] = rateRows[y][x] ? kWaiting : 0.0f;
+        }))
+        return kWorkBoundCode;
 
     auto isSeed = [&](int x, int y) {
         if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return true;
@@ -392,61 +427,82 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
         return false;
     };
     int64_t tail = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            if (!rateRows[y][x] || !isSeed(x, y)) continue;
-            queue[tail++] = static_cast<int32_t>(int64_t(y) * width + x);
-            out[y][x] = kQueued;
-        }
-    }
+    if (!ForCountedRows(0, height - 1, width, kCanvasNsPerPixel / 3.0 + freshNsPerPixel,
+                        [&](int y0, int y1) {
+                            for (int y = y0; y <= y1; ++y) {
+                                for (int x = 0; x < width; ++x) {
+                                    if (!rateRows[y][x] || !isSeed(x, y)) continue;
+                                    queue[tail++] = static_cast<int32_t>(int64_t(y) * width + x);
+                                    out[y][x] = kQueued;
+                                }
+                            }
+                        }))
+        return kWorkBoundCode;
     int64_t head = 0;
     for (int sweep = 0; sweep < maxDistance && head < tail; ++sweep) {
         const int64_t ringEnd = tail;
-        for (int64_t k = head; k < ringEnd; ++k) {
-            const int x = static_cast<int>(queue[k] % width), y = static_cast<int>(queue[k] / width);
-            const float r = static_cast<float>(rateRows[y][x] / 255.0);
-            float b = 1e10f;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if (!dx && !dy) continue;
-                    const int xx = x + dx, yy = y + dy;
-                    float offer;
-                    if (xx < 0 || yy < 0 || xx >= width || yy >= height) {
-                        offer = r * 0.5f;
-                    } else {
-                        const float v = out[yy][xx];
-                        if (!(v >= 0.0f)) continue;
-                        offer = v + r;
+        // A ring is counted before it is walked, in lots where it is long.
+        constexpr int64_t kLot = int64_t(1) << 16;
+        for (int64_t lot = head; lot < ringEnd; lot += kLot) {
+            const int64_t lotEnd = std::min(ringEnd, lot + kLot);
+            if (!CountWork(static_cast<uint64_t>(lotEnd - lot), kRingNsPerPixel / 2.0))
+                return kWorkBoundCode;
+            for (int64_t k = lot; k < lotEnd; ++k) {
+                const int x = static_cast<int>(queue[k] % width),
+                          y = static_cast<int>(queue[k] / width);
+                const float r = static_cast<float>(rateRows[y][x] / 255.0);
+                float b = 1e10f;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (!dx && !dy) continue;
+                        const int xx = x + dx, yy = y + dy;
+                        float offer;
+                        if (xx < 0 || yy < 0 || xx >= width || yy >= height) {
+                            offer = r * 0.5f;
+                        } else {
+                            const float v = out[yy][xx];
+                            if (!(v >= 0.0f)) continue;
+                            offer = v + r;
+                        }
+                        if (offer < b) b = offer;
                     }
-                    if (offer < b) b = offer;
                 }
+                best[k] = b;
             }
-            best[k] = b;
         }
         // Settle the ring only now, so that pixels of one ring do not feed each other.
         for (int64_t k = head; k < ringEnd; ++k) {
             const int x = static_cast<int>(queue[k] % width), y = static_cast<int>(queue[k] / width);
             out[y][x] = best[k];
         }
-        for (int64_t k = head; k < ringEnd; ++k) {
-            const int x = static_cast<int>(queue[k] % width), y = static_cast<int>(queue[k] / width);
-            for (int dy = -1; dy <= 1; ++dy) {
-                const int yy = y + dy;
-                if (yy < 0 || yy >= height) continue;
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int xx = x + dx;
-                    if (xx < 0 || xx >= width || out[yy][xx] != kWaiting) continue;
-                    out[yy][xx] = kQueued;
-                    queue[tail++] = static_cast<int32_t>(int64_t(yy) * width + xx);
+        for (int64_t lot = head; lot < ringEnd; lot += kLot) {
+            const int64_t lotEnd = std::min(ringEnd, lot + kLot);
+            if (!CountWork(static_cast<uint64_t>(lotEnd - lot), kRingNsPerPixel / 2.0))
+                return kWorkBoundCode;
+            for (int64_t k = lot; k < lotEnd; ++k) {
+                const int x = static_cast<int>(queue[k] % width),
+                          y = static_cast<int>(queue[k] / width);
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const int yy = y + dy;
+                    if (yy < 0 || yy >= height) continue;
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int xx = x + dx;
+                        if (xx < 0 || xx >= width || out[yy][xx] != kWaiting) continue;
+                        out[yy][xx] = kQueued;
+                        queue[tail++] = static_cast<int32_t>(int64_t(yy) * width + xx);
+                    }
                 }
             }
         }
         head = ringEnd;
     }
     const float limit = static_cast<float>(maxDistance);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (out[y][x] < 0.0f) out[y][x] = limit;
+    if (!ForCountedRows(0, height - 1, width, kCanvasNsPerPixel / 3.0, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (out[y][x] < 0.0f) out[y][x] = limit;
+        }))
+        return kWorkBoundCode;
     return 0;
 }
 

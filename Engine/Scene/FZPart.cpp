@@ -593,20 +593,25 @@ int FZPart::BuildContours()
     int w, h;
     image.GetSize(w, h);
     uchar** rates = image.GetRateRows();
-    std::vector<float> grid;
+    std::unique_ptr<float[]> grid;
     std::vector<const float*> rows;
     if (rates && w > 0 && h > 0) {
-        try {
-            grid.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-            rows.resize(static_cast<size_t>(h));
-        } catch (const std::bad_alloc&) {
-            return -2;
-        }
-        for (int y = 0; y < h; ++y) {
-            float* row = grid.data() + static_cast<size_t>(w) * static_cast<size_t>(y);
-            for (int x = 0; x < w; ++x) row[x] = static_cast<float>(rates[y][x]) / 255.0f;
-            rows[y] = row;
-        }
+        const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+        grid = NewTableForOverwrite<float>(pixels);
+        if (!grid || !AllocateTable(rows, static_cast<size_t>(h))) return MemoryOrBoundCode();
+        // The coverage as units, a counted band of rows at a time (the grid's first touch).
+        constexpr double kUnitNsPerPixel = 0.5;
+        if (!ForCountedRows(0, h - 1, w, kUnitNsPerPixel + FreshNsPerByte(pixels * sizeof(float)) *
+                                                                 sizeof(float),
+                            [&](int y0, int y1) {
+                                for (int y = y0; y <= y1; ++y) {
+                                    float* row = grid.get() + static_cast<size_t>(w) * y;
+                                    for (int x = 0; x < w; ++x)
+                                        row[x] = static_cast<float>(rates[y][x]) / 255.0f;
+                                    rows[y] = row;
+                                }
+                            }))
+            return kWorkBoundCode;
     }
     const int r = set->Build(w, h, rows.empty() ? nullptr : rows.data());
     contours = std::move(set);

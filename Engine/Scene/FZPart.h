@@ -137,6 +137,8 @@ public:
     void SetZRange(float lowest, float highest);
 
     // ---- contours
+    // The outlines of the covered region (FContourSet::Build), kept with the part; the building
+    // counts its own work: 0, -2, or kWorkBoundCode when the count stops it.
     int BuildContours();
     int GetContourCount() const;
     void GetContour(int index, FPolyline& out) const;

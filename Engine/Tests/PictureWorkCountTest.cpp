@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FDib.h"
 #include "FZImage.h"
@@ -340,3 +341,48 @@ TEST_F(PictureWorkCountTest, ALargeZeroedTableIsCountedAndStopped)
 }
 
 }  // namespace
+
+// The tables made from a part as large as its sheet are counted as they are written, a band of
+// rows (or a lot of a ring) at a time: the outlines traced over the coverage, the distance
+// fields from its edge, the smoothing's copy. Held to a quarter of its whole count, each stops
+// within one band past that quarter, never after a stretch counted at once (or not at all).
+TEST_F(PictureWorkCountTest, TheOutlinesAndDistanceFieldsCountABandAtATime)
+{
+    constexpr int kW = 4000, kH = 3000;
+    FZPart part;
+    MakeBlock(part, kW, kH);
+    std::vector<float> field(static_cast<size_t>(kW) * kH);
+    std::vector<float*> rows(kH);
+    for (int y = 0; y < kH; ++y) rows[y] = field.data() + static_cast<size_t>(y) * kW;
+    FZImage smoothed;
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<int()> run;
+    } operations[] = {
+        {"outlines", [] {}, [&] { return part.BuildContours(); }},
+        {"distance field", [] {}, [&] { return part.GetImage().DistanceField(0, rows.data(), kW); }},
+        {"exact distance field", [] {},
+         [&] { return part.GetImage().DistanceField(1, rows.data(), kW); }},
+        {"heights smoothed", [&] { ASSERT_EQ(smoothed.CopyCounted(part.image), 0); },
+         [&] { return smoothed.SmoothZ(3); }},
+    };
+    for (const auto& op : operations) {
+        SCOPED_TRACE(op.name);
+        op.prepare();
+        ResetWorkCount();
+        ASSERT_EQ(op.run(), 0);
+        const uint64_t whole = GetWorkCount();
+        ASSERT_GT(whole, uint64_t(4 * kCountedBandNs));
+
+        op.prepare();
+        SetWorkBoundForTests(whole / 4);
+        {
+            FBoundedWork scope;
+            EXPECT_EQ(op.run(), kWorkBoundCode);
+            EXPECT_GT(GetWorkCount(), whole / 4);
+            EXPECT_LE(GetWorkCount(), whole / 4 + uint64_t(kCountedBandNs));
+        }
+        SetWorkBoundForTests(0);
+    }
+}
