@@ -123,6 +123,10 @@ void FSheetWork::Report()
     if (reported || code == 0) return;
     reported = true;
     if (stopped) return;
+    if (sheetSize && view.scene) {
+        adviceWidth = view.scene->GetWidth();
+        adviceHeight = view.scene->GetHeight();
+    }
     FPartRequest::ShowFailure(&view, pastBound ? kWorkBoundCode : code, key, adviceVariant,
                               adviceWidth, adviceHeight);
 }

@@ -54,6 +54,15 @@ public:
         adviceHeight = height;
     }
 
+    // The box names the size of what the command works on where no value is: the sheet's, as
+    // it is when the box shows (the advice of the key "sheet"), or the part's of width x height.
+    void AdviseSheetSize()
+    {
+        key = "sheet";
+        sheetSize = true;
+    }
+    void AdvisePartSize(int width, int height) { SetAdvice(0, width, height); }
+
     // The work's last look at the user once its steps are done (FBusyWork::LastLook): false, as
     // a step that stopped, when the user stopped it meanwhile; the command then puts it back.
     bool LastLook();
@@ -76,5 +85,5 @@ private:
     std::optional<FBusyWork> busy;
     int code = 0;
     int adviceVariant = 0, adviceWidth = 0, adviceHeight = 0;
-    bool stopped = false, pastBound = false, reported = false;
+    bool stopped = false, pastBound = false, reported = false, sheetSize = false;
 };

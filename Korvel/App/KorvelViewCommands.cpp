@@ -112,6 +112,7 @@ void CKorvelView::OnSceneRedraw()
     if (scene) {
         // Stopped or refused, the picture keeps what it showed.
         FSheetWork work(*this, "ｼｰﾝの再描画");
+        work.AdviseSheetSize();
         if (!work.CompositeAll()) return;
         RepaintAll();
     }
@@ -128,6 +129,7 @@ void CKorvelView::OnSceneShadow()
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, "影");
+    work.AdviseSheetSize();
     scene->SetShadow(shadow);
     if (!work.CompositeAll()) {
         work.End();

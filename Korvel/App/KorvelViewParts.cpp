@@ -337,6 +337,7 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
     CWaitCursor wait;
     FSheetWork work(*this, fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から抽出）"
                                          : "新規作成（画像ﾌｧｲﾙから抽出）");
+    work.AdvisePartSize(picture.GetWidth(), picture.GetHeight());
     const int index = AddPictureAsPart(picture);
     if (index == kWorkBoundCode || (index >= 0 && WorkPastBound())) {
         if (index >= 0) scene->DeletePart(index);
@@ -479,6 +480,7 @@ void CKorvelView::OnPartPaste()
     FSheetWork work(*this, "ﾊﾟｰﾂを貼り付け");
     const int before = scene->GetPartCount();
     const FZPart& held = *partCopy.Get();
+    work.AdvisePartSize(held.GetWidth(), held.GetHeight());
     // The copy counts itself as it goes; one that would pass the bound is refused at once.
     const int code =
         WorkWithinBound(GridBytes(held.GetWidth(), held.GetHeight(), 1), FZPart::CopyNsPerPixel(held))
@@ -525,6 +527,7 @@ void CKorvelView::PasteTexture(UINT id)
     FRect update;
     scene->GetPartUpdateRect(index, update);
     FSheetWork work(*this, "質感を貼り付け");
+    work.AdvisePartSize(part.GetWidth(), part.GetHeight());
     // The part's shading is kept aside: stopped, it gets it back rather than shading again.
     FKeptShading kept;
     const bool keptShading = work.Ok(kept.KeepPart(*scene, index));
@@ -598,6 +601,7 @@ void CKorvelView::OnPartDelete()
     // or refused there, it stays.
     FSheetWork work(*this, "削除");
     FZPart* gone = scene->GetPart(a);
+    work.AdvisePartSize(gone->GetWidth(), gone->GetHeight());
     const int16_t visible = static_cast<int16_t>(gone->GetVisible());
     gone->SetVisible(0);
     const bool shown = work.CountRecord(a) && work.Composite(noted);
@@ -656,6 +660,7 @@ void CKorvelView::RestackPart(UINT id)
     FRect update;
     scene->GetPartUpdateRect(a, update);
     FSheetWork work(*this, "ﾊﾟｰﾂの移動");
+    work.AdviseSheetSize();
     const int selectedBefore = scene->GetSelectedIndex();
     scene->MovePart(a, to);
     const int now = scene->GetSelectedIndex();
@@ -691,6 +696,7 @@ void CKorvelView::OnPartUnblur()
     CWaitCursor wait;
     FSheetWork work(*this, "ﾎﾞｶｼ解除");
     FZPart& part = *scene->GetPart(index);
+    work.AdvisePartSize(part.GetWidth(), part.GetHeight());
     // Kept with its shading, to be put back as it was when the work stops on the way.
     FZPart before;
     if (!work.Ok(before.CopyShaded(part))) return;
@@ -731,6 +737,7 @@ void CKorvelView::SetPartColorBind(int bind)
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, "単一色");
+    work.AdvisePartSize(part.GetWidth(), part.GetHeight());
     // The part's shading is kept aside: stopped, it gets it back rather than shading again.
     FKeptShading kept;
     const bool keptShading = work.Ok(kept.KeepPart(*scene, index));
@@ -765,6 +772,7 @@ void CKorvelView::OnPartCastShadow()
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, "影を落とす");
+    work.AdviseSheetSize();
     const int16_t castBefore = static_cast<int16_t>(part.GetCastShadow());
     part.SetCastShadow(castBefore ? 0 : 1);
     if (!work.CompositeAll()) {
@@ -803,6 +811,7 @@ void CKorvelView::OnCentering()
     CWaitCursor wait;
     // Finding the parts' content is counted too; stopped or refused, they stay where they were.
     FSheetWork work(*this, "ｾﾝﾀﾘﾝｸﾞ");
+    work.AdviseSheetSize();
     const int centred = scene->CentreParts();
     if (centred != 1 && !WorkPastBound()) return;
     const TimedStatus timed(*this, "処理中...");

@@ -192,6 +192,7 @@ LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
     // way, the scene's settings are put back, the parts shaded as they were and the picture
     // keeps what it showed.
     FSheetWork work(*this, "ｼｰﾝ");
+    work.AdviseSheetSize();
     std::function<void()> putBack;
     bool shadeAll = false;
     if (std::strcmp(key, "light") == 0) {

@@ -46,6 +46,7 @@ void CKorvelView::StepJournal(bool forward)
     // that nothing stops: a group applied half way could not be taken back.
     std::optional<FSheetWork> checking;
     checking.emplace(*this, name);
+    checking->AdviseSheetSize();
     std::optional<FSheetWork> applying;
     FUndoList::ApplyBracket bracket;
     bracket.begin = [&] {
@@ -55,6 +56,7 @@ void CKorvelView::StepJournal(bool forward)
     bracket.end = [&] {
         applying.reset();
         checking.emplace(*this, name);
+        checking->AdviseSheetSize();
     };
     journal->SetApplyBracket(std::move(bracket));
     const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());

@@ -1114,4 +1114,47 @@ TEST_F(KorvelSheetAdviceTest, TheSheetsCommandsNameTheSheetsSize)
     EXPECT_EQ(view->scene->GetWidth(), 320);
 }
 
+// The other commands past the bound name what their work grows with: the part a command works
+// on, or the sheet where it shows the whole picture again. Each is refused and leaves the
+// document as it was.
+TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSize)
+{
+    const int index = AddText();
+    FZPart& text = *view->scene->GetPart(index);
+    const std::string partSize = "ﾊﾟｰﾂ（" + std::to_string(text.GetWidth()) + " x " +
+                                 std::to_string(text.GetHeight()) + " ﾋﾟｸｾﾙ）";
+    ASSERT_TRUE(Command(ID_PART_COPY));
+    // A step to take back and forth.
+    ASSERT_TRUE(Command(ID_PART_UNBLUR));
+    ASSERT_TRUE(BoxTexts().empty());
+    ASSERT_TRUE(Command(ID_EDIT_UNDO));
+    const std::string sheetSize = "台紙（320 x 160 ﾋﾟｸｾﾙ）";
+    const struct {
+        UINT id;
+        const char* name;
+        std::string subject;
+    } rows[] = {
+        {ID_PART_PASTE, "ﾊﾟｰﾂを貼り付け", partSize},
+        {ID_PART_DELETE, "削除", partSize},
+        {ID_PART_UNBLUR, "ﾎﾞｶｼ解除", partSize},
+        {ID_PART_CAST_SHADOW, "影を落とす", sheetSize},
+        {ID_SCENE_REDRAW, "ｼｰﾝの再描画", sheetSize},
+        {ID_SCENE_SHADOW, "影", sheetSize},
+        {ID_CENTERING, "ｾﾝﾀﾘﾝｸﾞ", sheetSize},
+        {ID_EDIT_REDO, "進む(REDO)", sheetSize},
+    };
+    SetWorkBoundForTests(1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t before = BoxTexts().size();
+        const int parts = view->scene->GetPartCount();
+        boxes.Answer(IDOK);
+        ASSERT_TRUE(Command(row.id));
+        ASSERT_EQ(BoxTexts().size(), before + 1);
+        EXPECT_EQ(BoxTexts().back(), std::string(kTooMuchWork) + row.subject + "を小さくしてください。");
+        EXPECT_EQ(view->scene->GetPartCount(), parts);
+        view->selection->SelectPart(index);
+    }
+}
+
 }  // namespace
