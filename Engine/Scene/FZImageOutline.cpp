@@ -441,15 +441,19 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
     int64_t head = 0;
     for (int sweep = 0; sweep < maxDistance && head < tail; ++sweep) {
         const int64_t ringEnd = tail;
-        // A ring is counted before it is walked, in lots where it is long.
-        constexpr int64_t kLot = int64_t(1) << 16;
-        for (int64_t lot = head; lot < ringEnd; lot += kLot) {
-            const int64_t lotEnd = std::min(ringEnd, lot + kLot);
-            if (!CountWork(static_cast<uint64_t>(lotEnd - lot), kRingNsPerPixel / 2.0))
-                return kWorkBoundCode;
-            for (int64_t k = lot; k < lotEnd; ++k) {
-                const int x = static_cast<int>(queue[k] % width),
-                          y = static_cast<int>(queue[k] / width);
+        // The ring is walked twice, each walk counted before it runs, in lots where it is long.
+        auto walkRing = [&](auto&& body) {
+            constexpr int64_t kLot = int64_t(1) << 16;
+            for (int64_t lot = head; lot < ringEnd; lot += kLot) {
+                const int64_t lotEnd = std::min(ringEnd, lot + kLot);
+                if (!CountWork(static_cast<uint64_t>(lotEnd - lot), kRingNsPerPixel / 2.0))
+                    return false;
+                for (int64_t k = lot; k < lotEnd; ++k)
+                    body(k, static_cast<int>(queue[k] % width), static_cast<int>(queue[k] / width));
+            }
+            return true;
+        };
+        if (!walkRing([&](int64_t k, int x, int y) {
                 const float r = static_cast<float>(rateRows[y][x] / 255.0);
                 float b = 1e10f;
                 for (int dy = -1; dy <= 1; ++dy) {
@@ -468,20 +472,14 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
                     }
                 }
                 best[k] = b;
-            }
-        }
+            }))
+            return kWorkBoundCode;
         // Settle the ring only now, so that pixels of one ring do not feed each other.
         for (int64_t k = head; k < ringEnd; ++k) {
             const int x = static_cast<int>(queue[k] % width), y = static_cast<int>(queue[k] / width);
             out[y][x] = best[k];
         }
-        for (int64_t lot = head; lot < ringEnd; lot += kLot) {
-            const int64_t lotEnd = std::min(ringEnd, lot + kLot);
-            if (!CountWork(static_cast<uint64_t>(lotEnd - lot), kRingNsPerPixel / 2.0))
-                return kWorkBoundCode;
-            for (int64_t k = lot; k < lotEnd; ++k) {
-                const int x = static_cast<int>(queue[k] % width),
-                          y = static_cast<int>(queue[k] / width);
+        if (!walkRing([&](int64_t, int x, int y) {
                 for (int dy = -1; dy <= 1; ++dy) {
                     const int yy = y + dy;
                     if (yy < 0 || yy >= height) continue;
@@ -492,8 +490,8 @@ int FZImage::DistanceField(int exact, float** out, int maxDistance) const
                         queue[tail++] = static_cast<int32_t>(int64_t(yy) * width + xx);
                     }
                 }
-            }
-        }
+            }))
+            return kWorkBoundCode;
         head = ringEnd;
     }
     const float limit = static_cast<float>(maxDistance);
