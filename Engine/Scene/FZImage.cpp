@@ -70,7 +70,7 @@ FZImage::FZImage(const FZImage& source)
     Copy(source);
 }
 
-FZImage::~FZImage() = default;
+FZImage::~FZImage() { FreeInTurns(); }
 
 FZImage& FZImage::operator=(const FZImage& source)
 {

@@ -103,7 +103,8 @@ FZPart::FZPart(const FZPart& source) { *this = source; }
 
 FZPart::~FZPart()
 {
-    Free();
+    // A part as large as its sheet hands back a gigabyte or so: the program keeps its turns.
+    FreeInTurns();
     contours.reset();
 }
 
