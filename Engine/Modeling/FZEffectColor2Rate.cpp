@@ -51,8 +51,6 @@ int FZEffectColor2Rate::Apply(FZPart& part)
         return done ? 0 : kWorkBoundCode;
     }
     if (mode != 2 && mode != 3) return 0;
-    // A pixel of the canvas compared with the key colour.
-    constexpr double kKeyNsPerPixel = 2.0;
-    if (!CountPasses(part, 1, kKeyNsPerPixel)) return kWorkBoundCode;
+    // The comparison with the key colour counts itself.
     return part.ScaleRateByColor(mode == 2 ? 0 : 3, key, strength);
 }

@@ -360,29 +360,33 @@ int FZPart::ScaleRateByColor(int mode, const uchar rgb[3], float amount)
     image.GetSize(w, h);
     uchar** rates = image.GetRateRows();
     if (!rates) return 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uchar& rate = rates[y][x];
-            if (rate == 0) continue;
-            const uchar* c = colorRows[y] + 3 * x;
-            bool match = false;
-            switch (mode) {
-                case 0:
-                    match = c[0] == rgb[0] && c[1] == rgb[1] && c[2] == rgb[2];
-                    break;
-                case 1:
-                    match = c[0] >= rgb[0] && c[1] >= rgb[1] && c[2] >= rgb[2];
-                    break;
-                case 2:
-                    match = c[0] <= rgb[0] && c[1] <= rgb[1] && c[2] <= rgb[2];
-                    break;
-                default:
-                    match = c[0] != rgb[0] || c[1] != rgb[1] || c[2] != rgb[2];
-                    break;
+    // A pixel of the canvas compared with the colour, a counted band of rows at a time.
+    constexpr double kKeyNsPerPixel = 2.0;
+    const bool done = ForCountedRows(0, h - 1, w, kKeyNsPerPixel, [&](int r0, int r1) {
+        for (int y = r0; y <= r1; ++y)
+            for (int x = 0; x < w; ++x) {
+                uchar& rate = rates[y][x];
+                if (rate == 0) continue;
+                const uchar* c = colorRows[y] + 3 * x;
+                bool match = false;
+                switch (mode) {
+                    case 0:
+                        match = c[0] == rgb[0] && c[1] == rgb[1] && c[2] == rgb[2];
+                        break;
+                    case 1:
+                        match = c[0] >= rgb[0] && c[1] >= rgb[1] && c[2] >= rgb[2];
+                        break;
+                    case 2:
+                        match = c[0] <= rgb[0] && c[1] <= rgb[1] && c[2] <= rgb[2];
+                        break;
+                    default:
+                        match = c[0] != rgb[0] || c[1] != rgb[1] || c[2] != rgb[2];
+                        break;
+                }
+                if (match) rate = static_cast<uchar>(static_cast<float>(rate) * keep);
             }
-            if (match) rate = static_cast<uchar>(static_cast<float>(rate) * keep);
-        }
-    return 0;
+    });
+    return done ? 0 : kWorkBoundCode;
 }
 
 int FZPart::CutOutColor(int mode, const uchar rgb[3]) { return ScaleRateByColor(mode, rgb, 1.0f); }
@@ -454,19 +458,23 @@ int FZPart::PasteColors(const FDib& picture, int x, int y)
         return 0;
     const uchar* data = picture.GetData();
     const size_t stride = static_cast<size_t>(picture.GetStride());
-    for (int py = y0; py <= y1; ++py) {
-        // Part row py takes stored row py - y: both count from the bottom of the picture.
-        const uchar* in = data + stride * static_cast<size_t>(py - y);
-        for (int px = x0; px <= x1; ++px) {
-            if (rates[py][px] == 0) continue;
-            const uchar* p = in + 3 * static_cast<size_t>(px - x);
-            uchar* c = colorRows[py] + 3 * px;
-            c[0] = p[2];
-            c[1] = p[1];
-            c[2] = p[0];
+    // A pixel taken from the picture, a counted band of rows at a time.
+    constexpr double kPasteNsPerPixel = 1.5;
+    const bool done = ForCountedRows(y0, y1, x1 - x0 + 1, kPasteNsPerPixel, [&](int r0, int r1) {
+        for (int py = r0; py <= r1; ++py) {
+            // Part row py takes stored row py - y: both count from the bottom of the picture.
+            const uchar* in = data + stride * static_cast<size_t>(py - y);
+            for (int px = x0; px <= x1; ++px) {
+                if (rates[py][px] == 0) continue;
+                const uchar* p = in + 3 * static_cast<size_t>(px - x);
+                uchar* c = colorRows[py] + 3 * px;
+                c[0] = p[2];
+                c[1] = p[1];
+                c[2] = p[0];
+            }
         }
-    }
-    return 0;
+    });
+    return done ? 0 : kWorkBoundCode;
 }
 
 int FZPart::ApplyMappingToContent(const FZMapping& mapping)

@@ -353,9 +353,10 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
     FZPart& part = *scene->GetPart(index);
     int w = 0, h = 0;
     part.GetSize(w, h);
-    // Cutting out the key colour and fitting the canvas (a new one, at most as large).
-    if (work.Ok(CountGrid(w, h, 1, kRatePassNsPerPixel + kCanvasNsPerPixel) ? 0 : kWorkBoundCode)) {
-        part.CutOutColor(1, kKeyColor);
+    // Cutting out the key colour (it counts itself) and fitting the canvas (a new one, at most
+    // as large).
+    if (work.Ok(CountGrid(w, h, 1, kCanvasNsPerPixel) ? 0 : kWorkBoundCode) &&
+        work.Ok(part.CutOutColor(1, kKeyColor))) {
         part.SetColorBind(1);
         SetAttributeColor(part);
         work.Ok(part.FitCanvas(2));
@@ -873,12 +874,7 @@ void CKorvelView::OnPasteRendering()
         if (code == 0) sheet->FillRateFull();
     }
     if (code == 0) {
-        // Flattening and taking the picture's colours: two passes over the sheet.
-        code = CountGrid(scene->GetWidth(), scene->GetHeight(), 2, kRatePassNsPerPixel)
-                   ? 0
-                   : kWorkBoundCode;
-    }
-    if (code == 0) {
+        // Flattening and taking the picture's colours count themselves.
         sheet->SetPos(0, 0);
         sheet->GetImage().Flatten();
         code = sheet->PasteColors(*rendering, 0, 0);
