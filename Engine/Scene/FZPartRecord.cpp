@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "CountedRows.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FZPart.h"
@@ -54,6 +55,20 @@ bool CountReadRow(int width, int bytesPerPixel, Stop stop)
     return CountRecordRow(width, bytesPerPixel, kRecordReadNsPerByte) || stop == Stop::kNever;
 }
 
+// The rows of a state read aside put into the part's, a counted band at a time and whole, as the
+// span readers read (the windows stay live, and the step is never left half applied).
+template <class T>
+void PutRows(T** to, T* const* from, int w, int h, int perPixel)
+{
+    const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(perPixel) * sizeof(T);
+    ForCountedRows(
+        0, h - 1, static_cast<int64_t>(rowBytes), kCopyNsPerByte,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) std::memcpy(to[y], from[y], rowBytes);
+        },
+        true);
+}
+
 uint32_t FloatBits(float f)
 {
     uint32_t bits;
@@ -82,9 +97,13 @@ struct Plane {
     {
         const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
         const size_t count = rowLength * static_cast<size_t>(height);
-        data.reset(new (std::nothrow) T[count > 0 ? count : 1]());
+        data.reset(new (std::nothrow) T[count > 0 ? count : 1]);
         rows.reset(new (std::nothrow) T*[height > 0 ? static_cast<size_t>(height) : 1]);
         if (!data || !rows) return false;
+        // Cleared whole, a counted band at a time (the table is fresh memory), as the readers
+        // read on whatever the count answers.
+        const size_t bytes = (count > 0 ? count : 1) * sizeof(T);
+        CountedFillAll(data.get(), 0, bytes, FillNsPerByte(true, bytes));
         for (int y = 0; y < height; ++y) rows[y] = data.get() + rowLength * static_cast<size_t>(y);
         return true;
     }
@@ -454,7 +473,7 @@ int FZPart::ReadRateSpans(FByteReader& in)
     if (rc != 0) return rc;
     uchar** rows = image.GetRateRows();
     if (!rows) return h > 0 && w > 0 ? -11 : 0;
-    for (int y = 0; y < h; ++y) std::memcpy(rows[y], plane.rows[y], static_cast<size_t>(w));
+    PutRows(rows, plane.rows.get(), w, h, 1);
     return 0;
 }
 
@@ -469,8 +488,7 @@ int FZPart::ReadZSpans(FByteReader& in)
     if (rc != 0) return rc;
     float** rows = image.GetZRows();
     if (!rows) return h > 0 && w > 0 ? -11 : 0;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(rows[y], plane.rows[y], static_cast<size_t>(w) * sizeof(float));
+    PutRows(rows, plane.rows.get(), w, h, 1);
     return 0;
 }
 
@@ -485,8 +503,7 @@ int FZPart::ReadColorSpans(FByteReader& in)
     if (rc != 0) return rc;
     if (!colorRows && AllocateColorRows() != 0) return -2;
     if (!colorRows) return 0;  // an empty canvas has no rows
-    for (int y = 0; y < h; ++y)
-        std::memcpy(colorRows[y], plane.rows[y], static_cast<size_t>(w) * 3u);
+    PutRows(colorRows.get(), plane.rows.get(), w, h, 3);
     return 0;
 }
 
