@@ -3,6 +3,8 @@
 // a write or a removal.
 #include "FUndoFolder.h"
 
+#include "WorkCount.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,13 +66,29 @@ void ForEachEntry(int folderFd, Visit visit)
     closedir(dir);
 }
 
+// A large state file is cut down from its end a stretch at a time before it goes, and the program
+// has its turn between stretches and between files (PollWork): the file system hands back the
+// blocks of a file of gigabytes in one stretch of a good part of a second otherwise.
 void RemoveStateFilesIn(int folderFd)
 {
+    constexpr off_t kCutBytes = off_t(256) << 20;
     ForEachEntry(folderFd, [folderFd](const char* name) {
         struct stat st;
         if (!FUndoFolder::IsStateFileName(name)) return;
         if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
+        if (st.st_size > kCutBytes) {
+            const int fd =
+                openat(folderFd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                for (off_t size = st.st_size - kCutBytes; size > 0; size -= kCutBytes) {
+                    if (ftruncate(fd, size) != 0) break;
+                    PollWork();
+                }
+                close(fd);
+            }
+        }
         unlinkat(folderFd, name, 0);
+        PollWork();
     });
 }
 

@@ -349,3 +349,33 @@ TEST(FUndoFolderTest, NewFolderReleasesTheOldOne)
     FUndoList other(dir.Path("A").c_str());
     EXPECT_FALSE(other.GetFolder().IsPrivate());
 }
+
+// A state file of gigabytes, as the largest sheet's journal writes, is cut down a stretch at a
+// time before it goes: it and its private folder are gone with the journal all the same, and a
+// file of another program's journal beside it stays as it was.
+TEST(FUndoFolderTest, ALargeStateFileGoesWithItsJournal)
+{
+    TempDir dir;
+    const std::string temp = dir.Path("Temp");
+    auto scene = SmallSheet();
+    auto first = std::make_unique<FUndoList>(temp.c_str());
+    ASSERT_EQ(first->Restart(scene.get(), 0), 0);
+    auto second = std::make_unique<FUndoList>(temp.c_str());
+    ASSERT_EQ(second->Restart(scene.get(), 0), 0);
+    const std::string folder = second->GetDirectory();
+    ASSERT_TRUE(second->GetFolder().IsPrivate());
+
+    // Sparse: it takes no room on the disk.
+    const std::string large = folder + "/000009_000009.undo";
+    WriteFileBytes(large, "abc");
+    ASSERT_EQ(truncate(large.c_str(), (off_t(1) << 30) + 12345), 0);
+    const std::string firstLarge = temp + "/000009_000009.undo";
+    WriteFileBytes(firstLarge, "def");
+    ASSERT_EQ(truncate(firstLarge.c_str(), off_t(300) << 20), 0);
+
+    second.reset();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(fs::file_size(firstLarge), uintmax_t(300) << 20);
+    first.reset();
+    EXPECT_FALSE(fs::exists(firstLarge));
+}
