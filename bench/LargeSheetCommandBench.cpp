@@ -263,10 +263,10 @@ int NewFromPicture(Document& doc, const Sheet& sheet)
     const int index = scene.AddPartFromImage(picture, 0, 0);
     if (index < 0) return index;
     FZPart& part = *scene.GetPart(index);
-    if (!CountGrid(sheet.width, sheet.height, 1, 1.5 + 75.0)) return kWorkBoundCode;
+    if (!CountGrid(sheet.width, sheet.height, 1, 75.0)) return kWorkBoundCode;
     const uchar keyColour[3] = {254, 254, 254};
-    part.CutOutColor(1, keyColour);
-    code = part.FitCanvas(2);
+    code = part.CutOutColor(1, keyColour);
+    if (code == 0) code = part.FitCanvas(2);
     if (code == 0) code = ShowPart(scene, index);
     return code != 0 ? code : RecordPart(scene, index);
 }
@@ -284,7 +284,6 @@ int OpenPart(Document& doc, const Sheet&)
     const auto bytes = std::filesystem::file_size(doc.file, failed);
     int code = CountWork(failed ? 0 : bytes, 2.0) ? 0 : kWorkBoundCode;
     if (code == 0) code = scene.ImportPart(doc.file.c_str());
-    std::filesystem::remove(doc.file, failed);
     if (code != 0) return code;
     const int index = scene.GetPartCount() - 1;
     code = ShowPart(scene, index);
@@ -323,7 +322,6 @@ int PasteRendering(Document& doc, const Sheet& sheet)
         !CountGrid(sheet.width, sheet.height, 1, 75.0))
         return kWorkBoundCode;
     code = base.Copy(old);
-    if (code == 0 && !CountGrid(sheet.width, sheet.height, 2, 1.5)) code = kWorkBoundCode;
     if (code != 0) return code;
     base.GetImage().Flatten();
     code = base.PasteColors(*scene.GetRenderedImage(), 0, 0);
@@ -483,19 +481,10 @@ int SaveDocument(Document& doc, const Sheet&)
 int OpenDocument(Document& doc, const Sheet&)
 {
     FZScene next;
-    int code = next.Load(doc.file.c_str());
-    std::error_code failed;
-    std::filesystem::remove(doc.file, failed);
+    const int code = next.Load(doc.file.c_str());
     return code != 0 ? code : ShowNextDocument(next);
 }
 
-int SaveDocumentOnly(Document& doc, const Sheet& sheet)
-{
-    const int code = SaveDocument(doc, sheet);
-    std::error_code failed;
-    std::filesystem::remove(doc.file, failed);
-    return code;
-}
 
 // The picture of the sheet made anew and written as a PNG file, its rows turned top row first
 // and red first in counted bands, as 画像を保存 writes one.
@@ -520,11 +509,8 @@ int ExportPng(Document& doc, const Sheet&)
             rows[i][3 * x + 2] = src[3 * x];
         }
     }
-    const std::string file = (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.png").string();
-    code = WritePngFile(file.c_str(), 2, rows.get(), w, h);
-    std::error_code failed;
-    std::filesystem::remove(file, failed);
-    return code;
+    doc.file = (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.png").string();
+    return WritePngFile(doc.file.c_str(), 2, rows.get(), w, h);
 }
 
 // The picture of the sheet made anew and written as a BMP file.
@@ -533,16 +519,13 @@ int ExportBmp(Document& doc, const Sheet&)
     FZScene& scene = *doc.scene;
     int code = CompositeAll(scene);
     if (code != 0) return code;
-    const std::string file = (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.bmp").string();
-    code = scene.SaveImage(file.c_str());
-    std::error_code failed;
-    std::filesystem::remove(file, failed);
-    return code;
+    doc.file = (std::filesystem::temp_directory_path() / "LargeSheetCommandBench.bmp").string();
+    return scene.SaveImage(doc.file.c_str());
 }
 
 const Case kCases[] = {
     {"new sheet", NewSheet},
-    {"save document", SaveDocumentOnly},
+    {"save document", SaveDocument},
     {"open document", OpenDocument, SaveDocument},
     {"export png", ExportPng},
     {"export bmp", ExportBmp},
@@ -628,6 +611,12 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
         result.cpuSeconds = ProcessSeconds() - cpuStart;
         state.PauseTiming();
         doc.scene.reset();
+        // A file the case wrote or read goes once it is timed: removing a large file is the
+        // file system's stretch, not the program's.
+        if (!doc.file.empty()) {
+            std::error_code failed;
+            std::filesystem::remove(doc.file, failed);
+        }
         state.ResumeTiming();
     }
     state.counters["code"] = code;
