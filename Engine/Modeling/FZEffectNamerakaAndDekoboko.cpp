@@ -100,7 +100,8 @@ public:
         if (!lists) return -2;
         rows.reset(new (std::nothrow) FIdValueList*[static_cast<size_t>(h)]);
         if (!rows) return -2;
-        const int64_t band = CountedBandRows(w, nsPerPixel);
+        // A band is as long as its rows take with every pixel listed, the most it can take.
+        const int64_t band = CountedBandRows(w, nsPerPixel + nsPerList);
         for (int y0 = 0; y0 < h;) {
             const int y1 = static_cast<int>(std::min<int64_t>(h - 1, y0 + band - 1));
             const int64_t first = int64_t(y0) * w, end = int64_t(y1 + 1) * w;
