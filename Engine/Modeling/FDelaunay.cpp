@@ -1,5 +1,6 @@
 #include "FDelaunay.h"
 
+#include "CountedRows.h"
 #include "WorkBudget.h"
 
 #include <algorithm>
@@ -238,13 +239,20 @@ int DelaunayCore(int n, double (*p)[2], int (*v)[3], int maxTriangles, int& coun
 
     // Every point looks at every triangle made so far, and tests the circles of those not yet
     // complete: the work grows with the square of the points. Each stretch of points is counted
-    // before it, as the triangles stand at its start.
+    // before it, as the triangles stand at its start, and holds as many points as take about a
+    // counted band's time then (at most 256): with millions of triangles a point alone is long.
     constexpr int kPointsAStretch = 256;
+    int stretchEnd = 0;
     for (int i = 0; i < n; ++i) {
-        if (i % kPointsAStretch == 0 &&
-            (!CountWork(static_cast<uint64_t>(ntri) * kPointsAStretch, kLookNsPerTriangle) ||
-             !CountWork(static_cast<uint64_t>(open) * kPointsAStretch, kCircleNsPerTriangle)))
-            return 5;
+        if (i == stretchEnd) {
+            const double pointNs = ntri * kLookNsPerTriangle + open * kCircleNsPerTriangle;
+            const int points = static_cast<int>(
+                std::clamp(kCountedBandNs / std::max(pointNs, 1e-9), 1.0, double(kPointsAStretch)));
+            stretchEnd = i + points;
+            if (!CountWork(static_cast<uint64_t>(ntri) * points, kLookNsPerTriangle) ||
+                !CountWork(static_cast<uint64_t>(open) * points, kCircleNsPerTriangle))
+                return 5;
+        }
         const double xp = p[i][0], yp = p[i][1];
         edges.clear();
         for (int j = 0; j < ntri; ++j) {
