@@ -621,17 +621,18 @@ int FMetaballField::ListByTiles(uint64_t* rowListings)
         AddBytes(AddBytes(entries * (sizeof(int) + 2u * kTile), tiles * (2 * sizeof(size_t) + 4)),
                  static_cast<uint64_t>(ballCount) * sizeof(FMetaball));
     if (bytes > GetMemoryBudget() || entries > SIZE_MAX / (2u * kTile)) return -2;
-    // The spans start empty (first above last): a fresh table, written whole.
-    if (!CountFreshTable(entries * 2u * kTile)) return kWorkBoundCode;
-    if (!AllocateTable(tileBalls, static_cast<size_t>(entries))) return MemoryOrBoundCode();
-    tileSpans.clear();
-    try {
-        tileSpans.assign(static_cast<size_t>(entries) * 2u * kTile, uint8_t(0));
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
-    for (size_t e = 0; e < entries; ++e)
-        for (int row = 0; row < kTile; ++row) tileSpans[(e * kTile + row) * 2] = kTile;
+    // The spans start empty (first above last): a fresh table, cleared and then written a
+    // counted band at a time.
+    if (!AllocateTable(tileBalls, static_cast<size_t>(entries)) ||
+        !AllocateTable(tileSpans, static_cast<size_t>(entries) * 2u * kTile))
+        return MemoryOrBoundCode();
+    if (!ForCountedItems(static_cast<size_t>(entries), 2u * kTile, kFillNsPerByte,
+                         [&](size_t first, size_t n) {
+                             for (size_t e = first; e < first + n; ++e)
+                                 for (int row = 0; row < kTile; ++row)
+                                     tileSpans[(e * kTile + row) * 2] = kTile;
+                         }))
+        return kWorkBoundCode;
     std::fill(lastBall.begin(), lastBall.end(), -1);
     std::copy(tileStart.begin(), tileStart.end() - 1, entry.begin());
     std::vector<size_t> next(entry);
