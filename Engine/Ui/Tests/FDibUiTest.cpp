@@ -14,6 +14,7 @@
 #include "GlyphReference.h"
 #include "InkShape.h"
 #include "PackedDib.h"
+#include "../Rgb24Info.h"
 
 namespace {
 
@@ -410,13 +411,7 @@ TEST(FDibUiTest, ATallTextDrawnInBandsHoldsTheInkOfOneDrawing)
     DeleteObject(font);
     const size_t stride = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
     std::vector<unsigned char> bits(stride * h);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = Rgb24Info(w, h);
     whole.dc.SelectObject(whole.previous);
     ASSERT_GT(GetDIBits(whole.dc.GetSafeHdc(), static_cast<HBITMAP>(whole.bitmap.GetSafeHandle()), 0, h,
                         bits.data(), &info, DIB_RGB_COLORS),
