@@ -208,7 +208,8 @@ int FContourSet::TraceOutline(int startCol, int startRow, int reverse, int width
     const long long maxSteps = 2LL * ((long long)width + 1) * ((long long)height + 1) + 4;
     for (long long step = 0;; step++) {
         if (step > maxSteps) return -1;
-        if (step % kStepsPerCount == 0 && !CountWork(kStepsPerCount, kTraceNsPerStep))
+        // Counted as it goes, a lot of steps at a time: a short outline's steps with the last.
+        if (step > 0 && step % kStepsPerCount == 0 && !CountWork(kStepsPerCount, kTraceNsPerStep))
             return kWorkBoundCode;
         char px[4];
         GetCornerPixels(c, r, classes, width, height, px);
@@ -224,7 +225,11 @@ int FContourSet::TraceOutline(int startCol, int startRow, int reverse, int width
         c += kStepX[d];
         r += kStepY[d];
         if (d == 2) visited[(size_t)r * stride + c] = 1;
-        if (c == startCol && r == startRow) break;
+        if (c == startCol && r == startRow) {
+            if (!CountWork(uint64_t(step % kStepsPerCount + 1), kTraceNsPerStep))
+                return kWorkBoundCode;
+            break;
+        }
         if (out.AddPoint((float)c, (float)r) != 0) return -2;
     }
     out.SetClosed();

@@ -392,3 +392,19 @@ TEST_F(PictureWorkCountTest, TheOutlinesAndDistanceFieldsCountABandAtATime)
         SetWorkBoundForTests(0);
     }
 }
+
+// The outlines' walk counts the steps it takes: a part of many small specks counts a few steps
+// for each, about the pixels it goes over, never a long walk's worth for every speck.
+TEST_F(PictureWorkCountTest, ManySmallOutlinesCountTheirOwnSteps)
+{
+    constexpr int kW = 1000, kH = 1000, kPitch = 8;
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, kW, kH, 0.0f), 0);
+    for (int y = 2; y < kH; y += kPitch)
+        for (int x = 2; x < kW; x += kPitch) part.GetRateRows()[y][x] = 255;
+    ResetWorkCount();
+    ASSERT_EQ(part.BuildContours(), 0);
+    EXPECT_EQ(part.GetContourCount(), (kW / kPitch) * (kH / kPitch));
+    // Some units a pixel for the tables and the scan; a speck's outline is four steps.
+    EXPECT_LT(GetWorkCount(), uint64_t(30) * kW * kH);
+}
