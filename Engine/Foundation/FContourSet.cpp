@@ -164,6 +164,11 @@ int FContourSet::Build(int width, int height, const float* const* rows)
                                       visited.get(), traced);
                 FPolyline refined;
                 if (status == 0) status = RefineOutline(width, height, rows, traced, refined);
+                // The set doubles as it fills here: a part of many specks has tens of
+                // thousands of outlines, which growing by ten at a time moves over and over.
+                if (status == 0 && count == capacity_ && count < INT_MAX &&
+                    !GrowArray(count, count + 1, &capacity_, lines, std::max(kGrowBy, count)))
+                    status = -2;
                 if (status == 0) status = Append(std::move(refined));
             }
         }

@@ -397,7 +397,7 @@ TEST_F(PictureWorkCountTest, TheOutlinesAndDistanceFieldsCountABandAtATime)
 // for each, about the pixels it goes over, never a long walk's worth for every speck.
 TEST_F(PictureWorkCountTest, ManySmallOutlinesCountTheirOwnSteps)
 {
-    constexpr int kW = 1000, kH = 1000, kPitch = 8;
+    constexpr int kW = 2000, kH = 2000, kPitch = 8;
     FZPart part;
     ASSERT_EQ(part.Create(0, 0, kW, kH, 0.0f), 0);
     for (int y = 2; y < kH; y += kPitch)
