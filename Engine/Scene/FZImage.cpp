@@ -70,7 +70,7 @@ FZImage::FZImage(const FZImage& source)
     Copy(source);
 }
 
-FZImage::~FZImage() { FreeInTurns(); }
+FZImage::~FZImage() = default;
 
 FZImage& FZImage::operator=(const FZImage& source)
 {

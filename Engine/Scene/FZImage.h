@@ -34,8 +34,7 @@ public:
 
     void Free();
     // Free, the program's hook given its turn (PollWork) after each plane: handing back the
-    // pages of a large table is a stretch of its own. For the old planes an operation replaced,
-    // and for an image that goes.
+    // pages of a large table is a stretch of its own. For the old planes an operation replaced.
     void FreeInTurns();
     // 0; -4 for a negative size; -2 when the rows cannot be had. On failure the image keeps
     // what it held.

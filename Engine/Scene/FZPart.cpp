@@ -103,8 +103,7 @@ FZPart::FZPart(const FZPart& source) { *this = source; }
 
 FZPart::~FZPart()
 {
-    // A part as large as its sheet hands back a gigabyte or so: the program keeps its turns.
-    FreeInTurns();
+    Free();
     contours.reset();
 }
 
