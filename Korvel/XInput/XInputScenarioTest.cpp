@@ -482,14 +482,15 @@ TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClic
     EXPECT_EQ(Differences(after, picture), 0) << "the part does not show as it was";
 
     // 棒 once more, let run: three more clicks on 更新 while its box shows start nothing,
-    // whatever the machine's speed; one undo takes the one request back whole.
+    // whatever the machine's speed; one undo takes the one request back whole. A click counts
+    // when its button went down while the box was on the screen: one begun as the box went is
+    // not made whole.
     x.Click(update);
     const Window again = x.WaitForWindow("処理中", 30s);
     ASSERT_NE(again, 0u) << "no box showed while the request worked";
     int clicksUnderTheBox = 0;
     for (int i = 0; i < 3 && x.Shown(again); ++i) {
-        x.Click(update);
-        clicksUnderTheBox += x.Shown(again) ? 1 : 0;
+        clicksUnderTheBox += x.ClickWhileShown(update, again) ? 1 : 0;
         Pause(100ms);
     }
     EXPECT_GT(clicksUnderTheBox, 0) << "the request ended before a click could reach the remote";

@@ -284,6 +284,25 @@ public:
         Pause(150ms);
     }
 
+    // A click on at made only while w is on the screen: true when the button went down while w
+    // was shown, and the click was made whole. When w went away before the button went down
+    // (the server takes requests in order, so a look at w right after the press tells), the
+    // pointer leaves at before the button comes up, so that no click lands on what lay under w.
+    bool ClickWhileShown(QPoint at, Window w)
+    {
+        MovePointer(at);
+        if (!Shown(w)) return false;
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XSync(m_display, False);
+        const bool under = Shown(w);
+        Pause(60ms);
+        if (!under) MovePointer(at + QPoint(0, 10000));
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+        Pause(150ms);
+        return under;
+    }
+
     // A key stroke, with Shift, Ctrl and Alt held around it where asked.
     void Key(KeySym symbol, bool shift = false, bool control = false, bool alt = false)
     {

@@ -168,8 +168,12 @@ void EndBusyMode()
         return;
     }
     // What a person did while the work ran and the toolkit has not handed out yet was done to a
-    // window the work held: it goes the way of the rest.
-    if (qApp) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // window the work held: it goes the way of the rest. That includes what the window system
+    // has already sent and the toolkit not yet read: one round trip to it brings that in.
+    if (qApp) {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     SetBusyModeWindow(nullptr);
     g_depth = 0;
     g_escape = false;
