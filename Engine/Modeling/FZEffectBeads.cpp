@@ -58,7 +58,8 @@ int FZEffectBeads::Apply(FZPart& part)
     if (field == kWorkBoundCode) return field;
     if (field != 0) return -2;
     FZPart source;
-    if (source.Copy(part) != 0) return -2;
+    const int copied = source.Copy(part);
+    if (copied != 0) return copied;
 
     part.ClearAll();
     uchar** rates = source.GetRateRows();

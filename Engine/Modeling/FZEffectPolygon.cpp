@@ -569,10 +569,14 @@ int FZEffectPolygon::Render(FZPart& part)
         std::unique_ptr<FZPart>& work = scratch[static_cast<size_t>(me)];
         if (!work) {
             work.reset(new (std::nothrow) FZPart);
-            if (!work || work->Create(0, 0, surfaceW, scratchRows, baseZ) != 0 ||
-                !work->GetColorRows()) {
+            // Making the band's surface counts its fresh memory: past the bound it answers the
+            // bound's code, which is kept.
+            int made = work ? work->Create(0, 0, surfaceW, scratchRows, baseZ) : -2;
+            if (made == 0 && !work->GetColorRows()) made = -2;
+            if (made != 0) {
                 work.reset();
-                failure.store(-2, std::memory_order_relaxed);
+                int none = 0;
+                failure.compare_exchange_strong(none, made, std::memory_order_relaxed);
                 return;
             }
         }

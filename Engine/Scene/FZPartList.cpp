@@ -36,7 +36,10 @@ int FZPartList::InsertCopyAfter(const FZPart& part, int index)
 {
     if (index < -1 || index >= count) return -4;
     std::unique_ptr<FZPart> copy(NewObject<FZPart>());
-    if (!copy || copy->Copy(part) != 0) return -2;
+    if (!copy) return -2;
+    // A copy the work's bound stopped answers the bound's code, not a lack of memory.
+    const int copied = copy->Copy(part);
+    if (copied != 0) return copied;
     return InsertAfter(copy.release(), index);
 }
 

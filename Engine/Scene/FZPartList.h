@@ -19,9 +19,10 @@ public:
     // then on. 0; -4 for an index outside -1..count - 1 or a null part and -2 when the slots
     // cannot grow; in both cases the part is destroyed and the list keeps its items.
     int InsertAfter(FZPart* part, int index);
-    // A deep copy of part inserted after index. 0, -4 or -2 as InsertAfter.
+    // A deep copy of part inserted after index. 0, -4 or -2 as InsertAfter; the copy's own code
+    // when it stops (the work's bound).
     int InsertCopyAfter(const FZPart& part, int index);
-    // A copy of item index inserted after it. 0; -4 for an invalid index; -2.
+    // A copy of item index inserted after it. 0; -4 for an invalid index; -2; the copy's code.
     int DuplicateAt(int index);
     // Destroys item index; the items above move down. Nothing for an invalid index.
     void DeleteAt(int index);
