@@ -211,7 +211,8 @@ public:
     void ColorGradientY(int x, int y, float& r, float& g, float& b, float threshold) const;
     // Scales the coverage of covered pixels whose colour matches rgb by mode (0 equal, 1 every
     // byte at least rgb's, 2 every byte at most rgb's, 3 different) by 1 - amount. 0; -11
-    // without colour rows.
+    // without colour rows; kWorkBoundCode when the work count stops it (the rows before are
+    // done). It counts its own work, a band of rows at a time.
     int ScaleRateByColor(int mode, const uchar rgb[3], float amount);
     int CutOutColor(int mode, const uchar rgb[3]);
     void FillSolidColor(const FRgb& colour);
@@ -220,7 +221,8 @@ public:
     void MarkPixel(int x, int y);
     void PaintSquare(int x, int y, int size, int r, int g, int b);
     // Copies a 24-bit picture's colours onto the covered pixels from (x, y). 0; -4 for a picture
-    // of another depth; -11 without colour rows.
+    // of another depth; -11 without colour rows; kWorkBoundCode when the work count stops it
+    // (the rows before are done). It counts its own work, a band of rows at a time.
     int PasteColors(const FDib& image, int x, int y);
     // The mapping's picture over the content rectangle. -11 when nothing is covered; else the
     // result of ApplyMapping.
