@@ -575,8 +575,7 @@ int FZEffectPolygon::Render(FZPart& part)
             if (made == 0 && !work->GetColorRows()) made = -2;
             if (made != 0) {
                 work.reset();
-                int none = 0;
-                failure.compare_exchange_strong(none, made, std::memory_order_relaxed);
+                failure.store(made, std::memory_order_relaxed);
                 return;
             }
         }

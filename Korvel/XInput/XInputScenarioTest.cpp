@@ -495,15 +495,7 @@ TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClic
     }
     EXPECT_GT(clicksUnderTheBox, 0) << "the request ended before a click could reach the remote";
     ASSERT_TRUE(x.WaitShown(again, false, 120000ms)) << "the request did not end";
-    QImage done = AfterChange(shown, picture, 30s);
-    // The request's picture is whole once two grabs half a second apart agree: its end may
-    // paint in more than one step.
-    for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
-        Pause(500ms);
-        const QImage next = x.Grab(shown);
-        if (Differences(next, done) == 0) break;
-        done = next;
-    }
+    const QImage done = AfterChange(shown, picture, 30s);
     Pause(2000ms);
     ASSERT_EQ(Differences(x.Grab(shown), done), 0) << "another request ran after the first";
     Save(done, "busy-3-done");

@@ -169,11 +169,9 @@ void EndBusyMode()
     }
     // What a person did while the work ran and the toolkit has not handed out yet was done to a
     // window the work held: it goes the way of the rest. That includes what the window system
-    // has already sent and the toolkit not yet read: one round trip to it brings that in.
-    if (qApp) {
-        QGuiApplication::sync();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
+    // has already sent and the toolkit not yet read: the toolkit's sync delivers what is pending,
+    // makes one round trip to the window system and delivers what that brought in.
+    if (qApp) QGuiApplication::sync();
     SetBusyModeWindow(nullptr);
     g_depth = 0;
     g_escape = false;
