@@ -66,29 +66,47 @@ void ForEachEntry(int folderFd, Visit visit)
     closedir(dir);
 }
 
-// A large state file is cut down from its end a stretch at a time before it goes, and the program
-// has its turn between stretches and between files (PollWork): the file system hands back the
-// blocks of a file of gigabytes in one stretch of a good part of a second otherwise.
+// A state file larger than this is cut down from its end this much at a time before it goes, the
+// program given its turn (PollWork) between stretches and between files: the file system hands
+// back the blocks of a file of gigabytes in one stretch of a good part of a second otherwise.
+constexpr off_t kCutBytes = off_t(256) << 20;
+
+// Cuts the large state file of name down to at most kCutBytes. Only the journal's own file is cut:
+// the file opened must be the regular file the name was found to be (named), and it must have no
+// other name, so that a state name linked to a file elsewhere never shortens that file.
+void CutDown(int folderFd, const char* name, const struct stat& named)
+{
+    const int fd = openat(folderFd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    for (;;) {
+        struct stat st;
+        // Asked again before every stretch: a link made meanwhile stops the cutting.
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+            st.st_dev != named.st_dev || st.st_ino != named.st_ino || st.st_size <= kCutBytes)
+            break;
+        if (ftruncate(fd, st.st_size - kCutBytes) != 0) break;
+        PollWork();
+    }
+    close(fd);
+}
+
+// Removes the state file of name from the folder: 0 when it is gone; -5 when something other
+// than a regular file stands there (it stays). A file with other names loses only this one.
+int RemoveStateFileAt(int folderFd, const char* name)
+{
+    struct stat named;
+    if (fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -5;
+    if (!S_ISREG(named.st_mode)) return -5;
+    if (named.st_size > kCutBytes && named.st_nlink == 1) CutDown(folderFd, name, named);
+    const int rc = unlinkat(folderFd, name, 0) != 0 && errno != ENOENT ? -5 : 0;
+    PollWork();
+    return rc;
+}
+
 void RemoveStateFilesIn(int folderFd)
 {
-    constexpr off_t kCutBytes = off_t(256) << 20;
     ForEachEntry(folderFd, [folderFd](const char* name) {
-        struct stat st;
-        if (!FUndoFolder::IsStateFileName(name)) return;
-        if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return;
-        if (st.st_size > kCutBytes) {
-            const int fd =
-                openat(folderFd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                for (off_t size = st.st_size - kCutBytes; size > 0; size -= kCutBytes) {
-                    if (ftruncate(fd, size) != 0) break;
-                    PollWork();
-                }
-                close(fd);
-            }
-        }
-        unlinkat(folderFd, name, 0);
-        PollWork();
+        if (FUndoFolder::IsStateFileName(name)) RemoveStateFileAt(folderFd, name);
     });
 }
 
@@ -188,7 +206,10 @@ int FUndoFolder::TryBase(const char* base)
 {
     const bool made = mkdir(base, 0700) == 0;
     if (!made && errno != EEXIST) return -5;
-    int fd = open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Never through a link: a folder replaced by one while the program ran would send the sweep
+    // and the states into whatever folder the link names. Such a base is one the journal cannot
+    // use, as a file in its place is.
+    int fd = open(base, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return -5;
     // The mode asked of mkdir may have lost bits to the umask, the owner's among them.
     if (made) fchmod(fd, 0700);
@@ -348,11 +369,7 @@ int FUndoFolder::RemoveStateFile(const char* name)
 {
     if (!IsStateFileName(name)) return -4;
     if (folderFd < 0) return -5;
-    struct stat st;
-    if (fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : -5;
-    if (!S_ISREG(st.st_mode)) return -5;
-    if (unlinkat(folderFd, name, 0) != 0 && errno != ENOENT) return -5;
-    return 0;
+    return RemoveStateFileAt(folderFd, name);
 }
 
 void FUndoFolder::RemoveStateFiles()

@@ -3,10 +3,11 @@
 // exclusive lock on it and keeps its files there; any other program makes a private folder inside
 // it (mode 0700, locked the same way) and removes it when it ends. When the base folder cannot be
 // made or written, a private folder under the user's runtime or cache folder takes its place.
-// Files are created, opened and removed relative to the folder's open descriptor, only under the
-// journal's own names, never through a link, so nothing another program or user put there is
-// touched. A start also removes what crashed programs left: the owner's stray state files and
-// private folders whose lock nobody holds any more.
+// The folder is opened without following a link, and files are created, opened and removed
+// relative to its open descriptor, only under the journal's own names, never through a link, so
+// nothing another program or user put there is touched. A start also removes what crashed
+// programs left: the owner's stray state files and private folders whose lock nobody holds any
+// more.
 #pragma once
 
 #include <cstdio>
@@ -45,10 +46,14 @@ public:
     // The state file open for reading ("rb"), or null when it is missing, is no regular file or
     // the name is not one the journal makes.
     FILE* OpenStateFile(const char* name) const;
-    // Removes the regular file of that state name; links and anything else stay. 0 when it is
-    // gone, -5 when something else stands there, -4 for a name the journal does not make.
+    // Removes the regular file of that state name; links and anything else stay. A large file is
+    // cut down a stretch at a time first, the program given its turn between (PollWork), but
+    // only when it has no other name: a file that has one elsewhere loses this name alone and
+    // keeps its bytes. 0 when it is gone, -5 when something else stands there, -4 for a name the
+    // journal does not make.
     int RemoveStateFile(const char* name);
-    // Removes every regular file of the folder named as the journal names its state files.
+    // Removes every regular file of the folder named as the journal names its state files, as
+    // RemoveStateFile does.
     void RemoveStateFiles();
 
     // Digits, "_", digits, ".undo": the names of state files, and the only files ever removed.

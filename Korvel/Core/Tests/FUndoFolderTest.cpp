@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "SysApi.h"
+#include "WorkCount.h"
+#include "WorkHookPeriod.h"
 
 using coretest::ListNames;
 using coretest::ReadFileBytes;
@@ -42,6 +46,14 @@ std::vector<std::string> StateFilesIn(const std::string& folder)
     for (const std::string& n : ListNames(folder))
         if (FUndoFolder::IsStateFileName(n.c_str())) names.push_back(n);
     return names;
+}
+
+// The state file of the journal's last entry.
+std::string PathOfLast(const FUndoList& list)
+{
+    const FUndoEntry* last = list.EntryAt(list.GetCount() - 1);
+    return last && last->GetFileName() ? std::string(list.GetDirectory()) + "/" + last->GetFileName()
+                                       : std::string();
 }
 
 int ModeOf(const std::string& path)
@@ -350,10 +362,83 @@ TEST(FUndoFolderTest, NewFolderReleasesTheOldOne)
     EXPECT_FALSE(other.GetFolder().IsPrivate());
 }
 
+namespace {
+
+// The program's hook called at every turn that work gives it (the period of WorkCount.h set to
+// none), inside a scope that nothing bounds: as the program's frame of long work calls it.
+class EveryTurn {
+public:
+    EveryTurn(WorkHook hook, void* context) : period(SetWorkHookPeriodForTests(0))
+    {
+        SetWorkHook(hook, context);
+        scope.emplace(kNoWorkBound);
+    }
+    ~EveryTurn()
+    {
+        scope.reset();
+        SetWorkHook(nullptr, nullptr);
+        SetWorkHookPeriodForTests(period);
+    }
+    EveryTurn(const EveryTurn&) = delete;
+    EveryTurn& operator=(const EveryTurn&) = delete;
+
+private:
+    int period;
+    std::optional<FBoundedWork> scope;
+};
+
+// The size of one file at every turn the program gets (-1 once it is gone).
+struct SizeAtTurns {
+    std::string path;
+    std::vector<long long> sizes;
+
+    static bool Note(void* context)
+    {
+        auto& self = *static_cast<SizeAtTurns*>(context);
+        struct stat st;
+        self.sizes.push_back(stat(self.path.c_str(), &st) == 0 ? st.st_size : -1);
+        return true;
+    }
+
+    // The sizes the file was seen at below full, in the order seen; the sizes never grow back
+    // and the file is gone at the last turn.
+    std::vector<long long> ShrunkSizes(long long full) const
+    {
+        std::vector<long long> shrunk;
+        long long before = full;
+        for (long long s : sizes) {
+            EXPECT_LE(s, before) << "the file grew back";
+            if (s >= 0 && s < before) shrunk.push_back(s);
+            before = s;
+        }
+        EXPECT_FALSE(sizes.empty());
+        if (!sizes.empty()) {
+            EXPECT_EQ(sizes.back(), -1) << "the file is still there";
+        }
+        return shrunk;
+    }
+};
+
+constexpr long long kMiB = 1LL << 20;
+
+// Each step of the cutting takes at most 256 MiB off the file, and there are several of them.
+void ExpectCutInSteps(const std::vector<long long>& shrunk, long long full)
+{
+    EXPECT_GE(shrunk.size(), 3u);
+    long long before = full;
+    for (long long s : shrunk) {
+        EXPECT_LE(before - s, 256 * kMiB) << s;
+        before = s;
+    }
+}
+
+}  // namespace
+
 // A state file of gigabytes, as the largest sheet's journal writes, is cut down a stretch at a
-// time before it goes: it and its private folder are gone with the journal all the same, and a
-// file of another program's journal beside it stays as it was.
-TEST(FUndoFolderTest, ALargeStateFileGoesWithItsJournal)
+// time before it goes, the program given its turn between stretches: the file system hands back
+// the blocks of such a file in one long stretch otherwise. It and its private folder are gone with
+// the journal all the same, and a file of another program's journal beside it stays as it was.
+TEST(FUndoFolderTest, ALargeStateFileShrinksInStepsWithTheProgramsTurnBetween)
 {
     TempDir dir;
     const std::string temp = dir.Path("Temp");
@@ -366,16 +451,140 @@ TEST(FUndoFolderTest, ALargeStateFileGoesWithItsJournal)
     ASSERT_TRUE(second->GetFolder().IsPrivate());
 
     // Sparse: it takes no room on the disk.
+    const long long full = (1LL << 30) + 12345;
     const std::string large = folder + "/000009_000009.undo";
     WriteFileBytes(large, "abc");
-    ASSERT_EQ(truncate(large.c_str(), (off_t(1) << 30) + 12345), 0);
+    ASSERT_EQ(truncate(large.c_str(), full), 0);
     const std::string firstLarge = temp + "/000009_000009.undo";
     WriteFileBytes(firstLarge, "def");
-    ASSERT_EQ(truncate(firstLarge.c_str(), off_t(300) << 20), 0);
+    ASSERT_EQ(truncate(firstLarge.c_str(), 300 * kMiB), 0);
 
-    second.reset();
+    SizeAtTurns turns{large, {}};
+    {
+        EveryTurn watch(&SizeAtTurns::Note, &turns);
+        second.reset();
+    }
     EXPECT_FALSE(fs::exists(folder));
+    ExpectCutInSteps(turns.ShrunkSizes(full), full);
     EXPECT_EQ(fs::file_size(firstLarge), uintmax_t(300) << 20);
     first.reset();
     EXPECT_FALSE(fs::exists(firstLarge));
+}
+
+// The state files of undone steps, dropped when a new step is recorded, are cut down the same way.
+TEST(FUndoFolderTest, ALargeStateOfADroppedRedoStepShrinksInStepsWithTheProgramsTurnBetween)
+{
+    TempDir dir;
+    auto scene = SmallSheet();
+    FUndoList list(dir.Path("Temp").c_str());
+    ASSERT_EQ(list.Restart(scene.get(), 0), 0);
+    list.NewGroup();
+    ASSERT_EQ(list.RecordLights(scene.get()), 0);
+    list.EndGroup();
+    const std::string undone = PathOfLast(list);
+    ASSERT_EQ(list.Undo(scene.get()), 0);
+    // The undone step's state, grown as a large part's would be.
+    const long long full = (1LL << 30) + 777;
+    ASSERT_EQ(truncate(undone.c_str(), full), 0);
+
+    SizeAtTurns turns{undone, {}};
+    {
+        EveryTurn watch(&SizeAtTurns::Note, &turns);
+        list.NewGroup();
+        ASSERT_EQ(list.RecordSelection(scene.get(), 0), 0);
+        list.EndGroup();
+    }
+    EXPECT_FALSE(fs::exists(undone));
+    ExpectCutInSteps(turns.ShrunkSizes(full), full);
+}
+
+// A state file name that is a second name of a file elsewhere (a hard link planted in the
+// journal's folder) is never cut down: only the name in the folder goes, and the file keeps its
+// bytes. Planted before the journal starts (its start clears the folder), while it runs (its end
+// clears it), and in place of an undone step's state (a new step drops it).
+TEST(FUndoFolderTest, AStateNameLinkedToAFileElsewhereLeavesThatFileWhole)
+{
+    TempDir dir;
+    const std::string temp = dir.Path("Temp");
+    ASSERT_TRUE(fs::create_directory(temp));
+    const long long size = 300 * kMiB + 7;
+    auto plant = [&](const std::string& elsewhere, const std::string& name) {
+        WriteFileBytes(elsewhere, "precious");
+        ASSERT_EQ(truncate(elsewhere.c_str(), size), 0);
+        std::remove(name.c_str());
+        ASSERT_EQ(link(elsewhere.c_str(), name.c_str()), 0) << name;
+    };
+    plant(dir.Path("before.bin"), temp + "/000001_000001.undo");
+    auto scene = SmallSheet();
+    {
+        FUndoList list(temp.c_str());
+        ASSERT_FALSE(list.GetFolder().IsPrivate());
+        EXPECT_FALSE(fs::exists(temp + "/000001_000001.undo"));
+        ASSERT_EQ(list.Restart(scene.get(), 0), 0);
+        list.NewGroup();
+        ASSERT_EQ(list.RecordLights(scene.get()), 0);
+        list.EndGroup();
+        const std::string undone = PathOfLast(list);
+        ASSERT_EQ(list.Undo(scene.get()), 0);
+        plant(dir.Path("undone.bin"), undone);
+        list.NewGroup();
+        ASSERT_EQ(list.RecordSelection(scene.get(), 0), 0);
+        list.EndGroup();
+        EXPECT_FALSE(fs::exists(undone));
+        plant(dir.Path("during.bin"), temp + "/000099_000001.undo");
+    }
+    EXPECT_TRUE(ListNames(temp).empty());
+    for (const char* name : {"before.bin", "undone.bin", "during.bin"}) {
+        const std::string path = dir.Path(name);
+        EXPECT_EQ(fs::file_size(path), static_cast<uintmax_t>(size)) << name;
+        std::ifstream in(path, std::ios::binary);
+        char head[8] = {};
+        in.read(head, sizeof head);
+        EXPECT_EQ(std::string(head, sizeof head), "precious") << name;
+    }
+}
+
+// The folder of the journal replaced by a link to another folder while the program runs: the next
+// journal does not go through the link (it takes its folder where it would for a base folder it
+// cannot use), so nothing in the other folder is removed, swept or written.
+TEST(FUndoFolderTest, AFolderReplacedByALinkIsNotUsed)
+{
+    TempDir dir;
+    const std::string temp = dir.Path("Temp");
+    ASSERT_TRUE(fs::create_directory(dir.Path("runtime")));
+    ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path("runtime"));
+    auto scene = SmallSheet();
+    auto running = std::make_unique<FUndoList>(temp.c_str());
+    ASSERT_EQ(running->Restart(scene.get(), 0), 0);
+    ASSERT_FALSE(running->GetFolder().IsPrivate());
+
+    // Another folder with what the journal would take for its own: a state file, an unlocked
+    // private folder.
+    const std::string other = dir.Path("other");
+    ASSERT_TRUE(fs::create_directory(other));
+    ASSERT_EQ(chmod(other.c_str(), 0700), 0);
+    WriteFileBytes(other + "/000001_000001.undo", "keep");
+    ASSERT_TRUE(fs::create_directory(other + "/session-00000000abcd"));
+    WriteFileBytes(other + "/session-00000000abcd/000004_000000.undo", "keep");
+    fs::rename(temp, dir.Path("Temp-moved"));
+    fs::create_directory_symlink(other, temp);
+    const std::vector<std::string> otherNames = ListNames(other);
+
+    // The next document's journal starts while the running one still holds its folder, and
+    // again once it has gone.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) running.reset();
+        FUndoList next(temp.c_str());
+        ASSERT_EQ(next.GetDirectoryStatus(), 0);
+        const std::string folder = next.GetDirectory();
+        EXPECT_EQ(folder.rfind(dir.Path("runtime") + "/", 0), 0u) << folder;
+        ASSERT_EQ(next.Restart(scene.get(), 0), 0);
+        EXPECT_EQ(StateFilesIn(folder).size(), 7u);
+        EXPECT_EQ(ListNames(other), otherNames);
+    }
+    EXPECT_TRUE(fs::is_symlink(temp));
+    EXPECT_EQ(ListNames(other), otherNames);
+    EXPECT_EQ(ReadFileBytes(other + "/000001_000001.undo"),
+              std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(fs::exists(other + "/session-00000000abcd/000004_000000.undo"));
 }
