@@ -10,10 +10,13 @@ FPartHolder::~FPartHolder() = default;
 
 int FPartHolder::Set(const FZPart& part)
 {
-    held.reset();
+    // Made beside the held part, which a copy that cannot be had leaves in the buffer.
     std::unique_ptr<FZPart> copy(new (std::nothrow) FZPart);
     if (!copy) return -2;
-    *copy = part;
+    const int code = copy->Copy(part);
+    if (code != 0) return code;
+    // A part as large as its sheet hands back a gigabyte or so: the program keeps its turns.
+    if (held) held->FreeInTurns();
     held = std::move(copy);
     return 0;
 }

@@ -14,7 +14,8 @@ public:
     FPartHolder(const FPartHolder&) = delete;
     FPartHolder& operator=(const FPartHolder&) = delete;
 
-    // Deletes the held part and keeps a copy of part: 0, or -2 (then empty).
+    // Keeps a copy of part in place of the held one: 0; the copy's code (-2, or kWorkBoundCode
+    // when the count stopped it), the held part then kept as it was. The copy counts itself.
     int Set(const FZPart& part);
     // Appends a part to scene and gives it the held part, keeping the new part's id:
     // 0; -11 when the holder is empty; the scene's code when the part cannot be added; the copy's

@@ -437,7 +437,20 @@ int CKorvelView::CopyPartToBuffer()
 {
     const int index = SelectedForCommand();
     if (index < 0) return -11;
-    const int code = partCopy.Set(*scene->GetPart(index));
+    int code = 0;
+    bool stopped = false;
+    {
+        // A large part's copy takes the better part of a second: made in the frame of long work,
+        // which the user can stop but no bound refuses (the document does not change). Stopped
+        // or short of memory, the buffer keeps what it held.
+        FSheetWork work(*this, "ﾊﾟｰﾂをｺﾋﾟｰ", nullptr, false);
+        code = partCopy.Set(*scene->GetPart(index));
+        stopped = code == kWorkBoundCode || WorkStopped();
+    }
+    if (stopped) {
+        ShowStatus(kStoppedStatus);
+        return kWorkBoundCode;
+    }
     if (code != 0) {
         ShowErrorMessage(this, code);
         return code;

@@ -7,6 +7,7 @@
 #include "CString.h"
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
+#include "FAllocate.h"
 #include "FDib.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
@@ -15,6 +16,7 @@
 #include "FZShadow.h"
 #include "FileSizeLimit.h"
 #include "KorvelIds.h"
+#include "PartBytes.h"
 #include "PipeGuard.h"
 #include "PlatformHooks.h"
 #include "ReaderCost.h"
@@ -646,6 +648,36 @@ TEST_F(KorvelViewPartsTest, APastedPartLiesOverTheCopyOnTopWithItsOwnId)
         EXPECT_EQ(view->journal->GetGroup(), group + 1);
         EXPECT_EQ(LastGroupOps(), NewPartOps());
     }
+}
+
+// ﾊﾟｰﾂをｺﾋﾟｰ whose copy cannot have its memory shows the error with the common routine, never says
+// that it copied, and the buffer keeps the part it held: a paste afterwards gives that part.
+TEST_F(KorvelViewPartsTest, ACopyWithoutMemoryShowsTheErrorAndKeepsTheBuffer)
+{
+    AddBlock(100, 50, 30, 20);
+    AddBlock(50, 60, 600, 400);
+    Select(1);
+    ASSERT_TRUE(Command(ID_PART_COPY));
+    const PartBytes held = BytesOf(Part(1));
+    Select(2);
+    statuses.clear();
+    const size_t shown = boxes.Shown().size();
+    {
+        // No table of half a megabyte or more can be had: the second part's heights alone are
+        // 600 x 400 floats.
+        const FAllocationHook previous =
+            SetAllocationHook([](std::size_t bytes) { return bytes < (std::size_t(1) << 19); });
+        ASSERT_TRUE(Command(ID_PART_COPY));
+        SetAllocationHook(previous);
+    }
+    ASSERT_EQ(boxes.Shown().size(), shown + 1);
+    ExpectBox("ﾒﾓﾘｰ不足です。");
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "ﾊﾟｰﾂをｺﾋﾟｰしました。"), 0);
+    EXPECT_EQ(view->modified, 0);
+
+    ASSERT_TRUE(Command(ID_PART_PASTE));
+    ASSERT_EQ(Scene().GetPartCount(), 4);
+    EXPECT_TRUE(BytesOf(Part(3)) == held) << "the buffer lost the part it held";
 }
 
 TEST_F(KorvelViewPartsTest, TheThreeTexturePastesTakeTheirShareOfTheCopiedTexture)
