@@ -41,9 +41,15 @@ void CDlgProgress::ShowSeconds(int seconds)
     SetDlgItemText(IDC_PROGRESS_TIME, SecondsText(seconds).c_str());
 }
 
+void CDlgProgress::OfferStop(bool offer)
+{
+    stopOffered = offer;
+    if (CWnd* stop = GetDlgItem(IDCANCEL)) stop->ShowWindow(offer ? SW_SHOW : SW_HIDE);
+}
+
 void CDlgProgress::OnCancel()
 {
-    if (stopAsked) return;
+    if (stopAsked || !stopOffered) return;
     stopAsked = true;
     // Pressed once: the work stops at its next count, and the button says it has heard.
     if (CWnd* stop = GetDlgItem(IDCANCEL)) stop->EnableWindow(FALSE);

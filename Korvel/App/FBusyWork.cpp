@@ -14,8 +14,9 @@ bool g_inHook = false;
 }  // namespace
 
 FBusyWork::FBusyWork(CKorvelView& view, const char* name, bool held, bool stoppable)
-    : view(view), bounded(held ? 0 : kNoWorkBound), stoppable(stoppable)
+    : view(view), stoppable(stoppable)
 {
+    bounded.emplace(held ? 0 : kNoWorkBound);
     if (g_current) return;
     g_current = this;
     outermost = true;
@@ -34,6 +35,16 @@ FBusyWork::~FBusyWork()
     TakeBoxAway();
     EndBusyMode();
     view.EndBusyPicture();
+}
+
+void FBusyWork::GoOnAs(bool held, bool canStop)
+{
+    if (!outermost) return;
+    // The count's scope is this frame's: ended and armed again, it counts from zero.
+    bounded.reset();
+    bounded.emplace(held ? 0 : kNoWorkBound);
+    stoppable = canStop;
+    if (box) box->OfferStop(stoppable);
 }
 
 void FBusyWork::InstallHook() { SetWorkHook(&FBusyWork::Hook, nullptr); }
@@ -79,22 +90,22 @@ bool FBusyWork::LastLook()
 bool FBusyWork::Pump()
 {
     PumpBusyEvents();
-    const bool escape = TakeBusyEscape();
-    if (!stoppable) return true;
-    if (escape) stopAsked = true;
+    // Work that cannot stop hears no Escape; its box, once half a second has passed, only tells
+    // that the program works.
+    if (TakeBusyEscape() && stoppable) stopAsked = true;
     const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
     if (!boxDone && !stopAsked && passed >= kBoxDelayMs) {
         OpenBox();
         // A key typed while the box came up, before it took the keyboard, stops the work too.
-        if (TakeBusyEscape()) stopAsked = true;
+        if (TakeBusyEscape() && stoppable) stopAsked = true;
     }
     if (box) {
-        if (box->StopAsked()) stopAsked = true;
+        if (stoppable && box->StopAsked()) stopAsked = true;
         box->ShowSeconds(static_cast<int>(passed / 1000));
     }
-    return !stopAsked;
+    return !stoppable || !stopAsked;
 }
 
 void FBusyWork::OpenBox()
@@ -102,6 +113,7 @@ void FBusyWork::OpenBox()
     boxDone = true;
     auto made = std::make_unique<CDlgProgress>(&view);
     if (!made->Open(label.c_str())) return;
+    made->OfferStop(stoppable);
     SetBusyModeWindow(made.get());
     made->ShowWindow(SW_SHOW);
     box = std::move(made);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "WorkCount.h"
@@ -25,11 +26,18 @@ public:
     // or a label of its own; null: unnamed. held: the work is held to the bound; without it, it
     // ends only when it is done or the user stops it. stoppable: without it the work cannot be
     // stopped at all (putting a document back, writing a file whole): the window stays painted,
-    // keys and clicks start nothing, and no box offers a stop that would not be kept.
+    // keys and clicks start nothing, and its box, when it shows, offers no stop that would not be
+    // kept.
     FBusyWork(CKorvelView& view, const char* name, bool held = true, bool stoppable = true);
     ~FBusyWork();
     FBusyWork(const FBusyWork&) = delete;
     FBusyWork& operator=(const FBusyWork&) = delete;
+
+    // The work goes on as work of another kind in the same frame: held to the bound or not, its
+    // count started afresh, stoppable or not. The box stays where it is with its seconds (or
+    // comes when the work's first half second is over), offering 中止 only while the work can
+    // stop: one command's steps that may stop and one that may not read as one piece of work.
+    void GoOnAs(bool held, bool stoppable);
 
     // The user stopped the work: it is put back without a box.
     bool Stopped() const { return WorkStopped() || stopAsked; }
@@ -62,7 +70,7 @@ private:
     void TakeBoxAway();
 
     CKorvelView& view;
-    FBoundedWork bounded;
+    std::optional<FBoundedWork> bounded;
     bool outermost = false;
     std::string label;
     std::chrono::steady_clock::time_point started;

@@ -67,6 +67,13 @@ public:
     // a step that stopped, when the user stopped it meanwhile; the command then puts it back.
     bool LastLook();
 
+    // The work goes on in the same frame as work of another kind (FBusyWork::GoOnAs): held to
+    // the bound or not, stoppable or not, its box and seconds kept.
+    void GoOnAs(bool held, bool stoppable)
+    {
+        if (busy) busy->GoOnAs(held, stoppable);
+    }
+
     // True once a step answered false.
     bool Failed() const { return code != 0; }
     // The failing step's code (kWorkBoundCode past the bound or stopped), 0 while none failed.

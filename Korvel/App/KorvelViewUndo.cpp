@@ -13,7 +13,6 @@
 #include "FZScene.h"
 #include "WinInput.h"
 
-#include <optional>
 
 void CKorvelView::OnEditUndo() { UndoDocument(); }
 
@@ -42,27 +41,17 @@ void CKorvelView::StepJournal(bool forward)
     const char* name = forward ? "進む(REDO)" : "戻る(UNDO)";
     // Reading and checking the group's states, then preparing, shading and compositing its parts
     // are held to the work bound: stopped or refused on the way, the step is taken back, the
-    // document as it was. Applying the checked group between the two runs in a frame of its own
-    // that nothing stops: a group applied half way could not be taken back.
-    std::optional<FSheetWork> checking;
-    checking.emplace(*this, name);
-    checking->AdviseSheetSize();
-    std::optional<FSheetWork> applying;
+    // document as it was. Applying the checked group between the two goes on in the same frame,
+    // its box and seconds kept, as work that nothing stops or refuses: a group applied half way
+    // could not be taken back, so the box offers no 中止 meanwhile.
+    FSheetWork work(*this, name);
+    work.AdviseSheetSize();
     FUndoList::ApplyBracket bracket;
-    bracket.begin = [&] {
-        checking.reset();
-        applying.emplace(*this, name, nullptr, false, false);
-    };
-    bracket.end = [&] {
-        applying.reset();
-        checking.emplace(*this, name);
-        checking->AdviseSheetSize();
-    };
+    bracket.begin = [&work] { work.GoOnAs(false, false); };
+    bracket.end = [&work] { work.GoOnAs(true, true); };
     journal->SetApplyBracket(std::move(bracket));
     const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());
     journal->SetApplyBracket({});
-    applying.reset();
-    FSheetWork& work = *checking;
     if (code == 0 && (WorkPastBound() || !work.CompositeAll())) {
         work.Ok(kWorkBoundCode);
         work.End();

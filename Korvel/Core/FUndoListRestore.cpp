@@ -51,19 +51,25 @@ int LoadStateFile(const FUndoList& list, const FUndoEntry& entry, std::vector<ui
     } else if (st.st_size > kMaxStateFileBytes) {
         rc = -10;
     } else {
+        // The room is taken whole but touched a band at a time: zeroing hundreds of megabytes
+        // before the first band would be a stretch of its own without the program's turn.
+        const size_t size = static_cast<size_t>(st.st_size);
+        out.clear();
         try {
-            out.assign(static_cast<size_t>(st.st_size), 0);
+            out.reserve(size);
         } catch (const std::bad_alloc&) {
             rc = -2;
         }
         // Read in bands through the work count, so that a large part's state keeps the windows
         // live; the checks that read it change nothing, so a stop here leaves the document whole.
-        for (size_t at = 0; rc == 0 && at < out.size(); at += kStateReadBand) {
-            const size_t n = std::min(kStateReadBand, out.size() - at);
-            if (!CountWork(n, kStateReadNsPerByte))
+        for (size_t at = 0; rc == 0 && at < size; at += kStateReadBand) {
+            const size_t n = std::min(kStateReadBand, size - at);
+            if (!CountWork(n, kStateReadNsPerByte)) {
                 rc = kWorkBoundCode;
-            else if (fread(out.data() + at, 1, n, file) != n)
-                rc = -5;
+                break;
+            }
+            out.resize(at + n);
+            if (fread(out.data() + at, 1, n, file) != n) rc = -5;
         }
     }
     fclose(file);

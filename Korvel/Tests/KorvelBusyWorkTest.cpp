@@ -19,6 +19,7 @@
 #include "PartBytes.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
+#include "WorkHookPeriod.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -292,6 +293,56 @@ TEST_F(KorvelBusyWorkTest, TheWindowPaintsItsLastPictureAndStaysOpenWhileAReques
     EXPECT_TRUE(BoxTexts().empty()) << "the close asked: " << BoxTexts().front();
     // Painted again from the scene once the work has ended: the part was put back.
     EXPECT_TRUE(ClientPixels(view) == before);
+}
+
+// Undo and redo of a large part's change show their box once half a second has passed, as any
+// long work does, and keep that one box up until the step is done; while the journal puts the
+// checked group into the document, which nothing may stop half way, the box offers no 中止. The
+// hook is called at every count, and what the box shows is looked at on every turn the work gives.
+TEST_F(KorvelBusyWorkTest, UndoAndRedoKeepOneBoxThatOffersNoStopWhileTheGroupIsApplied)
+{
+    ASSERT_TRUE(Command(ID_PART_UNBLUR));
+    const int period = SetWorkHookPeriodForTests(0);
+    QTimer everyTurn;
+    for (UINT id : {ID_EDIT_UNDO, ID_EDIT_REDO}) {
+        SCOPED_TRACE(id == ID_EDIT_UNDO ? "undo" : "redo");
+        // What each turn saw once the work was held until its box was due: no box ('-'), the
+        // box with 中止 ('s') or without ('n').
+        std::string seen;
+        bool held = false;
+        QObject::disconnect(&everyTurn, nullptr, nullptr, nullptr);
+        QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+            if (!InBusyMode()) return;
+            if (!held) {
+                HoldUntilTheBoxIsDue();
+                held = true;
+                return;
+            }
+            CDlgProgress* box = FBusyWork::Box();
+            if (!box || !box->IsWindowVisible()) {
+                seen += '-';
+                return;
+            }
+            CWnd* stop = box->GetDlgItem(IDCANCEL);
+            seen += stop && stop->IsWindowVisible() ? 's' : 'n';
+        });
+        everyTurn.start(0);
+        started = Clock::now();
+        ASSERT_TRUE(Command(id));
+        everyTurn.stop();
+        EXPECT_TRUE(held);
+        const size_t first = seen.find_first_not_of('-'), last = seen.find_last_not_of('-');
+        ASSERT_NE(first, std::string::npos) << "no box";
+        const std::string shown = seen.substr(first, last - first + 1);
+        const std::string told =
+            seen.size() <= 80 ? seen : seen.substr(0, 40) + "..." + seen.substr(seen.size() - 40);
+        EXPECT_EQ(shown.find('-'), std::string::npos) << "the box went away meanwhile: " << told;
+        EXPECT_NE(shown.find('n'), std::string::npos) << "no box without 中止: " << told;
+        EXPECT_NE(shown.find('s'), std::string::npos) << "no 中止 while it could stop: " << told;
+        EXPECT_TRUE(BoxTexts().empty());
+    }
+    SetWorkHookPeriodForTests(period);
+    EXPECT_EQ(FBusyWork::Box(), nullptr);
 }
 
 // A left click at the centre of control, posted to its top-level window as the window system
