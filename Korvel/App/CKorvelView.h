@@ -183,9 +183,9 @@ public:
     int OpenDocument(const char* p);
     // 0 saved; 1 cancelled; a negative code (shown) when the save failed.
     int SaveDocument(const char* p);
-    // Puts a new scene in place of the current one; the selection never refers to a deleted
-    // scene.
-    void ReplaceScene(std::unique_ptr<FZScene> next);
+    // Puts a new scene in place of the current one and hands back the one it replaces; the
+    // selection never refers to a deleted scene.
+    std::unique_ptr<FZScene> ReplaceScene(std::unique_ptr<FZScene> next);
     // Prepares, shades and renders a scene about to replace the current one inside work's frame;
     // false once one of the steps failed.
     static bool ShowNextSceneIn(FSheetWork& work, FZScene& next);
@@ -195,8 +195,11 @@ public:
     // document, its journal included, untouched.
     static bool ReadyNextDocument(FSheetWork& work, FZScene& next,
                                   std::unique_ptr<FUndoList>& started, int& startCode);
-    // Puts a document made ready by ReadyNextDocument in place of the open one (p: its path).
-    void PutNextDocument(std::unique_ptr<FZScene> next, const char* p,
+    // Puts a document made ready by ReadyNextDocument in work's frame in place of the open one
+    // (p: its path). The open document's scene and journal are let go in the frame, which goes
+    // on as work that cannot stop, and the frame ends before the new journal's failure, if any,
+    // is shown.
+    void PutNextDocument(FSheetWork& work, std::unique_ptr<FZScene> next, const char* p,
                          std::unique_ptr<FUndoList> started, int startCode);
     static int WriteDxf(const char* fileName, int count, FPolyline* lines);
     // Renders the whole sheet for an export in work's frame (one that the user can stop but no

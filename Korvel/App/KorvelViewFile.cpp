@@ -177,8 +177,8 @@ int CKorvelView::OpenDocument(const char* p)
             work.Report();
             return failed;
         }
+        PutNextDocument(work, std::move(next), name.c_str(), std::move(started), startCode);
     }
-    PutNextDocument(std::move(next), name.c_str(), std::move(started), startCode);
     Finish("処理終了。");
     Invalidate(FALSE);
     return 0;
@@ -207,10 +207,22 @@ bool CKorvelView::ReadyNextDocument(FSheetWork& work, FZScene& next,
     return work.LastLook();
 }
 
-void CKorvelView::PutNextDocument(std::unique_ptr<FZScene> next, const char* p,
+void CKorvelView::PutNextDocument(FSheetWork& work, std::unique_ptr<FZScene> next, const char* p,
                                   std::unique_ptr<FUndoList> started, int startCode)
 {
-    ReplaceScene(std::move(next));
+    // From here on the document is replaced whatever the user does. The open one is let go in
+    // the same frame, its box kept without 中止: a large sheet's scene hands back a gigabyte or
+    // more and its journal's state files as much again, which takes a second or so, and the
+    // program has its turn between their tables and between stretches of their files.
+    work.GoOnAs(false, false);
+    std::unique_ptr<FZScene> old = ReplaceScene(std::move(next));
+    std::unique_ptr<FUndoList> oldJournal = std::move(journal);
+    if (old)
+        for (int i = old->GetPartCount() - 1; i >= 0; --i) old->GetPart(i)->FreeInTurns();
+    old.reset();
+    PollWork();
+    oldJournal.reset();
+    work.End();
     ResetDocumentWith(p, std::move(started), startCode);
 }
 
@@ -277,10 +289,9 @@ void CKorvelView::OnFileNew()
             work.Report();
             return;
         }
-        work.End();
         newSheetWidth = width;
         newSheetHeight = height;
-        PutNextDocument(std::move(next), nullptr, std::move(started), startCode);
+        PutNextDocument(work, std::move(next), nullptr, std::move(started), startCode);
         Finish("処理終了。");
     }
     Invalidate(FALSE);
@@ -336,8 +347,8 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
             work.Report();
             return;
         }
+        PutNextDocument(work, std::move(next), nullptr, std::move(started), startCode);
     }
-    PutNextDocument(std::move(next), nullptr, std::move(started), startCode);
     Finish("処理終了。");
     Invalidate(FALSE);
 }

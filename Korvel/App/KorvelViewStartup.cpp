@@ -73,11 +73,12 @@ void CKorvelView::OnInitialUpdate()
     PlaceMainWindow();
 }
 
-void CKorvelView::ReplaceScene(std::unique_ptr<FZScene> next)
+std::unique_ptr<FZScene> CKorvelView::ReplaceScene(std::unique_ptr<FZScene> next)
 {
     if (selection) selection->DropScene();
     StopCombinePicking();
-    scene = std::move(next);
+    std::swap(scene, next);
+    return next;
 }
 
 int CKorvelView::MakeBlankScene(int width, int height, const float rgb[3],

@@ -28,9 +28,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -343,6 +348,41 @@ TEST_F(KorvelBusyWorkTest, UndoAndRedoKeepOneBoxThatOffersNoStopWhileTheGroupIsA
     }
     SetWorkHookPeriodForTests(period);
     EXPECT_EQ(FBusyWork::Box(), nullptr);
+}
+
+// 新規作成 over a document whose journal holds a large state file lets the old journal go in the
+// command's frame: the file is cut down a stretch at a time with the program's turn between, never
+// after the frame has ended, where the window would wait for the whole of it.
+TEST_F(KorvelBusyWorkTest, ANewDocumentLetsTheOldJournalGoInTurnsWithinItsFrame)
+{
+    const std::string large = std::string(view->journal->GetDirectory()) + "/000999_000999.undo";
+    const long long full = (1LL << 30) + 5;
+    {
+        std::ofstream out(large, std::ios::binary);
+        out << "x";
+    }
+    ASSERT_EQ(truncate(large.c_str(), full), 0);
+    std::vector<long long> sizes;
+    const int period = SetWorkHookPeriodForTests(0);
+    QTimer everyTurn;
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        if (!InBusyMode()) return;
+        struct stat st;
+        sizes.push_back(stat(large.c_str(), &st) == 0 ? st.st_size : -1);
+    });
+    everyTurn.start(0);
+    view->modified = 0;
+    sheetRuns.push_back({IDOK, 640, 480});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    everyTurn.stop();
+    SetWorkHookPeriodForTests(period);
+    EXPECT_EQ(view->scene->GetWidth(), 640);
+    EXPECT_FALSE(std::filesystem::exists(large));
+    const long long cut = std::count_if(sizes.begin(), sizes.end(),
+                                        [full](long long s) { return s > 0 && s < full; });
+    EXPECT_GE(cut, 2) << "the file was not cut down with the program's turn between";
+    EXPECT_EQ(FBusyWork::Box(), nullptr);
+    EXPECT_FALSE(InBusyMode());
 }
 
 // A left click at the centre of control, posted to its top-level window as the window system
