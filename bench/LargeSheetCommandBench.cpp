@@ -100,6 +100,8 @@ struct Document {
     int first = -1, second = -1;
     std::string file;
     std::unique_ptr<FUndoList> journal;
+    // The part copy buffer's part.
+    std::unique_ptr<FZPart> held;
 };
 
 bool MakeDocument(const Sheet& sheet, Target target, Document& doc)
@@ -415,6 +417,41 @@ int UndoRedo(Document& doc, const Sheet&)
     return code != 0 ? code : CompositeAll(scene);
 }
 
+// The journal's last group undone, as a new step finds it.
+int RecordChangeAndUndo(Document& doc, const Sheet& sheet)
+{
+    const int code = RecordChange(doc, sheet);
+    return code != 0 ? code : doc.journal->Undo(doc.scene.get());
+}
+
+// A new step after an undo: the undone group's state files are dropped.
+int DropRedoSteps(Document& doc, const Sheet&)
+{
+    FUndoList& journal = *doc.journal;
+    journal.NewGroup();
+    journal.RecordSelection(doc.scene.get(), doc.selected);
+    return journal.EndGroup();
+}
+
+// The open document let go once a new or an opened one has taken its place: its scene freed a
+// part at a time, each part's tables with the program's turn between, and its journal's files
+// removed.
+int LetGoOfDocument(Document& doc, const Sheet&)
+{
+    for (int i = doc.scene->GetPartCount() - 1; i >= 0; --i) doc.scene->GetPart(i)->FreeInTurns();
+    doc.scene.reset();
+    PollWork();
+    doc.journal.reset();
+    return 0;
+}
+
+// ﾊﾟｰﾂをｺﾋﾟｰ: the selected part copied into the buffer.
+int CopyPart(Document& doc, const Sheet&)
+{
+    doc.held = std::make_unique<FZPart>();
+    return doc.held->Copy(*doc.scene->GetPart(doc.selected));
+}
+
 int Flatten(Document& doc, const Sheet&)
 {
     FZScene& scene = *doc.scene;
@@ -545,6 +582,9 @@ const Case kCases[] = {
     {"scene glare", GlareOn},
     {"centering", Centre},
     {"undo", UndoRedo, RecordChange},
+    {"drop redo steps", DropRedoSteps, RecordChangeAndUndo},
+    {"let go of the document", LetGoOfDocument, RecordChange},
+    {"copy part", CopyPart},
     {"flatten", Flatten},
     {"paste texture", PasteTexture},
 };
