@@ -48,12 +48,26 @@ std::vector<std::string> StateFilesIn(const std::string& folder)
     return names;
 }
 
-// The state file of the journal's last entry.
-std::string PathOfLast(const FUndoList& list)
+// A step with a state file recorded and undone: the path of its state, which a new step drops.
+std::string UndoneState(FUndoList& list, FZScene& scene)
 {
+    list.NewGroup();
+    EXPECT_EQ(list.RecordLights(&scene), 0);
+    list.EndGroup();
     const FUndoEntry* last = list.EntryAt(list.GetCount() - 1);
-    return last && last->GetFileName() ? std::string(list.GetDirectory()) + "/" + last->GetFileName()
-                                       : std::string();
+    const std::string path = last && last->GetFileName()
+                                 ? std::string(list.GetDirectory()) + "/" + last->GetFileName()
+                                 : std::string();
+    EXPECT_EQ(list.Undo(&scene), 0);
+    return path;
+}
+
+// A new step after an undo: the undone steps and their states are dropped.
+void RecordNewStep(FUndoList& list, FZScene& scene)
+{
+    list.NewGroup();
+    EXPECT_EQ(list.RecordSelection(&scene, 0), 0);
+    list.EndGroup();
 }
 
 int ModeOf(const std::string& path)
@@ -478,11 +492,7 @@ TEST(FUndoFolderTest, ALargeStateOfADroppedRedoStepShrinksInStepsWithThePrograms
     auto scene = SmallSheet();
     FUndoList list(dir.Path("Temp").c_str());
     ASSERT_EQ(list.Restart(scene.get(), 0), 0);
-    list.NewGroup();
-    ASSERT_EQ(list.RecordLights(scene.get()), 0);
-    list.EndGroup();
-    const std::string undone = PathOfLast(list);
-    ASSERT_EQ(list.Undo(scene.get()), 0);
+    const std::string undone = UndoneState(list, *scene);
     // The undone step's state, grown as a large part's would be.
     const long long full = (1LL << 30) + 777;
     ASSERT_EQ(truncate(undone.c_str(), full), 0);
@@ -490,9 +500,7 @@ TEST(FUndoFolderTest, ALargeStateOfADroppedRedoStepShrinksInStepsWithThePrograms
     SizeAtTurns turns{undone, {}};
     {
         EveryTurn watch(&SizeAtTurns::Note, &turns);
-        list.NewGroup();
-        ASSERT_EQ(list.RecordSelection(scene.get(), 0), 0);
-        list.EndGroup();
+        RecordNewStep(list, *scene);
     }
     EXPECT_FALSE(fs::exists(undone));
     ExpectCutInSteps(turns.ShrunkSizes(full), full);
@@ -521,15 +529,9 @@ TEST(FUndoFolderTest, AStateNameLinkedToAFileElsewhereLeavesThatFileWhole)
         ASSERT_FALSE(list.GetFolder().IsPrivate());
         EXPECT_FALSE(fs::exists(temp + "/000001_000001.undo"));
         ASSERT_EQ(list.Restart(scene.get(), 0), 0);
-        list.NewGroup();
-        ASSERT_EQ(list.RecordLights(scene.get()), 0);
-        list.EndGroup();
-        const std::string undone = PathOfLast(list);
-        ASSERT_EQ(list.Undo(scene.get()), 0);
+        const std::string undone = UndoneState(list, *scene);
         plant(dir.Path("undone.bin"), undone);
-        list.NewGroup();
-        ASSERT_EQ(list.RecordSelection(scene.get(), 0), 0);
-        list.EndGroup();
+        RecordNewStep(list, *scene);
         EXPECT_FALSE(fs::exists(undone));
         plant(dir.Path("during.bin"), temp + "/000099_000001.undo");
     }
