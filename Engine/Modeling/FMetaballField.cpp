@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -33,26 +32,18 @@ constexpr uint64_t kSmallestBudget = uint64_t(1) << 30;
 // The budget set; 0 until one is set.
 std::atomic<uint64_t> gMemoryBudget{0};
 
-// Bytes of memory the system can give without swapping: MemAvailable of /proc/meminfo, else the
-// free physical pages; 0 when neither can be read.
-uint64_t AvailableMemory()
+// Bytes of physical memory of the machine; 0 when it cannot be read.
+uint64_t PhysicalMemory()
 {
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-        char line[256];
-        unsigned long long kib = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, f))
-            found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
-        std::fclose(f);
-        if (found && kib > 0 && kib < (~0ull >> 10)) return static_cast<uint64_t>(kib) << 10;
-    }
-    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     if (pages > 0 && size > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
     return 0;
 }
 
-// Half of what the machine has available when first asked, and never less than 1 GiB.
-uint64_t MachineBudget() { return std::max(kSmallestBudget, AvailableMemory() / 2); }
+// Half of the machine's memory, and never less than 1 GiB. Not what is free at the moment: a
+// request on a machine busy with other programs would then run out where the same request on the
+// same machine at rest does not.
+uint64_t MachineBudget() { return std::max(kSmallestBudget, PhysicalMemory() / 2); }
 
 // Truncation toward zero of a coordinate that may lie far outside any canvas.
 inline int TruncClamped(float v)

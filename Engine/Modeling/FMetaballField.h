@@ -135,8 +135,8 @@ public:
     // previous budget (0 is taken as 1 byte); tests set it to exercise the refusal.
     static uint64_t SetMemoryBudget(uint64_t bytes);
     static uint64_t GetMemoryBudget();
-    // Half of the memory the machine has available when it is first asked for, never less than
-    // 1 GiB; read once.
+    // Half of the machine's physical memory, never less than 1 GiB; the same however busy the
+    // machine is.
     static uint64_t GetMachineMemoryBudget();
 
 private:

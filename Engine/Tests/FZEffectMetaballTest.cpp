@@ -583,10 +583,10 @@ TEST(FZEffectMetaballTest, WorkBudgetComesFromTheMachineOnceAndCanBeSet)
     const uint64_t gib = uint64_t(1) << 30;
     const uint64_t physical = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
                               static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    // Half of the machine's memory, not of what other programs leave free: how busy the machine
+    // is does not decide whether a request runs out of memory.
     const uint64_t machine = FMetaballField::GetMachineMemoryBudget();
-    EXPECT_GE(machine, gib);
-    EXPECT_LE(machine, std::max(gib, physical / 2));
-    // Read once: later calls give the same, whatever the machine's memory does meanwhile.
+    EXPECT_EQ(machine, std::max(gib, physical / 2));
     EXPECT_EQ(FMetaballField::GetMachineMemoryBudget(), machine);
     const uint64_t previous = FMetaballField::SetMemoryBudget(5000);
     EXPECT_EQ(FMetaballField::GetMemoryBudget(), 5000u);
