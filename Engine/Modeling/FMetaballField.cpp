@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -98,10 +100,14 @@ int FMetaballList::Reserve(int n)
     const int64_t grown = GrownCapacity(capacity, count, n);
     if (grown == capacity) return 0;
     if (grown > INT32_MAX) return -2;
-    std::unique_ptr<FMetaball[]> bigger(new (std::nothrow) FMetaball[static_cast<size_t>(grown)]);
+    // A ball is floats alone, put in place when it is added.
+    static_assert(std::is_trivially_copyable_v<FMetaball> &&
+                  std::is_trivially_destructible_v<FMetaball>);
+    FMetaball* bigger = static_cast<FMetaball*>(
+        ::operator new(sizeof(FMetaball) * static_cast<size_t>(grown), std::nothrow));
     if (!bigger) return -2;
-    if (count > 0) std::copy(balls.get(), balls.get() + count, bigger.get());
-    balls = std::move(bigger);
+    if (count > 0) std::uninitialized_copy(balls.get(), balls.get() + count, bigger);
+    balls.reset(bigger);
     capacity = static_cast<int>(grown);
     return 0;
 }
@@ -109,7 +115,8 @@ int FMetaballList::Reserve(int n)
 int FMetaballList::AddCopy(const FMetaball& ball)
 {
     if (count >= capacity && Reserve(1) != 0) return -2;
-    balls[count++] = ball;
+    new (balls.get() + count) FMetaball(ball);
+    ++count;
     return 0;
 }
 
