@@ -61,6 +61,7 @@ int64_t NowNs()
 }
 
 constexpr int64_t kHookPeriodNs = int64_t(kWorkHookPeriodMs) * 1000000;
+std::atomic<int64_t> g_hookPeriodNs{kHookPeriodNs};
 
 // Calls the hook when it is due and this is its thread; false when the work is to stop.
 bool CallHookIfDue()
@@ -74,7 +75,8 @@ bool CallHookIfDue()
     const bool goOn = hook(g_hookContext.load(std::memory_order_relaxed));
     t_inHook = false;
     // Counted from the hook's return, so that a hook that takes long leaves the work its period.
-    g_hookDue.store(NowNs() + kHookPeriodNs, std::memory_order_relaxed);
+    g_hookDue.store(NowNs() + g_hookPeriodNs.load(std::memory_order_relaxed),
+                    std::memory_order_relaxed);
     if (!goOn) g_stopped.store(true, std::memory_order_relaxed);
     return goOn;
 }
@@ -90,7 +92,8 @@ FBoundedWork::FBoundedWork(uint64_t bound)
     g_stopped.store(false, std::memory_order_relaxed);
     g_afterBound.store(0, std::memory_order_relaxed);
     t_armedHere = true;
-    g_hookDue.store(NowNs() + kHookPeriodNs, std::memory_order_relaxed);
+    g_hookDue.store(NowNs() + g_hookPeriodNs.load(std::memory_order_relaxed),
+                    std::memory_order_relaxed);
     const uint64_t held =
         bound == kNoWorkBound
             ? kNoWorkBound
@@ -194,6 +197,11 @@ uint64_t SetWorkBoundForTests(uint64_t bound)
 }
 
 uint64_t GetWorkBound() { return g_bound.load(std::memory_order_relaxed); }
+
+int64_t SetWorkHookPeriodNsForTests(int64_t ns)
+{
+    return g_hookPeriodNs.exchange(ns < 0 ? kHookPeriodNs : ns);
+}
 
 uint64_t GetWorkAfterBound()
 {
