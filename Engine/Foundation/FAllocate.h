@@ -87,8 +87,10 @@ bool AllocateTable(std::vector<T>& data, std::size_t count)
     if (count > SIZE_MAX / sizeof(T) || !AllocationAllowed(count * sizeof(T))) return false;
     try {
         const std::size_t bytes = count * sizeof(T);
-        if (std::is_trivial_v<T> && bytes >= kCountedTableBytes) {
-            // Grown band by band inside memory taken at once, each band's first touch counted.
+        if (bytes >= kCountedTableBytes) {
+            // Grown band by band inside memory taken at once, each band's first touch counted:
+            // elements made by a constructor of their own (a plane, a colour) as well, or a
+            // table of them for every cell of a fine lattice is one long stretch.
             std::vector<T> made;
             made.reserve(count);
             if (!ForCountedItems(count, sizeof(T), FillNsPerByte(true, bytes),

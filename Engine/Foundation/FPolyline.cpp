@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "FAllocate.h"
 #include "FRandom.h"
 
 namespace {
@@ -17,7 +18,9 @@ int RoundedCapacity(int n)
 
 std::unique_ptr<float[]> NewFloats(int n)
 {
-    return std::unique_ptr<float[]>(new (std::nothrow) float[(size_t)std::max(n, 1)]);
+    const size_t count = (size_t)std::max(n, 1);
+    if (!AllocationAllowed(count * sizeof(float))) return nullptr;
+    return std::unique_ptr<float[]>(new (std::nothrow) float[count]);
 }
 
 // Number of steps of the given size along a length, rounded; null step sizes count as the
@@ -109,9 +112,26 @@ int FPolyline::Reserve(int need)
     // Both arrays must end up with one capacity; a failure on the second leaves the first merely
     // larger than recorded, which is harmless.
     int capX = capacity, capY = capacity;
+    if (!AllocationAllowed(sizeof(float) *
+                           ((size_t)capacity + (size_t)std::max(need - capacity, kGrowBy))))
+        return -2;
     if (!GrowArray(count, need, &capX, x, kGrowBy)) return -2;
     if (!GrowArray(count, need, &capY, y, kGrowBy)) return -2;
     capacity = capX;
+    return 0;
+}
+
+int FPolyline::SetUnsetPoints(int n)
+{
+    const int cap = RoundedCapacity(n);
+    std::unique_ptr<float[]> nx, ny;
+    if (cap > 0) {
+        nx = NewFloats(cap);
+        ny = NewFloats(cap);
+        if (!nx || !ny) return -2;
+    }
+    Adopt(std::move(nx), std::move(ny), n, cap);
+    closed = 0;
     return 0;
 }
 
@@ -324,18 +344,23 @@ int FPolyline::SplitAtSegment(int segment, float distance, FPolyline& first,
     float t = length > 0.0f ? distance / length : 0.0f;
     float cx = 0.0f, cy = 0.0f;
     GetPointOnSegment(segment, t, &cx, &cy);
-    // Built aside, because first or second may be this polyline itself.
-    FPolyline head, tail;
-    int status = 0;
-    for (int i = 0; i <= segment && status == 0; i++) status = head.AddPoint(x[i], y[i]);
-    if (status == 0) status = head.AddPoint(cx, cy);
-    if (status == 0) status = tail.AddPoint(cx, cy);
+    // Built aside, because first or second may be this polyline itself. Each is sized at once:
+    // appended point by point, a long tail would be moved again at every growth of a hundred.
     int segments = GetSegmentCount();
-    for (int i = segment + 1; i <= segments && status == 0; i++) {
+    FPolyline head, tail;
+    if (head.SetUnsetPoints(segment + 2) != 0 || tail.SetUnsetPoints(segments - segment + 1) != 0)
+        return -2;
+    std::copy(x.get(), x.get() + segment + 1, head.x.get());
+    std::copy(y.get(), y.get() + segment + 1, head.y.get());
+    head.x[segment + 1] = cx;
+    head.y[segment + 1] = cy;
+    tail.x[0] = cx;
+    tail.y[0] = cy;
+    for (int i = segment + 1; i <= segments; i++) {
         int p = i < count ? i : 0;
-        status = tail.AddPoint(x[p], y[p]);
+        tail.x[i - segment] = x[p];
+        tail.y[i - segment] = y[p];
     }
-    if (status != 0) return -2;
     head.RemoveDuplicatePoints();
     tail.RemoveDuplicatePoints();
     first = std::move(head);
@@ -373,16 +398,104 @@ int FPolyline::SplitEqual(int n, FPolyline* out) const
     if (n <= 0 || !out) return -4;
     if (n == 1) return out[0].CopyFrom(*this);
     float piece = GetLength() / (float)n;
+    // The first piece is cut off as SplitAtLength cuts: the outline may be closed and hold near
+    // duplicates. What it leaves is open, and no point of it lies within the duplicate tolerance
+    // of the point before it.
     FPolyline rest;
-    if (rest.CopyFrom(*this) != 0) return -2;
-    for (int i = 0; i < n - 1; i++) {
-        FPolyline head, tail;
-        int status = rest.SplitAtLength(piece, head, tail);
+    {
+        FPolyline head;
+        int status = SplitAtLength(piece, head, rest);
         if (status != 0) return status;
-        out[i] = std::move(head);
-        rest = std::move(tail);
+        out[0] = std::move(head);
     }
-    out[n - 1] = std::move(rest);
+    if (piece < kMinLength) {
+        // Every later cut finds the same remainder too short to cut: empty pieces, the remainder
+        // whole in the last.
+        for (int i = 1; i < n - 1; i++) out[i].Free();
+        out[n - 1] = std::move(rest);
+        for (int k = 0; k < n; k++) out[k].SetOpen();
+        return 0;
+    }
+    // Cutting a piece off and keeping the rest as a polyline of its own would copy the rest at
+    // every cut. The rest is kept instead as the points begin .. end - 1 of one array, and each
+    // cut walks only the piece it cuts off: every piece, and the rest at the end, comes out as
+    // SplitAtLength would give it.
+    float* rx = rest.x.get();
+    float* ry = rest.y.get();
+    int begin = 0;
+    const int end = rest.count;
+    // The capacity the rest would have as a polyline made by the last cut.
+    int restCapacity = rest.capacity;
+    const float tol2 = 1e-4f * 1e-4f;
+    for (int i = 1; i < n - 1; i++) {
+        const int m = end - begin;
+        // The rest's length is summed segment by segment from its start, as GetLength sums it;
+        // the sum only grows, so once it reaches the piece by the tolerance the rest is known to
+        // be longer than the piece without summing the remainder.
+        float sum = 0.0f;
+        int cut = -1;
+        float cutSum = 0.0f;
+        bool longer = false;
+        for (int k = 0; k + 1 < m; k++) {
+            const int a = begin + k;
+            const float segLength = GetDistance2D(rx[a], ry[a], rx[a + 1], ry[a + 1]);
+            if (cut < 0 && sum <= piece && piece <= sum + segLength) {
+                cut = k;
+                cutSum = sum;
+            }
+            sum += segLength;
+            if (!(piece > sum - kMinLength)) {
+                longer = true;
+                break;
+            }
+        }
+        if (!longer) {
+            // The whole rest is the piece; nothing remains for the pieces after it.
+            FPolyline whole;
+            if (whole.SetUnsetPoints(m) != 0) return -2;
+            std::copy(rx + begin, rx + end, whole.x.get());
+            std::copy(ry + begin, ry + end, whole.y.get());
+            out[i] = std::move(whole);
+            begin = end;
+            restCapacity = 0;
+            continue;
+        }
+        if (cut < 0) return -1;
+        // The cut point on segment cut, as SplitAtSegment places it.
+        const int a = begin + cut;
+        const float length = GetDistance2D(rx[a], ry[a], rx[a + 1], ry[a + 1]);
+        const float t = length > 0.0f ? (piece - cutSum) / length : 0.0f;
+        const float cx = rx[a] + t * (rx[a + 1] - rx[a]);
+        const float cy = ry[a] + t * (ry[a + 1] - ry[a]);
+        FPolyline head;
+        if (head.SetUnsetPoints(cut + 2) != 0) return -2;
+        std::copy(rx + begin, rx + a + 1, head.x.get());
+        std::copy(ry + begin, ry + a + 1, head.y.get());
+        head.x[cut + 1] = cx;
+        head.y[cut + 1] = cy;
+        head.RemoveDuplicatePoints();
+        out[i] = std::move(head);
+        // The new rest starts at the cut point; the points after it that lie within the tolerance
+        // of it go, and the rest of them stay as they are, already apart from their neighbours.
+        restCapacity = RoundedCapacity(m - cut);
+        int next = a + 1;
+        while (next < end && GetSquaredDistance2D(rx[next], ry[next], cx, cy) < tol2) next++;
+        begin = next - 1;
+        rx[begin] = cx;
+        ry[begin] = cy;
+    }
+    FPolyline last;
+    const int m = end - begin;
+    if (m > 0) {
+        last.x = NewFloats(restCapacity);
+        last.y = NewFloats(restCapacity);
+        if (!last.x || !last.y) return -2;
+        std::copy(rx + begin, rx + end, last.x.get());
+        std::copy(ry + begin, ry + end, last.y.get());
+        last.count = m;
+        last.capacity = restCapacity;
+    }
+    out[n - 1] = std::move(last);
     for (int k = 0; k < n; k++) out[k].SetOpen();
     return 0;
 }

@@ -81,6 +81,9 @@ public:
 
 private:
     int Reserve(int need);
+    // n points left unset, open, with the capacity that appending n points leaves; -2 (the
+    // polyline as it was) when memory runs out.
+    int SetUnsetPoints(int n);
     int CopyFrom(const FPolyline& other);
     void Adopt(std::unique_ptr<float[]> nx, std::unique_ptr<float[]> ny, int n, int cap);
     bool HasPoint(int i) const { return i >= 0 && i < count; }

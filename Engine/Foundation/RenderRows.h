@@ -12,11 +12,15 @@
 #include "FRect.h"
 #include "RenderTeam.h"
 #include "RenderThreads.h"
+#include "WorkCount.h"
 
 // Runs body(i, me) for each i from first to last on up to the given number of threads, handed
 // out chunk at a time in order, so that items of uneven cost still keep every thread busy; me is
 // the index of the thread running it, below threads, for per-thread scratch. An exception thrown
 // by body on any thread stops the handing out and leaves the loop on the calling thread.
+// The calling thread gives the program its turn (PollWork) after each of its chunks and while it
+// waits for the other threads' last chunks: a loop counted as a whole before it runs still holds
+// the program up no longer than a chunk. A stop asked for meanwhile is seen by the next count.
 template <class Body>
 void ForEachIndex(int64_t first, int64_t last, int64_t chunk, int threads, Body&& body)
 {
@@ -24,18 +28,26 @@ void ForEachIndex(int64_t first, int64_t last, int64_t chunk, int threads, Body&
     if (chunk < 1) chunk = 1;
     RenderTeamLoop loop(std::min(threads, kMostRenderThreads));
     if (loop.Threads() <= 1) {
-        for (int64_t i = first; i <= last; ++i) body(i, 0);
+        for (int64_t from = first; from <= last; from += chunk) {
+            const int64_t to = std::min(last, from + chunk - 1);
+            for (int64_t i = from; i <= to; ++i) body(i, 0);
+            PollWork();
+            if (to == last) break;
+        }
         return;
     }
     std::atomic<int64_t> next{first};
-    loop.Run([&](int me) {
-        while (!loop.Stopped()) {
-            const int64_t from = next.fetch_add(chunk, std::memory_order_relaxed);
-            if (from > last) return;
-            const int64_t to = std::min(last, from + chunk - 1);
-            for (int64_t i = from; i <= to; ++i) body(i, me);
-        }
-    });
+    loop.Run(
+        [&](int me) {
+            while (!loop.Stopped()) {
+                const int64_t from = next.fetch_add(chunk, std::memory_order_relaxed);
+                if (from > last) return;
+                const int64_t to = std::min(last, from + chunk - 1);
+                for (int64_t i = from; i <= to; ++i) body(i, me);
+                if (me == 0) PollWork();
+            }
+        },
+        &PollWork);
 }
 
 // Runs body(y) for each row y from first to last, rows side by side on the render threads when

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <new>
@@ -102,6 +103,8 @@ namespace {
 constexpr std::chrono::microseconds kLinger{1500};
 // How long the claimant waits awake for the last threads of a loop.
 constexpr std::chrono::microseconds kJoinSpin{20000};
+// How often a claimant that waits for the last threads of a loop calls its caller's poll.
+constexpr std::chrono::microseconds kJoinPoll{4000};
 // Team threads, at most.
 constexpr int kMostTeamThreads = kMostRenderThreads - 1;
 
@@ -125,6 +128,21 @@ void Sleep(std::atomic<uint32_t>& word, uint32_t whileIs, uint32_t bits = ~uint3
             nullptr, nullptr, bits);
 #else
     (void)bits;
+    if (word.load() == whileIs) std::this_thread::yield();
+#endif
+}
+
+// Sleeps while word holds whileIs, at most for the given time; may return early.
+void SleepFor(std::atomic<uint32_t>& word, uint32_t whileIs, std::chrono::microseconds limit)
+{
+#if defined(__linux__)
+    timespec timeout;
+    timeout.tv_sec = static_cast<time_t>(limit.count() / 1000000);
+    timeout.tv_nsec = static_cast<long>(limit.count() % 1000000) * 1000;
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, whileIs, &timeout,
+            nullptr, 0);
+#else
+    (void)limit;
     if (word.load() == whileIs) std::this_thread::yield();
 #endif
 }
@@ -228,7 +246,7 @@ public:
 
     // Runs body on the claimant (0) and on team threads 1 to n - 1 that start on it before
     // body(0) has returned; n - 1 is at most what Ensure gave.
-    void Run(int n, const std::function<void(int)>& body)
+    void Run(int n, const std::function<void(int)>& body, bool (*whileWaiting)())
     {
         if (n <= 1) {
             body(0);
@@ -256,7 +274,7 @@ public:
         }
         // Closed: a thread that has not joined by now finds nothing left to do and stays out;
         // the loop waits only for those that have.
-        if (Joined(state.fetch_or(kClosed)) != 0) WaitForJoined();
+        if (Joined(state.fetch_or(kClosed)) != 0) WaitForJoined(whileWaiting);
         if (stopped.load()) {
             std::exception_ptr thrown = std::move(error);
             error = nullptr;
@@ -273,18 +291,33 @@ private:
     static uint32_t Joined(uint64_t s) { return static_cast<uint32_t>(s & (kClosed - 1)); }
 
     // Waits until the threads that joined the closed loop have finished; joinSignal changes
-    // once, when the last of them does.
-    void WaitForJoined()
+    // once, when the last of them does. With poll, the wait is cut into slices of kJoinPoll and
+    // poll is called between them.
+    void WaitForJoined(bool (*poll)())
     {
         if (!ProcessorsTaken()) {
             const uint32_t signal = joinSignal.load();
-            if (Joined(state.load()) != 0) SpinWhile(joinSignal, signal, kJoinSpin);
+            if (!poll) {
+                if (Joined(state.load()) != 0) SpinWhile(joinSignal, signal, kJoinSpin);
+            } else {
+                for (auto spun = std::chrono::microseconds{0};
+                     Joined(state.load()) != 0 && spun < kJoinSpin; spun += kJoinPoll) {
+                    SpinWhile(joinSignal, signal, kJoinPoll);
+                    poll();
+                }
+            }
         }
         while (Joined(state.load()) != 0) {
             claimantAsleep.store(true);
             const uint32_t signal = joinSignal.load();
-            if (Joined(state.load()) != 0) Sleep(joinSignal, signal);
+            if (Joined(state.load()) != 0) {
+                if (poll)
+                    SleepFor(joinSignal, signal, kJoinPoll);
+                else
+                    Sleep(joinSignal, signal);
+            }
             claimantAsleep.store(false);
+            if (poll && Joined(state.load()) != 0) poll();
         }
     }
 
@@ -396,14 +429,14 @@ RenderTeamLoop::~RenderTeamLoop()
     if (claimed) TheTeam().Release();
 }
 
-void RenderTeamLoop::Run(const std::function<void(int)>& body)
+void RenderTeamLoop::Run(const std::function<void(int)>& body, bool (*whileWaiting)())
 {
     ClearUpperVectorState();
     if (!claimed || threads <= 1) {
         body(0);
         return;
     }
-    TheTeam().Run(threads, body);
+    TheTeam().Run(threads, body, whileWaiting);
 }
 
 bool RenderTeamBusy() { return TheTeam().Busy(); }

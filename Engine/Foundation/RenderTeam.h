@@ -39,7 +39,10 @@ public:
     // When a body throws, on any thread, the loop still ends whole: the others see Stopped() and
     // should take no more work, Run waits for every thread that started, and then throws the
     // first exception again on the calling thread. The team is ready for the next loop.
-    void Run(const std::function<void(int)>& body);
+    // While the calling thread waits for the team's threads at the loop's end, it calls
+    // whileWaiting (when given) every few milliseconds, so that a program whose windows are kept
+    // painted from inside the work has its turn even while the last threads finish.
+    void Run(const std::function<void(int)>& body, bool (*whileWaiting)() = nullptr);
     // Whether a body of the running loop has thrown: the rest of its work is not wanted.
     bool Stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 

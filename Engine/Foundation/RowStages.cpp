@@ -33,27 +33,33 @@ int RunRowStages(std::vector<RowStage>& stages, int threads)
     // A piece whose run throws is never finished: the threads waiting for it, and the rest of
     // the work, give up once the loop is stopped.
     try {
-        loop.Run([&](int me) {
-            for (size_t s = 0; s < n; ++s) {
-                const RowStage& stage = stages[s];
-                for (int64_t i; !loop.Stopped() && (i = queues[s].Next(me)) >= 0;) {
-                    if (s > 0) {
-                        int64_t first = 0, last = stages[s - 1].count - 1;
-                        if (stage.needs) stage.needs(i, first, last);
-                        if (first < 0) first = 0;
-                        if (last > stages[s - 1].count - 1) last = stages[s - 1].count - 1;
-                        const std::atomic<unsigned char>* before = done[s - 1].get();
-                        for (int64_t k = first; k <= last; ++k)
-                            while (!before[k].load(std::memory_order_acquire)) {
-                                if (loop.Stopped()) return;
-                                std::this_thread::yield();
-                            }
+        loop.Run(
+            [&](int me) {
+                for (size_t s = 0; s < n; ++s) {
+                    const RowStage& stage = stages[s];
+                    for (int64_t i; !loop.Stopped() && (i = queues[s].Next(me)) >= 0;) {
+                        if (s > 0) {
+                            int64_t first = 0, last = stages[s - 1].count - 1;
+                            if (stage.needs) stage.needs(i, first, last);
+                            if (first < 0) first = 0;
+                            if (last > stages[s - 1].count - 1) last = stages[s - 1].count - 1;
+                            const std::atomic<unsigned char>* before = done[s - 1].get();
+                            for (int64_t k = first; k <= last; ++k)
+                                while (!before[k].load(std::memory_order_acquire)) {
+                                    if (loop.Stopped()) return;
+                                    if (me == 0) PollWork();
+                                    std::this_thread::yield();
+                                }
+                        }
+                        stage.run(i);
+                        done[s][i].store(1, std::memory_order_release);
+                        // The calling thread gives the program its turn between its pieces, as the
+                        // parallel loops do (RenderRows.h).
+                        if (me == 0) PollWork();
                     }
-                    stage.run(i);
-                    done[s][i].store(1, std::memory_order_release);
                 }
-            }
-        });
+            },
+            &PollWork);
     } catch (const std::bad_alloc&) {
         return -2;
     }

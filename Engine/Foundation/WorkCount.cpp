@@ -1,5 +1,4 @@
 #include "WorkCount.h"
-#include "WorkHookPeriod.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,7 +76,7 @@ bool CallHookIfDue()
     t_inHook = false;
     // Counted from the hook's return, so that a hook that takes long leaves the work its period.
     g_hookDue.store(NowNs() + g_hookPeriodNs.load(std::memory_order_relaxed),
-                   std::memory_order_relaxed);
+                    std::memory_order_relaxed);
     if (!goOn) g_stopped.store(true, std::memory_order_relaxed);
     return goOn;
 }
@@ -94,7 +93,7 @@ FBoundedWork::FBoundedWork(uint64_t bound)
     g_afterBound.store(0, std::memory_order_relaxed);
     t_armedHere = true;
     g_hookDue.store(NowNs() + g_hookPeriodNs.load(std::memory_order_relaxed),
-                   std::memory_order_relaxed);
+                    std::memory_order_relaxed);
     const uint64_t held =
         bound == kNoWorkBound
             ? kNoWorkBound
@@ -197,13 +196,12 @@ uint64_t SetWorkBoundForTests(uint64_t bound)
     return g_bound.exchange(bound == 0 ? kRequestWorkBound : bound);
 }
 
-int SetWorkHookPeriodForTests(int ms)
-{
-    const int64_t ns = int64_t(ms < 0 ? kWorkHookPeriodMs : ms) * 1000000;
-    return static_cast<int>(g_hookPeriodNs.exchange(ns) / 1000000);
-}
-
 uint64_t GetWorkBound() { return g_bound.load(std::memory_order_relaxed); }
+
+int64_t SetWorkHookPeriodNsForTests(int64_t ns)
+{
+    return g_hookPeriodNs.exchange(ns < 0 ? kHookPeriodNs : ns);
+}
 
 uint64_t GetWorkAfterBound()
 {

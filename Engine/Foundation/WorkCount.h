@@ -101,6 +101,10 @@ bool PollWork();
 // (0 sets it back). Returns the bound it replaces.
 uint64_t SetWorkBoundForTests(uint64_t bound);
 uint64_t GetWorkBound();
+// The least time between two calls of the hook, kWorkHookPeriodMs unless a test has set another
+// (0: the hook is due at every count and poll, so that a test sees every turn the work gives the
+// program; a negative value sets the program's period back). Returns the period it replaces.
+int64_t SetWorkHookPeriodNsForTests(int64_t ns);
 // What was counted in the current or last scope after the count had passed its bound: the stretch
 // that passed it is not included, so a request that stops at once shows nothing.
 uint64_t GetWorkAfterBound();

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -33,26 +34,18 @@ constexpr uint64_t kSmallestBudget = uint64_t(1) << 30;
 // The budget set; 0 until one is set.
 std::atomic<uint64_t> gMemoryBudget{0};
 
-// Bytes of memory the system can give without swapping: MemAvailable of /proc/meminfo, else the
-// free physical pages; 0 when neither can be read.
-uint64_t AvailableMemory()
+// Bytes of physical memory of the machine; 0 when it cannot be read.
+uint64_t PhysicalMemory()
 {
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-        char line[256];
-        unsigned long long kib = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, f))
-            found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
-        std::fclose(f);
-        if (found && kib > 0 && kib < (~0ull >> 10)) return static_cast<uint64_t>(kib) << 10;
-    }
-    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     if (pages > 0 && size > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
     return 0;
 }
 
-// Half of what the machine has available when first asked, and never less than 1 GiB.
-uint64_t MachineBudget() { return std::max(kSmallestBudget, AvailableMemory() / 2); }
+// Half of the machine's memory, and never less than 1 GiB. Not what is free at the moment: a
+// request on a machine busy with other programs would then run out where the same request on the
+// same machine at rest does not.
+uint64_t MachineBudget() { return std::max(kSmallestBudget, PhysicalMemory() / 2); }
 
 // Truncation toward zero of a coordinate that may lie far outside any canvas.
 inline int TruncClamped(float v)
@@ -107,10 +100,14 @@ int FMetaballList::Reserve(int n)
     const int64_t grown = GrownCapacity(capacity, count, n);
     if (grown == capacity) return 0;
     if (grown > INT32_MAX) return -2;
-    std::unique_ptr<FMetaball[]> bigger(new (std::nothrow) FMetaball[static_cast<size_t>(grown)]);
+    // A ball is floats alone, put in place when it is added.
+    static_assert(std::is_trivially_copyable_v<FMetaball> &&
+                  std::is_trivially_destructible_v<FMetaball>);
+    FMetaball* bigger = static_cast<FMetaball*>(
+        ::operator new(sizeof(FMetaball) * static_cast<size_t>(grown), std::nothrow));
     if (!bigger) return -2;
-    if (count > 0) std::copy(balls.get(), balls.get() + count, bigger.get());
-    balls = std::move(bigger);
+    if (count > 0) std::uninitialized_copy(balls.get(), balls.get() + count, bigger);
+    balls.reset(bigger);
     capacity = static_cast<int>(grown);
     return 0;
 }
@@ -118,7 +115,8 @@ int FMetaballList::Reserve(int n)
 int FMetaballList::AddCopy(const FMetaball& ball)
 {
     if (count >= capacity && Reserve(1) != 0) return -2;
-    balls[count++] = ball;
+    new (balls.get() + count) FMetaball(ball);
+    ++count;
     return 0;
 }
 

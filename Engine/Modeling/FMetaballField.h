@@ -43,7 +43,9 @@ private:
     int* indices = nullptr;
 };
 
-// The balls in insertion order; a ball's index is its position here.
+// The balls in insertion order; a ball's index is its position here. Room made ahead is left
+// untouched until a ball is put in it: the layout makes room for a ball at every point of its
+// grid, and most of them never get one.
 class FMetaballList {
 public:
     // 0, or -2 when the list cannot grow.
@@ -59,9 +61,12 @@ public:
     void SetCountZero() { count = 0; }
 
 private:
+    struct FreeBlock {
+        void operator()(FMetaball* block) const { ::operator delete(block); }
+    };
     int count = 0;
     int capacity = 0;
-    std::unique_ptr<FMetaball[]> balls;
+    std::unique_ptr<FMetaball[], FreeBlock> balls;
 };
 
 class FMetaballField {
@@ -135,8 +140,8 @@ public:
     // previous budget (0 is taken as 1 byte); tests set it to exercise the refusal.
     static uint64_t SetMemoryBudget(uint64_t bytes);
     static uint64_t GetMemoryBudget();
-    // Half of the memory the machine has available when it is first asked for, never less than
-    // 1 GiB; read once.
+    // Half of the machine's physical memory, never less than 1 GiB; the same however busy the
+    // machine is.
     static uint64_t GetMachineMemoryBudget();
 
 private:

@@ -35,6 +35,10 @@ constexpr double kDiscNsPerPixel = 1.2;
 constexpr double kListNsPerListing = 12.0;
 constexpr double kWeighNsPerListing = 6.0;
 constexpr double kBlendNsPerListing = 6.0;
+// A cell of the lattice counted, laid (besides its fresh memory) and moved to the centre.
+constexpr double kLatticeCountNs = 1.0;
+constexpr double kLatticeMakeNs = 2.0;
+constexpr double kLatticeShiftNs = 1.0;
 
 // Per cell: the weight sum and the weighted sums of position, normal and colour of the covered
 // pixels around it.
@@ -252,17 +256,27 @@ int FZEffectNamerakaAndDekoboko::BuildCells(const FZPart& part, int& count, FPoi
 
     const bool staggered = grid == 2 || grid == 3;
     auto rowStart = [&](int j) { return staggered && (j & 1) ? xp * 0.5f : 0.0f; };
+    // A fine lattice on a large canvas has tens of millions of cells: each of the three walks
+    // over them goes a row of cells at a time, every row counted before it.
+    const uint64_t rowCells = static_cast<uint64_t>(
+        std::min(static_cast<double>(limitX) / xp + 2.0, static_cast<double>(INT32_MAX)));
     int64_t total = 0;
-    for (int j = 0; static_cast<float>(j) * rp <= limitY; ++j)
+    for (int j = 0; static_cast<float>(j) * rp <= limitY; ++j) {
+        if (!CountWork(rowCells, kLatticeCountNs)) return kWorkBoundCode;
         for (int k = 0; rowStart(j) + static_cast<float>(k) * xp <= limitX; ++k) ++total;
+    }
     if (total <= 0) return 0;
     if (total > 2147483647) return -2;
 
     std::unique_ptr<FPoint3D[]> made(new (std::nothrow) FPoint3D[static_cast<size_t>(total)]);
     if (!made) return -2;
+    const double makeNs =
+        kLatticeMakeNs +
+        FreshNsPerByte(static_cast<uint64_t>(total) * sizeof(FPoint3D)) * sizeof(FPoint3D);
     int n = 0;
     float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
     for (int j = 0; static_cast<float>(j) * rp <= limitY; ++j) {
+        if (!CountWork(rowCells, makeNs)) return kWorkBoundCode;
         const float y = static_cast<float>(j) * rp;
         for (int k = 0; rowStart(j) + static_cast<float>(k) * xp <= limitX; ++k) {
             const float x = rowStart(j) + static_cast<float>(k) * xp;
@@ -276,10 +290,14 @@ int FZEffectNamerakaAndDekoboko::BuildCells(const FZPart& part, int& count, FPoi
     }
     const float ox = w * 0.5f - (minX + maxX) * 0.5f;
     const float oy = h * 0.5f - (minY + maxY) * 0.5f;
-    for (int i = 0; i < n; ++i) {
-        made[i].x += ox;
-        made[i].y += oy;
-    }
+    if (!ForCountedItems(static_cast<size_t>(n), 1, kLatticeShiftNs,
+                         [&](size_t first, size_t cellsNow) {
+                             for (size_t i = first; i < first + cellsNow; ++i) {
+                                 made[i].x += ox;
+                                 made[i].y += oy;
+                             }
+                         }))
+        return kWorkBoundCode;
     count = n;
     cells = made.release();
     return 0;

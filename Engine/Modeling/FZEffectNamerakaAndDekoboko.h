@@ -34,7 +34,9 @@ public:
 
     // The lattice over the part's canvas, centred on it: count cells in a new array (delete[] by
     // the caller; null when count is 0). 0; -4 for an unusable cell size; -2 when memory runs
-    // out or the lattice would exceed the budget (cells then null, count 0).
+    // out or the lattice would exceed the budget; kWorkBoundCode when the work count (each row of
+    // cells counted before it is laid, WorkCount.h) passes a request's bound (cells then null,
+    // count 0).
     int BuildCells(const FZPart& part, int& count, FPoint3D*& cells);
     // Pushes (cell, distance) onto the list of every pixel whose centre the cell's disc of the
     // given radius reaches; lists[row][col] for a width x height canvas. With wanted (rows of

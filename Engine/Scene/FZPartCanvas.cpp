@@ -330,23 +330,36 @@ int FZPart::Reduce(int factor)
 
 namespace {
 
-// Mirroring works on the covered box: rate, height and colour outside it are cleared first.
+// What mirroring costs, in nanoseconds of one processor, measured with bench/ExtremeRequestBench:
+// a pixel of the canvas looked at (and cleared when it lies outside the covered box), and a pixel
+// of the box moved to its mirrored place.
+constexpr double kClearOutsideNsPerPixel = 1.0;
+constexpr double kMirrorNsPerPixel = 3.0;
+
+// Mirroring works on the covered box: rate, height and colour outside it are cleared first. Every
+// pass goes a counted band of rows at a time and is done whole, so that the program has its
+// turns and a mirror is never left half done.
 void ClearOutsideBox(FZPart& part, const FRect& box)
 {
     uchar** rates = part.image.GetRateRows();
     float** heights = part.image.GetZRows();
     int w, h;
     part.image.GetSize(w, h);
-    for (int y = 0; y < h; ++y) {
-        const bool inBox = y >= box.top && y <= box.bottom;
-        uchar* colour = part.colorRows[y];
-        for (int x = 0; x < w; ++x)
-            if (!inBox || x < box.left || x > box.right) {
-                rates[y][x] = 0;
-                heights[y][x] = 0.0f;
-                colour[3 * x] = colour[3 * x + 1] = colour[3 * x + 2] = 0;
+    ForCountedRows(
+        0, h - 1, w, kClearOutsideNsPerPixel,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                const bool inBox = y >= box.top && y <= box.bottom;
+                uchar* colour = part.colorRows[y];
+                for (int x = 0; x < w; ++x)
+                    if (!inBox || x < box.left || x > box.right) {
+                        rates[y][x] = 0;
+                        heights[y][x] = 0.0f;
+                        colour[3 * x] = colour[3 * x + 1] = colour[3 * x + 2] = 0;
+                    }
             }
-    }
+        },
+        true);
 }
 
 }  // namespace
@@ -358,16 +371,21 @@ void FZPart::ReverseX()
     FRect box;
     if (!rates || !heights || !colorRows || !image.GetBoundingRect(box)) return;
     ClearOutsideBox(*this, box);
-    for (int y = box.top; y <= box.bottom; ++y) {
-        uchar* rate = rates[y];
-        float* z = heights[y];
-        uchar* colour = colorRows[y];
-        for (int a = box.left, b = box.right; a < b; ++a, --b) {
-            std::swap(rate[a], rate[b]);
-            std::swap(z[a], z[b]);
-            for (int k = 0; k < 3; ++k) std::swap(colour[3 * a + k], colour[3 * b + k]);
-        }
-    }
+    ForCountedRows(
+        box.top, box.bottom, box.right - box.left + 1, kMirrorNsPerPixel,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                uchar* rate = rates[y];
+                float* z = heights[y];
+                uchar* colour = colorRows[y];
+                for (int a = box.left, b = box.right; a < b; ++a, --b) {
+                    std::swap(rate[a], rate[b]);
+                    std::swap(z[a], z[b]);
+                    for (int k = 0; k < 3; ++k) std::swap(colour[3 * a + k], colour[3 * b + k]);
+                }
+            }
+        },
+        true);
 }
 
 void FZPart::ReverseY()
@@ -377,12 +395,22 @@ void FZPart::ReverseY()
     FRect box;
     if (!rates || !heights || !colorRows || !image.GetBoundingRect(box)) return;
     ClearOutsideBox(*this, box);
-    for (int a = box.top, b = box.bottom; a < b; ++a, --b)
-        for (int x = box.left; x <= box.right; ++x) {
-            std::swap(rates[a][x], rates[b][x]);
-            std::swap(heights[a][x], heights[b][x]);
-            for (int k = 0; k < 3; ++k) std::swap(colorRows[a][3 * x + k], colorRows[b][3 * x + k]);
-        }
+    // Row a of the upper half trades places with row b of the lower: a band of pairs at a time.
+    const int pairs = (box.bottom - box.top + 1) / 2;
+    ForCountedRows(
+        box.top, box.top + pairs - 1, 2 * int64_t(box.right - box.left + 1), kMirrorNsPerPixel,
+        [&](int a0, int a1) {
+            for (int a = a0; a <= a1; ++a) {
+                const int b = box.top + box.bottom - a;
+                for (int x = box.left; x <= box.right; ++x) {
+                    std::swap(rates[a][x], rates[b][x]);
+                    std::swap(heights[a][x], heights[b][x]);
+                    for (int k = 0; k < 3; ++k)
+                        std::swap(colorRows[a][3 * x + k], colorRows[b][3 * x + k]);
+                }
+            }
+        },
+        true);
 }
 
 void FZPart::FillColorFromAttribute()

@@ -1,6 +1,6 @@
 // A test's view of the engine's allocations through the hook of FAllocate.h: it counts the
-// requests, remembers the largest, and can make the n-th request from now on fail as if memory had
-// run out. One probe at a time; the previous hook is restored when it goes.
+// requests and their bytes, remembers the largest, and can make the n-th request from now on fail
+// as if memory had run out. One probe at a time; the previous hook is restored when it goes.
 #pragma once
 
 #include <algorithm>
@@ -21,10 +21,12 @@ public:
     {
         Count() = 0;
         Largest() = 0;
+        Total() = 0;
         FailAt() = failAt;
     }
     int Requests() const { return Count(); }
     std::size_t LargestRequest() const { return Largest(); }
+    std::size_t TotalBytes() const { return Total(); }
 
 private:
     static std::atomic<int>& Count()
@@ -37,6 +39,11 @@ private:
         static std::atomic<std::size_t> n{0};
         return n;
     }
+    static std::atomic<std::size_t>& Total()
+    {
+        static std::atomic<std::size_t> n{0};
+        return n;
+    }
     static std::atomic<int>& FailAt()
     {
         static std::atomic<int> n{0};
@@ -45,6 +52,7 @@ private:
     static bool Hook(std::size_t bytes)
     {
         const int n = ++Count();
+        Total() += bytes;
         std::size_t seen = Largest().load();
         while (bytes > seen && !Largest().compare_exchange_weak(seen, bytes)) {
         }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "FPolyline.h"
 #include "FRandom.h"
 
@@ -544,6 +546,108 @@ TEST(FPolylineTest, SplitEqualTable)
     EXPECT_EQ(square.SplitEqual(1, &one), 0);
     EXPECT_EQ(one.IsClosed(), 1);
     ExpectPoints(one, kSquare);
+}
+
+// The pieces as the cutting into equal pieces is laid down: the remainder cut at the piece's length
+// again and again, each first part a piece, the remainder the last.
+int SplitOneAtATime(const FPolyline& p, int n, std::vector<FPolyline>& out)
+{
+    out.assign((size_t)n, FPolyline());
+    float piece = p.GetLength() / (float)n;
+    FPolyline rest(p);
+    for (int i = 0; i < n - 1; i++) {
+        FPolyline head, tail;
+        int status = rest.SplitAtLength(piece, head, tail);
+        if (status != 0) return status;
+        out[(size_t)i] = std::move(head);
+        rest = std::move(tail);
+    }
+    out[(size_t)n - 1] = std::move(rest);
+    for (FPolyline& q : out) q.SetOpen();
+    return 0;
+}
+
+// Identical to the last bit, capacity and flag included.
+void ExpectSamePolyline(const FPolyline& got, const FPolyline& want)
+{
+    ASSERT_EQ(got.GetCount(), want.GetCount());
+    EXPECT_EQ(got.IsClosed(), want.IsClosed());
+    EXPECT_EQ(got.capacity, want.capacity);
+    if (want.GetCount() == 0) return;
+    EXPECT_EQ(std::memcmp(got.GetXArray(), want.GetXArray(), sizeof(float) * want.GetCount()), 0);
+    EXPECT_EQ(std::memcmp(got.GetYArray(), want.GetYArray(), sizeof(float) * want.GetCount()), 0);
+}
+
+// A wobbly ring of n points about (cx, cy), or its first three quarters left open; every step-th
+// point is followed by one near duplicate of it (within the duplicate tolerance) and every
+// (step + 1)-th by an exact one.
+FPolyline Wobbly(int n, float radius, bool closed, int step, uint32_t seed)
+{
+    MtSeed(seed);
+    FPolyline p;
+    const int points = closed ? n : n * 3 / 4;
+    for (int i = 0; i < points; i++) {
+        const double a = 6.283185307179586 * i / n;
+        const float r = radius * (float)(1.0 + 0.2 * (MtNextClosed01() - 0.5));
+        const float x = 500.0f + r * (float)std::cos(a), y = 300.0f + r * (float)std::sin(a);
+        EXPECT_EQ(p.AddPoint(x, y), 0);
+        if (step > 0 && i % step == 0) EXPECT_EQ(p.AddPoint(x + 4e-5f, y - 3e-5f), 0);
+        if (step > 0 && i % (step + 1) == 0) EXPECT_EQ(p.AddPoint(x, y), 0);
+    }
+    if (closed) p.SetClosed();
+    return p;
+}
+
+// However many pieces, and whatever near duplicates the outline holds, the pieces are exactly
+// those of cutting the remainder one piece at a time: pieces longer than the segments and shorter,
+// more pieces than points, pieces too short to cut, and a remainder that floating point leaves
+// too short for the last pieces.
+TEST(FPolylineTest, SplitEqualGivesThePiecesOfCuttingOneAtATime)
+{
+    struct Case {
+        const char* name;
+        FPolyline line;
+        std::vector<int> counts;
+    } cases[] = {
+        {"closed ring", Wobbly(700, 120.0f, true, 7, 11), {2, 3, 7, 50, 333, 700, 2501}},
+        {"open arc", Wobbly(700, 80.0f, false, 5, 12), {2, 9, 64, 525, 4000}},
+        {"ring without duplicates", Wobbly(400, 60.0f, true, 0, 13), {5, 400, 401, 977}},
+        {"every point doubled", Wobbly(300, 30.0f, true, 1, 14), {3, 150, 600, 1800}},
+        {"pieces shorter than the tolerance", Make({{0, 0}, {1, 0}, {1, 1}}, false), {30000}},
+        {"square", Make(kSquare, true), {2, 4, 8, 40000}},
+        {"a segment of nothing", Make({{2, 2}, {2, 2}, {2, 2}}, true), {2, 5}},
+    };
+    for (const Case& c : cases) {
+        for (int n : c.counts) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(n) + " pieces");
+            std::vector<FPolyline> want, got((size_t)n);
+            const int status = SplitOneAtATime(c.line, n, want);
+            ASSERT_EQ(c.line.SplitEqual(n, got.data()), status);
+            if (status != 0) continue;
+            for (int i = 0; i < n; i++) {
+                SCOPED_TRACE(i);
+                ExpectSamePolyline(got[(size_t)i], want[(size_t)i]);
+            }
+        }
+    }
+}
+
+// Cutting a long outline into many pieces copies each point a few times, not once for every piece
+// cut before it: the memory asked for stays within a few copies of the outline and a smallest
+// polyline for each piece.
+TEST(FPolylineTest, SplitEqualTakesMemoryInProportionToTheOutline)
+{
+    const FPolyline ring = Wobbly(20000, 3000.0f, true, 9, 21);
+    const int n = 2000;
+    std::vector<FPolyline> pieces((size_t)n);
+    AllocationProbe probe;
+    ASSERT_EQ(ring.SplitEqual(n, pieces.data()), 0);
+    const size_t outline = 2 * sizeof(float) * (size_t)ring.GetCount();
+    const size_t smallest = 2 * sizeof(float) * 100;
+    EXPECT_LE(probe.TotalBytes(), 4 * outline + (size_t)n * smallest);
+    double total = 0.0;
+    for (const FPolyline& p : pieces) total += p.GetLength();
+    EXPECT_NEAR(total, ring.GetLength(), 1e-4 * ring.GetLength());
 }
 
 TEST(FPolylineTest, ResampleTable)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -558,6 +559,43 @@ TEST(FZEffectMetaballTest, SamplesFromTheTilesAreThoseOfTheCells)
     }
 }
 
+// The memory of this process in use, from the system's count of its resident pages.
+uint64_t ResidentBytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int read = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The layout makes room for a ball at every point of its grid, tens of millions on the largest
+// sheet, and most points get none: the room is not touched until balls are put in it.
+TEST(FZEffectMetaballTest, RoomMadeForBallsIsTouchedOnlyWhereBallsComeIn)
+{
+    constexpr int kRoom = 4 << 20;
+    const uint64_t roomBytes = uint64_t(kRoom) * sizeof(FMetaball);
+    FMetaballList list;
+    const uint64_t before = ResidentBytes();
+    ASSERT_GT(before, 0u);
+    ASSERT_EQ(list.Reserve(kRoom), 0);
+    EXPECT_LT(ResidentBytes() - before, roomBytes / 4);
+    for (int i = 0; i < 1000; ++i) {
+        FMetaball ball;
+        ball.Set(static_cast<float>(i), 2.0f, 3.0f, 4.0f, 0.5f, 0.25f, 0.125f);
+        ASSERT_EQ(list.AddCopy(ball), 0);
+    }
+    ASSERT_EQ(list.GetCount(), 1000);
+    EXPECT_EQ(list.GetAt(999)->x, 999.0f);
+    EXPECT_EQ(list.GetAt(999)->radius, 4.0f);
+    EXPECT_EQ(list.GetAt(1000), nullptr);
+    // Growing past the room keeps the balls.
+    ASSERT_EQ(list.Reserve(kRoom), 0);
+    EXPECT_EQ(list.GetAt(500)->x, 500.0f);
+    EXPECT_EQ(list.GetAt(500)->b, 0.125f);
+}
+
 TEST(FZEffectMetaballTest, HugeTypedSizeFinishes)
 {
     // A typed size far past the spin range: every ball covers the whole canvas and reaches far
@@ -583,10 +621,10 @@ TEST(FZEffectMetaballTest, WorkBudgetComesFromTheMachineOnceAndCanBeSet)
     const uint64_t gib = uint64_t(1) << 30;
     const uint64_t physical = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
                               static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    // Half of the machine's memory, not of what other programs leave free: how busy the machine
+    // is does not decide whether a request runs out of memory.
     const uint64_t machine = FMetaballField::GetMachineMemoryBudget();
-    EXPECT_GE(machine, gib);
-    EXPECT_LE(machine, std::max(gib, physical / 2));
-    // Read once: later calls give the same, whatever the machine's memory does meanwhile.
+    EXPECT_EQ(machine, std::max(gib, physical / 2));
     EXPECT_EQ(FMetaballField::GetMachineMemoryBudget(), machine);
     const uint64_t previous = FMetaballField::SetMemoryBudget(5000);
     EXPECT_EQ(FMetaballField::GetMemoryBudget(), 5000u);

@@ -6,10 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FMetaballField.h"
 #include "FRandom.h"
 #include "FZEffectNamerakaAndDekoboko.h"
 #include "FZPart.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -130,6 +133,42 @@ TEST(FZEffectNamerakaAndDekobokoTest, HexagonalLatticeIsCentredOnTheCanvas)
     EXPECT_NEAR(cells[6].y - cells[0].y, 5.0f * 1.7320508f * 0.5f, 1e-5f);  // second row
     EXPECT_NEAR(cells[6].x - cells[0].x, 2.5f, 1e-5f);                      // shifted
     EXPECT_NEAR(cells[1].x - cells[0].x, 5.0f, 1e-5f);
+}
+
+// A fine lattice over a large canvas, millions of cells, is laid a row of cells at a time, every
+// row counted before it: the program has its turns while it is laid, and a bound stops it with
+// the bound's code and no cells.
+TEST(FZEffectNamerakaAndDekobokoTest, AFineLatticeIsCountedARowAtATime)
+{
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 1024, 1024, 0.0f), 0);
+    FZEffectNamerakaAndDekoboko effect;
+    effect.Set(0.5f, 0.25f, 1.0f, 1);
+    int count = 0;
+    FPoint3D* raw = nullptr;
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(effect.BuildCells(part, count, raw), 0);
+        turns.Stop();
+    }
+    std::unique_ptr<FPoint3D[]> cells(raw);
+    // Rows 0.433 apart, cells 0.5 apart: some 4.8 million.
+    EXPECT_GT(count, 4500000);
+    EXPECT_GE(turns.Counted(), static_cast<uint64_t>(count));
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(kCountedBandNs));
+
+    const uint64_t previous = SetWorkBoundForTests(turns.Counted() / 2);
+    {
+        FBoundedWork scope;
+        int stopped = 7;
+        FPoint3D* none = reinterpret_cast<FPoint3D*>(&stopped);
+        EXPECT_EQ(effect.BuildCells(part, stopped, none), kWorkBoundCode);
+        EXPECT_EQ(stopped, 0);
+        EXPECT_EQ(none, nullptr);
+    }
+    SetWorkBoundForTests(previous);
 }
 
 TEST(FZEffectNamerakaAndDekobokoTest, LatticeRefusesUnusableSettings)

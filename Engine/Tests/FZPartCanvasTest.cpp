@@ -1,7 +1,10 @@
+#include "CountedRows.h"
 #include "FDib.h"
 #include "FPackedNormal.h"
 #include "FRandom.h"
 #include "FZPart.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
 
 #include <gtest/gtest.h>
 
@@ -408,6 +411,68 @@ TEST(FZPartCanvasTest, MirroringAnEmptyPartChangesNothing)
     part.ReverseX();
     part.ReverseY();
     EXPECT_EQ(part.GetZRows()[1][1], 4.0f);
+}
+
+// A part of several bands' work: its box one pixel in from every edge, each pixel's rate, height
+// and colour telling where it lies.
+void MakeLargeMirrorFixture(FZPart& part, int w, int h)
+{
+    ASSERT_EQ(part.Create(0, 0, w, h, 0.0f), 0);
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            part.GetRateRows()[y][x] = static_cast<uchar>(1 + (x + 3 * y) % 255);
+            part.GetZRows()[y][x] = static_cast<float>(x) + 0.25f * static_cast<float>(y);
+            SetColour(part, x, y, static_cast<uchar>(x), static_cast<uchar>(y), 7);
+        }
+}
+
+// Mirroring a large part gives the program its turns a band of rows at a time, and a stop asked
+// for at a turn still leaves the part whole mirrored: a mirror is never half done.
+TEST(FZPartCanvasTest, MirroringALargePartGivesTheProgramItsTurnsAndEndsWhole)
+{
+    constexpr int kW = 4096, kH = 2048;
+    FZPart part;
+    MakeLargeMirrorFixture(part, kW, kH);
+    const uint64_t pixels = uint64_t(kW) * kH;
+    struct Flip {
+        const char* name;
+        void (FZPart::*flip)();
+        int x, y;  // where the pixel at (1, 1) goes
+    } flips[] = {{"ReverseX", &FZPart::ReverseX, kW - 2, 1},
+                 {"ReverseY", &FZPart::ReverseY, 1, kH - 2}};
+    for (const Flip& f : flips) {
+        SCOPED_TRACE(f.name);
+        HookTurns turns;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            turns.Start();
+            (part.*f.flip)();
+            turns.Stop();
+        }
+        EXPECT_GE(turns.Counted(), pixels);
+        EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.1 * kCountedBandNs));
+        EXPECT_EQ(part.GetRateRows()[f.y][f.x], 1 + 4);
+        EXPECT_EQ(part.GetZRows()[f.y][f.x], 1.25f);
+        EXPECT_EQ(ColourAt(part, f.x, f.y)[0], 1);
+        (part.*f.flip)();
+        EXPECT_EQ(part.GetRateRows()[1][1], 1 + 4);
+    }
+    // The program asks to stop at its first turn: the mirror goes on to its end all the same.
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    SetWorkHook([](void*) { return false; }, nullptr);
+    {
+        FBoundedWork scope(kNoWorkBound);
+        part.ReverseX();
+        EXPECT_TRUE(WorkStopped());
+    }
+    SetWorkHook(nullptr, nullptr);
+    SetWorkHookPeriodNsForTests(period);
+    for (int y : {1, kH / 2, kH - 2})
+        for (int x : {1, kW / 3, kW - 2}) {
+            const int from = kW - 1 - x;
+            ASSERT_EQ(part.GetZRows()[y][x], static_cast<float>(from) + 0.25f * y) << x << "," << y;
+            ASSERT_EQ(ColourAt(part, x, y)[0], static_cast<uchar>(from));
+        }
 }
 
 TEST(FZPartCanvasTest, InvertColorsTouchesOnlyTheContentBoxAndIsItsOwnInverse)

@@ -16,9 +16,11 @@
 #include "CountedRows.h"
 #include "FAllocate.h"
 #include "FDib.h"
+#include "FPlane.h"
 #include "FZImage.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "HookTurns.h"
 #include "StampTestKit.h"
 #include "WorkCount.h"
 
@@ -338,6 +340,34 @@ TEST_F(PictureWorkCountTest, ALargeZeroedTableIsCountedAndStopped)
     std::vector<float> vector;
     EXPECT_FALSE(AllocateTable(vector, count));
     EXPECT_TRUE(vector.empty());
+}
+
+// A large table of elements that a constructor of their own makes (a plane for every cell of a
+// fine lattice) is made band by band as well, the program given its turns between bands, and the
+// bound stops it the same way.
+TEST_F(PictureWorkCountTest, ALargeTableOfMadeElementsIsCountedABandAtATime)
+{
+    const size_t count = size_t(8) << 20;  // 128 MiB of planes
+    std::vector<FPlane> planes;
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_TRUE(AllocateTable(planes, count));
+        turns.Stop();
+    }
+    ASSERT_EQ(planes.size(), count);
+    EXPECT_EQ(planes[count - 1].c, 1.0f);
+    EXPECT_EQ(planes[count / 2].d, 0.0f);
+    EXPECT_GE(static_cast<double>(turns.Counted()),
+              count * sizeof(FPlane) * FreshNsPerByte(count * sizeof(FPlane)));
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    SetWorkBoundForTests(turns.Counted() / 2);
+    FBoundedWork scope;
+    std::vector<FPlane> stopped;
+    EXPECT_FALSE(AllocateTable(stopped, count));
+    EXPECT_TRUE(WorkPastBound());
+    EXPECT_TRUE(stopped.empty());
 }
 
 }  // namespace

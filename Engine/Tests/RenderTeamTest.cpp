@@ -250,3 +250,61 @@ TEST(RenderTeamTest, AFailedAllocationStopsTheHandingOut)
     EXPECT_LT(ran.load(), kLast / 2);
     ExpectLoopsStillRun();
 }
+
+namespace {
+
+// Counts the program's turns: the work count's hook, due at every poll.
+class TurnCounter {
+public:
+    TurnCounter() : period(SetWorkHookPeriodNsForTests(0))
+    {
+        SetWorkHook([](void* c) { return ++*static_cast<std::atomic<int>*>(c), true; }, &turns);
+    }
+    ~TurnCounter()
+    {
+        SetWorkHook(nullptr, nullptr);
+        SetWorkHookPeriodNsForTests(period);
+    }
+    std::atomic<int> turns{0};
+
+private:
+    int64_t period;
+};
+
+}  // namespace
+
+// The thread that started a loop gives the program its turns while it waits at the loop's end for
+// a team thread still at its last chunk, and between its own chunks when the loop runs on it
+// alone: a loop counted as a whole before it runs holds the program's window no longer than a
+// chunk.
+TEST(RenderTeamTest, TheCallingThreadGivesTheProgramItsTurnsUntilTheLoopEnds)
+{
+    {
+        TurnCounter counter;
+        FBoundedWork scope(kNoWorkBound);
+        std::atomic<bool> teamStarted{false};
+        std::atomic<int> turnsSeen{0};
+        ForEachIndex(0, 1, 1, 2, [&](int64_t, int me) {
+            if (me == 0) {
+                // Holds its chunk until the team's thread has taken the other.
+                WaitFor([&] { return teamStarted.load(); });
+                return;
+            }
+            teamStarted = true;
+            // Finishes only once the calling thread, waiting for it, has given five turns.
+            const int before = counter.turns.load();
+            WaitFor([&] { return counter.turns.load() >= before + 5; });
+            turnsSeen = counter.turns.load() - before;
+        });
+        EXPECT_TRUE(teamStarted.load());
+        EXPECT_GE(turnsSeen.load(), 5);
+    }
+    {
+        TurnCounter counter;
+        FBoundedWork scope(kNoWorkBound);
+        int ran = 0;
+        ForEachIndex(0, 99, 10, 1, [&](int64_t, int) { ++ran; });
+        EXPECT_EQ(ran, 100);
+        EXPECT_EQ(counter.turns.load(), 10);
+    }
+}

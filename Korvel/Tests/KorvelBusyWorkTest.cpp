@@ -19,7 +19,6 @@
 #include "PartBytes.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
-#include "WorkHookPeriod.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -307,7 +306,7 @@ TEST_F(KorvelBusyWorkTest, TheWindowPaintsItsLastPictureAndStaysOpenWhileAReques
 TEST_F(KorvelBusyWorkTest, UndoAndRedoKeepOneBoxThatOffersNoStopWhileTheGroupIsApplied)
 {
     ASSERT_TRUE(Command(ID_PART_UNBLUR));
-    const int period = SetWorkHookPeriodForTests(0);
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
     QTimer everyTurn;
     for (UINT id : {ID_EDIT_UNDO, ID_EDIT_REDO}) {
         SCOPED_TRACE(id == ID_EDIT_UNDO ? "undo" : "redo");
@@ -346,7 +345,7 @@ TEST_F(KorvelBusyWorkTest, UndoAndRedoKeepOneBoxThatOffersNoStopWhileTheGroupIsA
         EXPECT_NE(shown.find('s'), std::string::npos) << "no 中止 while it could stop: " << told;
         EXPECT_TRUE(BoxTexts().empty());
     }
-    SetWorkHookPeriodForTests(period);
+    SetWorkHookPeriodNsForTests(period);
     EXPECT_EQ(FBusyWork::Box(), nullptr);
 }
 
@@ -363,7 +362,7 @@ TEST_F(KorvelBusyWorkTest, ANewDocumentLetsTheOldJournalGoInTurnsWithinItsFrame)
     }
     ASSERT_EQ(truncate(large.c_str(), full), 0);
     std::vector<long long> sizes;
-    const int period = SetWorkHookPeriodForTests(0);
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
     QTimer everyTurn;
     QObject::connect(&everyTurn, &QTimer::timeout, [&] {
         if (!InBusyMode()) return;
@@ -375,7 +374,7 @@ TEST_F(KorvelBusyWorkTest, ANewDocumentLetsTheOldJournalGoInTurnsWithinItsFrame)
     sheetRuns.push_back({IDOK, 640, 480});
     ASSERT_TRUE(Command(ID_FILE_NEW));
     everyTurn.stop();
-    SetWorkHookPeriodForTests(period);
+    SetWorkHookPeriodNsForTests(period);
     EXPECT_EQ(view->scene->GetWidth(), 640);
     EXPECT_FALSE(std::filesystem::exists(large));
     const long long cut = std::count_if(sizes.begin(), sizes.end(),

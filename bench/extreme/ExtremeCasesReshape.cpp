@@ -311,6 +311,20 @@ void AddReshapeCases()
 {
     constexpr Level kD = Level::kDefault, kM = Level::kMiddle, kE = Level::kExtreme;
 
+    // 横反転 and 縦反転: no settings.
+    Add("reverse_x",
+        [](FZScene& s, int i, FEditArea&) {
+            PartOf(s, i).ReverseX();
+            return 0;
+        },
+        false, kD);
+    Add("reverse_y",
+        [](FZScene& s, int i, FEditArea&) {
+            PartOf(s, i).ReverseY();
+            return 0;
+        },
+        false, kD);
+
     // 膨張: the page starts at strength 5 of 10 and the middle range (5 passes), unmasked.
     Add("baloon strength 0.5 passes 5", Baloon(0.5f, 5, 0), false, kD);
     Add("baloon strength 0.8 passes 5 masked", Baloon(0.8f, 5, 1), false, kM);

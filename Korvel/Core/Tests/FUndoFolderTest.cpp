@@ -20,7 +20,6 @@
 #include "FZScene.h"
 #include "SysApi.h"
 #include "WorkCount.h"
-#include "WorkHookPeriod.h"
 
 using coretest::ListNames;
 using coretest::ReadFileBytes;
@@ -382,7 +381,7 @@ namespace {
 // none), inside a scope that nothing bounds: as the program's frame of long work calls it.
 class EveryTurn {
 public:
-    EveryTurn(WorkHook hook, void* context) : period(SetWorkHookPeriodForTests(0))
+    EveryTurn(WorkHook hook, void* context) : period(SetWorkHookPeriodNsForTests(0))
     {
         SetWorkHook(hook, context);
         scope.emplace(kNoWorkBound);
@@ -391,13 +390,13 @@ public:
     {
         scope.reset();
         SetWorkHook(nullptr, nullptr);
-        SetWorkHookPeriodForTests(period);
+        SetWorkHookPeriodNsForTests(period);
     }
     EveryTurn(const EveryTurn&) = delete;
     EveryTurn& operator=(const EveryTurn&) = delete;
 
 private:
-    int period;
+    int64_t period;
     std::optional<FBoundedWork> scope;
 };
 
