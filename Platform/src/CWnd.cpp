@@ -936,6 +936,7 @@ void CWnd::AttachWidget(QWidget* widget)
     InstallPreTranslateFilter();
     InstallApplicationFilter<ExposeWatch>();
     InstallApplicationFilter<DialogOpeners>();
+    InstallModalStaysShown();
     if (!m_impl->events) m_impl->events = new WindowEvents(this);
     widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(m_hWnd)));
     widget->installEventFilter(m_impl->events);
