@@ -7,6 +7,9 @@
 #include "WinDef.h"
 #include "WinMessages.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <functional>
 #include <string>
 
@@ -42,6 +45,17 @@ bool InCallback();
 
 // Deletes a widget now, or after the current event when a callback is running.
 void DisposeWidget(QWidget* widget);
+
+// One application-wide filter of each kind, made the first time it is asked for.
+template <class Filter>
+void InstallApplicationFilter()
+{
+    static QPointer<QObject> filter;
+    if (filter || !qApp) return;
+    filter = new Filter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
 
 // From then on, a top-level window that the window manager minimises while it is modal (a modal
 // dialog, a message box, the toolkit's file and colour dialogs, the busy mode's box) comes straight
