@@ -129,11 +129,4 @@ private:
 
 }  // namespace
 
-void InstallModalStaysShown()
-{
-    static QPointer<QObject> filter;
-    if (filter || !qApp) return;
-    filter = new ModalStaysShown;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
-}
+void InstallModalStaysShown() { InstallApplicationFilter<ModalStaysShown>(); }
