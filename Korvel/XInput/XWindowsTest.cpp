@@ -346,7 +346,8 @@ protected:
         x.Minimise(modal);
         Pause(1500ms);
         EXPECT_TRUE(x.WaitBack(modal, 5000ms)) << "the minimised window did not come back";
-        for (const auto& [name, w] : program) EXPECT_TRUE(x.WaitBack(w, 5000ms)) << name << " did not come back";
+        for (const auto& [name, w] : program)
+            EXPECT_TRUE(x.WaitBack(w, 5000ms)) << name << " did not come back";
         x.Grab(m_screen).save(QString::fromStdString(m_work + "/" + picture + ".png"));
         const auto end = Clock::now() + 5s;
         while (!x.Inside(x.Focus(), modal) && Clock::now() < end) Pause(50ms);
@@ -639,9 +640,11 @@ TEST_P(XWindowsTest, TheFileAndColourDialogsMinimisedComeBackWithEveryWindowOfTh
         const char* title;
         std::function<void()> open;
     } dialogs[] = {
+        // First, while the remote just opened lies in front of the main window.
+        {"色を選択",
+         [&] { x.Click(x.Geometry(texture).topLeft() + InWindow(twinTexture->GetDlgItem(IDC_COLOR)).center()); }},
         {"開く", [&] { ChooseFromMenu("ﾌｧｲﾙ", ID_FILE_OPEN); }},
         {"名前を付けて保存", [&] { ChooseFromMenu("ﾌｧｲﾙ", ID_FILE_SAVE_AS); }},
-        {"色を選択", [&] { x.Click(x.Geometry(texture).topLeft() + InWindow(twinTexture->GetDlgItem(IDC_COLOR)).center()); }},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.title);
@@ -669,7 +672,8 @@ TEST_P(XWindowsTest, TheBusyBoxMinimisedComesBackWithTheMainWindowAndStillStopsT
     const std::string document = m_work + "/block.kv";
     // Large enough for its request to run for seconds after its box shows.
     ASSERT_NO_FATAL_FAILURE(SaveBlockDocument(view, document, 4000, 3000));
-    ASSERT_NE(StartProgram({QString::fromStdString(document)}, document), 0u) << "the main window did not show";
+    ASSERT_NE(StartProgram({QString::fromStdString(document)}, document), 0u)
+        << "the main window did not show";
     Settled(m_main);
     const QRect shown(OnScreen(view->GetWidget(), QPoint(0, 0)), view->GetWidget()->size());
     // The block lies under the view's middle: a click there selects it.

@@ -88,9 +88,12 @@ void OnModal(std::function<void(QWidget*)> check)
     });
 }
 
+// What opens a modal window over owner, runs look on it while it shows and then closes it.
+using ModalOpener = std::function<void(CWnd* owner, const std::function<void(QWidget*)>& look)>;
+
 // Opens a toolkit dialog (open runs it until it is closed): look runs on it once it shows, then
 // the dialog is closed as its Cancel button closes it.
-std::function<void(CWnd*, const std::function<void(QWidget*)>&)> ToolkitDialog(std::function<void(CWnd*)> open)
+ModalOpener ToolkitDialog(std::function<void(CWnd*)> open)
 {
     return [open](CWnd* owner, const std::function<void(QWidget*)>& look) {
         OnModal([look](QWidget* modal) {
@@ -107,7 +110,7 @@ TEST(ModalStaysShownTest, AMinimisedModalWindowComesBackWithTheWindowsItTookAlon
         const char* what;
         const char* kind;  // the toolkit's class of the modal window
         // Opens the modal window over owner; on it, runs look and then closes it.
-        std::function<void(CWnd* owner, const std::function<void(QWidget*)>& look)> open;
+        ModalOpener open;
     };
     const Case cases[] = {
         {"the colour dialog", "QColorDialog", ToolkitDialog([](CWnd* owner) {
@@ -122,7 +125,8 @@ TEST(ModalStaysShownTest, AMinimisedModalWindowComesBackWithTheWindowsItTookAlon
              CFileDialog dialog(FALSE, "png", nullptr, OFN_OVERWRITEPROMPT, nullptr, owner);
              EXPECT_EQ(dialog.DoModal(), IDCANCEL);
          })},
-        {"a message box", "QMessageBox", ToolkitDialog([](CWnd* owner) { owner->MessageBox("text", "caption", MB_OK); })},
+        {"a message box", "QMessageBox",
+         ToolkitDialog([](CWnd* owner) { owner->MessageBox("text", "caption", MB_OK); })},
         // The box of work that runs on the user-interface thread: no event loop but the busy
         // mode's pumping runs while it shows.
         {"the busy mode's box", "QWidget",
@@ -144,7 +148,8 @@ TEST(ModalStaysShownTest, AMinimisedModalWindowComesBackWithTheWindowsItTookAlon
         ProgramWindows windows;
         int looked = 0;
         c.open(&windows.main, [&](QWidget* modal) {
-            EXPECT_TRUE(modal->inherits(c.kind)) << "the modal window is a " << modal->metaObject()->className();
+            EXPECT_TRUE(modal->inherits(c.kind))
+                << "the modal window is a " << modal->metaObject()->className();
             for (int round = 1; round <= 2; ++round) {
                 SCOPED_TRACE("minimised " + std::to_string(round) + " times");
                 windows.MinimiseWith(modal);
