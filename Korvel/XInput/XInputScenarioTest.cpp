@@ -17,12 +17,11 @@
 #include "CDlgProgress.h"
 #include "CStatusBar.h"
 #include "CToolBar.h"
-#include "FZPart.h"
 #include "FZScene.h"
-#include "ControlTour.h"
 #include "KorvelIds.h"
 #include "ShapeDeckIds.h"
 #include "TintDeckIds.h"
+#include "Twin.h"
 
 #include <QApplication>
 #include <QImage>
@@ -138,26 +137,6 @@ protected:
         m_program.start(QString::fromStdString(program + "/Korvel"), arguments);
         return m_program.waitForStarted(10000);
     }
-
-    // The offscreen twin's top-level dialog made from template id.
-    static CDialog* TwinWindow(UINT id)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
-            if (d && d->m_nIDHelp == id && d->GetWidget()) return d;
-        }
-        return nullptr;
-    }
-
-    // The child dialog with template id inside control frameId of window.
-    static CDialog* TwinPage(CWnd* window, int frameId, UINT id) { return HostedPage(window, frameId, id); }
-
-    // A rectangle of a twin widget in its top-level window's coordinates.
-    static QRect InWindow(QWidget* widget, QRect rect)
-    {
-        return QRect(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
-    }
-    static QRect InWindow(CWnd* control) { return InWindow(control->GetWidget(), control->GetWidget()->rect()); }
 
     // The screen rectangle of a part of a real window.
     QRect OnScreen(Window w, const QRect& inWindow) { return inWindow.translated(x.Geometry(w).topLeft()); }
@@ -396,16 +375,8 @@ TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClic
 {
     ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
     // The document, made by the twin: a 2000 x 1500 sheet with a raised block over most of it.
-    const float white[3] = {1.0f, 1.0f, 1.0f};
-    ASSERT_EQ(view->MakeBlankSheet(2000, 1500, white), 0);
-    FZScene& scene = *view->scene;
-    const int block = scene.AddEmptyPart(100, 1400, 1800, 1300);
-    ASSERT_GT(block, 0);
-    const unsigned char rgb[3] = {180, 60, 40};
-    for (int y = 0; y < 1300; ++y)
-        for (int x1 = 0; x1 < 1800; ++x1) scene.GetPart(block)->SetPixel(x1, y, 4.0f, 255, rgb);
     const std::string document = m_work + "/large.kv";
-    ASSERT_EQ(scene.Save(document.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(SaveBlockDocument(view, document));
 
     ASSERT_TRUE(StartProgram({QString::fromStdString(document)}));
     m_main = x.WaitForWindow(document);
@@ -511,16 +482,8 @@ TEST_F(XInputScenarioTest, ALongRequestShowsItsBoxStopsAtItsButtonAndTakesNoClic
 TEST_F(XInputScenarioTest, TheStatusLineSaysThatAPolygonRequestWorksFromTheClick)
 {
     ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
-    const float white[3] = {1.0f, 1.0f, 1.0f};
-    ASSERT_EQ(view->MakeBlankSheet(2000, 1500, white), 0);
-    FZScene& scene = *view->scene;
-    const int block = scene.AddEmptyPart(100, 1400, 1800, 1300);
-    ASSERT_GT(block, 0);
-    const unsigned char rgb[3] = {180, 60, 40};
-    for (int y = 0; y < 1300; ++y)
-        for (int x1 = 0; x1 < 1800; ++x1) scene.GetPart(block)->SetPixel(x1, y, 4.0f, 255, rgb);
     const std::string document = m_work + "/polygon.kv";
-    ASSERT_EQ(scene.Save(document.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(SaveBlockDocument(view, document));
 
     ASSERT_TRUE(StartProgram({QString::fromStdString(document)}));
     m_main = x.WaitForWindow(document, 120s);

@@ -243,6 +243,30 @@ public:
         XSync(m_display, False);
     }
 
+    // Whether a window manager holds the client as an icon: the state it gives the client
+    // (WM_STATE), or its word to the desktop that the client is hidden (_NET_WM_STATE).
+    bool Iconic(Window client)
+    {
+        const Atom wmState = AtomOf("WM_STATE");
+        const std::vector<long> state = Longs(client, "WM_STATE", wmState);
+        if (!state.empty() && state[0] == IconicState) return true;
+        const Atom hidden = AtomOf("_NET_WM_STATE_HIDDEN");
+        for (long a : Longs(client, "_NET_WM_STATE", XA_ATOM))
+            if (static_cast<Atom>(a) == hidden) return true;
+        return false;
+    }
+
+    // Waits up to timeout for the client to be on the screen and no icon; false when it is not.
+    bool WaitBack(Window client, std::chrono::milliseconds timeout)
+    {
+        const auto end = Clock::now() + timeout;
+        while (!Shown(client) || Iconic(client)) {
+            if (Clock::now() >= end) return false;
+            Pause(50ms);
+        }
+        return true;
+    }
+
     // What a window manager's minimise box does (through the window manager).
     void Minimise(Window client)
     {

@@ -5,17 +5,21 @@
 // next start above the main window, in the very places, through ten quits and restarts; closed or
 // minimised, stored closed; stored on a larger screen, brought back whole on this one. Dialogs
 // and the combine tool window belong to the window that opened them, dialogs offer no maximise box,
-// modal ones no minimise box (and one minimised all the same comes back, as does a message box),
-// and all give the keyboard back to it when they close.
+// modal ones no minimise box (and one minimised all the same comes back, as do a message box, the
+// file and colour dialogs and the box of a long request, with every window it took along), and all
+// give the keyboard back to it when they close.
 //
 // Where the menu's items and the tool bar's buttons lie is learnt from the same program started
 // offscreen in this process (a twin), as the scenario test beside this one learns it.
 #include "KorvelHarness.h"
+#include "Twin.h"
 
 #include "CDlgCombineParts.h"
 #include "CToolBar.h"
 #include "KorvelIds.h"
 #include "RemotePlaceCheck.h"
+#include "SheenDeckIds.h"
+#include "ShapeDeckIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,9 +114,10 @@ protected:
         ASSERT_TRUE(x.HasWindowManager()) << "openbox did not take the screen";
     }
 
-    // Starts the real program from its folder (it writes its settings there) and waits for its main
-    // window; 0 when it did not show.
-    Window StartProgram()
+    // Starts the real program from its folder (it writes its settings there), with the arguments
+    // of its command line, and waits for its main window (titled title, or as the twin's is); 0
+    // when it did not show.
+    Window StartProgram(const QStringList& arguments = {}, std::string title = std::string())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
@@ -120,9 +125,10 @@ protected:
         m_program.setWorkingDirectory(QString::fromStdString(m_work));
         m_program.setStandardOutputFile(QString::fromStdString(m_work + "/program.log"), QIODevice::Append);
         m_program.setStandardErrorFile(QString::fromStdString(m_work + "/program.log"), QIODevice::Append);
-        m_program.start(QString::fromStdString(m_work + "/program/Korvel"), {});
+        m_program.start(QString::fromStdString(m_work + "/program/Korvel"), arguments);
         if (!m_program.waitForStarted(10000)) return 0;
-        m_main = x.WaitForWindow(frame->GetWidget()->window()->windowTitle().toStdString(), 60s);
+        if (title.empty()) title = frame->GetWidget()->window()->windowTitle().toStdString();
+        m_main = x.WaitForWindow(title, 60s);
         if (!m_main) return 0;
         // The twin's window takes the real one's size, so that its menu bar and view lie alike.
         const QRect client = x.Geometry(m_main);
@@ -308,6 +314,44 @@ protected:
             Pause(50ms);
         }
         return true;
+    }
+
+    // Opens the combine tool window (編集 > 合成) and waits until it stands still: its window, or 0
+    // when it did not show.
+    Window OpenCombineWindow()
+    {
+        ChooseFromMenu("編集", ID_COMBINE_PARTS);
+        const Window combine = x.WaitForWindow("合成");
+        if (combine) Settled(combine);
+        return combine;
+    }
+
+    // Opens a remote from the 表示 menu, as a person does, and waits until it stands still: its
+    // window, or 0 when it did not show.
+    Window OpenRemote(const RemoteItem& remote)
+    {
+        ChooseFromMenu("表示", remote.command);
+        const Window w = WindowOf(remote);
+        if (!x.WaitShown(w, true)) return 0;
+        Settled(w);
+        return w;
+    }
+
+    // Minimises modal as the window manager's minimise box does: within a short time it and each
+    // of the program's windows are on the screen again, no icons, and the modal window has the
+    // keyboard back. The screen is kept as picture in the test's folder.
+    void ExpectBackAfterMinimising(Window modal, const std::vector<std::pair<const char*, Window>>& program,
+                                   const std::string& picture)
+    {
+        x.Minimise(modal);
+        Pause(1500ms);
+        EXPECT_TRUE(x.WaitBack(modal, 5000ms)) << "the minimised window did not come back";
+        for (const auto& [name, w] : program)
+            EXPECT_TRUE(x.WaitBack(w, 5000ms)) << name << " did not come back";
+        x.Grab(m_screen).save(QString::fromStdString(m_work + "/" + picture + ".png"));
+        const auto end = Clock::now() + 5s;
+        while (!x.Inside(x.Focus(), modal) && Clock::now() < end) Pause(50ms);
+        EXPECT_TRUE(x.Inside(x.Focus(), modal)) << "the window that came back has not the keyboard";
     }
 
     XScreen x;
@@ -548,10 +592,8 @@ TEST_P(XWindowsTest, AMessageBoxMinimisedComesBackWithTheWindowsItTookAlong)
 {
     ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
     Settled(m_main);
-    ChooseFromMenu("編集", ID_COMBINE_PARTS);
-    const Window combine = x.WaitForWindow("合成");
+    const Window combine = OpenCombineWindow();
     ASSERT_NE(combine, 0u) << "the combine window did not show";
-    Settled(combine);
     const Window box = NewWindowAfter([&] { x.Click(x.Geometry(combine).topLeft() + CentreOf(IDC_COMBINE_START)); });
     ASSERT_NE(box, 0u) << "合成 with the sheet alone showed no message";
     const Window client = x.ClientOf(box);
@@ -572,6 +614,98 @@ TEST_P(XWindowsTest, AMessageBoxMinimisedComesBackWithTheWindowsItTookAlong)
     ASSERT_TRUE(x.WaitShown(client, false)) << "Enter did not answer the message box";
     EXPECT_TRUE(x.Shown(combine)) << "the combine window went with the message box";
     EXPECT_TRUE(x.Shown(m_main));
+    ASSERT_TRUE(Quit()) << "the program did not end";
+}
+
+// The file dialogs (開く and 名前を付けて保存, from the ﾌｧｲﾙ menu) and the colour dialog (色を選択,
+// from the texture remote's colour button) ask for no minimise box; minimised all the same (openbox
+// takes along the windows each belongs to: the main window and the combine window kept with it, or
+// the remote), each comes straight back with every window of the program, so the screen is never
+// left without them; the dialog still works: Escape closes it, and the windows stay.
+TEST_P(XWindowsTest, TheFileAndColourDialogsMinimisedComeBackWithEveryWindowOfTheProgram)
+{
+    if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    Settled(m_main);
+    const Window combine = OpenCombineWindow();
+    ASSERT_NE(combine, 0u) << "the combine window did not show";
+    const Window texture = OpenRemote(kRemotes[1]);
+    ASSERT_NE(texture, 0u) << "the texture remote did not show";
+    CDialog* twinTexture = TwinWindow(IDD_ATTRIBUTE);
+    ASSERT_NE(twinTexture, nullptr);
+    const std::vector<std::pair<const char*, Window>> program{
+        {"the main window", m_main}, {"the combine window", combine}, {"the texture remote", texture}};
+
+    const struct {
+        const char* title;
+        std::function<void()> open;
+    } dialogs[] = {
+        // First, while the remote just opened lies in front of the main window.
+        {"色を選択",
+         [&] { x.Click(x.Geometry(texture).topLeft() + InWindow(twinTexture->GetDlgItem(IDC_COLOR)).center()); }},
+        {"開く", [&] { ChooseFromMenu("ﾌｧｲﾙ", ID_FILE_OPEN); }},
+        {"名前を付けて保存", [&] { ChooseFromMenu("ﾌｧｲﾙ", ID_FILE_SAVE_AS); }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.title);
+        d.open();
+        const Window dialog = x.WaitForWindow(d.title);
+        ASSERT_NE(dialog, 0u) << "the dialog did not show";
+        Settled(dialog);
+        ExpectBackAfterMinimising(dialog, program, d.title + std::string("-minimised"));
+        x.Key(XK_Escape);
+        ASSERT_TRUE(x.WaitShown(dialog, false)) << "Escape did not close the dialog";
+        Pause(500ms);
+        for (const auto& [name, w] : program)
+            EXPECT_TRUE(x.Shown(w) && !x.Iconic(w)) << name << " left the screen with the dialog";
+    }
+    ASSERT_TRUE(Quit()) << "the program did not end";
+}
+
+// The box of a long request (処理中, ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ's 棒 on a large part) shows while the program
+// works without going back to its event loop. Minimised (openbox takes the main window along), it
+// comes straight back with the main window, the work going on; Escape in it still stops the work,
+// which leaves the part as it was, and the main window stays on the screen after the work.
+TEST_P(XWindowsTest, TheBusyBoxMinimisedComesBackWithTheMainWindowAndStillStopsTheWork)
+{
+    if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+    const std::string document = m_work + "/block.kv";
+    // Large enough for its request to run for seconds after its box shows.
+    ASSERT_NO_FATAL_FAILURE(SaveBlockDocument(view, document, 4000, 3000));
+    ASSERT_NE(StartProgram({QString::fromStdString(document)}, document), 0u)
+        << "the main window did not show";
+    Settled(m_main);
+    const QRect shown(OnScreen(view->GetWidget(), QPoint(0, 0)), view->GetWidget()->size());
+    // The block lies under the view's middle: a click there selects it.
+    x.Click(shown.center());
+    const Window modeling = OpenRemote(kRemotes[2]);
+    ASSERT_NE(modeling, 0u) << "the modeling remote did not show";
+    CDialog* twinModeling = TwinWindow(IDD_EFFECT);
+    ASSERT_NE(twinModeling, nullptr);
+    auto at = [&](CWnd* control) { return x.Geometry(modeling).topLeft() + InWindow(control).center(); };
+    x.Click(at(twinModeling->GetDlgItem(IDC_EFFECT_RADIO_SPECIAL)));
+    CDialog* menu = TwinPage(twinModeling, IDC_EFFECT_MENU_FRAME, IDD_MENU_SPECIAL);
+    ASSERT_NE(menu, nullptr);
+    x.Click(at(menu->GetDlgItem(IDC_MENUSPECIAL_BAR)));
+    Pause(1000ms);
+    const QImage before = x.Grab(shown);
+
+    x.Click(at(twinModeling->GetDlgItem(IDC_EFFECT_UPDATE)));
+    const Window box = x.WaitForWindow("処理中", 30s);
+    ASSERT_NE(box, 0u) << "no box showed while the request worked";
+    // Minimised once the window manager has taken it in, as a person's click on its box would.
+    Settled(box);
+    ExpectBackAfterMinimising(box, {{"the main window", m_main}}, "busy-box-minimised");
+    ASSERT_TRUE(x.Shown(box)) << "the box is not on the screen to be tried: an icon still, or its work ended";
+    x.Key(XK_Escape);
+    EXPECT_TRUE(x.WaitShown(box, false, 5000ms)) << "Escape did not stop the work";
+    // Put back, the part shows as it did, and the main window stays on the screen.
+    QImage after = x.Grab(shown);
+    for (const auto stop = Clock::now() + 20s; after != before && Clock::now() < stop; Pause(250ms))
+        after = x.Grab(shown);
+    EXPECT_TRUE(after == before) << "the part does not show as it was: the work was not stopped";
+    Pause(2000ms);
+    EXPECT_TRUE(x.Shown(m_main) && !x.Iconic(m_main)) << "the main window left the screen after the work";
     ASSERT_TRUE(Quit()) << "the program did not end";
 }
 

@@ -222,7 +222,6 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate* tmpl, CWnd* parent, bool 
     } else {
         QWidget* owner = parentWidget ? parentWidget->window() : nullptr;
         widget = new QWidget(owner, TopLevelFlags(tmpl->style, modal, owner != nullptr));
-        if (modal) KeepShownWhileModal(widget);
     }
     widget->hide();
     widget->setFont(DialogFont(tmpl->fontFace, tmpl->fontPoints));

@@ -8,8 +8,9 @@
 
 QuestionBox::QuestionBox(QWidget* owner, UINT type) : QMessageBox(owner), m_buttons(type & 0x0Fu)
 {
-    // It asks for no minimise box, but a window manager may offer one all the same.
-    KeepShownWhileModal(this);
+    // It asks for no minimise box, but a window manager may offer one all the same; a box may
+    // come before the program's first window.
+    InstallModalStaysShown();
     if (!CanBeDismissed()) {
         // The window system greys out the close box of such a box; the window manager is asked to
         // offer none.

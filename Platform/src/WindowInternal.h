@@ -7,6 +7,9 @@
 #include "WinDef.h"
 #include "WinMessages.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <functional>
 #include <string>
 
@@ -43,9 +46,22 @@ bool InCallback();
 // Deletes a widget now, or after the current event when a callback is running.
 void DisposeWidget(QWidget* widget);
 
-// A top-level window that the window manager minimises while it is modal (a modal dialog, a message
-// box) comes straight back, and the windows it belongs to with it.
-void KeepShownWhileModal(QWidget* window);
+// One application-wide filter of each kind, made the first time it is asked for.
+template <class Filter>
+void InstallApplicationFilter()
+{
+    static QPointer<QObject> filter;
+    if (filter || !qApp) return;
+    filter = new Filter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+// From then on, a top-level window that the window manager minimises while it is modal (a modal
+// dialog, a message box, the toolkit's file and colour dialogs, the busy mode's box) comes straight
+// back, and the program's windows the same minimise took along with it. Installed with the first
+// window; later calls do nothing.
+void InstallModalStaysShown();
 
 // Marks an owned widget for deletion with the window (windows the platform creates itself).
 void SetOwnsWidget(CWnd* window, bool owns);
