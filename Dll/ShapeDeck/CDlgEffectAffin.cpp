@@ -1,7 +1,5 @@
 #include "CDlgEffectAffin.h"
 
-#include <algorithm>
-
 #include "CButton.h"
 #include "FZEffectAffin.h"
 #include "PageTemplate.h"
@@ -15,10 +13,6 @@ ON_BN_CLICKED(IDC_AFFIN_RESET, &CDlgEffectAffin::OnButtonReset)
 END_MESSAGE_MAP()
 
 namespace {
-
-// The largest scale either way: 300 % each way at 45 degrees takes a few seconds on a large text
-// part.
-constexpr double kLargestScale = 3.0;
 
 using namespace page_template;
 
@@ -103,15 +97,6 @@ void CDlgEffectAffin::GetEffect(FZEffectAffin& record)
     float angle = static_cast<float>(Val(IDC_AFFIN_ANGLE));
     if (On(IDC_AFFIN_CLOCKWISE)) angle = -angle;
     record.SetAngle(angle);
-    // The result covers a box that grows with the square of the scales, every pixel of it
-    // sampled sixteen times: the larger scale is held to kLargestScale, the other scaled down
-    // alike so that the part keeps its proportions (500 % each way took many seconds on a
-    // large part).
-    double x = Val(IDC_AFFIN_X) * 0.01, y = Val(IDC_AFFIN_Y) * 0.01;
-    if (std::max(x, y) > kLargestScale) {
-        const double k = kLargestScale / std::max(x, y);
-        x *= k;
-        y *= k;
-    }
-    record.SetScale(static_cast<float>(x), static_cast<float>(y), 1.0f);
+    record.SetScale(static_cast<float>(Val(IDC_AFFIN_X) * 0.01),
+                    static_cast<float>(Val(IDC_AFFIN_Y) * 0.01), 1.0f);
 }

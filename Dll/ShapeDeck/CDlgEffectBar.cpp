@@ -8,10 +8,6 @@
 
 namespace {
 
-// How deep the bars may lie over each other: the time grows with it (16 deep, width 50 at
-// spacing 4, takes a few seconds on a large text part).
-constexpr float kBarOverlap = 16.0f;
-
 using namespace page_template;
 
 constexpr DialogItem kItems[] = {
@@ -76,10 +72,7 @@ int CDlgEffectBar::GetDirection() const
 void CDlgEffectBar::GetEffect(FZEffectBar& effect)
 {
     const int width = std::max(Val(IDC_BAR_WIDTH), 1);
-    // The bars lie at most kBarOverlap deep: each is drawn whole over the ones beside it, so
-    // width 50 at spacing 1 kept the program busy for many seconds.
-    const int spacing = SpacingForOverlap(std::max(Val(IDC_BAR_SPACING), 1),
-                                          static_cast<float>(width), kBarOverlap);
+    const int spacing = std::max(Val(IDC_BAR_SPACING), 1);
     effect.Set(GetDirection(), static_cast<float>(width), static_cast<float>(spacing),
                On(IDC_BAR_KEEP_SOURCE), On(IDC_BAR_CLIP));
     effect.SetRoundTips(On(IDC_BAR_ROUND_TIPS));

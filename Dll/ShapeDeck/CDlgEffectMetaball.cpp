@@ -8,9 +8,6 @@
 
 namespace {
 
-// How many spacings a ball's field may reach.
-constexpr float kBallReach = 11.0f;
-
 using namespace page_template;
 
 constexpr DialogItem kItems[] = {
@@ -58,14 +55,8 @@ BOOL CDlgEffectMetaball::OnInitDialog()
 void CDlgEffectMetaball::GetEffect(FZEffectMetaball& record)
 {
     const float size = std::max(static_cast<float>(Val(IDC_METABALL_SIZE)), 1.0f);
+    const float spacing = std::max(static_cast<float>(Val(IDC_METABALL_SPACING)), 1.0f);
     const float fusion = Fraction(IDC_METABALL_FUSION);
-    // A ball's field reaches (4 x fusion + 0.5) x its size, and every pixel sums the fields of
-    // all the balls that reach it: the spacing is held so that at most about 400 do (the reach
-    // at most kBallReach spacings), since size 50 at spacing 1 summed some 150000 fields a
-    // pixel, refused for memory or kept the program busy for minutes.
-    const float reach = (fusion * 4.0f + 0.5f) * size;
-    const float spacing = static_cast<float>(
-        SpacingForOverlap(std::max(Val(IDC_METABALL_SPACING), 1), reach, kBallReach));
     const float colorMix = Fraction(IDC_METABALL_COLOR_MIX);
     const float sizeJitter = Fraction(IDC_METABALL_SIZE_JITTER);
     const float positionJitter = Fraction(IDC_METABALL_POSITION_JITTER);

@@ -19,9 +19,6 @@ using namespace page_template;
 // The patterns of buttons 1126 to 1131: horizontal, vertical, both, the two diagonals, both
 // diagonals.
 constexpr int kPatterns[6] = {0, 1, 13, 11, 12, 14};
-// The widest line and outline: lines of 20 pixels 20 apart with an outline of 20 take a few
-// seconds on a large text part.
-constexpr int kWidest = 20;
 
 constexpr DialogItem kItems[] = {
     {DialogItemKind::Button, IDC_NET_NET_ON, "網線を作成", 4, 2, 60, 10, kCheck | WS_GROUP},
@@ -84,22 +81,16 @@ BOOL CDlgEffectNet::OnInitDialog()
 void CDlgEffectNet::GetEffect(FZEffectNet& effect)
 {
     effect.SetPattern(m_pattern);
-    // Every pixel of a line or of the outline is the centre of a dome as wide as the line, drawn
-    // four times enlarged: the work grows with the square of the widths. A line is at most
-    // kWidest pixels wide and its lines lie at least a line's width apart (closer, they pile
-    // into one slab that only takes longer); the outline is at most kWidest pixels wide too.
-    // Wider, they kept the program busy for minutes on a large part.
-    const int lineWidth = std::clamp(Val(IDC_NET_LINE_WIDTH), 1, kWidest);
-    const int pitch =
-        SpacingForOverlap(std::max(Val(IDC_NET_PITCH), 2), static_cast<float>(lineWidth), 1.0f);
-    effect.SetPitch(static_cast<float>(pitch));
+    effect.SetPitch(static_cast<float>(std::max(Val(IDC_NET_PITCH), 2)));
     effect.SetHeight(Fraction(IDC_NET_HEIGHT));
     effect.SetNetOn(On(IDC_NET_NET_ON));
     effect.SetOutlineOn(On(IDC_NET_OUTLINE_ON));
-    effect.SetLineWidth(static_cast<float>(lineWidth));
-    float outlineWidth = DecimalOf(*this, IDC_NET_OUTLINE_WIDTH) * static_cast<float>(lineWidth);
+    const float lineWidth = static_cast<float>(std::max(Val(IDC_NET_LINE_WIDTH), 1));
+    effect.SetLineWidth(lineWidth);
+    // Text that is no number gives the least width.
+    float outlineWidth = DecimalOf(*this, IDC_NET_OUTLINE_WIDTH) * lineWidth;
     if (!(outlineWidth >= 1.0f)) outlineWidth = 1.0f;
-    effect.SetOutlineWidth(std::min(outlineWidth, static_cast<float>(kWidest)));
+    effect.SetOutlineWidth(outlineWidth);
 }
 
 BOOL CDlgEffectNet::OnCommand(WPARAM wParam, LPARAM lParam)

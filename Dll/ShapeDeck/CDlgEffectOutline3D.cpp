@@ -50,9 +50,6 @@ const char* const kTypes[] = {"実線", "点線", "破線", "一点鎖線"};
 const char* const kDotShapes[] = {"球", "円錐", "円錐台", "輪", "四角錐", "星", "楕円球"};
 const char* const kDotSizes[] = {"等倍", "1.2倍", "1.5倍", "2.0倍"};
 constexpr float kDotSizeValues[] = {1.0f, 1.2f, 1.5f, 2.0f};
-// How deep the dots and dashes may lie over each other along the outline: the time grows with it
-// (8 deep, dots of 100 pixels 13 apart, takes a few seconds on a large text part).
-constexpr float kRimOverlap = 8.0f;
 
 // The remembered gaps and the type they were left with.
 int g_dotGap = 10;
@@ -142,11 +139,7 @@ void CDlgEffectOutline3D::GetEffect(FZEffectOutline3D& record)
     auto* sizeBox = dynamic_cast<CComboBox*>(GetDlgItem(IDC_OUTLINE3D_DOT_SIZE));
     const int sizeIndex = sizeBox ? sizeBox->GetCurSel() : 0;
     const float dotSize = (sizeIndex >= 0 && sizeIndex < 4) ? kDotSizeValues[sizeIndex] : 1.0f;
-    // The dots and dashes along the outline lie at most kRimOverlap deep: each is drawn whole
-    // over the ones beside it, so dots of 100 pixels one pixel apart kept the program busy for
-    // half a minute.
-    const float gap = static_cast<float>(SpacingForOverlap(
-        std::max(Val(IDC_OUTLINE3D_GAP), 1), width * (type == 4 ? dotSize : 1.0f), kRimOverlap));
+    const float gap = std::max(static_cast<float>(Val(IDC_OUTLINE3D_GAP)), 1.0f);
     const int straight = On(IDC_OUTLINE3D_STRAIGHT);
     if (type == 2) record.SetDotGap(gap);
     if (type == 3) record.SetDashed(gap, ratio, straight);

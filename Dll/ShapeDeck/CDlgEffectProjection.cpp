@@ -8,9 +8,6 @@
 
 namespace {
 
-// The largest scale of the far end.
-constexpr float kLargestScale = 2.0f;
-
 using namespace page_template;
 
 constexpr DialogItem kItems[] = {
@@ -46,8 +43,6 @@ void CDlgEffectProjection::GetEffect(FZEffectProjection& record)
     // Text that is no finite number gives 1.
     float scale = 1.0f;
     if (!ParseDecimal(text, 32, scale)) scale = 1.0f;
-    // At most kLargestScale: the pop-up is built in slices over a canvas that grows with the
-    // square of the scale, and a scale of 4 took many seconds on a large part, 16 minutes.
-    scale = std::clamp(scale, 0.0f, kLargestScale);
+    scale = std::max(scale, 0.0f);
     record.Set(-2.0f, -20.0f, static_cast<float>(Val(IDC_PROJECTION_HEIGHT)), scale);
 }

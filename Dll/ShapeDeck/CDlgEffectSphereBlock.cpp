@@ -14,9 +14,6 @@ using namespace page_template;
 
 // 球, 正方形, 輪, 星, 円錐, ３角錐, ６角錐 in the combo box's order.
 constexpr int kKinds[] = {1, 4, 3, 25, 2, 13, 16};
-// How deep the dots may pile: the time grows with its square (8 deep, size 50 at spacing 7, takes
-// a few seconds on a large text part).
-constexpr float kDotOverlap = 8.0f;
 constexpr int kSquare = 1;
 
 constexpr DialogItem kItems[] = {
@@ -95,10 +92,7 @@ int CDlgEffectSphereBlock::GetKind() const
 void CDlgEffectSphereBlock::GetEffect(FZEffectSphereBlock& effect)
 {
     const int size = std::max(Val(IDC_SPHERE_SIZE), 1);
-    // The dots pile at most kDotOverlap deep: each covered pixel is drawn once for every dot
-    // over it, so size 50 at spacing 1 (2500 dots deep) kept the program busy for minutes.
-    const int spacing = SpacingForOverlap(std::max(Val(IDC_SPHERE_SPACING), 1),
-                                          static_cast<float>(size), kDotOverlap);
+    const int spacing = std::max(Val(IDC_SPHERE_SPACING), 1);
     effect.Set(GetKind(), static_cast<float>(size),
                static_cast<float>(Pos(IDC_SPHERE_HEIGHT)) / 10.0f, static_cast<float>(spacing),
                On(IDC_SPHERE_OFFSET_ROWS), 0.75f, On(IDC_SPHERE_KEEP_SOURCE), On(IDC_SPHERE_CLIP));

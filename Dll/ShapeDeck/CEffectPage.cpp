@@ -58,12 +58,6 @@ int SaturatingInt(double value, int lo, int hi)
     return static_cast<int>(value);
 }
 
-int SpacingForOverlap(int spacing, float size, float overlap)
-{
-    return std::max(spacing,
-                    SaturatingInt(std::ceil(static_cast<double>(size) / overlap), 1, INT_MAX));
-}
-
 CEffectPage::CEffectPage(UINT templateId, bool forwardsSpace)
     : CRemotePage(templateId), m_forwardsSpace(forwardsSpace)
 {

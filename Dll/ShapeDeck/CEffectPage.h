@@ -115,12 +115,6 @@ bool ParseDecimal(const char* text, int maxChars, float& out);
 // The whole part of value toward zero, held to lo..hi; NaN reads as 0 (held to the range).
 int SaturatingInt(double value, int lo, int hi);
 
-// The spacing of a pattern whose pieces of the given size may pile at most overlap deep at any
-// point: spacing, raised to size / overlap (rounded up) where it is smaller. The pages whose
-// work grows with how deep their pieces pile (dots, bars, net lines, rim dots) hold their
-// spacing so, since more pieces piled on each other cost time and add nothing to be seen.
-int SpacingForOverlap(int spacing, float size, float overlap);
-
 // The slots of the effect pages by page id: each page's source registers its module-level object
 // when the library loads, and the window reaches a page only through its slot. An empty slot is a
 // page not built into the library.

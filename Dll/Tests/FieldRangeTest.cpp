@@ -109,7 +109,8 @@ struct Field {
     double insideValue;
     const char* start;  // typed back afterwards, so the next field of the page starts as it opens
     double tolerance = 0.0;
-    // What the record receives for a held number where the page bounds the work further.
+    // What the record receives for a held number where it is not the number itself (a float
+    // that cannot hold it exactly, say).
     std::function<double(double held)> used = nullptr;
     // For a field that does not hold typed numbers to the nearer end of its range (an angle that
     // turns, one passed on whole): what it does with each, as its page documents it, typed text
@@ -578,22 +579,21 @@ std::vector<Field> FieldRangeTest::Fields()
                                                        [](const auto& r) { return r.width; });
              },
              1, 50, "7", 7, "1"},
-            // Percent in the field, a factor in the record; the record's larger scale keeps to
-            // 300 % (the time grows with its square).
+            // Percent in the field, a factor in the record.
             {"拡大/回転 X", 7021, 7076, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
                      return r.scaleX;
                  }) * 100.0;
              },
-             20, 500, "150", 150, "100", 1e-3, [](double held) { return std::min(held, 300.0); }},
+             20, 500, "150", 150, "100", 1e-3},
             {"拡大/回転 Y", 7021, 7077, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin", [](const auto& r) {
                      return r.scaleY;
                  }) * 100.0;
              },
-             20, 500, "150", 150, "100", 1e-3, [](double held) { return std::min(held, 300.0); }},
+             20, 500, "150", 150, "100", 1e-3},
             {"拡大/回転 回転角", 7021, 7044, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectAffin>("GetEffectAffin",
@@ -703,14 +703,12 @@ std::vector<Field> FieldRangeTest::Fields()
                  return t.Pull<FZEffectNet>("GetEffectNet", [](const auto& r) { return r.pitch; });
              },
              2, 100, "7", 7, "10"},
-            // The record's lines are at most 20 pixels wide: each pixel of a line is a dome as wide
-            // as the line.
             {"金網 網線の幅", 7047, 7184, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectNet>("GetEffectNet",
                                             [](const auto& r) { return r.lineWidth; });
              },
-             1, 100, "7", 7, "2", 0.0, [](double held) { return std::min(held, 20.0); }},
+             1, 100, "7", 7, "2"},
             {"ﾎﾟﾘｺﾞﾝ化 ｻｲｽﾞ", 7075, 7190, nullptr, nullptr,
              [](F& t) {
                  return t.Pull<FZEffectPolygon>("GetEffectPolygon",

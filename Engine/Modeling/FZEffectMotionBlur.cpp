@@ -30,21 +30,6 @@ int64_t CopyCount(float x)
     return n;
 }
 
-// The turned copies of one blur together resample at most this many pixels: a turn of half a
-// circle at a step of 1 pixel made over a thousand copies of a large part's whole canvas. Where
-// the step asks for more turned copies, fewer are stacked, farther apart.
-constexpr uint64_t kMostCopyPixels = 16u * 1024u * 1024u;
-
-// count held to the copies the budget allows for copies of w x h pixels (at least one).
-int64_t HeldCopyCount(int64_t count, int w, int h)
-{
-    const uint64_t pixels =
-        static_cast<uint64_t>(w > 0 ? w : 0) * static_cast<uint64_t>(h > 0 ? h : 0);
-    if (pixels == 0) return count;
-    const int64_t most = static_cast<int64_t>(std::max<uint64_t>(1, kMostCopyPixels / pixels));
-    return std::min(count, most);
-}
-
 // Truncation toward zero for rectangle edges; values beyond any canvas (or not numbers) are held
 // at a size that a canvas resize refuses instead of overflowing.
 int TruncEdge(float v)
@@ -241,7 +226,6 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     if (!FitsTurnBudget(part)) return -2;
     int w, h;
     part.GetSize(w, h);
-    count = HeldCopyCount(count, w, h);
 
     // The copies of the part and the stack's clearing, like the canvas each turn is made on,
     // count themselves.

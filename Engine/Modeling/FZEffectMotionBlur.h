@@ -25,9 +25,8 @@ public:
     void SetSmoothing(int passes);
 
     // A straight smear stacks every copy the step asks for, each resampled over the few pixels
-    // about the box it covers. Turned copies cover the whole canvas: together they resample at
-    // most 16 Mi pixels, so where the step would ask for more turned copies of a large part,
-    // fewer are stacked, farther apart.
+    // about the box it covers; a turn stacks every copy its step asks for too, each resampled
+    // over the whole canvas.
     // 0 (also when the displacement is too short for a copy: the part is then unchanged); -11
     // when nothing is covered; -4 for an unknown type or settings that ask for more copies than
     // can be counted (or are not numbers); -2 when memory runs out or the work would exceed the

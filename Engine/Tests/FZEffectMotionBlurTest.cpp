@@ -201,37 +201,70 @@ TEST(FZEffectMotionBlurTest, RotationalStepAngleAndCopies)
     EXPECT_TRUE(Take(part) == Take(expected));
 }
 
-// Half a turn of a large part at a step of half a pixel asks for some 970 copies of its 400 x 400
-// canvas: the stack is held to the copies 16 Mi canvas pixels allow (104), and still sweeps the
-// bar round. Its work is that of 104 turned copies: as much more than a turn of one copy as 103
-// times what a second copy adds.
-TEST(FZEffectMotionBlurTest, ATurnOfALargePartStacksTheCopiesTheBudgetAllows)
+// A bar 1200 pixels wide and two high turned by 30 degrees at a step of 5 pixels. Its farthest
+// pixel centres lie R = 599.5 (and a little) from the middle of its box; a turn of 5 / R radians
+// moves them 5 pixels along their arc, so 30 degrees take n = ceil((30 / 180 x pi) x R / 5) = 63
+// copies, each turned 30 / n degrees past the next, the part itself on top unturned. Along a
+// circle near the bar's ends the n + 1 spokes cross it that far apart: at the rim, never more than
+// the step. The canvas holds the bar and the side one of its ends turns into; the end turned off
+// the canvas is cut off there.
+TEST(FZEffectMotionBlurTest, TheTurnedCopiesOfALargePartLieOneStepApartAtItsRim)
 {
+    constexpr int kWidth = 1210, kHeight = 340;
+    const FRect bar{5, 4, 1204, 5};
     FZPart part;
-    MakeBox(part, 400, 400, FRect{50, 160, 349, 239}, 2.0f);
-    const FZPart source = part;
+    MakeBox(part, kWidth, kHeight, bar, 2.0f);
     FZEffectMotionBlur effect;
-    effect.SetRotational(180.0f, 1.0f, 0.0f);
-    effect.SetStep(0.5f);
-    const float step = effect.GetStepAngle(part);
-    EXPECT_GT(180.0f / step, 900.0f);
-    ResetWorkCount();
+    effect.SetRotational(30.0f, 1.0f, 1.0f);
+    effect.SetStep(5.0f);
     ASSERT_EQ(effect.Apply(part), 0);
-    const uint64_t capped = GetWorkCount();
-    // Straight above the bar's middle, where only turned copies reach.
-    EXPECT_GT(part.GetRateRows()[60][200], 0);
 
-    uint64_t few[2];
-    for (int copies : {1, 2}) {
-        FZPart turned = source;
-        FZEffectMotionBlur fewer;
-        fewer.SetRotational(static_cast<float>(copies) * step, 1.0f, 0.0f);
-        fewer.SetStep(0.5f);
-        ResetWorkCount();
-        ASSERT_EQ(fewer.Apply(turned), 0);
-        few[copies - 1] = GetWorkCount();
-    }
-    EXPECT_EQ(capped, few[0] + 103 * (few[1] - few[0]));
+    const double pi = std::acos(-1.0);
+    const double cx = (bar.left + bar.right + 1) * 0.5, cy = (bar.top + bar.bottom + 1) * 0.5;
+    const double rim = std::hypot(599.5, 0.5), step = 5.0, turn = 30.0 * pi / 180.0;
+    const int copies = static_cast<int>(std::ceil(turn * rim / step));
+    ASSERT_EQ(copies, 63);
+
+    // The circle 5 pixels inside the bar's ends, walked in steps of a fiftieth of a pixel from a
+    // little before one end's place to a little past the turn either way; each run of covered
+    // pixels is a spoke, found at the mean of its angles (from that end's place) weighed by
+    // their coverage.
+    const double radius = 595.0, walk = 32.0 * pi / 180.0, dt = 0.02 / radius;
+    auto spokesAround = [&](double end) {
+        std::vector<double> spokes;
+        double weight = 0.0, sum = 0.0;
+        for (double t = -walk; t <= walk; t += dt) {
+            const int x = static_cast<int>(std::floor(cx + radius * std::cos(end + t)));
+            const int y = static_cast<int>(std::floor(cy + radius * std::sin(end + t)));
+            const bool inside = x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+            const int rate = inside ? part.GetRateRows()[y][x] : 0;
+            if (rate > 0) {
+                weight += rate;
+                sum += rate * t;
+            } else if (weight > 0.0) {
+                spokes.push_back(sum / weight);
+                weight = sum = 0.0;
+            }
+        }
+        return spokes;
+    };
+    const std::vector<double> right = spokesAround(0.0), left = spokesAround(pi);
+    const std::vector<double>& spokes = right.size() >= left.size() ? right : left;
+    ASSERT_EQ(spokes.size(), static_cast<size_t>(copies + 1));
+    // The part itself at its end's place, the farthest copy the whole turn away, to one side or
+    // the other.
+    const double first = spokes.front(), last = spokes.back();
+    const double far = std::fabs(first) < std::fabs(last) ? last : first;
+    const double near = std::fabs(first) < std::fabs(last) ? first : last;
+    EXPECT_NEAR(near * radius, 0.0, 0.5);
+    EXPECT_NEAR(std::fabs(far) * radius, turn * radius, 1.0);
+    // Each gap at the rim: the turn shared by the copies, a little less than the step; the
+    // spokes' pixels place each to within a pixel.
+    const double gap = turn / copies * rim;
+    EXPECT_LE(gap, step);
+    for (size_t i = 1; i < spokes.size(); ++i)
+        EXPECT_NEAR((spokes[i] - spokes[i - 1]) * rim, gap, 1.0)
+            << "between spokes " << i - 1 << " and " << i;
 }
 
 // A single pixel of height 1 smeared along x with endHeight 0 and fade 1: copy F of n has

@@ -224,14 +224,6 @@ double MetaballWork(double size, double fusion, double spacing, int width, int h
            kLayoutNs / (spacing * spacing);
 }
 
-// The spacing the page gives balls of a reach: at least the reach over the most it lets a
-// pixel's balls lie deep (the record's spacing is the one typed, or that).
-double MetaballSpacing(double typed, double size, double fusion)
-{
-    constexpr double kBallReach = 11.0;
-    return std::max(typed, std::ceil((fusion * 4.0 + 0.5) * size / kBallReach));
-}
-
 // 載せる: the smoothing passes grow with the part's shorter side.
 double PutOnWork(float smoothness, int width, int height)
 {
@@ -279,11 +271,9 @@ double TurningBlurWork(double angle, double step, int width, int height)
     const double corner = 0.5 * std::hypot(width, height);
     const double copies =
         std::max(1.0, std::ceil(std::fabs(angle) * 3.14159 / 180.0 * corner / std::max(step, 0.5)));
-    const double held =
-        std::max(1.0, 16.0 * 1024 * 1024 / std::max(1.0, double(width) * double(height)));
     // The turned copies cover the corners' circle at most.
     const double grown = std::min(std::fabs(angle) / 90.0, 1.0) * 0.57 + 1.0;
-    return grown * kRequestNs + 30.0 * std::min(copies, held) * grown;
+    return grown * kRequestNs + 30.0 * copies * grown;
 }
 
 // ﾄﾞｯﾄﾊﾟﾀｰﾝ: a cell of the grid looks at its pixels (twice for the outline), and every dot is
@@ -298,13 +288,6 @@ double SphereWork(double size, double spacing, bool outline, int width, int heig
     // Dots fall on the covered cells, some two in five of a letter's grid.
     const double dots = outline ? 0.3 * OutlineShare(width, height) / s : 0.4 / (s * s);
     return kRequestNs + 26.0 + cells + dot * dots;
-}
-
-// The spacing the page gives dots of a size: at least the size over how deep it lets them pile.
-double SphereSpacing(double typed, double size)
-{
-    constexpr double kDotOverlap = 8.0;
-    return std::max(typed, std::ceil(size / kDotOverlap));
 }
 
 // 拡大/回転: every pixel of the turned, scaled box is sampled.
@@ -327,13 +310,6 @@ double BarWork(double width, double spacing, bool rings)
     const double across = std::pow(std::max(width, 1.0), 0.6);
     const double bars = rings ? 1375.0 * across / (s * s) : 330.0 * across / s;
     return kRequestNs + 32.0 + bars;
-}
-
-// The spacing the page gives bars of a width: at least the width over how deep it lets them lie.
-double BarSpacing(double typed, double width)
-{
-    constexpr double kBarOverlap = 16.0;
-    return std::max(typed, std::ceil(width / kBarOverlap));
 }
 
 // 敷石模様: every covered pixel weighs the cells whose reach takes it in, for its plane and
@@ -460,13 +436,7 @@ int WorkAdviceVariant(const FZEffectMetaball& effect, int width, int height)
 {
     const double size = effect.size, fusion = effect.fusion, spacing = effect.spacing;
     const double now = MetaballWork(size, fusion, spacing, width, height);
-    // The spacing typed is not known where the page raised it for the balls' reach: taken to
-    // the least, smaller or less fused balls may then lie closer.
-    const bool raised = spacing <= MetaballSpacing(1.0, size, fusion);
-    const double typed = raised ? 1.0 : spacing;
-    auto at = [&](double s, double f) {
-        return MetaballWork(s, f, MetaballSpacing(typed, s, f), width, height);
-    };
+    auto at = [&](double s, double f) { return MetaballWork(s, f, spacing, width, height); };
     constexpr double kWidest = 50.0;
     auto cuts = [&](double atEnd) { return CutsAThirdFitted(now, atEnd); };
     return Named()
@@ -611,11 +581,9 @@ int WorkAdviceVariant(const FZEffectSphereBlock& effect, int width, int height)
     const double size = effect.size, spacing = effect.spacing;
     auto work = [&](double z, double s) { return SphereWork(z, s, outline, width, height); };
     const double now = work(size, spacing);
-    // Where the page raised the spacing for the dots' size, smaller dots may lie closer.
-    const double typed = spacing <= SphereSpacing(1.0, size) ? 1.0 : spacing;
     constexpr double kWidest = 50.0;
     return Named()
-        .Name(0, size > 1.0 && CutsAThird(now, work(1.0, SphereSpacing(typed, 1.0))))
+        .Name(0, size > 1.0 && CutsAThird(now, work(1.0, spacing)))
         .Name(1, spacing < kWidest && CutsAThird(now, work(size, kWidest)));
 }
 
@@ -635,10 +603,8 @@ int WorkAdviceVariant(const FZEffectBar& effect, int, int)
     const bool rings = effect.direction == kRings;
     const double width = effect.width, spacing = effect.spacing;
     const double now = BarWork(width, spacing, rings);
-    // Where the page raised the spacing for the bars' width, thinner bars may lie closer.
-    const double typed = spacing <= BarSpacing(1.0, width) ? 1.0 : spacing;
     return Named()
-        .Name(0, width > 1.0 && CutsAThird(now, BarWork(1.0, BarSpacing(typed, 1.0), rings)))
+        .Name(0, width > 1.0 && CutsAThird(now, BarWork(1.0, spacing, rings)))
         .Name(1, spacing < kWidest && CutsAThird(now, BarWork(width, kWidest, rings)));
 }
 
@@ -687,17 +653,14 @@ int WorkAdviceVariant(const FZEffectNet& effect, int width, int height)
     const double share = OutlineShare(width, height);
     const bool net = effect.netOn != 0, outline = effect.outlineOn != 0;
     auto work = [&](double line, double times, double pitch) {
-        const double lines =
-            net ? kLineNs * line * line / std::max(pitch, line) + kPitchNs / std::max(pitch, 1.0) : 0.0;
+        const double lines = net ? (kLineNs * line * line + kPitchNs) / std::max(pitch, 1.0) : 0.0;
         const double rim = outline ? share * kOutlineNs * std::pow(line * times, 3.0) : 0.0;
         return kRequestNs + kOwnNs + lines + rim;
     };
     const double line = effect.lineWidth, times = effect.outlineWidth, pitch = effect.pitch;
     const double now = work(line, times, pitch);
     return Named()
-        .Name(0,
-              (net || outline) && line > 1.0 &&
-                  CutsAThirdFitted(now, work(1.0, times, std::min(pitch, 2.0))))
+        .Name(0, (net || outline) && line > 1.0 && CutsAThirdFitted(now, work(1.0, times, pitch)))
         .Name(1, outline && times > 1.0 && CutsAThirdFitted(now, work(line, 1.0, pitch)))
         .Name(2, net && pitch < kWidest && CutsAThirdFitted(now, work(line, times, kWidest)));
 }

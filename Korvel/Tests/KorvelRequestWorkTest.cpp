@@ -6,7 +6,10 @@
 // the part's canvas (for a frame, of the sheet) and kFixedWork more. Before the fields were held,
 // the worst of them took hundreds of times that; bench/ExtremeRequestBench.cpp shows the time the
 // same extremes take on a large text part. The rows of requests whose work follows their fields
-// must show a count, so that a request the count does not see cannot pass unnoticed.
+// must show a count, so that a request the count does not see cannot pass unnoticed. A number
+// typed into a field without arrows reaches the record as typed: where it asks for a result no
+// canvas holds or for work that cannot finish, the request is refused at once with its box, the
+// part, the journal and the modified flag as they were.
 //
 // The same table runs on a part that fills a large sheet, with the work held to a bound: each
 // request either does its work or is refused with one box, the part, the journal and the modified
@@ -38,6 +41,10 @@ struct Row {
     int page;
     PageSetting set;
     bool grows;  // its work follows its fields
+    // The box of a request refused at once, before anything changes, for a result no canvas
+    // holds or work that cannot finish (a number typed into a field without arrows, which the
+    // record takes as typed); null: the request is done.
+    const char* refused = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name; }
@@ -137,9 +144,15 @@ const Row kRows[] = {
     {"ﾎﾟｯﾌﾟｱｯﾌﾟ", Remote::Modeling, IDD_EFFECT_PROJECTION,
      [](const Controls& c) {
          c.Type(IDC_PROJECTION_HEIGHT, kLargest);
-         c.Type(IDC_PROJECTION_SCALE, "1e30");
+         c.Type(IDC_PROJECTION_SCALE, "4");
      },
      true},
+    {"ﾎﾟｯﾌﾟｱｯﾌﾟ 1e30", Remote::Modeling, IDD_EFFECT_PROJECTION,
+     [](const Controls& c) {
+         c.Type(IDC_PROJECTION_HEIGHT, kLargest);
+         c.Type(IDC_PROJECTION_SCALE, "1e30");
+     },
+     true, "ﾒﾓﾘｰ不足です。"},
     {"輪郭加工 太らせる", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
      [](const Controls& c) {
          c.Click(IDC_RESHAPE_FATTEN);
@@ -292,10 +305,19 @@ const Row kRows[] = {
          c.Click(IDC_NET_PATTERN_LAST);  // both diagonals
          c.Type(IDC_NET_LINE_WIDTH, kLargest);
          c.Type(IDC_NET_PITCH, kVeryNegative);
-         c.Type(IDC_NET_OUTLINE_WIDTH, "1e30");
+         c.Type(IDC_NET_OUTLINE_WIDTH, "1.0");
          c.Slide(IDC_NET_HEIGHT);
      },
      true},
+    {"金網 1e30", Remote::Modeling, IDD_EFFECT_NET,
+     [](const Controls& c) {
+         c.Click(IDC_NET_PATTERN_LAST);
+         c.Type(IDC_NET_LINE_WIDTH, kLargest);
+         c.Type(IDC_NET_PITCH, kVeryNegative);
+         c.Type(IDC_NET_OUTLINE_WIDTH, "1e30");
+         c.Slide(IDC_NET_HEIGHT);
+     },
+     true, "設定の処理量が多すぎます。「網線の幅」「輪郭線の幅」を小さくしてください。"},
     {"ﾎﾟﾘｺﾞﾝ化", Remote::Modeling, IDD_EFFECT_POLYGON,
      [](const Controls& c) {
          c.Type(IDC_POLYGON_GRID_SIZE, kVeryNegative);
@@ -429,9 +451,24 @@ TEST_P(KorvelRequestWorkTest, ExtremesTypedIntoEveryFieldKeepTheWorkWithinItsBud
         return static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     };
     uint64_t pixels = canvas(text);
+    const PartBytes before = BytesOf(*scene.GetPart(text));
+    const int group = view->journal ? view->journal->GetGroup() : 0;
     statuses.clear();
+    if (row.refused) boxes.Answer(IDOK);
     RunRequest(row);
     const uint64_t work = GetWorkCount();
+    if (row.refused) {
+        // Refused at once: nothing added, changed or recorded.
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{row.refused});
+        EXPECT_EQ(scene.GetPartCount(), parts);
+        EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == before) << "the part changed";
+        if (view->journal) {
+            EXPECT_EQ(view->journal->GetGroup(), group);
+        }
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+        return;
+    }
     pixels = row.remote == Remote::Frame ? static_cast<uint64_t>(scene.GetWidth()) *
                                                static_cast<uint64_t>(scene.GetHeight())
                                          : std::max(pixels, canvas(text));
@@ -565,7 +602,7 @@ const PastBoundRow kPastBoundRows[] = {
     {"金網", "設定の処理量が多すぎます。「網線の幅」「輪郭線の幅」を小さくしてください。"},
     {"ﾒﾀﾎﾞｰﾙ",
      "設定の処理量が多すぎます。「ｻｲｽﾞ」「融合度」を小さく、「間隔」を大きくしてください。"},
-    {"棒 同心円", "設定の処理量が多すぎます。「間隔」を大きくしてください。"},
+    {"棒 同心円", "設定の処理量が多すぎます。「幅」を小さく、「間隔」を大きくしてください。"},
     {"ｸﾞﾗﾃﾞｰｼｮﾝ", "設定の処理量が多すぎます。「繰り返し」「色数」を小さくしてください。"},
     {"枠 ﾁｭｰﾌﾞ", "設定の処理量が多すぎます。「枠幅」を小さくしてください。"},
 };

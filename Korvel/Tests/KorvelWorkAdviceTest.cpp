@@ -143,9 +143,8 @@ const AdviceRow kAdviceRows[] = {
      },
      {},
      {{"斜面の幅", true}}},
-    // Balls as close as the page lets them lie, fused the most: the fusion and the spacing make
-    // the most of the work; the smallest balls, which the page then lays at every pixel, take
-    // away no more than a third.
+    // Balls a pixel apart, fused the most: their size, the fusion and the spacing each make the
+    // most of the work.
     {"ﾒﾀﾎﾞｰﾙ",
      Remote::Modeling,
      IDD_EFFECT_METABALL,
@@ -154,9 +153,8 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_METABALL_SPACING);
          c.Slide(IDC_METABALL_FUSION);
      },
-     {"融合度", "間隔"},
-     {{"ｻｲｽﾞ", true}}},
-    // Large balls as close as the page lets balls of their reach lie.
+     {"ｻｲｽﾞ", "融合度", "間隔"}},
+    // Large balls a pixel apart.
     {"ﾒﾀﾎﾞｰﾙ 大",
      Remote::Modeling,
      IDD_EFFECT_METABALL,
@@ -282,7 +280,7 @@ const AdviceRow kAdviceRows[] = {
      },
      {"回転角", "ｽﾃｯﾌﾟ幅"},
      {{"ｽﾑｰｼﾞﾝｸﾞ", true}}},
-    // Large dots as close as the page lets them lie: smaller ones would lie closer.
+    // Large dots a pixel apart.
     {"ﾄﾞｯﾄﾊﾟﾀｰﾝ",
      Remote::Modeling,
      IDD_EFFECT_SPHERE_BLOCK,
@@ -291,8 +289,7 @@ const AdviceRow kAdviceRows[] = {
          c.Type(IDC_SPHERE_SIZE, "24");
          Bottom(c, IDC_SPHERE_SPACING);
      },
-     {"間隔"},
-     {{"ｻｲｽﾞ", true}}},
+     {"ｻｲｽﾞ", "間隔"}},
     {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 輪郭",
      Remote::Modeling,
      IDD_EFFECT_SPHERE_BLOCK,
@@ -446,8 +443,7 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_NET_PITCH);
          c.Type(IDC_NET_OUTLINE_WIDTH, "2");
      },
-     {"間隔"},
-     {{"網線の幅", true}}},
+     {"網線の幅", "間隔"}},
     {"金網 輪郭線",
      Remote::Modeling,
      IDD_EFFECT_NET,

@@ -397,12 +397,12 @@ void AddReshapeCases()
     Add("outline_bokasi 25", Bokashi(25), false, kM);
     Add("outline_bokasi 50", Bokashi(50), false, kE);
 
-    // 拡大/回転: the page starts at 100 % each way, unturned; the ends are 300 % (the page's
+    // 拡大/回転: the page starts at 100 % each way, unturned; the ends are 500 % (the page's
     // most) each way and one way, turned 45 degrees.
     Add("affin 1 x 1 0 degrees", Affin(1.0f, 1.0f, 0.0f), false, kD);
     Add("affin 2 x 2 30 degrees", Affin(2.0f, 2.0f, 30.0f), false, kM);
-    for (float y : {3.0f, 1.0f})
-        Add("affin 3 x " + std::to_string(y) + " 45 degrees", Affin(3.0f, y, 45.0f), false, kE);
+    for (float y : {5.0f, 1.0f})
+        Add("affin 5 x " + std::to_string(y) + " 45 degrees", Affin(5.0f, y, 45.0f), false, kE);
 
     // ﾊﾟｰｽ: the page starts unturned at scale 100 and strength 80.
     Add("perspective 0 0 0 scale 1 strength 0.8", Perspective(0, 0, 0, 1.0f, 0.8f), false, kD);

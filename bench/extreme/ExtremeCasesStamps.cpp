@@ -294,11 +294,9 @@ void AddStampCases()
         },
         false, Level::kMiddle);
 
-    // ﾒﾀﾎﾞｰﾙ: size and spacing 1 .. 50 at full fusion, the other sliders at their ends; size 50
-    // at the smallest spacing the page hands over at that fusion (its field reaches at most 11
-    // spacings: 21).
+    // ﾒﾀﾎﾞｰﾙ: size and spacing 1 .. 50 at full fusion, the other sliders at their ends.
     for (int size : {50, 1})
-        for (int spacing : {size == 50 ? 21 : 1, 50})
+        for (int spacing : {1, 50})
             Add("metaball size " + std::to_string(size) + " spacing " + std::to_string(spacing),
                 [size, spacing](FZScene& s, int i, FEditArea& a) {
                     FZEffectMetaball e;
@@ -309,14 +307,14 @@ void AddStampCases()
                     return ByAffectedRect(s, i, a, e, true);
                 });
     // 立体縁取り: width 50 at distance 50, every line type with the star dots twice as large at
-    // the smallest gap the page hands over (its dots pile at most 8 deep).
+    // the smallest gap.
     for (int type : {1, 2, 3, 4})
         Add("outline3d type " + std::to_string(type), [type](FZScene& s, int i, FEditArea& a) {
             FZEffectOutline3D e;
             e.Set(type, 50.0f, 50.0f, 1.0f, 1, 1);
-            if (type == 2) e.SetDotGap(7.0f);
-            if (type == 3) e.SetDashed(7.0f, 1.0f, 0);
-            if (type == 4) e.SetDashDot(13.0f, 0.0f, 2.0f, 0);
+            if (type == 2) e.SetDotGap(1.0f);
+            if (type == 3) e.SetDashed(1.0f, 1.0f, 0);
+            if (type == 4) e.SetDashDot(1.0f, 0.0f, 2.0f, 0);
             e.SetDotShape(22, 5, 1.0f, 0.0f);
             return OwnMargins(s, i, a, e);
         });
@@ -333,28 +331,25 @@ void AddStampCases()
             e.Set(static_cast<float>(size), 0.5f, 1.0f, 1);
             return e.Apply(PartOf(s, i)) == -2 ? -2 : 0;
         });
-    // ﾄﾞｯﾄﾊﾟﾀｰﾝ: size 50 at the spacing the page hands over for spacing 1 (the dots pile at
-    // most 8 deep: 7), and size 1 at spacing 1, each layout, the star.
+    // ﾄﾞｯﾄﾊﾟﾀｰﾝ: sizes 50 and 1 at spacing 1, each layout, the star.
     for (int size : {50, 1})
         for (int layout : {0, 1, 2})
             Add("sphere_block size " + std::to_string(size) + " layout " + std::to_string(layout),
                 [size, layout](FZScene& s, int i, FEditArea& a) {
                     FZEffectSphereBlock e;
-                    e.Set(25, static_cast<float>(size), 1.0f, size == 50 ? 7.0f : 1.0f, layout == 1,
-                          0.75f, 1, 0);
+                    e.Set(25, static_cast<float>(size), 1.0f, 1.0f, layout == 1, 0.75f, 1, 0);
                     e.SetJitter(1.0f, 1.0f);
                     e.SetAutoSize(layout != 2);
                     e.SetOutline(layout == 2);
                     return ByAffectedRect(s, i, a, e, false);
                 });
-    // 棒: width 50 at the spacing the page hands over for spacing 1 (the bars lie at most 16
-    // deep: 4), and width 1 at spacing 1, every direction, split.
+    // 棒: widths 50 and 1 at spacing 1, every direction, split.
     for (int size : {50, 1})
         for (int direction : {0, 2, 3, 4})
             Add("bar width " + std::to_string(size) + " direction " + std::to_string(direction),
                 [size, direction](FZScene& s, int i, FEditArea& a) {
                     FZEffectBar e;
-                    e.Set(direction, static_cast<float>(size), size == 50 ? 4.0f : 1.0f, 0, 0);
+                    e.Set(direction, static_cast<float>(size), 1.0f, 0, 0);
                     e.SetRoundTips(1);
                     e.SetSplit(1, 1.0f, 0.5f);
                     return ByAffectedRect(s, i, a, e, false);
@@ -373,14 +368,14 @@ void AddStampCases()
                 e.SetJoint(0.4f, joint, 1.0f);
                 return OwnMargins(s, i, a, e);
             });
-    // 金網: what the page hands over at its ends: lines of at most 20 pixels at least their width
-    // apart, an outline of at most 20, both diagonals and both directions.
+    // 金網: what the page hands over at its ends: lines of 100 pixels two apart or 100 apart, an
+    // outline as wide, both diagonals and both directions; thin lines two apart.
     struct NetCase {
         int pattern;
         float pitch, width, outline;
     };
-    for (const NetCase c : {NetCase{14, 20, 20, 20}, NetCase{13, 20, 20, 20},
-                            NetCase{14, 100, 20, 20}, NetCase{14, 2, 2, 20}, NetCase{14, 2, 1, 1}})
+    for (const NetCase c : {NetCase{14, 2, 100, 100}, NetCase{13, 2, 100, 100},
+                            NetCase{14, 100, 100, 100}, NetCase{14, 2, 2, 100}, NetCase{14, 2, 1, 1}})
         Add("net pattern " + std::to_string(c.pattern) + " pitch " + std::to_string(int(c.pitch)) +
                 " width " + std::to_string(int(c.width)) + " outline " +
                 std::to_string(int(c.outline)),

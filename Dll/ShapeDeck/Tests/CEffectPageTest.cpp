@@ -1,6 +1,7 @@
 // The 立体 and 平面 pages on real widgets: what a user types, clicks and scrolls on a page is what
 // the host's record receives, and the pages' enable and show rules follow their controls.
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -491,19 +492,45 @@ TEST_F(EffectPageTest, EnableAndShowRulesFollowTheControls)
 
 }  // namespace
 
-// The settings whose work grows with how deep pieces pile, how wide lines are or how far a
-// result reaches arrive held: what is typed, and what the record receives.
-TEST_F(EffectPageTest, SettingsThatMultiplyTheWorkArriveHeld)
+// The values whose work grows with how deep pieces pile, how wide lines are or how far a result
+// reaches, typed into the page as a person types them and the field left with Tab: the record the
+// library's getter hands over holds them as the page's fill routine states, however long the
+// request then takes.
+TEST_F(EffectPageTest, DeepAndWideValuesReachTheRecordAsTyped)
 {
+    // What a menu page sends the window to show an effect page.
+    constexpr UINT kShowEffectPage = 0x83E9;
     struct Field {
         int id;
         const char* typed;
     };
+    // A page and the menu group and button that bring it up; button 0: the menu pages' own
+    // message (ﾎﾟｯﾌﾟｱｯﾌﾟ's button is hidden).
+    struct Page {
+        UINT id;
+        int group;
+        UINT menu;
+        int button;
+    };
+    const Page metaballPage{IDD_EFFECT_METABALL, IDC_EFFECT_RADIO_3D, IDD_MENU_3D,
+                            IDC_MENU3D_METABALL};
+    const Page rimPage{IDD_EFFECT_OUTLINE3D, IDC_EFFECT_RADIO_3D, IDD_MENU_3D,
+                       IDC_MENU3D_OUTLINE3D};
+    const Page projectionPage{IDD_EFFECT_PROJECTION, IDC_EFFECT_RADIO_3D, IDD_MENU_3D, 0};
+    const Page affinPage{IDD_EFFECT_AFFIN, IDC_EFFECT_RADIO_2D, IDD_MENU_2D, IDC_MENU2D_AFFIN};
+    const Page blurPage{IDD_EFFECT_MOTION_BLUR, IDC_EFFECT_RADIO_2D, IDD_MENU_2D,
+                        IDC_MENU2D_MOTION_BLUR};
+    const Page spherePage{IDD_EFFECT_SPHERE_BLOCK, IDC_EFFECT_RADIO_SPECIAL, IDD_MENU_SPECIAL,
+                          IDC_MENUSPECIAL_SPHERE_BLOCK};
+    const Page barPage{IDD_EFFECT_BAR, IDC_EFFECT_RADIO_SPECIAL, IDD_MENU_SPECIAL,
+                       IDC_MENUSPECIAL_BAR};
+    const Page netPage{IDD_EFFECT_NET, IDC_EFFECT_RADIO_SPECIAL, IDD_MENU_SPECIAL,
+                       IDC_MENUSPECIAL_NET};
     struct Case {
         const char* name;
-        UINT page;
+        Page page;
+        std::function<void(CDialog*)> choose;  // clicks and choices before typing; may be empty
         std::vector<Field> fields;
-        std::function<void(CDialog*)> choose;  // combo choices; may be empty
         std::function<std::vector<double>(ShapeDeck&)> read;
         std::vector<double> expected;
     };
@@ -527,10 +554,11 @@ TEST_F(EffectPageTest, SettingsThatMultiplyTheWorkArriveHeld)
         d.GetEffectNet(r);
         return std::vector<double>{r.lineWidth, r.pitch, r.outlineWidth};
     };
+    // The gap of the type chosen and the dots' size; the record keeps its own gaps for the others.
     auto rim = [](ShapeDeck& d) {
         FZEffectOutline3D r;
         d.GetEffectOutline3D(r);
-        return std::vector<double>{r.dotGap, r.dashGap, r.dashDotGap};
+        return std::vector<double>{r.width, r.dotGap, r.dashGap, r.dashDotGap, r.dotSize};
     };
     auto affin = [](ShapeDeck& d) {
         FZEffectAffin r;
@@ -542,68 +570,92 @@ TEST_F(EffectPageTest, SettingsThatMultiplyTheWorkArriveHeld)
         d.GetEffectProjection(r);
         return std::vector<double>{r.endScale};
     };
+    auto blur = [](ShapeDeck& d) {
+        FZEffectMotionBlur r;
+        d.GetEffectMotionBlur(r);
+        return std::vector<double>{static_cast<double>(r.type), r.angle, r.step};
+    };
+    auto click = [](int id) {
+        return [id](CDialog* page) {
+            EXPECT_NE(ClickAtCentre(page->GetDlgItem(id)), nullptr) << id;
+        };
+    };
+    // The line type, and the dots' size where the type has dots of a size (-1: none).
     auto rimType = [](int type, int dotSize) {
         return [type, dotSize](CDialog* page) {
-            SelectItem(page, IDC_OUTLINE3D_TYPE, type);
-            SelectItem(page, IDC_OUTLINE3D_DOT_SIZE, dotSize);
+            EXPECT_TRUE(ChooseFromOpenedList(page->GetDlgItem(IDC_OUTLINE3D_TYPE), type));
+            if (dotSize >= 0)
+                EXPECT_TRUE(
+                    ChooseFromOpenedList(page->GetDlgItem(IDC_OUTLINE3D_DOT_SIZE), dotSize));
         };
     };
     const Case cases[] = {
-        // A ball's field reaches (4 x fusion + 0.5) x size, at most 11 spacings: at the fusion's
-        // start of one half, size 50 reaches 125 pixels and takes a spacing of at least 12.
-        {"ﾒﾀﾎﾞｰﾙ 50 at 1", IDD_EFFECT_METABALL,
-         {{IDC_METABALL_SIZE, "50"}, {IDC_METABALL_SPACING, "1"}}, nullptr, metaball, {50, 12}},
-        {"ﾒﾀﾎﾞｰﾙ 4 at 1", IDD_EFFECT_METABALL,
-         {{IDC_METABALL_SIZE, "4"}, {IDC_METABALL_SPACING, "1"}}, nullptr, metaball, {4, 1}},
-        // Dots pile at most 8 deep: size 50 takes a spacing of at least 7.
-        {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 50 at 1", IDD_EFFECT_SPHERE_BLOCK,
-         {{IDC_SPHERE_SIZE, "50"}, {IDC_SPHERE_SPACING, "1"}}, nullptr, sphere, {50, 7}},
-        {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 8 at 1", IDD_EFFECT_SPHERE_BLOCK,
-         {{IDC_SPHERE_SIZE, "8"}, {IDC_SPHERE_SPACING, "1"}}, nullptr, sphere, {8, 1}},
-        // Bars lie at most 16 deep.
-        {"棒 50 at 1", IDD_EFFECT_BAR, {{IDC_BAR_WIDTH, "50"}, {IDC_BAR_SPACING, "-2147483648"}},
-         nullptr, bar, {50, 4}},
-        {"棒 16 at 1", IDD_EFFECT_BAR, {{IDC_BAR_WIDTH, "16"}, {IDC_BAR_SPACING, "1"}}, nullptr,
-         bar, {16, 1}},
-        // Lines and outline of at most 20 pixels, lines at least their width apart.
-        {"金網 100 at 2", IDD_EFFECT_NET,
-         {{IDC_NET_LINE_WIDTH, "2147483647"}, {IDC_NET_PITCH, "2"}, {IDC_NET_OUTLINE_WIDTH, "1.0"}},
-         nullptr, net, {20, 20, 20}},
-        {"金網 5 at 3", IDD_EFFECT_NET,
-         {{IDC_NET_LINE_WIDTH, "5"}, {IDC_NET_PITCH, "3"}, {IDC_NET_OUTLINE_WIDTH, "99999999"}},
-         nullptr, net, {5, 5, 20}},
-        {"金網 2 at 10", IDD_EFFECT_NET,
-         {{IDC_NET_LINE_WIDTH, "2"}, {IDC_NET_PITCH, "10"}, {IDC_NET_OUTLINE_WIDTH, "1.5"}},
-         nullptr, net, {2, 10, 3}},
-        // Rim dots pile at most 8 deep: 50 pixels (100 at twice the size) take gaps of 7 and 13;
-        // the record keeps its own gaps for the other types.
-        {"立体縁取り 点線", IDD_EFFECT_OUTLINE3D,
-         {{IDC_OUTLINE3D_WIDTH, "50"}, {IDC_OUTLINE3D_GAP, "1"}}, rimType(1, 0), rim, {7, 50, 50}},
-        {"立体縁取り 一点鎖線", IDD_EFFECT_OUTLINE3D,
-         {{IDC_OUTLINE3D_WIDTH, "50"}, {IDC_OUTLINE3D_GAP, "1"}}, rimType(3, 3), rim, {15, 50, 13}},
-        {"立体縁取り 破線 5", IDD_EFFECT_OUTLINE3D,
-         {{IDC_OUTLINE3D_WIDTH, "5"}, {IDC_OUTLINE3D_GAP, "1"}}, rimType(2, 0), rim, {15, 1, 50}},
-        // Scales of at most 300 %, the other scaled alike.
-        {"拡大/回転 500 x 500", IDD_EFFECT_AFFIN, {{IDC_AFFIN_X, "500"}}, nullptr, affin, {3, 3}},
-        {"拡大/回転 500 x 100", IDD_EFFECT_AFFIN,
-         {{IDC_AFFIN_X, "500"}, {IDC_AFFIN_Y, "100"}},
-         [](CDialog* page) { ClickControl(page, IDC_AFFIN_SAME_SCALE); }, affin, {3, 0.6}},
-        {"拡大/回転 250 x 40", IDD_EFFECT_AFFIN, {{IDC_AFFIN_X, "250"}, {IDC_AFFIN_Y, "40"}},
-         nullptr, affin, {2.5, 0.4}},
-        // ﾎﾟｯﾌﾟｱｯﾌﾟ's far end is scaled at most twice.
-        {"ﾎﾟｯﾌﾟｱｯﾌﾟ 1e30", IDD_EFFECT_PROJECTION, {{IDC_PROJECTION_SCALE, "1e30"}},
-         nullptr, projection, {2}},
-        {"ﾎﾟｯﾌﾟｱｯﾌﾟ 1.5", IDD_EFFECT_PROJECTION, {{IDC_PROJECTION_SCALE, "1.5"}},
-         nullptr, projection, {1.5}},
+        // Balls of 50 a pixel apart: every pixel sums the fields of tens of thousands of balls.
+        {"ﾒﾀﾎﾞｰﾙ 50 at 1", metaballPage, nullptr,
+         {{IDC_METABALL_SIZE, "50"}, {IDC_METABALL_SPACING, "1"}}, metaball, {50, 1}},
+        // Dots of 50 a pixel apart pile 2500 deep.
+        {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 50 at 1", spherePage, nullptr,
+         {{IDC_SPHERE_SIZE, "50"}, {IDC_SPHERE_SPACING, "1"}}, sphere, {50, 1}},
+        {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 20 at 2", spherePage, nullptr,
+         {{IDC_SPHERE_SIZE, "20"}, {IDC_SPHERE_SPACING, "2"}}, sphere, {20, 2}},
+        // Bars of 50 a pixel apart lie 50 deep.
+        {"棒 50 at 1", barPage, nullptr, {{IDC_BAR_WIDTH, "50"}, {IDC_BAR_SPACING, "1"}}, bar,
+         {50, 1}},
+        {"棒 40 at 2", barPage, nullptr, {{IDC_BAR_WIDTH, "40"}, {IDC_BAR_SPACING, "2"}}, bar,
+         {40, 2}},
+        // Lines of 100 two pixels apart; the outline is the typed multiple of the line's width.
+        {"金網 100 at 2", netPage, nullptr,
+         {{IDC_NET_LINE_WIDTH, "100"}, {IDC_NET_PITCH, "2"}, {IDC_NET_OUTLINE_WIDTH, "1.0"}}, net,
+         {100, 2, 100}},
+        {"金網 5 at 3", netPage, nullptr,
+         {{IDC_NET_LINE_WIDTH, "5"}, {IDC_NET_PITCH, "3"}, {IDC_NET_OUTLINE_WIDTH, "1000"}}, net,
+         {5, 3, 5000}},
+        {"金網 30 at 10", netPage, nullptr,
+         {{IDC_NET_LINE_WIDTH, "30"}, {IDC_NET_PITCH, "10"}, {IDC_NET_OUTLINE_WIDTH, "1.5"}}, net,
+         {30, 10, 45}},
+        // Dots and dashes of 50 a pixel apart along the outline (the dash-dots' dots twice as
+        // wide).
+        {"立体縁取り 点線", rimPage, rimType(1, -1),
+         {{IDC_OUTLINE3D_WIDTH, "50"}, {IDC_OUTLINE3D_GAP, "1"}}, rim, {50, 1, 50, 50, 1.5}},
+        {"立体縁取り 破線", rimPage, rimType(2, -1),
+         {{IDC_OUTLINE3D_WIDTH, "50"}, {IDC_OUTLINE3D_GAP, "1"}}, rim, {50, 15, 1, 50, 1.5}},
+        {"立体縁取り 一点鎖線", rimPage, rimType(3, 3),
+         {{IDC_OUTLINE3D_WIDTH, "50"}, {IDC_OUTLINE3D_GAP, "1"}}, rim, {50, 15, 50, 1, 2}},
+        // 500 % either way, and each way its own.
+        {"拡大/回転 500 x 500", affinPage, nullptr, {{IDC_AFFIN_X, "500"}}, affin, {5, 5}},
+        {"拡大/回転 500 x 100", affinPage, click(IDC_AFFIN_SAME_SCALE),
+         {{IDC_AFFIN_X, "500"}, {IDC_AFFIN_Y, "100"}}, affin, {5, 1}},
+        {"拡大/回転 40 x 450", affinPage, nullptr, {{IDC_AFFIN_X, "40"}, {IDC_AFFIN_Y, "450"}},
+         affin, {0.4, 4.5}},
+        // The far end's scale has no upper end.
+        {"ﾎﾟｯﾌﾟｱｯﾌﾟ 4", projectionPage, nullptr, {{IDC_PROJECTION_SCALE, "4"}}, projection, {4}},
+        {"ﾎﾟｯﾌﾟｱｯﾌﾟ 2.5", projectionPage, nullptr, {{IDC_PROJECTION_SCALE, "2.5"}}, projection,
+         {2.5}},
+        // Half a turn at a step of one pixel.
+        {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転", blurPage, click(IDC_MOTION_ROTATE),
+         {{IDC_MOTION_ANGLE, "180"}, {IDC_MOTION_STEP, "1"}}, blur, {1, 180, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDialog* page = EffectPage(c.page);
+        if (c.page.button) {
+            ChooseFunction(c.page.group, c.page.menu, c.page.button);
+        } else {
+            ClickOwn(EffectWindow(), c.page.group);
+            EffectWindow()->SendMessage(kShowEffectPage, 0, static_cast<LPARAM>(c.page.id));
+        }
+        ProcessEvents();
+        CDialog* page = EffectPage(c.page.id);
         ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->IsWindowVisible());
         if (c.choose) c.choose(page);
-        for (const Field& f : c.fields) TypeInto(page, f.id, f.typed);
+        for (const Field& f : c.fields) {
+            TypeInto(page, f.id, f.typed);
+            PressKey(page, VK_TAB);
+            ProcessEvents();
+        }
         const std::vector<double> got = c.read(m_deck);
         ASSERT_EQ(got.size(), c.expected.size());
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-6) << i;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 1e-6 * std::max(1.0, c.expected[i])) << i;
     }
 }
