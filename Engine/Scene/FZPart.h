@@ -478,6 +478,11 @@ public:
     // lowest to (not including) its highest rounded y.
     void DrawTriangle(const FPoint3D v[3], unsigned int rgb);
     void DrawTriangle(const float x[3], const float y[3], const float z[3], unsigned int rgb);
+    // The same triangle on a surface surfaceHeight rows high of which this part holds the rows
+    // top .. top + rows - 1 (its row 0 is the surface's row top), each row as the whole surface
+    // would hold it: a surface drawn a band of rows at a time holds the bytes of one drawn whole.
+    void DrawTriangleRows(const FPoint3D v[3], unsigned int rgb, int top, int rows,
+                          int surfaceHeight);
     // Sort comparison of triangle vertices: 1 when a lies above b, else 0 (sorts ascending by y).
     static int CompareVertexY(const FPoint3D* a, const FPoint3D* b);
     // Lays another part of the same grid over this one, over the common lower-left rectangle.
