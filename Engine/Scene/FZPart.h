@@ -394,6 +394,13 @@ public:
     // is dropped). 0; -4 when the part is smaller than one block; -2; kWorkBoundCode. A failure
     // changes nothing.
     int Reduce(int factor);
+    // One pixel of a reduction by factor: the mean of the factor x factor block of coverage,
+    // heights and colours whose first row and column are row and col of the given rows (missing
+    // rows count as 0); weight is 1 / factor^2. Reduce makes each of its pixels so, and a finer
+    // surface reduced a band of rows at a time does too.
+    static void MeanOfBlock(uchar* const* rates, float* const* heights, uchar* const* colours,
+                            int row, int col, int factor, float weight, uchar& rate, float& z,
+                            uchar rgb[3]);
     // As Prepare, but the normals are computed only over rect (clipped to the canvas).
     int PrepareInRect(const FRect& rect);
     // Mirror coverage, height and colour within the content box; heights and colours outside the
