@@ -273,11 +273,12 @@ public:
     // Shading taken in steps, so that the rows of several parts can be shaded side by side
     // (FZPartShading.h).
     class Shading;
-    // What the shading derived for the part (shaded colours, highlight strengths, transmission
-    // map and whether it is up to date), held apart from it. Work that shades a part anew (a
-    // change of the scene's light, say) takes it out first, moved, not copied; when the work is
-    // stopped or refused it is put back, and the part shows what it showed without being shaded
-    // again. Dropped, it frees what it holds.
+    // What the shading derived for the part (shaded colours and highlight strengths), held apart
+    // from it. Work that shades a part anew (a change of the scene's light, of the part's texture
+    // or colour bind) takes it out first, moved, not copied; when the work is stopped or refused
+    // it is put back, and the part shows what it showed without being shaded again. Dropped, it
+    // frees what it holds. The transmission map is not shading: it stays with the part, and what
+    // changes the values it is made from marks it out of date, as putting them back does again.
     struct KeptShading {
         KeptShading();
         ~KeptShading();
@@ -289,14 +290,9 @@ public:
         std::unique_ptr<FDib> shadedImage;
         std::unique_ptr<float*[]> highlightRows;
         std::unique_ptr<float[]> highlightData;
-        int mapLeft = 0, mapTop = 0, mapWidth = 0, mapHeight = 0;
-        std::unique_ptr<float*[]> mapRows;
-        std::unique_ptr<float[]> mapData;
-        int shadowMapOutOfDate = 1;
     };
     // Moves the part's shading into kept (what kept held is dropped): the part is left as before
-    // its first shading, without shaded colours or highlights and with its transmission map out
-    // of date. Never fails.
+    // its first shading, without shaded colours or highlights. Never fails.
     void TakeShading(KeptShading& kept);
     // Moves kept's shading back into the part, replacing what the part holds now, and leaves
     // kept empty: 0; -11 (nothing changes) when kept holds nothing or was taken from a canvas of
