@@ -15,7 +15,6 @@
 #include "FAllocate.h"
 #include "FRandom.h"
 #include "FRect.h"
-#include "FRgb.h"
 #include "FStopwatch.h"
 #include "FZLineBands.h"
 #include "FZPart.h"
@@ -188,106 +187,6 @@ int FZEffectPolygon::Rebuild(FZPart& part, const std::function<void()>& report)
 }
 
 namespace {
-
-// The part's flat triangle rasteriser on a band of the finer surface: band row 0 is row top of
-// the whole surface and every triangle is walked from its own first row, with the same steps,
-// so each row holds the bytes the whole surface would.
-
-// A float truncated toward zero, held inside a range that pixel loops can use safely.
-inline int TruncClamped(double v)
-{
-    if (!(v > -1.0e9)) return -1000000000;
-    if (v > 1.0e9) return 1000000000;
-    return static_cast<int>(v);
-}
-
-// trunc(y + 0.5), the addition in double.
-inline float RoundRow(float y) { return static_cast<float>(TruncClamped(static_cast<double>(y) + 0.5)); }
-
-struct HalfEdge {
-    float x0, y0, z0, y1;
-    float dxdy, dzdy;
-};
-
-bool MakeHalfEdge(FPoint3D a, FPoint3D b, HalfEdge& e)
-{
-    a.y = RoundRow(a.y);
-    b.y = RoundRow(b.y);
-    if (std::fabs(a.y - b.y) < 0.01f) return false;
-    if (b.y < a.y) std::swap(a, b);
-    e.x0 = a.x;
-    e.y0 = a.y;
-    e.z0 = a.z;
-    e.y1 = b.y;
-    e.dxdy = (b.x - a.x) / (b.y - a.y);
-    e.dzdy = (b.z - a.z) / (b.y - a.y);
-    return true;
-}
-
-struct FacetBand {
-    FZPart& band;
-    int top, rows;  // the band's first row on the whole surface and its count
-    int height;     // the whole surface's
-
-    // The part's own span on the band's row; rows outside the band draw nothing here.
-    void Span(int row, float x0, float z0, float x1, float z1, const FRgb& rgb)
-    {
-        if (row < top || row >= top + rows) return;
-        band.DrawSpan(row - top, x0, z0, x1, z1, rgb);
-    }
-
-    void Half(const FPoint3D& a0, const FPoint3D& a1, const FPoint3D& b0, const FPoint3D& b1,
-              const FRgb& rgb)
-    {
-        HalfEdge ea, eb;
-        if (!MakeHalfEdge(a0, a1, ea) || !MakeHalfEdge(b0, b1, eb)) return;
-        int iy = TruncClamped(static_cast<double>(ea.y0) + 0.5);
-        // Rows above the surface draw nothing: start at the first row that can.
-        if (iy < 0) iy = std::min(0, TruncClamped(ea.y1) + 1);
-        float yc = static_cast<float>(iy) + 0.5f;
-        float xa = ea.x0 + (yc - ea.y0) * ea.dxdy, za = ea.z0 + (yc - ea.y0) * ea.dzdy;
-        float xb = eb.x0 + (yc - eb.y0) * eb.dxdy, zb = eb.z0 + (yc - eb.y0) * eb.dzdy;
-        // Rows past the band draw nothing here.
-        const int end = std::min(height, top + rows);
-        while (iy < end) {
-            if (yc > ea.y1) return;
-            if (iy >= top) Span(iy, xa, za, xb, zb, rgb);
-            ++iy;
-            yc += 1.0f;
-            xa += ea.dxdy;
-            za += ea.dzdy;
-            xb += eb.dxdy;
-            zb += eb.dzdy;
-        }
-    }
-
-    void Triangle(const FPoint3D v[3], unsigned int packed)
-    {
-        FPoint3D p[3] = {v[0], v[1], v[2]};
-        for (FPoint3D& q : p) q.y = RoundRow(q.y);
-        // Three elements: an insertion sort driven by the comparison keeps equal rows in order.
-        for (int i = 1; i < 3; ++i)
-            for (int j = i; j > 0 && p[j - 1].y > p[j].y; --j) std::swap(p[j - 1], p[j]);
-        const FRgb colour = RgbFromPacked(packed);
-        if (std::fabs(p[1].y - p[0].y) < 0.001f) {
-            if (p[1].x < p[0].x) std::swap(p[0], p[1]);
-            Half(p[0], p[2], p[1], p[2], colour);
-            return;
-        }
-        if (std::fabs(p[2].y - p[1].y) < 0.001f) {
-            if (p[2].x < p[1].x) std::swap(p[1], p[2]);
-            Half(p[0], p[1], p[0], p[2], colour);
-            return;
-        }
-        const float t = (p[1].y - p[0].y) / (p[2].y - p[0].y);
-        const FPoint3D q(p[0].x + (p[2].x - p[0].x) * t, p[1].y, p[0].z + (p[2].z - p[0].z) * t);
-        if (std::fabs(q.x - p[1].x) < 0.001f) return;
-        const FPoint3D& left = q.x < p[1].x ? q : p[1];
-        const FPoint3D& right = q.x < p[1].x ? p[1] : q;
-        Half(p[0], left, p[0], right, colour);
-        Half(left, p[2], right, p[2], colour);
-    }
-};
 
 // The part's resampling by 1 / factor (scale, heights and offsets as the render gives them) for
 // one row: the whole surface's pixels under the row's pixel boxes, weighed by coverage.
@@ -588,8 +487,8 @@ int FZEffectPolygon::Render(FZPart& part)
             std::fill(work->GetZRows()[y], work->GetZRows()[y] + surfaceW, 0.0f);
             std::memset(work->GetColorRows()[y], 0, 3u * static_cast<size_t>(surfaceW));
         }
-        FacetBand drawer{*work, band.top, rows, surfaceH};
-        for (uint32_t i : bandFacets[b]) drawer.Triangle(facets[i].v, facets[i].rgb);
+        for (uint32_t i : bandFacets[b])
+            work->DrawTriangleRows(facets[i].v, facets[i].rgb, band.top, rows, surfaceH);
         if (edgeMode == 1 && !bandLines[b].empty()) {
             // The bands are painted once each, with the bytes the discs one by one would
             // leave; only the lines that reach the band's rows, in their order.

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <new>
 
@@ -12,11 +11,6 @@
 #include "FAllocate.h"
 #include "FMetaballField.h"
 #include "FRect.h"
-#include "FShapeBar.h"
-#include "FShapeEllipse.h"
-#include "FShapePolygon.h"
-#include "FShapeRing.h"
-#include "FShapeRoundedDisc.h"
 #include "FZPart.h"
 #include "FZRowWork.h"
 #include "RenderRows.h"
@@ -25,165 +19,30 @@
 
 namespace {
 
-// The rasteriser's drawing of a stamp (one sample a pixel, full coverage, the stamp's colour)
-// on the rows of a band: band row 0 is row top of the whole surface, and rows and samples keep
-// the whole surface's numbers, so each pixel is drawn as on the whole surface.
-template <class Shape>
-void DrawRows(FZPart& band, int top, int rows, const Shape& shape, const uchar* rgb,
-              const FZStampBands::Stamp& s)
+// A kept stamp drawn on the rows of a band: band row 0 is row top of the whole surface, and
+// rows and samples keep the whole surface's numbers, so each pixel is drawn as on the whole
+// surface.
+void DrawStamp(FZPart& band, int top, int rows, const FZStamp& s)
 {
-    uchar** rates = band.GetRateRows();
-    float** heights = band.GetZRows();
-    uchar** colors = band.GetColorRows();
     const int from = std::max(s.row0, top), to = std::min(s.row1, top + rows - 1);
-    const uchar alpha = 255;
-    float shapeColor[3];
-    for (int k = 0; k < 3; ++k) shapeColor[k] = ByteFraction(rgb[k]);
-    const int n = 1;
-    const float inverseN = 1.0f / static_cast<float>(n);
-    const float inverseSamples = 1.0f / static_cast<float>(n * n);
-    const float offset = 0.5f * inverseN;
-    const float alphaWeight = ByteFraction(alpha);
-    for (int y = from; y <= to; ++y) {
-        const int row = y - top;
-        for (int x = s.col0; x <= s.col1; ++x) {
-            const uchar r = rates[row][x];
-            const float pixelZ = heights[row][x];
-            const float covered = ByteFraction(r);
-            const float coveredWeight = ByteFraction(std::max(r, alpha));
-            float pixelColor[3];
-            for (int k = 0; k < 3; ++k) pixelColor[k] = ByteFraction(colors[row][3 * x + k]);
-            float sumW = 0.0f, sumZ = 0.0f;
-            float sumC[3] = {0.0f, 0.0f, 0.0f};
-            const float sy = static_cast<float>(y) + offset;
-            const float sx = static_cast<float>(x) + offset;
-            float zs = 0.0f;
-            const bool on = shape.GetZ(sx, sy, &zs) != 0;
-            float hgt, w;
-            const float* k;
-            if (!WeighShapeSample(on, zs, shapeColor, r, pixelZ, pixelColor, alphaWeight,
-                                  coveredWeight, covered, hgt, w, k))
-                continue;
-            sumW += w;
-            sumZ += w * hgt;
-            for (int c = 0; c < 3; ++c) sumC[c] += w * k[c];
-            if (sumW == 0.0f) continue;
-            const uchar rate = static_cast<uchar>(sumW * inverseSamples * 255.0f);
-            uchar color[3];
-            for (int c = 0; c < 3; ++c) color[c] = static_cast<uchar>(sumC[c] / sumW * 255.0f);
-            band.BlendPixel(x, row, sumZ / sumW, rate, color);
-        }
-    }
+    WithShape(s, [&](const auto& shape) {
+        DrawShapeRows(band, top, shape, s.col0, s.col1, from, to, 0, 255, s.Colour());
+    });
 }
 
-// The shape a kept stamp stands for, made from its arguments on the finer surface and handed to
-// use: what is kept is boxed and what is drawn is drawn by the one making.
-template <class Use>
-void WithShape(const FZStampBands::Stamp& s, Use&& use)
-{
-    const float* a = s.a;
-    switch (s.kind) {
-    case FZStampBands::kDome: {
-        FShapeDome shape;
-        shape.SetRotatedEllipse(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
-        use(shape);
-        break;
-    }
-    case FZStampBands::kCone: {
-        FShapeCone shape;
-        shape.SetEllipse(a[0], a[1], a[2], a[3], a[4], a[5]);
-        use(shape);
-        break;
-    }
-    case FZStampBands::kFrustum: {
-        FShapeFrustum shape;
-        shape.SetEllipse(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
-        use(shape);
-        break;
-    }
-    case FZStampBands::kRing: {
-        FShapeRing shape;
-        shape.Set(a[0], a[1], a[2], a[3], a[4], a[5]);
-        use(shape);
-        break;
-    }
-    case FZStampBands::kDisc: {
-        FShapeRoundedDisc shape;
-        shape.Set(a[0], a[1], a[2], a[3], a[4]);
-        use(shape);
-        break;
-    }
-    case FZStampBands::kPyramid: {
-        FShapePolygonCone shape;
-        shape.Set(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
-        use(shape);
-        break;
-    }
-    case FZStampBands::kStar: {
-        FShapeStarCone shape;
-        shape.Set(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
-        use(shape);
-        break;
-    }
-    case FZStampBands::kBar: {
-        FShapeBar shape;
-        shape.SetCentred(a[0], a[1], a[2], a[3], a[4], s.corners, a[5]);
-        use(shape);
-        break;
-    }
-    }
-}
-
-void DrawStamp(FZPart& band, int top, int rows, const FZStampBands::Stamp& s)
-{
-    WithShape(s, [&](const auto& shape) { DrawRows(band, top, rows, shape, s.rgb, s); });
-}
-
-double PixelNs(FZStampBands::Kind kind)
-{
-    switch (kind) {
-    case FZStampBands::kDome: return FZStampBands::kDomeNsPerPixel;
-    case FZStampBands::kCone: return FZStampBands::kConeNsPerPixel;
-    case FZStampBands::kFrustum: return FZStampBands::kFrustumNsPerPixel;
-    case FZStampBands::kRing: return FZStampBands::kRingNsPerPixel;
-    case FZStampBands::kDisc: return FZStampBands::kDiscNsPerPixel;
-    case FZStampBands::kPyramid: return FZStampBands::kPyramidNsPerPixel;
-    case FZStampBands::kStar: return FZStampBands::kStarNsPerPixel;
-    case FZStampBands::kBar: return FZStampBands::kBarNsPerPixel;
-    }
-    return FZStampBands::kStarNsPerPixel;
-}
-
-inline float Unit(int c) { return static_cast<float>(c / 255.0); }
-
-// The part's reduction of a surface by the factor (the mean of each factor x factor block),
-// for the band's rows: part row first + p takes band rows p x factor onwards.
+// The part's reduction of a surface by the factor, for the band's rows: part row first + p takes
+// band rows p x factor onwards.
 void Reduce(const FZPart& band, int factor, int first, int last, int width, uchar* rates,
             float* heights, uchar* colours)
 {
-    uchar** inRates = band.GetRateRows();
-    float** inHeights = band.GetZRows();
-    uchar** inColours = band.GetColorRows();
     const float weight = static_cast<float>(1.0 / (static_cast<double>(factor) * factor));
     for (int y = first; y <= last; ++y) {
         const int top = (y - first) * factor;
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x) {
-            int rateSum = 0;
-            float zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
-            for (int j = top; j < top + factor; ++j)
-                for (int i = x * factor; i < x * factor + factor; ++i) {
-                    rateSum += inRates[j][i];
-                    zSum += inHeights[j][i];
-                    for (int k = 0; k < 3; ++k) colourSum[k] += Unit(inColours[j][3 * i + k]);
-                }
-            rates[row + x] = static_cast<uchar>(
-                static_cast<int>(std::min(255.0f, weight * static_cast<float>(rateSum))));
-            heights[row + x] = weight * zSum;
-            for (int k = 0; k < 3; ++k)
-                colours[3 * (row + x) + k] = static_cast<uchar>(
-                    static_cast<int>(std::min(1.0f, weight * colourSum[k]) * 255.0f));
-        }
+        for (int x = 0; x < width; ++x)
+            FZPart::MeanOfBlock(band.GetRateRows(), band.GetZRows(), band.GetColorRows(), top,
+                                x * factor, factor, weight, rates[row + x], heights[row + x],
+                                colours + 3 * (row + x));
     }
 }
 
@@ -193,19 +52,6 @@ constexpr uint64_t kBandBytes = uint64_t(32) << 20;
 constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
 // A band holds the rows that take one thread about this long.
 constexpr double kBandNs = 20e6;
-
-FZStampBands::Stamp MakeStamp(FZStampBands::Kind kind, const uchar rgb[3], int corners,
-                              std::initializer_list<float> args)
-{
-    FZStampBands::Stamp s;
-    s.kind = kind;
-    std::memcpy(s.rgb, rgb, 3);
-    s.corners = corners;
-    std::fill(s.a, s.a + 7, 0.0f);
-    std::copy(args.begin(), args.end(), s.a);
-    s.row0 = s.row1 = s.col0 = s.col1 = 0;
-    return s;
-}
 
 }  // namespace
 
@@ -224,14 +70,14 @@ int FZStampBands::Begin(const FZPart& part, int newFactor)
 
 void FZStampBands::Release()
 {
-    std::vector<Stamp>().swap(stamps);
+    std::vector<FZStamp>().swap(stamps);
     begun = false;
     lost = false;
     factor = 1;
     width = height = 0;
 }
 
-void FZStampBands::Keep(Stamp& stamp)
+void FZStampBands::Take(FZStamp& stamp)
 {
     if (!begun || lost) return;
     if (!keepWork.Add(1)) return;
@@ -246,7 +92,7 @@ void FZStampBands::Keep(Stamp& stamp)
                     stamp.row0, stamp.row1);
     });
     if (!boxed) return;
-    if (static_cast<uint64_t>(stamps.size() + 1) * sizeof(Stamp) >
+    if (static_cast<uint64_t>(stamps.size() + 1) * sizeof(FZStamp) >
         FMetaballField::GetMemoryBudget()) {
         lost = true;
         return;
@@ -256,71 +102,6 @@ void FZStampBands::Keep(Stamp& stamp)
     } catch (const std::bad_alloc&) {
         lost = true;
     }
-}
-
-void FZStampBands::StampDome(float x, float y, float z0, float rx, float ry, float h, float angle,
-                             const uchar rgb[3])
-{
-    const float f = static_cast<float>(factor);
-    Stamp s = MakeStamp(kDome, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, angle});
-    Keep(s);
-}
-
-void FZStampBands::StampCone(float x, float y, float z0, float rx, float ry, float h,
-                             const uchar rgb[3])
-{
-    const float f = static_cast<float>(factor);
-    Stamp s = MakeStamp(kCone, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, 0.0f});
-    Keep(s);
-}
-
-void FZStampBands::StampTruncatedCone(float x, float y, float z0, float rx, float ry, float h,
-                                      float ratio, const uchar rgb[3])
-{
-    const float f = static_cast<float>(factor);
-    Stamp s = MakeStamp(kFrustum, rgb, 0, {f * x, f * y, z0, f * rx, f * ry, h, ratio});
-    Keep(s);
-}
-
-void FZStampBands::StampRing(float x, float y, float z0, float outer, float inner, float h,
-                             const uchar rgb[3])
-{
-    const float f = static_cast<float>(factor);
-    Stamp s = MakeStamp(kRing, rgb, 0, {f * x, f * y, z0, f * outer, f * inner, h, 0.0f});
-    Keep(s);
-}
-
-void FZStampBands::StampRoundedDisc(float x, float y, float z0, float radius, float edge,
-                                    const uchar rgb[3])
-{
-    const float f = static_cast<float>(factor);
-    Stamp s = MakeStamp(kDisc, rgb, 0, {f * x, f * y, z0, f * radius, f * edge * 0.5f});
-    Keep(s);
-}
-
-void FZStampBands::StampPyramid(float x, float y, float z0, float radius, float h, int sides,
-                                float angle, const uchar rgb[3])
-{
-    const float f = static_cast<float>(factor);
-    Stamp s = MakeStamp(kPyramid, rgb, sides, {f * x, f * y, z0, f * radius, h, angle});
-    Keep(s);
-}
-
-void FZStampBands::StampStar(float x, float y, float z0, float radius, float h, int points,
-                             float angle, const uchar rgb[3])
-{
-    const float f = static_cast<float>(factor);
-    Stamp s = MakeStamp(kStar, rgb, points, {f * x, f * y, z0, f * radius, h, angle});
-    Keep(s);
-}
-
-void FZStampBands::StampBar(float x, float y, float z0, float radius, float angle,
-                            const uchar rgb[3])
-{
-    const float f = static_cast<float>(factor);
-    // Orientation 10 takes the angle as given.
-    Stamp s = MakeStamp(kBar, rgb, 10, {f * x, f * y, z0, f * radius, f * radius, angle});
-    Keep(s);
 }
 
 uint64_t FZStampBands::WorkBytes(int partWidth, int partHeight, int f)
@@ -359,8 +140,8 @@ int FZStampBands::End(FZPart& part)
         !AllocateTable(surfaceRowNs, static_cast<size_t>(surfaceH64) + 1))
         return -2;
     if (!CountWork(stamps.size() + static_cast<uint64_t>(h) * f, 2.0)) return kWorkBoundCode;
-    for (const Stamp& s : stamps) {
-        const double ns = static_cast<double>(s.col1 - s.col0 + 1) * PixelNs(s.kind);
+    for (const FZStamp& s : stamps) {
+        const double ns = static_cast<double>(s.col1 - s.col0 + 1) * s.PixelNs();
         surfaceRowNs[static_cast<size_t>(s.row0)] += ns;
         surfaceRowNs[static_cast<size_t>(s.row1) + 1] -= ns;
     }
@@ -408,7 +189,7 @@ int FZStampBands::End(FZPart& part)
     if (!AllocateTable(bandStart, static_cast<size_t>(bands) + 1)) return MemoryOrBoundCode();
     std::vector<double> bandNs;
     if (!AllocateTable(bandNs, static_cast<size_t>(bands))) return MemoryOrBoundCode();
-    for (const Stamp& s : stamps)
+    for (const FZStamp& s : stamps)
         for (int b = bandOf[s.row0 / f]; b <= bandOf[s.row1 / f]; ++b) ++bandStart[b + 1];
     for (int b = 0; b < bands; ++b) bandStart[b + 1] += bandStart[b];
     if (!AllocateTable(bandStamps, bandStart[bands])) return MemoryOrBoundCode();
@@ -417,14 +198,14 @@ int FZStampBands::End(FZPart& part)
         if (!AllocateTable(at, static_cast<size_t>(bands))) return MemoryOrBoundCode();
         std::copy(bandStart.begin(), bandStart.end() - 1, at.begin());
         for (size_t i = 0; i < stamps.size(); ++i) {
-            const Stamp& s = stamps[i];
+            const FZStamp& s = stamps[i];
             for (int b = bandOf[s.row0 / f]; b <= bandOf[s.row1 / f]; ++b)
                 bandStamps[at[b]++] = static_cast<uint32_t>(i);
         }
     }
     double totalNs = 0.0;
     for (int b = 0; b < bands; ++b) {
-        double ns = static_cast<double>(bandStart[b + 1] - bandStart[b]) * kStampNs;
+        double ns = static_cast<double>(bandStart[b + 1] - bandStart[b]) * FZStamp::kStampNs;
         for (int y = bandFirst[b]; y < bandFirst[b + 1]; ++y) ns += rowNs[static_cast<size_t>(y)];
         bandNs[b] = ns;
         totalNs += ns;

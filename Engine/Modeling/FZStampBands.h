@@ -12,13 +12,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "FZStamp.h"
 #include "WorkCount.h"
-
-typedef unsigned char uchar;
 
 class FZPart;
 
-class FZStampBands {
+// The stamp operations (StampDome .. StampBar) are those of the stamp canvas (FZStamp.h): they
+// keep the stamp for End.
+class FZStampBands : public FZStamper<FZStampBands> {
 public:
     FZStampBands();
     ~FZStampBands();
@@ -48,63 +49,23 @@ public:
     // that any split into bands gives the same bytes; 0 lets the work decide.
     void SetMostBandRows(int rows) { mostBandRows = rows; }
 
-    // The stamps of the stamp canvas, in the begun part's pixel units (the kind numbers of the
-    // outline 3-D dots: 2, 3, 4, 5, 6, 13, 22, 31), drawn unsmoothed with full coverage and the
-    // given colour; positions and radii are scaled by the factor, heights are not.
-    void StampDome(float x, float y, float z0, float rx, float ry, float height, float angle,
-                   const uchar rgb[3]);
-    void StampCone(float x, float y, float z0, float rx, float ry, float height,
-                   const uchar rgb[3]);
-    void StampTruncatedCone(float x, float y, float z0, float rx, float ry, float height,
-                            float ratio, const uchar rgb[3]);
-    void StampRing(float x, float y, float z0, float outer, float inner, float height,
-                   const uchar rgb[3]);
-    // The rounded edge is half of edge.
-    void StampRoundedDisc(float x, float y, float z0, float radius, float edge, const uchar rgb[3]);
-    void StampPyramid(float x, float y, float z0, float radius, float height, int sides,
-                      float angle, const uchar rgb[3]);
-    void StampStar(float x, float y, float z0, float radius, float height, int points, float angle,
-                   const uchar rgb[3]);
-    // A half cylinder as long as its radius, turned by angle degrees.
-    void StampBar(float x, float y, float z0, float radius, float angle, const uchar rgb[3]);
-
-    // What a pixel of a stamp's box on the finer surface costs by its shape, in nanoseconds of
-    // one processor (the stamp canvas's own weights, measured with bench/ExtremeRequestBench);
-    // a stamp besides its pixels, in each band it reaches; a pixel of the finer surface cleared
-    // and reduced; a pixel of the part written back; a stamp kept.
-    static constexpr double kDomeNsPerPixel = 32.0;
-    static constexpr double kConeNsPerPixel = 32.0;
-    static constexpr double kFrustumNsPerPixel = 36.0;
-    static constexpr double kRingNsPerPixel = 36.0;
-    static constexpr double kDiscNsPerPixel = 36.0;
-    static constexpr double kPyramidNsPerPixel = 50.0;
-    static constexpr double kStarNsPerPixel = 65.0;
-    static constexpr double kBarNsPerPixel = 40.0;
-    static constexpr double kStampNs = 350.0;
+    // A pixel of the finer surface cleared and reduced, a pixel of the part written back and a
+    // stamp kept, in nanoseconds of one processor (measured with bench/ExtremeRequestBench); a
+    // stamp's pixels, and the stamp besides them in each band it reaches, weigh what FZStamp says.
     static constexpr double kSurfaceNsPerPixel = 2.0;
     static constexpr double kWriteNsPerPixel = 2.0;
     static constexpr double kKeepNs = 60.0;
 
-    enum Kind : uint8_t { kDome, kCone, kFrustum, kRing, kDisc, kPyramid, kStar, kBar };
-    // A stamp as kept: the arguments of its shape on the finer surface, and the rows and
-    // columns of that surface its box covers there, as the rasteriser finds them.
-    struct Stamp {
-        Kind kind;
-        uchar rgb[3];
-        int corners;
-        float a[7];
-        int row0, row1, col0, col1;
-    };
-
 private:
+    friend class FZStamper<FZStampBands>;
     // Keeps a stamp, boxed by the shape made from its arguments; one off the surface is left out.
-    void Keep(Stamp& stamp);
+    void Take(FZStamp& stamp);
 
     int factor = 1;
     bool begun = false;
     bool lost = false;  // a stamp could not be kept
     int width = 0, height = 0;  // the part's
     int mostBandRows = 0;
-    std::vector<Stamp> stamps;
+    std::vector<FZStamp> stamps;
     FWorkTally keepWork{kKeepNs};
 };

@@ -3,10 +3,11 @@
 // positions and sizes in the part's own pixels and scale them (heights are never scaled); End
 // reduces the work part by the same factor and copies it back, so the block average does the
 // antialiasing that per-stamp supersampling would otherwise cost. The record owns the work part.
-// Every copy, clearing, stamp, carving, enlargement and reduction adds the pixels it visits to
-// the engine's work count (WorkCount.h), weighed by what a pixel of it costs, before it does the
-// work; once the count has passed the request's bound, clearings, stamps and carvings do nothing
-// (a caller ends on WorkPastBound()), and Begin and End return kWorkBoundCode.
+// The copies, the clearing, the enlargement and the reduction are the part's own operations and
+// count their own work (WorkCount.h); each stamp and carving adds the pixels of its box to the
+// count, weighed by what a pixel of it costs, before it is drawn. Once the work is stopped,
+// stamps and carvings do nothing (a caller ends on WorkPastBound()), and Begin and End return
+// kWorkBoundCode.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-typedef unsigned char uchar;
+#include "FZStamp.h"
 
 class FZPart;
 
@@ -27,7 +28,8 @@ inline uint64_t SampleSquarePixels(float size)
     return static_cast<uint64_t>(std::min(side * side, 1e15)) + 25;
 }
 
-class FZStampCanvas {
+// The stamp operations (StampDome .. StampBar) are FZStamp's: each draws its stamp at once.
+class FZStampCanvas : public FZStamper<FZStampCanvas> {
 public:
     FZStampCanvas();
     ~FZStampCanvas();
@@ -36,13 +38,15 @@ public:
 
     // Begin works at factor 3; BeginScaled at the given factor (0 or less becomes 1). Any earlier
     // work part is dropped first. 0; -2 when the work part cannot be had or would exceed the
-    // engine's work budget (no work part remains); otherwise the enlargement's code.
+    // engine's work budget (no work part remains); otherwise the copy's or the enlargement's
+    // code.
     int Begin(const FZPart& part);
     int BeginScaled(const FZPart& part, int newFactor);
     // Rate, height and colour of every work pixel become 0; nothing without a work part.
     void Clear();
     // Reduces the work part by the factor and copies it into part. 0; -11 without a work part;
-    // the reduction's code when it fails (part unchanged). The reduced work part stays.
+    // the reduction's or the copy's code when it fails (part unchanged). The reduced work part
+    // stays.
     int End(FZPart& part);
     void Release();
 
@@ -58,26 +62,10 @@ public:
     void CarveCone(float x, float y, float top, float radius, float depth, int fine);
     void CarveSphere(float x, float y, float top, float radius, float depth);
 
-    // Stamps in the begun part's pixel units (the kind numbers of the outline 3-D dots: 2, 3, 4,
-    // 5, 6, 13, 22, 31), drawn unsmoothed with full coverage and the given colour.
-    void StampDome(float x, float y, float z0, float rx, float ry, float height, float angle,
-                   const uchar rgb[3]);
-    void StampCone(float x, float y, float z0, float rx, float ry, float height,
-                   const uchar rgb[3]);
-    void StampTruncatedCone(float x, float y, float z0, float rx, float ry, float height,
-                            float ratio, const uchar rgb[3]);
-    void StampRing(float x, float y, float z0, float outer, float inner, float height,
-                   const uchar rgb[3]);
-    // The rounded edge is half of edge.
-    void StampRoundedDisc(float x, float y, float z0, float radius, float edge, const uchar rgb[3]);
-    void StampPyramid(float x, float y, float z0, float radius, float height, int sides,
-                      float angle, const uchar rgb[3]);
-    void StampStar(float x, float y, float z0, float radius, float height, int points, float angle,
-                   const uchar rgb[3]);
-    // A half cylinder as long as its radius, turned by angle degrees.
-    void StampBar(float x, float y, float z0, float radius, float angle, const uchar rgb[3]);
-
 private:
+    friend class FZStamper<FZStampCanvas>;
+    // Draws a stamp on the work part, its box counted first; nothing without a work part.
+    void Take(FZStamp& stamp);
     // Adds the pixels a carving of the radius at (x, y) on the work part visits to the work count;
     // false as CountWork.
     bool CountCarve(float x, float y, float radius) const;

@@ -273,11 +273,12 @@ public:
     // Shading taken in steps, so that the rows of several parts can be shaded side by side
     // (FZPartShading.h).
     class Shading;
-    // What the shading derived for the part (shaded colours, highlight strengths, transmission
-    // map and whether it is up to date), held apart from it. Work that shades a part anew (a
-    // change of the scene's light, say) takes it out first, moved, not copied; when the work is
-    // stopped or refused it is put back, and the part shows what it showed without being shaded
-    // again. Dropped, it frees what it holds.
+    // What the shading derived for the part (shaded colours and highlight strengths), held apart
+    // from it. Work that shades a part anew (a change of the scene's light, of the part's texture
+    // or colour bind) takes it out first, moved, not copied; when the work is stopped or refused
+    // it is put back, and the part shows what it showed without being shaded again. Dropped, it
+    // frees what it holds. The transmission map is not shading: it stays with the part, and what
+    // changes the values it is made from marks it out of date, as putting them back does again.
     struct KeptShading {
         KeptShading();
         ~KeptShading();
@@ -289,14 +290,9 @@ public:
         std::unique_ptr<FDib> shadedImage;
         std::unique_ptr<float*[]> highlightRows;
         std::unique_ptr<float[]> highlightData;
-        int mapLeft = 0, mapTop = 0, mapWidth = 0, mapHeight = 0;
-        std::unique_ptr<float*[]> mapRows;
-        std::unique_ptr<float[]> mapData;
-        int shadowMapOutOfDate = 1;
     };
     // Moves the part's shading into kept (what kept held is dropped): the part is left as before
-    // its first shading, without shaded colours or highlights and with its transmission map out
-    // of date. Never fails.
+    // its first shading, without shaded colours or highlights. Never fails.
     void TakeShading(KeptShading& kept);
     // Moves kept's shading back into the part, replacing what the part holds now, and leaves
     // kept empty: 0; -11 (nothing changes) when kept holds nothing or was taken from a canvas of
@@ -394,6 +390,13 @@ public:
     // is dropped). 0; -4 when the part is smaller than one block; -2; kWorkBoundCode. A failure
     // changes nothing.
     int Reduce(int factor);
+    // One pixel of a reduction by factor: the mean of the factor x factor block of coverage,
+    // heights and colours whose first row and column are row and col of the given rows (missing
+    // rows count as 0); weight is 1 / factor^2. Reduce makes each of its pixels so, and a finer
+    // surface reduced a band of rows at a time does too.
+    static void MeanOfBlock(uchar* const* rates, float* const* heights, uchar* const* colours,
+                            int row, int col, int factor, float weight, uchar& rate, float& z,
+                            uchar rgb[3]);
     // As Prepare, but the normals are computed only over rect (clipped to the canvas).
     int PrepareInRect(const FRect& rect);
     // Mirror coverage, height and colour within the content box; heights and colours outside the
@@ -478,6 +481,11 @@ public:
     // lowest to (not including) its highest rounded y.
     void DrawTriangle(const FPoint3D v[3], unsigned int rgb);
     void DrawTriangle(const float x[3], const float y[3], const float z[3], unsigned int rgb);
+    // The same triangle on a surface surfaceHeight rows high of which this part holds the rows
+    // top .. top + rows - 1 (its row 0 is the surface's row top), each row as the whole surface
+    // would hold it: a surface drawn a band of rows at a time holds the bytes of one drawn whole.
+    void DrawTriangleRows(const FPoint3D v[3], unsigned int rgb, int top, int rows,
+                          int surfaceHeight);
     // Sort comparison of triangle vertices: 1 when a lies above b, else 0 (sorts ascending by y).
     static int CompareVertexY(const FPoint3D* a, const FPoint3D* b);
     // Lays another part of the same grid over this one, over the common lower-left rectangle.

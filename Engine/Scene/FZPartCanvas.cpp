@@ -281,6 +281,27 @@ int FZPart::Enlarge(int factor)
     return 0;
 }
 
+void FZPart::MeanOfBlock(uchar* const* rates, float* const* heights, uchar* const* colours, int row,
+                         int col, int factor, float weight, uchar& rate, float& z, uchar rgb[3])
+{
+    int rateSum = 0;
+    float zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
+    if (rates && heights)
+        for (int j = row; j < row + factor; ++j)
+            for (int i = col; i < col + factor; ++i) {
+                rateSum += rates[j][i];
+                zSum += heights[j][i];
+                if (colours)
+                    for (int k = 0; k < 3; ++k) colourSum[k] += Unit(colours[j][3 * i + k]);
+            }
+    rate = static_cast<uchar>(
+        static_cast<int>(std::min(255.0f, weight * static_cast<float>(rateSum))));
+    z = weight * zSum;
+    for (int k = 0; k < 3; ++k)
+        rgb[k] =
+            static_cast<uchar>(static_cast<int>(std::min(1.0f, weight * colourSum[k]) * 255.0f));
+}
+
 int FZPart::Reduce(int factor)
 {
     if (factor <= 1) return 0;
@@ -302,25 +323,10 @@ int FZPart::Reduce(int factor)
                               kBlockPixelNs * static_cast<double>(factor) * factor;
     const bool done = ForCountedRows(0, nh - 1, nw, nsPerPixel, [&](int r0, int r1) {
         for (int y = r0; y <= r1; ++y)
-            for (int x = 0; x < nw; ++x) {
-                int rateSum = 0;
-                float zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
-                if (rates && heights)
-                    for (int j = y * factor; j < y * factor + factor; ++j)
-                        for (int i = x * factor; i < x * factor + factor; ++i) {
-                            rateSum += rates[j][i];
-                            zSum += heights[j][i];
-                            if (colorRows)
-                                for (int k = 0; k < 3; ++k)
-                                    colourSum[k] += Unit(colorRows[j][3 * i + k]);
-                        }
-                made.image.GetRateRow(y)[x] = static_cast<uchar>(
-                    static_cast<int>(std::min(255.0f, weight * static_cast<float>(rateSum))));
-                made.image.GetZRow(y)[x] = weight * zSum;
-                for (int k = 0; k < 3; ++k)
-                    made.colorRows[y][3 * x + k] = static_cast<uchar>(
-                        static_cast<int>(std::min(1.0f, weight * colourSum[k]) * 255.0f));
-            }
+            for (int x = 0; x < nw; ++x)
+                MeanOfBlock(rates, heights, colorRows.get(), y * factor, x * factor, factor, weight,
+                            made.image.GetRateRow(y)[x], made.image.GetZRow(y)[x],
+                            made.colorRows[y] + 3 * x);
     });
     if (!done) return kWorkBoundCode;
     AdoptCanvas(*this, made);

@@ -206,9 +206,8 @@ inline float RoundRow(float y)
     return static_cast<float>(TruncClamped(static_cast<double>(y) + 0.5));
 }
 
-bool MakeHalfEdge(const FSegment3D& s, HalfEdge& e)
+bool MakeHalfEdge(FPoint3D a, FPoint3D b, HalfEdge& e)
 {
-    FPoint3D a = s.start, b = s.end;
     a.y = RoundRow(a.y);
     b.y = RoundRow(b.y);
     if (std::fabs(a.y - b.y) < 0.01f) return false;
@@ -222,23 +221,23 @@ bool MakeHalfEdge(const FSegment3D& s, HalfEdge& e)
     return true;
 }
 
-}  // namespace
-
-int FZPart::DrawTriangleHalf(FSegment3D a, FSegment3D b, FRgb rgb)
+// Fills the rows between two edges that start on one row, on a surface surfaceHeight rows high
+// of which part holds the rows top .. top + rows - 1: every row is walked from the half's own
+// first row with the same steps, and only those the part holds are drawn.
+void DrawHalf(FZPart& part, const HalfEdge& ea, const HalfEdge& eb, FRgb rgb, int top, int rows,
+              int surfaceHeight)
 {
-    HalfEdge ea, eb;
-    if (!MakeHalfEdge(a, ea) || !MakeHalfEdge(b, eb)) return 0;
-    int w, h;
-    image.GetSize(w, h);
     int iy = TruncClamped(static_cast<double>(ea.y0) + 0.5);
-    // Rows below the canvas draw nothing: start at the first row that can.
+    // Rows below the surface draw nothing: start at the first row that can.
     if (iy < 0) iy = std::min(0, TruncClamped(ea.y1) + 1);
     float yc = static_cast<float>(iy) + 0.5f;
     float xa = ea.x0 + (yc - ea.y0) * ea.dxdy, za = ea.z0 + (yc - ea.y0) * ea.dzdy;
     float xb = eb.x0 + (yc - eb.y0) * eb.dxdy, zb = eb.z0 + (yc - eb.y0) * eb.dzdy;
-    while (iy < h) {
-        if (yc > ea.y1) return 1;
-        if (iy >= 0) DrawSpan(iy, xa, za, xb, zb, rgb);
+    // Rows past the part's draw nothing here.
+    const int end = std::min(surfaceHeight, top + rows);
+    while (iy < end) {
+        if (yc > ea.y1) return;
+        if (iy >= top) part.DrawSpan(iy - top, xa, za, xb, zb, rgb);
         ++iy;
         yc += 1.0f;
         xa += ea.dxdy;
@@ -246,6 +245,17 @@ int FZPart::DrawTriangleHalf(FSegment3D a, FSegment3D b, FRgb rgb)
         xb += eb.dxdy;
         zb += eb.dzdy;
     }
+}
+
+}  // namespace
+
+int FZPart::DrawTriangleHalf(FSegment3D a, FSegment3D b, FRgb rgb)
+{
+    HalfEdge ea, eb;
+    if (!MakeHalfEdge(a.start, a.end, ea) || !MakeHalfEdge(b.start, b.end, eb)) return 0;
+    int w, h;
+    image.GetSize(w, h);
+    DrawHalf(*this, ea, eb, rgb, 0, h, h);
     return 1;
 }
 
@@ -253,26 +263,34 @@ int FZPart::CompareVertexY(const FPoint3D* a, const FPoint3D* b) { return a->y >
 
 void FZPart::DrawTriangle(const FPoint3D v[3], unsigned int rgb)
 {
+    int w, h;
+    image.GetSize(w, h);
+    DrawTriangleRows(v, rgb, 0, h, h);
+}
+
+void FZPart::DrawTriangleRows(const FPoint3D v[3], unsigned int rgb, int top, int rows,
+                              int surfaceHeight)
+{
     FPoint3D p[3] = {v[0], v[1], v[2]};
     for (FPoint3D& q : p) q.y = RoundRow(q.y);
     // Three elements: an insertion sort driven by the comparison keeps equal rows in order.
     for (int i = 1; i < 3; ++i)
         for (int j = i; j > 0 && CompareVertexY(&p[j - 1], &p[j]); --j) std::swap(p[j - 1], p[j]);
     const FRgb colour = RgbFromPacked(rgb);
-    auto edge = [](const FPoint3D& a, const FPoint3D& b) {
-        FSegment3D s;
-        s.start = a;
-        s.end = b;
-        return s;
+    auto half = [&](const FPoint3D& a0, const FPoint3D& a1, const FPoint3D& b0,
+                    const FPoint3D& b1) {
+        HalfEdge ea, eb;
+        if (MakeHalfEdge(a0, a1, ea) && MakeHalfEdge(b0, b1, eb))
+            DrawHalf(*this, ea, eb, colour, top, rows, surfaceHeight);
     };
     if (std::fabs(p[1].y - p[0].y) < 0.001f) {
         if (p[1].x < p[0].x) std::swap(p[0], p[1]);
-        DrawTriangleHalf(edge(p[0], p[2]), edge(p[1], p[2]), colour);
+        half(p[0], p[2], p[1], p[2]);
         return;
     }
     if (std::fabs(p[2].y - p[1].y) < 0.001f) {
         if (p[2].x < p[1].x) std::swap(p[1], p[2]);
-        DrawTriangleHalf(edge(p[0], p[1]), edge(p[0], p[2]), colour);
+        half(p[0], p[1], p[0], p[2]);
         return;
     }
     const float t = (p[1].y - p[0].y) / (p[2].y - p[0].y);
@@ -280,8 +298,8 @@ void FZPart::DrawTriangle(const FPoint3D v[3], unsigned int rgb)
     if (std::fabs(q.x - p[1].x) < 0.001f) return;
     const FPoint3D& left = q.x < p[1].x ? q : p[1];
     const FPoint3D& right = q.x < p[1].x ? p[1] : q;
-    DrawTriangleHalf(edge(p[0], left), edge(p[0], right), colour);
-    DrawTriangleHalf(edge(left, p[2]), edge(right, p[2]), colour);
+    half(p[0], left, p[0], right);
+    half(left, p[2], right, p[2]);
 }
 
 void FZPart::DrawTriangle(const float x[3], const float y[3], const float z[3], unsigned int rgb)

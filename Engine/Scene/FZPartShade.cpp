@@ -268,15 +268,6 @@ void FZPart::TakeShading(KeptShading& kept)
     kept.shadedImage = std::move(shadedImage);
     kept.highlightRows = std::move(highlightRows);
     kept.highlightData = std::move(highlightData);
-    kept.mapLeft = mapLeft;
-    kept.mapTop = mapTop;
-    kept.mapWidth = mapWidth;
-    kept.mapHeight = mapHeight;
-    kept.mapRows = std::move(mapRows);
-    kept.mapData = std::move(mapData);
-    kept.shadowMapOutOfDate = shadowMapOutOfDate;
-    mapWidth = mapHeight = 0;
-    shadowMapOutOfDate = 1;
 }
 
 int FZPart::PutShading(KeptShading& kept)
@@ -287,13 +278,6 @@ int FZPart::PutShading(KeptShading& kept)
     shadedImage = std::move(kept.shadedImage);
     highlightRows = std::move(kept.highlightRows);
     highlightData = std::move(kept.highlightData);
-    mapLeft = kept.mapLeft;
-    mapTop = kept.mapTop;
-    mapWidth = kept.mapWidth;
-    mapHeight = kept.mapHeight;
-    mapRows = std::move(kept.mapRows);
-    mapData = std::move(kept.mapData);
-    shadowMapOutOfDate = kept.shadowMapOutOfDate;
     kept = KeptShading{};
     return 0;
 }

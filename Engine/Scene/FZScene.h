@@ -107,12 +107,16 @@ public:
     };
     // Work that shades every part anew (a change of the light) takes their shading aside first,
     // moved, not copied: every part is then as before its first shading. 0, or -2 when the
-    // record's memory cannot be had (nothing is taken then).
+    // record's memory cannot be had (nothing is taken then). What kept held is dropped.
     int TakeAllShading(KeptShading& kept);
+    // The same for the part at index alone, for work that shades that part anew (nothing is
+    // taken for an index the scene does not have).
+    int TakePartShading(int index, KeptShading& kept);
     // Stopped or refused, the work puts it back, each part's into the part of its id, and the
-    // parts show what they showed without being shaded again; kept is left empty. 0, or -11 when
-    // a part could not take its shading back (gone, resized, or never kept): the caller shades
-    // such parts (those left without a shaded image) again.
+    // parts show what they showed without being shaded again; parts whose shading was not taken
+    // are left as they are, and kept is left empty. 0, or -11 when a part could not take its
+    // shading back (its canvas changed meanwhile): what the work left of its shading goes, and
+    // the caller shades such parts (those left without a shaded image) again.
     int PutAllShading(KeptShading& kept);
 
     // ---- accessors (FZScene.cpp)
@@ -227,6 +231,8 @@ public:
     int ReadGlare(FILE* file, int version);
 
 private:
+    // Takes the shading of parts first .. last aside into kept (Take*Shading).
+    int TakeShadingOf(int first, int last, KeptShading& kept);
     // The cast shadows over an area of the sheet, worked out once (SetUpShadows) and then laid
     // on row by row (ShadowRow), so that the compositor can run them with the sheet's own rows.
     struct ShadowCaster {

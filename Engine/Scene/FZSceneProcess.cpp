@@ -173,24 +173,35 @@ try {
     return -2;
 }
 
-int FZScene::TakeAllShading(KeptShading& kept)
+int FZScene::TakeShadingOf(int first, int last, KeptShading& kept)
 {
     kept.ids.clear();
     kept.parts.clear();
-    const int count = partList ? partList->count : 0;
+    const size_t count = last >= first ? static_cast<size_t>(last - first + 1) : 0;
     try {
-        kept.ids.reserve(static_cast<size_t>(count));
-        kept.parts.resize(static_cast<size_t>(count));
+        kept.ids.reserve(count);
+        kept.parts.resize(count);
     } catch (...) {
         kept.ids.clear();
         kept.parts.clear();
         return -2;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i <= last; ++i) {
         kept.ids.push_back(partList->items[i]->GetId());
-        partList->items[i]->TakeShading(kept.parts[static_cast<size_t>(i)]);
+        partList->items[i]->TakeShading(kept.parts[static_cast<size_t>(i - first)]);
     }
     return 0;
+}
+
+int FZScene::TakeAllShading(KeptShading& kept)
+{
+    return TakeShadingOf(0, partList ? partList->count - 1 : -1, kept);
+}
+
+int FZScene::TakePartShading(int index, KeptShading& kept)
+{
+    if (!GetPart(index)) return TakeShadingOf(0, -1, kept);
+    return TakeShadingOf(index, index, kept);
 }
 
 int FZScene::PutAllShading(KeptShading& kept)
@@ -204,7 +215,8 @@ int FZScene::PutAllShading(KeptShading& kept)
         if (k >= kept.ids.size() || kept.ids[k] != part.GetId()) {
             k = std::find(kept.ids.begin(), kept.ids.end(), part.GetId()) - kept.ids.begin();
         }
-        if (k < kept.ids.size() && part.PutShading(kept.parts[k]) == 0) continue;
+        // A part whose shading the work did not take keeps what it has.
+        if (k >= kept.ids.size() || part.PutShading(kept.parts[k]) == 0) continue;
         // Whatever the work left of this part's shading goes, so that the caller finds the
         // part to shade by its missing shaded image.
         FZPart::KeptShading dropped;

@@ -3,9 +3,11 @@
 // bands before done and the rest untouched; a whole pass counts its units once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -124,3 +126,192 @@ TEST_F(CountedRowsTest, BandsOfRowsHoldAboutABandsTimeAndAtLeastOneRow)
 }
 
 }  // namespace
+
+namespace {
+
+// The user's stop asked for while a band is worked on: the band marks it and waits out the
+// hook's period, so that the next band's count calls the hook, whose answer stops the work there.
+struct UserStop {
+    bool asked = false;
+    int calls = 0;
+    static bool Answer(void* context)
+    {
+        UserStop& stop = *static_cast<UserStop*>(context);
+        ++stop.calls;
+        return !stop.asked;
+    }
+    void Ask()
+    {
+        asked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWorkHookPeriodMs + 5));
+    }
+};
+
+}  // namespace
+
+// Passes over rows and over items stopped by the user in their third band: the variants that
+// finish what they begin do every band all the same, counted only up to the band whose count the
+// stop answered, and say that they were stopped; the others stop after the band in which the stop
+// came, the rest not done.
+TEST_F(CountedRowsTest, AStoppedPassEndsWithItsBandOrFinishesWhenItMust)
+{
+    struct Case {
+        const char* name;
+        size_t units;      // rows or items
+        size_t bandUnits;  // in a band
+        double unitNs;     // one unit's cost, in weighed units
+        std::function<bool(const std::function<void(size_t, size_t)>&, bool)> run;
+    };
+    // 16 ms a band: rows of 1000 pixels at 1000 ns are 16 rows a band; items of 100000 bytes at
+    // 16 ns a byte are 10 items a band.
+    const Case cases[] = {
+        {"rows", 100, 16, 1000.0 * 1000.0,
+         [](const std::function<void(size_t, size_t)>& visit, bool whole) {
+             return ForCountedRows(
+                 0, 99, 1000, 1000.0,
+                 [&](int y0, int y1) {
+                     visit(static_cast<size_t>(y0), static_cast<size_t>(y1 - y0 + 1));
+                 },
+                 whole);
+         }},
+        {"items", 100, 10, 100000.0 * 16.0,
+         [](const std::function<void(size_t, size_t)>& visit, bool whole) {
+             return ForCountedItems(100, 100000, 16.0, visit, whole);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (bool whole : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (whole ? " whole" : " stopping"));
+            UserStop stop;
+            SetWorkHook(&UserStop::Answer, &stop);
+            std::vector<int> done(c.units, 0);
+            int bands = 0;
+            bool answer = true;
+            uint64_t counted = 0;
+            {
+                FBoundedWork scope(kNoWorkBound);
+                answer = c.run(
+                    [&](size_t first, size_t n) {
+                        for (size_t i = first; i < first + n; ++i) ++done[i];
+                        if (++bands == 3) stop.Ask();
+                    },
+                    whole);
+                EXPECT_TRUE(WorkStopped());
+                counted = GetWorkCount();
+            }
+            SetWorkHook(nullptr, nullptr);
+            EXPECT_FALSE(answer);
+            EXPECT_GE(stop.calls, 1);
+            const size_t upTo = whole ? c.units : 3 * c.bandUnits;
+            for (size_t i = 0; i < c.units; ++i) ASSERT_EQ(done[i], i < upTo ? 1 : 0) << i;
+            // Four bands counted: the three done and the one whose count the stop answered.
+            EXPECT_EQ(counted, static_cast<uint64_t>(4 * c.bandUnits * c.unitNs));
+        }
+    }
+}
+
+namespace {
+
+// A value whose assignment asks for the user's stop at one element of a fill.
+struct Marked {
+    int value = 0;
+    static inline Marked* stopAt = nullptr;
+    static inline UserStop* stop = nullptr;
+    Marked& operator=(const Marked& other)
+    {
+        value = other.value;
+        if (this == stopAt) stop->Ask();
+        return *this;
+    }
+};
+
+}  // namespace
+
+// A typed fill stopped part way: done whole it still sets every element, else it ends with the
+// band in which the stop came.
+TEST_F(CountedRowsTest, AStoppedFillOfValuesEndsWithItsBandOrFinishesWhole)
+{
+    // Elements of 4 bytes at 1000 ns a byte: a band holds at least 64 KiB, 16384 of them, and
+    // the stop comes in the second band.
+    constexpr size_t kCount = 5 * 16384, kBand = 16384, kStopAt = 16384 + 500;
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole" : "stopping");
+        static_assert(sizeof(Marked) == 4);
+        std::vector<Marked> values(kCount);
+        UserStop stop;
+        Marked::stopAt = &values[kStopAt];
+        Marked::stop = &stop;
+        SetWorkHook(&UserStop::Answer, &stop);
+        Marked seven;
+        seven.value = 7;
+        bool answer = true;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            answer = CountedFillValues(values.data(), seven, kCount, 1000.0, whole);
+        }
+        SetWorkHook(nullptr, nullptr);
+        Marked::stopAt = nullptr;
+        EXPECT_FALSE(answer);
+        const size_t upTo = whole ? kCount : 2 * kBand;
+        for (size_t i = 0; i < kCount; ++i) ASSERT_EQ(values[i].value, i < upTo ? 7 : 0) << i;
+    }
+}
+
+// Stopped by the user before their first band, the fills and copies that must finish write every
+// byte and say that they were stopped; the others write nothing.
+TEST_F(CountedRowsTest, FillsAndCopiesThatMustFinishWriteEverythingAfterAStop)
+{
+    // Four bands and a bit at 100 ns a byte (160000 bytes a band).
+    constexpr size_t kBytes = 4 * 160000 + 777;
+    std::vector<unsigned char> from(kBytes);
+    for (size_t i = 0; i < kBytes; ++i) from[i] = static_cast<unsigned char>(i * 13 + 5);
+    const std::vector<unsigned char> filled(kBytes, 0xA5), untouched(kBytes, 0);
+    std::vector<float> values;
+    std::vector<unsigned char> block;
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+        std::function<bool()> finished;  // every byte written as asked
+        bool finishes;
+    };
+    const Case cases[] = {
+        {"fill all", [&] { return CountedFillAll(block.data(), 0xA5, kBytes, 100.0); },
+         [&] { return block == filled; }, true},
+        {"copy all", [&] { return CountedCopyAll(block.data(), from.data(), kBytes, 100.0); },
+         [&] { return block == from; }, true},
+        {"fill", [&] { return CountedFill(block.data(), 0xA5, kBytes, 100.0); },
+         [&] { return block == filled; }, false},
+        {"copy", [&] { return CountedCopy(block.data(), from.data(), kBytes, 100.0); },
+         [&] { return block == from; }, false},
+        {"values whole",
+         [&] { return CountedFillValues(values.data(), 2.5f, values.size(), 100.0, true); },
+         [&] { return std::count(values.begin(), values.end(), 2.5f) == long(values.size()); },
+         true},
+        {"values", [&] { return CountedFillValues(values.data(), 2.5f, values.size(), 100.0); },
+         [&] { return std::count(values.begin(), values.end(), 2.5f) == long(values.size()); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        block = untouched;
+        values.assign(kBytes / 4, 0.0f);
+        UserStop stop;
+        stop.asked = true;
+        SetWorkHook(&UserStop::Answer, &stop);
+        bool answer = true;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWorkHookPeriodMs + 5));
+            answer = c.run();
+            EXPECT_TRUE(WorkStopped());
+        }
+        SetWorkHook(nullptr, nullptr);
+        EXPECT_FALSE(answer);
+        EXPECT_EQ(stop.calls, 1);
+        EXPECT_EQ(c.finished(), c.finishes);
+        if (!c.finishes) {
+            EXPECT_EQ(block, untouched);
+            EXPECT_EQ(std::count(values.begin(), values.end(), 0.0f), long(values.size()));
+        }
+    }
+}

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "FByteWriter.h"
-#include "FEaseCurve.h"
 #include "FIdValueList.h"
 #include "FMetaballField.h"
 #include "FPlane.h"
 #include "FRandom.h"
 #include "FZEffectCellPattern.h"
 #include "FZPart.h"
+#include "RenderThreads.h"
 
 namespace {
 
@@ -320,138 +320,137 @@ TEST(FZEffectCellPatternTest, PlaneAndCandidateList)
 
 namespace {
 
-// The sums of a cell's plane, as the mosaic keeps them.
-struct Sums {
-    float weight = 0, x = 0, y = 0, z = 0, nx = 0, ny = 0, nz = 0, r = 0, g = 0, b = 0;
-    float coverage = 0;
-};
-
-// The mosaic as the pattern defines it, one whole pass after another: the canvas grown and its
-// normals made, the coverage kept, the spreading and the normals again, the cells seeded, every
-// pixel's candidate list made, each cell's plane from the covered pixels of the canvas taken in
-// the order of the rows, then every pixel shaded from its list and its coverage set.
-void MosaicByWholePasses(FZEffectCellPattern& e, FZPart& part)
+// An opaque square of side pixels at (0, 0), flat at height 2, in one colour.
+const uchar kSquareColour[3] = {200, 100, 50};
+void MakeFlatSquare(FZPart& part, int side)
 {
-    if (e.jointWidth > 0.99f) e.jointWidth = 0.99f;
-    FRandom random;
-    const int m = static_cast<int>(e.cellSize * e.jitter / 1.5f + e.cellSize + 1);
-    ASSERT_EQ(part.ResizeCanvas(m, m, m, m), 0);
-    FZImage& image = part.GetImage();
-    ASSERT_EQ(image.ComputeNormals(), 0);
-    int w, h;
-    part.GetSize(w, h);
-    std::vector<uchar> original(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) std::memcpy(&original[size_t(y) * w], part.GetRateRows()[y], w);
-    auto O = [&](int x, int y) { return original[size_t(y) * w + x]; };
-    ASSERT_EQ(part.SpreadOutwardWeighted(0.33333334f), 0);
-    ASSERT_EQ(image.ComputeNormals(), 0);
-    ASSERT_EQ(e.SeedCells(part), 0);
-    std::vector<FIdValueList> listData(static_cast<size_t>(w) * h);
-    std::vector<FIdValueList*> lists(h);
-    for (int y = 0; y < h; ++y) lists[y] = listData.data() + size_t(y) * w;
-    uint64_t listings = 0;
-    ASSERT_EQ(e.RegisterCandidates(lists.data(), part, listings,
-                                   e.showPerPattern ? nullptr : original.data()),
-              0);
-    const int count = e.GetCellCount();
-    std::vector<FPlane> planes(count > 0 ? count : 1);
-    std::vector<Sums> acc(count > 0 ? count : 1);
-    FEaseCurve fall;
-    fall.Set(0, 1, 1, 0);
-    const uchar* attributeColour = part.GetAttributePtr()->color;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (O(x, y) == 0) continue;
-            const float o = O(x, y) / 255.0f;
-            const FIdValueList& list = lists[y][x];
-            const uchar* rgb = part.GetColorBind() && part.GetColorRows()
-                                   ? part.GetColorRows()[y] + 3 * x
-                                   : attributeColour;
-            for (int i = 0; i < list.GetCount(); ++i) {
-                const int id = list.GetId(i);
-                const float reach = e.cells[id].reach;
-                const float d = list.GetValue(i);
-                if (!(d < reach * 0.6666667f)) continue;
-                Sums& a = acc[id];
-                a.coverage += o;
-                const float wgt = fall.GetValue(d / reach) * o;
-                if (!(wgt > 0)) continue;
-                a.weight += wgt;
-                a.x += wgt * (x + 0.5f);
-                a.y += wgt * (y + 0.5f);
-                a.z += wgt * part.GetZRows()[y][x];
-                const int16_t* n = image.GetNormalRows()[y] + 3 * x;
-                a.nx += wgt * (n[0] / 30000.0f);
-                a.ny += wgt * (n[1] / 30000.0f);
-                a.nz += wgt * (n[2] / 30000.0f);
-                a.r += wgt * static_cast<float>(rgb[0] / 255.0);
-                a.g += wgt * static_cast<float>(rgb[1] / 255.0);
-                a.b += wgt * static_cast<float>(rgb[2] / 255.0);
-            }
+    ASSERT_EQ(part.Create(0, 0, side, side, 0.0f), 0);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            part.GetRateRows()[y][x] = 255;
+            part.GetZRows()[y][x] = 2.0f;
+            std::memcpy(part.GetColorRows()[y] + 3 * x, kSquareColour, 3);
         }
-    for (int i = 0; i < count; ++i) {
-        FZPatternCell& c = e.cells[i];
-        const Sums& a = acc[i];
-        FPoint3D point, normal;
-        float r, g, b;
-        if (a.weight > 0) {
-            point.Set(a.x / a.weight, a.y / a.weight, a.z / a.weight);
-            normal.Set(a.nx, a.ny, a.nz);
-            r = a.r / a.weight;
-            g = a.g / a.weight;
-            b = a.b / a.weight;
-        } else {
-            const float size = std::max(3.0f, e.cellSize * 0.25f);
-            uchar rate = 0, rgb[3] = {0, 0, 0};
-            float z = 0, cx = c.x, cy = c.y;
-            part.SampleSquare(c.x, c.y, size, rate, z, rgb, cx, cy);
-            if (rate > 0) {
-                point.Set(cx, cy, z);
-                r = static_cast<float>(rgb[0] / 255.0);
-                g = static_cast<float>(rgb[1] / 255.0);
-                b = static_cast<float>(rgb[2] / 255.0);
-                short n[3];
-                image.AverageNormal(c.x, c.y, size, n);
-                normal.Set(n[0] / 30000.0f, n[1] / 30000.0f, n[2] / 30000.0f);
-            } else {
-                point.Set(c.x, c.y, 0);
-                normal.Set(0, 0, 1);
-                r = e.jointColor.r;
-                g = e.jointColor.g;
-                b = e.jointColor.b;
-            }
-        }
-        planes[i].SetFromPointNormal(point, normal);
-        c.color.SetRandomNear(r, g, b, e.colorJitter);
-        const float disc = 3.141759f * (c.reach * 0.6666667f) * (c.reach * 0.6666667f);
-        c.shown = a.coverage / disc >= 0.5f ? 1 : 0;
-    }
-    const int subSamples = e.antialias ? 3 : 1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float v = 1.0f;
-            if (O(x, y) != 0 || e.showPerPattern != 0) {
-                uchar rgb[3];
-                float z;
-                e.ShadePixel(x, y, lists[y][x], planes.data(), nullptr, part.GetZRows()[y][x],
-                             subSamples, rgb, z, v);
-                std::memcpy(part.GetColorRows()[y] + 3 * x, rgb, 3);
-                part.GetZRows()[y][x] = z;
-            }
-            float rate = e.showPerPattern ? v * 255 : O(x, y) * v;
-            rate = std::clamp(rate, 0.0f, 255.0f);
-            part.GetRateRows()[y][x] = static_cast<uchar>(static_cast<int>(rate));
-        }
-    int l, r, t, b;
-    ASSERT_EQ(part.FitCanvasGetMargins(1, l, r, t, b), 0);
+    part.SetColorBind(1);
 }
 
-// The mosaic made a row at a time, its cells' planes side by side and its rows side by side,
-// holds the bytes of the whole passes: every layout, with jitter, shown cell by cell or only
-// over the part, smoothed either way or not, antialiased or not.
-TEST(FZEffectCellPatternTest, RowsSideBySideGiveTheBytesOfWholePasses)
+struct Pixel {
+    uchar rate;
+    float z;
+    const uchar* rgb;
+};
+
+// The pixel of part at sheet position (x, y).
+Pixel At(const FZPart& part, int x, int y)
+{
+    int left, top;
+    part.GetPos(left, top);
+    const int i = x - left, j = y - top;
+    return {part.GetRateRows()[j][i], part.GetZRows()[j][i], part.GetColorRows()[j] + 3 * i};
+}
+
+}  // namespace
+
+// A square grid of pitch 10 without jitter over an opaque square 41 pixels wide, flat at height 2,
+// worked by hand. The canvas grows by m = int(10 + 1) = 11 to 63 x 63; the seeds lie at 0, 10,
+// .. 70 both ways, moved by -3.5 so that the middle of their box (35) meets the canvas centre
+// (31.5): on the sheet at -14.5 + 10k, 8 x 8 of them. So pixel (5, 5) has a seed at its centre,
+// pixel (10, 5) lies halfway between two seeds, and pixel (7, 5) two pixels from one and eight
+// from the next. With the pixel's own height as the base, one sample a pixel, joint width 0.05
+// and half a thickness of 0.5 x 10 / 2 = 2.5:
+// - at a seed K = 1 and t = 1, the top of the profile;
+// - halfway K = 0: the joint, flat at the base, in the joint colour and as visible as asked;
+// - at (7, 5) K = (8 - 2) / (8 + 2) = 0.6 and t = (0.6 - 0.05) / 0.95 = 0.5789474, where the
+//   sphere stands sqrt(1 - (t - 1)^2) = 0.9070362 and the cone 2t = 1.1578947.
+TEST(FZEffectCellPatternTest, PixelsOfASquareGridWorkedByHand)
+{
+    struct Case {
+        const char* name;
+        int profile, invert;
+        float jointVisible;
+        int x, y;
+        uchar rate;
+        float z;
+        bool joint;
+    };
+    const Case cases[] = {
+        {"seed, sphere", 1, 0, 1.0f, 5, 5, 255, 2.0f + 2.5f, false},
+        {"seed, cone", 2, 0, 1.0f, 25, 35, 255, 2.0f + 2.0f * 2.5f, false},
+        {"seed, sunk", 1, 1, 1.0f, 15, 25, 255, 2.0f - 2.5f, false},
+        {"near a seed, sphere", 1, 0, 1.0f, 7, 5, 255, 2.0f + 0.9070362f * 2.5f, false},
+        {"near a seed, cone", 2, 0, 1.0f, 7, 5, 255, 2.0f + 1.1578947f * 2.5f, false},
+        {"between two seeds in a row", 1, 0, 1.0f, 10, 5, 255, 2.0f, true},
+        {"between two seeds in a column", 1, 0, 1.0f, 25, 30, 255, 2.0f, true},
+        {"an unseen joint", 1, 0, 0.0f, 10, 5, 0, 2.0f, true},
+    };
+    FColor jointColour;
+    jointColour.Set(0.2f, 0.4f, 0.6f);
+    const uchar jointBytes[3] = {51, 102, 153};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZPart part;
+        MakeFlatSquare(part, 41);
+        FZEffectCellPattern e;
+        e.Set(1, 10.0f, 0.0f);
+        e.SetShape(c.profile, 0.5f, c.invert, 0.0f);
+        e.SetJoint(0.05f, jointColour, c.jointVisible);
+        e.SetSmooth(0);
+        e.SetAntialias(0);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        ASSERT_EQ(e.GetCellCount(), 64);
+        for (int i = 0; i < 64; ++i) {
+            EXPECT_FLOAT_EQ(e.GetCell(i).x, -3.5f + 10.0f * static_cast<float>(i % 8)) << i;
+            EXPECT_FLOAT_EQ(e.GetCell(i).y, -3.5f + 10.0f * static_cast<float>(i / 8)) << i;
+        }
+        const Pixel p = At(part, c.x, c.y);
+        EXPECT_EQ(p.rate, c.rate);
+        EXPECT_NEAR(p.z, c.z, 1e-4f);
+        for (int k = 0; k < 3; ++k) {
+            if (c.joint) {
+                EXPECT_EQ(p.rgb[k], jointBytes[k]) << k;
+            } else {
+                // The cell's colour is the part's under it, without a random spread.
+                EXPECT_NEAR(p.rgb[k], kSquareColour[k], 1) << k;
+            }
+        }
+        if (c.jointVisible == 1.0f) {
+            // Every pixel of the square stays covered: the canvas ends one pixel around it.
+            for (int v : {l, r, t, b}) EXPECT_EQ(v, 1);
+        }
+    }
+}
+
+// With joints 0.2 wide and unseen, every sample of a pixel halfway between two seeds lies in the
+// joint and the pixel is a hole, antialiased or not, while the pixel at a seed stays whole.
+TEST(FZEffectCellPatternTest, UnseenJointsAreHolesWhateverTheSamples)
+{
+    for (int antialias : {0, 1}) {
+        SCOPED_TRACE(antialias);
+        FZPart part;
+        MakeFlatSquare(part, 41);
+        FZEffectCellPattern e;
+        e.Set(1, 10.0f, 0.0f);
+        e.SetShape(1, 0.5f, 0.0f);
+        FColor black;
+        e.SetJoint(0.2f, black, 0.0f);
+        e.SetAntialias(antialias);
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        EXPECT_EQ(At(part, 10, 5).rate, 0);
+        EXPECT_EQ(At(part, 15, 20).rate, 0);
+        EXPECT_EQ(At(part, 5, 5).rate, 255);
+        EXPECT_EQ(At(part, 35, 25).rate, 255);
+    }
+}
+
+// The cells' planes and the rows are worked side by side: the bytes are the same however many
+// threads share them (every layout, with jitter, shown cell by cell or only over the part,
+// smoothed either way or not, antialiased or not).
+TEST(FZEffectCellPatternTest, TheBytesDoNotDependOnTheThreads)
 {
     PinClock pin;
+    const int threadsBefore = GetRenderThreadCount();
     struct Case {
         int layout;
         float size, jitter;
@@ -461,31 +460,31 @@ TEST(FZEffectCellPatternTest, RowsSideBySideGiveTheBytesOfWholePasses)
                           {3, 11.0f, 0.3f, 8, 0, 1, 0}, {4, 8.0f, 1.0f, 5, 1, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        FZPart part;
-        MakeDisc(part, 80, 33);
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 80; ++x) {
-                uchar* rgb = part.GetColorRows()[y] + 3 * x;
-                rgb[0] = static_cast<uchar>(3 * x);
-                rgb[1] = static_cast<uchar>(2 * y);
-                part.GetZRows()[y][x] += 0.05f * x;
-            }
-        FZPart expected = part;
-        auto set = [&c](FZEffectCellPattern& e) {
+        std::vector<uint8_t> first;
+        for (int threads : {1, 3, 8}) {
+            SetRenderThreadCount(threads);
+            FZPart part;
+            MakeDisc(part, 80, 33);
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 80; ++x) {
+                    uchar* rgb = part.GetColorRows()[y] + 3 * x;
+                    rgb[0] = static_cast<uchar>(3 * x);
+                    rgb[1] = static_cast<uchar>(2 * y);
+                    part.GetZRows()[y][x] += 0.05f * x;
+                }
+            FZEffectCellPattern e;
             e.Set(c.layout, c.size, c.jitter);
             e.SetShape(c.profile, 0.6f, 0.2f);
             e.SetSmooth(c.smooth);
             e.SetShowPerPattern(c.perPattern);
             e.SetAntialias(c.antialias);
-        };
-        FZEffectCellPattern effect, reference;
-        set(effect);
-        set(reference);
-        int l, r, t, b;
-        ASSERT_EQ(effect.Apply(part, l, r, t, b), 0);
-        MosaicByWholePasses(reference, expected);
-        EXPECT_TRUE(Record(part) == Record(expected));
+            int l, r, t, b;
+            ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+            if (first.empty())
+                first = Record(part);
+            else
+                EXPECT_TRUE(Record(part) == first) << threads << " threads";
+        }
     }
+    SetRenderThreadCount(threadsBefore);
 }
-
-}  // namespace

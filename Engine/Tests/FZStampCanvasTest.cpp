@@ -6,6 +6,7 @@
 #include "FZPart.h"
 #include "FZStampCanvas.h"
 #include "StampTestKit.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -139,6 +140,35 @@ TEST(FZStampCanvasTest, CarvesAreScaledInThePlaneOnly)
     canvas.Release();
     canvas.CarveCone(5.0f, 5.0f, 5.0f, 2.0f, 1.0f, 1);  // without a work part: nothing
     EXPECT_EQ(canvas.GetWorkPart(), nullptr);
+}
+
+// The copies, the enlargement, the clearing and the reduction are the part's own operations,
+// which count their work as they go: the canvas counts none of them again. For a part of 40 x 30
+// at factor 3 (a work part of 120 x 90, every table far below the large tables' size):
+// - a pixel copied or made anew writes its coverage, height and colour, 8 bytes, into fresh
+//   memory at 0.3 ns a byte (FreshNsPerByte) and reads them at 0.15 (kCopyReadNsPerByte);
+// - a pixel cleared writes its 8 bytes where the memory is in use, at 0.1 ns (kFillNsPerByte);
+// - a pixel of the reduction is made anew and reads its 3 x 3 block, 2 ns a pixel of the block.
+TEST(FZStampCanvasTest, CopiesEnlargementClearingAndReductionAreCountedOnce)
+{
+    constexpr double kW = 40, kH = 30, kF = 3;
+    constexpr double kMadeNs = 8 * (0.3 + 0.15), kClearedNs = 8 * 0.1;
+    constexpr double kReducedNs = kMadeNs + 2.0 * kF * kF;
+    FZPart part;
+    stamptest::MakeSquare(part, 40, 30, 5, 5, 20, 1.0f, kRed);
+    FZStampCanvas canvas;
+    ResetWorkCount();
+    ASSERT_EQ(canvas.BeginScaled(part, 3), 0);
+    // The copy and its enlargement.
+    EXPECT_NEAR(static_cast<double>(GetWorkCount()),
+                kW * kH * kMadeNs + kW * kH * kF * kF * kMadeNs, 2.0);
+    ResetWorkCount();
+    canvas.Clear();
+    EXPECT_NEAR(static_cast<double>(GetWorkCount()), kW * kH * kF * kF * kClearedNs, 2.0);
+    ResetWorkCount();
+    ASSERT_EQ(canvas.End(part), 0);
+    // The reduction and the copy back.
+    EXPECT_NEAR(static_cast<double>(GetWorkCount()), kW * kH * kReducedNs + kW * kH * kMadeNs, 2.0);
 }
 
 }  // namespace

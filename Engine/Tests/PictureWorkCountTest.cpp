@@ -55,7 +55,8 @@ void MakeBlock(FZPart& part, int w, int h)
     ASSERT_EQ(part.GetImage().ComputeNormals(), 0);
 }
 
-// A small part that differs from every part the operations make.
+// A small part that differs from every part the operations make, with normals, shaded colours
+// and highlights of its own.
 void MakeTarget(FZPart& part)
 {
     ASSERT_EQ(part.Create(-7, 9, 7, 5, 2.0f), 0);
@@ -64,6 +65,15 @@ void MakeTarget(FZPart& part)
         part.GetZRows()[2][x] = 3.5f;
         part.GetColorRows()[2][3 * x] = 17;
     }
+    ASSERT_EQ(part.GetImage().ComputeNormals(), 0);
+    part.shadedImage.reset(new FDib);
+    ASSERT_EQ(part.shadedImage->Create(7, 5, 3, 0), 0);
+    for (int k = 0; k < part.shadedImage->GetDataSize(); ++k)
+        part.shadedImage->GetData()[k] = static_cast<uchar>(k * 5 + 1);
+    ASSERT_EQ(part.AllocateHighlightRows(), 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            part.GetHighlightRows()[y][x] = 0.25f * static_cast<float>(x - y);
 }
 
 std::vector<uchar> Pixels(const FDib& dib)
@@ -95,16 +105,36 @@ struct Operation {
     std::function<std::vector<uchar>()> state;
 };
 
+template <class T>
+void Append(std::vector<uchar>& out, const T* data, size_t count)
+{
+    out.insert(out.end(), reinterpret_cast<const uchar*>(data),
+               reinterpret_cast<const uchar*>(data + count));
+}
+
+// The part's canvas, coverage, heights and colours, and what is derived from them: its normals,
+// its shaded colours and its highlights (each marked present or not).
 std::vector<uchar> StateOf(const FZPart& part)
 {
     const stamptest::Snapshot s = Take(part);
     std::vector<uchar> out(s.rates);
-    out.insert(out.end(), reinterpret_cast<const uchar*>(s.heights.data()),
-               reinterpret_cast<const uchar*>(s.heights.data() + s.heights.size()));
+    Append(out, s.heights.data(), s.heights.size());
     out.insert(out.end(), s.colors.begin(), s.colors.end());
     const int canvas[4] = {s.left, s.top, s.width, s.height};
-    out.insert(out.end(), reinterpret_cast<const uchar*>(canvas),
-               reinterpret_cast<const uchar*>(canvas) + sizeof canvas);
+    Append(out, canvas, 4);
+    const size_t width = static_cast<size_t>(s.width);
+    int16_t** normals = part.GetImage().GetNormalRows();
+    out.push_back(normals != nullptr);
+    for (int y = 0; normals && y < s.height; ++y) Append(out, normals[y], 3 * width);
+    const FDib* shaded = part.GetShadedImage();
+    out.push_back(shaded != nullptr);
+    if (shaded) {
+        const std::vector<uchar> picture = Pixels(*shaded);
+        out.insert(out.end(), picture.begin(), picture.end());
+    }
+    float** highlights = part.GetHighlightRows();
+    out.push_back(highlights != nullptr);
+    for (int y = 0; highlights && y < s.height; ++y) Append(out, highlights[y], width);
     return out;
 }
 
@@ -136,6 +166,17 @@ TEST_F(PictureWorkCountTest, EachOperationStoppedHalfWayLeavesItsTargetAsItWas)
     FDib dib;
     auto partTarget = [&] { MakeTarget(part); };
     auto partState = [&] { return StateOf(part); };
+    auto twoTargets = [&] {
+        MakeTarget(part);
+        MakeTarget(second);
+        second.GetRateRows()[0][0] = 7;
+    };
+    auto twoStates = [&] {
+        std::vector<uchar> out = StateOf(part);
+        const std::vector<uchar> other = StateOf(second);
+        out.insert(out.end(), other.begin(), other.end());
+        return out;
+    };
     auto imageTarget = [&] {
         FZPart made;
         MakeTarget(made);
@@ -145,7 +186,7 @@ TEST_F(PictureWorkCountTest, EachOperationStoppedHalfWayLeavesItsTargetAsItWas)
     auto dibTarget = [&] { MakePicture(dib, 9, 7, 3); };
     auto dibState = [&] { return Pixels(dib); };
     // The source itself is the target of the operations that change their part in place.
-    auto bigTarget = [&] { ASSERT_EQ(part.Copy(source), 0); };
+    auto bigTarget = [&] { ASSERT_EQ(part.CopyShaded(source), 0); };
     auto byBound = [](int code) { return code == 0 && WorkPastBound() ? kWorkBoundCode : code; };
 
     const Operation operations[] = {
@@ -161,8 +202,7 @@ TEST_F(PictureWorkCountTest, EachOperationStoppedHalfWayLeavesItsTargetAsItWas)
         {"part make", partTarget, [&] { return part.Create(0, 0, kW, kH, 0.0f); }, partState},
         {"part from a picture", partTarget,
          [&] { return part.CreateFromImage(picture8, 0, 0, 0.0f); }, partState},
-        {"two copies", partTarget, [&] { return CopyPartToTwo(source, part, second); },
-         partState},
+        {"two copies", twoTargets, [&] { return CopyPartToTwo(source, part, second); }, twoStates},
         {"canvas grown", bigTarget, [&] { return part.ResizeCanvasFill(40, 30, 20, 10, 1); },
          partState},
         {"canvas fitted", bigTarget, [&] { return part.FitCanvas(3); }, partState},

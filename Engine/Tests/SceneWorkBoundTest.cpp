@@ -285,6 +285,10 @@ TEST_F(SceneWorkBoundTest, AStoppedLightChangePutsTheKeptShadingBack)
 {
     FZScene scene;
     MakeScene(scene);
+    // Shadows on, so that the parts have transmission maps.
+    FZShadowEx shadow;
+    shadow.SetType(1);
+    scene.SetShadow(shadow);
     ASSERT_EQ(scene.UpdateShadowMaps(), 0);
     const int count = scene.GetPartCount();
     std::vector<std::vector<uchar>> before;
@@ -308,14 +312,17 @@ TEST_F(SceneWorkBoundTest, AStoppedLightChangePutsTheKeptShadingBack)
     ASSERT_GT(shading, 0u);
     for (int i = 0; i < count; ++i) EXPECT_EQ(Shaded(*scene.GetPart(i)), before[i]) << i;
 
-    // Taken aside, a part is as before its first shading; stopped half way, the shading made so
-    // far goes and the kept one comes back.
+    // Taken aside, a part is as before its first shading, its transmission map (made from its
+    // coverage and texture, not from the light) left as it was; stopped half way, the shading
+    // made so far goes and the kept one comes back.
+    int mapLeft = 0, mapTop = 0, mapWidth = 0, mapHeight = 0;
+    float** const map = scene.GetPart(1)->GetShadowMap(mapLeft, mapTop, mapWidth, mapHeight);
+    ASSERT_NE(map, nullptr);
     FZScene::KeptShading aside;
     ASSERT_EQ(scene.TakeAllShading(aside), 0);
-    for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(scene.GetPart(i)->GetShadedImage(), nullptr) << i;
-        EXPECT_TRUE(scene.GetPart(i)->IsShadowMapOutOfDate()) << i;
-    }
+    for (int i = 0; i < count; ++i) EXPECT_EQ(scene.GetPart(i)->GetShadedImage(), nullptr) << i;
+    EXPECT_EQ(scene.GetPart(1)->GetShadowMap(mapLeft, mapTop, mapWidth, mapHeight), map);
+    EXPECT_EQ(scene.GetPart(1)->IsShadowMapOutOfDate(), mapState);
     SetWorkBoundForTests(shading / 2);
     {
         FBoundedWork bounded;
@@ -336,6 +343,33 @@ TEST_F(SceneWorkBoundTest, AStoppedLightChangePutsTheKeptShadingBack)
     EXPECT_EQ(scene.PutAllShading(aside), -11);
     EXPECT_EQ(scene.GetPart(1)->GetShadedImage(), nullptr);
     EXPECT_EQ(scene.GetPart(0)->GetShadedImage(), pictures[0]);
+}
+
+// One part's shading taken aside, as a change of its texture or its colour bind takes it, goes
+// back into that part alone: the other parts keep the shading they have.
+TEST_F(SceneWorkBoundTest, OnePartsKeptShadingGoesBackIntoThatPartAlone)
+{
+    FZScene scene;
+    MakeScene(scene);
+    const FDib* sheet = scene.GetPart(0)->GetShadedImage();
+    const FDib* slab = scene.GetPart(1)->GetShadedImage();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(slab, nullptr);
+    FZScene::KeptShading aside;
+    ASSERT_EQ(scene.TakePartShading(1, aside), 0);
+    EXPECT_EQ(scene.GetPart(1)->GetShadedImage(), nullptr);
+    EXPECT_EQ(scene.GetPart(0)->GetShadedImage(), sheet);
+    // The work shades the part anew before it is stopped.
+    ASSERT_EQ(scene.ShadePart(1), 0);
+    ASSERT_EQ(scene.PutAllShading(aside), 0);
+    EXPECT_EQ(scene.GetPart(1)->GetShadedImage(), slab);
+    EXPECT_EQ(scene.GetPart(0)->GetShadedImage(), sheet);
+
+    // An index the scene does not have takes nothing, and nothing changes when it is put back.
+    ASSERT_EQ(scene.TakePartShading(2, aside), 0);
+    ASSERT_EQ(scene.PutAllShading(aside), 0);
+    EXPECT_EQ(scene.GetPart(0)->GetShadedImage(), sheet);
+    EXPECT_EQ(scene.GetPart(1)->GetShadedImage(), slab);
 }
 
 // The part's canvas grown with the part as it was handed over: the kept part is the old one,

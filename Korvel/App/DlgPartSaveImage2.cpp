@@ -6,7 +6,6 @@
 #include "DialogTemplate.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
-#include "FKeptShading.h"
 #include "FRect.h"
 #include "FSheetWork.h"
 #include "FZPart.h"
@@ -105,8 +104,8 @@ bool DlgPartSaveImage2::BuildPartImage(FDib& out)
     // long work.
     std::optional<FSheetWork> work;
     if (view) work.emplace(*view, "画像を保存", nullptr, false);
-    FKeptShading kept;
-    const int keptCode = kept.Keep(*scene);
+    FZScene::KeptShading kept;
+    const int keptCode = scene->TakeAllShading(kept);
     std::unique_ptr<FDib> keptPicture = scene->TakeRenderedImage();
     int code = keptCode;
     if (code == 0) code = scene->ShadeAllParts();
@@ -176,7 +175,7 @@ bool DlgPartSaveImage2::BuildPartImage(FDib& out)
     for (int i = 0; i < count; ++i)
         if (FZPart* part = scene->GetPart(i)) part->SetVisible(static_cast<int16_t>(visible[i]));
     chosen->SetCastShadow(static_cast<int16_t>(castShadow));
-    if (keptCode == 0) kept.PutBack(*scene);
+    if (keptCode == 0) scene->PutAllShading(kept);
     scene->PutRenderedImage(std::move(keptPicture));
     return ready;
 }

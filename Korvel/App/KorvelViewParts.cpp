@@ -11,7 +11,6 @@
 #include "FDib.h"
 #include "FBusyWork.h"
 #include "FPartRequest.h"
-#include "FKeptShading.h"
 #include "FPartSelection.h"
 #include "FRegularFile.h"
 #include "FSheetWork.h"
@@ -543,13 +542,13 @@ void CKorvelView::PasteTexture(UINT id)
     FSheetWork work(*this, "質感を貼り付け");
     work.AdvisePartSize(part.GetWidth(), part.GetHeight());
     // The part's shading is kept aside: stopped, it gets it back rather than shading again.
-    FKeptShading kept;
-    const bool keptShading = work.Ok(kept.KeepPart(*scene, index));
+    FZScene::KeptShading kept;
+    const bool keptShading = work.Ok(scene->TakePartShading(index, kept));
     part.SetAttribute(next);
     if (!keptShading || !ShowPartChange(work, index, update, false)) {
         work.End();
         part.SetAttribute(current);
-        kept.PutBack(*scene);
+        scene->PutAllShading(kept);
         work.Report();
         return;
     }
@@ -753,8 +752,8 @@ void CKorvelView::SetPartColorBind(int bind)
     FSheetWork work(*this, "単一色");
     work.AdvisePartSize(part.GetWidth(), part.GetHeight());
     // The part's shading is kept aside: stopped, it gets it back rather than shading again.
-    FKeptShading kept;
-    const bool keptShading = work.Ok(kept.KeepPart(*scene, index));
+    FZScene::KeptShading kept;
+    const bool keptShading = work.Ok(scene->TakePartShading(index, kept));
     const int16_t bindBefore = static_cast<int16_t>(part.GetColorBind());
     part.SetColorBind(static_cast<int16_t>(bind));
     FRect update;
@@ -762,7 +761,7 @@ void CKorvelView::SetPartColorBind(int bind)
     if (!keptShading || !ShowPartChange(work, index, update, false)) {
         work.End();
         part.SetColorBind(bindBefore);
-        kept.PutBack(*scene);
+        scene->PutAllShading(kept);
         work.Report();
         return;
     }

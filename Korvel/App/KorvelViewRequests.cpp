@@ -6,7 +6,6 @@
 
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
-#include "FKeptShading.h"
 #include "FPartRequest.h"
 #include "FPartSelection.h"
 #include "FSheetWork.h"
@@ -257,8 +256,8 @@ LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
     }
     // The parts' shading under the light they had is kept aside, not shaded again after a stop:
     // shading every part again would take as long as the work the user has just stopped.
-    FKeptShading kept;
-    if (shadeAll && !work.Ok(kept.Keep(*scene))) {
+    FZScene::KeptShading kept;
+    if (shadeAll && !work.Ok(scene->TakeAllShading(kept))) {
         work.End();
         if (putBack) putBack();
         work.Report();
@@ -269,7 +268,7 @@ LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
         if (putBack) putBack();
         // Shading stopped half way leaves the parts shaded in part by the new light: they get
         // the shading they had back.
-        if (shadeAll) kept.PutBack(*scene);
+        if (shadeAll) scene->PutAllShading(kept);
         work.Report();
         RepaintAll();
         return 1;
