@@ -26,14 +26,12 @@ constexpr int kSettlingTurns = 3;
 
 // The ids of the texture and scene remotes and of the frame dialog (their headers share names
 // with the modeling and colouring remotes').
-constexpr int kTextureUpdate = 1017, kTextureAnisotropic = 4016, kTextureRainbow = 4022,
-              kTextureSmooth = 4020;
+constexpr int kTextureUpdate = 1017, kTextureAnisotropic = 4016, kTextureRainbow = 4022;
 constexpr int kSceneLight = 6000, kSceneShadow = 6001, kSceneBackground = 6002, kSceneGlare = 6004,
               kSceneUpdate = 6003;
 constexpr int kColourUpdate = 1000, kColourUniform = 1001, kColourBlur = 1004,
               kColourReverse = 1005;
-constexpr int kFrameTypeFrame = 3002, kFrameTypeTube = 3003, kFrameTypeTwist = 3004,
-              kFrameTypeBars = 3005;
+constexpr int kFrameTypeTube = 3003, kFrameTypeTwist = 3004, kFrameTypeBars = 3005;
 
 // The caption of control id of window.
 std::string TextOf(CWnd* window, int id)
@@ -155,6 +153,7 @@ void LoopGapDriver::Press(CWnd* window, int id)
 {
     CWnd* control = FindControl(window, id);
     ASSERT_NE(control, nullptr) << id;
+    ASSERT_TRUE(control->IsWindowVisible()) << id << " is not there to be clicked";
     ClickAtCentre(control);
 }
 
@@ -326,8 +325,9 @@ void LoopGapDriver::TextureRequests()
     CWnd* remote = Remote("質感 ﾘﾓｺﾝ", ID_VIEW_ATTRIBUTE_REMOTE);
     ASSERT_NE(remote, nullptr);
     MeasureAndUndo("質感 更新", [remote] { Press(remote, kTextureUpdate); });
-    // The highlights the remote switches on with a check of their own, one at a time.
-    for (int check : {kTextureAnisotropic, kTextureRainbow, kTextureSmooth})
+    // The highlights the remote switches on with a check of their own, one at a time (the smooth
+    // highlight's check stays hidden).
+    for (int check : {kTextureAnisotropic, kTextureRainbow})
         RequestAfter(remote, "質感 ", check, kTextureUpdate, true);
 }
 
@@ -342,13 +342,11 @@ void LoopGapDriver::SceneRequests()
 void LoopGapDriver::NewParts()
 {
     Select(text);
+    // The frame types a person can pick: the picture frame's and the test's buttons stay hidden.
     const struct {
         int radio;
         const char* name;
-    } frames[] = {{kFrameTypeFrame, "額縁"},
-                  {kFrameTypeTube, "ﾁｭｰﾌﾞ"},
-                  {kFrameTypeTwist, "ねじり"},
-                  {kFrameTypeBars, "棒"}};
+    } frames[] = {{kFrameTypeTube, "ﾁｭｰﾌﾞ"}, {kFrameTypeTwist, "ﾈｼﾞﾚ"}, {kFrameTypeBars, "棒"}};
     for (const auto& frame : frames)
         MeasureAndUndo(std::string("新規作成（枠） ") + frame.name,
                        [this, &frame] { GiveAnswering(ID_PART_NEW_FRAME, frame.radio); });
