@@ -4,12 +4,16 @@
 // bounded scope and stops it before the scope ends; the recorder's hook answers true, as the
 // program's does while nobody stops the work, and notes when it was called. The longest time is
 // taken from the start to the first call, between two calls and from the last call to the end.
+// Started with pumping, the hook also lets the toolkit run what is pending (PumpBusyEvents), as the
+// program's hook does: the event loop turns where the program's would, and its watch (LoopGaps.h)
+// sees the same freeze from the loop's side.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
+#include "BusyMode.h"
 #include "WorkCount.h"
 
 class HookGaps {
@@ -20,8 +24,9 @@ public:
     ~HookGaps() { Stop(); }
 
     // Installs the recorder's hook; the scope must be armed on this thread.
-    void Start()
+    void Start(bool pumping = false)
     {
+        pump = pumping;
         first = between = last = 0.0;
         calls = 0;
         started = previous = Clock::now();
@@ -65,7 +70,8 @@ private:
         else
             gaps.between = std::max(gaps.between, gap);
         ++gaps.calls;
-        gaps.previous = now;
+        if (gaps.pump) PumpBusyEvents();
+        gaps.previous = Clock::now();
         return true;
     }
 
@@ -73,6 +79,7 @@ private:
     double first = 0.0, between = 0.0, last = 0.0;
     int calls = 0;
     bool running = false;
+    bool pump = false;
 };
 
 // How the cases of a bench ended: done, refused at the bound, or failed with any other code

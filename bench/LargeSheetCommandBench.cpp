@@ -14,7 +14,9 @@
 // time without a call of the work count's hook, from the scope's start to the first call, between
 // two calls and from the last call to the scope's end; the summary lists, for each sheet, the cases
 // with the longest freeze, and tells a case that failed (any code but 0 and the bound's) from one
-// done or refused.
+// done or refused. The hook lets the toolkit run what is pending, as the program's does, and the
+// event loop's watch (LoopGaps.h) gives the same freeze as the loop sees it: the longest stretch
+// without a turn of the loop ("loop").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BusyMode.h"
 #include "CString.h"
 #include "CWinApp.h"
 #include "FDib.h"
@@ -42,6 +45,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "FZShadow.h"
+#include "LoopGaps.h"
 #include "PngFile.h"
 #include "Gdi.h"
 #include "VectorState.h"
@@ -601,6 +605,8 @@ struct Result {
     // The longest time without a call of the hook: from the start, between calls, to the end.
     double freezeFirst = 0.0, freezeBetween = 0.0, freezeLast = 0.0;
     double Freeze() const { return std::max({freezeFirst, freezeBetween, freezeLast}); }
+    // The longest stretch without a turn of the event loop.
+    double loopGap = 0.0;
     // Done, refused at the bound (or stopped), or failed with another code.
     const char* Outcome() const { return refused ? "refused" : code != 0 ? "FAILED" : "done"; }
 };
@@ -634,14 +640,19 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ProcessSeconds();
         HookGaps gaps;
+        BeginBusyMode();
         {
             FBoundedWork bounded;
-            gaps.Start();
+            ArmLoopGaps();
+            gaps.Start(true);
             code = c.run(doc, sheet);
             result.refused = code == kWorkBoundCode || WorkPastBound();
             result.work = GetWorkCount();
             gaps.Stop();
+            DisarmLoopGaps();
         }
+        EndBusyMode();
+        result.loopGap = LongestLoopGap();
         result.code = result.refused ? 0 : code;
         result.freezeFirst = gaps.First();
         result.freezeBetween = gaps.Between();
@@ -665,6 +676,7 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
     state.counters["ns/unit"] =
         result.work > 0 ? result.seconds * 1e9 / static_cast<double>(result.work) : 0.0;
     state.counters["freeze s"] = result.Freeze();
+    state.counters["loop s"] = result.loopGap;
 }
 
 // A window frozen longer than this is felt as a freeze.
@@ -681,15 +693,19 @@ void PrintFreezes()
         if (ran.empty()) continue;
         std::sort(ran.begin(), ran.end(),
                   [](const Result& a, const Result& b) { return a.Freeze() > b.Freeze(); });
-        int over = 0;
-        for (const Result& r : ran) over += r.Freeze() > kFreezeGoalSeconds;
-        std::printf("\nlongest without the hook on %s (%d of %zu cases above %.2f s):\n",
-                    sheet.name.c_str(), over, ran.size(), kFreezeGoalSeconds);
-        std::printf("  %8s %8s %8s %8s\n", "freeze", "first", "between", "last");
+        int over = 0, loopOver = 0;
+        for (const Result& r : ran) {
+            over += r.Freeze() > kFreezeGoalSeconds;
+            loopOver += r.loopGap > kFreezeGoalSeconds;
+        }
+        std::printf("\nlongest without the hook on %s (%d of %zu cases above %.2f s; %d at the "
+                    "event loop):\n",
+                    sheet.name.c_str(), over, ran.size(), kFreezeGoalSeconds, loopOver);
+        std::printf("  %8s %8s %8s %8s %8s\n", "freeze", "first", "between", "last", "loop");
         for (size_t i = 0; i < ran.size() && i < kFreezesShown; ++i)
-            std::printf("  %8.3f %8.3f %8.3f %8.3f  %-8s %s\n", ran[i].Freeze(),
+            std::printf("  %8.3f %8.3f %8.3f %8.3f %8.3f  %-8s %s\n", ran[i].Freeze(),
                         ran[i].freezeFirst, ran[i].freezeBetween, ran[i].freezeLast,
-                        ran[i].Outcome(), ran[i].name.c_str());
+                        ran[i].loopGap, ran[i].Outcome(), ran[i].name.c_str());
     }
 }
 

@@ -32,25 +32,6 @@ bool SyncDirectory(const std::string& directory)
     return ok;
 }
 
-// Puts the file's bytes on the disk a stretch at a time, waiting for each, the program given its
-// turn between stretches: a large file's flush is never one long wait with the window frozen. The
-// fsync after it then has only the file's own records left to write. A file system that cannot
-// flush ranges leaves the whole to the fsync.
-void SyncInStretches(int fd)
-{
-    constexpr off_t kStretch = off_t(32) << 20;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return;
-    for (off_t at = 0; at < st.st_size; at += kStretch) {
-        if (::sync_file_range(fd, at, kStretch,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                  SYNC_FILE_RANGE_WAIT_AFTER) != 0)
-            return;
-        // A save is written whole: a stop asked for now is seen after it.
-        PollWork();
-    }
-}
-
 }  // namespace
 
 FAtomicFile::~FAtomicFile() { Abort(); }
@@ -95,29 +76,43 @@ int FAtomicFile::Commit()
 {
     if (!file) return -7;
     // The temporary file stays open, and so locked, until it is renamed or removed: a save of the
-    // same target elsewhere must never take it for abandoned.
+    // same target elsewhere must never take it for abandoned. What waits on the disk (the flush of
+    // the file's bytes and records, the rename over the old file, which hands the old file's
+    // blocks back, and the flush of the folder) is waited for with the program given its turns.
     bool ok = std::fflush(file) == 0 && !std::ferror(file);
-    if (ok) SyncInStretches(fileno(file));
-    ok = ok && ::fsync(fileno(file)) == 0;
-    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    // Every byte was flushed and synced above: what closing reports no longer changes the file.
-    std::fclose(file);
+    const int fd = fileno(file);
+    ok = ok && WaitPollingWork([fd] { return ::fsync(fd) == 0 ? 0 : -7; }) == 0;
+    // What is renamed into place cannot be taken back: the work's last look comes first, and
+    // stopped, the old file stays, as a stopped writer writes nothing.
+    const bool stopped = ok && !PollWorkNow();
+    FILE* closing = file;
     file = nullptr;
+    const std::string from = temporary;
     temporary.clear();
-    if (!ok) return -7;
-    // The new file is in place; only a folder that cannot be flushed is reported.
-    return SyncDirectory(DirectoryOf(target)) ? 0 : -7;
+    return WaitPollingWork([&] {
+        const bool renamed = ok && !stopped && std::rename(from.c_str(), target.c_str()) == 0;
+        if (!renamed) ::unlink(from.c_str());
+        // Every byte was flushed and synced above: what closing reports no longer changes the
+        // file.
+        std::fclose(closing);
+        if (stopped) return kWorkBoundCode;
+        if (!renamed) return -7;
+        // The new file is in place; only a folder that cannot be flushed is reported.
+        return SyncDirectory(DirectoryOf(target)) ? 0 : -7;
+    });
 }
 
 void FAtomicFile::Abort()
 {
-    if (!temporary.empty()) {
-        ::unlink(temporary.c_str());
-        temporary.clear();
-    }
-    if (file) {
-        std::fclose(file);
-        file = nullptr;
-    }
+    if (!file && temporary.empty()) return;
+    FILE* closing = file;
+    file = nullptr;
+    const std::string removing = temporary;
+    temporary.clear();
+    // A large file's blocks go back to the disk as it is removed.
+    WaitPollingWork([&] {
+        if (!removing.empty()) ::unlink(removing.c_str());
+        if (closing) std::fclose(closing);
+        return 0;
+    });
 }

@@ -25,8 +25,11 @@ public:
     int Write(const void* bytes, size_t size);
     // Flushes, closes and renames the temporary file over the target, then flushes the folder;
     // 0, or -7 (before the rename: the temporary file is then gone and the target untouched).
+    // The waits on the disk give the program its turns (WaitPollingWork); work stopped by then
+    // (the work's last look, PollWorkNow, comes before the rename) leaves the target untouched
+    // too, with kWorkBoundCode.
     int Commit();
-    // Closes and removes the temporary file.
+    // Closes and removes the temporary file (the program given its turns while a large one goes).
     void Abort();
 
 private:

@@ -111,6 +111,9 @@ public:
     // 0; -11 when the clipboard holds no picture; -1 when it cannot be opened or read; else the
     // conversion's result.
     int PasteFromClipboard(CWnd* window);
+    // 0; -1 when the clipboard cannot take the picture; kWorkBoundCode when the work was stopped
+    // while the clipboard's bitmap was made (counted, a band of rows at a time), the clipboard
+    // then as it was.
     int CopyToClipboard(CWnd* window) const;
     // A device bitmap of the picture; the caller deletes it.
     HBITMAP CreateBitmap(HDC dc) const;

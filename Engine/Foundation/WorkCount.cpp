@@ -4,7 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 uint64_t GridBytes(int width, int height, uint64_t bytesPerPixel)
 {
@@ -63,14 +67,15 @@ int64_t NowNs()
 constexpr int64_t kHookPeriodNs = int64_t(kWorkHookPeriodMs) * 1000000;
 std::atomic<int64_t> g_hookPeriodNs{kHookPeriodNs};
 
-// Calls the hook when it is due and this is its thread; false when the work is to stop.
-bool CallHookIfDue()
+// Calls the hook when it is due (or whenever) and this is its thread; false when the work is to
+// stop.
+bool CallHookIfDue(bool whenever = false)
 {
     if (!t_armedHere || t_inHook) return true;
     const WorkHook hook = g_hook.load(std::memory_order_relaxed);
     if (!hook) return true;
     const int64_t now = NowNs();
-    if (now < g_hookDue.load(std::memory_order_relaxed)) return true;
+    if (!whenever && now < g_hookDue.load(std::memory_order_relaxed)) return true;
     t_inHook = true;
     const bool goOn = hook(g_hookContext.load(std::memory_order_relaxed));
     t_inHook = false;
@@ -189,6 +194,46 @@ bool PollWork()
     if (g_heldTo.load(std::memory_order_relaxed) == 0) return true;
     if (g_stopped.load(std::memory_order_relaxed)) return false;
     return CallHookIfDue();
+}
+
+bool PollWorkNow()
+{
+    if (g_heldTo.load(std::memory_order_relaxed) == 0) return true;
+    if (g_stopped.load(std::memory_order_relaxed)) return false;
+    return CallHookIfDue(true);
+}
+
+int WaitPollingWork(const std::function<int()>& call)
+{
+    if (!t_armedHere) return call();
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    int code = 0;
+    std::thread waiting;
+    try {
+        waiting = std::thread([&] {
+            const int answer = call();
+            const std::lock_guard<std::mutex> held(lock);
+            code = answer;
+            finished = true;
+            done.notify_one();
+        });
+    } catch (const std::exception&) {
+        return call();
+    }
+    // Looks a few times in each of the hook's periods, so that the hook is called close to when
+    // it is due.
+    constexpr auto kLook = std::chrono::milliseconds(kWorkHookPeriodMs / 4 + 1);
+    std::unique_lock<std::mutex> held(lock);
+    while (!done.wait_for(held, kLook, [&finished] { return finished; })) {
+        held.unlock();
+        PollWork();
+        held.lock();
+    }
+    held.unlock();
+    waiting.join();
+    return code;
 }
 
 uint64_t SetWorkBoundForTests(uint64_t bound)

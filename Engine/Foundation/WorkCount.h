@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // The most work one request may do, in weighed units: five minutes. It stops only runaway work:
 // the box with 中止 puts every wait in the user's hand. On the largest sheet (8192 x 8192) the
@@ -96,6 +97,19 @@ void SetWorkHook(WorkHook hook, void* context);
 // last call: for long stretches of work that the count cannot split. false when the work is to
 // stop.
 bool PollWork();
+// The same whatever the period: the work's last look at the user before a step that cannot be
+// taken back (a picture handed to the clipboard), so that a stop asked in the work's last
+// stretch is seen.
+bool PollWorkNow();
+
+// For a call that waits on the system rather than works (a file's flush to the disk, the rename
+// that hands an old file's blocks back): the call runs on a thread of its own while this thread
+// calls the hook as PollWork does, so that the program keeps its turns however long the disk
+// takes. A stop asked meanwhile does not end the call (what it does cannot be left half done): the
+// caller sees it afterwards with WorkPastBound(). call must touch nothing that the program's turns
+// touch. Outside a scope armed on this thread, or without a thread to spare, call runs here.
+// Returns call's answer.
+int WaitPollingWork(const std::function<int()>& call);
 
 // The bound that scopes hold the count to: kRequestWorkBound unless a test has set another
 // (0 sets it back). Returns the bound it replaces.

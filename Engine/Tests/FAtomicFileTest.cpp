@@ -12,6 +12,7 @@
 
 #include "FAtomicFile.h"
 #include "FileTestHelpers.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -103,6 +104,34 @@ TEST(FAtomicFileTest, AbortedOrUncommittedFileLeavesTheOldOne)
     EXPECT_EQ(dir.Entries(), 1u);
     FAtomicFile missingFolder;
     EXPECT_EQ(missingFolder.Open(dir.Path("none/doc.kv").c_str()), -5);
+}
+
+bool StopTheWork(void*) { return false; }
+bool GoOnWithTheWork(void*) { return true; }
+
+// The rename puts the new file in place for good: work the user stops before it (the work's last
+// look, whatever the hook's period) leaves the old file, and the temporary file goes.
+TEST(FAtomicFileTest, WorkStoppedBeforeTheRenameLeavesTheOldFile)
+{
+    TempDir dir;
+    const std::string path = dir.Path("doc.kv");
+    ASSERT_EQ(Save(path, "good"), 0);
+    SetWorkHook(&StopTheWork, nullptr);
+    {
+        FBoundedWork scope(kNoWorkBound);
+        EXPECT_EQ(Save(path, "new"), kWorkBoundCode);
+    }
+    EXPECT_EQ(Text(path), "good");
+    EXPECT_EQ(dir.Entries(), 1u);
+    // Going on, the same save replaces it.
+    SetWorkHook(&GoOnWithTheWork, nullptr);
+    {
+        FBoundedWork scope(kNoWorkBound);
+        EXPECT_EQ(Save(path, "new"), 0);
+    }
+    SetWorkHook(nullptr, nullptr);
+    EXPECT_EQ(Text(path), "new");
+    EXPECT_EQ(dir.Entries(), 1u);
 }
 
 std::set<std::string> Names(const TempDir& dir)

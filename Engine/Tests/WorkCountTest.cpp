@@ -3,6 +3,7 @@
 // at most once a period, which stops the work when it answers false.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -266,6 +267,74 @@ TEST_F(WorkCountTest, PollingCallsTheHookOnlyWhenItIsDue)
     EXPECT_EQ(log.calls.size(), 1u);
     EXPECT_TRUE(PollWork());
     EXPECT_EQ(log.calls.size(), 1u);
+}
+
+// The hook's calls, seen from another thread; the hook answers false from stopFrom calls on.
+std::atomic<int> g_seenCalls{0};
+int g_stopFrom = 0;
+bool SeenHook(void*)
+{
+    const int calls = ++g_seenCalls;
+    return g_stopFrom <= 0 || calls < g_stopFrom;
+}
+
+// A call that waits until the hook has been called calls times (ten seconds at most): on the
+// thread that calls the hook it would wait in vain.
+int WaitForHookCalls(int calls, std::thread::id& ranOn)
+{
+    ranOn = std::this_thread::get_id();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (g_seenCalls < calls && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return g_seenCalls >= calls ? 42 : -1;
+}
+
+TEST_F(WorkCountTest, AWaitOnTheSystemRunsBesideTheHooksCallsAndGivesItsAnswer)
+{
+    SetWorkBoundForTests(uint64_t(1) << 50);
+    SetWorkHook(&SeenHook, nullptr);
+    struct Row {
+        const char* name;
+        int stopFrom;  // 0: the hook never stops the work
+        int calls;     // the hook's calls the call waits for (none after a stop)
+    };
+    for (const Row& row : {Row{"going on", 0, 3}, Row{"stopped meanwhile", 1, 1}}) {
+        SCOPED_TRACE(row.name);
+        g_seenCalls = 0;
+        g_stopFrom = row.stopFrom;
+        std::thread::id ranOn;
+        FBoundedWork scope(kNoWorkBound);
+        // A stop asked meanwhile leaves the call to end as it would.
+        EXPECT_EQ(WaitPollingWork([&] { return WaitForHookCalls(row.calls, ranOn); }), 42);
+        EXPECT_NE(ranOn, std::this_thread::get_id());
+        EXPECT_EQ(WorkStopped(), row.stopFrom != 0);
+    }
+    // Outside a scope the call runs on this thread and nothing calls the hook.
+    g_seenCalls = 0;
+    std::thread::id ranOn;
+    EXPECT_EQ(WaitPollingWork([&ranOn] {
+                  ranOn = std::this_thread::get_id();
+                  return 7;
+              }),
+              7);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(g_seenCalls, 0);
+}
+
+// The last look before what cannot be taken back calls the hook whatever its period.
+TEST_F(WorkCountTest, TheLastLookCallsTheHookAtOnceAndAnswersItsStop)
+{
+    SetWorkBoundForTests(uint64_t(1) << 50);
+    SetWorkHook(&SeenHook, nullptr);
+    g_seenCalls = 0;
+    g_stopFrom = 2;
+    FBoundedWork scope;
+    EXPECT_TRUE(PollWork());
+    EXPECT_EQ(g_seenCalls, 0);  // the first period has not passed
+    EXPECT_TRUE(PollWorkNow());
+    EXPECT_EQ(g_seenCalls, 1);
+    EXPECT_FALSE(PollWorkNow());
+    EXPECT_TRUE(WorkStopped());
 }
 
 }  // namespace

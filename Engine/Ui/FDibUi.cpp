@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CWnd.h"
+#include "CountedRows.h"
 #include "FDib.h"
 #include "FZPart.h"
 #include "Gdi.h"
@@ -52,29 +53,45 @@ SIZE Measure(HDC dc, HFONT font, const char* text, int length)
 
 }  // namespace
 
+namespace {
+
+// The header and colour table that describe the picture's pixels to the platform.
+std::vector<unsigned char> BitmapInfoOf(const FDib& dib)
+{
+    // An 8-bit header announces 256 entries when it counts none, so the table always has them.
+    const int entries =
+        dib.bytesPerPixel == 1 ? (dib.paletteCount > 256 ? dib.paletteCount : 256) : 0;
+    std::vector<unsigned char> buffer(sizeof(BITMAPINFOHEADER) + 4 * static_cast<size_t>(entries) +
+                                      4);
+    BITMAPINFOHEADER& h = reinterpret_cast<BITMAPINFO*>(buffer.data())->bmiHeader;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = dib.width;
+    h.biHeight = dib.height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(dib.bytesPerPixel * 8);
+    h.biCompression = BI_RGB;
+    h.biClrUsed = static_cast<DWORD>(dib.paletteCount);
+    unsigned char* table = buffer.data() + sizeof(BITMAPINFOHEADER);
+    for (int i = 0; i < dib.paletteCount && dib.bytesPerPixel == 1; ++i) {
+        table[4 * i] = dib.palette[3 * i + 2];
+        table[4 * i + 1] = dib.palette[3 * i + 1];
+        table[4 * i + 2] = dib.palette[3 * i];
+    }
+    return buffer;
+}
+
+// Turning a row of the picture into the device bitmap's, by the pixel: four bytes of the
+// bitmap's fresh memory written for the first time, the picture's row read.
+double BitmapNsPerPixel(uint64_t tableBytes) { return 4.0 * CopyNsPerByte(true, tableBytes); }
+
+}  // namespace
+
 HBITMAP FDib::CreateBitmap(HDC dc) const
 {
     if (!data || width <= 0 || height <= 0) return nullptr;
-    // An 8-bit header announces 256 entries when it counts none, so the table always has them.
-    const int entries = bytesPerPixel == 1 ? (paletteCount > 256 ? paletteCount : 256) : 0;
-    std::vector<unsigned char> buffer(sizeof(BITMAPINFOHEADER) + 4 * static_cast<size_t>(entries) +
-                                      4);
+    std::vector<unsigned char> buffer = BitmapInfoOf(*this);
     auto* info = reinterpret_cast<BITMAPINFO*>(buffer.data());
-    BITMAPINFOHEADER& h = info->bmiHeader;
-    h.biSize = sizeof(BITMAPINFOHEADER);
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = static_cast<WORD>(bytesPerPixel * 8);
-    h.biCompression = BI_RGB;
-    h.biClrUsed = static_cast<DWORD>(paletteCount);
-    unsigned char* table = buffer.data() + sizeof(BITMAPINFOHEADER);
-    for (int i = 0; i < paletteCount && bytesPerPixel == 1; ++i) {
-        table[4 * i] = palette[3 * i + 2];
-        table[4 * i + 1] = palette[3 * i + 1];
-        table[4 * i + 2] = palette[3 * i];
-    }
-    return CreateDIBitmap(dc, &h, CBM_INIT, data.get(), info, DIB_RGB_COLORS);
+    return CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, data.get(), info, DIB_RGB_COLORS);
 }
 
 void FDib::Draw(CDC* dc) const { DrawRect(dc, 0, 0, width - 1, height - 1); }
@@ -132,19 +149,43 @@ void FDib::DrawFit(CDC* dc, int boxWidth, int boxHeight) const
 
 int FDib::CopyToClipboard(CWnd* window) const
 {
-    if (!OpenClipboard(nullptr)) return -1;
-    bool ok = EmptyClipboard() != FALSE;
+    if (!data || width <= 0 || height <= 0) return -1;
     HWND hwnd = window ? window->GetSafeHwnd() : nullptr;
-    HDC dc = nullptr;
-    if (ok) {
-        dc = GetDC(hwnd);
-        HBITMAP bitmap = CreateBitmap(dc);
-        ok = bitmap && SetClipboardData(CF_BITMAP, bitmap) != nullptr;
-        // The clipboard owns the bitmap only once it took it.
-        if (bitmap && !ok) DeleteObject(bitmap);
-    }
-    ok = CloseClipboard() != FALSE && ok;
+    HDC dc = GetDC(hwnd);
+    // The device bitmap is made before the clipboard is touched, its rows set a counted band at a
+    // time: a large picture keeps the program's windows live, and a stop on the way leaves the
+    // clipboard as it was.
+    std::vector<unsigned char> buffer = BitmapInfoOf(*this);
+    auto* info = reinterpret_cast<BITMAPINFO*>(buffer.data());
+    HBITMAP bitmap = CreateDIBitmap(dc, &info->bmiHeader, 0, nullptr, info, DIB_RGB_COLORS);
+    bool made = bitmap != nullptr;
+    const bool goOn =
+        !made || ForCountedRows(
+                     0, height - 1, width, BitmapNsPerPixel(GridBytes(width, height, 4)),
+                     [&](int y0, int y1) {
+                         const UINT lines = static_cast<UINT>(y1 - y0 + 1);
+                         made = made && SetDIBits(dc, bitmap, static_cast<UINT>(y0), lines,
+                                                  data.get() + static_cast<size_t>(y0) * stride,
+                                                  info, DIB_RGB_COLORS) == static_cast<int>(lines);
+                     });
     if (dc) ReleaseDC(hwnd, dc);
+    // What is handed to the clipboard cannot be taken back: the work's last look comes first.
+    if (!goOn || (made && !PollWorkNow())) {
+        if (bitmap) DeleteObject(bitmap);
+        return kWorkBoundCode;
+    }
+    if (!made) {
+        if (bitmap) DeleteObject(bitmap);
+        return -1;
+    }
+    if (!OpenClipboard(nullptr)) {
+        DeleteObject(bitmap);
+        return -1;
+    }
+    bool ok = EmptyClipboard() != FALSE && SetClipboardData(CF_BITMAP, bitmap) != nullptr;
+    // The clipboard owns the bitmap only once it took it.
+    if (!ok) DeleteObject(bitmap);
+    ok = CloseClipboard() != FALSE && ok;
     return ok ? 0 : -1;
 }
 

@@ -7,6 +7,7 @@
 #include "ErrorMessage.h"
 #include "FDib.h"
 #include "FRect.h"
+#include "CountedRows.h"
 #include "FSheetWork.h"
 #include "FZPart.h"
 #include "FZScene.h"
@@ -76,18 +77,67 @@ void DlgPartSaveImage2::OnDestroy()
     CWnd::OnDestroy();
 }
 
+namespace {
+
+// The rendering's pixels of box (inclusive, on the sheet) as a 24-bit picture; both pictures keep
+// their rows bottom-up, as the sheet's y runs. As large as the sheet at most, it is copied a
+// counted band of rows at a time. 0, the picture's error, or kWorkBoundCode when stopped.
+int CopyBox(const FDib& rendering, const FRect& box, FDib& out)
+{
+    const int pw = box.right - box.left + 1;
+    const int ph = box.bottom - box.top + 1;
+    const int code = out.Create(pw, ph, 3, 0);
+    if (code != 0) return code;
+    const int bpp = rendering.GetBytesPerPixel();
+    const double nsPerPixel = 3.0 * CopyNsPerByte(false, 0);
+    const bool done = ForCountedRows(0, ph - 1, pw, nsPerPixel, [&](int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            const unsigned char* src =
+                rendering.GetData() + static_cast<size_t>(box.top + y) * rendering.GetStride();
+            unsigned char* dst = out.GetData() + static_cast<size_t>(y) * out.GetStride();
+            if (bpp == 3) {
+                std::memcpy(dst, src + 3 * static_cast<size_t>(box.left),
+                            3 * static_cast<size_t>(pw));
+                continue;
+            }
+            for (int x = 0; x < pw; ++x) {
+                unsigned char rr, gg, bb;
+                rendering.GetPixel(box.left + x, box.top + y, &rr, &gg, &bb);
+                dst[3 * x] = bb;
+                dst[3 * x + 1] = gg;
+                dst[3 * x + 2] = rr;
+            }
+        }
+    });
+    return done ? 0 : kWorkBoundCode;
+}
+
+}  // namespace
+
 bool DlgPartSaveImage2::BuildPartImage(FDib& out)
 {
+    std::optional<FSheetWork> work;
+    if (view) work.emplace(*view, "画像を保存", nullptr, false);
+    const bool ready = MakePartImage(out, work ? &*work : nullptr);
+    // The boxes stand alone, the frame over.
+    if (work) work->End();
+    return ShowRefusal() && ready;
+}
+
+bool DlgPartSaveImage2::MakePartImage(FDib& out, FSheetWork* work)
+{
     out.Free();
+    refusal = nullptr;
+    refusalCode = 0;
     if (!scene) return false;
     const int count = scene->GetPartCount();
     if (partIndex < 0 || partIndex >= count || !scene->GetPart(partIndex)) {
-        MessageBox("ﾊﾟｰﾂが選択されていません。", nullptr, MB_OK);
+        refusal = "ﾊﾟｰﾂが選択されていません。";
         return false;
     }
     std::unique_ptr<int[]> visible(new (std::nothrow) int[static_cast<size_t>(count)]);
     if (!visible) {
-        MessageBox("メモリーが足りません。", nullptr, MB_OK);
+        refusal = "メモリーが足りません。";
         return false;
     }
     for (int i = 0; i < count; ++i) {
@@ -100,27 +150,19 @@ bool DlgPartSaveImage2::BuildPartImage(FDib& out)
     chosen->SetCastShadow(0);
 
     // The parts' shading and the sheet's picture are kept aside and put back afterwards: making
-    // them again would take as long as the picture itself. The work runs in the view's frame of
-    // long work.
-    std::optional<FSheetWork> work;
-    if (view) work.emplace(*view, "画像を保存", nullptr, false);
+    // them again would take as long as the picture itself. The work, the part's picture cut out of
+    // the rendering included, runs in the view's frame of long work.
     FZScene::KeptShading kept;
     const int keptCode = scene->TakeAllShading(kept);
     std::unique_ptr<FDib> keptPicture = scene->TakeRenderedImage();
     int code = keptCode;
     if (code == 0) code = scene->ShadeAllParts();
     if (code == 0) code = scene->Render();
-    const bool stopped = code == kWorkBoundCode || (work && !work->LastLook());
-    if (work) work->End();
-
-    bool ready = false;
     const FDib* rendering = scene->GetRenderedImage();
-    if (stopped) {
-        // The user stopped it: nothing to say.
-    } else if (code < 0) {
-        ShowErrorMessage(this, code);
+    if (code != 0) {
+        refusalCode = code;
     } else if (!rendering || rendering->GetWidth() <= 0 || rendering->GetHeight() <= 0) {
-        MessageBox("ﾚﾝﾀﾞﾘﾝｸﾞ画像がありません。", nullptr, MB_OK);
+        refusal = "ﾚﾝﾀﾞﾘﾝｸﾞ画像がありません。";
     } else {
         const int w = rendering->GetWidth();
         const int h = rendering->GetHeight();
@@ -140,44 +182,37 @@ bool DlgPartSaveImage2::BuildPartImage(FDib& out)
             covered = l <= r && t <= b;
             box = FRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)};
         }
-        if (!covered) {
-            MessageBox("ﾊﾟｰﾂの画像がありません。", nullptr, MB_OK);
-        } else {
-            const int pw = box.right - box.left + 1;
-            const int ph = box.bottom - box.top + 1;
-            const int code = out.Create(pw, ph, 3, 0);
-            if (code < 0) {
-                ShowErrorMessage(this, code);
-            } else {
-                // Both pictures keep their rows bottom-up, as the sheet's y runs.
-                const int bpp = rendering->GetBytesPerPixel();
-                for (int y = 0; y < ph; ++y) {
-                    const unsigned char* src = rendering->GetData() +
-                                               static_cast<size_t>(box.top + y) * rendering->GetStride();
-                    unsigned char* dst = out.GetData() + static_cast<size_t>(y) * out.GetStride();
-                    for (int x = 0; x < pw; ++x) {
-                        if (bpp == 3) {
-                            std::memcpy(dst + 3 * x, src + 3 * (box.left + x), 3);
-                        } else {
-                            unsigned char rr, gg, bb;
-                            rendering->GetPixel(box.left + x, box.top + y, &rr, &gg, &bb);
-                            dst[3 * x] = bb;
-                            dst[3 * x + 1] = gg;
-                            dst[3 * x + 2] = rr;
-                        }
-                    }
-                }
-                ready = true;
-            }
-        }
+        if (!covered)
+            refusal = "ﾊﾟｰﾂの画像がありません。";
+        else
+            refusalCode = CopyBox(*rendering, box, out);
     }
+    // A stop clicked in the work's last stretch still stops it.
+    if (refusalCode == 0 && !refusal && work && !work->LastLook()) refusalCode = kWorkBoundCode;
 
     for (int i = 0; i < count; ++i)
         if (FZPart* part = scene->GetPart(i)) part->SetVisible(static_cast<int16_t>(visible[i]));
     chosen->SetCastShadow(static_cast<int16_t>(castShadow));
     if (keptCode == 0) scene->PutAllShading(kept);
     scene->PutRenderedImage(std::move(keptPicture));
+    const bool ready = refusalCode == 0 && !refusal;
+    if (!ready) out.Free();
     return ready;
+}
+
+bool DlgPartSaveImage2::ShowRefusal()
+{
+    // The user stopped it: nothing to say.
+    if (refusalCode == kWorkBoundCode) return false;
+    if (refusalCode < 0) {
+        ShowErrorMessage(this, refusalCode);
+        return false;
+    }
+    if (refusal) {
+        MessageBox(refusal, nullptr, MB_OK);
+        return false;
+    }
+    return true;
 }
 
 void DlgPartSaveImage2::OnSaveFile()
@@ -186,7 +221,15 @@ void DlgPartSaveImage2::OnSaveFile()
     if (!BuildPartImage(picture)) return;
     const std::string path = AskFile(this, false, "bmp", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kBitmapFilter);
     if (path.empty()) return;
-    const int code = picture.SaveBmp(path.c_str());
+    int code;
+    {
+        // Written in the frame of long work too, as the sheet's picture is: stopped, nothing is
+        // written and the dialog stays.
+        std::optional<FSheetWork> work;
+        if (view) work.emplace(*view, "画像を保存", nullptr, false);
+        code = picture.SaveBmp(path.c_str());
+    }
+    if (code == kWorkBoundCode) return;
     if (code < 0) {
         ShowErrorMessage(this, code);
         return;
@@ -197,7 +240,19 @@ void DlgPartSaveImage2::OnSaveFile()
 void DlgPartSaveImage2::OnCopyClipboard()
 {
     FDib picture;
-    if (BuildPartImage(picture) && picture.CopyToClipboard(this) < 0)
+    bool ready;
+    int code = 0;
+    {
+        // The picture and the clipboard's bitmap made from it in one frame of long work: stopped
+        // on the way, nothing is handed to the clipboard.
+        std::optional<FSheetWork> work;
+        if (view) work.emplace(*view, "画像を保存", nullptr, false);
+        ready = MakePartImage(picture, work ? &*work : nullptr);
+        if (ready) code = picture.CopyToClipboard(this);
+    }
+    if (!ready)
+        ShowRefusal();
+    else if (code != 0 && code != kWorkBoundCode)
         MessageBox("クリップボードにコピーできません。", nullptr, MB_OK);
     EndDialog(IDOK);
 }

@@ -8,6 +8,7 @@
 
 class CKorvelView;
 class FDib;
+class FSheetWork;
 class FZScene;
 
 constexpr UINT IDD_PART_SAVE_IMAGE2 = 135;
@@ -34,8 +35,17 @@ public:
     int partIndex = -1;
     int margin = 1;
 
+private:
+    const char* refusal = nullptr;
+    int refusalCode = 0;
+
 protected:
     BOOL OnInitDialog() override;
+    // BuildPartImage's work inside the frame of work (null: none); its refusal is kept for
+    // ShowRefusal, to be shown once the frame has ended.
+    bool MakePartImage(FDib& out, FSheetWork* work);
+    // Shows the kept refusal (nothing for a stop); true when there is none.
+    bool ShowRefusal();
     void OnDestroy();
     void OnSaveFile();
     void OnCopyClipboard();

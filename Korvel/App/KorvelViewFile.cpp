@@ -500,14 +500,15 @@ void CKorvelView::OnFileCopyImage()
         EndExport(work, work.Code());
         return;
     }
-    // Nothing is handed to the clipboard once the user has stopped the work.
-    if (!work.LastLook()) {
+    // The clipboard's bitmap is made in the frame too, as large as the sheet; nothing is handed
+    // to the clipboard once the user has stopped the work.
+    const int code = scene->GetRenderedImage()->CopyToClipboard(this);
+    if (code == kWorkBoundCode) {
         EndExport(work, kWorkBoundCode);
         return;
     }
     work.End();
-    if (scene->GetRenderedImage()->CopyToClipboard(this) != 0)
-        MessageBox("クリップボードにコピーできません。", nullptr, MB_OK);
+    if (code != 0) MessageBox("クリップボードにコピーできません。", nullptr, MB_OK);
 }
 
 void CKorvelView::OnUpdateNeedsScene(CCmdUI* cmdUI) { cmdUI->Enable(scene ? TRUE : FALSE); }

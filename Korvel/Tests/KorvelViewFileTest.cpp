@@ -1,5 +1,6 @@
 #include "KorvelHarness.h"
 
+#include "FBusyWork.h"
 #include "FDib.h"
 #include "FileSizeLimit.h"
 #include "FUndoList.h"
@@ -11,6 +12,7 @@
 #include "ProgramDirectory.h"
 #include "WinDrop.h"
 #include "WinInput.h"
+#include "WorkCount.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -445,6 +447,45 @@ TEST_F(KorvelViewFileTest, PicturesAreExportedAsPngBmpOrTransparentPng)
     EXPECT_EQ(opaque, 0);
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_EQ(GetWaitCursorDepth(), 0);
+}
+
+// The user's stop once more has been counted than making the sheet's picture counts: while the
+// picture is handed over.
+uint64_t g_pictureCount = 0;
+bool StopPastThePicture(void*) { return GetWorkCount() <= g_pictureCount; }
+
+// 画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ makes the clipboard's bitmap in the frame of its work, which looks at the
+// user before the hand-off: stopped once the sheet's picture is made, it hands nothing over (the
+// clipboard keeps what it held), shows no box and says that it was stopped. Not stopped, the
+// sheet's picture is handed over.
+TEST_F(KorvelViewFileTest, ACopyOfThePictureStoppedAfterItIsMadeHandsNothingOver)
+{
+    FZScene& scene = *view->scene;
+    {
+        FBoundedWork bounded(kNoWorkBound);
+        ASSERT_EQ(scene.Render(), 0);
+        g_pictureCount = GetWorkCount();
+    }
+    FDib held;
+    ASSERT_EQ(held.Create(5, 4, 3, 0), 0);
+    ASSERT_EQ(held.CopyToClipboard(view), 0);
+    SetWorkHook(&StopPastThePicture, nullptr);
+    statuses.clear();
+    ASSERT_TRUE(Command(ID_FILE_COPY_IMAGE));
+    FBusyWork::InstallHook();
+    FDib back;
+    ASSERT_EQ(back.PasteFromClipboard(view), 0);
+    EXPECT_EQ(back.GetWidth(), 5) << "a stopped copy reached the clipboard";
+    EXPECT_EQ(back.GetHeight(), 4);
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), CKorvelView::kStoppedStatus);
+
+    ASSERT_TRUE(Command(ID_FILE_COPY_IMAGE));
+    ASSERT_EQ(back.PasteFromClipboard(view), 0);
+    EXPECT_EQ(back.GetWidth(), scene.GetWidth());
+    EXPECT_EQ(back.GetHeight(), scene.GetHeight());
+    EXPECT_EQ(statuses.back(), "処理終了。");
 }
 
 TEST_F(KorvelViewFileTest, OtherExtensionsWriteNothingAndSaySo)

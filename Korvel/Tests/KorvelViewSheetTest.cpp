@@ -8,6 +8,7 @@
 #include "ControlTour.h"
 #include "DialogDriver.h"
 #include "DlgPartSaveImage2.h"
+#include "FBusyWork.h"
 #include "FDib.h"
 #include "FRect.h"
 #include "FRgb.h"
@@ -20,6 +21,7 @@
 #include "ProgramDirectory.h"
 #include "SystemPrograms.h"
 #include "WinFiles.h"
+#include "WorkCount.h"
 
 #include <QtTest/QTest>
 #include <QApplication>
@@ -844,6 +846,69 @@ TEST_F(PartPictureTest, OnlyTheChosenPartAppearsAndTheFlagsComeBack)
     EXPECT_EQ(BoxTexts().back(), "ﾊﾟｰﾂの画像がありません。");
     for (int i = 0; i < scene->GetPartCount(); ++i) EXPECT_EQ(scene->GetPart(i)->GetVisible(), 1) << i;
     EXPECT_EQ(scene->GetPart(empty)->GetCastShadow(), 1);
+}
+
+// The user's stop, answered once the part's picture is made (the other part is shown again then),
+// or once the picture's file has been chosen.
+const FZScene* g_pictureScene = nullptr;
+bool StopOnceThePictureIsMade(void*) { return g_pictureScene->GetPart(2)->GetVisible() == 0; }
+const FileDialogScript* g_pictureFiles = nullptr;
+size_t g_filesAsked = 0;
+bool StopOnceTheFileIsChosen(void*) { return g_pictureFiles->Shown().size() == g_filesAsked; }
+
+// The part's picture is cut out of the sheet's and handed to the clipboard or written in the frame
+// of long work, which keeps the window live and looks at the user before what cannot be taken
+// back: a stop there hands nothing over and writes nothing, without a box, and the dialog stays
+// open for the file.
+TEST_F(PartPictureTest, AStopOnceThePictureIsMadeHandsNothingOverAndWritesNothing)
+{
+    FZScene* scene = view->scene.get();
+    AddBlock(scene, 100, 100, 139, 119);
+    AddBlock(scene, 200, 100, 239, 119);
+    scene->SetSelectedIndex(1);
+    view->ShadeAllParts();
+    view->CompositeAll();
+    FDib held;
+    ASSERT_EQ(held.Create(5, 4, 3, 0), 0);
+    ASSERT_EQ(held.CopyToClipboard(view), 0);
+
+    g_pictureScene = scene;
+    SetWorkHook(&StopOnceThePictureIsMade, nullptr);
+    {
+        ModalScript script;
+        script.Answer([](CDialog& d) {
+            ClickAtCentre(d.GetDlgItem(IDC_PART_IMAGE_CLIPBOARD));
+            return IDOK;
+        });
+        ASSERT_TRUE(Command(ID_PART_SAVE_IMAGE));
+    }
+    FDib back;
+    ASSERT_EQ(back.PasteFromClipboard(view), 0);
+    EXPECT_EQ(back.GetWidth(), 5) << "a stopped copy reached the clipboard";
+    EXPECT_EQ(back.GetHeight(), 4);
+
+    g_pictureFiles = &files;
+    g_filesAsked = files.Shown().size();
+    SetWorkHook(&StopOnceTheFileIsChosen, nullptr);
+    files.Answer("part.bmp");
+    bool stillOpen = false;
+    {
+        ModalScript script;
+        script.Answer([&stillOpen](CDialog& d) {
+            ClickAtCentre(d.GetDlgItem(IDC_PART_IMAGE_FILE));
+            stillOpen = d.GetWidget() && d.GetWidget()->isVisible() &&
+                        QApplication::activeModalWidget() == d.GetWidget();
+            return IDCANCEL;
+        });
+        ASSERT_TRUE(Command(ID_PART_SAVE_IMAGE));
+    }
+    FBusyWork::InstallHook();
+    EXPECT_EQ(files.Shown().size(), g_filesAsked + 1);
+    EXPECT_FALSE(Exists("part.bmp")) << "a stopped save wrote the picture";
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    for (int i = 0; i < scene->GetPartCount(); ++i)
+        EXPECT_EQ(scene->GetPart(i)->GetVisible(), 1) << i;
 }
 
 TEST_F(PartPictureTest, ThePictureIsTheSameWayUpAsTheSheet)

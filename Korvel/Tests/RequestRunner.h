@@ -99,6 +99,9 @@ protected:
                                  "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
             std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
+        if (WithTextDialog())
+            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
+                                       dir + "/libGlyphDeck.so");
         Start();
         int width = 320, height = 160;
         SheetSize(width, height);
@@ -107,6 +110,8 @@ protected:
     }
 
     virtual void SheetSize(int& /*width*/, int& /*height*/) const {}
+    // The text dialog beside the remotes and the frame dialog.
+    virtual bool WithTextDialog() const { return false; }
 
     void TearDown() override
     {

@@ -134,6 +134,49 @@ TEST(GdiTest, DibBitmapKeepsRowsBottomUpAndReadsBack)
     DeleteObject(bitmap);
 }
 
+// A pixel of its own for every place: a row or column set in the wrong place shows.
+COLORREF Distinct(int x, int y) { return RGB(40 * x, 50 * y, 200 - 10 * x - 7 * y); }
+
+// A bitmap made without its pixels and set a few lines at a time, in any order, as a large
+// picture is handed over in bands: the same picture as one made from the whole DIB, from a
+// bottom-up DIB (line 0 its lowest row) and from a top-down one (line 0 its top row).
+TEST(GdiTest, ABitmapSetInBandsOfLinesIsTheWholeDibsPicture)
+{
+    for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        Dib dib(5, 6, Distinct);
+        const size_t stride = 16;
+        if (topDown) {
+            // The same pixels with the rows the other way round.
+            std::vector<unsigned char> flipped(dib.bits.size());
+            for (int row = 0; row < 6; ++row)
+                std::memcpy(&flipped[stride * size_t(row)], &dib.bits[stride * size_t(5 - row)],
+                            stride);
+            dib.bits = flipped;
+            dib.info.bmiHeader.biHeight = -6;
+        }
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        HBITMAP bitmap =
+            CreateDIBitmap(dc, &dib.info.bmiHeader, 0, nullptr, &dib.info, DIB_RGB_COLORS);
+        ASSERT_NE(bitmap, nullptr);
+        // Lines 4 and 5, then 0 to 3 in two bands; a band reaching past the last line sets what
+        // there is.
+        EXPECT_EQ(SetDIBits(dc, bitmap, 4, 5, &dib.bits[stride * 4], &dib.info, DIB_RGB_COLORS), 2);
+        EXPECT_EQ(SetDIBits(dc, bitmap, 0, 3, dib.bits.data(), &dib.info, DIB_RGB_COLORS), 3);
+        EXPECT_EQ(SetDIBits(dc, bitmap, 3, 1, &dib.bits[stride * 3], &dib.info, DIB_RGB_COLORS), 1);
+        HGDIOBJ old = dc.SelectObject(bitmap);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(dc.GetPixel(x, y), Distinct(x, y)) << x << "," << y;
+        dc.SelectObject(old);
+        // A DIB of another size sets nothing.
+        Dib other(4, 6, Distinct);
+        EXPECT_EQ(SetDIBits(dc, bitmap, 0, 6, other.bits.data(), &other.info, DIB_RGB_COLORS), 0);
+        DeleteObject(bitmap);
+    }
+}
+
 TEST(GdiTest, BlitAndStretchBetweenContexts)
 {
     Dib dib(4, 4, Quadrants);

@@ -152,10 +152,15 @@ BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
 int GetObjectA(HGDIOBJ object, int size, void* out);
 
-// Bitmaps. A compatible bitmap is a 24-bit colour picture, black when created.
+// Bitmaps. A compatible bitmap is a 24-bit colour picture, black when created. A DIB bitmap made
+// without CBM_INIT has pixels of no particular colour until SetDIBits sets them.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);
+// Sets lines start .. start + lines - 1 of a bitmap from a DIB of the bitmap's size (bits holds
+// those lines only, line 0 being the lowest row of a bottom-up DIB); the lines set.
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+              const BITMAPINFO* info, UINT usage);
 // Reads lines of a bitmap as a bottom-up 24-bit DIB (the header's biBitCount must be 24).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
               UINT usage);

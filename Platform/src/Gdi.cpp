@@ -335,47 +335,73 @@ QRgb MixRop2(int rop, QRgb pen, QRgb dst)
     return 0xFF000000u | (r & 0xFFFFFFu);
 }
 
+// The layout of an uncompressed DIB (1, 4, 8, 24 or 32 bits): its size, row order and colour
+// table. Not valid for any other kind or a size the rows cannot have.
+struct DibLayout {
+    int width = 0, height = 0, bitCount = 0, paletteSize = 0;
+    bool bottomUp = true;
+    size_t stride = 0;
+    const RGBQUAD* palette = nullptr;
+    bool valid = false;
+};
+
+DibLayout LayoutOf(const BITMAPINFOHEADER* h, const BITMAPINFO* info)
+{
+    DibLayout d;
+    if (!h || h->biHeight == INT_MIN) return d;
+    d.width = h->biWidth;
+    d.height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    d.bottomUp = h->biHeight > 0;
+    d.bitCount = h->biBitCount;
+    if (d.width <= 0 || d.height <= 0 || h->biCompression != BI_RGB) return d;
+    if (d.bitCount != 1 && d.bitCount != 4 && d.bitCount != 8 && d.bitCount != 24 &&
+        d.bitCount != 32)
+        return d;
+    // A table may count more entries than the pixels can index: the surplus names nothing.
+    const uint64_t indexable = uint64_t{1} << d.bitCount;
+    d.paletteSize =
+        d.bitCount <= 8
+            ? int(std::min<uint64_t>(h->biClrUsed ? h->biClrUsed : indexable, indexable))
+            : 0;
+    d.palette = info ? info->bmiColors : nullptr;
+    d.stride = ((size_t(d.width) * size_t(d.bitCount) + 31) / 32) * 4;
+    d.valid = true;
+    return d;
+}
+
+// One row of a DIB's pixels as the picture's.
+void DecodeDibRow(const DibLayout& d, const unsigned char* row, QRgb* out)
+{
+    for (int x = 0; x < d.width; ++x) {
+        int index = -1;
+        switch (d.bitCount) {
+            case 1: index = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
+            case 4: index = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4; break;
+            case 8: index = row[x]; break;
+            case 24: out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
+            case 32: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
+        }
+        if (index >= 0) {
+            if (d.palette && index < d.paletteSize)
+                out[x] = qRgb(d.palette[index].rgbRed, d.palette[index].rgbGreen,
+                              d.palette[index].rgbBlue);
+            else
+                out[x] = qRgb(0, 0, 0);
+        }
+    }
+}
+
 // Decodes a DIB (1, 4, 8, 24 or 32 bits, uncompressed) into a picture, top row first.
 QImage ImageFromDib(const BITMAPINFOHEADER* h, const void* bits, const BITMAPINFO* info)
 {
-    if (!h || !bits || h->biHeight == INT_MIN) return QImage();
-    const int width = h->biWidth;
-    const int height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
-    const bool bottomUp = h->biHeight > 0;
-    const int bitCount = h->biBitCount;
-    if (width <= 0 || height <= 0 || h->biCompression != BI_RGB) return QImage();
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        return QImage();
-    // A table may count more entries than the pixels can index: the surplus names nothing.
-    const uint64_t indexable = uint64_t{1} << bitCount;
-    const int paletteSize =
-        bitCount <= 8 ? int(std::min<uint64_t>(h->biClrUsed ? h->biClrUsed : indexable, indexable))
-                      : 0;
-    const RGBQUAD* palette = info ? info->bmiColors : nullptr;
-    const size_t stride = ((size_t(width) * size_t(bitCount) + 31) / 32) * 4;
-    QImage image(width, height, QImage::Format_RGB32);
+    const DibLayout d = LayoutOf(h, info);
+    if (!bits || !d.valid) return QImage();
+    QImage image(d.width, d.height, QImage::Format_RGB32);
     if (image.isNull()) return image;
     const auto* data = static_cast<const unsigned char*>(bits);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = data + stride * size_t(bottomUp ? height - 1 - y : y);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            int index = -1;
-            switch (bitCount) {
-                case 1: index = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
-                case 4: index = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4; break;
-                case 8: index = row[x]; break;
-                case 24: out[x] = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]); break;
-                case 32: out[x] = qRgb(row[x * 4 + 2], row[x * 4 + 1], row[x * 4]); break;
-            }
-            if (index >= 0) {
-                if (palette && index < paletteSize)
-                    out[x] = qRgb(palette[index].rgbRed, palette[index].rgbGreen, palette[index].rgbBlue);
-                else
-                    out[x] = qRgb(0, 0, 0);
-            }
-        }
-    }
+    for (int y = 0; y < d.height; ++y)
+        DecodeDibRow(d, data + d.stride * size_t(d.bottomUp ? d.height - 1 - y : y),
+                     reinterpret_cast<QRgb*>(image.scanLine(y)));
     return image;
 }
 
@@ -705,11 +731,11 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const vo
     if ((init & CBM_INIT) && bits) {
         image = ImageFromDib(header, bits, info);
     } else {
+        // Its pixels are left for SetDIBits to set: a large bitmap's memory is written once, a
+        // band at a time, not filled first.
         const int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-        if (header->biWidth > 0 && h > 0) {
+        if (header->biWidth > 0 && h > 0 && header->biHeight != INT_MIN)
             image = QImage(header->biWidth, h, QImage::Format_RGB32);
-            if (!image.isNull()) image.fill(Qt::black);
-        }
     }
     if (image.isNull()) return nullptr;
     GdiObject* o = NewObject(Kind::Bitmap);
@@ -750,6 +776,24 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINF
         }
     }
     return copied;
+}
+
+int SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT)
+{
+    GdiObject* o = ObjectOf(bitmap);
+    if (!o || o->kind != Kind::Bitmap || !info || !bits) return 0;
+    const DibLayout d = LayoutOf(&info->bmiHeader, info);
+    if (!d.valid || d.width != o->image.width() || d.height != o->image.height()) return 0;
+    const auto* data = static_cast<const unsigned char*>(bits);
+    int set = 0;
+    for (UINT line = start; line < start + lines && line < UINT(d.height); ++line, ++set) {
+        // Line 0 is the picture's lowest row in a bottom-up DIB, its top row in a top-down one.
+        const int row = d.bottomUp ? d.height - 1 - int(line) : int(line);
+        DecodeDibRow(d, data + d.stride * size_t(line - start),
+                     reinterpret_cast<QRgb*>(o->image.scanLine(row)));
+    }
+    return set;
 }
 
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,

@@ -14,6 +14,7 @@
 #include "GlyphReference.h"
 #include "InkShape.h"
 #include "PackedDib.h"
+#include "WorkCount.h"
 #include "../Rgb24Info.h"
 
 namespace {
@@ -50,6 +51,15 @@ void ExpectPixel(const FDib& d, int x, int y, int r, int g, int b)
     EXPECT_EQ(pr, r) << "at " << x << "," << y;
     EXPECT_EQ(pg, g) << "at " << x << "," << y;
     EXPECT_EQ(pb, b) << "at " << x << "," << y;
+}
+
+// d is Pattern()'s picture.
+void ExpectPattern(const FDib& d)
+{
+    ASSERT_EQ(d.GetWidth(), 4);
+    ASSERT_EQ(d.GetHeight(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) ExpectPixel(d, x, y, 40 * x, 60 * y, 200);
 }
 
 TEST(FDibUiTest, DrawPutsTheBottomRowAtTheBottom)
@@ -167,16 +177,34 @@ TEST(FDibUiTest, ClipboardRoundTrip)
     ASSERT_EQ(d.CopyToClipboard(nullptr), 0);
     FDib back;
     ASSERT_EQ(back.PasteFromClipboard(nullptr), 0);
-    ASSERT_EQ(back.GetWidth(), 4);
-    ASSERT_EQ(back.GetHeight(), 3);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) ExpectPixel(back, x, y, 40 * x, 60 * y, 200);
+    ExpectPattern(back);
 
     // A clipboard left open by someone else cannot be read.
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(back.PasteFromClipboard(nullptr), -1);
     EXPECT_EQ(d.CopyToClipboard(nullptr), -1);
     CloseClipboard();
+}
+
+bool StopTheWork(void*) { return false; }
+
+// The clipboard's bitmap is made before the clipboard is touched, and what is handed to it cannot
+// be taken back: work the user stops by then (the work's last look comes before the hand-off)
+// leaves the clipboard as it was.
+TEST(FDibUiTest, ACopyStoppedBeforeItsHandOffLeavesTheClipboardAsItWas)
+{
+    ASSERT_EQ(Pattern().CopyToClipboard(nullptr), 0);
+    FDib other;
+    ASSERT_EQ(other.Create(6, 5, 3, 0), 0);
+    SetWorkHook(&StopTheWork, nullptr);
+    {
+        FBoundedWork scope(kNoWorkBound);
+        EXPECT_EQ(other.CopyToClipboard(nullptr), kWorkBoundCode);
+    }
+    SetWorkHook(nullptr, nullptr);
+    FDib back;
+    ASSERT_EQ(back.PasteFromClipboard(nullptr), 0);
+    ExpectPattern(back);
 }
 
 HGLOBAL BlockOf(const std::vector<uchar>& bytes)
