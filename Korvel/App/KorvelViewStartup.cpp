@@ -31,18 +31,14 @@ namespace {
 // Only the first initial update of the process opens the libraries and makes the first sheet.
 int firstUpdate = 1;
 
-// A sheet is a picture: the program's one ceiling holds for it.
-constexpr int kMaxSheetSide = kMaxPictureSide;
-constexpr long long kMaxSheetPixels = kMaxPicturePixels;
-
 }  // namespace
 
 void ResetFirstUpdateForTesting() { firstUpdate = 1; }
 
 int CKorvelView::CheckSheetSize(int width, int height)
 {
-    if (width < 1 || height < 1 || width > kMaxSheetSide || height > kMaxSheetSide) return -4;
-    if (static_cast<long long>(width) * height > kMaxSheetPixels) return -4;
+    // A sheet is a picture: the program's one ceiling holds for it.
+    if (width < 1 || height < 1 || !IsPictureWithinLimits(width, height)) return -4;
     return 0;
 }
 
