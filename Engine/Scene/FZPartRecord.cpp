@@ -268,7 +268,7 @@ bool FZPart::FitsRecord() const
     image.GetSize(w, h);
     image.GetPos(left, top);
     const size_t length = name ? std::strlen(name.get()) : 0;
-    return IsPictureWithinLimits(w, h) && left >= -kMaxRecordPosition &&
+    return FZImage::SizeAllowed(w, h) && left >= -kMaxRecordPosition &&
            left <= kMaxRecordPosition && top >= -kMaxRecordPosition && top <= kMaxRecordPosition &&
            length <= static_cast<size_t>(kMaxNameLength);
 }
@@ -340,7 +340,7 @@ int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
     if (w < 0 || h < 0 || left < -kMaxRecordPosition || left > kMaxRecordPosition ||
         top < -kMaxRecordPosition || top > kMaxRecordPosition)
         return -8;
-    if (!IsPictureWithinLimits(w, h) ||
+    if (!FZImage::SizeAllowed(w, h) ||
         static_cast<int64_t>(w) * static_cast<int64_t>(h) > pixelBudget)
         return -10;
     // Nothing is allocated for a record that the rest of the input cannot hold.

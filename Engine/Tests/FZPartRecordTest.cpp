@@ -330,7 +330,7 @@ TEST(FZPartRecordTest, DamagedValuesAreRefused)
         {"negative width", 12, -1, -8},
         {"negative height", 16, -3, -8},
         {"width over the limit", 12, FZPart::kMaxRecordSide + 1, -10},
-        {"pixels over the limit", 12, 1 << 14, -10},
+        {"pixels over the limit", 12, (1 << 14) + 1, -10},
         {"left far off the sheet", 4, INT32_MIN, -8},
         {"top far off the sheet", 8, FZPart::kMaxRecordPosition + 1, -8},
         {"height beyond the bytes left", 16, 5000, -6},
@@ -348,7 +348,7 @@ TEST(FZPartRecordTest, DamagedValuesAreRefused)
         for (int i = 0; i < 4; ++i) bad[c.at + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
         if (std::strcmp(c.what, "pixels over the limit") == 0) {
             bad[16] = 0;
-            bad[17] = 0x40;  // height 16384: 2^28 pixels
+            bad[17] = 0x40;  // height 16384: 2^28 + 16384 pixels
             bad[18] = bad[19] = 0;
         }
         FZPart target;

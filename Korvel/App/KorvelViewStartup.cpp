@@ -254,7 +254,7 @@ void CKorvelView::PlaceMainWindow()
     width = std::min<long long>(width, std::max<LONG>(screen.right - screen.left, 1));
     height = std::min<long long>(height, std::max<LONG>(screen.bottom - screen.top, 1));
     // Larger steps than the largest sheet move nothing into view that a smaller one would not.
-    int shift = read("Movement", "Shift", 10, INT_MIN, FZPart::kMaxRecordSide);
+    int shift = read("Movement", "Shift", 10, INT_MIN, kMaxPictureSide);
     if (shift <= 0) shift = 10;
     shiftStep = shift;
 
