@@ -382,8 +382,9 @@ public:
     // (bottom); negative numbers remove them. The position moves so that the content stays where
     // it was on the sheet. fill != 0 makes every coverage byte 255. The new state is built beside
     // the old one: 0 (nothing done when all four are 0); -4 when a size would become 0 or less,
-    // -2 out of memory, kWorkBoundCode when the count stopped it, each leaving the part exactly
-    // as it was.
+    // -10 when the position would pass kMaxRecordPosition, -2 out of memory or beyond the Z
+    // image's limit, kWorkBoundCode when the count stopped it, each leaving the part exactly as
+    // it was.
     int ResizeCanvas(int left, int right, int top, int bottom);
     int ResizeCanvasFill(int left, int right, int top, int bottom, int fill);
     // The same, the part as it was (its canvas, colours, shading and transmission map) moved into

@@ -157,6 +157,27 @@ TEST_F(KorvelViewRecordTest, AFrameGrownPastTheSheetIsSavedRecordedAndReadBack)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// A part moved as far left as a document holds it (the keys and the mouse stop there): 立体縁取り
+// would grow its canvas further still, and is refused at once with the message, the part and the
+// journal as they were, the document still saved whole.
+TEST_F(KorvelViewRecordTest, AGrowthPastTheFarthestPlaceIsRefusedAtOnce)
+{
+    ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
+    Scene().GetPart(1)->SetStorablePos(-FZPart::kMaxRecordPosition, 0);
+    const std::vector<PartBytes> before = Parts();
+    const int entries = view->journal->GetCount();
+    view->modified = 0;
+    ASSERT_EQ(view->SendMessage(WM_REMOTE_EFFECT, 10, reinterpret_cast<LPARAM>("outline3d")), 1);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"最大値を超えています。"});
+    EXPECT_EQ(Parts(), before);
+    EXPECT_EQ(view->journal->GetCount(), entries);
+    EXPECT_EQ(view->modified, 0);
+    SaveAs("far.kv");
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    Open("far.kv");
+    EXPECT_EQ(Parts(), before);
+}
+
 // A text, pasted into the base sheet with the rendering and taken back; a frame; 合成 of the two
 // (their union passes the sheet's size), copied, pasted, centred; the document saved and opened
 // again; then the rendering pasted into the base sheet once more, which records every part it
