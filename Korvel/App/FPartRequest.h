@@ -132,7 +132,8 @@ private:
     // Puts the part back from the copy kept before the operation.
     void PutBack();
     // Asks once, before the picture changes, whether the journal's group fits in what is left
-    // of the bound (its writing counts itself); false: the request ended.
+    // of the bound (its writing counts itself) and the part's record is read back
+    // (RecordRefusal); false: the request ended.
     bool CountRecord();
 
     CKorvelView& view;

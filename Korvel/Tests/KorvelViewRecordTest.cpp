@@ -227,4 +227,47 @@ TEST_F(KorvelViewRecordTest, TheUnionOfATextAndAFrameIsSavedRecordedAndReadBack)
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+// 合成 of a small square and a part whose content lies on the sheet and one pixel far to its
+// right: the union's canvas is wide and its rows nearly empty, so that its record would not
+// bring the bytes that a reader asks for its 20 M pixels, and the document could no longer be
+// saved nor its removal undone. The command is refused with the message, the document and the
+// journal as they were; the document is saved and opened again whole.
+TEST_F(KorvelViewRecordTest, AUnionWhoseRecordWouldNotBeReadBackIsRefusedAtOnce)
+{
+    const int square = Scene().AddEmptyPart(10, 10, 4, 4);
+    const int far = Scene().AddEmptyPart(100, 100, 200000, 8);
+    ASSERT_EQ(square, 1);
+    ASSERT_EQ(far, 2);
+    const uchar rgb[3] = {200, 40, 10};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            Scene().GetPart(square)->SetPixel(x, y, 2.0f, 255, rgb);
+            Scene().GetPart(far)->SetPixel(x, y, 2.0f, 255, rgb);
+        }
+    Scene().GetPart(far)->SetPixel(199999, 7, 2.0f, 255, rgb);
+    // As every command leaves a part it made.
+    ASSERT_EQ(Scene().PrepareAllParts(), 0);
+    ASSERT_EQ(view->journal->Restart(view->scene.get(), -1), 0);
+    const std::vector<PartBytes> before = Parts();
+    const int entries = view->journal->GetCount();
+    view->modified = 0;
+
+    int squareX = 0, squareY = 0, farX = 0, farY = 0;
+    ASSERT_TRUE(PointOf(square, squareX, squareY));
+    ASSERT_TRUE(PointOf(far, farX, farY));
+    ASSERT_TRUE(Command(ID_COMBINE_PARTS));
+    ClickControl(view->combineDialog.get(), IDC_COMBINE_START);
+    ClickSheet(squareX, squareY);
+    ClickSheet(farX, farY);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"最大値を超えています。"});
+    EXPECT_EQ(Parts(), before);
+    EXPECT_EQ(view->journal->GetCount(), entries);
+    EXPECT_EQ(view->modified, 0);
+
+    SaveAs("apart.kv");
+    EXPECT_EQ(BoxTexts().size(), 1u) << Said();
+    Open("apart.kv");
+    EXPECT_EQ(Parts(), before);
+}
+
 }  // namespace
