@@ -55,9 +55,10 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     const int margin = static_cast<int>(grown) + 4;
     if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
-        left = right = top = bottom = margin;
+        // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
         if (r != 0) return r;
+        left = right = top = bottom = margin;
     }
 
     target = &part;

@@ -114,9 +114,10 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
         4;
     if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
-        left = right = top = bottom = margin;
+        // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
         if (r != 0) return r;
+        left = right = top = bottom = margin;
     }
 
     // The part made anew beside it is the largest allocation: refuse before any work when it

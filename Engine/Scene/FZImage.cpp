@@ -29,18 +29,6 @@ constexpr double kNormalNsPerPixel = 20.0;
 
 namespace {
 
-// Larger images are refused before anything is allocated; the limit keeps every byte count and
-// every 3 × width normal index inside an int.
-constexpr int64_t kMaxPixels = static_cast<int64_t>(1) << 28;
-constexpr int kMaxWidth = (1 << 28) / 3;
-
-bool SizeIsAllowed(int width, int height)
-{
-    if (width < 0 || height < 0) return false;
-    if (width > kMaxWidth) return false;
-    return static_cast<int64_t>(width) * height <= kMaxPixels;
-}
-
 // A table of height row pointers into one block of height × stride elements.
 template <class T>
 bool AllocatePlane(int height, int stride, std::unique_ptr<T*[]>& table,
@@ -161,7 +149,7 @@ int FZImage::Allocate(int newLeft, int newTop, int newWidth, int newHeight, floa
                       FZImage& made)
 {
     if (newWidth < 0 || newHeight < 0) return -4;
-    if (!SizeIsAllowed(newWidth, newHeight)) return -2;
+    if (!SizeAllowed(newWidth, newHeight)) return -2;
     if (!AllocatePlane(newHeight, newWidth, made.rateRows, made.rateData)) return -2;
     if (!AllocatePlane(newHeight, newWidth, made.zRows, made.zData)) return -2;
     made.left = newLeft;
@@ -289,7 +277,7 @@ int FZImage::SetRowSpan(int y, int first, int last, const uchar* rates, const fl
 int FZImage::AllocateNormals()
 {
     if (normalRows) return 0;
-    if (!SizeIsAllowed(width, height)) return -2;
+    if (!SizeAllowed(width, height)) return -2;
     std::unique_ptr<int16_t*[]> table;
     std::unique_ptr<int16_t[]> data;
     if (!AllocatePlane(height, 3 * width, table, data)) return -2;

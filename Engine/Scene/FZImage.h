@@ -22,6 +22,18 @@ class FZValueGrid;
 
 class FZImage {
 public:
+    // The largest image the engine makes; larger ones are refused (-2) before anything is
+    // allocated. The limit keeps every 3 x width normal index inside an int, and every side (with
+    // the positions a part record holds) exact in a float, as the undo journal keeps them.
+    static constexpr int kMaxSide = 1 << 24;
+    static constexpr int64_t kMaxPixels = int64_t{1} << 28;
+    // Whether a width x height image lies within that limit (sizes below 0 never do).
+    static constexpr bool SizeAllowed(int64_t width, int64_t height)
+    {
+        return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide &&
+               width * height <= kMaxPixels;
+    }
+
     FZImage();
     FZImage(const FZImage& source);
     ~FZImage();

@@ -317,10 +317,21 @@ public:
     // 0, -6 (the bytes run out), -8 (a damaged value), -9 (a newer texture record), -10 (a size
     // beyond kMaxRecordSide / kMaxRecordPixels) or -2. The id, content box and height range stay.
     // Write: 0 or the first failure (-7 on a file).
-    static constexpr int kMaxRecordSide = kMaxPictureSide;
-    static constexpr int64_t kMaxRecordPixels = kMaxPicturePixels;
+    // A record takes every part the engine can make: its sizes are the Z image's own limit (a
+    // part's canvas grows past the sheet's size with the effects and 合成), and its positions are
+    // those that canvas changes keep to (ResizeCanvas refuses to move a part beyond them, and
+    // commands that place a part hold it within them, SetStorablePos). Every size and position is
+    // exact in a float, as the undo journal keeps them.
+    static constexpr int kMaxRecordSide = FZImage::kMaxSide;
+    static constexpr int64_t kMaxRecordPixels = FZImage::kMaxPixels;
     static constexpr int kMaxRecordPosition = 1 << 24;
     static constexpr int kMaxNameLength = 1 << 24;
+    // The most bytes a record can take: a header, three spans of every row, every pixel's
+    // coverage, height and colour, the texture record, the flags and the longest name (the bound
+    // is generous by the texture record). Nothing that holds a record is ever larger.
+    static constexpr uint64_t kMaxRecordBytes = 20 + 24 * static_cast<uint64_t>(kMaxRecordSide) +
+                                                8 * static_cast<uint64_t>(kMaxRecordPixels) +
+                                                4096 + static_cast<uint64_t>(kMaxNameLength);
     // An empty row costs only 12 bytes of file, so a tiny record could declare a canvas of
     // gigabytes. A record of more than kFreeRecordPixels pixels must leave at least one byte of
     // input for every kRecordPixelsPerByte of them (-10 otherwise). Every canvas up to 6144
@@ -367,8 +378,9 @@ public:
     // (bottom); negative numbers remove them. The position moves so that the content stays where
     // it was on the sheet. fill != 0 makes every coverage byte 255. The new state is built beside
     // the old one: 0 (nothing done when all four are 0); -4 when a size would become 0 or less,
-    // -2 out of memory, kWorkBoundCode when the count stopped it, each leaving the part exactly
-    // as it was.
+    // -10 when the position would pass kMaxRecordPosition, -2 out of memory or beyond the Z
+    // image's limit, kWorkBoundCode when the count stopped it, each leaving the part exactly as
+    // it was.
     int ResizeCanvas(int left, int right, int top, int bottom);
     int ResizeCanvasFill(int left, int right, int top, int bottom, int fill);
     // The same, the part as it was (its canvas, colours, shading and transmission map) moved into

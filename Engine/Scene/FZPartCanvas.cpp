@@ -84,12 +84,17 @@ int FZPart::ResizeCanvasKeeping(int left, int right, int top, int bottom, int fi
     const int64_t newWidth = static_cast<int64_t>(w) + left + right;
     const int64_t newHeight = static_cast<int64_t>(h) + top + bottom;
     if (newWidth <= 0 || newHeight <= 0) return -4;
-    if (newWidth > INT_MAX || newHeight > INT_MAX) return -2;
+    // Larger than any image, as the new canvas's making would answer.
+    if (!FZImage::SizeAllowed(newWidth, newHeight)) return -2;
     int px, py;
     image.GetPos(px, py);
     const int64_t newLeft = static_cast<int64_t>(px) - left;
     const int64_t newTop = static_cast<int64_t>(py) - top;
-    if (newLeft < INT_MIN || newLeft > INT_MAX || newTop < INT_MIN || newTop > INT_MAX) return -4;
+    // A part moved beyond what its record holds could be neither saved nor recorded: the change
+    // is refused before anything is made.
+    if (newLeft < -kMaxRecordPosition || newLeft > kMaxRecordPosition ||
+        newTop < -kMaxRecordPosition || newTop > kMaxRecordPosition)
+        return -10;
 
     FZPart made;
     const int nw = static_cast<int>(newWidth), nh = static_cast<int>(newHeight);

@@ -10,6 +10,7 @@
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FZPart.h"
+#include "FZPartRecordWeight.h"
 #include "WorkCount.h"
 
 namespace {
@@ -268,10 +269,51 @@ bool FZPart::FitsRecord() const
     image.GetSize(w, h);
     image.GetPos(left, top);
     const size_t length = name ? std::strlen(name.get()) : 0;
-    return w >= 0 && h >= 0 && w <= kMaxRecordSide && h <= kMaxRecordSide &&
-           static_cast<int64_t>(w) * h <= kMaxRecordPixels && left >= -kMaxRecordPosition &&
+    return FZImage::SizeAllowed(w, h) && left >= -kMaxRecordPosition &&
            left <= kMaxRecordPosition && top >= -kMaxRecordPosition && top <= kMaxRecordPosition &&
            length <= static_cast<size_t>(kMaxNameLength);
+}
+
+namespace {
+
+// Whether the bytes of part's record after its position and size (at least: the spans of its
+// rows, the smallest texture record, the flags and the name) come to a byte for every
+// kRecordPixelsPerByte of its pixels. Rows are looked at only until they do.
+bool CarriesItsPixels(const FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    const uint64_t needed = static_cast<uint64_t>(std::max(w, 0)) * static_cast<uint64_t>(std::max(h, 0)) /
+                            static_cast<uint64_t>(FZPart::kRecordPixelsPerByte);
+    const char* name = part.GetName();
+    uint64_t bytes = 12u * static_cast<uint64_t>(std::max(h, 0)) + kMinTextureSize + kTailSize +
+                     (name ? std::strlen(name) : 0);
+    uchar** rates = part.GetRateRows();
+    float** heights = part.GetZRows();
+    uchar** colours = part.GetColorRows();
+    for (int y = 0; y < h && bytes < needed; ++y) {
+        int first = 0, n = 0;
+        if (rates) RateExtent(rates[y], w, first, n);
+        if (n > 0) bytes += 4u + static_cast<uint64_t>(n);
+        n = 0;
+        if (heights) ZExtent(heights[y], w, first, n);
+        if (n > 0) bytes += 4u + 4u * static_cast<uint64_t>(n);
+        n = 0;
+        if (colours) ColorExtent(colours[y], w, first, n);
+        if (n > 0) bytes += 4u + 3u * static_cast<uint64_t>(n);
+    }
+    return bytes >= needed;
+}
+
+}  // namespace
+
+int RecordRefusal(const FZPart& part)
+{
+    if (!part.FitsRecord()) return -10;
+    int w, h;
+    part.GetSize(w, h);
+    if (!FZPart::RecordWithinBound(w, h)) return kWorkBoundCode;
+    return CarriesItsPixels(part) ? 0 : -10;
 }
 
 bool FZPart::RecordJustified(uint64_t pixels, uint64_t remaining)
@@ -341,8 +383,7 @@ int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
     if (w < 0 || h < 0 || left < -kMaxRecordPosition || left > kMaxRecordPosition ||
         top < -kMaxRecordPosition || top > kMaxRecordPosition)
         return -8;
-    if (w > kMaxRecordSide || h > kMaxRecordSide ||
-        static_cast<int64_t>(w) * static_cast<int64_t>(h) > kMaxRecordPixels ||
+    if (!FZImage::SizeAllowed(w, h) ||
         static_cast<int64_t>(w) * static_cast<int64_t>(h) > pixelBudget)
         return -10;
     // Nothing is allocated for a record that the rest of the input cannot hold.

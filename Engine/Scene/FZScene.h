@@ -190,12 +190,12 @@ public:
     // less), -8 (damaged), -9 (newer), -10 (sizes beyond the limits) or -2.
     // Save writes a temporary file beside path and renames it over path only when everything was
     // written: 0, -5, -7, -11 for a scene without parts, or -10 for a document that Load would
-    // refuse (a part placed or sized beyond what a part record holds, too many pixels); the old
-    // file then stays as it was.
-    // Every part is checked against what is left of the document's pixel budget before its rows
-    // are allocated. Pipes and other inputs that cannot tell their size are read into memory
-    // first (at most kMaxStreamBytes), so that the same size checks apply to them.
-    static constexpr long long kMaxDocumentPixels = 1LL << 28;
+    // refuse (a sheet beyond a picture's limit, a part placed or sized beyond what a part record
+    // holds, pixels that its bytes do not justify); the old file then stays as it was.
+    // Every part is checked against what is left of the document's pixel budget (the pixels its
+    // bytes justify, by the part record's rule) before its rows are allocated. Pipes and other
+    // inputs that cannot tell their size are read into memory first (at most kMaxStreamBytes), so
+    // that the same size checks apply to them.
     static constexpr size_t kMaxStreamBytes = size_t(1) << 30;
     // Each light costs a pass over every shaded pixel. Users work with the one light a sheet
     // starts with; this leaves room for more while keeping a render bounded. More is -10.

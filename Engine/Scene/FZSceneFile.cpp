@@ -2,6 +2,7 @@
 // journal store. A document is always read into a scene of its own first: a damaged or short file
 // costs the user nothing of the open document.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "FZLight.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "PictureLimits.h"
 
 namespace {
 
@@ -26,16 +28,23 @@ constexpr size_t kLeastPartRecord = 20 + 36 + 18;
 // A part record's base height, position and size, read before its size is weighed.
 constexpr size_t kPartPositionAndSize = 20;
 
-// The pixels a document may hold when remaining bytes follow its part count: the fixed limit,
-// and no more than those bytes justify by the part record's own rule.
+// The pixels a document's parts may hold together when remaining bytes follow its part count: as
+// many as those bytes justify by the part record's own rule, once for the whole document, so that
+// a small file cannot declare huge parts by having each lean on the same bytes. Each part is held
+// to a record's limit besides; the sum has no limit of its own, as the program makes as many
+// parts as memory holds. An input of unknown size (SIZE_MAX) has no budget beyond the parts'.
 long long DocumentPixelBudget(uint64_t remaining)
 {
-    long long budget = FZScene::kMaxDocumentPixels;
-    const unsigned long long justified =
-        static_cast<unsigned long long>(remaining) * FZPart::kRecordPixelsPerByte;
-    if (justified < static_cast<unsigned long long>(budget))
-        budget = std::max<long long>(FZPart::kFreeRecordPixels, static_cast<long long>(justified));
-    return budget;
+    const uint64_t perByte = static_cast<uint64_t>(FZPart::kRecordPixelsPerByte);
+    if (remaining >= static_cast<uint64_t>(LLONG_MAX) / perByte) return LLONG_MAX;
+    return std::max<long long>(FZPart::kFreeRecordPixels,
+                               static_cast<long long>(remaining * perByte));
+}
+
+// A sheet is a picture: it is held to the picture's limit (a part is held to its record's).
+bool SheetSizeFits(long long width, long long height)
+{
+    return width > 0 && height > 0 && IsPictureWithinLimits(width, height);
 }
 
 // Softness beyond this would overflow the shadow blur radius.
@@ -195,20 +204,16 @@ int ReadFromFile(FILE* file, Body body)
 int FZScene::WriteDocument(FByteWriter& out) const
 {
     if (!partList) return -11;
-    // What ReadDocument refuses is not written: the sheet's size, every part's position and size
-    // and the document's pixels first; the rules that weigh pixels against the bytes that follow
-    // them once those bytes are known (the caller then drops what was written).
-    if (width <= 0 || height <= 0 || width > FZPart::kMaxRecordSide ||
-        height > FZPart::kMaxRecordSide ||
-        static_cast<long long>(width) * height > FZPart::kMaxRecordPixels)
-        return -10;
+    // What ReadDocument refuses is not written: the sheet's size and every part's position and
+    // size first; the rules that weigh pixels against the bytes that follow them once those bytes
+    // are known (the caller then drops what was written).
+    if (!SheetSizeFits(width, height)) return -10;
     long long pixels = 0;
     for (int i = 0; i < partList->count; ++i) {
         const FZPart& part = *partList->items[i];
         if (!part.FitsRecord()) return -10;
         pixels += static_cast<long long>(part.GetWidth()) * part.GetHeight();
     }
-    if (pixels > kMaxDocumentPixels) return -10;
     int rc = FZFileHeader::Document().Write(out);
     if (rc != 0) return rc;
     out.WriteI32(width);
@@ -257,9 +262,7 @@ int FZScene::ReadDocument(FByteReader& in)
     int32_t sheetWidth, sheetHeight;
     if (in.ReadI32(sheetWidth) != 0 || in.ReadI32(sheetHeight) != 0) return -6;
     if (sheetWidth <= 0 || sheetHeight <= 0) return -6;
-    if (sheetWidth > FZPart::kMaxRecordSide || sheetHeight > FZPart::kMaxRecordSide ||
-        static_cast<long long>(sheetWidth) * sheetHeight > FZPart::kMaxRecordPixels)
-        return -10;
+    if (!SheetSizeFits(sheetWidth, sheetHeight)) return -10;
 
     // The new scene starts with this scene's settings, which stay where the file holds none.
     FZScene loaded;
@@ -278,8 +281,7 @@ int FZScene::ReadDocument(FByteReader& in)
     if (in.ReadI32(partCount) != 0) return -6;
     if (partCount < 0) return -8;
     if (!MayHold(in, static_cast<unsigned long long>(partCount) * kLeastPartRecord)) return -6;
-    const long long budget = in.Remaining() != SIZE_MAX ? DocumentPixelBudget(in.Remaining())
-                                                         : kMaxDocumentPixels;
+    const long long budget = DocumentPixelBudget(in.Remaining());
     long long pixels = 0;
     for (int i = 0; i < partCount; ++i) {
         std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);

@@ -178,6 +178,44 @@ INSTANTIATE_TEST_SUITE_P(
                     // Far too many pixels to allocate.
                     BadResize{2000000000, 0, 0, 2000000000, -2}));
 
+// A canvas change moves the part's corner by what it adds or removes at the left and the top: one
+// that would take it beyond the positions a part record holds is refused, the part as it was, so
+// that no command makes a part that could not be saved or recorded.
+TEST(FZPartCanvasTest, ResizeStopsWhereAPartRecordStillHoldsThePosition)
+{
+    const int far = FZPart::kMaxRecordPosition;
+    const struct {
+        const char* what;
+        int left, right, top, bottom;
+        int expected, x, y;
+    } cases[] = {
+        {"grown left to the far edge", 2, 0, 0, 0, 0, -far, far - 1},
+        {"grown left one beyond", 3, 0, 0, 0, -10, 0, 0},
+        {"cropped at the top to the far edge", 0, 0, -1, 0, 0, -far + 2, far},
+        {"cropped at the top one beyond", 0, 0, -2, 0, -10, 0, 0},
+        {"grown at the right and bottom", 0, 9, 0, 9, 0, -far + 2, far - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FZPart part;
+        MakeNumbered(part, 4, 3, -far + 2, far - 1);
+        const uchar* const* rateRows = part.GetRateRows();
+        EXPECT_EQ(part.ResizeCanvas(c.left, c.right, c.top, c.bottom), c.expected);
+        int x = 0, y = 0;
+        part.GetPos(x, y);
+        if (c.expected == 0) {
+            EXPECT_EQ(x, c.x);
+            EXPECT_EQ(y, c.y);
+            EXPECT_TRUE(part.FitsRecord());
+        } else {
+            EXPECT_EQ(x, -far + 2);
+            EXPECT_EQ(y, far - 1);
+            EXPECT_EQ(part.GetWidth(), 4);
+            EXPECT_EQ(part.GetRateRows(), rateRows);
+        }
+    }
+}
+
 TEST(FZPartCanvasTest, ResizeOfAPartWithoutColourRowsGivesItBlackOnes)
 {
     FZPart part;

@@ -10,6 +10,8 @@
 
 #include "FByteReader.h"
 #include "FByteWriter.h"
+#include "FZPartRecordWeight.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -330,7 +332,7 @@ TEST(FZPartRecordTest, DamagedValuesAreRefused)
         {"negative width", 12, -1, -8},
         {"negative height", 16, -3, -8},
         {"width over the limit", 12, FZPart::kMaxRecordSide + 1, -10},
-        {"pixels over the limit", 12, 1 << 14, -10},
+        {"pixels over the limit", 12, (1 << 14) + 1, -10},
         {"left far off the sheet", 4, INT32_MIN, -8},
         {"top far off the sheet", 8, FZPart::kMaxRecordPosition + 1, -8},
         {"height beyond the bytes left", 16, 5000, -6},
@@ -348,7 +350,7 @@ TEST(FZPartRecordTest, DamagedValuesAreRefused)
         for (int i = 0; i < 4; ++i) bad[c.at + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
         if (std::strcmp(c.what, "pixels over the limit") == 0) {
             bad[16] = 0;
-            bad[17] = 0x40;  // height 16384: 2^28 pixels
+            bad[17] = 0x40;  // height 16384: 2^28 + 16384 pixels
             bad[18] = bad[19] = 0;
         }
         FZPart target;
@@ -399,6 +401,63 @@ TEST(FZPartRecordTest, ZeroSizedPartRoundTrips)
     ASSERT_EQ(back.Read(in, 10), 0);
     EXPECT_EQ(back.GetWidth(), 0);
     EXPECT_EQ(Record(back), b);
+}
+
+// A command asks before it shows and records what it made whether the part's record is read
+// back. A record must bring a byte for every 512 pixels after its position and size (beyond
+// 2^24 pixels, when alone), and an empty row brings 12: only a canvas wider than 6144 whose rows
+// are nearly empty falls short. The refusal is checked against what the reader makes of the
+// record written alone, and is stricter where a record alone passes on the free allowance, as a
+// document's parts together are weighed without it.
+TEST(FZPartRecordTest, ARecordThatWouldNotBeReadBackIsRefusedBeforeItIsMade)
+{
+    enum Content { kTwoDots, kADotEveryRow };
+    const struct {
+        const char* what;
+        int width, height;
+        Content content;
+        int refusal, readAlone;
+    } cases[] = {
+        {"wide, two dots in opposite corners", 8000, 2200, kTwoDots, -10, -10},
+        {"as wide as passes whatever its rows", 6144, 2800, kTwoDots, 0, 0},
+        {"wide, one pixel in every row", 8000, 2200, kADotEveryRow, 0, 0},
+        {"small but very wide, two dots", 32768, 100, kTwoDots, -10, 0},
+    };
+    const uchar rgb[3] = {200, 30, 10};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FZPart part;
+        ASSERT_EQ(part.Create(-7, 9, c.width, c.height, 0.0f), 0);
+        if (c.content == kTwoDots) {
+            part.SetPixel(1, 1, 2.0f, 255, rgb);
+            part.SetPixel(c.width - 2, c.height - 2, 2.0f, 255, rgb);
+        } else {
+            for (int y = 0; y < c.height; ++y) part.SetPixel(y % c.width, y, 2.0f, 255, rgb);
+        }
+        EXPECT_EQ(RecordRefusal(part), c.refusal);
+        const Bytes record = Record(part);
+        FZPart back;
+        FByteReader in(record);
+        EXPECT_EQ(back.Read(in, 10), c.readAlone);
+        if (c.readAlone == 0) EXPECT_EQ(Record(back), record);
+    }
+}
+
+TEST(FZPartRecordTest, ARecordBeyondWhatARecordHoldsOrTheBoundIsRefused)
+{
+    FZPart far;
+    ASSERT_EQ(far.Create(0, 0, 4, 4, 0.0f), 0);
+    far.SetPos(FZPart::kMaxRecordPosition + 1, 0);
+    EXPECT_EQ(RecordRefusal(far), -10);
+    FZPart large;
+    ASSERT_EQ(large.Create(0, 0, 2000, 2000, 0.0f), 0);
+    EXPECT_EQ(RecordRefusal(large), 0);
+    const uint64_t was = SetWorkBoundForTests(1000);
+    {
+        FBoundedWork scope;
+        EXPECT_EQ(RecordRefusal(large), kWorkBoundCode);
+    }
+    SetWorkBoundForTests(was);
 }
 
 TEST(FZPartRecordTest, PartsWithoutColumnsReadInBothLayouts)

@@ -24,6 +24,7 @@
 #include "WorkCount.h"
 #include "AllocationProbe.h"
 #include "FileTestHelpers.h"
+#include "PictureLimits.h"
 
 namespace {
 
@@ -296,6 +297,48 @@ TEST(FZSceneFileTest, StorablePositionsStopAtWhatARecordHolds)
         EXPECT_EQ(left, c.left);
         EXPECT_EQ(top, c.top);
         EXPECT_TRUE(part.FitsRecord());
+    }
+}
+
+// Lowers the sheet's limit for the length of a test.
+struct LoweredPictureLimits {
+    LoweredPictureLimits(int side, int64_t pixels) { SetPictureLimitsForTesting(side, pixels); }
+    ~LoweredPictureLimits() { SetPictureLimitsForTesting(0, 0); }
+};
+
+// A part grows past the sheet (an effect's canvas, a union of parts): with the sheet's limit
+// lowered to 10 x 10, parts of 11 x 4, 4 x 11 and 11 x 11 on a 10 x 10 sheet are written into a
+// document and a part file and read back as they were.
+TEST(FZSceneFileTest, PartsLargerThanTheSheetsLimitAreSavedAndReadBack)
+{
+    LoweredPictureLimits lowered(10, 100);
+    TempDir dir;
+    const std::string path = dir.Path("doc.kv"), partPath = dir.Path("part.kvp");
+    const int sizes[][2] = {{11, 4}, {4, 11}, {11, 11}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        FZScene scene;
+        const float grey[3] = {0.5f, 0.5f, 0.5f};
+        ASSERT_EQ(scene.CreateWithSheet(10, 10, grey), 0);
+        ASSERT_EQ(scene.AddEmptyPart(-1, -1, size[0], size[1]), 1);
+        FZPart& part = *scene.GetPart(1);
+        const uchar rgb[3] = {10, 200, 30};
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = y % 2; x < size[0]; x += 2) part.SetPixel(x, y, 1.0f + x, 255, rgb);
+        ASSERT_EQ(scene.Save(path.c_str()), 0);
+        ASSERT_EQ(scene.ExportPart(1, partPath.c_str()), 0);
+
+        FZScene loaded;
+        MakeTarget(loaded);
+        ASSERT_EQ(loaded.Load(path.c_str()), 0);
+        EXPECT_EQ(DocumentBytes(loaded), DocumentBytes(scene));
+        FZPart fromFile;
+        ASSERT_EQ(LoadPartFile(partPath.c_str(), fromFile), 0);
+        Bytes a, b;
+        FByteWriter wa(a), wb(b);
+        ASSERT_EQ(fromFile.Write(wa, 10), 0);
+        ASSERT_EQ(part.Write(wb, 10), 0);
+        EXPECT_EQ(a, b);
     }
 }
 
@@ -684,6 +727,11 @@ TEST(FZSceneFileTest, CraftedCanvasesAreRefusedBeforeAnythingLargeIsAllocated)
         // 2^26 pixels (about 0.9 GB of rows) declared in 24 KB.
         {"32768 x 2048 empty", 32768, 2048, -10},
         {"16384 x 4096 empty", 16384, 4096, -10},
+        // The most pixels a part may have (2^28, 3.75 GB of rows) in 192 KB, the widest part and
+        // one column more.
+        {"16384 x 16384 empty", 16384, 16384, -10},
+        {"2^24 x 16 empty", 1 << 24, 16, -10},
+        {"2^24 + 1 x 1 empty", (1 << 24) + 1, 1, -10},
         // Small canvases cost little and read.
         {"64 x 48 empty", 64, 48, 0},
         {"3000 x 100 empty", 3000, 100, 0},

@@ -11,8 +11,8 @@
 #include "CWnd.h"
 #include "CountedRows.h"
 #include "FDib.h"
-#include "FZPart.h"
 #include "Gdi.h"
+#include "PictureLimits.h"
 #include "Rgb24Info.h"
 #include "WorkCount.h"
 
@@ -221,8 +221,8 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
     const int lastStart = LastCharStart(chars, length);
     const SIZE last = Measure(target, hfont, chars + lastStart, length - lastStart);
 
-    // In 64 bits: a typed size or spacing may be any int. A picture wider or higher than a part
-    // can be is refused as beyond the limits.
+    // In 64 bits: a typed size or spacing may be any int. A picture wider or higher than a
+    // picture may be is refused as beyond the limits.
     const long long run = charExtra > 0 ? whole.cx + static_cast<long long>(charExtra) * (length - 1)
                                         : whole.cx;
     // A negative height asks for the character height; the margins only need its size.
@@ -244,7 +244,7 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
         DeleteObject(hfont);
         return -11;
     }
-    if (wide > FZPart::kMaxRecordSide || high > FZPart::kMaxRecordSide) {
+    if (wide > MaxPictureSide() || high > MaxPictureSide()) {
         DeleteObject(hfont);
         return -10;
     }

@@ -8,6 +8,7 @@
 #include "WorkAdvice.h"
 #include "FUndoList.h"
 #include "FZPart.h"
+#include "FZPartRecordWeight.h"
 #include "FZScene.h"
 #include "WinInput.h"
 
@@ -207,12 +208,12 @@ bool FPartRequest::CountRecord()
 {
     if (recordCounted) return true;
     recordCounted = true;
-    int w = 0, h = 0;
-    part->GetSize(w, h);
     // The journal's writing counts itself; it is asked for here only so that a group that could
-    // not follow is refused before the picture changes.
-    if (FZPart::RecordWithinBound(w, h)) return true;
-    Check(kWorkBoundCode);
+    // not follow, or a part whose record would not be read back, is refused before the picture
+    // changes.
+    const int code = RecordRefusal(*part);
+    if (code == 0) return true;
+    Check(code);
     return false;
 }
 

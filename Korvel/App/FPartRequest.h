@@ -92,9 +92,10 @@ public:
     // A non-zero code ends the request, and so does work past the bound, whatever code the
     // operation returned (kWorkBoundCode is then returned).
     int Check(int code);
-    // For operations whose other results are passed over: -2 (a refusal for memory, which Check
-    // then ends the request with) for -2, else 0.
-    static int MemoryRefusal(int code) { return code == -2 ? -2 : 0; }
+    // For operations whose other results are passed over: the refusals that Check then ends the
+    // request with, -2 (memory) and -10 (a canvas moved beyond what a part record holds, refused
+    // before the part changed), else 0.
+    static int MemoryRefusal(int code) { return code == -2 || code == -10 ? code : 0; }
     // Fits the canvas to the content with one free pixel; a failing fit is passed over.
     void Fit();
     // Prepare (optional), shade, composite and repaint the rectangle of the edit. Work past the
@@ -131,7 +132,8 @@ private:
     // Puts the part back from the copy kept before the operation.
     void PutBack();
     // Asks once, before the picture changes, whether the journal's group fits in what is left
-    // of the bound (its writing counts itself); false: the request ended.
+    // of the bound (its writing counts itself) and the part's record is read back
+    // (RecordRefusal); false: the request ended.
     bool CountRecord();
 
     CKorvelView& view;

@@ -4,6 +4,7 @@
 #include "ErrorMessage.h"
 #include "FPartRequest.h"
 #include "FZPart.h"
+#include "FZPartRecordWeight.h"
 #include "FZScene.h"
 #include "FZShadow.h"
 #include "WorkCount.h"
@@ -96,10 +97,9 @@ bool FSheetWork::CountRecord(int index)
 {
     if (Failed() || !view.scene) return false;
     const FZPart* part = view.scene->GetPart(index);
-    int w = 0, h = 0;
-    if (part) part->GetSize(w, h);
-    // The journal's writing counts itself: asked only whether it fits.
-    return Ok(FZPart::RecordWithinBound(w, h) ? 0 : kWorkBoundCode);
+    // The journal's writing counts itself: asked only whether it fits, and whether what it
+    // writes is read back (a part that could be neither saved nor undone is not made).
+    return Ok(part ? RecordRefusal(*part) : 0);
 }
 
 bool FSheetWork::LastLook()

@@ -42,7 +42,8 @@ public:
     // A stretch the program does itself (writing the journal's group, say), counted before it.
     bool Count(uint64_t units, double nsPerUnit);
     // Whether writing the pixels of part index into the journal fits in what is left of the
-    // bound (the writing counts itself), asked before the picture changes.
+    // bound (the writing counts itself), and whether its record is read back (-10 otherwise,
+    // RecordRefusal), asked before the picture changes.
     bool CountRecord(int index);
 
     // What the box of work past the bound names besides the key: the page's variant, and the size

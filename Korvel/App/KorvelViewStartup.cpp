@@ -31,18 +31,14 @@ namespace {
 // Only the first initial update of the process opens the libraries and makes the first sheet.
 int firstUpdate = 1;
 
-// A sheet is a picture: the program's one ceiling holds for it.
-constexpr int kMaxSheetSide = kMaxPictureSide;
-constexpr long long kMaxSheetPixels = kMaxPicturePixels;
-
 }  // namespace
 
 void ResetFirstUpdateForTesting() { firstUpdate = 1; }
 
 int CKorvelView::CheckSheetSize(int width, int height)
 {
-    if (width < 1 || height < 1 || width > kMaxSheetSide || height > kMaxSheetSide) return -4;
-    if (static_cast<long long>(width) * height > kMaxSheetPixels) return -4;
+    // A sheet is a picture: the program's one ceiling holds for it.
+    if (width < 1 || height < 1 || !IsPictureWithinLimits(width, height)) return -4;
     return 0;
 }
 
@@ -259,7 +255,7 @@ void CKorvelView::PlaceMainWindow()
     width = std::min<long long>(width, std::max<LONG>(screen.right - screen.left, 1));
     height = std::min<long long>(height, std::max<LONG>(screen.bottom - screen.top, 1));
     // Larger steps than the largest sheet move nothing into view that a smaller one would not.
-    int shift = read("Movement", "Shift", 10, INT_MIN, FZPart::kMaxRecordSide);
+    int shift = read("Movement", "Shift", 10, INT_MIN, kMaxPictureSide);
     if (shift <= 0) shift = 10;
     shiftStep = shift;
 

@@ -27,8 +27,9 @@ namespace {
 constexpr int kPrepare = 1;
 constexpr int kShade = 2;
 
-// A state file larger than this was not written by the journal.
-constexpr long long kMaxStateFileBytes = 1LL << 31;
+// A state file larger than this was not written by the journal: the largest state is a whole part
+// record (a part-deleted entry); the others hold less of a part or a scene record.
+constexpr uint64_t kMaxStateFileBytes = FZPart::kMaxRecordBytes;
 
 // A state file is read in bands of 4 MiB, by the byte (the zeroed table's first touch and the
 // file's own reading).
@@ -48,7 +49,7 @@ int LoadStateFile(const FUndoList& list, const FUndoEntry& entry, std::vector<ui
     struct stat st;
     if (fstat(fileno(file), &st) != 0 || st.st_size < 0) {
         rc = -5;
-    } else if (st.st_size > kMaxStateFileBytes) {
+    } else if (static_cast<uint64_t>(st.st_size) > kMaxStateFileBytes) {
         rc = -10;
     } else {
         // The room is taken whole but touched a band at a time: zeroing hundreds of megabytes

@@ -20,6 +20,7 @@
 #include "PipeGuard.h"
 #include "PlatformHooks.h"
 #include "ReaderCost.h"
+#include "TextDeckStandIn.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,29 +35,6 @@
 #include <sstream>
 
 namespace {
-
-// GlyphDeck's answers for the next run.
-struct TextRun {
-    int result = IDOK;
-    std::string text = "Ab";
-    int height = -40;
-    COLORREF textColor = RGB(0, 0, 0);
-    COLORREF backColor = RGB(255, 255, 255);
-};
-TextRun textRun;
-int TextDoModal() { return textRun.result; }
-void TextGetText(CString& out) { out = textRun.text.c_str(); }
-void TextGetLogFont(LOGFONTA& out, int& vertical, int& spacing)
-{
-    out = LOGFONTA{};
-    out.lfHeight = textRun.height;
-    out.lfWeight = 700;
-    std::strcpy(out.lfFaceName, "Sans");
-    vertical = 0;
-    spacing = 0;
-}
-void TextGetTextColor(COLORREF& out) { out = textRun.textColor; }
-void TextGetBackgroundColor(COLORREF& out) { out = textRun.backColor; }
 
 // RimDeck's answers, and the calls it received in order: "set WxH" for a record handed in, "run".
 int frameResult = IDOK;
@@ -95,16 +73,11 @@ protected:
     void SetUp() override
     {
         RealDecksHarness::SetUp();
-        textRun = TextRun();
         frameResult = IDOK;
         frameClip = 0;
         frameCalls.clear();
         DeckLibraries& decks = Decks();
-        decks.DDText_DoModal = &TextDoModal;
-        decks.DDText_GetText = &TextGetText;
-        decks.DDText_GetLogFont = &TextGetLogFont;
-        decks.DDText_GetTextColor = &TextGetTextColor;
-        decks.DDText_GetBackgroundColor = &TextGetBackgroundColor;
+        StandInForTheTextDialog(decks);
         decks.DDFrame_DoModal = &FrameDoModal;
         decks.DDFrame_Get = &FrameGet;
         decks.DDFrame_Set = &FrameSet;
