@@ -52,6 +52,9 @@ public:
     // (WorkCount.h), counted before each step and each row, passes a request's bound (the part
     // then left part-way, for the caller to put back).
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
+    // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
+    // for any size), so that a result no image can hold is refused before anything changes.
+    void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
     // Lays the seeds on the part's canvas; 0, -2, or kWorkBoundCode when the work count (each
     // cell counted as it is laid) passes a request's bound.
     int SeedCells(const FZPart& part);
@@ -97,6 +100,8 @@ public:
     int showPerPattern = 0;
 
 private:
+    // The margin Apply grows the canvas by on every side.
+    int GrownMargin() const;
     int cellCapacity = 0;
     int AddCell(float x, float y);
     float GetReach() const;

@@ -559,7 +559,7 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     }
 
     // Only now is the part written, in place and without allocating, so nothing can fail here
-    // but the count: its whole work fits in what is left of the bound, or nothing is written;
+    // but the count: its whole work is within the bound, or nothing is written;
     // its bands are counted as they go, and the part is written whole.
     if (!WorkWithinBound(pixels, kWriteNsPerPixel)) return kWorkBoundCode;
     float** partHeights = part.GetZRows();

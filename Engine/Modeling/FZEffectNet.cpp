@@ -44,15 +44,28 @@ void FZEffectNet::SetOutlineWidth(float value) { outlineWidth = value < 1.0f ? 1
 
 void FZEffectNet::SetHeight(float value) { height = value < 0.0f ? 0.0f : value; }
 
+int FZEffectNet::GrownMargin() const
+{
+    if (!netOn && !outlineOn) return 0;
+    const float b = netOn ? lineWidth * 0.5f : 0.0f;
+    const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
+    const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
+    return static_cast<int>(grown) + 4;
+}
+
+void FZEffectNet::GetGrownSize(const FZPart& part, long long& w, long long& h) const
+{
+    const long long grown = 2 * static_cast<long long>(std::max(GrownMargin(), 0));
+    w = part.GetWidth() + grown;
+    h = part.GetHeight() + grown;
+}
+
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
     if (!netOn && !outlineOn) return 0;
 
-    const float b = netOn ? lineWidth * 0.5f : 0.0f;
-    const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
-    const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
-    const int margin = static_cast<int>(grown) + 4;
+    const int margin = GrownMargin();
     if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
         left = right = top = bottom = margin;

@@ -32,6 +32,9 @@ public:
     // operations', the mesh's or the drawing's error otherwise. On any error
     // the part is as it was (canvas, pixels, colours, colour bind, shading) and the four report 0.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
+    // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
+    // for any size), so that a result no image can hold is refused before anything changes.
+    void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
     // Draws the mesh into the part, superSample times larger and reduced back; the edge lines
     // are rows of soft discs (FZLineBands), none for a width below 0. 0; -2 when the enlarged
     // work part and the lines' rasters would pass the work budget; kWorkBoundCode when the work

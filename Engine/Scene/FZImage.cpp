@@ -34,10 +34,10 @@ namespace {
 constexpr int64_t kMaxPixels = static_cast<int64_t>(1) << 28;
 constexpr int kMaxWidth = (1 << 28) / 3;
 
-bool SizeIsAllowed(int width, int height)
+bool SizeIsAllowed(long long width, long long height)
 {
     if (width < 0 || height < 0) return false;
-    if (width > kMaxWidth) return false;
+    if (width > kMaxWidth || height > kMaxPixels) return false;
     return static_cast<int64_t>(width) * height <= kMaxPixels;
 }
 
@@ -62,6 +62,11 @@ constexpr double kPi = 3.141759;
 
 // ---------------------------------------------------------------------------------------------
 // Lifetime and copying
+
+bool FZImage::IsSizeAllowed(long long width, long long height)
+{
+    return SizeIsAllowed(width, height);
+}
 
 FZImage::FZImage() = default;
 

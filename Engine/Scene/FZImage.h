@@ -36,6 +36,11 @@ public:
     // Free, the program's hook given its turn (PollWork) after each plane: handing back the
     // pages of a large table is a stretch of its own. For the old planes an operation replaced.
     void FreeInTurns();
+    // Whether an image of width x height can be made at all: the largest has 2^28 pixels (and
+    // is at most 2^28 / 3 wide), so that every byte count and normal index stays inside an int.
+    // Larger ones are refused (-2) before anything is allocated; a request whose result's size is
+    // known beforehand asks here first.
+    static bool IsSizeAllowed(long long width, long long height);
     // 0; -4 for a negative size; -2 when the rows cannot be had. On failure the image keeps
     // what it held.
     int Create(int left, int top, int width, int height, float baseZ);

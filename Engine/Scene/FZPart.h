@@ -179,6 +179,10 @@ public:
     // out; kWorkBoundCode when the work was stopped; or the canvas resize's code. On failure the
     // part is left as it was.
     int Combine(int type, const FZPart& other, int margin, int keepOwnColours);
+    // The canvas Combine builds its result on, before it fits it (in 64 bits): for the blend and
+    // other on top, both parts' canvases with room for the seam's passes; else this part's.
+    void GetCombinedSize(int type, const FZPart& other, int margin, long long& width,
+                         long long& height) const;
     // Lays an incoming pixel over pixel (x, y) whatever the heights: 0 nothing to do, 1 own pixel
     // kept, 2 replaced, 3 blended (0 outside the canvas).
     int PutPixelOver(int x, int y, float z, uchar rate, const FRgb& colour);
@@ -335,11 +339,6 @@ public:
     // Whether Read takes this part's position, size and name back (Write refuses with -10
     // before it writes anything otherwise).
     bool FitsRecord() const;
-    // Whether writing the whole record of a width x height part (its shape, heights and colours)
-    // fits in what is left of the work bound, as WorkWithinBound: nothing is counted, the write
-    // counts itself as it goes. A caller that must not change what is shown unless the record can
-    // follow asks this first.
-    static bool RecordWithinBound(int width, int height);
     // Whether a reader takes back a record of pixels pixels that is followed by remaining bytes
     // of input after its position and size (the rule of kFreeRecordPixels).
     static bool RecordJustified(uint64_t pixels, uint64_t remaining);

@@ -38,12 +38,6 @@ bool CountRecordRow(int width, int bytesPerPixel, double nsPerByte)
 
 }  // namespace
 
-bool FZPart::RecordWithinBound(int width, int height)
-{
-    // A pixel's rate, height and colour: 1 + 4 + 3 bytes, as the sections below count them.
-    return WorkWithinBound(GridBytes(width, height, 8), kRecordWriteNsPerByte);
-}
-
 namespace {
 
 // The span readers of the journal's states run while a checked step is applied, which must not

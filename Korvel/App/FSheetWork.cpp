@@ -92,16 +92,6 @@ bool FSheetWork::Count(uint64_t units, double nsPerUnit)
     return Ok(CountWork(units, nsPerUnit) ? 0 : kWorkBoundCode);
 }
 
-bool FSheetWork::CountRecord(int index)
-{
-    if (Failed() || !view.scene) return false;
-    const FZPart* part = view.scene->GetPart(index);
-    int w = 0, h = 0;
-    if (part) part->GetSize(w, h);
-    // The journal's writing counts itself: asked only whether it fits.
-    return Ok(FZPart::RecordWithinBound(w, h) ? 0 : kWorkBoundCode);
-}
-
 bool FSheetWork::LastLook()
 {
     if (Failed()) return false;

@@ -27,7 +27,7 @@ namespace {
 // bind make one group.
 void FinishColoring(FPartRequest& request)
 {
-    // Work past the bound ends the request here, before the bind changes.
+    // Work stopped ends the request here, before the bind changes.
     if (request.Check(0) != 0) return;
     request.Part().SetColorBind(1);
     request.Show(FPartRequest::kNoPrepare);
@@ -59,7 +59,7 @@ void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
     if (!request.Begin(FPartRequest::kNewOnly)) return;
     Effect effect;
     if (getter) getter(effect);
-    // Named before the colours are kept, whose copy may already pass the bound.
+    // Named before the colours are kept, whose copy may already be stopped.
     request.SetVariant(
         WorkAdviceVariant(effect, request.Part().GetWidth(), request.Part().GetHeight()));
     if (request.KeepColors() != 0) return;
@@ -82,7 +82,7 @@ void InvertColors(CKorvelView& view)
 }
 
 // The edge picture's error is shown and passed over: the part is still switched to its colours
-// and recorded. Work past the bound is no error of the picture: the request ends at its check,
+// and recorded. Work stopped is no error of the picture: the request ends at its check,
 // with the colours put back.
 void EdgeColors(CKorvelView& view)
 {

@@ -51,7 +51,7 @@ void RecordMarginsOr(FPartRequest& request, Else otherwise)
 // A uniform growth on every side; 0, or the code that has ended the request.
 int GrowAll(FPartRequest& request, int g) { return request.GrowBy(g, g, g, g); }
 
-// What the box of work past the bound names for an effect record on the request's part
+// What the box of work refused names for an effect record on the request's part
 // (WorkAdvice.h), taken before the canvas changes.
 template <class Effect>
 int AdviceOf(const Effect& effect, FPartRequest& request)
@@ -86,6 +86,15 @@ void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operati
     RecordMarginsOr(request, otherwise);
 }
 
+// Which values the box of a result too large names (WorkTooLargeText): the blur's type decides
+// what reaches farther.
+template <class Effect>
+int SizeValueOf(const Effect&)
+{
+    return 0;
+}
+int SizeValueOf(const FZEffectMotionBlur& effect) { return effect.type == 1 ? 1 : 0; }
+
 // Effects that report the box their result will cover: the canvas is grown or cropped to it when
 // the report says there is one; Apply's result is not looked at.
 template <class Effect>
@@ -97,6 +106,7 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
         view,
         [&](FPartRequest& request) {
             request.SetVariant(AdviceOf(effect, request));
+            request.SetSizeValue(SizeValueOf(effect));
             FRect box = FEditArea::kEmptyRect;
             if (!effect.GetAffectedRect(request.Part(), box)) return 0;
             return request.GrowToRect(box);
@@ -106,6 +116,7 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
 }
 
 int NoCanvasStep(FPartRequest&) { return 0; }
+
 
 }  // namespace
 

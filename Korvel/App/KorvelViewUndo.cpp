@@ -41,7 +41,7 @@ void CKorvelView::StepJournal(bool forward)
     BeginWaitCursor();
     const char* name = forward ? "進む(REDO)" : "戻る(UNDO)";
     // Reading and checking the group's states, then preparing, shading and compositing its parts
-    // are held to the work bound: stopped or refused on the way, the step is taken back, the
+    // run under the busy frame: stopped or refused on the way, the step is taken back, the
     // document as it was. Applying the checked group between the two runs in a frame of its own
     // that nothing stops: a group applied half way could not be taken back.
     std::optional<FSheetWork> checking;
@@ -90,7 +90,7 @@ void CKorvelView::StepJournal(bool forward)
         // nothing was done.
         MessageBox("Undoﾘｽﾄのﾌｧｲﾙに書き込めなかったため、元に戻せません。", nullptr, MB_OK);
     } else if (held) {
-        // Restoring was refused at the bound: the journal leaves the document as it was.
+        // Restoring was stopped or refused: the journal leaves the document as it was.
         work.Ok(kWorkBoundCode);
         work.Report();
     } else if (code != 0) {

@@ -91,6 +91,35 @@ const KeyValues kKeyValues[] = {
       {"台紙ﾊﾟｰﾂを枠でｸﾘｯﾋﾟﾝｸﾞ", Way::kClear}}},
 };
 
+// The values that make the result of a key's request smaller, by the choice of WorkTooLargeText
+// (for most keys there is one); none: only a smaller part does.
+struct SizeValues {
+    const char* key;
+    const char* values[2][2];
+};
+
+const SizeValues kSizeValues[] = {
+    {"convex", {{"斜面の幅"}}},
+    {"metaball", {{"ｻｲｽﾞ"}}},
+    {"outline_bokasi", {{"ぼかし幅"}}},
+    {"outline_reshape_fatten", {{"幅"}}},
+    {"outline_reshape_jag", {{"ｻｲｽﾞ"}}},
+    {"outline_reshape_round", {{"丸み"}}},
+    {"outline_extract", {{"外側の幅"}}},
+    {"projection", {{"ｽｹｰﾙ"}}},
+    // Straight, the blur reaches as far as it is long; turning, as far as it turns.
+    {"motion_blur", {{"長さ"}, {"回転角"}}},
+    {"sphere_block", {{"ｻｲｽﾞ"}}},
+    {"affin", {{"拡大率"}}},
+    {"bar", {{"幅"}}},
+    {"perspective", {{"ｽｹｰﾙ"}}},
+    {"cell_pattern", {{"間隔", "位置の乱れ"}}},
+    {"outline3d", {{"幅"}}},
+    {"net", {{"網線の幅", "輪郭線の幅"}}},
+    {"polygon", {{"ｻｲｽﾞ"}}},
+    {"text", {{"ｻｲｽﾞ"}}},
+};
+
 // What the work of the requests of a key is done on, where it is not a part: the frame and the
 // sheet's own commands work on the sheet.
 const char* SubjectOf(const char* key)
@@ -432,6 +461,27 @@ std::string WorkAdviceText(const char* key, int variant, int width, int height)
     if (last == static_cast<int>(Way::kLower) || last == static_cast<int>(Way::kRaise))
         text += "して";
     return text + "ください。";
+}
+
+std::string WorkTooLargeText(const char* key, int choice, long long width, long long height)
+{
+    char size[96];
+    std::snprintf(size, sizeof size, "できあがるﾊﾟｰﾂ（%lld x %lld ﾋﾟｸｾﾙ）が大きすぎます。", width,
+                  height);
+    std::string text = size;
+    const char* const* values = nullptr;
+    for (const SizeValues& v : kSizeValues)
+        if (key && std::strcmp(v.key, key) == 0 && choice >= 0 && choice < 2)
+            values = v.values[choice];
+    if (!values || !values[0]) values = nullptr;
+    if (!values) {
+        // Two parts combined cover what lies between them too.
+        if (key && std::strcmp(key, "combine") == 0)
+            return text + "ﾊﾟｰﾂどうしを近づけるか、ﾊﾟｰﾂを小さくしてください。";
+        return text + "ﾊﾟｰﾂを小さくしてください。";
+    }
+    for (int i = 0; i < 2 && values[i]; ++i) text += std::string("「") + values[i] + "」";
+    return text + "を小さくしてください。";
 }
 
 // ---- the modeling remote

@@ -44,6 +44,12 @@ class FZEffectZarazara;
 // part; for a frame or a sheet command the sheet), named where no value is: 0 leaves it out.
 std::string WorkAdviceText(const char* key, int variant = 0, int width = 0, int height = 0);
 
+// The box's text for a request of key whose result, width x height, would be larger than the
+// largest part: the size and the values of the key's page that make it smaller (choice picks
+// them where the page's mode decides: for ﾓｰｼｮﾝﾌﾞﾛｰ its type), or that the part is to be made
+// smaller where no value does.
+std::string WorkTooLargeText(const char* key, int choice, long long width, long long height);
+
 // The values of a request's page that its box names, chosen from the record's values for a part
 // (or sheet) of width x height: one bit for each value the key may name. A record not listed
 // here has no value that lowers its work.
