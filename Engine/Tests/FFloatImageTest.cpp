@@ -512,13 +512,13 @@ TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndStopsAtTheBound)
         Grid held = start;
         FFloatImage heldView = held.View();
         heldView.CountTaps(2.0);
-        const uint64_t previous = SetWorkBoundForTests(whole / 2);
+        const uint64_t previous = SetWorkStopForTests(whole / 2);
         {
             FBoundedWork bounded;
             EXPECT_EQ(heldView.KernelBlur(kSize, 1, 3), kWorkBoundCode);
             EXPECT_LE(GetWorkCount(), whole / 2 + whole / 50);
         }
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(previous);
         SetRenderThreadCount(0);
     }
 }
@@ -547,13 +547,13 @@ TEST(FFloatImageTest, ACountedSmoothingCountsItsTapsAndStopsAtTheBound)
     Grid held = start;
     FFloatImage heldView = held.View();
     heldView.CountTaps(1.0);
-    const uint64_t previous = SetWorkBoundForTests(whole / 2);
+    const uint64_t previous = SetWorkStopForTests(whole / 2);
     {
         FBoundedWork bounded;
         EXPECT_EQ(heldView.Smooth(kPasses), kWorkBoundCode);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 }
 
 TEST(FFloatImageTest, SmoothStepKernelSpreadsASpikeByItsTaps)

@@ -133,7 +133,7 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
             e.Set(direction, 6.0f, 2.0f, 1, 1);
             e.SetSplit(1, 2.0f, 0.5f);
             e.SetRoundTips(1);
-            const uint64_t previous = SetWorkBoundForTests(bound);
+            const uint64_t previous = SetWorkStopForTests(bound);
             int rc;
             uint64_t work;
             {
@@ -141,7 +141,7 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
                 rc = e.Apply(part);
                 work = GetWorkCount();
             }
-            SetWorkBoundForTests(previous);
+            SetWorkStopForTests(previous);
             EXPECT_EQ(rc, kWorkBoundCode);
             EXPECT_GT(work, bound);
             EXPECT_LE(work, bound + 120 * 90 * 64);  // a stretch, at most 64 ns a unit

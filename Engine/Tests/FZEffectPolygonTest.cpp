@@ -474,14 +474,14 @@ TEST(FZEffectPolygonTest, StopsAtTheWorkBoundAndPutsThePartBack)
         FZEffectPolygon e;
         e.SetGridSize(8);
         e.SetEdgeLine(1.5f, red);
-        const uint64_t previous = SetWorkBoundForTests(bound);
+        const uint64_t previous = SetWorkStopForTests(bound);
         int rc, l, r, t, b;
         {
             FBoundedWork held;
             rc = e.Apply(part, l, r, t, b);
             work = GetWorkCount();
         }
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(previous);
         return rc;
     };
     FZPart whole;

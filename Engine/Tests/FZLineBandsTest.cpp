@@ -242,14 +242,14 @@ TEST(FZLineBandsTest, PaintingStopsAtTheWorkBound)
         FZLineBands bands;
         for (const Line& l : lines)
             EXPECT_EQ(bands.Add(l.x, l.y, l.dx, l.dy, LengthOf(l), l.radius), 0);
-        const uint64_t previous = SetWorkBoundForTests(bound);
+        const uint64_t previous = SetWorkStopForTests(bound);
         int rc;
         {
             FBoundedWork held;
             rc = bands.Paint(part, 0x2040f0u);
             work = GetWorkCount();
         }
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(previous);
         return rc;
     };
     uint64_t all = 0;

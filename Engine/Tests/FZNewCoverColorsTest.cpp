@@ -161,13 +161,13 @@ TEST(FZNewCoverColorsTest, TheScansAndTheWalkAreCountedAndStopAtTheBound)
     make(held);
     ASSERT_EQ(colours.Take(held), 0);
     grow(held);
-    const uint64_t previous = SetWorkBoundForTests(whole / 2);
+    const uint64_t previous = SetWorkStopForTests(whole / 2);
     {
         FBoundedWork bounded;
         EXPECT_EQ(colours.Apply(held), kWorkBoundCode);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 }
 
 }  // namespace

@@ -173,16 +173,16 @@ TEST(FZPolygonMeshTest, GridAndRefiningAreCountedBeforeTheyAreLaid)
 {
     FZPart part;
     MakeDisc(part, 60);
-    const uint64_t previous = SetWorkBoundForTests(1);
+    const uint64_t previous = SetWorkStopForTests(1);
     {
         FBoundedWork held;
         FDelaunay points;
         FZPolygonMesh mesh;
         EXPECT_EQ(mesh.MakeGrid(points, part, 6, 0), kWorkBoundCode);
         EXPECT_EQ(points.GetPointCount(), 0);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 
     FDelaunay grid;
     FZPolygonMesh mesh;
@@ -201,14 +201,14 @@ TEST(FZPolygonMeshTest, GridAndRefiningAreCountedBeforeTheyAreLaid)
         ASSERT_EQ(copy.Triangulate(), 0);
         triangulated = GetWorkCount();
     }
-    SetWorkBoundForTests(triangulated + 1);
+    SetWorkStopForTests(triangulated + 1);
     {
         FBoundedWork held;
         EXPECT_EQ(mesh.Refine(grid, part, 6, 1), kWorkBoundCode);
         EXPECT_EQ(grid.GetPointCount(), laid);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 }
 
 TEST(FZPolygonMeshTest, KeptShareCountsTheCoveredPixelsInsideTheTriangles)

@@ -1,12 +1,14 @@
-// The advice of the box a request past the work bound shows, taken at its word on the real
+// The advice of the box a request refused for its known work shows, taken at its word on the real
 // libraries: every request of the remotes and the frame dialog, in every variant of its page (the
-// modes and types that enable other values), is set as its row says and refused at a bound that
-// any work passes. The box names the values the row expects: each is found on the page by its
-// label (a check box or radio button by its text), shown and enabled and not yet at the end the
-// box names; taken there alone, it takes away at least a third of the work: the request is done
-// within a bound that the setting passes. The values the row expects the box to leave out would,
-// taken to their end, still leave more than a tenth of the work. Where the box names no value, it
-// names the size of what the request works on; the sheet's own commands name the sheet's size.
+// modes and types that enable other values), is set as its row says and held to a bound that any
+// whole passes. A request whose whole is known before it starts is refused at once, and its box
+// names the values the row expects: each is found on the page by its label (a check box or radio
+// button by its text), shown and enabled and not yet at the end the box names; taken there alone,
+// it takes away at least a third of the work the request counts. The values the row expects the
+// box to leave out would, taken to their end, take away less than a third. Where the box names no
+// value, it names the size of what the request works on; the sheet's own commands name the
+// sheet's size. A request whose work is known only as it goes is never refused: it runs to its
+// end.
 #include "RequestRunner.h"
 
 #include "CButton.h"
@@ -39,9 +41,8 @@ constexpr const char kDoing[] = "して";
 // A bound no request of these rows comes near.
 constexpr uint64_t kFarBound = uint64_t(1) << 62;
 // Advice followed leaves at most this share of the work (it takes away a third); a value left out
-// leaves more than the least share.
+// leaves more.
 constexpr double kShare = 2.0 / 3.0;
-constexpr double kLeastShare = 0.1;
 
 // A value the box leaves out, and the way it would go.
 struct Unnamed {
@@ -933,6 +934,18 @@ void Follow(CWnd* window, const AskedValue& value, size_t any)
     }
 }
 
+// The rows whose request learns its work only as it goes: no whole is weighed before it starts.
+const char* const kKnownOnlyAsItGoes[] = {
+    "",
+};
+
+bool KnownOnlyAsItGoes(const AdviceRow& row)
+{
+    for (const char* name : kKnownOnlyAsItGoes)
+        if (std::strcmp(name, row.name) == 0) return true;
+    return false;
+}
+
 // The sheet of the rows run on a large part.
 constexpr int kLargeWidth = 800, kLargeHeight = 600;
 
@@ -997,12 +1010,17 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThi
     int width = 0, height = 0;
     view->scene->GetPart(text)->GetSize(width, height);
 
-    // Refused at once: the box.
+    // Held to a bound any whole passes: refused at once, with the box, or done.
     SetWorkBoundForTests(1);
     bool done = true;
-    Run(text, row, row.setting, done);
+    const uint64_t refusedAfter = Run(text, row, row.setting, done);
+    if (KnownOnlyAsItGoes(row)) {
+        EXPECT_TRUE(done) << BoxTexts().back();
+        return;
+    }
     const std::vector<std::string> texts = BoxTexts();
     ASSERT_EQ(texts.size(), 1u);
+    EXPECT_LT(refusedAfter, kRefusalWindow);
     const std::string box = texts.front();
     if (row.named.empty()) {
         char size[64];
@@ -1027,14 +1045,12 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThi
     ASSERT_TRUE(done) << BoxTexts().back();
     ASSERT_GT(work, 0u);
 
-    // Each value the box names, followed alone, brings the request within a bound that the
-    // setting passes by half as much again: it takes away a third of the work.
+    // Each value the box names, followed alone, takes away a third of the work.
     std::vector<AskedValue> values;
     ParseAdvice(box, values);
     for (const AskedValue& value : values) {
         for (size_t any = 0; any < std::max<size_t>(value.any.size(), 1); ++any) {
             SCOPED_TRACE(value.quoted + (value.any.empty() ? "" : " " + value.any[any]));
-            SetWorkBoundForTests(static_cast<uint64_t>(static_cast<double>(work) * kShare));
             bool followed = false;
             const uint64_t after = Run(
                 text, row,
@@ -1045,13 +1061,13 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThi
                 },
                 done);
             ASSERT_TRUE(followed);
-            EXPECT_TRUE(done) << BoxTexts().back() << "\nthe work of the setting: " << work
-                              << ", followed: " << after;
+            ASSERT_TRUE(done) << BoxTexts().back();
+            EXPECT_LE(static_cast<double>(after), static_cast<double>(work) * kShare)
+                << "the work of the setting: " << work << ", followed: " << after;
         }
     }
 
-    // A value the box leaves out, taken to its end, leaves more than a tenth of the work.
-    SetWorkBoundForTests(kFarBound);
+    // A value the box leaves out, taken to its end, takes away less than a third of the work.
     for (const Unnamed& value : row.unnamed) {
         SCOPED_TRACE(std::string(value.label) + (value.lower ? " を小さく" : " を大きく"));
         const uint64_t after = Run(
@@ -1065,7 +1081,7 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThi
             },
             done);
         ASSERT_TRUE(done) << BoxTexts().back();
-        EXPECT_GT(static_cast<double>(after), static_cast<double>(work) * kLeastShare)
+        EXPECT_GT(static_cast<double>(after), static_cast<double>(work) * kShare)
             << "the work of the setting: " << work;
     }
 
@@ -1114,10 +1130,11 @@ TEST_F(KorvelSheetAdviceTest, TheSheetsCommandsNameTheSheetsSize)
     EXPECT_EQ(view->scene->GetWidth(), 320);
 }
 
-// The other commands past the bound name what their work grows with: the part a command works
-// on, or the sheet where it shows the whole picture again. Each is refused and leaves the
-// document as it was.
-TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSize)
+// The other commands past the bound whose whole is known before they start name what their work
+// grows with: the part a command works on, or the sheet where it shows the whole picture again.
+// Each is refused at once and leaves the document as it was; the commands whose work is known only
+// as it goes run to their end without a box.
+TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSizeOrAreDone)
 {
     const int index = AddText();
     FZPart& text = *view->scene->GetPart(index);
@@ -1129,19 +1146,21 @@ TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSize)
     ASSERT_TRUE(BoxTexts().empty());
     ASSERT_TRUE(Command(ID_EDIT_UNDO));
     const std::string sheetSize = "台紙（320 x 160 ﾋﾟｸｾﾙ）";
+    // Empty: done. The part goes last.
     const struct {
         UINT id;
         const char* name;
         std::string subject;
+        int added;
     } rows[] = {
-        {ID_PART_PASTE, "ﾊﾟｰﾂを貼り付け", partSize},
-        {ID_PART_DELETE, "削除", partSize},
-        {ID_PART_UNBLUR, "ﾎﾞｶｼ解除", partSize},
-        {ID_PART_CAST_SHADOW, "影を落とす", sheetSize},
-        {ID_SCENE_REDRAW, "ｼｰﾝの再描画", sheetSize},
-        {ID_SCENE_SHADOW, "影", sheetSize},
-        {ID_CENTERING, "ｾﾝﾀﾘﾝｸﾞ", sheetSize},
-        {ID_EDIT_REDO, "進む(REDO)", sheetSize},
+        {ID_PART_PASTE, "ﾊﾟｰﾂを貼り付け", partSize, 0},
+        {ID_PART_UNBLUR, "ﾎﾞｶｼ解除", "", 0},
+        {ID_PART_CAST_SHADOW, "影を落とす", "", 0},
+        {ID_SCENE_REDRAW, "ｼｰﾝの再描画", "", 0},
+        {ID_SCENE_SHADOW, "影", "", 0},
+        {ID_CENTERING, "ｾﾝﾀﾘﾝｸﾞ", sheetSize, 0},
+        {ID_EDIT_REDO, "進む(REDO)", "", 0},
+        {ID_PART_DELETE, "削除", "", -1},
     };
     SetWorkBoundForTests(1);
     for (const auto& row : rows) {
@@ -1150,9 +1169,15 @@ TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSize)
         const int parts = view->scene->GetPartCount();
         boxes.Answer(IDOK);
         ASSERT_TRUE(Command(row.id));
-        ASSERT_EQ(BoxTexts().size(), before + 1);
-        EXPECT_EQ(BoxTexts().back(), std::string(kTooMuchWork) + row.subject + "を小さくしてください。");
-        EXPECT_EQ(view->scene->GetPartCount(), parts);
+        if (row.subject.empty()) {
+            EXPECT_EQ(BoxTexts().size(), before) << BoxTexts().back();
+            EXPECT_EQ(view->scene->GetPartCount(), parts + row.added);
+        } else {
+            ASSERT_EQ(BoxTexts().size(), before + 1);
+            EXPECT_EQ(BoxTexts().back(),
+                      std::string(kTooMuchWork) + row.subject + "を小さくしてください。");
+            EXPECT_EQ(view->scene->GetPartCount(), parts);
+        }
         view->selection->SelectPart(index);
     }
 }
