@@ -149,18 +149,20 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
     }
 }
 
-// The random lines' walks are known before any is walked: held to a bound that lets the copy
-// of the part through but not the walks, the effect is refused before a walk or a bar, the count
-// just past the bound and the part as it was; held to a bound that lets the walks through, it stops at a bar of theirs instead.
+// The random lines' walks are known before any is walked: held to a bound below their work, the
+// effect is refused before a walk or a bar, having counted no more than the copy of the part, and
+// the part is as it was; stopped where the walks have been counted, it stops at a bar of theirs
+// instead.
 TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
 {
-    auto run = [](uint64_t bound, uint64_t& counted, bool& unchanged) {
+    auto run = [](uint64_t bound, uint64_t& counted, bool& unchanged, bool stop = false) {
         FZPart part;
         MakeRingAndStroke(part);
         const stamptest::Snapshot before = stamptest::Take(part);
         FZEffectBar e;
         e.Set(3, 6.0f, 4.0f, 0, 0);
-        const uint64_t previous = SetWorkBoundForTests(bound);
+        const uint64_t previous = stop ? GetWorkBound() : SetWorkBoundForTests(bound);
+        if (stop) SetWorkStopForTests(bound);
         int rc;
         {
             FBoundedWork held;
@@ -168,6 +170,7 @@ TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
             counted = GetWorkCount();
         }
         SetWorkBoundForTests(previous);
+        SetWorkStopForTests(0);
         unchanged = stamptest::Take(part) == before;
         return rc;
     };
@@ -198,7 +201,7 @@ TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
         EXPECT_LE(counted, bound + 1);
         EXPECT_TRUE(unchanged);
     }
-    ASSERT_EQ(run(whole - 1, counted, unchanged), kWorkBoundCode);
+    ASSERT_EQ(run(whole - 1, counted, unchanged, true), kWorkBoundCode);
     EXPECT_GT(counted, whole - 1);
     EXPECT_FALSE(unchanged);
 }

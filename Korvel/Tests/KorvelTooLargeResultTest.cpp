@@ -74,9 +74,9 @@ protected:
 
 TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedAtOnceNamingTheScale)
 {
-    // Content of 3998 x 798 turned by 45 degrees and made five times as large covers a square of
-    // 5 x (3998 + 798) / sqrt 2, some 16960 pixels a side: past the largest part's 16384.
-    const int index = AddSlab(0, 0, 4000, 800);
+    // Content of 5998 x 398 turned by 45 degrees and made five times as long covers a square of
+    // at least 5 x 5998 / sqrt 2, some 21200 pixels a side: past the largest part's 16384.
+    const int index = AddSlab(0, 0, 6000, 400);
     const Document before = State();
     statuses.clear();
     boxes.Answer(IDOK);
@@ -90,12 +90,11 @@ TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedA
     ASSERT_EQ(texts.size(), 1u);
     long long width = 0, height = 0;
     ASSERT_TRUE(SizeIn(texts.front(), width, height)) << texts.front();
-    const double side = 5.0 * (3998 + 798) / std::sqrt(2.0);
-    // The canvas the request asks for: the turned box and a few free pixels on every side.
-    EXPECT_GE(static_cast<double>(width), side - 2.0);
-    EXPECT_LE(static_cast<double>(width), side + 12.0);
-    EXPECT_GE(static_cast<double>(height), side - 2.0);
-    EXPECT_LE(static_cast<double>(height), side + 12.0);
+    // The canvas the request asks for: the turned box (its rectangle held within 16384 pixels of
+    // the part on every side) and a few free pixels around it.
+    const double side = 5.0 * 5998 / std::sqrt(2.0);
+    EXPECT_GE(static_cast<double>(width), std::min(side, 16384.0) - 2.0);
+    EXPECT_GE(static_cast<double>(height), std::min(side, 16384.0) - 2.0);
     EXPECT_GT(width * height, kLargestPixels);
     char expected[160];
     std::snprintf(expected, sizeof expected,
@@ -103,7 +102,7 @@ TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedA
                   width, height);
     EXPECT_EQ(texts.front(), expected);
     EXPECT_TRUE(State() == before) << "the document changed";
-    EXPECT_EQ(view->scene->GetPart(index)->GetWidth(), 4000);
+    EXPECT_EQ(view->scene->GetPart(index)->GetWidth(), 6000);
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
 }

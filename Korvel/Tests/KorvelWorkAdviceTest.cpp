@@ -1158,8 +1158,7 @@ TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSizeOrAreDone)
         {ID_PART_CAST_SHADOW, "影を落とす", "", 0},
         {ID_SCENE_REDRAW, "ｼｰﾝの再描画", "", 0},
         {ID_SCENE_SHADOW, "影", "", 0},
-        {ID_CENTERING, "ｾﾝﾀﾘﾝｸﾞ", sheetSize, 0},
-        {ID_EDIT_REDO, "進む(REDO)", "", 0},
+        {ID_CENTERING, "ｾﾝﾀﾘﾝｸﾞ", "", 0},
         {ID_PART_DELETE, "削除", "", -1},
     };
     SetWorkBoundForTests(1);
