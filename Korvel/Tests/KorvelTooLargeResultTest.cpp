@@ -74,9 +74,10 @@ protected:
 
 TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedAtOnceNamingTheScale)
 {
-    // Content of 5998 x 398 turned by 45 degrees and made five times as long covers a square of
-    // at least 5 x 5998 / sqrt 2, some 21200 pixels a side: past the largest part's 16384.
-    const int index = AddSlab(0, 0, 6000, 400);
+    // Content of 9998 x 398 turned by 45 degrees at the page's largest scale (above three times)
+    // covers a square of more than 3 x 10396 / sqrt 2, some 22000 pixels a side: past the largest
+    // part's 16384.
+    const int index = AddSlab(0, 0, 10000, 400);
     const Document before = State();
     statuses.clear();
     boxes.Answer(IDOK);
@@ -90,11 +91,10 @@ TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedA
     ASSERT_EQ(texts.size(), 1u);
     long long width = 0, height = 0;
     ASSERT_TRUE(SizeIn(texts.front(), width, height)) << texts.front();
-    // The canvas the request asks for: the turned box (its rectangle held within 16384 pixels of
-    // the part on every side) and a few free pixels around it.
-    const double side = 5.0 * 5998 / std::sqrt(2.0);
-    EXPECT_GE(static_cast<double>(width), std::min(side, 16384.0) - 2.0);
-    EXPECT_GE(static_cast<double>(height), std::min(side, 16384.0) - 2.0);
+    // The canvas the request asks for: the turned box and a few free pixels around it.
+    const double side = 3.0 * (9998 + 398) / std::sqrt(2.0);
+    EXPECT_GE(static_cast<double>(width), side);
+    EXPECT_GE(static_cast<double>(height), side);
     EXPECT_GT(width * height, kLargestPixels);
     char expected[160];
     std::snprintf(expected, sizeof expected,
@@ -102,7 +102,7 @@ TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedA
                   width, height);
     EXPECT_EQ(texts.front(), expected);
     EXPECT_TRUE(State() == before) << "the document changed";
-    EXPECT_EQ(view->scene->GetPart(index)->GetWidth(), 6000);
+    EXPECT_EQ(view->scene->GetPart(index)->GetWidth(), 10000);
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
 }
