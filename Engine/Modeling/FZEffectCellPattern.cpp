@@ -462,9 +462,7 @@ int FZEffectCellPattern::GrownMargin() const
 
 void FZEffectCellPattern::GetGrownSize(const FZPart& part, long long& w, long long& h) const
 {
-    const long long grown = 2 * static_cast<long long>(GrownMargin());
-    w = part.GetWidth() + grown;
-    h = part.GetHeight() + grown;
+    GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
 int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)

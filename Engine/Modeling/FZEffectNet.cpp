@@ -55,9 +55,7 @@ int FZEffectNet::GrownMargin() const
 
 void FZEffectNet::GetGrownSize(const FZPart& part, long long& w, long long& h) const
 {
-    const long long grown = 2 * static_cast<long long>(std::max(GrownMargin(), 0));
-    w = part.GetWidth() + grown;
-    h = part.GetHeight() + grown;
+    GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
@@ -192,7 +190,7 @@ int FZEffectNet::DrawNet()
         for (float v = y1; v >= y0; v -= s) DrawNetLine(x0 + e, v - e, k, -k, x0, y0, x1, y1);
         for (float u = x0 + s; u <= x1; u += s) DrawNetLine(u + e, y1 - e, k, -k, x0, y0, x1, y1);
     }
-    // A line ends at its first stamp past the work bound, and every later line at once.
+    // A line ends at its first stamp once the work is stopped, and every later line at once.
     return WorkPastBound() ? kWorkBoundCode : 0;
 }
 

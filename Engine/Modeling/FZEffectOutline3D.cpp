@@ -114,9 +114,7 @@ int FZEffectOutline3D::GrownMargin() const
 
 void FZEffectOutline3D::GetGrownSize(const FZPart& part, long long& w, long long& h) const
 {
-    const long long grown = 2 * static_cast<long long>(std::max(GrownMargin(), 0));
-    w = part.GetWidth() + grown;
-    h = part.GetHeight() + grown;
+    GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
 int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
