@@ -90,7 +90,7 @@ public:
     // For colourings, which change nothing but the colours: keeps the colour raster that an
     // ending error puts back. 0, or -2 or kWorkBoundCode (shown; the request has ended).
     int KeepColors();
-    // Which values of the key's page the box of work past the bound names, as WorkAdviceVariant
+    // Which values of the key's page the box of work refused at once names, as WorkAdviceVariant
     // (WorkAdvice.h) chooses them from the record's values before the work starts.
     void SetVariant(int choice) { variant = choice; }
     // Which of the key's values the box of a result too large names (WorkAdvice.h's

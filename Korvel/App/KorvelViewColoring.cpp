@@ -17,7 +17,6 @@
 #include "FZMapping.h"
 #include "FZPart.h"
 #include "FZScene.h"
-#include "WorkAdvice.h"
 #include "WorkCount.h"
 
 namespace {
@@ -59,9 +58,6 @@ void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
     if (!request.Begin(FPartRequest::kNewOnly)) return;
     Effect effect;
     if (getter) getter(effect);
-    // Named before the colours are kept, whose copy may already be stopped.
-    request.SetVariant(
-        WorkAdviceVariant(effect, request.Part().GetWidth(), request.Part().GetHeight()));
     if (request.KeepColors() != 0) return;
     if (request.Check(effect.Apply(request.Part())) != 0) return;
     FinishColoring(request);

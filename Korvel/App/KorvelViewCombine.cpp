@@ -167,19 +167,11 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     // Stopped or refused on the way, the document stays as it was.
-    FSheetWork work(*this, "合成", "combine");
+    FSheetWork work(*this, "合成");
     FRect firstRect = FEditArea::kEmptyRect;
     FRect secondRect = FEditArea::kEmptyRect;
     scene->GetPartUpdateRect(firstPick, firstRect);
     scene->GetPartUpdateRect(secondPick, secondRect);
-    {
-        // The box names the smoothing's passes when they are on, else the size of what the two
-        // parts cover together.
-        FRect both = firstRect;
-        both.Union(secondRect);
-        const int width = both.right - both.left + 1, height = both.bottom - both.top + 1;
-        work.SetAdvice(WorkAdviceCombineVariant(passes, width, height), width, height);
-    }
 
     // The two parts' canvas is known now: one no part can have is refused before anything is
     // made.
@@ -205,7 +197,9 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     }
     const int ownId = result->GetId();
     const FZPart& first = *scene->GetPart(firstPick);
-    // The copy counts itself as it goes; a copy past the bound is refused at once.
+    // The copy counts itself as it goes; a copy past the bound is refused at once, and only the
+    // first part's size makes it smaller (the smoothing's passes count as they go).
+    work.AdvisePartSize(first.GetWidth(), first.GetHeight());
     if (work.Ok(WorkWithinBound(GridBytes(first.GetWidth(), first.GetHeight(), 1),
                                 FZPart::CopyNsPerPixel(first))
                     ? 0

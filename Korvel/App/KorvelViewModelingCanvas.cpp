@@ -117,7 +117,6 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
 
 int NoCanvasStep(FPartRequest&) { return 0; }
 
-
 }  // namespace
 
 bool CKorvelView::PerspectiveAreaFits(const FRect& box, int width, int height)
@@ -237,12 +236,7 @@ void CKorvelView::FattenPartOutline()
     if (Decks().DDEffect_GetEffectOutlineFatten) Decks().DDEffect_GetEffectOutlineFatten(width);
     ReshapeOnCanvas(
         *this,
-        [&](FPartRequest& request) {
-            request.SetVariant(WorkAdviceReshapeVariant("outline_reshape_fatten", width,
-                                                        request.Part().GetWidth(),
-                                                        request.Part().GetHeight()));
-            return width != 0 ? GrowAll(request, width) : 0;
-        },
+        [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
             // The passes count their own work, each the box it visits.
             if (width > 0) return part.GetImage().Grow(width);
@@ -257,14 +251,8 @@ void CKorvelView::ThinPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineThin) Decks().DDEffect_GetEffectOutlineThin(width);
     ReshapeOnCanvas(
-        *this,
-        [&](FPartRequest& request) {
-            request.SetVariant(WorkAdviceReshapeVariant("outline_reshape_thin", width,
-                                                        request.Part().GetWidth(),
-                                                        request.Part().GetHeight()));
-            return 0;
-        },
-        [&](FZPart& part) { return part.GetImage().Shrink(width); }, true, Else::ShapeAndColors);
+        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, true,
+        Else::ShapeAndColors);
 }
 
 void CKorvelView::JagPartOutline()
@@ -274,11 +262,7 @@ void CKorvelView::JagPartOutline()
     if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
     ReshapeOnCanvas(
         *this,
-        [&](FPartRequest& request) {
-            request.SetVariant(WorkAdviceJagVariant(size, request.Part().GetWidth(),
-                                                    request.Part().GetHeight()));
-            return size != 0 ? GrowAll(request, size) : 0;
-        },
+        [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
         [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); },
         // What it newly covers shows the shape's colours, not the grown canvas's black.
         true, Else::ShapeAndColors, NewCover::ShapeColors);

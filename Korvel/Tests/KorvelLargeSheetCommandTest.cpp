@@ -148,7 +148,9 @@ public:
         } else if (row.changes) {
             EXPECT_NE(view->journal->GetGroup(), before.group);
         }
-        if (row.changes) EXPECT_EQ(view->modified, 1);
+        if (row.changes) {
+            EXPECT_EQ(view->modified, 1);
+        }
     }
 
     CKorvelView& View() { return *view; }
@@ -303,12 +305,17 @@ TEST_P(CommandRows, PastTheBoundACommandIsRefusedAtOnceWhereItsWholeIsKnownElseD
     const DocumentState before = State();
     const std::vector<std::string> texts = Run(row);
     ASSERT_LE(texts.size(), 1u);
-    // The commands with a value that lowers their work name it: the smoothing's passes of a
-    // combine, the letters' size of a text; both know their whole before they start.
+    // A text's whole grows with its letters' size, which its box names. A combine weighs only
+    // the copy of the first part before it starts (the smoothing's passes count as they go): its
+    // box names that part's size, not the passes (the two parts are of one size).
     const std::string name = row.name;
     if (name == "合成") {
+        const FZPart& first = *view->scene->GetPart(1);
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts.front(), std::string(kTooMuchWork) + "「回数」を小さくしてください。");
+        EXPECT_EQ(texts.front(), std::string(kTooMuchWork) + "ﾊﾟｰﾂ（" +
+                                     std::to_string(first.GetWidth()) + " x " +
+                                     std::to_string(first.GetHeight()) +
+                                     " ﾋﾟｸｾﾙ）を小さくしてください。");
     }
     if (name == "新規作成（ﾃｷｽﾄ）") {
         ASSERT_EQ(texts.size(), 1u);
