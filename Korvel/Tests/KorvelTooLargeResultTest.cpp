@@ -40,11 +40,7 @@ protected:
             }
         const int index = scene.AppendPart(slab);
         EXPECT_GT(index, 0);
-        view->PrepareAllParts();
-        view->ShadeAllParts();
-        view->CompositeAll();
-        view->RestartJournal();
-        view->selection->SelectPart(index);
+        ShowAsNew(index);
         return index;
     }
 
