@@ -17,14 +17,14 @@
 // that take 0.3 s or more and the cases outside half and twice the nominal. The names start with
 // the sheet and the level of the settings, so that --benchmark_filter=^720x480/ runs one sheet and
 // --benchmark_filter=/default/ the defaults. KORVEL_BENCH_WORK_BOUND sets another bound. The text
-// is drawn by the platform, so the program runs the toolkit offscreen.
-// A case starts, as the request does, by keeping a copy of the part it must be able to put back
-// (a colouring keeps only its colours, which is left out here). Each case also records the freeze
-// it holds the program's window in (HookGaps.h): the longest time without a call of the work
-// count's hook, from the scope's start to the first call ("first"), between two calls ("between")
-// and from the last call to the scope's end ("last"); the summary lists, for each sheet, the cases
-// with the longest freeze, and tells a case that failed (any code but 0 and the bound's) from one
-// done, refused at once or stopped.
+// is drawn by the platform, so the program runs the toolkit offscreen. A case starts, as the
+// request does, by keeping a copy of the part it must be able to put back (a colouring keeps only
+// its colours, which is left out here). Each case also records the freeze it holds the program's
+// window in (HookGaps.h): the longest time without a call of the work count's hook, from the
+// scope's start to the first call ("first"), between two calls ("between") and from the last call
+// to the scope's end ("last"); the summary lists, for each sheet, the cases with the longest
+// freeze, and tells a case that failed (any code but 0 and kWorkBoundCode) from one done, refused
+// at once or stopped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

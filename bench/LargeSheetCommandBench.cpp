@@ -1,22 +1,21 @@
 // The program's commands whose work grows with the sheet, its parts or a field, as the program runs
-// them (the engine's steps in the command's order: making or changing the part, preparing,
-// shading, compositing; the undo journal's recording and restoring; a document saved, opened and
-// exported), under the work scope as the command is, on a 2000 x 1500 sheet and on the largest
-// sheet (8192 x 8192, 64 Mi pixels), each once with a part filling the sheet selected and once
-// with the sheet itself selected. A case
-// prints its time, the engine's work count in weighed units, the time for each weighed unit
-// (nominally one nanosecond) and whether it was done, refused at once (its whole known beforehand
-// past the bound) or stopped at KORVEL_BENCH_WORK_STOP weighed units (five minutes of work unless
-// set, as a person who waited that long presses 中止); at the end, the spread of that
-// rate over the cases of 0.3 s or more and the cases outside half and twice the nominal.
-// Names are sheet/selection/command, so that --benchmark_filter=^2000x1500/ runs one sheet.
+// them (the engine's steps in the command's order: making or changing the part, preparing, shading,
+// compositing; the undo journal's recording and restoring; a document saved, opened and exported),
+// under the work scope as the command is, on a 2000 x 1500 sheet and on the largest sheet (8192 x
+// 8192, 64 Mi pixels), each once with a part filling the sheet selected and once with the sheet
+// itself selected. A case prints its time, the engine's work count in weighed units, the time for
+// each weighed unit (nominally one nanosecond) and whether it was done, refused at once (its whole
+// known beforehand past the bound) or stopped at KORVEL_BENCH_WORK_STOP weighed units (five minutes
+// of work unless set, as a person who waited that long presses 中止); at the end, the spread of that
+// rate over the cases of 0.3 s or more and the cases outside half and twice the nominal. Names are
+// sheet/selection/command, so that --benchmark_filter=^2000x1500/ runs one sheet.
 // KORVEL_BENCH_WORK_BOUND sets another bound (to measure what the program's bound refuses). The
-// text command draws with the platform, so the program runs the toolkit offscreen.
-// Each case also records the freeze it holds the program's window in (HookGaps.h): the longest
-// time without a call of the work count's hook, from the scope's start to the first call, between
-// two calls and from the last call to the scope's end; the summary lists, for each sheet, the cases
-// with the longest freeze, and tells a case that failed (any code but 0 and the bound's) from one
-// done, refused at once or stopped.
+// text command draws with the platform, so the program runs the toolkit offscreen. Each case also
+// records the freeze it holds the program's window in (HookGaps.h): the longest time without a call
+// of the work count's hook, from the scope's start to the first call, between two calls and from
+// the last call to the scope's end; the summary lists, for each sheet, the cases with the longest
+// freeze, and tells a case that failed (any code but 0 and kWorkBoundCode) from one done, refused
+// at once or stopped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -138,7 +138,7 @@ private:
 // by cell and row by row; the order in which the candidate lists are filled.
 // Only the pixels that wanted marks (rows of width bytes, a pixel wanted when not 0) are
 // visited; every pixel without it. Each cell's disc is counted as work before it is gone through;
-// false when the count passed its bound (the visits then end).
+// false once the work is stopped (the visits then end).
 template <class Visit>
 bool VisitCandidates(float radius, int count, const FPoint3D* cells, int width, int height,
                      const uchar* const* wanted, Visit&& visit)

@@ -580,8 +580,8 @@ int FZEffectPolygon::Render(FZPart& part)
         std::unique_ptr<FZPart>& work = scratch[static_cast<size_t>(me)];
         if (!work) {
             work.reset(new (std::nothrow) FZPart);
-            // Making the band's surface counts its fresh memory: past the bound it answers the
-            // bound's code, which is kept.
+            // Making the band's surface counts its fresh memory: stopped, it answers
+            // kWorkBoundCode, which is kept.
             int made = work ? work->Create(0, 0, surfaceW, scratchRows, baseZ) : -2;
             if (made == 0 && !work->GetColorRows()) made = -2;
             if (made != 0) {

@@ -41,7 +41,7 @@ constexpr int kDefaultFactor = 3;
 constexpr uint64_t kBytesPerPixel = 1 + 4 + 3;
 
 // The work count of drawing shape on the work part: the pixels of its bounding box, which the
-// rasteriser visits. false when the count has passed the bound: the stamp is not drawn.
+// rasteriser visits. false once the work is stopped: the stamp is not drawn.
 template <class Shape>
 bool CountStamp(const FZPart& work, const Shape& shape, double nsPerPixel)
 {
@@ -98,7 +98,7 @@ void FZStampCanvas::Clear()
     if (!work) return;
     int w, h;
     work->GetSize(w, h);
-    // Past the bound the work part is left as it is: nothing more is drawn on it.
+    // Stopped, the work part is left as it is: nothing more is drawn on it.
     if (!CountGrid(w, h, 1, kClearNsPerPixel)) return;
     work->ClearAll();
 }

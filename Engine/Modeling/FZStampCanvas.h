@@ -5,7 +5,7 @@
 // antialiasing that per-stamp supersampling would otherwise cost. The record owns the work part.
 // Every copy, clearing, stamp, carving, enlargement and reduction adds the pixels it visits to
 // the engine's work count (WorkCount.h), weighed by what a pixel of it costs, before it does the
-// work; once the count has passed the request's bound, clearings, stamps and carvings do nothing
+// work; once the work is stopped, clearings, stamps and carvings do nothing
 // (a caller ends on WorkPastBound()), and Begin and End return kWorkBoundCode.
 #pragma once
 

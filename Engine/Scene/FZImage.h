@@ -144,10 +144,10 @@ public:
     void AverageNormalGrid(const float* xs, int nx, const float* ys, int ny, float size,
                            FPackedNormal* out) const;
 
-    // Smoothing. SmoothJaggies, SmoothZ, SmoothZWeighted, BlurRate, the feathering family and
-    // the outline band below count their own work (WorkCount.h), each pass the box about the
-    // coverage that it visits, a band of rows at a time before it runs: kWorkBoundCode when a
-    // request's bound is passed or its work stopped (the rates or heights then half done).
+    // Smoothing. SmoothJaggies, SmoothZ, SmoothZWeighted, BlurRate, the feathering family and the
+    // outline band below count their own work (WorkCount.h), each pass the box about the coverage
+    // that it visits, a band of rows at a time before it runs: kWorkBoundCode when the work is
+    // stopped (the rates or heights then half done).
     int SmoothJaggies();
     int SmoothZ(int passes);
     int SmoothZWeighted(int passes, int direction, const float kernel[9], float lo, float hi,
@@ -184,7 +184,7 @@ public:
 
     // Distances from the edge into out, a caller-owned table of height rows of width floats.
     // The field counts all its work (WorkCount.h), a band of rows or a lot of a ring at a time:
-    // kWorkBoundCode when a request's bound is passed (out then half filled).
+    // kWorkBoundCode when the work is stopped (out then half filled).
     int DistanceField(int exact, float** out, int maxDistance) const;
     int DistanceOutside(float** out, int maxDistance) const;
 

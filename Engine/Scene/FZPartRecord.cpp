@@ -21,12 +21,11 @@ constexpr size_t kTailSize = 5 * 2 + 4 + 4;
 constexpr size_t kMinTextureSize = 36;
 
 // A record is written and read row by row through the work count, so that the record of a large
-// part (a document's sheet, the journal's snapshot of it) keeps the program's windows live. A
-// read stops at the bound or at the user's stop, having changed nothing; a write goes on whatever
-// the count answers, as the journal writes a change that is already made and shown, and a caller
-// that may drop what was written asks the count afterwards. A row weighs its full width, as the
-// span's extent is found over the whole row; what a byte costs covers the extent, the coding and
-// the file's own work.
+// part (a document's sheet, the journal's snapshot of it) keeps the program's windows live. A read
+// ends at the user's stop, having changed nothing; a write goes on whatever the count answers, as
+// the journal writes a change that is already made and shown, and a caller that may drop what was
+// written asks the count afterwards. A row weighs its full width, as the span's extent is found
+// over the whole row; what a byte costs covers the extent, the coding and the file's own work.
 constexpr double kRecordWriteNsPerByte = 1.2;
 constexpr double kRecordReadNsPerByte = 2.0;
 

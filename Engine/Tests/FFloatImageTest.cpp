@@ -482,9 +482,9 @@ TEST(FFloatImageTest, KernelBlurGivesTheSameBytesOnEveryThreadCount)
 }
 
 // A blur set to count its taps counts every row of both passes by them, on one thread or on
-// several, gives the bytes of the blur that is not counted, and stops at the bound with the
-// bound's code before it has counted its whole work.
-TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndStopsAtTheBound)
+// several, gives the bytes of the blur that is not counted, and stopped half way (as the user stops
+// it) ends with kWorkBoundCode before it has counted its whole work.
+TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndEndsWhereStopped)
 {
     constexpr int kW = 400, kH = 300, kSize = 21;  // 21 taps each way
     const Grid start = RandomGrid(kW, kH, 11);
@@ -524,8 +524,9 @@ TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndStopsAtTheBound)
 }
 
 // A smoothing set to count its taps counts each pass's rows, nine taps a pixel, gives the bytes of
-// the smoothing that is not counted, and stops at the bound with the bound's code.
-TEST(FFloatImageTest, ACountedSmoothingCountsItsTapsAndStopsAtTheBound)
+// the smoothing that is not counted, and stopped half way (as the user stops it) ends with
+// kWorkBoundCode.
+TEST(FFloatImageTest, ACountedSmoothingCountsItsTapsAndEndsWhereStopped)
 {
     constexpr int kW = 300, kH = 200, kPasses = 3;
     const Grid start = RandomGrid(kW, kH, 12);

@@ -119,10 +119,10 @@ TEST_F(FZEffectBarTest, RingsVisitTheirBandsNotTheirSquares)
     EXPECT_LT(work, 64.0 * square / 4.0);
 }
 
-// Held to a small bound, every direction stops at the scan line, ring or row that passes it,
-// past the bound by no more than one such stretch: the clipping pass over the canvas is the
-// longest (a row of the canvas at 36 samples a pixel, a tip's box at 9 are shorter).
-TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
+// Stopped at a small count, every direction ends at the scan line, ring or row that passes it, past
+// the stop by no more than one such stretch: the clipping pass over the canvas is the longest (a
+// row of the canvas at 36 samples a pixel, a tip's box at 9 are shorter).
+TEST_F(FZEffectBarTest, EveryDirectionEndsWhereStopped)
 {
     for (const int direction : {0, 1, 2, 3, 4}) {
         for (const uint64_t bound : {uint64_t(10), uint64_t(30000), uint64_t(120000)}) {

@@ -462,10 +462,10 @@ TEST(FZEffectPolygonTest, EdgesWiderThanThePartColourItWithinBoundedWork)
     SetRandomClockSource(previous);
 }
 
-// Held to a bound below its whole work, the effect stops at the step that passes it (the
-// relaxation, the drawing, a line of the edges) and puts the part back; held to exactly its
-// work, it is done.
-TEST(FZEffectPolygonTest, StopsAtTheWorkBoundAndPutsThePartBack)
+// Stopped at a count below its whole work, as the user stops it, the effect ends at the step that
+// passes it (the relaxation, the drawing, a line of the edges) and puts the part back; stopped at
+// exactly its work, it is done.
+TEST(FZEffectPolygonTest, StoppedOnTheWayPutsThePartBack)
 {
     const RandomClockSource previousClock = SetRandomClockSource(FixedClock);
     const uchar red[3] = {255, 0, 0};

@@ -226,9 +226,9 @@ TEST(FZLineBandsTest, WorkFollowsThePixelsAndTheOutlines)
     }
 }
 
-// Held to a bound below its whole work, the painting stops at the line that passes it, past the
-// bound by no more than that line's visits (a row of the canvas and each pixel of it, at most).
-TEST(FZLineBandsTest, PaintingStopsAtTheWorkBound)
+// Stopped at a count below its whole work, the painting ends at the line that passes it, past the
+// stop by no more than that line's visits (a row of the canvas and each pixel of it, at most).
+TEST(FZLineBandsTest, PaintingEndsWhereStopped)
 {
     const int side = 120;
     std::vector<Line> lines;

@@ -166,9 +166,9 @@ void MakeBarBetweenGridRows(FZPart& part)
     MakePart(part, 100, 60, [](int x, int y) { return x >= 10 && x < 80 && y >= 4 && y < 12; });
 }
 
-// The grid and each refining pass are counted before they are laid: held to a bound that the
-// count of the grid passes, no point is laid; held to one that the triangulation of a refining
-// pass just fits in, the pass adds no point.
+// The grid and each refining pass are counted before they are laid: stopped at a count that the
+// grid passes, no point is laid; stopped just past the triangulation of a refining pass, the pass
+// adds no point.
 TEST(FZPolygonMeshTest, GridAndRefiningAreCountedBeforeTheyAreLaid)
 {
     FZPart part;

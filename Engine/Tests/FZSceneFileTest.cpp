@@ -310,10 +310,10 @@ TEST(FZSceneFileTest, LoadOfAMissingFileChangesNothing)
     EXPECT_EQ(State(target), before);
 }
 
-// A document is read row by row through the work count: stopped at a count its rows pass, the
-// load stops with the bound's code and the scene it was loaded into is as it was. Its writing
-// goes on whatever the count answers (the journal writes changes already made): the same stop
-// writes the whole file.
+// A document is read row by row through the work count: stopped at a count its rows pass, the load
+// ends with kWorkBoundCode and the scene it was loaded into is as it was. Its writing goes on
+// whatever the count answers (the journal writes changes already made): the same stop writes the
+// whole file.
 TEST(FZSceneFileTest, ALoadStoppedChangesNothingAndASaveIsWrittenWhole)
 {
     FZScene scene;

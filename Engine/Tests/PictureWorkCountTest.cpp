@@ -1,7 +1,7 @@
 // The picture types count their own work: making, copying, resizing and converting a Z image, a
 // part or a bitmap counts its bytes a band at a time as it goes, each band before it is written,
 // so that no caller can leave a stretch uncounted. Stopped at a count or by the program's hook,
-// the operation answers the bound's code and its target keeps what it held; and a whole operation
+// the operation answers kWorkBoundCode and its target keeps what it held; and a whole operation
 // counts its bytes once.
 #include <gtest/gtest.h>
 

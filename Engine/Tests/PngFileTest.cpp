@@ -165,7 +165,7 @@ TEST_F(PngFileTest, LibpngErrorComesBackAsCodeAndKeepsTheOlderFile)
 }
 
 // The rows are encoded in counted bands: stopped at a count that the first band passes, or by the
-// program's hook, the encoding stops with the bound's code, and the file it was to
+// program's hook, the encoding ends with kWorkBoundCode, and the file it was to
 // replace keeps every byte, with nothing left beside it.
 TEST_F(PngFileTest, AnEncodingStoppedOnTheWayWritesNothing)
 {
