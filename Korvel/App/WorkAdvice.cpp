@@ -301,10 +301,10 @@ std::string WorkAdviceText(const char* key, int variant, int width, int height)
 
 std::string WorkTooLargeText(const char* key, int choice, long long width, long long height)
 {
-    char size[96];
-    std::snprintf(size, sizeof size, "できあがるﾊﾟｰﾂ（%lld x %lld ﾋﾟｸｾﾙ）が大きすぎます。", width,
-                  height);
-    std::string text = size;
+    // Built whole: sizes of twenty digits do not fit a fixed buffer, which would cut the text
+    // inside a character.
+    std::string text = "できあがるﾊﾟｰﾂ（" + std::to_string(width) + " x " + std::to_string(height) +
+                       " ﾋﾟｸｾﾙ）が大きすぎます。";
     const char* const* values = nullptr;
     for (const SizeValues& v : kSizeValues)
         if (key && std::strcmp(v.key, key) == 0 && choice >= 0 && choice < 2)

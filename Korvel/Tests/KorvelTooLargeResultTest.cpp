@@ -11,6 +11,7 @@
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "PartBytes.h"
+#include "TooLargeBox.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,14 +59,6 @@ protected:
         d.modified = view->modified;
         return d;
     }
-
-    // The size the box gives, read from its text after its opening.
-    static bool SizeIn(const std::string& text, long long& width, long long& height)
-    {
-        const std::string opening = "できあがるﾊﾟｰﾂ（";
-        if (text.rfind(opening, 0) != 0) return false;
-        return std::sscanf(text.c_str() + opening.size(), "%lld x %lld", &width, &height) == 2;
-    }
 };
 
 TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedAtOnceNamingTheScale)
@@ -86,17 +79,13 @@ TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedA
     const std::vector<std::string> texts = BoxTexts();
     ASSERT_EQ(texts.size(), 1u);
     long long width = 0, height = 0;
-    ASSERT_TRUE(SizeIn(texts.front(), width, height)) << texts.front();
+    ASSERT_TRUE(TooLargeSizeIn(texts.front(), width, height)) << texts.front();
     // The canvas the request asks for: the turned box and a few free pixels around it.
     const double side = 3.0 * (9998 + 398) / std::sqrt(2.0);
     EXPECT_GE(static_cast<double>(width), side);
     EXPECT_GE(static_cast<double>(height), side);
     EXPECT_GT(width * height, kLargestPixels);
-    char expected[160];
-    std::snprintf(expected, sizeof expected,
-                  "できあがるﾊﾟｰﾂ（%lld x %lld ﾋﾟｸｾﾙ）が大きすぎます。「拡大率」を小さくしてください。",
-                  width, height);
-    EXPECT_EQ(texts.front(), expected);
+    EXPECT_EQ(texts.front(), TooLargeBox(width, height, "拡大率"));
     EXPECT_TRUE(State() == before) << "the document changed";
     EXPECT_EQ(view->scene->GetPart(index)->GetWidth(), 10000);
     ASSERT_FALSE(statuses.empty());
@@ -123,7 +112,7 @@ TEST_F(KorvelTooLargeResultTest, CombiningTwoPartsWhoseUnionIsBeyondTheLargestSi
     const std::vector<std::string> texts = BoxTexts();
     ASSERT_EQ(texts.size(), 1u);
     long long width = 0, height = 0;
-    ASSERT_TRUE(SizeIn(texts.front(), width, height)) << texts.front();
+    ASSERT_TRUE(TooLargeSizeIn(texts.front(), width, height)) << texts.front();
     // The union, with room for the seam on every side.
     EXPECT_GE(width, 16000);
     EXPECT_LE(width, 16000 + 8);
