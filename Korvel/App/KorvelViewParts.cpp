@@ -205,10 +205,11 @@ void CKorvelView::OnPartNewText()
         CClientDC dc(this);
         made = picture.CreateFromText(&dc, text, font, vertical, spacing, textColor, backColor, 2);
     }
+    // Stopped by the user, the bar says so, as after any command stopped; refused, no part.
     if (made == kWorkBoundCode || WorkPastBound()) {
         work.Ok(kWorkBoundCode);
         work.Report();
-        Finish(kPartNotMade);
+        Finish(work.Stopped() ? kStoppedStatus : kPartNotMade);
         return;
     }
     // A text that cannot be drawn (a size beyond the largest part included) says why; the status
@@ -224,7 +225,7 @@ void CKorvelView::OnPartNewText()
         if (index >= 0) scene->DeletePart(index);
         work.Ok(kWorkBoundCode);
         work.Report();
-        Finish(kPartNotMade);
+        Finish(work.Stopped() ? kStoppedStatus : kPartNotMade);
         return;
     }
     if (index < 0) {

@@ -107,7 +107,8 @@ void CKorvelView::StepJournal(bool forward)
         modified = 1;
         HandSelectedTextureToRemote();
     }
-    Finish("処理終了。");
+    // A step the user stopped says so, as any command stopped does.
+    Finish(work.Stopped() ? kStoppedStatus : "処理終了。");
     Invalidate(FALSE);
     EndWaitCursor();
 }
