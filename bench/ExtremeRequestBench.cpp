@@ -5,23 +5,26 @@
 // 2000 x 1500 with the text enlarged to some 1600 x 800, and the largest sheet (64 Mi pixels) with
 // the text as wide as it. The cases live in extreme/, a file for each group of requests. Each
 // case runs the canvas step, the effect, the fit, preparing, shading and rendering the changed
-// rectangle, as the request does, held to the program's work bound (WorkCount.h) as the request
-// is: a case that passes it is refused, and the program would put the part back. Each case runs
-// once on a fresh copy of its sheet; the "work" counter is the engine's work count of the case in
-// weighed units, "code" what the effect returned, "refused" 1 for a case past the bound, "ns/unit"
+// rectangle, as the request does, under the program's work scope (WorkCount.h) as the request
+// is: a case whose whole is known beforehand past the bound is refused at once, any other runs
+// until it is done or the bench stops it at KORVEL_BENCH_WORK_STOP weighed units (five minutes of
+// work unless set), as a person who waited that long presses 中止, and the program would put the
+// part back. Each case runs once on a fresh copy of its sheet; the "work" counter is the engine's
+// work count of the case in weighed units, "code" what the effect returned, "ending" 0 done, 1
+// refused at once, 2 stopped, 3 failed, "ns/unit"
 // the case's time for each weighed unit (nominally one nanosecond). At the end, for each sheet,
 // the slowest cases and every case's count and rate, then the spread of the rate over the cases
 // that take 0.3 s or more and the cases outside half and twice the nominal. The names start with
 // the sheet and the level of the settings, so that --benchmark_filter=^720x480/ runs one sheet and
 // --benchmark_filter=/default/ the defaults. KORVEL_BENCH_WORK_BOUND sets another bound. The text
-// is drawn by the platform, so the program runs the toolkit offscreen.
-// A case starts, as the request does, by keeping a copy of the part it must be able to put back
-// (a colouring keeps only its colours, which is left out here). Each case also records the freeze
-// it holds the program's window in (HookGaps.h): the longest time without a call of the work
-// count's hook, from the scope's start to the first call ("first"), between two calls ("between")
-// and from the last call to the scope's end ("last"); the summary lists, for each sheet, the cases
-// with the longest freeze, and tells a case that failed (any code but 0 and the bound's) from one
-// done or refused.
+// is drawn by the platform, so the program runs the toolkit offscreen. A case starts, as the
+// request does, by keeping a copy of the part it must be able to put back (a colouring keeps only
+// its colours, which is left out here). Each case also records the freeze it holds the program's
+// window in (HookGaps.h): the longest time without a call of the work count's hook, from the
+// scope's start to the first call ("first"), between two calls ("between") and from the last call
+// to the scope's end ("last"); the summary lists, for each sheet, the cases with the longest
+// freeze, and tells a case that failed (any code but 0 and kWorkBoundCode) from one done, refused
+// at once or stopped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -123,13 +126,12 @@ struct Result {
     double seconds = 0.0;   // the whole request
     double effectNs = 0.0;  // the operation alone
     uint64_t work = 0;      // weighed units
-    bool refused = false;
+    Ending ending = Ending::kDone;
     int code = 0;           // the first step's code that ended the case, 0 when done
     // The longest time without a call of the hook: from the start, between calls, to the end.
     double freezeFirst = 0.0, freezeBetween = 0.0, freezeLast = 0.0;
     double Freeze() const { return std::max({freezeFirst, freezeBetween, freezeLast}); }
-    // Done, refused at the bound (or stopped), or failed with another code.
-    const char* Outcome() const { return refused ? "refused" : code != 0 ? "FAILED" : "done"; }
+    const char* Outcome() const { return EndingName(ending); }
 };
 
 std::vector<std::vector<Result>>& Results()
@@ -153,7 +155,7 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result&
     const RandomTickSource previousTick = SetRandomTickSource(&PinnedTick);
     int code = 0;
     uint64_t work = 0;
-    bool refused = false;
+    Ending ending = Ending::kDone;
     double effectNs = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -179,15 +181,15 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result&
             effectNs = std::chrono::duration<double, std::nano>(
                            std::chrono::steady_clock::now() - operationStart)
                            .count();
-            refused = code == kWorkBoundCode || WorkPastBound();
-            if (code == 0 && !refused) {
+            ending = EndingOf(code);
+            if (ending == Ending::kDone) {
                 index = std::min(index, scene->GetPartCount() - 1);
                 if (!c.colouring) code = scene->PreparePart(index);
                 if (code == 0) code = scene->ShadePart(index);
                 FRect update = FEditArea::kEmptyRect;
                 area.GetUpdateRect(*scene, index, update);
                 if (code == 0) code = scene->RenderRect(update);
-                refused = code == kWorkBoundCode || WorkPastBound();
+                ending = EndingOf(code);
             }
             work = GetWorkCount();
             // The kept copy goes with the request's scope, as the request lets it go.
@@ -202,12 +204,12 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Result&
     }
     state.counters["code"] = code;
     state.counters["work"] = static_cast<double>(work);
-    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["ending"] = static_cast<double>(static_cast<int>(ending));
     state.counters["ns/unit"] = work > 0 ? result.seconds * 1e9 / static_cast<double>(work) : 0.0;
     state.counters["freeze s"] = result.Freeze();
     result.work = work;
-    result.refused = refused;
-    result.code = refused ? 0 : code;
+    result.ending = ending;
+    result.code = ending == Ending::kFailed ? code : 0;
     result.effectNs = effectNs;
     SetRandomTickSource(previousTick);
 }
@@ -262,7 +264,7 @@ public:
                             ran[i].name.c_str());
             double slowestDone = 0.0;
             for (const Result& r : ran)
-                if (!r.refused && r.code == 0) slowestDone = std::max(slowestDone, r.seconds);
+                if (r.ending == Ending::kDone) slowestDone = std::max(slowestDone, r.seconds);
             std::printf("  slowest done: %.2f s\n", slowestDone);
             PrintFreezes(Sheets()[s]->name, ran);
             std::printf("work and rate on %s:\n", Sheets()[s]->name.c_str());
@@ -284,11 +286,11 @@ public:
         }
         CaseEndings endings;
         for (const auto& sheet : Results())
-            for (const Result& r : sheet) endings.Add(r.seconds, r.refused, r.code);
+            for (const Result& r : sheet) endings.Add(r.seconds, r.ending);
         endings.Print();
         for (const auto& sheet : Results())
             for (const Result& r : sheet)
-                if (r.seconds > 0.0 && !r.refused && r.code != 0)
+                if (r.seconds > 0.0 && r.ending == Ending::kFailed)
                     std::printf("  failed with code %d: %s\n", r.code, r.name.c_str());
         if (spreadCases == 0) return;
         std::printf("\nspread of %d cases of %.1f s or more: %.3f .. %.3f ns a weighed unit "
@@ -297,7 +299,8 @@ public:
         std::printf("outside %.1f .. %.1f: %zu\n", 0.5 * kNominalNs, 2.0 * kNominalNs,
                     outside.size());
         for (const auto& [rate, name] : outside) std::printf("  %8.3f  %s\n", rate, name.c_str());
-        std::printf("the bound, %llu weighed units, is %.1f s at the nominal rate\n",
+        std::printf("the bound of a whole known beforehand, %llu weighed units, is %.1f s at the "
+                    "nominal rate\n",
                     static_cast<unsigned long long>(GetWorkBound()),
                     static_cast<double>(GetWorkBound()) * kNominalNs * 1e-9);
     }
@@ -310,9 +313,10 @@ public:
     BOOL InitInstance() override
     {
         // KORVEL_BENCH_WORK_BOUND sets another bound, to measure the rates of cases the
-        // program's bound refuses.
+        // program's bound refuses at once.
         if (const char* bound = std::getenv("KORVEL_BENCH_WORK_BOUND"))
             SetWorkBoundForTests(std::strtoull(bound, nullptr, 10));
+        SetBenchStop();
         // The largest sheet the program makes holds 64 Mi pixels.
         AddSheet("720x480", 720, 480, 470);
         AddSheet("2000x1500", 2000, 1500, 1120);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "BusyMode.h"
 #include "WorkCount.h"
@@ -82,19 +84,56 @@ private:
     bool pump = false;
 };
 
-// How the cases of a bench ended: done, refused at the bound, or failed with any other code
-// (cases that did not run, of no time, are left out); printed as the benches' summary line.
+// How a case ended: done; refused at once, its whole known beforehand past the bound; stopped at
+// the bench's stop, as a person who waited that long presses 中止; or failed with any other code.
+enum class Ending { kDone, kRefused, kStopped, kFailed };
+
+// The ending of a case whose first failing step answered code, read while its scope lives.
+inline Ending EndingOf(int code)
+{
+    if (WorkStopped()) return Ending::kStopped;
+    if (code == kWorkBoundCode || WorkPastBound()) return Ending::kRefused;
+    return code != 0 ? Ending::kFailed : Ending::kDone;
+}
+
+inline const char* EndingName(Ending ending)
+{
+    switch (ending) {
+    case Ending::kDone: return "done";
+    case Ending::kRefused: return "refused";
+    case Ending::kStopped: return "stopped";
+    case Ending::kFailed: break;
+    }
+    return "FAILED";
+}
+
+// Where the benches stop a case, in weighed units: KORVEL_BENCH_WORK_STOP, or five minutes of
+// work at the nominal rate; work the program runs until it is done would otherwise hold a run of
+// the largest sheet for hours.
+inline void SetBenchStop()
+{
+    uint64_t stop = uint64_t(300'000'000'000);
+    if (const char* set = std::getenv("KORVEL_BENCH_WORK_STOP")) stop = std::strtoull(set, nullptr, 10);
+    SetWorkStopForTests(stop);
+}
+
+// How the cases of a bench ended (cases that did not run, of no time, are left out); printed as
+// the benches' summary line.
 struct CaseEndings {
-    int done = 0, refused = 0, failed = 0;
-    void Add(double seconds, bool wasRefused, int code)
+    int done = 0, refused = 0, stopped = 0, failed = 0;
+    void Add(double seconds, Ending ending)
     {
         if (seconds <= 0.0) return;
-        if (wasRefused)
-            ++refused;
-        else if (code != 0)
-            ++failed;
-        else
-            ++done;
+        switch (ending) {
+        case Ending::kDone: ++done; break;
+        case Ending::kRefused: ++refused; break;
+        case Ending::kStopped: ++stopped; break;
+        case Ending::kFailed: ++failed; break;
+        }
     }
-    void Print() const { std::printf("\n%d cases done, %d refused, %d failed\n", done, refused, failed); }
+    void Print() const
+    {
+        std::printf("\n%d cases done, %d refused at once, %d stopped, %d failed\n", done, refused,
+                    stopped, failed);
+    }
 };

@@ -1,20 +1,21 @@
 // The program's commands whose work grows with the sheet, its parts or a field, as the program runs
-// them (the engine's steps in the command's order: making or changing the part, preparing,
-// shading, compositing; the undo journal's recording and restoring; a document saved, opened and
-// exported), held to the work bound as the command is, on a 2000 x 1500 sheet and on the largest
-// sheet (8192 x 8192, 64 Mi pixels), each once with a part filling the sheet selected and once
-// with the sheet itself selected. A case
-// prints its time, the engine's work count in weighed units, the time for each weighed unit
-// (nominally one nanosecond) and whether it was done or refused; at the end, the spread of that
-// rate over the cases of 0.3 s or more and the cases outside half and twice the nominal.
-// Names are sheet/selection/command, so that --benchmark_filter=^2000x1500/ runs one sheet.
+// them (the engine's steps in the command's order: making or changing the part, preparing, shading,
+// compositing; the undo journal's recording and restoring; a document saved, opened and exported),
+// under the work scope as the command is, on a 2000 x 1500 sheet and on the largest sheet (8192 x
+// 8192, 64 Mi pixels), each once with a part filling the sheet selected and once with the sheet
+// itself selected. A case prints its time, the engine's work count in weighed units, the time for
+// each weighed unit (nominally one nanosecond) and whether it was done, refused at once (its whole
+// known beforehand past the bound) or stopped at KORVEL_BENCH_WORK_STOP weighed units (five minutes
+// of work unless set, as a person who waited that long presses 中止); at the end, the spread of that
+// rate over the cases of 0.3 s or more and the cases outside half and twice the nominal. Names are
+// sheet/selection/command, so that --benchmark_filter=^2000x1500/ runs one sheet.
 // KORVEL_BENCH_WORK_BOUND sets another bound (to measure what the program's bound refuses). The
-// text command draws with the platform, so the program runs the toolkit offscreen.
-// Each case also records the freeze it holds the program's window in (HookGaps.h): the longest
-// time without a call of the work count's hook, from the scope's start to the first call, between
-// two calls and from the last call to the scope's end; the summary lists, for each sheet, the cases
-// with the longest freeze, and tells a case that failed (any code but 0 and the bound's) from one
-// done or refused. The hook lets the toolkit run what is pending, as the program's does, and the
+// text command draws with the platform, so the program runs the toolkit offscreen. Each case also
+// records the freeze it holds the program's window in (HookGaps.h): the longest time without a call
+// of the work count's hook, from the scope's start to the first call, between two calls and from
+// the last call to the scope's end; the summary lists, for each sheet, the cases with the longest
+// freeze, and tells a case that failed (any code but 0 and kWorkBoundCode) from one done, refused
+// at once or stopped. The hook lets the toolkit run what is pending, as the program's does, and the
 // event loop's watch (LoopGaps.h) gives the same freeze as the loop sees it: the longest stretch
 // without a turn of the loop ("loop").
 #include <benchmark/benchmark.h>
@@ -241,9 +242,9 @@ int PastePart(Document& doc, const Sheet&)
     FZScene& scene = *doc.scene;
     // The copy buffer's part, copied before the command.
     FZPart held;
-    const uint64_t bound = SetWorkBoundForTests(uint64_t(1) << 60);
+    const uint64_t stop = SetWorkStopForTests(0);
     held.Copy(*scene.GetPart(doc.selected));
-    SetWorkBoundForTests(bound);
+    SetWorkStopForTests(stop);
     const int index = AppendCopy(scene, held);
     if (index < 0) return index;
     const int code = ShowPart(scene, index);
@@ -600,15 +601,14 @@ struct Result {
     // run pinned to one processor, the time the case's work itself took.
     double cpuSeconds = 0.0;
     uint64_t work = 0;
-    bool refused = false;
+    Ending ending = Ending::kDone;
     int code = 0;  // the code that ended the case, 0 when done
     // The longest time without a call of the hook: from the start, between calls, to the end.
     double freezeFirst = 0.0, freezeBetween = 0.0, freezeLast = 0.0;
     double Freeze() const { return std::max({freezeFirst, freezeBetween, freezeLast}); }
     // The longest stretch without a turn of the event loop.
     double loopGap = 0.0;
-    // Done, refused at the bound (or stopped), or failed with another code.
-    const char* Outcome() const { return refused ? "refused" : code != 0 ? "FAILED" : "done"; }
+    const char* Outcome() const { return EndingName(ending); }
 };
 
 std::vector<Result>& Results()
@@ -646,14 +646,14 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
             ArmLoopGaps();
             gaps.Start(true);
             code = c.run(doc, sheet);
-            result.refused = code == kWorkBoundCode || WorkPastBound();
+            result.ending = EndingOf(code);
             result.work = GetWorkCount();
             gaps.Stop();
             DisarmLoopGaps();
         }
         EndBusyMode();
         result.loopGap = LongestLoopGap();
-        result.code = result.refused ? 0 : code;
+        result.code = result.ending == Ending::kFailed ? code : 0;
         result.freezeFirst = gaps.First();
         result.freezeBetween = gaps.Between();
         result.freezeLast = gaps.Last();
@@ -672,7 +672,7 @@ void RunCase(benchmark::State& state, const Case& c, const Sheet& sheet, Target 
     }
     state.counters["code"] = code;
     state.counters["work"] = static_cast<double>(result.work);
-    state.counters["refused"] = result.refused ? 1 : 0;
+    state.counters["ending"] = static_cast<double>(static_cast<int>(result.ending));
     state.counters["ns/unit"] =
         result.work > 0 ? result.seconds * 1e9 / static_cast<double>(result.work) : 0.0;
     state.counters["freeze s"] = result.Freeze();
@@ -740,7 +740,7 @@ public:
         }
         PrintFreezes();
         CaseEndings endings;
-        for (const Result& r : Results()) endings.Add(r.seconds, r.refused, r.code);
+        for (const Result& r : Results()) endings.Add(r.seconds, r.ending);
         endings.Print();
         if (spreadCases == 0) return;
         std::printf("\nspread of %d cases of %.1f s or more: %.3f .. %.3f ns a weighed unit\n",
@@ -759,6 +759,7 @@ public:
     {
         if (const char* bound = std::getenv("KORVEL_BENCH_WORK_BOUND"))
             SetWorkBoundForTests(std::strtoull(bound, nullptr, 10));
+        SetBenchStop();
         const size_t total = std::size(kSheets) * 2 * std::size(kCases);
         Results().resize(total);
         size_t at = 0;

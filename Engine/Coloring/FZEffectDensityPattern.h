@@ -90,7 +90,7 @@ public:
     // kMaxReferencePoints points or kMaxSubsamples sub-samples, or an image size of 0 or less for
     // the tiled and kaleidoscope types; -2 without change when the working data does not fit the
     // work budget or memory runs out; the error of a curve builder; -11 without colour rows;
-    // kWorkBoundCode when the work count passed its bound (WorkCount.h), the colours then partly
+    // kWorkBoundCode when the work is stopped (WorkCount.h), the colours then partly
     // changed.
     int Apply(FZPart& part);
 
@@ -131,7 +131,7 @@ public:
 
 private:
     // Places the points (positions only) on a w x h canvas. 0; -2 without memory;
-    // kWorkBoundCode when the work count passed its bound.
+    // kWorkBoundCode when the work is stopped.
     int PlacePoints(int w, int h, int count, FZDensityPoint* points);
     // The picture's colours as floats. 0; -2 without memory; kWorkBoundCode.
     int BuildImageCells();

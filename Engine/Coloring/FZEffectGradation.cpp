@@ -119,7 +119,7 @@ struct Job {
                (effect.GetMix() > 0.0f ? kFadeNs : 0.0);
     }
     // Counts one row of the box about to be done: ownNs for each pixel's own work and lookUps
-    // look-ups in the ramp. false once the count has passed the bound.
+    // look-ups in the ramp. false once the work is stopped.
     bool CountRow(double ownNs, double lookUps) const
     {
         return CountWork(static_cast<uint64_t>(R - L + 1), ownNs + lookUps * LookUpNs());

@@ -90,12 +90,12 @@ public:
     // Recolours the content box (the bounding box of the covered pixels). 0 without change when
     // nothing is covered; otherwise as ApplyInRect.
     int Apply(FZPart& part) const;
-    // Recolours every pixel of box, covered or not. 0; -4 for fewer than 2 colours, too many
-    // ramp entries or a box that does not lie inside the part; -2 when memory runs out; -11
-    // without colour rows, or for a swirl whose extent has no diagonal; or the code of a failed
-    // ramp, distance field or normal computation; kWorkBoundCode when the work count passed its
-    // bound (WorkCount.h), each row being counted before it is coloured. On failure other than
-    // the bound the colours are unchanged; past the bound the rows done so far are coloured.
+    // Recolours every pixel of box, covered or not. 0; -4 for fewer than 2 colours, too many ramp
+    // entries or a box that does not lie inside the part; -2 when memory runs out; -11 without
+    // colour rows, or for a swirl whose extent has no diagonal; or the code of a failed ramp,
+    // distance field or normal computation; kWorkBoundCode when the work is stopped (WorkCount.h),
+    // each row being counted before it is coloured. On failure other than a stop the colours are
+    // unchanged; stopped, the rows done so far are coloured.
     int ApplyInRect(FZPart& part, const FRect& box) const;
 
 private:

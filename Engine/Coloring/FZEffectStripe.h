@@ -67,11 +67,11 @@ public:
         rgb[2] = background[2];
     }
 
-    // 0, also without change for a part that covers no pixel; -4 without change for no colours,
-    // an interval that is not finite or below kMinInterval, or a width ratio that is not finite or
+    // 0, also without change for a part that covers no pixel; -4 without change for no colours, an
+    // interval that is not finite or below kMinInterval, or a width ratio that is not finite or
     // above kMaxWidthRatio; -2 without change when the canvases do not fit the work budget or
-    // memory runs out; -11 without colour rows; kWorkBoundCode when the work count passed its
-    // bound (WorkCount.h), the colours then partly changed.
+    // memory runs out; -11 without colour rows; kWorkBoundCode when the work is stopped
+    // (WorkCount.h), the colours then partly changed.
     int Apply(FZPart& part);
     // One band: the canvas's DrawBand, or with the drape flag a walk along the line stamping discs
     // whose size follows the relaxed net.
@@ -79,7 +79,7 @@ public:
                     const float rgb[3], float crossing) const;
     // Relaxes the drape net over the part's surface (only with the drape flag). 0; -4 for a part
     // whose net would need more than FZDrapeNet::kMaxCells cells along a side; -2 without memory;
-    // kWorkBoundCode when the work count passed its bound.
+    // kWorkBoundCode when the work is stopped.
     int Drape(FZPart& part);
 
 private:

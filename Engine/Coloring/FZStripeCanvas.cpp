@@ -105,7 +105,7 @@ void FZStripeCanvas::RandomizeTexture()
 {
     if (!texture) return;
     FRandom random;
-    // Drawn a row at a time, each row counted before; past the bound the rest is left.
+    // Drawn a row at a time, each row counted before; stopped, the rest is left.
     for (int j = 0; j < rows; ++j) {
         if (!CountWork(static_cast<uint64_t>(columns), kTextureCellNs)) return;
         unsigned char* line = texture.get() + static_cast<size_t>(j) * columns;
@@ -227,7 +227,7 @@ void FZStripeCanvas::DrawBand(float x0, float y0, float x1, float y1, float widt
             for (float ox : kSub) count += side(i + ox, j + oy) <= h;
         if (count > 0) Merge(At(i, j), count / 9.0f, rgb, G / h, crossing);
     };
-    // Each line's cells are counted before they are drawn; past the bound the band stops (the
+    // Each line's cells are counted before they are drawn; stopped, the band ends (the
     // colouring asks WorkPastBound()).
     FWorkTally lines(kBandLineNs), hits(kBandCellNs), rims(kRimCellNs);
     auto count = [&](int first, int last) {

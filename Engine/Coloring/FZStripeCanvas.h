@@ -22,7 +22,7 @@ public:
     // columns x rows empty cells and a fresh texture (the shared generator is reseeded from the
     // clock first, so canvases made in the same second share their texture). 0; -4 for a size
     // below 1; -2 when the canvas does not fit the work budget or memory runs out;
-    // kWorkBoundCode when the work count (WorkCount.h) passed its bound (no canvas then). The
+    // kWorkBoundCode when the work is stopped (WorkCount.h; no canvas then). The
     // cells are made and the texture drawn a band of rows at a time, each band counted first.
     int Create(int columns, int rows);
     // Every cell empty: counted a band of rows at a time while the count goes on, and done whole.
@@ -42,8 +42,8 @@ public:
 
     // Rasterises the band of full width `width` around the infinite line through the two points
     // (pixel centres at +0.5), anti-aliased by 3 x 3 sub-points on its rim. A band without width
-    // draws nothing. Its cells are counted as work (WorkCount.h) as it goes: past a bound the band
-    // is left half drawn, and WorkPastBound() tells.
+    // draws nothing. Its cells are counted as work (WorkCount.h) as it goes: stopped, the band is
+    // left half drawn, and WorkPastBound() tells.
     void DrawBand(float x0, float y0, float x1, float y1, float width, const float rgb[3],
                   float crossing);
     // Merges one hit of coverage a, colour rgb and distance into a cell; where bands overlap the
@@ -55,7 +55,7 @@ public:
     // (the bands before merged).
     int MergeCanvas(const FZStripeCanvas& source, float crossing);
     // Scales every covered cell's coverage by the profile's mean over sub-points. 0, or
-    // kWorkBoundCode when the work count passed its bound (the rows from there on unscaled).
+    // kWorkBoundCode when the work is stopped (the rows from there on unscaled).
     int ApplyProfile(int profile);
     // The profile at distance c (0 beyond 1) and canvas point (x, y).
     float ProfileValue(int profile, float c, float x, float y) const;
@@ -63,7 +63,7 @@ public:
     void StampDisc(float x, float y, float radius, const float rgb[3], float crossing);
 
     // Reseeds from the clock and draws the texture again, row by row, each row counted as work:
-    // past a bound the rows left keep what they held.
+    // stopped, the rows left keep what they held.
     void RandomizeTexture();
     // The area-weighted mean distance of the covered cells under the 1 x 1 box centred on (x, y);
     // false when the box covers none.

@@ -1,8 +1,7 @@
 // Counted bands: a pass over the rows of a grid, or a fill or copy of a block of memory, done a
-// band at a time, every band counted as work (WorkCount.h) just before it runs, so that a pass
-// over a large picture is never one long stretch that the bound, a stop or the program's window
-// would have to wait for. Each answers false when the count stops the work: the bands before are
-// done, the rest not.
+// band at a time, every band counted as work (WorkCount.h) just before it runs, so that a pass over
+// a large picture is never one long stretch that a stop or the program's window would have to wait
+// for. Each answers false when the count stops the work: the bands before are done, the rest not.
 #pragma once
 
 #include <algorithm>
@@ -51,8 +50,8 @@ bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, B
     return counting;
 }
 
-// The code of an operation that could not have its memory: the bound's, when the count stopped
-// the memory's first touch (or anything before it), else -2.
+// The code of an operation that could not have its memory: kWorkBoundCode, when the work was
+// stopped at the memory's first touch (or anything before it), else -2.
 inline int MemoryOrBoundCode() { return WorkPastBound() ? kWorkBoundCode : -2; }
 
 // ---- blocks of memory
@@ -118,8 +117,8 @@ bool CountedFillValues(T* to, const T& value, size_t count, double nsPerByte, bo
 }
 
 // The same done whole: every band is written, counted until the count answers false and then
-// without counting, so that the program's hook has its turns while a stop or the bound never
-// leaves the block half written. For memory in use, where a band costs little, and for what puts
-// something back after a stop. false when the count answered false on the way.
+// without counting, so that the program's hook has its turns while a stop never leaves the block
+// half written. For memory in use, where a band costs little, and for what puts something back
+// after a stop. false when the count answered false on the way.
 bool CountedFillAll(void* to, int value, size_t bytes, double nsPerByte);
 bool CountedCopyAll(void* to, const void* from, size_t bytes, double nsPerByte);

@@ -3,7 +3,7 @@
 // an optional process-wide hook, which tests use to count what a reader asks for and to make a
 // chosen allocation fail. A large table that is zeroed is zeroed band by band, each band counted as
 // the fresh memory it is (WorkCount.h): stopped by the count, the helper answers as if memory had
-// run out, with WorkPastBound() true, so that the callers' checks turn it into the bound's code.
+// run out, with WorkPastBound() true, so that the callers' checks turn it into kWorkBoundCode.
 #pragma once
 
 #include <atomic>

@@ -122,6 +122,10 @@ public:
     void DrawFit(CDC* dc, int boxWidth, int boxHeight) const;
     int CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int vertical,
                        int charExtra, COLORREF textColour, COLORREF backColour, int margin);
+    // The size of the picture CreateFromText would make of text, measured without drawing (in
+    // 64 bits): 0, or -11 for an empty text, -4 without a device context, -1 without the font.
+    static int GetTextPictureSize(CDC* dc, const CString& text, const LOGFONTA& font,
+                                  int vertical, int charExtra, long long& width, long long& height);
 
     std::unique_ptr<char[]> name;
     int width = 0;

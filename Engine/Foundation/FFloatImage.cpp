@@ -528,7 +528,7 @@ int FFloatImage::WeightedSmooth(int passes, float** weights)
     if (!copy) return -2;
 
     // A pixel of a pass: the copy and the weighed 3 x 3 mean. Every band of rows is counted
-    // before it runs, so that many passes over a large grid stop at the bound.
+    // before it runs, so that many passes over a large grid can be stopped between bands.
     constexpr double kPassNsPerPixel = 9.0;
     // About 16 ms of rows.
     constexpr double kBandNs = 16e6;

@@ -54,9 +54,8 @@ public:
     int Smooth(int passes);
     int SmoothSkipping(int passes, int skip, float skipValue, int mode);
     // passes of the 3 x 3 mean weighted by weights (a float grid of the same size); a neighbourhood
-    // whose weights sum to 0 gives 0. 0, -4 without a weight grid, -2; kWorkBoundCode when the
-    // work count (WorkCount.h) passes its bound or the work is stopped, counted before each band
-    // of rows (the grid then half smoothed).
+    // whose weights sum to 0 gives 0. 0, -4 without a weight grid, -2; kWorkBoundCode when the work
+    // is stopped (WorkCount.h), counted before each band of rows (the grid then half smoothed).
     int WeightedSmooth(int passes, float** weights);
 
 private:

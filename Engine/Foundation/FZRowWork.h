@@ -1,10 +1,10 @@
 // FZRowWork: the count of a loop over rows that the render threads share. Each thread counts the
 // row (or band) it is about to make, weighed by the time that row holds the loop up, so that the
-// count reaches the bound and the program's hook (on the thread that armed the bound, which takes
-// its share of the rows) every few rows; once the work is to stop, every thread leaves the rows
-// that remain undone and the loop's owner returns kWorkBoundCode. The rows are weighed by the
-// threads a loop of its size shares on this machine with its processors free, not by those the
-// load of the moment left it: the same work counts the same whatever else the machine runs.
+// count reaches the program's hook (on the thread that armed the scope, which takes its share of
+// the rows) every few rows; once the work is to stop, every thread leaves the rows that remain
+// undone and the loop's owner returns kWorkBoundCode. The rows are weighed by the threads a loop of
+// its size shares on this machine with its processors free, not by those the load of the moment
+// left it: the same work counts the same whatever else the machine runs.
 #pragma once
 
 #include <algorithm>

@@ -32,13 +32,18 @@ namespace {
 constexpr double kTicksPerUnit = 16.0;
 
 std::atomic<uint64_t> g_ticks{0};
-// The bound the count is held to inside a scope, in ticks; 0 outside every scope (nothing held).
+// The bound a known whole is weighed against inside a scope, in ticks; 0 outside every scope.
 std::atomic<uint64_t> g_heldTo{0};
 std::atomic<uint64_t> g_bound{kRequestWorkBound};
 std::atomic<bool> g_inScope{false};
+// The scope's work was stopped (by the hook or a test's stop) or refused for its known whole.
 std::atomic<bool> g_stopped{false};
-// What was counted after the count had passed the bound, in ticks.
-std::atomic<uint64_t> g_afterBound{0};
+std::atomic<bool> g_refused{false};
+// A test's stop: the count, in ticks, that work may not pass (0: none), as set and for the scope.
+std::atomic<uint64_t> g_stopForTests{0};
+std::atomic<uint64_t> g_stopAt{0};
+// What was counted after the work was stopped or refused, in ticks.
+std::atomic<uint64_t> g_afterStop{0};
 
 // The hook, the thread it is called on and when it is next due.
 std::atomic<WorkHook> g_hook{nullptr};
@@ -95,7 +100,9 @@ FBoundedWork::FBoundedWork(uint64_t bound)
     if (!armed) return;
     g_ticks.store(0, std::memory_order_relaxed);
     g_stopped.store(false, std::memory_order_relaxed);
-    g_afterBound.store(0, std::memory_order_relaxed);
+    g_refused.store(false, std::memory_order_relaxed);
+    g_afterStop.store(0, std::memory_order_relaxed);
+    g_stopAt.store(g_stopForTests.load(std::memory_order_relaxed), std::memory_order_relaxed);
     t_armedHere = true;
     g_hookDue.store(NowNs() + g_hookPeriodNs.load(std::memory_order_relaxed),
                     std::memory_order_relaxed);
@@ -112,22 +119,38 @@ FBoundedWork::~FBoundedWork()
     t_armedHere = false;
     g_heldTo.store(0, std::memory_order_relaxed);
     g_stopped.store(false, std::memory_order_relaxed);
+    g_refused.store(false, std::memory_order_relaxed);
+    g_stopAt.store(0, std::memory_order_relaxed);
     g_inScope.store(false);
 }
+
+namespace {
+
+bool Ended()
+{
+    return g_stopped.load(std::memory_order_relaxed) || g_refused.load(std::memory_order_relaxed);
+}
+
+}  // namespace
 
 bool CountWork(uint64_t units, double nsPerUnit)
 {
     const uint64_t ticks = TicksOf(units, nsPerUnit);
-    // Saturating, so that a count of an extreme stretch cannot wrap back under the bound.
+    // Saturating, so that a count of an extreme stretch cannot wrap.
     uint64_t now = g_ticks.load(std::memory_order_relaxed), next;
     do {
         next = AddBytes(now, ticks);
     } while (!g_ticks.compare_exchange_weak(now, next, std::memory_order_relaxed));
-    const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);
-    if (heldTo == 0) return true;
-    if (now > heldTo) g_afterBound.fetch_add(ticks, std::memory_order_relaxed);
-    if (g_stopped.load(std::memory_order_relaxed)) return false;
-    if (next > heldTo) return false;
+    if (g_heldTo.load(std::memory_order_relaxed) == 0) return true;
+    if (Ended()) {
+        g_afterStop.fetch_add(ticks, std::memory_order_relaxed);
+        return false;
+    }
+    const uint64_t stopAt = g_stopAt.load(std::memory_order_relaxed);
+    if (stopAt != 0 && next > stopAt) {
+        g_stopped.store(true, std::memory_order_relaxed);
+        return false;
+    }
     return CallHookIfDue();
 }
 
@@ -158,24 +181,21 @@ uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, doubl
 bool WorkWithinBound(uint64_t units, double nsPerUnit)
 {
     const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);
-    if (heldTo == 0 || heldTo == kNoWorkBound) return true;
-    const uint64_t now = g_ticks.load(std::memory_order_relaxed);
-    if (AddBytes(now, TicksOf(units, nsPerUnit)) <= heldTo) return true;
-    // Marked just past the bound: the refused work itself is not counted, it never ran.
-    uint64_t seen = now;
-    while (seen <= heldTo &&
-           !g_ticks.compare_exchange_weak(seen, heldTo + 1, std::memory_order_relaxed)) {
-    }
+    if (heldTo == 0) return true;
+    if (Ended()) return false;
+    if (heldTo == kNoWorkBound || TicksOf(units, nsPerUnit) <= heldTo) return true;
+    // Too late to refuse: what the scope did would be thrown away for nothing.
+    if (g_ticks.load(std::memory_order_relaxed) >= TicksOf(kRefusalWindow, 1.0)) return true;
+    g_refused.store(true, std::memory_order_relaxed);
     return false;
 }
 
-bool WorkPastBound()
+bool CountKnownWork(uint64_t units, double nsPerUnit)
 {
-    const uint64_t heldTo = g_heldTo.load(std::memory_order_relaxed);
-    if (heldTo == 0) return false;
-    return g_stopped.load(std::memory_order_relaxed) ||
-           g_ticks.load(std::memory_order_relaxed) > heldTo;
+    return WorkWithinBound(units, nsPerUnit) && CountWork(units, nsPerUnit);
 }
+
+bool WorkPastBound() { return g_heldTo.load(std::memory_order_relaxed) != 0 && Ended(); }
 
 bool WorkStopped()
 {
@@ -192,7 +212,7 @@ void SetWorkHook(WorkHook hook, void* context)
 bool PollWork()
 {
     if (g_heldTo.load(std::memory_order_relaxed) == 0) return true;
-    if (g_stopped.load(std::memory_order_relaxed)) return false;
+    if (Ended()) return false;
     return CallHookIfDue();
 }
 
@@ -248,10 +268,16 @@ int64_t SetWorkHookPeriodNsForTests(int64_t ns)
     return g_hookPeriodNs.exchange(ns < 0 ? kHookPeriodNs : ns);
 }
 
-uint64_t GetWorkAfterBound()
+uint64_t SetWorkStopForTests(uint64_t count)
+{
+    const uint64_t previous = g_stopForTests.exchange(count == 0 ? 0 : TicksOf(count, 1.0));
+    return static_cast<uint64_t>(std::ceil(static_cast<double>(previous) / kTicksPerUnit));
+}
+
+uint64_t GetWorkAfterStop()
 {
     return static_cast<uint64_t>(std::ceil(
-        static_cast<double>(g_afterBound.load(std::memory_order_relaxed)) / kTicksPerUnit));
+        static_cast<double>(g_afterStop.load(std::memory_order_relaxed)) / kTicksPerUnit));
 }
 
 uint64_t GetWorkCount()

@@ -2,25 +2,31 @@
 // do before it does it, weighed by what one unit of that loop costs. The weighed unit is one
 // nanosecond of one processor of the build machine, so every counting place names its own cost
 // (the nanoseconds one counted unit of its loop takes, measured with bench/ExtremeRequestBench)
-// and a count stands for the same time whatever loop made it. While a bounded scope lives, the
-// count is held to one absolute bound, and a hook of the program is called every few tens of
-// milliseconds from the thread that armed it, so that the program can keep its windows painted
-// and let the user stop the work. Nothing here knows of any window.
+// and a count stands for the same time whatever loop made it. While a work scope lives, a hook of
+// the program is called every few tens of milliseconds from the thread that armed it, so that the
+// program can keep its windows painted and let the user stop the work: once begun, work ends only
+// when it is done, when the user stops it or when memory runs out, however much it counts. Work
+// whose whole is known before it starts is weighed against one bound first and refused at once
+// when it is beyond it. Nothing here knows of any window.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-// The most work one request may do, in weighed units: five minutes. It stops only runaway work:
-// the box with 中止 puts every wait in the user's hand. On the largest sheet (8192 x 8192) the
-// bench counts every request, colouring and frame at its page's defaults below 60 G units but the
-// straight ﾓｰｼｮﾝﾌﾞﾛｰ, at 222 G, so that only settings that would take minutes reach the bound. A
-// request that would pass it stops at the loop that passes it (or at once, when its whole count is
-// known before it starts), and the program puts the part back and says which values to lower.
-constexpr uint64_t kRequestWorkBound = uint64_t(300'000'000'000);
+// The most work a request whose whole is known before it starts may ask for, in weighed units:
+// about an hour. Work known to take longer is refused at once, before anything changes, and the
+// program says which values to lower; work whose whole is not known beforehand is never refused,
+// it runs until it is done or the user stops it with the box's 中止.
+constexpr uint64_t kRequestWorkBound = uint64_t(3'600'000'000'000);
 
-// What an operation returns when it stopped at the bound or because the user stopped it; the
-// engine's error messages have none for it (the program says what to lower, or nothing).
+// A refusal comes only at once: once a scope has counted this much (a second's work), a whole
+// found beyond the bound runs all the same, for the user to stop, rather than throw away what was
+// done.
+constexpr uint64_t kRefusalWindow = uint64_t(1'000'000'000);
+
+// What an operation returns when its work was stopped (by the user, through the hook) or refused
+// at once for its known whole; the engine's error messages have none for it (the program says
+// what to lower, or nothing).
 constexpr int kWorkBoundCode = -13;
 
 // The least time between two calls of the hook.
@@ -31,17 +37,18 @@ uint64_t GridBytes(int width, int height, uint64_t bytesPerPixel);
 // The sum, saturating.
 uint64_t AddBytes(uint64_t a, uint64_t b);
 
-// While one lives, the count starts from zero and is held to the bound: CountWork answers false
-// once the count has passed it or the hook has asked to stop, and WorkPastBound() stays true until
-// the scope ends. Outside every scope nothing is held and the hook is not called. Scopes do not
-// nest: an inner one is a no-op. The thread that arms the scope is the one the hook is called on.
-// A scope whose work ends only when the program's hook stops it, never at a bound.
+// While one lives, the count starts from zero, the hook is called and a known whole is weighed
+// against the bound: CountWork answers false once the work was stopped or refused, and
+// WorkPastBound() stays true until the scope ends. Outside every scope nothing is weighed and the
+// hook is not called. Scopes do not nest: an inner one is a no-op. The thread that arms the scope
+// is the one the hook is called on.
+// A scope whose known whole is never refused: its work ends only when it is done or stopped.
 constexpr uint64_t kNoWorkBound = UINT64_MAX;
 
 class FBoundedWork {
 public:
-    // bound: the most work, in weighed units, that the scope's work may do; 0: the program's
-    // bound (kRequestWorkBound, unless a test set another); kNoWorkBound: none.
+    // bound: the most work, in weighed units, that a whole known beforehand may ask for; 0: the
+    // program's bound (kRequestWorkBound, unless a test set another); kNoWorkBound: none.
     explicit FBoundedWork(uint64_t bound = 0);
     ~FBoundedWork();
     FBoundedWork(const FBoundedWork&) = delete;
@@ -52,9 +59,9 @@ private:
 };
 
 // Adds units of a loop that costs nsPerUnit nanoseconds a unit to the work count of this program
-// or library (thread safe). false when a bounded scope's count has passed the bound or the work
-// was stopped: the caller stops and returns kWorkBoundCode. A loop counts a stretch of work before
-// it does it, so that a request stops before the costly stretch.
+// or library (thread safe). false when the scope's work was stopped or refused: the caller stops
+// and returns kWorkBoundCode. A loop counts a stretch of work before it does it, so that a stop
+// comes before the costly stretch.
 bool CountWork(uint64_t units, double nsPerUnit);
 // Counts a parallel loop's stretch that one thread does while threads - 1 others do theirs:
 // nsPerUnit is what a unit takes one thread alone, and the stretch is weighed by the time it holds
@@ -77,15 +84,21 @@ bool CountGrid(int width, int height, uint64_t passes, double nsPerPixel);
 // rasteriser walks a shape's bounding box; 0 for a box off the canvas or that is not a number.
 uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, double y1);
 
-// For work whose whole count is known before it starts: true when units at nsPerUnit fit in what
-// is left of the bound of the scope armed now (nothing is counted: the work counts itself as it
-// goes), and outside every scope; false, with the scope marked past its bound (WorkPastBound()
-// then true), when they do not, so that work too large is refused at once, not after the wait.
+// For work whose whole count is known before it starts: true when units at nsPerUnit are within
+// the bound of the scope armed now (nothing is counted: the work counts itself as it goes), and
+// outside every scope. false, with the scope marked refused (WorkPastBound() then true), when they
+// are beyond it and the scope has counted less than kRefusalWindow, so that work too large is
+// refused at once, not after the wait; false too once the work was stopped or refused. The whole
+// is weighed alone, not with what the scope counted before it.
 bool WorkWithinBound(uint64_t units, double nsPerUnit);
 
-// True while a bounded scope's count has passed its bound or its work was stopped.
+// For a stretch whose whole is known and that then runs without counting (giving the hook its
+// turns): WorkWithinBound, then CountWork. false as either.
+bool CountKnownWork(uint64_t units, double nsPerUnit);
+
+// True while a scope's work was stopped or refused for its known whole.
 bool WorkPastBound();
-// True while a bounded scope's work was stopped by the hook (the user), not by the bound.
+// True while a scope's work was stopped by the hook (the user), not refused.
 bool WorkStopped();
 
 // The program's hook: called with its context on the thread that armed the scope, at most every
@@ -111,28 +124,32 @@ bool PollWorkNow();
 // Returns call's answer.
 int WaitPollingWork(const std::function<int()>& call);
 
-// The bound that scopes hold the count to: kRequestWorkBound unless a test has set another
-// (0 sets it back). Returns the bound it replaces.
+// The bound that scopes weigh a known whole against: kRequestWorkBound unless a test has set
+// another (0 sets it back). Returns the bound it replaces.
 uint64_t SetWorkBoundForTests(uint64_t bound);
 uint64_t GetWorkBound();
 // The least time between two calls of the hook, kWorkHookPeriodMs unless a test has set another
 // (0: the hook is due at every count and poll, so that a test sees every turn the work gives the
 // program; a negative value sets the program's period back). Returns the period it replaces.
 int64_t SetWorkHookPeriodNsForTests(int64_t ns);
-// What was counted in the current or last scope after the count had passed its bound: the stretch
-// that passed it is not included, so a request that stops at once shows nothing.
-uint64_t GetWorkAfterBound();
+// For tests, the user's stop at a chosen count: in the scopes armed from now on, the work is
+// stopped as the hook stops it (WorkStopped() true) by the count that would pass count weighed
+// units. 0: never. Returns the count it replaces.
+uint64_t SetWorkStopForTests(uint64_t count);
+// What was counted in the current or last scope after its work was stopped or refused: the
+// stretch that was stopped is not included, so work that stops at once shows nothing.
+uint64_t GetWorkAfterStop();
 
 // Counts a loop of many small stretches whose work is known only as each is done (a cell's
 // listings, a row's samples): the stretches are gathered and counted in lots, so that the count
-// stays cheap while no lot outruns the bound by more than a small stretch.
+// stays cheap while no lot outruns a stop by more than a small stretch.
 class FWorkTally {
 public:
     explicit FWorkTally(double nsPerUnit) : cost(nsPerUnit) {}
     ~FWorkTally() { Flush(); }
     FWorkTally(const FWorkTally&) = delete;
     FWorkTally& operator=(const FWorkTally&) = delete;
-    // Adds a stretch just done; false once the count has passed the bound (the caller stops).
+    // Adds a stretch just done; false once the work was stopped (the caller stops).
     bool Add(uint64_t units)
     {
         pending = AddBytes(pending, units);

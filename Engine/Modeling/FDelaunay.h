@@ -30,7 +30,7 @@ public:
     // Sorts the points by x; 0 or -2.
     int SortPoints();
     // Replaces the triangles; 0, -2 out of memory, -1 when the core fails, kWorkBoundCode when
-    // the work count passed the request's bound. Fewer than three points give no triangle.
+    // the work was stopped. Fewer than three points give no triangle.
     int Triangulate();
 
     int triangleCount = 0;
@@ -56,6 +56,6 @@ int CircumCircle(double xp, double yp, double x1, double y1, double x2, double y
 
 // The incremental core over n points sorted by x; points holds n + 3 entries (the last three are
 // written with the super-triangle), triangles room for maxTriangles records of three indices.
-// 0, 1 to 4 on failure, or 5 when the work count passed the request's bound (WorkCount.h); each
+// 0, 1 to 4 on failure, or 5 when the work was stopped (WorkCount.h); each
 // stretch of points is counted before it, by the triangles it looks at and the circles it tests.
 int DelaunayCore(int n, double (*points)[2], int (*triangles)[3], int maxTriangles, int& count);

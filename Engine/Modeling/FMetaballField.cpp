@@ -295,7 +295,7 @@ int FMetaballField::RegisterBalls()
     // the memory taken is the estimate. Each ball's listings are counted before they are
     // counted out, and again before they are made.
     const size_t cellCount = size_t(width) * size_t(height);
-    // Past the bound the cells keep no count and nothing is listed.
+    // Stopped, the cells keep no count and nothing is listed.
     auto stop = [&]() {
         for (size_t n = 0; n < cellCount; ++n) cellData[n].count = 0;
         return kWorkBoundCode;

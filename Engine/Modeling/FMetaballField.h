@@ -84,10 +84,9 @@ public:
     // deferred only the ball is kept; RegisterBalls lists them all later.
     int AddBall(const FMetaball& ball);
     void SetDeferredRegistration(int on) { deferRegistration = on; }
-    // Lists every kept ball in its cells after checking up front that the lists fit in the
-    // memory budget; 0, -11 without a grid, -2 over the budget or out of memory, kWorkBoundCode
-    // when their work (counted ball by ball before it is done, WorkCount.h) passes a request's
-    // bound (nothing listed).
+    // Lists every kept ball in its cells after checking up front that the lists fit in the memory
+    // budget; 0, -11 without a grid, -2 over the budget or out of memory, kWorkBoundCode when their
+    // work (counted ball by ball before it is done, WorkCount.h) is stopped (nothing listed).
     int RegisterBalls();
     // Bytes that the grid and the lists of the kept balls would take (a 64-bit count).
     uint64_t EstimateBytes() const;
@@ -99,7 +98,7 @@ public:
     // of their rows, after checking that the lists fit in the memory budget; rowListings (when
     // given, a row each) receives the listings of each row's pixels, as the cells would hold
     // them. 0; -11 without a canvas; -2 over the budget or out of memory; kWorkBoundCode when
-    // the work (counted ball by ball) passes a request's bound.
+    // the work (counted ball by ball) is stopped.
     int ListByTiles(uint64_t* rowListings = nullptr);
     // The balls listed at pixel (col, row) by the tiles, in the order its cell would hold them:
     // cell becomes a list of them kept in scratch (which must outlive its use).
@@ -150,7 +149,7 @@ private:
     bool RowSpan(const FMetaball& ball, int i, int& c0, int& c1) const;
     void RowRange(const FMetaball& ball, int& r0, int& r1) const;
     // The rows of every ball's disc added to the work count before they are gone through; false
-    // when the count has passed the bound.
+    // once the work is stopped.
     bool CountBallRows() const;
     int Register(int index);
     float SumField(const FMetaballCell& cell, float x, float y, float z) const;

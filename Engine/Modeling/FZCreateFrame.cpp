@@ -119,8 +119,8 @@ int FZCreateFrame::ClipBaseSheet(FZPart& base, const FZPart& frame) const
     base.GetSize(bw, bh);
     base.GetPos(bx, by);
     frame.GetPos(fx, fy);
-    // The mask made and the base lowered to it are known before anything starts: a cut past
-    // what is left of the bound is refused at once.
+    // The mask made and the base lowered to it are known before anything starts: a cut past the
+    // bound is refused at once.
     const int threads = FZRowWork::SharingThreads(static_cast<long long>(bytes));
     const double known = static_cast<double>(bytes) * kMaskPixelNs +
                          static_cast<double>(GridBytes(bw, bh, 1)) * kBasePixelNs / threads;

@@ -53,16 +53,16 @@ public:
 
     // Makes part a frame part the record's size at (0, 0), coloured by its attribute's single
     // colour, with the chosen generator. 0; the error of FZPart::Create; kWorkBoundCode when the
-    // work count passed its bound (WorkCount.h); or the generator's error (-2 out of memory, -4
-    // from the test frame for a band of 0). After an error of the generator or the bound the
-    // part is the sheet's size with nothing covered (or as it was, when the bound was passed
-    // before it was made). An unknown type builds an empty part. The work counted is the band
-    // the generator samples, not the sheet around it.
+    // work is stopped (WorkCount.h); or the generator's error (-2 out of memory, -4 from the test
+    // frame for a band of 0). After an error of the generator, a stop or a refusal the part is the
+    // sheet's size with nothing covered (or as it was, when the work ended before it was made). An
+    // unknown type builds an empty part. The work counted is the band the generator samples, not
+    // the sheet around it.
     int Create(FZPart& part);
     // When the clip flag is set, lowers the base's coverage to the frame's outer outline: empty
-    // outside the frame's canvas, and from each edge inward up to the frame's first opaque
-    // pixel. 0; -2 when the mask does not fit in memory, kWorkBoundCode when the work count
-    // passed its bound (the base is then unchanged).
+    // outside the frame's canvas, and from each edge inward up to the frame's first opaque pixel.
+    // 0; -2 when the mask does not fit in memory, kWorkBoundCode when the work is stopped (the base
+    // is then unchanged).
     int ClipBaseSheet(FZPart& base, const FZPart& frame) const;
 
 private:

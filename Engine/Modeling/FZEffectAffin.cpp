@@ -50,14 +50,14 @@ int FZEffectAffin::Apply(FZPart& part)
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
     // Every pixel of the canvas takes subSamples x subSamples samples, each the area of a pixel
     // of the part about a point, on one thread; the rows are shared among the render threads.
-    // The resampling is counted whole before it runs, so that one far past the bound is refused
-    // at once; it gives the program its turn between its rows.
+    // The resampling is counted whole before it runs, so that one past the bound is refused at
+    // once; it gives the program its turn between its rows.
     constexpr double kSampleNs = 55.0;
     const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
     int w = 0, h = 0;
     part.GetSize(w, h);
-    if (!CountSharedWork(GridBytes(w, h, n * n), kSampleNs,
-                         FZRowWork::SharingThreads(static_cast<long long>(w) * h)))
+    const int threads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
+    if (!CountKnownWork(GridBytes(w, h, n * n), kSampleNs / std::max(threads, 1)))
         return kWorkBoundCode;
     return part.ResampleByMatrix(m, scaleZ, subSamples);
 }

@@ -18,9 +18,10 @@ public:
     // 1 with out = the bounds of the turned and scaled covered box (edges within +/-16384); 0
     // with out unchanged for a part without covered pixels or a transform that is not finite.
     int GetAffectedRect(FZPart& part, FRect& out);
-    // 0; -11 for a part without covered pixels; -2 when work memory runs out; -4 for a height
-    // scale that is not a finite number; kWorkBoundCode when the work count (WorkCount.h) would
-    // pass its bound, counted whole before the resampling. On failure the part is unchanged.
+    // 0; -11 for a part without covered pixels; -2 when work memory runs out; -4 for a height scale
+    // that is not a finite number; kWorkBoundCode when the work is stopped (WorkCount.h) or the
+    // resampling, weighed whole before it runs, is refused at once. On failure the part is
+    // unchanged.
     int Apply(FZPart& part);
 
     float angle;

@@ -18,10 +18,10 @@ public:
     void SetRandom(float amount, int gridSize);
     void GetRandom(float& amount, int& gridSize) const;
 
-    // 0; -11 for a part without height rows; -2 when work memory runs out; or the code of a
-    // failed distance field or smoothing; kWorkBoundCode when the work count (WorkCount.h)
-    // passes its bound, counted before each stretch of the work. On those failures no height
-    // changes, except a stop during the passes, which leaves the heights of the passes done.
+    // 0; -11 for a part without height rows; -2 when work memory runs out; or the code of a failed
+    // distance field or smoothing; kWorkBoundCode when the work is stopped (WorkCount.h), counted
+    // before each stretch of the work. On those failures no height changes, except a stop during
+    // the passes, which leaves the heights of the passes done.
     int Apply(FZPart& part);
 
     float pressure;

@@ -235,7 +235,7 @@ int FZEffectBar::Apply(FZPart& part)
     }
 
     // The scans' own steps are known before any is taken (the bars they find count their own
-    // work as they are drawn): past what is left of the bound they are refused at once.
+    // work as they are drawn): past the bound they are refused at once.
     if (!WorkWithinBound(ScanWork(box), 1.0)) return kWorkBoundCode;
     if (!keepSource) part.GetImage().Clear();
     if (direction == 0 || direction == 2) ScanRows(part, source, box);

@@ -36,7 +36,7 @@ public:
     // Replaces the part by the bar pattern (direction 0 rows, 1 columns, 2 both, 3 random lines,
     // 4 concentric circles; any other draws no bar). 0 (a part without coverage unchanged); -2
     // when memory runs out or the work would exceed the work budget (part unchanged);
-    // kWorkBoundCode when the work count passes its bound (WorkCount.h), checked before the
+    // kWorkBoundCode when the work is stopped (WorkCount.h), checked before the
     // source's copy, every scan line, random walk, ring, bar and row of a bar and the colours'
     // blur: the part is then left part-way, for the caller to put back.
     int Apply(FZPart& part);
@@ -65,9 +65,9 @@ public:
 
 private:
     // Adds operations of a loop that costs nsPerOperation each to the work count; false (and
-    // stopped set) once it has passed its bound.
+    // stopped set) once the work is stopped.
     bool Counted(uint64_t operations, double nsPerOperation);
-    // Set when the count passed its bound: every scan and drawing ends at once.
+    // Set when the work is stopped: every scan and drawing ends at once.
     bool stopped = false;
     // The next value of the random table, wrapping after the last; 0 for an empty table.
     float NextRandom();

@@ -14,9 +14,9 @@ public:
     // tilt is clamped to 0..90 and strength to 0..1; the others are stored.
     void Set(int newKeepArcLength, float newAxisAngle, float newTilt, float newStrength);
 
-    // 0, or -2 when work memory runs out (part unchanged); kWorkBoundCode when the work count
-    // (WorkCount.h) passes its bound or the work is stopped, counted before each stretch (the
-    // part then half made). A part without covered pixels off the axis ends empty.
+    // 0, or -2 when work memory runs out (part unchanged); kWorkBoundCode when the work is stopped
+    // (WorkCount.h), counted before each stretch (the part then half made). A part without covered
+    // pixels off the axis ends empty.
     int Apply(FZPart& part);
 
     // The parabola's length from 0 to x over chords of 0.2; 0 for x of 0 or less.

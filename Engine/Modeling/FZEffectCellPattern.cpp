@@ -455,12 +455,22 @@ void FZEffectCellPattern::ShadeCandidates(int x, int y, const int* ids, const fl
     coverageOut = s * sumC;
 }
 
+int FZEffectCellPattern::GrownMargin() const
+{
+    return static_cast<int>(cellSize * jitter / 1.5f + cellSize + 1);
+}
+
+void FZEffectCellPattern::GetGrownSize(const FZPart& part, long long& w, long long& h) const
+{
+    GrownCanvasSize(part, GrownMargin(), w, h);
+}
+
 int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
     if (jointWidth > 0.99f) jointWidth = 0.99f;
     FRandom random;
-    const int m = static_cast<int>(cellSize * jitter / 1.5f + cellSize + 1);
+    const int m = GrownMargin();
     // The resize, the normals and the spreading count themselves.
     if (!GrownCanvasWithinBound(part, m, kKeepNsPerPixel)) return kWorkBoundCode;
     int rc = part.ResizeCanvas(m, m, m, m);

@@ -48,18 +48,21 @@ public:
     // Builds the mosaic. left, right, top, bottom: the pixels added (negative: removed) at each
     // side of the canvas, also after an error (then the change made so far). 0; the canvas
     // operations' or the normals' error; -2 when memory runs out or the work would pass the
-    // effects' work budget (the canvas then stays grown); kWorkBoundCode when the work count
-    // (WorkCount.h), counted before each step and each row, passes a request's bound (the part
+    // effects' work budget (the canvas then stays grown); kWorkBoundCode when the work
+    // (WorkCount.h), counted before each step and each row, is stopped (the part
     // then left part-way, for the caller to put back).
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
-    // Lays the seeds on the part's canvas; 0, -2, or kWorkBoundCode when the work count (each
-    // cell counted as it is laid) passes a request's bound.
+    // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
+    // for any size), so that a result no image can hold is refused before anything changes.
+    void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
+    // Lays the seeds on the part's canvas; 0, -2, or kWorkBoundCode when the work (each
+    // cell counted as it is laid) is stopped.
     int SeedCells(const FZPart& part);
     // Sets every cell's reach and fills the per-pixel candidate lists (rows of width lists) of
     // the pixels wanted marks (width x height bytes, a pixel wanted when not 0; every pixel
     // without it); listings: how many entries it pushed. 0 or -2; kWorkBoundCode once their work
     // (each cell's disc counted before it is gone through, the listings as they are made,
-    // WorkCount.h) passes a request's bound.
+    // WorkCount.h) is stopped.
     int RegisterCandidates(FIdValueList** lists, const FZPart& part, uint64_t& listings,
                            const uchar* wanted = nullptr);
     void ShadePixel(int x, int y, const FIdValueList& candidates, const FPlane* planes,
@@ -97,6 +100,8 @@ public:
     int showPerPattern = 0;
 
 private:
+    // The margin Apply grows the canvas by on every side.
+    int GrownMargin() const;
     int cellCapacity = 0;
     int AddCell(float x, float y);
     float GetReach() const;

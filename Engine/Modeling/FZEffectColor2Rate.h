@@ -19,9 +19,9 @@ public:
     // Each clamped to 0..1; a minimum above the maximum gives the range (0, 1).
     void SetRange(float min, float max);
 
-    // The part operation's result (-11 without colour rows); 0 for other modes; kWorkBoundCode
-    // when the work count (WorkCount.h) passes its bound or the work is stopped, counted before
-    // each band of rows (the coverage of the rows before is then changed).
+    // The part operation's result (-11 without colour rows); 0 for other modes; kWorkBoundCode when
+    // the work is stopped (WorkCount.h), counted before each band of rows (the coverage of the rows
+    // before is then changed).
     int Apply(FZPart& part);
 
     int mode;

@@ -13,9 +13,9 @@ public:
     // 0 or less (or not a number) becomes 1.
     void SetScale(float value) { scale = value > 0.0f ? value : 1.0f; }
 
-    // 0; -11 (no colour rows, or nothing covered for the edges); kWorkBoundCode when the work
-    // count (WorkCount.h) passes its bound or the work is stopped, counted before each band of
-    // rows (the heights of the rows before are then raised).
+    // 0; -11 (no colour rows, or nothing covered for the edges); kWorkBoundCode when the work is
+    // stopped (WorkCount.h), counted before each band of rows (the heights of the rows before are
+    // then raised).
     int Apply(FZPart& part);
 
     float scale;

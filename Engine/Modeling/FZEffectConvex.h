@@ -30,12 +30,11 @@ public:
     int GetMode() const { return mode; }
     int GetWidth() const { return width; }
 
-    // 0; -4 for a width of 0 or less; -8 without a table; -11 for a part without height or
-    // coverage rows; -2 when work memory runs out (part unchanged); or the distance field's
-    // code; kWorkBoundCode when the work count (WorkCount.h) passes its bound or the work is
-    // stopped (counted before each stretch; the part is then half done). Coverage and colours
-    // stay in mode 0; in the skirt mode uncovered heights become 0 and grown pixels keep the
-    // colours the canvas held there.
+    // 0; -4 for a width of 0 or less; -8 without a table; -11 for a part without height or coverage
+    // rows; -2 when work memory runs out (part unchanged); or the distance field's code;
+    // kWorkBoundCode when the work is stopped (WorkCount.h; counted before each stretch, the part
+    // is then half done). Coverage and colours stay in mode 0; in the skirt mode uncovered heights
+    // become 0 and grown pixels keep the colours the canvas held there.
     int Apply(FZPart& part);
 
     int mode;

@@ -252,7 +252,7 @@ int FZEffectMetaball::Apply(FZPart& part)
     const double stepNs = kSampleNsPerListing + SampleSteps() * kSampleNsPerListingStep +
                           (colorOn ? (colorMix == 0.0f ? 0.25 : 1.0) * kColourNsPerListing : 0.0);
     const int threads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
-    // The samples' whole work is known now: a part past what is left of the bound is refused
+    // The samples' whole work is known now: a part past the bound is refused
     // at once.
     uint64_t total = GridBytes(w, h, 1);
     for (uint64_t n : listed)

@@ -25,21 +25,21 @@ public:
     void SetSmoothOutline(int on) { smoothOutline = on; }
     void UpdateInfluenceRadius();
 
-    // Draws a new seed from the millisecond tick count and reports the rectangle (local,
-    // inclusive) that the following Apply will cover: the part's covered box united with the
-    // balls' box, inflated by 2. 1, or 0 with out unchanged when no ball would be placed or the
-    // work count passed a request's bound.
+    // Draws a new seed from the millisecond tick count and reports the rectangle (local, inclusive)
+    // that the following Apply will cover: the part's covered box united with the balls' box,
+    // inflated by 2. 1, or 0 with out unchanged when no ball would be placed or the work is
+    // stopped.
     int GetAffectedRect(FZPart& part, FRect& out);
-    // Replaces the part's coverage, heights and (when the part shows its own colours) colours.
-    // 0; -11 for an empty canvas; -2 when no ball is placed or the work would not fit in the
-    // memory budget (FMetaballField::SetMemoryBudget); -4 for settings outside the setters'
-    // ranges; kWorkBoundCode when the work count (WorkCount.h), counted before each row of the
-    // layout, the lists and each row of samples, passes a request's bound. On a failure before
-    // the sampling the part is unchanged; past the bound during it, the part is left part-way
-    // for the caller to put back.
+    // Replaces the part's coverage, heights and (when the part shows its own colours) colours. 0;
+    // -11 for an empty canvas; -2 when no ball is placed or the work would not fit in the memory
+    // budget (FMetaballField::SetMemoryBudget); -4 for settings outside the setters' ranges;
+    // kWorkBoundCode when the work (WorkCount.h), counted before each row of the layout, the lists
+    // and each row of samples, is stopped, or the samples' whole, weighed before the first, is
+    // refused at once. On a failure before the sampling the part is unchanged; stopped during it,
+    // the part is left part-way for the caller to put back.
     int Apply(FZPart& part);
     // Lays out the balls from the stored seed (with boundsOnly, only their bounds); 1 when the
-    // bounds are not empty, else 0; kWorkBoundCode when the work count passes a request's bound
+    // bounds are not empty, else 0; kWorkBoundCode when the work is stopped
     // (each row of grid points is counted before it is sampled).
     int SampleBalls(const FZPart& part, FMetaballField& field, float& minX, float& minY,
                     float& maxX, float& maxY, int boundsOnly);

@@ -244,8 +244,7 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     constexpr double kLayNsPerPixel = 4.0;
     constexpr double kTurnSampleNs = 22.0;
     const int turnThreads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
-    // The whole is known before the first copy: past what is left of the bound it is refused at
-    // once.
+    // The whole is known before the first copy: past the bound it is refused at once.
     const double perCopy = static_cast<double>(GridBytes(w, h, 1)) *
                            (kScaledCopyNsPerPixel + (kLayNsPerPixel + 4.0 * kTurnSampleNs) / turnThreads);
     if (!WorkWithinBound(static_cast<uint64_t>(std::min(perCopy * count, 9e18)), 1.0)) {

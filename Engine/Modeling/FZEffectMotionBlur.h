@@ -30,9 +30,9 @@ public:
     // 0 (also when the displacement is too short for a copy: the part is then unchanged); -11
     // when nothing is covered; -4 for an unknown type or settings that ask for more copies than
     // can be counted (or are not numbers); -2 when memory runs out or the work would exceed the
-    // budget (FMetaballField::GetMemoryBudget); kWorkBoundCode when the work count passes its
-    // bound or the work is stopped (WorkCount.h), counted before every copy is laid. On
-    // failure the part is unchanged.
+    // budget (FMetaballField::GetMemoryBudget); kWorkBoundCode when the copies, weighed together
+    // before the first is laid, are refused at once, or when the work is stopped (WorkCount.h),
+    // counted before every copy is laid. On failure the part is unchanged.
     int Apply(FZPart& part);
     // The local rectangle the result will cover: the covered box united with the farthest copy's
     // box, inflated by 1. 1, or 0 with out untouched when nothing is covered.

@@ -142,7 +142,7 @@ private:
 // by cell and row by row; the order in which the candidate lists are filled.
 // Only the pixels that wanted marks (rows of width bytes, a pixel wanted when not 0) are
 // visited; every pixel without it. Each cell's disc is counted as work before it is gone through;
-// false when the count passed its bound (the visits then end).
+// false once the work is stopped (the visits then end).
 template <class Visit>
 bool VisitCandidates(float radius, int count, const FPoint3D* cells, int width, int height,
                      const uchar* const* wanted, Visit&& visit)
@@ -577,7 +577,7 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     }
 
     // Only now is the part written, in place and without allocating, so nothing can fail here
-    // but the count: its whole work fits in what is left of the bound, or nothing is written;
+    // but the count: its whole work is within the bound, or nothing is written;
     // its bands are counted as they go, and the part is written whole.
     if (!WorkWithinBound(pixels, kWriteNsPerPixel)) return kWorkBoundCode;
     float** partHeights = part.GetZRows();

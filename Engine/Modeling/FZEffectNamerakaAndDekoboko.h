@@ -28,7 +28,7 @@ public:
 
     // 0; -4 for a cell size that is 0 or less or not a finite number; -2 when memory runs out or
     // the work would exceed the budget (FMetaballField::GetMemoryBudget); kWorkBoundCode when
-    // the work count (WorkCount.h), counted before each step and row, passes a request's bound.
+    // the work (WorkCount.h), counted before each step and row, is stopped.
     // On failure the part is unchanged: it is written only once everything has been computed.
     int Apply(FZPart& part);
 
@@ -41,14 +41,13 @@ public:
     // Pushes (cell, distance) onto the list of every pixel whose centre the cell's disc of the
     // given radius reaches; lists[row][col] for a width x height canvas. With wanted (rows of
     // width bytes) only the pixels it marks (not 0) are listed. 0, -2 when a push fails, or
-    // kWorkBoundCode when the work count (each cell's disc counted before it is gone through,
-    // WorkCount.h) passes a request's bound.
+    // kWorkBoundCode when the work (each cell's disc counted before it is gone through,
+    // WorkCount.h) is stopped.
     int RegisterCandidates(float radius, int count, const FPoint3D* cells, FIdValueList** lists,
                            int width, int height, const uchar* const* wanted = nullptr);
     // The number of entries RegisterCandidates would push onto each list, added into
     // counts[row * width + col], in 64 bits for the total. Lets a caller size every list once.
-    // The discs and listings are counted as work (WorkCount.h); -1 once they pass a request's
-    // bound.
+    // The discs and listings are counted as work (WorkCount.h); -1 once they are stopped.
     int64_t CountCandidates(float radius, int count, const FPoint3D* cells, int* counts, int width,
                             int height, const uchar* const* wanted = nullptr) const;
     // The height (and with colorOn the colour) of pixel (col, row): the mean of the candidates'

@@ -44,15 +44,26 @@ void FZEffectNet::SetOutlineWidth(float value) { outlineWidth = value < 1.0f ? 1
 
 void FZEffectNet::SetHeight(float value) { height = value < 0.0f ? 0.0f : value; }
 
+int FZEffectNet::GrownMargin() const
+{
+    if (!netOn && !outlineOn) return 0;
+    const float b = netOn ? lineWidth * 0.5f : 0.0f;
+    const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
+    const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
+    return static_cast<int>(grown) + 4;
+}
+
+void FZEffectNet::GetGrownSize(const FZPart& part, long long& w, long long& h) const
+{
+    GrownCanvasSize(part, GrownMargin(), w, h);
+}
+
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
     if (!netOn && !outlineOn) return 0;
 
-    const float b = netOn ? lineWidth * 0.5f : 0.0f;
-    const float c = outlineOn ? outlineWidth * 0.5f : 0.0f;
-    const double grown = std::clamp(static_cast<double>(std::max(b, c) + 1.0f), -1e8, 1e8);
-    const int margin = static_cast<int>(grown) + 4;
+    const int margin = GrownMargin();
     if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
@@ -180,7 +191,7 @@ int FZEffectNet::DrawNet()
         for (float v = y1; v >= y0; v -= s) DrawNetLine(x0 + e, v - e, k, -k, x0, y0, x1, y1);
         for (float u = x0 + s; u <= x1; u += s) DrawNetLine(u + e, y1 - e, k, -k, x0, y0, x1, y1);
     }
-    // A line ends at its first stamp past the work bound, and every later line at once.
+    // A line ends at its first stamp once the work is stopped, and every later line at once.
     return WorkPastBound() ? kWorkBoundCode : 0;
 }
 

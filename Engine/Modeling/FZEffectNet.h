@@ -38,6 +38,9 @@ public:
     // After a failure past the first growth the part keeps its grown canvas and former content
     // and the outputs hold that growth.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
+    // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
+    // for any size), so that a result no image can hold is refused before anything changes.
+    void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
 
     // Balls along each of count contours; the first resampling error, else 0.
     int DrawContours(int count, FPolyline* contours);
@@ -61,6 +64,8 @@ public:
     float height;
 
 private:
+    // The margin Apply grows the canvas by on every side.
+    int GrownMargin() const;
     FZPart* target = nullptr;
     FZStampBands canvas;
     FZPart sample;

@@ -106,12 +106,21 @@ void FZEffectOutline3D::SetDotShape(int kind, int newPoints, float newAspect, fl
     dotRotation = rotation;
 }
 
+int FZEffectOutline3D::GrownMargin() const
+{
+    return TruncMargin(static_cast<double>(width * std::max(1.0f, dotSize) * 0.5f + offset + 1.0f)) +
+           4;
+}
+
+void FZEffectOutline3D::GetGrownSize(const FZPart& part, long long& w, long long& h) const
+{
+    GrownCanvasSize(part, GrownMargin(), w, h);
+}
+
 int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
-    const int margin =
-        TruncMargin(static_cast<double>(width * std::max(1.0f, dotSize) * 0.5f + offset + 1.0f)) +
-        4;
+    const int margin = GrownMargin();
     if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.

@@ -39,6 +39,9 @@ public:
     // growth, contour tracing, resampling and crop. After a failure past the first growth the
     // part keeps its grown canvas and former content and the outputs hold that growth.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
+    // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
+    // for any size), so that a result no image can hold is refused before anything changes.
+    void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
 
     // Filters count contours by the two contour flags and draws them by the line type; stops at
     // the first error.
@@ -84,6 +87,8 @@ public:
     int points;
 
 private:
+    // The margin Apply grows the canvas by on every side.
+    int GrownMargin() const;
     // Draws the dashes of contour (with dots after them when withDots is set).
     int DrawBroken(FPolyline& contour, float gap, float ratio, float straight, int withDots);
 

@@ -24,10 +24,9 @@ public:
     int GetProjectedRect(const FZPart& part, const FPerspectiveCamera& camera, FRect& out) const;
     // The projected rectangle inflated by 2 (edges within +/-16384): 1, or 0 with out unchanged.
     int GetAffectedRect(FZPart& part, FRect& out);
-    // 0; -11 for a part without covered pixels or without height, coverage or colour rows; -2
-    // when work memory runs out. On failure the part is unchanged; kWorkBoundCode when the work
-    // count (WorkCount.h) passes its bound or the work is stopped, counted before each band of
-    // rows (the part then half made).
+    // 0; -11 for a part without covered pixels or without height, coverage or colour rows; -2 when
+    // work memory runs out. On failure the part is unchanged; kWorkBoundCode when the work is
+    // stopped (WorkCount.h), counted before each band of rows (the part then half made).
     int Apply(FZPart& part);
 
     float angleX;

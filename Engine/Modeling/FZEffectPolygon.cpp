@@ -107,6 +107,17 @@ void FZEffectPolygon::GetStageTimes(float& create, float& transform, float& pain
     paint = paintSeconds;
 }
 
+void FZEffectPolygon::GetGrownSize(const FZPart& part, long long& w, long long& h) const
+{
+    // The canvas is fitted to the content first, then grown by the grid's pitch on every side.
+    FRect content{0, 0, part.GetWidth() - 1, part.GetHeight() - 1};
+    FRect covered;
+    if (part.GetImage().GetBoundingRect(covered)) content = covered;
+    const long long grown = 2 * static_cast<long long>(std::max(gridSize, 0));
+    w = static_cast<long long>(content.right) - content.left + 1 + grown;
+    h = static_cast<long long>(content.bottom) - content.top + 1 + grown;
+}
+
 int FZEffectPolygon::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
@@ -468,8 +479,8 @@ int FZEffectPolygon::Render(FZPart& part)
         std::unique_ptr<FZPart>& work = scratch[static_cast<size_t>(me)];
         if (!work) {
             work.reset(new (std::nothrow) FZPart);
-            // Making the band's surface counts its fresh memory: past the bound it answers the
-            // bound's code, which is kept.
+            // Making the band's surface counts its fresh memory: stopped, it answers
+            // kWorkBoundCode, which is kept.
             int made = work ? work->Create(0, 0, surfaceW, scratchRows, baseZ) : -2;
             if (made == 0 && !work->GetColorRows()) made = -2;
             if (made != 0) {

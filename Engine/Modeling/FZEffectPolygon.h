@@ -27,16 +27,18 @@ public:
     // removed) at each side of the canvas. The mesh is refined along the outline beyond
     // refinePasses where it would otherwise keep less than kKeptShare of the covered pixels. 0; -4
     // for a grid size below 1; -2 when the part's copies cannot be had; kWorkBoundCode when the
-    // work count passes its bound (WorkCount.h) before the copies, the grid, a triangulation, a
-    // pass over the triangles, a step of the relaxation, a facet or a row of the edges; the canvas
-    // operations', the mesh's or the drawing's error otherwise. On any error
-    // the part is as it was (canvas, pixels, colours, colour bind, shading) and the four report 0.
+    // work is stopped (WorkCount.h) before the copies, the grid, a triangulation, a pass over the
+    // triangles, a step of the relaxation, a facet or a row of the edges; the canvas operations',
+    // the mesh's or the drawing's error otherwise. On any error the part is as it was (canvas,
+    // pixels, colours, colour bind, shading) and the four report 0.
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
-    // Draws the mesh into the part, superSample times larger and reduced back; the edge lines
-    // are rows of soft discs (FZLineBands), none for a width below 0. 0; -2 when the enlarged
-    // work part and the lines' rasters would pass the work budget; kWorkBoundCode when the work
-    // count passes its bound (the part unchanged); the work part's or the reduction's
-    // error.
+    // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
+    // for any size), so that a result no image can hold is refused before anything changes.
+    void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
+    // Draws the mesh into the part, superSample times larger and reduced back; the edge lines are
+    // rows of soft discs (FZLineBands), none for a width below 0. 0; -2 when the enlarged work part
+    // and the lines' rasters would pass the work budget; kWorkBoundCode when the work is stopped
+    // (the part unchanged); the work part's or the reduction's error.
     int Render(FZPart& part);
     void GetStageTimes(float& create, float& transform, float& paint) const;
     // The part's rows a band of the finer drawing holds at most: tests make the bands small to

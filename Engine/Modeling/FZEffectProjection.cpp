@@ -97,12 +97,14 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     // shared among the render threads.
     constexpr double kStepNsPerPixel = 38.0;
     // The steps are counted together with the stamp before anything is copied, so that a
-    // pop-up far beyond the bound is refused at once; the program is given its turn between two
+    // pop-up beyond the bound is refused at once; the program is given its turn between two
     // steps, each one a resampling of the whole canvas that cannot be split.
     // The copies (their normal tables zeroed for work) count themselves.
-    if (!CountPasses(part, 1, kStampNsPerPixel) ||
-        !CountSharedWork(GridBytes(w, h, static_cast<uint64_t>(steps)), kStepNsPerPixel,
-                         FZRowWork::SharingThreads(static_cast<long long>(w) * h)))
+    const int threads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
+    const double stepsNs = static_cast<double>(GridBytes(w, h, static_cast<uint64_t>(steps))) *
+                           kStepNsPerPixel / std::max(threads, 1);
+    const double stampNs = static_cast<double>(GridBytes(w, h, 1)) * kStampNsPerPixel;
+    if (!CountKnownWork(static_cast<uint64_t>(std::min(stepsNs + stampNs, 9e18)), 1.0))
         return kWorkBoundCode;
     FZPart stamp, work;
     int copied = stamp.CopyForWork(part);

@@ -22,10 +22,10 @@ public:
     int GetAffectedRect(FZPart& part, FRect& out);
     // Extrude with the record's values.
     int Apply(FZPart& part);
-    // 0 (also for a part without covered pixels); -4 for values that are not finite numbers or
-    // a stamp count beyond reach; -2 when work memory runs out; kWorkBoundCode when the work
-    // count (WorkCount.h) passes its bound (the steps are counted together before the first) or
-    // the work is stopped. On failure the part is unchanged.
+    // 0 (also for a part without covered pixels); -4 for values that are not finite numbers or a
+    // stamp count beyond reach; -2 when work memory runs out; kWorkBoundCode when the work is
+    // stopped (WorkCount.h) or its steps, weighed together before the first, are refused at once.
+    // On failure the part is unchanged.
     int Extrude(FZPart& part, float dz, float dx, float dy, float endScale, int smoothPasses);
 
     float dx;

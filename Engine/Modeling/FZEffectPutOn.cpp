@@ -94,7 +94,7 @@ int FZEffectPutOn::Smooth(int width, int height, float** map, float** weights, i
             }
         }))
         return kWorkBoundCode;
-    // The whole smoothing is known now: past what is left of the bound it is refused at once.
+    // The whole smoothing is known now: past the bound it is refused at once.
     if (!WorkWithinBound(livePixels * static_cast<uint64_t>(passes), kPassNsPerPixel / threads))
         return kWorkBoundCode;
     int from = 0;

@@ -16,13 +16,12 @@ public:
 
     // 0; -1 for index 0 (the base sheet); -11 for a missing part or an empty canvas; -2 when
     // work memory runs out; or the smoothing's code. On failure the part is unchanged, also
-    // for kWorkBoundCode when the work count (WorkCount.h) passes its bound or the work is
-    // stopped, counted before each stretch.
+    // for kWorkBoundCode when the work is stopped (WorkCount.h), counted before each stretch.
     int Apply(int partIndex, FZScene& scene);
 
     // The weighted 3 x 3 smoothing of the under-map, passes times over a width x height map
     // (FFloatImage::WeightedSmooth, with the same bytes), its rows side by side; counted band by
-    // band and refused at once when its whole work is past what is left of the bound. 0, -2 or
+    // band and refused at once when its whole work is past the bound. 0, -2 or
     // kWorkBoundCode (the map then as it was).
     static int Smooth(int width, int height, float** map, float** weights, int passes);
 

@@ -27,10 +27,10 @@ public:
     void Reset(int newIterations);
     void Reset();
 
-    // 0; -11 without height rows; -2 when the work grids or the jitter table cannot be had or
-    // would exceed the work budget. Every allocation happens before the first pass, so a failure
-    // leaves the part unchanged; kWorkBoundCode when the work count (WorkCount.h) passes its
-    // bound or the work is stopped, counted before each band of rows (the part half done).
+    // 0; -11 without height rows; -2 when the work grids or the jitter table cannot be had or would
+    // exceed the work budget. Every allocation happens before the first pass, so a failure leaves
+    // the part unchanged; kWorkBoundCode when the work is stopped (WorkCount.h), counted before
+    // each band of rows (the part half done).
     int Apply(FZPart& part);
 
     float grain;

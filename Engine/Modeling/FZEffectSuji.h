@@ -74,12 +74,11 @@ public:
     void SetConcentric(float newPitch, float newDepth);
     void SetStraight(float newAngle, float newPitch, float newDepth);
 
-    // Cuts the grooves into the covered pixels of rect, which is clipped to the canvas (as a
-    // copy). 0 (also for an unknown type or a rectangle off the canvas); -4 for a pitch that is
-    // 0 or less or not a finite number; -2 when the depth table cannot be had or would exceed the
-    // work budget. On failure nothing changes; kWorkBoundCode when the work count
-    // (WorkCount.h) passes its bound or the work is stopped, counted before each band of rows
-    // (the rows before then have their grooves).
+    // Cuts the grooves into the covered pixels of rect, which is clipped to the canvas (as a copy).
+    // 0 (also for an unknown type or a rectangle off the canvas); -4 for a pitch that is 0 or less
+    // or not a finite number; -2 when the depth table cannot be had or would exceed the work
+    // budget. On failure nothing changes; kWorkBoundCode when the work is stopped (WorkCount.h),
+    // counted before each band of rows (the rows before then have their grooves).
     int ApplyInRect(FZPart& part, const FRect& rect);
     // ApplyInRect over the whole canvas.
     int Apply(FZPart& part);

@@ -14,10 +14,9 @@ public:
     // Stored unchecked.
     void Set(int newMode, float newLeftAngle, float newCentreAngle, float newRightAngle);
 
-    // 0 (also for a part without coverage, left unchanged); -4 for a mode other than 0; -2
-    // when work memory runs out. On failure the part is unchanged; kWorkBoundCode when the
-    // work count (WorkCount.h) passes its bound or the work is stopped, counted before each
-    // column (the part then half made).
+    // 0 (also for a part without coverage, left unchanged); -4 for a mode other than 0; -2 when
+    // work memory runs out. On failure the part is unchanged; kWorkBoundCode when the work is
+    // stopped (WorkCount.h), counted before each column (the part then half made).
     int Apply(FZPart& part);
 
     int mode;

@@ -24,8 +24,8 @@ public:
     int Apply(FZPart& part);
     // rect (local, inclusive) is clipped to the canvas as a copy. 0 (also when nothing is left of
     // it); -11 for a part without height or coverage rows; -2 when work memory runs out; or the
-    // normal computation's code; kWorkBoundCode when the work count (WorkCount.h) passes its
-    // bound or the work is stopped, counted before each stretch. On failure no height changes.
+    // normal computation's code; kWorkBoundCode when the work is stopped (WorkCount.h), counted
+    // before each stretch. On failure no height changes.
     int ApplyInRect(FZPart& part, const FRect& rect);
 
     int pattern;

@@ -56,17 +56,17 @@ inline uint64_t Times(uint64_t a, uint64_t b)
 }
 
 // Counts a stretch of pixels the generator is about to visit, n x n samples each at sampleNs
-// and the pixel's own write at pixelNs; false once the count has passed the bound.
+// and the pixel's own write at pixelNs; false once the work is stopped.
 inline bool CountPixels(uint64_t pixels, int n, double sampleNs, double pixelNs)
 {
     const uint64_t side = static_cast<uint64_t>(std::max(n, 0));
     return CountWork(Times(pixels, Times(side, side)), sampleNs) && CountWork(pixels, pixelNs);
 }
 
-// For a generator whose visits are known before it samples: true when pixels visited, n x n
-// samples each at sampleNs and the write at pixelNs, and extraNs besides fit in what is left of
-// the bound; false, with the bound's scope marked past it, when they do not, so that a frame too
-// large is refused at once (WorkWithinBound).
+// For a generator whose visits are known before it samples: true when pixels visited, n x n samples
+// each at sampleNs and the write at pixelNs, and extraNs besides are within the bound; false, with
+// the scope marked refused, when they are not, so that a frame too large is refused at once
+// (WorkWithinBound).
 inline bool PixelsWithinBound(uint64_t pixels, int n, double sampleNs, double pixelNs,
                               double extraNs = 0.0)
 {

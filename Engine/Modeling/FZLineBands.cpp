@@ -455,11 +455,11 @@ int FZLineBands::Paint(FZPart& part, unsigned int rgb, int firstRow, int sharing
             }
     };
 
-    // Goes through the rows a line's band reaches: fn(band, y, a, b, ia, ib) with the columns
-    // a..b the band may reach on row y and ia..ib (none when ia > ib) that it covers whole. The
-    // line's discs and rows are counted before they are laid and gone through, and each row's
-    // pixels, as visits(y, a, b, ia, ib) finds them, before fn visits them; false once the
-    // count has passed its bound (the rows then end).
+    // Goes through the rows a line's band reaches: fn(band, y, a, b, ia, ib) with the columns a..b
+    // the band may reach on row y and ia..ib (none when ia > ib) that it covers whole. The line's
+    // discs and rows are counted before they are laid and gone through, and each row's pixels, as
+    // visits(y, a, b, ia, ib) finds them, before fn visits them; false once the work is stopped
+    // (the rows then end).
     FWorkTally rowWork(kRowNs * share);
     auto eachRow = [&](const Line& l, FWorkTally& pixelWork, auto&& visits, auto&& fn) {
         if (!drawn(l)) return true;

@@ -22,13 +22,12 @@ public:
     // colours of uncovered pixels are left as they are). A radius that reaches every pixel from
     // every disc stands for any larger one: the picture is the same. The marking of the pixels,
     // each line's discs and rows and each row's pixel visits are added to the work count
-    // (WorkCount.h) before they are done. 0; -2 when the work rasters (five bytes a pixel) or
-    // the places of the discs along a line cannot be had (also for a line so long that its discs
-    // would never end), the part unchanged; kWorkBoundCode when the count passes its bound, the
-    // colours then left part-way.
-    // The part may hold a band of the canvas the lines lie on: its row 0 is the canvas's row
-    // firstRow, and its pixels take the bytes the same rows of the whole canvas would. Bands
-    // painted side by side by sharing threads count a share of their work each.
+    // (WorkCount.h) before they are done. 0; -2 when the work rasters (five bytes a pixel) or the
+    // places of the discs along a line cannot be had (also for a line so long that its discs would
+    // never end), the part unchanged; kWorkBoundCode when the work is stopped, the colours then
+    // left part-way. The part may hold a band of the canvas the lines lie on: its row 0 is the
+    // canvas's row firstRow, and its pixels take the bytes the same rows of the whole canvas would.
+    // Bands painted side by side by sharing threads count a share of their work each.
     int Paint(FZPart& part, unsigned int rgb, int firstRow = 0, int sharing = 1);
 
     // Bytes Paint needs beside a part of that many pixels: the settling line of each pixel and

@@ -237,7 +237,7 @@ int FZPolygonMesh::MeshFromPoints(FDelaunay& points, FZPart& part)
         if (rc != 0) return rc;
         std::vector<FZIntTriangle> list(points.GetTriangleCount());
         // Each triangle is clipped, its edges walked over the coverage, and its pieces kept: the
-        // whole known now and refused at once past what is left of the bound, each triangle
+        // whole known now and refused at once past the bound, each triangle
         // counted as it is clipped.
         double walked = 0.0;
         for (int i = 0; i < points.GetTriangleCount(); ++i) {
@@ -569,7 +569,7 @@ int FZPolygonMesh::GetKeptShare(const FZPart& part, double& share) const
     if (w <= 0 || h <= 0) return 0;
     // The mask is laid over the canvas and read back over it, a band of rows at a time; each
     // triangle's box is tested, counted before it is. The whole is known before it starts: past
-    // what is left of the bound it is refused at once.
+    // the bound it is refused at once.
     {
         uint64_t boxes = 0;
         for (const FZMeshTriangle& t : triangles) {

@@ -65,8 +65,8 @@ public:
 
     // ---- building
     // Replaces the mesh; 0, -4 for a grid size below 1, -2 out of memory, -1 when the
-    // triangulation fails, or kWorkBoundCode when the work count (WorkCount.h), counted before
-    // the grid, each triangulation and each pass over the triangles, passes a request's bound
+    // triangulation fails, or kWorkBoundCode when the work (WorkCount.h), counted before
+    // the grid, each triangulation and each pass over the triangles, is stopped
     // (the mesh is then empty).
     int Build(FZPart& part, int gridSize, int refinePasses);
     // Build, then further outline passes while the mesh keeps less than minShare of the part's
@@ -93,7 +93,7 @@ public:
     // The share of the part's covered pixels whose centres lie in a triangle that MarkDrawable
     // would let be drawn (edges included), 1 for a part without coverage: how much of the part
     // the mesh keeps. 0, -2 when the work mask cannot be had, or kWorkBoundCode when the work
-    // count passes a request's bound.
+    // count is stopped.
     int GetKeptShare(const FZPart& part, double& share) const;
 
     // ---- accessors
@@ -110,7 +110,7 @@ public:
 
     // ---- relaxation and snapshots
     // Relaxes the interior over the part's surface for the given steps; 0, -2, or
-    // kWorkBoundCode when the work count, counted before each step, passes a request's bound.
+    // kWorkBoundCode when the work, counted before each step, is stopped.
     int Relax(const FZPart& part, int iterations);
     void InitRestLengths();
     void Step(float k);

@@ -28,9 +28,10 @@ public:
                const FPackedNormal& normal);
     bool HasShape() const { return shape.index() != 0; }
     void GetBounds(float& xmin, float& ymin, float& xmax, float& ymax) const;
-    // GetCoverage, FitToCoverage and Draw count the pixels they visit as work (WorkCount.h);
-    // past a request's bound they do nothing (0, false), and the caller ends on WorkPastBound().
-    // The fraction of the dot's footprint that lies on covered pixels; 0 when nothing counted.
+    // GetCoverage, FitToCoverage and Draw count the pixels they visit as work (WorkCount.h); once
+    // the request's work is stopped they do nothing (0, false), and the caller ends on
+    // WorkPastBound(). The fraction of the dot's footprint that lies on covered pixels; 0 when
+    // nothing counted.
     float GetCoverage(const FZPart& part) const;
     // Shrinks the dot to the mean coverage of its box when that is at least 0.45 (and, without
     // scaleOnly, moves it to the coverage-weighted centre and height); false otherwise.

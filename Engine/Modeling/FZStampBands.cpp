@@ -215,7 +215,7 @@ int FZStampBands::End(FZPart& part)
     const int team = std::max(
         1, std::min(bands, RenderThreadsFor(static_cast<long long>(std::min<double>(totalNs, 1e15)))));
     // Each thread's band of the finer surface, made before the work is weighed (its making counts
-    // itself), so that what is left of the bound is known for the rest.
+    // itself).
     const float baseZ = part.GetImage().GetBaseZ();
     std::vector<std::unique_ptr<FZPart>> scratch(static_cast<size_t>(team));
     for (std::unique_ptr<FZPart>& band : scratch) {

@@ -30,12 +30,12 @@ public:
     // list is dropped. The part is not read again until End, which must be given it as it is
     // now. 0.
     int Begin(const FZPart& part, int factor);
-    // Makes the part from the stamps: its coverage, heights and colours become the finer
-    // surface reduced by the factor, its shading is dropped and its content rectangle cleared.
-    // The whole work is known before it starts: a part past what is left of the bound is
-    // refused at once. 0; -11 without Begin or for another canvas size; -2 when memory runs
-    // out, the list could not be kept or the bands would pass the work budget; kWorkBoundCode
-    // when the work count stops the work. On failure the part is as it was. The list stays.
+    // Makes the part from the stamps: its coverage, heights and colours become the finer surface
+    // reduced by the factor, its shading is dropped and its content rectangle cleared. The whole
+    // work is known before it starts: a part past the bound is refused at once. 0; -11 without
+    // Begin or for another canvas size; -2 when memory runs out, the list could not be kept or the
+    // bands would pass the work budget; kWorkBoundCode when the work count stops the work. On
+    // failure the part is as it was. The list stays.
     int End(FZPart& part);
     void Release();
 

@@ -5,8 +5,8 @@
 // antialiasing that per-stamp supersampling would otherwise cost. The record owns the work part.
 // The copies, the clearing, the enlargement and the reduction are the part's own operations and
 // count their own work (WorkCount.h); each stamp and carving adds the pixels of its box to the
-// count, weighed by what a pixel of it costs, before it is drawn. Once the work is stopped,
-// stamps and carvings do nothing (a caller ends on WorkPastBound()), and Begin and End return
+// count, weighed by what a pixel of it costs, before it is drawn. Once the work is stopped, stamps
+// and carvings do nothing (a caller ends on WorkPastBound()), and Begin and End return
 // kWorkBoundCode.
 #pragma once
 

@@ -558,7 +558,7 @@ int FZStraightSmear::Lay()
     if (copies.empty() || firstRow > lastRow) return 0;
 
     // Each row's share is found first, the copies looked at for it, so that the whole is known
-    // before any copy is laid: a stack past what is left of the bound is refused at once.
+    // before any copy is laid: a stack past the bound is refused at once.
     std::vector<uint64_t> rowPixels;
     if (!AllocateTable(rowPixels, static_cast<size_t>(lastRow - firstRow + 1))) return MemoryOrBoundCode();
     const uint64_t copiesPerRow = copies.size();

@@ -37,9 +37,9 @@ public:
     // out or the work memory would pass the budget (FMetaballField::GetMemoryBudget);
     // kWorkBoundCode when the work count stops the work. The part is never changed here.
     int Place(int64_t count, float dx, float dy, float endHeight, float fade);
-    // Lays the copies over the stack. The work is known whole before any copy is laid: a stack
-    // past what is left of the bound is refused at once (WorkWithinBound). 0, -2 or
-    // kWorkBoundCode; the part is never changed here.
+    // Lays the copies over the stack. The work is known whole before any copy is laid: a stack past
+    // the bound is refused at once (WorkWithinBound). 0, -2 or kWorkBoundCode; the part is never
+    // changed here.
     int Lay();
     // Smooths the stack's heights (FZImage::SmoothZ); its code.
     int SmoothHeights(int passes);

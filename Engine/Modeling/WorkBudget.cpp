@@ -59,13 +59,19 @@ bool CountPasses(const FZPart& part, uint64_t passes, double nsPerPixel)
     return CountGrid(w, h, passes, nsPerPixel);
 }
 
-bool GrownCanvasWithinBound(const FZPart& part, int margin, double nsPerPixel)
+void GrownCanvasSize(const FZPart& part, int margin, long long& width, long long& height)
 {
     int w, h;
     part.GetSize(w, h);
-    const uint64_t grow = 2 * static_cast<uint64_t>(std::max(margin, 0));
-    const uint64_t width = static_cast<uint64_t>(std::max(w, 0)) + grow;
-    const uint64_t height = static_cast<uint64_t>(std::max(h, 0)) + grow;
+    const long long grow = 2 * static_cast<long long>(std::max(margin, 0));
+    width = std::max(w, 0) + grow;
+    height = std::max(h, 0) + grow;
+}
+
+bool GrownCanvasWithinBound(const FZPart& part, int margin, double nsPerPixel)
+{
+    long long width, height;
+    GrownCanvasSize(part, margin, width, height);
     // Margins come from float settings clamped below 2^31: the product stays within 64 bits.
-    return WorkWithinBound(width * height, nsPerPixel);
+    return WorkWithinBound(static_cast<uint64_t>(width) * static_cast<uint64_t>(height), nsPerPixel);
 }

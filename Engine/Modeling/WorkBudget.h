@@ -26,8 +26,13 @@ void AdoptPartPixels(FZPart& part, FZPart& built);
 // over the whole canvas that many times. false as CountWork.
 bool CountPasses(const FZPart& part, uint64_t passes, double nsPerPixel);
 
-// For an effect that grows the part's canvas by margin on every side and then goes over the
-// grown canvas at least once at nsPerPixel: asked before the canvas is grown, so that a request
-// with no room left in its bound is refused with the part as it was. Nothing is counted (the
-// growing and the passes count themselves); false as WorkWithinBound.
+// The size of the part's canvas grown by margin on every side (none for a negative margin), in 64
+// bits: an effect asks it before it grows the canvas, so that a result no image can hold is
+// refused before anything changes.
+void GrownCanvasSize(const FZPart& part, int margin, long long& width, long long& height);
+
+// For an effect that grows the part's canvas by margin on every side and then goes over the grown
+// canvas at least once at nsPerPixel: asked before the canvas is grown, so that a request whose
+// grown canvas alone is past the bound is refused at once, with the part as it was. Nothing is
+// counted (the growing and the passes count themselves); false as WorkWithinBound.
 bool GrownCanvasWithinBound(const FZPart& part, int margin, double nsPerPixel);

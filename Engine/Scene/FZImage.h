@@ -27,7 +27,8 @@ public:
     // the positions a part record holds) exact in a float, as the undo journal keeps them.
     static constexpr int kMaxSide = 1 << 24;
     static constexpr int64_t kMaxPixels = int64_t{1} << 28;
-    // Whether a width x height image lies within that limit (sizes below 0 never do).
+    // Whether a width x height image lies within that limit (sizes below 0 never do): a request
+    // whose result's size is known beforehand asks here first.
     static constexpr bool SizeAllowed(int64_t width, int64_t height)
     {
         return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide &&
@@ -151,10 +152,10 @@ public:
     void AverageNormalGrid(const float* xs, int nx, const float* ys, int ny, float size,
                            FPackedNormal* out) const;
 
-    // Smoothing. SmoothJaggies, SmoothZ, SmoothZWeighted, BlurRate, the feathering family and
-    // the outline band below count their own work (WorkCount.h), each pass the box about the
-    // coverage that it visits, a band of rows at a time before it runs: kWorkBoundCode when a
-    // request's bound is passed or its work stopped (the rates or heights then half done).
+    // Smoothing. SmoothJaggies, SmoothZ, SmoothZWeighted, BlurRate, the feathering family and the
+    // outline band below count their own work (WorkCount.h), each pass the box about the coverage
+    // that it visits, a band of rows at a time before it runs: kWorkBoundCode when the work is
+    // stopped (the rates or heights then half done).
     int SmoothJaggies();
     int SmoothZ(int passes);
     int SmoothZWeighted(int passes, int direction, const float kernel[9], float lo, float hi,
@@ -191,7 +192,7 @@ public:
 
     // Distances from the edge into out, a caller-owned table of height rows of width floats.
     // The field counts all its work (WorkCount.h), a band of rows or a lot of a ring at a time:
-    // kWorkBoundCode when a request's bound is passed (out then half filled).
+    // kWorkBoundCode when the work is stopped (out then half filled).
     int DistanceField(int exact, float** out, int maxDistance) const;
     int DistanceOutside(float** out, int maxDistance) const;
 

@@ -34,11 +34,11 @@ public:
     float GetScale() const { return scale; }
     float GetAngle() const { return angle; }
 
-    // Renders the picture, centred, into a w x h target: rgb[y][x] points to the three bytes
-    // R, G, B of target pixel (x, y), coverage[y] to w floats (the share of sub-samples that hit
-    // the picture). Both are supplied by the caller. 0; -11 without a picture or with an empty
-    // one; -4 for a negative size or missing rows; -2 out of memory; kWorkBoundCode when the work
-    // count passed its bound (WorkCount.h), each row being counted before it is drawn.
+    // Renders the picture, centred, into a w x h target: rgb[y][x] points to the three bytes R, G,
+    // B of target pixel (x, y), coverage[y] to w floats (the share of sub-samples that hit the
+    // picture). Both are supplied by the caller. 0; -11 without a picture or with an empty one; -4
+    // for a negative size or missing rows; -2 out of memory; kWorkBoundCode when the work is
+    // stopped (WorkCount.h), each row being counted before it is drawn.
     int Map(int w, int h, uchar*** rgb, float** coverage) const;
     // The same with rgbRows[y] pointing to 3 w bytes.
     int Map(int w, int h, uchar** rgbRows, float** coverage) const;

@@ -155,7 +155,7 @@ public:
     // Rebuilds the pixels on the same canvas from the part seen through the inverse of m, with
     // samples x samples supersampling (1..10); a singular m acts as the identity. 0; -2 when
     // memory runs out, -4 for a height scale that is not a finite number and kWorkBoundCode when
-    // the bounded work is stopped on the way (part unchanged).
+    // the work is stopped on the way (part unchanged).
     int ResampleByMatrix(const class FMatrix2D& m, float zScale, int samples);
     // Fills this part's canvas from source scaled by scale and moved by the offsets (a source
     // point (sx, sy) lands at (sx x scale + offsetX, sy x scale + offsetY)). 0; -11 without a
@@ -179,6 +179,10 @@ public:
     // out; kWorkBoundCode when the work was stopped; or the canvas resize's code. On failure the
     // part is left as it was.
     int Combine(int type, const FZPart& other, int margin, int keepOwnColours);
+    // The canvas Combine builds its result on, before it fits it (in 64 bits): for the blend and
+    // other on top, both parts' canvases with room for the seam's passes; else this part's.
+    void GetCombinedSize(int type, const FZPart& other, int margin, long long& width,
+                         long long& height) const;
     // Lays an incoming pixel over pixel (x, y) whatever the heights: 0 nothing to do, 1 own pixel
     // kept, 2 replaced, 3 blended (0 outside the canvas).
     int PutPixelOver(int x, int y, float z, uchar rate, const FRgb& colour);
@@ -236,9 +240,9 @@ public:
     void CollapseZBand(float lo, float hi);
     // rect is clipped in place to the canvas.
     void CollapseZBandInRect(float lo, float hi, FRect& rect);
-    // Extends colours and heights from the content over every pixel reachable from it. 0; -4 for
-    // a weight that is not a finite number; -2 when memory runs out; kWorkBoundCode when its
-    // passes, each counted as work (WorkCount.h), pass a request's bound.
+    // Extends colours and heights from the content over every pixel reachable from it. 0; -4 for a
+    // weight that is not a finite number; -2 when memory runs out; kWorkBoundCode when its passes,
+    // each counted as work (WorkCount.h), are stopped.
     int SpreadOutwardWeighted(float weight);
     int SpreadOutward();
     // Coverage from count closed polygons, clockwise ones adding area and counter-clockwise ones
@@ -342,11 +346,6 @@ public:
     // Whether Read takes this part's position, size and name back (Write refuses with -10
     // before it writes anything otherwise).
     bool FitsRecord() const;
-    // Whether writing the whole record of a width x height part (its shape, heights and colours)
-    // fits in what is left of the work bound, as WorkWithinBound: nothing is counted, the write
-    // counts itself as it goes. A caller that must not change what is shown unless the record can
-    // follow asks this first.
-    static bool RecordWithinBound(int width, int height);
     // Whether a reader takes back a record of pixels pixels that is followed by remaining bytes
     // of input after its position and size (the rule of kFreeRecordPixels).
     static bool RecordJustified(uint64_t pixels, uint64_t remaining);
@@ -425,10 +424,10 @@ public:
     void FillColorRectCentred(int cx, int cy, int w, int h, FRgb rgb);
     void FillColorRun(int row, int first, int last, const uchar rgb[3]);
     // 255 - c on every channel within the content box. Each row is counted as work (WorkCount.h)
-    // before it is inverted: past a bound the rest is left as it was, and WorkPastBound() tells.
+    // before it is inverted: stopped, the rest is left as it was, and WorkPastBound() tells.
     void InvertColors();
     // Coverage-weighted 3 x 3 colour mean of covered pixels; 0, -11 without colour rows, -2, or
-    // kWorkBoundCode when the work count passed its bound (the colours then partly blurred).
+    // kWorkBoundCode when the work is stopped (the colours then partly blurred).
     int BlurColor(int passes);
     // 3 x 3 weighted colour filter of covered pixels (weights row by row); 0, -11, -2, or
     // kWorkBoundCode as BlurColor.
@@ -436,10 +435,10 @@ public:
     // Coverage becomes the red byte of each pixel (text is drawn white on black); 0, or -11
     // without colour rows.
     int RateFromRed();
-    // Replaces the colours of the content box by the colour-edge picture: per channel the larger
-    // of the horizontal and vertical colour differences (with the threshold), or with grey != 0
-    // their mean as a grey. 0; -11 without colour rows; -2 or kWorkBoundCode when the work count
-    // passed its bound (colours unchanged).
+    // Replaces the colours of the content box by the colour-edge picture: per channel the larger of
+    // the horizontal and vertical colour differences (with the threshold), or with grey != 0 their
+    // mean as a grey. 0; -11 without colour rows; -2 or kWorkBoundCode when the work is stopped
+    // (colours unchanged).
     int ColorEdge(int grey, float threshold);
     int ColorEdge(int grey);
 
@@ -466,12 +465,12 @@ public:
     // Renders the mapping's picture onto rect (local, inclusive) of the colour rows, covered or
     // not; pixels the picture does not reach become black and pixels of rect outside the canvas
     // are left out. 0; -11 for an empty rectangle or a mapping without picture; -2;
-    // kWorkBoundCode when the work count passed its bound (WorkCount.h; colours unchanged).
+    // kWorkBoundCode when the work is stopped (WorkCount.h; colours unchanged).
     int ApplyMapping(const FRect& rect, const FZMapping& mapping);
-    // Re-spaces the colours along the surface, rows then columns, as if the picture were laid
-    // over the relief; coverage and heights stay. Nothing when both amounts are 0 or the covered
-    // heights differ by less than 0.1. 0, or -2 or kWorkBoundCode (the work count past its
-    // bound; the colours may then be partly re-spaced).
+    // Re-spaces the colours along the surface, rows then columns, as if the picture were laid over
+    // the relief; coverage and heights stay. Nothing when both amounts are 0 or the covered heights
+    // differ by less than 0.1. 0, or -2 or kWorkBoundCode (the work stopped; the colours may then
+    // be partly re-spaced).
     int DrapeColors(float xAmount, float yAmount);
 
     // ---- painting, rasterising and blending (FZPartPaint.cpp)

@@ -486,7 +486,7 @@ void FZPart::FillColorRun(int row, int first, int last, const uchar rgb[3])
 void FZPart::InvertColors()
 {
     // What a pixel of the box takes, in nanoseconds of one processor: its three bytes inverted.
-    // Each row is counted before it is done; past the bound the rest is left, and the request
+    // Each row is counted before it is done; stopped, the rest is left, and the request
     // that asked puts the colours back.
     constexpr double kInvertPixelNs = 1.5;
     FRect box;

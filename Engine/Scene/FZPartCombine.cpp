@@ -456,6 +456,51 @@ int FZPart::SmoothSeam(int passes, float** strength)
     return 0;
 }
 
+namespace {
+
+// The growth of this part's canvas (left, right, top, bottom) that the blend and other-on-top
+// merges build their result on: both canvases, with the seam's margin m and one pixel more.
+void CombineGrowth(int sl, int st, int sw, int sh, int ol, int ot, int ow, int oh, int m,
+                   int64_t grow[4])
+{
+    grow[0] = m + 1 + std::max<int64_t>(0, static_cast<int64_t>(sl) - ol);
+    grow[1] = m + 1 + std::max<int64_t>(0, (static_cast<int64_t>(ol) + ow) -
+                                                (static_cast<int64_t>(sl) + sw));
+    grow[2] = m + 1 + std::max<int64_t>(0, static_cast<int64_t>(st) - ot);
+    grow[3] = m + 1 + std::max<int64_t>(0, (static_cast<int64_t>(ot) + oh) -
+                                                (static_cast<int64_t>(st) + sh));
+}
+
+// The other part's place as the merge takes it: one without pixels lies on this part.
+void OtherPlace(const FZPart& self, const FZPart& other, int& ol, int& ot, int& ow, int& oh)
+{
+    other.GetSize(ow, oh);
+    other.GetPos(ol, ot);
+    if (!other.GetImage().GetRateRows() || !other.GetImage().GetZRows() || ow <= 0 || oh <= 0) {
+        ow = oh = 0;
+        self.GetPos(ol, ot);
+    }
+}
+
+}  // namespace
+
+void FZPart::GetCombinedSize(int type, const FZPart& other, int margin, long long& width,
+                             long long& height) const
+{
+    int sw, sh, sl, st;
+    GetSize(sw, sh);
+    GetPos(sl, st);
+    width = sw;
+    height = sh;
+    if (type != 1 && type != 2) return;
+    int ol, ot, ow, oh;
+    OtherPlace(*this, other, ol, ot, ow, oh);
+    int64_t grow[4];
+    CombineGrowth(sl, st, sw, sh, ol, ot, ow, oh, std::max(0, margin), grow);
+    width += grow[0] + grow[1];
+    height += grow[2] + grow[3];
+}
+
 int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColours)
 {
     if (type < 1 || type > 5) return -4;
@@ -467,16 +512,9 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
     // Nothing to merge into or out of: a part without a canvas stays as it is.
     if (!sRates || !sZ || sw <= 0 || sh <= 0) return 0;
     int ow, oh, ol, ot;
-    other.GetSize(ow, oh);
-    other.GetPos(ol, ot);
+    OtherPlace(*this, other, ol, ot, ow, oh);
     uchar** oRates = other.image.GetRateRows();
     float** oZ = other.image.GetZRows();
-    const bool hasOther = oRates && oZ && ow > 0 && oh > 0;
-    if (!hasOther) {
-        ow = oh = 0;
-        ol = sl;
-        ot = st;
-    }
     // A negative margin would cut into the content instead of leaving room for the seam.
     const int m = type == 5 ? 0 : std::max(0, margin);
 
@@ -506,14 +544,8 @@ int FZPart::Combine(int type, const FZPart& other, int margin, int keepOwnColour
     int r = MakeBlankLike(*this, true, made);
     if (r != 0) return r;
     if (type <= 2) {
-        const int64_t grow[4] = {m + 1 + std::max<int64_t>(0, static_cast<int64_t>(sl) - ol),
-                                 m + 1 +
-                                     std::max<int64_t>(0, (static_cast<int64_t>(ol) + ow) -
-                                                              (static_cast<int64_t>(sl) + sw)),
-                                 m + 1 + std::max<int64_t>(0, static_cast<int64_t>(st) - ot),
-                                 m + 1 +
-                                     std::max<int64_t>(0, (static_cast<int64_t>(ot) + oh) -
-                                                              (static_cast<int64_t>(st) + sh))};
+        int64_t grow[4];
+        CombineGrowth(sl, st, sw, sh, ol, ot, ow, oh, m, grow);
         for (int64_t g : grow)
             if (g > INT_MAX) return -4;
         if (!CountWork(static_cast<uint64_t>(sw + grow[0] + grow[1]) *

@@ -37,7 +37,7 @@ int FZPartList::InsertCopyAfter(const FZPart& part, int index)
     if (index < -1 || index >= count) return -4;
     std::unique_ptr<FZPart> copy(NewObject<FZPart>());
     if (!copy) return -2;
-    // A copy the work's bound stopped answers the bound's code, not a lack of memory.
+    // A copy that was stopped answers kWorkBoundCode, not a lack of memory.
     const int copied = copy->Copy(part);
     if (copied != 0) return copied;
     return InsertAfter(copy.release(), index);

@@ -20,7 +20,7 @@ public:
     // cannot grow; in both cases the part is destroyed and the list keeps its items.
     int InsertAfter(FZPart* part, int index);
     // A deep copy of part inserted after index. 0, -4 or -2 as InsertAfter; the copy's own code
-    // when it stops (the work's bound).
+    // when it is stopped (kWorkBoundCode).
     int InsertCopyAfter(const FZPart& part, int index);
     // A copy of item index inserted after it. 0; -4 for an invalid index; -2; the copy's code.
     int DuplicateAt(int index);

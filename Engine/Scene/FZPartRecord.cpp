@@ -22,12 +22,11 @@ constexpr size_t kTailSize = 5 * 2 + 4 + 4;
 constexpr size_t kMinTextureSize = 36;
 
 // A record is written and read row by row through the work count, so that the record of a large
-// part (a document's sheet, the journal's snapshot of it) keeps the program's windows live. A
-// read stops at the bound or at the user's stop, having changed nothing; a write goes on whatever
-// the count answers, as the journal writes a change that is already made and shown, and a caller
-// that may drop what was written asks the count afterwards. A row weighs its full width, as the
-// span's extent is found over the whole row; what a byte costs covers the extent, the coding and
-// the file's own work.
+// part (a document's sheet, the journal's snapshot of it) keeps the program's windows live. A read
+// ends at the user's stop, having changed nothing; a write goes on whatever the count answers, as
+// the journal writes a change that is already made and shown, and a caller that may drop what was
+// written asks the count afterwards. A row weighs its full width, as the span's extent is found
+// over the whole row; what a byte costs covers the extent, the coding and the file's own work.
 constexpr double kRecordWriteNsPerByte = 1.2;
 constexpr double kRecordReadNsPerByte = 2.0;
 
@@ -38,12 +37,6 @@ bool CountRecordRow(int width, int bytesPerPixel, double nsPerByte)
 }
 
 }  // namespace
-
-bool FZPart::RecordWithinBound(int width, int height)
-{
-    // A pixel's rate, height and colour: 1 + 4 + 3 bytes, as the sections below count them.
-    return WorkWithinBound(GridBytes(width, height, 8), kRecordWriteNsPerByte);
-}
 
 namespace {
 
@@ -310,9 +303,6 @@ bool CarriesItsPixels(const FZPart& part)
 int RecordRefusal(const FZPart& part)
 {
     if (!part.FitsRecord()) return -10;
-    int w, h;
-    part.GetSize(w, h);
-    if (!FZPart::RecordWithinBound(w, h)) return kWorkBoundCode;
     return CarriesItsPixels(part) ? 0 : -10;
 }
 

@@ -10,6 +10,5 @@ class FZPart;
 // pixels, at least one byte after its position and size for every FZPart::kRecordPixelsPerByte
 // of them, the free allowance of one record left aside, as a document's parts are weighed together
 // against its bytes. Only a canvas wider than 12 x kRecordPixelsPerByte whose rows are nearly
-// empty falls short (the union of two small parts far apart, say). kWorkBoundCode when writing
-// the record would pass what is left of the work bound (FZPart::RecordWithinBound).
+// empty falls short (the union of two small parts far apart, say).
 int RecordRefusal(const FZPart& part);

@@ -259,8 +259,8 @@ private:
     // Columns xa to xb of row y only.
     static void ShadowRow(const ShadowPass& pass, int y, FDib& out, float** alpha,
                           int xa = INT_MIN, int xb = INT_MAX);
-    // Composites r (inside the sheet) onto the rendered picture; stopped at the work bound, the
-    // picture keeps what it showed there.
+    // Composites r (inside the sheet) onto the rendered picture; stopped, the picture keeps what it
+    // showed there.
     int CompositeKeeping(const FRect& r);
     // A part built by the caller, inserted after index after and then destroyed.
     int InsertBuiltPart(std::unique_ptr<FZPart> part, int after);

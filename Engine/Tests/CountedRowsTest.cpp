@@ -1,6 +1,6 @@
 // Counted bands: passes over rows and fills and copies of blocks, done a band at a time with each
-// band counted just before it runs, so that the bound or a stop ends the work between bands, the
-// bands before done and the rest untouched; a whole pass counts its units once.
+// band counted just before it runs, so that a stop ends the work between bands, the bands before
+// done and the rest untouched; a whole pass counts its units once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,10 +18,10 @@ namespace {
 
 class CountedRowsTest : public testing::Test {
 protected:
-    void SetUp() override { previous = SetWorkBoundForTests(uint64_t(1) << 50); }
+    void SetUp() override { previous = SetWorkStopForTests(uint64_t(1) << 50); }
     void TearDown() override
     {
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(previous);
         SetWorkHook(nullptr, nullptr);
     }
     uint64_t previous = 0;
@@ -57,20 +57,20 @@ TEST_F(CountedRowsTest, AWholeFillOrCopyCountsItsBytesOnceAtTheirCost)
     EXPECT_EQ(GetWorkCount(), 200000u);
 }
 
-TEST_F(CountedRowsTest, TheBoundStopsAFillBetweenBandsTheRestUntouched)
+TEST_F(CountedRowsTest, AStopEndsAFillBetweenBandsTheRestUntouched)
 {
-    // Bands of 8 Mi bytes at 2 ns; the bound lets two bands and part of a third be counted.
+    // Bands of 8 Mi bytes at 2 ns; the stop lets two bands and part of a third be counted.
     const double cost = 2.0;
     const size_t band = BandBytes(cost);
     const size_t bytes = 5 * band;
     std::vector<unsigned char> block(bytes, 0);
-    SetWorkBoundForTests(static_cast<uint64_t>(2.5 * band * cost));
+    SetWorkStopForTests(static_cast<uint64_t>(2.5 * band * cost));
     {
         FBoundedWork scope;
         EXPECT_FALSE(CountedFill(block.data(), 0xFF, bytes, cost));
         EXPECT_TRUE(WorkPastBound());
     }
-    // The third band was counted past the bound and never written.
+    // The third band was counted past the stop and never written.
     EXPECT_EQ(block[0], 0xFF);
     EXPECT_EQ(block[2 * band - 1], 0xFF);
     EXPECT_EQ(block[2 * band], 0);

@@ -482,9 +482,9 @@ TEST(FFloatImageTest, KernelBlurGivesTheSameBytesOnEveryThreadCount)
 }
 
 // A blur set to count its taps counts every row of both passes by them, on one thread or on
-// several, gives the bytes of the blur that is not counted, and stops at the bound with the
-// bound's code before it has counted its whole work.
-TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndStopsAtTheBound)
+// several, gives the bytes of the blur that is not counted, and stopped half way (as the user stops
+// it) ends with kWorkBoundCode before it has counted its whole work.
+TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndEndsWhereStopped)
 {
     constexpr int kW = 400, kH = 300, kSize = 21;  // 21 taps each way
     const Grid start = RandomGrid(kW, kH, 11);
@@ -512,20 +512,21 @@ TEST(FFloatImageTest, ACountedKernelBlurCountsItsTapsAndStopsAtTheBound)
         Grid held = start;
         FFloatImage heldView = held.View();
         heldView.CountTaps(2.0);
-        const uint64_t previous = SetWorkBoundForTests(whole / 2);
+        const uint64_t previous = SetWorkStopForTests(whole / 2);
         {
             FBoundedWork bounded;
             EXPECT_EQ(heldView.KernelBlur(kSize, 1, 3), kWorkBoundCode);
             EXPECT_LE(GetWorkCount(), whole / 2 + whole / 50);
         }
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(previous);
         SetRenderThreadCount(0);
     }
 }
 
 // A smoothing set to count its taps counts each pass's rows, nine taps a pixel, gives the bytes of
-// the smoothing that is not counted, and stops at the bound with the bound's code.
-TEST(FFloatImageTest, ACountedSmoothingCountsItsTapsAndStopsAtTheBound)
+// the smoothing that is not counted, and stopped half way (as the user stops it) ends with
+// kWorkBoundCode.
+TEST(FFloatImageTest, ACountedSmoothingCountsItsTapsAndEndsWhereStopped)
 {
     constexpr int kW = 300, kH = 200, kPasses = 3;
     const Grid start = RandomGrid(kW, kH, 12);
@@ -547,13 +548,13 @@ TEST(FFloatImageTest, ACountedSmoothingCountsItsTapsAndStopsAtTheBound)
     Grid held = start;
     FFloatImage heldView = held.View();
     heldView.CountTaps(1.0);
-    const uint64_t previous = SetWorkBoundForTests(whole / 2);
+    const uint64_t previous = SetWorkStopForTests(whole / 2);
     {
         FBoundedWork bounded;
         EXPECT_EQ(heldView.Smooth(kPasses), kWorkBoundCode);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 }
 
 TEST(FFloatImageTest, SmoothStepKernelSpreadsASpikeByItsTaps)

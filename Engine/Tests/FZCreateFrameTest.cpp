@@ -396,8 +396,8 @@ TEST(FZCreateFrameTest, WorkPastTheBoundDrawsAndCutsNothing)
         EXPECT_EQ(f.ClipBaseSheet(base, whole), kWorkBoundCode);
         EXPECT_EQ(CountCovered(base), 120 * 120);
     }
-    // A cut whose mask and lowering alone pass what is left of the bound is refused before its
-    // mask is made: the count just past the bound.
+    // A cut whose mask and lowering alone are past the bound is refused before its mask is made,
+    // having counted no further than the bound.
     uint64_t cut = 0;
     {
         FZPart base;

@@ -119,10 +119,10 @@ TEST_F(FZEffectBarTest, RingsVisitTheirBandsNotTheirSquares)
     EXPECT_LT(work, 64.0 * square / 4.0);
 }
 
-// Held to a small bound, every direction stops at the scan line, ring or row that passes it,
-// past the bound by no more than one such stretch: the clipping pass over the canvas is the
-// longest (a row of the canvas at 36 samples a pixel, a tip's box at 9 are shorter).
-TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
+// Stopped at a small count, every direction ends at the scan line, ring or row that passes it, past
+// the stop by no more than one such stretch: the clipping pass over the canvas is the longest (a
+// row of the canvas at 36 samples a pixel, a tip's box at 9 are shorter).
+TEST_F(FZEffectBarTest, EveryDirectionEndsWhereStopped)
 {
     for (const int direction : {0, 1, 2, 3, 4}) {
         for (const uint64_t bound : {uint64_t(10), uint64_t(30000), uint64_t(120000)}) {
@@ -133,7 +133,7 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
             e.Set(direction, 6.0f, 2.0f, 1, 1);
             e.SetSplit(1, 2.0f, 0.5f);
             e.SetRoundTips(1);
-            const uint64_t previous = SetWorkBoundForTests(bound);
+            const uint64_t previous = SetWorkStopForTests(bound);
             int rc;
             uint64_t work;
             {
@@ -141,7 +141,7 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
                 rc = e.Apply(part);
                 work = GetWorkCount();
             }
-            SetWorkBoundForTests(previous);
+            SetWorkStopForTests(previous);
             EXPECT_EQ(rc, kWorkBoundCode);
             EXPECT_GT(work, bound);
             EXPECT_LE(work, bound + 120 * 90 * 64);  // a stretch, at most 64 ns a unit
@@ -149,18 +149,20 @@ TEST_F(FZEffectBarTest, EveryDirectionStopsAtTheWorkBound)
     }
 }
 
-// The random lines' walks are known before any is walked: held to a bound that lets the copy
-// of the part through but not the walks, the effect is refused before a walk or a bar, the count
-// just past the bound and the part as it was; held to a bound that lets the walks through, it stops at a bar of theirs instead.
+// The random lines' walks are known before any is walked: held to a bound below their work, the
+// effect is refused before a walk or a bar, having counted no more than the copy of the part, and
+// the part is as it was; stopped where the walks have been counted, it stops at a bar of theirs
+// instead.
 TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
 {
-    auto run = [](uint64_t bound, uint64_t& counted, bool& unchanged) {
+    auto run = [](uint64_t bound, uint64_t& counted, bool& unchanged, bool stop = false) {
         FZPart part;
         MakeRingAndStroke(part);
         const stamptest::Snapshot before = stamptest::Take(part);
         FZEffectBar e;
         e.Set(3, 6.0f, 4.0f, 0, 0);
-        const uint64_t previous = SetWorkBoundForTests(bound);
+        const uint64_t previous = stop ? GetWorkBound() : SetWorkBoundForTests(bound);
+        if (stop) SetWorkStopForTests(bound);
         int rc;
         {
             FBoundedWork held;
@@ -168,6 +170,7 @@ TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
             counted = GetWorkCount();
         }
         SetWorkBoundForTests(previous);
+        SetWorkStopForTests(0);
         unchanged = stamptest::Take(part) == before;
         return rc;
     };
@@ -198,7 +201,7 @@ TEST_F(FZEffectBarTest, RandomWalksAreCountedBeforeTheyAreWalked)
         EXPECT_LE(counted, bound + 1);
         EXPECT_TRUE(unchanged);
     }
-    ASSERT_EQ(run(whole - 1, counted, unchanged), kWorkBoundCode);
+    ASSERT_EQ(run(whole - 1, counted, unchanged, true), kWorkBoundCode);
     EXPECT_GT(counted, whole - 1);
     EXPECT_FALSE(unchanged);
 }

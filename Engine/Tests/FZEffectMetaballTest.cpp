@@ -252,15 +252,15 @@ TEST(FZEffectMetaballTest, TheStoredSeedRepeatsTheLayout)
 }
 
 // The ball layout samples the part row of grid points by row, each row counted before it is
-// sampled: held to a bound below the first row, it keeps no ball and counts nothing after it;
-// the effect as a whole stops before it changes any pixel.
+// sampled: stopped below the first row, it keeps no ball and counts nothing after it; the effect
+// as a whole stops before it changes any pixel.
 TEST(FZEffectMetaballTest, LayoutIsCountedBeforeItIsSampled)
 {
     FZPart source;
     MakeSquare(source, 60, 60, 10, 10, 40, 3.0f, kOrange);
     FZEffectMetaball effect;
     effect.Set(6.0f, 3.0f, 0, 0.0f, 0.0f);
-    const uint64_t previous = SetWorkBoundForTests(1);
+    SetWorkStopForTests(1);
     {
         FBoundedWork held;
         FMetaballField field;
@@ -268,16 +268,16 @@ TEST(FZEffectMetaballTest, LayoutIsCountedBeforeItIsSampled)
         float b[4];
         EXPECT_EQ(effect.SampleBalls(source, field, b[0], b[1], b[2], b[3], 0), kWorkBoundCode);
         EXPECT_EQ(field.GetBalls().GetCount(), 0);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
     {
         FZPart part = source;
         FBoundedWork held;
         EXPECT_EQ(effect.Apply(part), kWorkBoundCode);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
         EXPECT_TRUE(Take(part) == Take(source));
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(0);
 }
 
 TEST(FZEffectMetaballTest, AttributeColouredPartEndsWithClearedColours)
@@ -438,7 +438,7 @@ TEST(FZEffectMetaballTest, WorkBeyondTheMemoryBudgetIsRefused)
     }
     SetWorkBoundForTests(previousBound);
     EXPECT_EQ(code, kWorkBoundCode);
-    EXPECT_LE(work, bound + 1);
+    EXPECT_LE(work, bound);
     EXPECT_TRUE(Take(big) == bigBefore);
 }
 

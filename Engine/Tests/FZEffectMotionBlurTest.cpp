@@ -577,11 +577,11 @@ TEST(FZEffectMotionBlurTest, ATallPartsCopiesMadeInBandsAreTheWholeCopies)
     EXPECT_TRUE(Take(part) == Take(stack));
 }
 
-// Held to a bound, a smear stops at the stretch that passes it: the part as it was, the count
-// past the bound by no more than a stretch (a copy, a turned copy, or clearing the canvas for the
-// stack), a small share of the whole smear's some eighty or hundred copies. A bound the first
-// count passes stops it before any copy.
-TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
+// Stopped at a count, as the user stops it, a smear stops at the stretch that passes it: the part
+// as it was, the count past the stop by no more than a stretch (a copy, a turned copy, or clearing
+// the canvas for the stack), a small share of the whole smear's some eighty or hundred copies. A
+// stop the first count passes stops it before any copy.
+TEST(FZEffectMotionBlurTest, ASmearStopsAtAStop)
 {
     for (int type : {0, 1}) {
         auto make = [type](FZPart& part, FZEffectMotionBlur& effect) {
@@ -608,16 +608,16 @@ TEST(FZEffectMotionBlurTest, ASmearStopsAtTheWorkBound)
             FZEffectMotionBlur effect;
             make(part, effect);
             const Snapshot before = Take(part);
-            const uint64_t previous = SetWorkBoundForTests(bound);
+            SetWorkStopForTests(bound);
             int rc;
             uint64_t work;
             {
                 FBoundedWork held;
                 rc = effect.Apply(part);
                 work = GetWorkCount();
-                EXPECT_TRUE(WorkPastBound());
+                EXPECT_TRUE(WorkStopped());
             }
-            SetWorkBoundForTests(previous);
+            SetWorkStopForTests(0);
             EXPECT_EQ(rc, kWorkBoundCode);
             EXPECT_GT(work, bound);
             EXPECT_LE(work, bound + whole / 10);
@@ -801,8 +801,8 @@ TEST(FZEffectMotionBlurTest, ASmearCountsTheCoveredPixelsOfItsCopies)
     EXPECT_NEAR(discTwice / discCopies, 2.0, 0.25);
 }
 
-// A smear whose whole work does not fit in what is left of the bound is refused before any copy
-// is laid: the count stops just past the bound, the part as it was.
+// A smear whose whole work is past the bound is refused at once, before any copy is laid: nothing
+// of the smear is counted, the part as it was.
 TEST(FZEffectMotionBlurTest, ASmearPastTheBoundIsRefusedAtOnce)
 {
     FZPart part;
@@ -829,8 +829,7 @@ TEST(FZEffectMotionBlurTest, ASmearPastTheBoundIsRefusedAtOnce)
     }
     SetWorkBoundForTests(previous);
     EXPECT_EQ(rc, kWorkBoundCode);
-    EXPECT_GT(work, bound);
-    EXPECT_LE(work, bound + 1);
+    EXPECT_LE(work, bound);
     EXPECT_TRUE(stamptest::Take(part) == before);
 }
 

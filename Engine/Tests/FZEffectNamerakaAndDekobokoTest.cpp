@@ -159,7 +159,7 @@ TEST(FZEffectNamerakaAndDekobokoTest, AFineLatticeIsCountedARowAtATime)
     EXPECT_GE(turns.Counted(), static_cast<uint64_t>(count));
     EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(kCountedBandNs));
 
-    const uint64_t previous = SetWorkBoundForTests(turns.Counted() / 2);
+    const uint64_t previous = SetWorkStopForTests(turns.Counted() / 2);
     {
         FBoundedWork scope;
         int stopped = 7;
@@ -168,7 +168,7 @@ TEST(FZEffectNamerakaAndDekobokoTest, AFineLatticeIsCountedARowAtATime)
         EXPECT_EQ(stopped, 0);
         EXPECT_EQ(none, nullptr);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 }
 
 TEST(FZEffectNamerakaAndDekobokoTest, LatticeRefusesUnusableSettings)

@@ -462,10 +462,10 @@ TEST(FZEffectPolygonTest, EdgesWiderThanThePartColourItWithinBoundedWork)
     SetRandomClockSource(previous);
 }
 
-// Held to a bound below its whole work, the effect stops at the step that passes it (the
-// relaxation, the drawing, a line of the edges) and puts the part back; held to exactly its
-// work, it is done.
-TEST(FZEffectPolygonTest, StopsAtTheWorkBoundAndPutsThePartBack)
+// Stopped at a count below its whole work, as the user stops it, the effect ends at the step that
+// passes it (the relaxation, the drawing, a line of the edges) and puts the part back; stopped at
+// exactly its work, it is done.
+TEST(FZEffectPolygonTest, StoppedOnTheWayPutsThePartBack)
 {
     const RandomClockSource previousClock = SetRandomClockSource(FixedClock);
     const uchar red[3] = {255, 0, 0};
@@ -474,14 +474,14 @@ TEST(FZEffectPolygonTest, StopsAtTheWorkBoundAndPutsThePartBack)
         FZEffectPolygon e;
         e.SetGridSize(8);
         e.SetEdgeLine(1.5f, red);
-        const uint64_t previous = SetWorkBoundForTests(bound);
+        const uint64_t previous = SetWorkStopForTests(bound);
         int rc, l, r, t, b;
         {
             FBoundedWork held;
             rc = e.Apply(part, l, r, t, b);
             work = GetWorkCount();
         }
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(previous);
         return rc;
     };
     FZPart whole;

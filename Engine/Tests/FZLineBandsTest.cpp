@@ -226,9 +226,9 @@ TEST(FZLineBandsTest, WorkFollowsThePixelsAndTheOutlines)
     }
 }
 
-// Held to a bound below its whole work, the painting stops at the line that passes it, past the
-// bound by no more than that line's visits (a row of the canvas and each pixel of it, at most).
-TEST(FZLineBandsTest, PaintingStopsAtTheWorkBound)
+// Stopped at a count below its whole work, the painting ends at the line that passes it, past the
+// stop by no more than that line's visits (a row of the canvas and each pixel of it, at most).
+TEST(FZLineBandsTest, PaintingEndsWhereStopped)
 {
     const int side = 120;
     std::vector<Line> lines;
@@ -242,14 +242,14 @@ TEST(FZLineBandsTest, PaintingStopsAtTheWorkBound)
         FZLineBands bands;
         for (const Line& l : lines)
             EXPECT_EQ(bands.Add(l.x, l.y, l.dx, l.dy, LengthOf(l), l.radius), 0);
-        const uint64_t previous = SetWorkBoundForTests(bound);
+        const uint64_t previous = SetWorkStopForTests(bound);
         int rc;
         {
             FBoundedWork held;
             rc = bands.Paint(part, 0x2040f0u);
             work = GetWorkCount();
         }
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(previous);
         return rc;
     };
     uint64_t all = 0;

@@ -128,10 +128,10 @@ TEST(FZNewCoverColorsTest, WhatCannotBeWalkedIsLeftAsItIs)
     }
 }
 
-// The note and the walk count their work as they go, a large canvas's scan in bands: held to a
-// bound the scans pass, Apply stops with the bound's code; far from it, the same Apply colours
-// the new pixels.
-TEST(FZNewCoverColorsTest, TheScansAndTheWalkAreCountedAndStopAtTheBound)
+// The note and the walk count their work as they go, a large canvas's scan in bands: stopped at a
+// count the scans pass, Apply ends with kWorkBoundCode; not stopped, the same Apply colours the new
+// pixels.
+TEST(FZNewCoverColorsTest, TheScansAndTheWalkAreCountedAndEndWhereStopped)
 {
     // A wide ring of new coverage about a block on a canvas of some millions of pixels.
     auto make = [](FZPart& part) {
@@ -161,13 +161,13 @@ TEST(FZNewCoverColorsTest, TheScansAndTheWalkAreCountedAndStopAtTheBound)
     make(held);
     ASSERT_EQ(colours.Take(held), 0);
     grow(held);
-    const uint64_t previous = SetWorkBoundForTests(whole / 2);
+    const uint64_t previous = SetWorkStopForTests(whole / 2);
     {
         FBoundedWork bounded;
         EXPECT_EQ(colours.Apply(held), kWorkBoundCode);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 }
 
 }  // namespace

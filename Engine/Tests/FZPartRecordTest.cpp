@@ -443,7 +443,7 @@ TEST(FZPartRecordTest, ARecordThatWouldNotBeReadBackIsRefusedBeforeItIsMade)
     }
 }
 
-TEST(FZPartRecordTest, ARecordBeyondWhatARecordHoldsOrTheBoundIsRefused)
+TEST(FZPartRecordTest, ARecordBeyondWhatARecordHoldsIsRefused)
 {
     FZPart far;
     ASSERT_EQ(far.Create(0, 0, 4, 4, 0.0f), 0);
@@ -452,12 +452,6 @@ TEST(FZPartRecordTest, ARecordBeyondWhatARecordHoldsOrTheBoundIsRefused)
     FZPart large;
     ASSERT_EQ(large.Create(0, 0, 2000, 2000, 0.0f), 0);
     EXPECT_EQ(RecordRefusal(large), 0);
-    const uint64_t was = SetWorkBoundForTests(1000);
-    {
-        FBoundedWork scope;
-        EXPECT_EQ(RecordRefusal(large), kWorkBoundCode);
-    }
-    SetWorkBoundForTests(was);
 }
 
 TEST(FZPartRecordTest, PartsWithoutColumnsReadInBothLayouts)

@@ -166,23 +166,23 @@ void MakeBarBetweenGridRows(FZPart& part)
     MakePart(part, 100, 60, [](int x, int y) { return x >= 10 && x < 80 && y >= 4 && y < 12; });
 }
 
-// The grid and each refining pass are counted before they are laid: held to a bound that the
-// count of the grid passes, no point is laid; held to one that the triangulation of a refining
-// pass just fits in, the pass adds no point.
+// The grid and each refining pass are counted before they are laid: stopped at a count that the
+// grid passes, no point is laid; stopped just past the triangulation of a refining pass, the pass
+// adds no point.
 TEST(FZPolygonMeshTest, GridAndRefiningAreCountedBeforeTheyAreLaid)
 {
     FZPart part;
     MakeDisc(part, 60);
-    const uint64_t previous = SetWorkBoundForTests(1);
+    const uint64_t previous = SetWorkStopForTests(1);
     {
         FBoundedWork held;
         FDelaunay points;
         FZPolygonMesh mesh;
         EXPECT_EQ(mesh.MakeGrid(points, part, 6, 0), kWorkBoundCode);
         EXPECT_EQ(points.GetPointCount(), 0);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 
     FDelaunay grid;
     FZPolygonMesh mesh;
@@ -201,14 +201,14 @@ TEST(FZPolygonMeshTest, GridAndRefiningAreCountedBeforeTheyAreLaid)
         ASSERT_EQ(copy.Triangulate(), 0);
         triangulated = GetWorkCount();
     }
-    SetWorkBoundForTests(triangulated + 1);
+    SetWorkStopForTests(triangulated + 1);
     {
         FBoundedWork held;
         EXPECT_EQ(mesh.Refine(grid, part, 6, 1), kWorkBoundCode);
         EXPECT_EQ(grid.GetPointCount(), laid);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
     }
-    SetWorkBoundForTests(previous);
+    SetWorkStopForTests(previous);
 }
 
 TEST(FZPolygonMeshTest, KeptShareCountsTheCoveredPixelsInsideTheTriangles)

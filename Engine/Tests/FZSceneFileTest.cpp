@@ -353,20 +353,21 @@ TEST(FZSceneFileTest, LoadOfAMissingFileChangesNothing)
     EXPECT_EQ(State(target), before);
 }
 
-// A document is read row by row through the work count: held to a bound its rows pass, the
-// load stops with the bound's code and the scene it was loaded into is as it was. Its writing
-// goes on whatever the count answers (the journal writes changes already made): the same bound
-// writes the whole file.
-TEST(FZSceneFileTest, ALoadPastTheBoundChangesNothingAndASaveIsWrittenWhole)
+// A document is read row by row through the work count: stopped at a count its rows pass, the load
+// ends with kWorkBoundCode and the scene it was loaded into is as it was. Its writing goes on
+// whatever the count answers (the journal writes changes already made): the same stop writes the
+// whole file.
+TEST(FZSceneFileTest, ALoadStoppedChangesNothingAndASaveIsWrittenWhole)
 {
     FZScene scene;
     MakeScene(scene);
     TempDir dir;
     const std::string path = dir.Path("doc.kv");
+    SetWorkStopForTests(1);
     {
-        FBoundedWork bounded(1);
+        FBoundedWork bounded;
         ASSERT_EQ(scene.Save(path.c_str()), 0);
-        EXPECT_TRUE(WorkPastBound());
+        EXPECT_TRUE(WorkStopped());
     }
     EXPECT_EQ(ReadFileBytes(path), DocumentBytes(scene));
 
@@ -374,11 +375,12 @@ TEST(FZSceneFileTest, ALoadPastTheBoundChangesNothingAndASaveIsWrittenWhole)
     MakeTarget(target);
     const Bytes before = State(target);
     {
-        FBoundedWork bounded(1);
+        FBoundedWork bounded;
         EXPECT_EQ(target.Load(path.c_str()), kWorkBoundCode);
     }
+    SetWorkStopForTests(0);
     EXPECT_EQ(State(target), before);
-    // Without a bound it loads.
+    // Without a stop it loads.
     ASSERT_EQ(target.Load(path.c_str()), 0);
     EXPECT_EQ(DocumentBytes(target), DocumentBytes(scene));
 }

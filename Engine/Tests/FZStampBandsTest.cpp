@@ -132,8 +132,8 @@ TEST(FZStampBandsTest, AFailedAllocationLeavesThePartAsItWas)
     EXPECT_TRUE(stamptest::Take(part) == whole);
 }
 
-// Held to a bound, End stops before the part changes; a bound the whole work passes is refused
-// at once, before any band is drawn. Past the memory budget End refuses with -2.
+// Stopped on the way, End stops before the part changes; held to a bound its whole work passes, it
+// is refused at once, before any band is drawn. Past the memory budget End refuses with -2.
 TEST(FZStampBandsTest, StopsAndRefusalsLeaveThePartAsItWas)
 {
     const int w = 120, h = 90;
@@ -150,14 +150,24 @@ TEST(FZStampBandsTest, StopsAndRefusalsLeaveThePartAsItWas)
         ASSERT_EQ(bands.End(copy), 0);
         whole = GetWorkCount();
     }
-    const uint64_t previous = SetWorkBoundForTests(whole / 2);
+    SetWorkStopForTests(whole / 2);
     {
         FBoundedWork held;
-        ResetWorkCount();
         EXPECT_EQ(bands.End(part), kWorkBoundCode);
-        // Past the bound by no more than the making of a thread's band of the finer surface,
-        // which counts itself before the bands' work is weighed; far from the whole.
+        EXPECT_TRUE(WorkStopped());
+        // Past the stop by no more than a stretch; far from the whole.
         EXPECT_LT(GetWorkCount(), whole / 2 + whole / 4);
+    }
+    SetWorkStopForTests(0);
+    EXPECT_TRUE(stamptest::Take(part) == before);
+    const uint64_t previous = SetWorkBoundForTests(1);
+    {
+        FBoundedWork held;
+        EXPECT_EQ(bands.End(part), kWorkBoundCode);
+        EXPECT_FALSE(WorkStopped());
+        // Refused once the thread's bands of the finer surface are made, which count themselves
+        // before the bands' work is weighed: short of the whole.
+        EXPECT_LT(GetWorkCount(), whole);
     }
     SetWorkBoundForTests(previous);
     EXPECT_TRUE(stamptest::Take(part) == before);

@@ -1,7 +1,7 @@
 // The picture types count their own work: making, copying, resizing and converting a Z image, a
 // part or a bitmap counts its bytes a band at a time as it goes, each band before it is written,
-// so that no caller can leave a stretch uncounted. Stopped by the bound or by the program's hook,
-// the operation answers the bound's code and its target keeps what it held; and a whole operation
+// so that no caller can leave a stretch uncounted. Stopped at a count or by the program's hook,
+// the operation answers kWorkBoundCode and its target keeps what it held; and a whole operation
 // counts its bytes once.
 #include <gtest/gtest.h>
 
@@ -30,10 +30,10 @@ using stamptest::Take;
 
 class PictureWorkCountTest : public testing::Test {
 protected:
-    void SetUp() override { previous = SetWorkBoundForTests(0); }
+    void SetUp() override { previous = SetWorkStopForTests(0); }
     void TearDown() override
     {
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(previous);
         SetWorkHook(nullptr, nullptr);
     }
     uint64_t previous = 0;
@@ -218,27 +218,27 @@ TEST_F(PictureWorkCountTest, EachOperationStoppedHalfWayLeavesItsTargetAsItWas)
     };
     for (const Operation& op : operations) {
         SCOPED_TRACE(op.name);
-        // The whole operation's count, outside every bound.
+        // The whole operation's count, with nothing to stop it.
         op.makeTarget();
         ResetWorkCount();
         ASSERT_EQ(op.run(), 0);
         const uint64_t whole = GetWorkCount();
         ASSERT_GT(whole, 0u);
 
-        // Held to half of it, the operation stops half way, where a band's count passes the
-        // bound: nothing is counted after it (nothing more is done), and the target is as it
+        // Stopped at half of it, the operation stops half way, where a band's count passes the
+        // stop: nothing is counted after it (nothing more is done), and the target is as it
         // was.
         op.makeTarget();
         const std::vector<uchar> before = op.state();
-        SetWorkBoundForTests(whole / 2);
+        SetWorkStopForTests(whole / 2);
         {
             FBoundedWork scope;
             EXPECT_EQ(op.run(), kWorkBoundCode);
             EXPECT_GT(GetWorkCount(), whole / 2);
             EXPECT_LE(GetWorkCount(), whole);
-            EXPECT_EQ(GetWorkAfterBound(), 0u);
+            EXPECT_EQ(GetWorkAfterStop(), 0u);
         }
-        SetWorkBoundForTests(0);
+        SetWorkStopForTests(0);
         EXPECT_TRUE(op.state() == before);
     }
 }
@@ -360,8 +360,8 @@ TEST_F(PictureWorkCountTest, TheSheetAndAGivenPartAreMovedIntoTheSceneNotCopied)
     EXPECT_NE(scene.GetPart(1)->GetId(), scene.GetPart(2)->GetId());
 }
 
-// A large table is zeroed band by band: held to a bound below it, it is not had at all, and the
-// scope tells that the bound stopped it.
+// A large table is zeroed band by band: stopped below it, it is not had at all, and the scope
+// tells that the work was stopped.
 TEST_F(PictureWorkCountTest, ALargeZeroedTableIsCountedAndStopped)
 {
     const size_t count = size_t(16) << 20;  // 64 MiB of floats
@@ -373,7 +373,7 @@ TEST_F(PictureWorkCountTest, ALargeZeroedTableIsCountedAndStopped)
     }
     const uint64_t whole = GetWorkCount();
     EXPECT_GE(static_cast<double>(whole), count * sizeof(float) * FreshNsPerByte(count * 4));
-    SetWorkBoundForTests(whole / 2);
+    SetWorkStopForTests(whole / 2);
     FBoundedWork scope;
     EXPECT_EQ(NewTable<float>(count), nullptr);
     EXPECT_TRUE(WorkPastBound());
@@ -402,12 +402,15 @@ TEST_F(PictureWorkCountTest, ALargeTableOfMadeElementsIsCountedABandAtATime)
     EXPECT_GE(static_cast<double>(turns.Counted()),
               count * sizeof(FPlane) * FreshNsPerByte(count * sizeof(FPlane)));
     EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
-    SetWorkBoundForTests(turns.Counted() / 2);
-    FBoundedWork scope;
-    std::vector<FPlane> stopped;
-    EXPECT_FALSE(AllocateTable(stopped, count));
-    EXPECT_TRUE(WorkPastBound());
-    EXPECT_TRUE(stopped.empty());
+    const uint64_t previous = SetWorkStopForTests(turns.Counted() / 2);
+    {
+        FBoundedWork scope;
+        std::vector<FPlane> stopped;
+        EXPECT_FALSE(AllocateTable(stopped, count));
+        EXPECT_TRUE(WorkPastBound());
+        EXPECT_TRUE(stopped.empty());
+    }
+    SetWorkStopForTests(previous);
 }
 
 }  // namespace
@@ -415,7 +418,7 @@ TEST_F(PictureWorkCountTest, ALargeTableOfMadeElementsIsCountedABandAtATime)
 // The passes over a part as large as its sheet are counted as they go, a band of rows (or a lot
 // of a ring) at a time: the outlines traced over the coverage, the distance fields from its
 // edge, the smoothing's copy, the colours taken from a picture, the coverage cut by a colour.
-// Held to a quarter of its whole count, each stops within one band past that quarter, never
+// Stopped at a quarter of its whole count, each stops within one band past that quarter, never
 // after a stretch counted at once (or not at all).
 TEST_F(PictureWorkCountTest, TheOutlinesAndDistanceFieldsCountABandAtATime)
 {
@@ -452,14 +455,14 @@ TEST_F(PictureWorkCountTest, TheOutlinesAndDistanceFieldsCountABandAtATime)
         ASSERT_GT(whole, uint64_t(kCountedBandNs));
 
         op.prepare();
-        SetWorkBoundForTests(whole / 4);
+        SetWorkStopForTests(whole / 4);
         {
             FBoundedWork scope;
             EXPECT_EQ(op.run(), kWorkBoundCode);
             EXPECT_GT(GetWorkCount(), whole / 4);
             EXPECT_LE(GetWorkCount(), whole / 4 + uint64_t(kCountedBandNs));
         }
-        SetWorkBoundForTests(0);
+        SetWorkStopForTests(0);
     }
 }
 

@@ -164,8 +164,8 @@ TEST_F(PngFileTest, LibpngErrorComesBackAsCodeAndKeepsTheOlderFile)
     EXPECT_EQ(entries, 1);
 }
 
-// The rows are encoded in counted bands: held to a bound that the first band passes, or stopped
-// by the program's hook, the encoding stops with the bound's code, and the file it was to
+// The rows are encoded in counted bands: stopped at a count that the first band passes, or by the
+// program's hook, the encoding ends with kWorkBoundCode, and the file it was to
 // replace keeps every byte, with nothing left beside it.
 TEST_F(PngFileTest, AnEncodingStoppedOnTheWayWritesNothing)
 {
@@ -181,10 +181,12 @@ TEST_F(PngFileTest, AnEncodingStoppedOnTheWayWritesNothing)
     for (auto& r : other) std::reverse(r.begin(), r.end());
     std::vector<uchar*> otherPointers;
     for (auto& r : other) otherPointers.push_back(r.data());
+    SetWorkStopForTests(1);
     {
-        FBoundedWork bounded(1);
+        FBoundedWork bounded;
         EXPECT_EQ(WritePngFile(path.c_str(), 2, otherPointers.data(), 40, 100), kWorkBoundCode);
     }
+    SetWorkStopForTests(0);
     {
         // The program's hook asks to stop at its first call, after the first band.
         SetWorkHook([](void*) { return false; }, nullptr);

@@ -1,6 +1,6 @@
 // The work counts of the reshaping effects: a loop that visits only the box about the coverage
 // counts that box, not the canvas around it, and every effect counts a stretch before it does it,
-// so that a request held to a bound the first count passes changes no pixel.
+// so that a request stopped at a count the first count passes changes no pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,18 +67,16 @@ protected:
     {
         previousClock = SetRandomClockSource(&PinnedSeed);
         previousTick = SetRandomTickSource(&PinnedSeed);
-        previousBound = GetWorkBound();
     }
     void TearDown() override
     {
-        SetWorkBoundForTests(previousBound);
+        SetWorkStopForTests(0);
         SetRandomClockSource(previousClock);
         SetRandomTickSource(previousTick);
     }
 
     RandomClockSource previousClock = nullptr;
     RandomTickSource previousTick = nullptr;
-    uint64_t previousBound = 0;
 };
 
 struct CountRow {
@@ -334,10 +332,9 @@ const CountRow kEveryRow[] = {
 
 class FirstCountTest : public ReshapeWorkCountTest, public testing::WithParamInterface<CountRow> {};
 
-// Held to a bound the first count passes, an effect stops before it has changed a pixel; with
-// the bound out of reach the same effect changes the part, so that the first case shows
-// something.
-TEST_P(FirstCountTest, ABoundTheFirstCountPassesChangesNoPixel)
+// Stopped at a count the first count passes, an effect stops before it has changed a pixel;
+// without a stop the same effect changes the part, so that the first case shows something.
+TEST_P(FirstCountTest, AStopTheFirstCountPassesChangesNoPixel)
 {
     const CountRow& row = GetParam();
     FZPart part;
@@ -345,7 +342,7 @@ TEST_P(FirstCountTest, ABoundTheFirstCountPassesChangesNoPixel)
     const std::vector<uint8_t> before = reshapekit::Snapshot(part);
     int code = 0;
     {
-        SetWorkBoundForTests(1);
+        SetWorkStopForTests(1);
         FBoundedWork scope;
         code = row.apply(part);
         EXPECT_TRUE(WorkPastBound());
@@ -353,7 +350,7 @@ TEST_P(FirstCountTest, ABoundTheFirstCountPassesChangesNoPixel)
     EXPECT_EQ(code, kWorkBoundCode);
     EXPECT_TRUE(reshapekit::Snapshot(part) == before);
 
-    SetWorkBoundForTests(uint64_t(1) << 50);
+    SetWorkStopForTests(uint64_t(1) << 50);
     {
         FBoundedWork scope;
         EXPECT_EQ(row.apply(part), 0);
@@ -388,13 +385,13 @@ TEST_F(ReshapeWorkCountTest, PutOnHeldToABoundTheFirstCountPassesChangesNoPixel)
     effect.SetSmoothness(0.3f);
     int code = 0;
     {
-        SetWorkBoundForTests(1);
+        SetWorkStopForTests(1);
         FBoundedWork scope;
         code = effect.Apply(index, scene);
     }
     EXPECT_EQ(code, kWorkBoundCode);
     EXPECT_TRUE(reshapekit::Snapshot(*scene.GetPart(index)) == before);
-    SetWorkBoundForTests(uint64_t(1) << 50);
+    SetWorkStopForTests(uint64_t(1) << 50);
     {
         FBoundedWork scope;
         EXPECT_EQ(effect.Apply(index, scene), 0);

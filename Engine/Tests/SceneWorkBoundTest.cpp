@@ -1,6 +1,6 @@
-// The scene's own loops held to the work bound: the shaded copy, preparation, shading,
-// compositing and combining count what they do row by row, stop where the count passes the bound
-// or the program's hook asks to stop, and leave what a caller cannot put back as it was (the
+// The scene's own loops stopped on the way: the shaded copy, preparation, shading, compositing and
+// combining count what they do row by row, stop where the program's hook asks to stop (or a test's
+// stop at a count is passed), and leave what a caller cannot put back as it was (the
 // copy's target, the heights of a part being prepared, the rendered picture, a part being
 // combined).
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ class SceneWorkBoundTest : public testing::Test {
 protected:
     void TearDown() override
     {
-        SetWorkBoundForTests(previous);
+        SetWorkStopForTests(0);
         SetWorkHook(nullptr, nullptr);
     }
 
@@ -82,37 +82,33 @@ protected:
         ASSERT_EQ(scene.Render(), 0);
     }
 
-    // What op counts run whole, in a scope with a bound it cannot reach.
+    // What op counts run whole, in a scope that nothing stops.
     static uint64_t WholeCount(const std::function<void()>& op)
     {
-        const uint64_t bound = SetWorkBoundForTests(uint64_t(1) << 50);
         uint64_t count = 0;
         {
             FBoundedWork bounded;
             op();
             count = GetWorkCount();
         }
-        SetWorkBoundForTests(bound);
         return count;
     }
-
-    uint64_t previous = GetWorkBound();
 };
 
-TEST_F(SceneWorkBoundTest, AShadedCopyPastTheBoundLeavesItsTargetAsItWas)
+TEST_F(SceneWorkBoundTest, AShadedCopyStoppedLeavesItsTargetAsItWas)
 {
     FZPart source, target;
     MakeSlab(source, 0, 0, 300, 200);
     MakeSlab(target, 5, 6, 40, 30, 1.0f);
     const std::vector<uchar> before = Bytes(target);
-    SetWorkBoundForTests(1);
+    SetWorkStopForTests(1);
     {
         FBoundedWork bounded;
         EXPECT_EQ(target.CopyShaded(source), kWorkBoundCode);
     }
     EXPECT_EQ(Bytes(target), before);
-    // Unbounded the copy is whole, with what the shading derived.
-    SetWorkBoundForTests(0);
+    // Unstopped, the copy is whole, with what the shading derived.
+    SetWorkStopForTests(0);
     FZScene scene;
     MakeScene(scene);
     FZPart& shaded = *scene.GetPart(1);
@@ -141,7 +137,7 @@ TEST_F(SceneWorkBoundTest, APreparationStoppedBeforeItsHeightsRestOnZeroLeavesTh
         float lo, hi;
         part.GetImage().GetZRange(lo, hi);
     });
-    SetWorkBoundForTests(finding + 1);
+    SetWorkStopForTests(finding + 1);
     {
         FBoundedWork bounded;
         EXPECT_EQ(part.Prepare(), kWorkBoundCode);
@@ -149,9 +145,9 @@ TEST_F(SceneWorkBoundTest, APreparationStoppedBeforeItsHeightsRestOnZeroLeavesTh
     EXPECT_EQ(Bytes(part), before);
 }
 
-// Each loop counts a row (or a few) before it makes it: stopped at the bound, the count stands
+// Each loop counts a row (or a few) before it makes it: stopped at a count, the count stands
 // within some rows of it, not a whole canvas past it.
-TEST_F(SceneWorkBoundTest, ShadingAndCompositingStopWithinAFewRowsOfTheBound)
+TEST_F(SceneWorkBoundTest, ShadingAndCompositingStopWithinAFewRowsOfTheStop)
 {
     FZScene scene;
     MakeScene(scene);
@@ -173,13 +169,13 @@ TEST_F(SceneWorkBoundTest, ShadingAndCompositingStopWithinAFewRowsOfTheBound)
         // Some twenty of the part's 360 rows: a loop that counted its canvas at once would
         // stand at the whole count.
         const uint64_t rows = whole / 16;
-        SetWorkBoundForTests(whole / 2);
+        SetWorkStopForTests(whole / 2);
         {
             FBoundedWork bounded;
             EXPECT_EQ(step.run(), kWorkBoundCode);
             EXPECT_LE(GetWorkCount(), whole / 2 + rows);
         }
-        SetWorkBoundForTests(0);
+        SetWorkStopForTests(0);
         // Shading and the picture whole again.
         ASSERT_EQ(scene.PrepareAllParts(), 0);
         ASSERT_EQ(scene.ShadeAllParts(), 0);
@@ -207,16 +203,15 @@ TEST_F(SceneWorkBoundTest, ARenderStoppedOnTheWayLeavesThePictureAsItWas)
     again.GetPart(1)->GetImage().Flatten();
     ASSERT_EQ(again.PreparePart(1), 0);
     ASSERT_EQ(again.ShadePart(1), 0);
-    SetWorkBoundForTests(whole / 3);
+    SetWorkStopForTests(whole / 3);
     {
         FBoundedWork bounded;
         EXPECT_EQ(again.Render(), kWorkBoundCode);
-        EXPECT_TRUE(WorkPastBound());
-        EXPECT_FALSE(WorkStopped());
+        EXPECT_TRUE(WorkStopped());
     }
     EXPECT_EQ(Picture(again), old);
-    // The next render, unbounded, makes the picture whole.
-    SetWorkBoundForTests(0);
+    // The next render, unstopped, makes the picture whole.
+    SetWorkStopForTests(0);
     ASSERT_EQ(again.Render(), 0);
     EXPECT_EQ(Picture(again), Picture(scene));
 }
@@ -260,11 +255,11 @@ TEST_F(SceneWorkBoundTest, CombiningCountsEveryPassOfItsSmoothingAndStopsWithThe
     FZPart part;
     ASSERT_EQ(part.Copy(a), 0);
     const std::vector<uchar> before = Bytes(part);
-    SetWorkBoundForTests(none + (many - none) / 2);
+    SetWorkStopForTests(none + (many - none) / 2);
     {
         FBoundedWork bounded;
         EXPECT_EQ(part.Combine(1, b, 50, 0), kWorkBoundCode);
-        // Counted a few rows at a time: stopped within a pass of the bound, not at the end of
+        // Counted a few rows at a time: stopped within a pass of the stop, not at the end of
         // the fifty.
         EXPECT_LE(GetWorkCount(), none + (many - none) / 2 + (many - none) / 50);
     }
@@ -323,7 +318,7 @@ TEST_F(SceneWorkBoundTest, AStoppedLightChangePutsTheKeptShadingBack)
     for (int i = 0; i < count; ++i) EXPECT_EQ(scene.GetPart(i)->GetShadedImage(), nullptr) << i;
     EXPECT_EQ(scene.GetPart(1)->GetShadowMap(mapLeft, mapTop, mapWidth, mapHeight), map);
     EXPECT_EQ(scene.GetPart(1)->IsShadowMapOutOfDate(), mapState);
-    SetWorkBoundForTests(shading / 2);
+    SetWorkStopForTests(shading / 2);
     {
         FBoundedWork bounded;
         EXPECT_EQ(scene.ShadeAllParts(), kWorkBoundCode);
@@ -338,7 +333,7 @@ TEST_F(SceneWorkBoundTest, AStoppedLightChangePutsTheKeptShadingBack)
     // A part whose canvas changed meanwhile cannot take its old shading: it is left without, for
     // the caller to shade.
     ASSERT_EQ(scene.TakeAllShading(aside), 0);
-    SetWorkBoundForTests(0);
+    SetWorkStopForTests(0);
     ASSERT_EQ(scene.GetPart(1)->ResizeCanvas(2, 0, 0, 0), 0);
     EXPECT_EQ(scene.PutAllShading(aside), -11);
     EXPECT_EQ(scene.GetPart(1)->GetShadedImage(), nullptr);

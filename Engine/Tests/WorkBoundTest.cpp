@@ -1,7 +1,7 @@
-// The work bound of a request: every effect whose work grows with its part or its settings
-// stopping at it, with kWorkBoundCode, soon after the
-// count passes it; with the bound out of reach, the same request does exactly what it does
-// outside any scope.
+// The work of a request: every effect whose work grows with its part or its settings stops, with
+// kWorkBoundCode, soon after it is stopped at a count (as the user stops it); held to a bound below
+// its work it is either refused at once, for a whole known beforehand, or runs to its end with the
+// bytes it makes outside any scope, never refused after it has run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,8 +53,8 @@ namespace {
 using stamptest::Take;
 
 constexpr uint64_t kFar = uint64_t(1) << 58;
-// The most a counted unit of any effect's loops takes, in weighed units: a stretch that passes the
-// bound is at most this many weighed units a pixel of its passes.
+// The most a counted unit of any effect's loops takes, in weighed units: a stretch that passes a
+// stop is at most this many weighed units a pixel of its passes.
 constexpr uint64_t kMostUnitNs = 64;
 
 // ---- every effect at settings that make its work large
@@ -408,6 +408,7 @@ protected:
     void TearDown() override
     {
         SetWorkBoundForTests(previousBound);
+        SetWorkStopForTests(0);
         SetRandomClockSource(previousClock);
         SetRandomTickSource(previousTick);
     }
@@ -423,7 +424,7 @@ protected:
     uint64_t previousBound = 0;
 };
 
-TEST_P(WorkBoundEffectTest, StopsSoonAfterTheBoundAndDoesItsWholeWorkWithinIt)
+TEST_P(WorkBoundEffectTest, StopsSoonAfterAStopAndIsNeverRefusedAfterItHasRun)
 {
     const EffectRow& row = GetParam();
     FZPart source;
@@ -450,9 +451,9 @@ TEST_P(WorkBoundEffectTest, StopsSoonAfterTheBoundAndDoesItsWholeWorkWithinIt)
         EXPECT_TRUE(Take(held) == Take(free));
     }
 
-    // A bound at a quarter of the work: refused, soon after the count passed the bound.
-    const uint64_t bound = whole / 4;
-    SetWorkBoundForTests(bound);
+    // Stopped at a quarter of the work, as the user stops it: soon after the count passed it.
+    const uint64_t quarter = whole / 4;
+    SetWorkStopForTests(quarter);
     FZPart cut;
     cut = source;
     uint64_t counted = 0;
@@ -461,17 +462,37 @@ TEST_P(WorkBoundEffectTest, StopsSoonAfterTheBoundAndDoesItsWholeWorkWithinIt)
         FBoundedWork scope;
         code = row.apply(cut);
         counted = GetWorkCount();
-        EXPECT_TRUE(WorkPastBound());
+        EXPECT_TRUE(WorkStopped());
     }
+    SetWorkStopForTests(0);
     EXPECT_EQ(code, kWorkBoundCode);
-    EXPECT_GT(counted, bound);
+    EXPECT_GT(counted, quarter);
     if (row.stretch == 0) {
         // Counted in one before any of it was done.
         EXPECT_LE(counted, whole);
     } else {
         const uint64_t pixels = std::max(Pixels(source), std::max(Pixels(free), Pixels(cut)));
-        EXPECT_LE(counted, bound + row.stretch * pixels * kMostUnitNs);
+        EXPECT_LE(counted, quarter + row.stretch * pixels * kMostUnitNs);
         EXPECT_LT(counted, whole);
+    }
+
+    // Held to a bound of a quarter of the work: refused before its work is done, where its whole
+    // is known beforehand, or done whole, the same bytes as outside any scope.
+    SetWorkBoundForTests(quarter);
+    FZPart held;
+    held = source;
+    {
+        FBoundedWork scope;
+        code = row.apply(held);
+        counted = GetWorkCount();
+        EXPECT_FALSE(WorkStopped());
+    }
+    if (code != 0) {
+        EXPECT_EQ(code, kWorkBoundCode);
+        EXPECT_LT(counted, whole);
+    } else {
+        EXPECT_EQ(counted, whole);
+        EXPECT_TRUE(Take(held) == Take(free));
     }
 }
 
@@ -480,8 +501,8 @@ INSTANTIATE_TEST_SUITE_P(Effects, WorkBoundEffectTest, testing::ValuesIn(kEffect
                              return "Row" + std::to_string(info.index);
                          });
 
-// The stamping and drawing effects count each stretch before they do it: held to a bound below
-// their first stretch they stop at it, with no pixel changed and nothing counted after it.
+// The stamping and drawing effects count each stretch before they do it: stopped below their
+// first stretch they stop at it, with no pixel changed and nothing counted after it.
 TEST_F(WorkBoundEffectTest, StampingEffectsStopBeforeTheirFirstStretch)
 {
     const char* const stamping[] = {"穴",       "ﾋﾞｰｽﾞ",     "ﾒﾀﾎﾞｰﾙ",          "凸凹",
@@ -498,15 +519,15 @@ TEST_F(WorkBoundEffectTest, StampingEffectsStopBeforeTheirFirstStretch)
         FZPart source, part;
         MakeBox(source);
         part = source;
-        SetWorkBoundForTests(1);
+        SetWorkStopForTests(1);
         int code = 0;
         {
             FBoundedWork scope;
             code = row.apply(part);
-            EXPECT_TRUE(WorkPastBound());
+            EXPECT_TRUE(WorkStopped());
         }
         EXPECT_EQ(code, kWorkBoundCode);
-        EXPECT_EQ(GetWorkAfterBound(), 0u);
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
         EXPECT_TRUE(Take(part) == Take(source));
     }
     EXPECT_EQ(tried, static_cast<int>(std::size(stamping)));
@@ -655,15 +676,13 @@ const ColouringRow kColourings[] = {
 
 class ColouringCountTest : public testing::TestWithParam<ColouringRow> {
 protected:
-    void SetUp() override { previousBound = GetWorkBound(); }
-    void TearDown() override { SetWorkBoundForTests(previousBound); }
-    uint64_t previousBound = 0;
+    void TearDown() override { SetWorkStopForTests(0); }
 };
 
-// Each colouring counts its first stretch before it touches a pixel: with a bound below it, the
-// colouring is refused and the part is as it was, byte for byte; with the bound far away, the
-// same colouring changes the colours.
-TEST_P(ColouringCountTest, ABoundBelowTheFirstStretchLeavesThePartAsItWas)
+// Each colouring counts its first stretch before it touches a pixel: stopped below it, the
+// colouring ends and the part is as it was, byte for byte; without a stop, the same colouring
+// changes the colours.
+TEST_P(ColouringCountTest, AStopBelowTheFirstStretchLeavesThePartAsItWas)
 {
     const ColouringRow& row = GetParam();
     FZPart source;
@@ -674,7 +693,7 @@ TEST_P(ColouringCountTest, ABoundBelowTheFirstStretchLeavesThePartAsItWas)
     ASSERT_EQ(row.apply(free), 0);
     EXPECT_FALSE(Take(free) == Take(source)) << "the colouring must change the colours";
 
-    SetWorkBoundForTests(1);
+    SetWorkStopForTests(1);
     FZPart held;
     held = source;
     {

@@ -1,6 +1,7 @@
-// The work count: units weighed by what a unit of their loop costs, held to the bound inside a
-// bounded scope, and the program's hook, called from the count on the thread that armed the scope
-// at most once a period, which stops the work when it answers false.
+// The work count: units weighed by what a unit of their loop costs; inside a scope a whole known
+// beforehand is weighed against the bound and refused at once, while running work is never ended
+// by what it counts, only by a stop: the program's hook, called from the count on the thread that
+// armed the scope at most once a period, answering false (or a test's stop at a chosen count).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +21,7 @@ protected:
     void TearDown() override
     {
         SetWorkBoundForTests(previous);
+        SetWorkStopForTests(0);
         SetWorkHook(nullptr, nullptr);
     }
     uint64_t previous = 0;
@@ -63,43 +65,53 @@ TEST_F(WorkCountTest, UnitsAreWeighedByTheirCost)
     EXPECT_EQ(GetWorkCount(), 904u);
 }
 
-TEST_F(WorkCountTest, InsideAScopeTheCountIsFalseOncePastTheBound)
+TEST_F(WorkCountTest, InsideAScopeTheCountNeverEndsTheWorkHoweverMuchItCounts)
 {
     ResetWorkCount();
     CountWork(123456, 1.0);  // work before the request is not the request's
     {
-        FBoundedWork scope;
+        FBoundedWork scope;  // bound 1000
         EXPECT_EQ(GetWorkCount(), 0u);
         EXPECT_TRUE(CountWork(150, 4.0));
-        EXPECT_TRUE(CountWork(400, 1.0));  // exactly at the bound is within it
+        EXPECT_TRUE(CountWork(401, 1.0));  // past the bound: the work goes on
+        EXPECT_TRUE(CountWork(uint64_t(1) << 40, 100.0));
+        EXPECT_TRUE(CountSharedWork(uint64_t(1) << 40, 100.0, 4));
+        EXPECT_TRUE(PollWork());
         EXPECT_FALSE(WorkPastBound());
-        EXPECT_FALSE(CountWork(1, 1.0));
-        EXPECT_TRUE(WorkPastBound());
-        EXPECT_FALSE(WorkStopped());  // the bound, not the user
-        EXPECT_FALSE(CountWork(0, 1.0));  // and stays past it
+        EXPECT_FALSE(WorkStopped());
+        EXPECT_GT(GetWorkCount(), uint64_t(1) << 40);
     }
-    EXPECT_FALSE(WorkPastBound());
     EXPECT_TRUE(CountWork(1, 1.0));
 }
 
-TEST_F(WorkCountTest, ANewScopeStartsFromZeroAndAnInnerOneChangesNothing)
+TEST_F(WorkCountTest, ATestsStopEndsTheWorkAsTheUserDoesAndANewScopeStartsAfresh)
 {
+    SetWorkStopForTests(1000);
     {
         FBoundedWork scope;
-        EXPECT_FALSE(CountWork(2000, 1.0));
+        EXPECT_TRUE(CountWork(150, 4.0));
+        EXPECT_TRUE(CountWork(400, 1.0));  // exactly at the stop is before it
+        EXPECT_FALSE(WorkPastBound());
+        EXPECT_FALSE(CountWork(1, 1.0));
+        EXPECT_TRUE(WorkStopped());
+        EXPECT_TRUE(WorkPastBound());
+        EXPECT_FALSE(CountWork(0, 1.0));  // and stays stopped
+        EXPECT_FALSE(PollWork());
+        EXPECT_FALSE(WorkWithinBound(0, 1.0));
     }
+    EXPECT_FALSE(WorkStopped());
     FBoundedWork outer;
-    EXPECT_FALSE(WorkPastBound());
+    EXPECT_FALSE(WorkStopped());
     EXPECT_TRUE(CountWork(900, 1.0));
     {
-        FBoundedWork inner;  // neither resets the count nor ends the hold when it goes
+        FBoundedWork inner;  // neither resets the count nor ends the scope when it goes
         EXPECT_EQ(GetWorkCount(), 900u);
     }
     EXPECT_FALSE(CountWork(200, 1.0));
-    EXPECT_TRUE(WorkPastBound());
+    EXPECT_TRUE(WorkStopped());
 }
 
-TEST_F(WorkCountTest, WorkKnownBeforeItStartsIsRefusedAtOnceWhenItDoesNotFit)
+TEST_F(WorkCountTest, AWholeKnownBeforeItStartsIsWeighedAloneAndRefusedAtOnceBeyondTheBound)
 {
     // Outside a scope anything fits, and nothing is counted either way.
     ResetWorkCount();
@@ -108,40 +120,66 @@ TEST_F(WorkCountTest, WorkKnownBeforeItStartsIsRefusedAtOnceWhenItDoesNotFit)
     {
         FBoundedWork scope;  // bound 1000
         EXPECT_TRUE(CountWork(600, 1.0));
-        // What is left is 400: 400 fits, and asking counts nothing.
-        EXPECT_TRUE(WorkWithinBound(100, 4.0));
+        // What was counted before does not take from the bound: 1000 fits, and asking counts
+        // nothing.
+        EXPECT_TRUE(WorkWithinBound(250, 4.0));
         EXPECT_EQ(GetWorkCount(), 600u);
         EXPECT_FALSE(WorkPastBound());
-        // 401 does not: the scope is past its bound at once, and stays so.
-        EXPECT_FALSE(WorkWithinBound(401, 1.0));
+        // 1001 does not: the scope is refused at once, and stays so; it is no stop by the user.
+        EXPECT_FALSE(WorkWithinBound(1001, 1.0));
         EXPECT_TRUE(WorkPastBound());
         EXPECT_FALSE(WorkStopped());
         EXPECT_FALSE(CountWork(0, 1.0));
         EXPECT_FALSE(WorkWithinBound(0, 1.0));
+        EXPECT_FALSE(PollWork());
     }
     {
-        // A scope held to no bound takes any work.
+        // A scope without a bound takes any whole.
         FBoundedWork unbounded(kNoWorkBound);
         EXPECT_TRUE(WorkWithinBound(uint64_t(1) << 62, 100.0));
         EXPECT_FALSE(WorkPastBound());
     }
+    {
+        // A whole is counted only once it is taken.
+        FBoundedWork scope;
+        EXPECT_TRUE(CountKnownWork(250, 4.0));
+        EXPECT_EQ(GetWorkCount(), 1000u);
+        EXPECT_FALSE(CountKnownWork(1001, 1.0));
+        EXPECT_EQ(GetWorkCount(), 1000u);
+        EXPECT_TRUE(WorkPastBound());
+    }
 }
 
-TEST_F(WorkCountTest, WhatIsCountedAfterTheBoundLeavesOutTheStretchThatPassedIt)
+TEST_F(WorkCountTest, AWholeFoundBeyondTheBoundAfterTheScopeHasWorkedForLongRunsAllTheSame)
 {
+    {
+        FBoundedWork scope;  // bound 1000
+        EXPECT_TRUE(CountWork(kRefusalWindow - 1, 1.0));
+        EXPECT_FALSE(WorkWithinBound(2000, 1.0));  // still at once: refused
+    }
+    FBoundedWork scope;
+    EXPECT_TRUE(CountWork(kRefusalWindow, 1.0));
+    // Refused now, the work done would be thrown away: the whole runs, for the user to stop.
+    EXPECT_TRUE(WorkWithinBound(2000, 1.0));
+    EXPECT_FALSE(WorkPastBound());
+    EXPECT_TRUE(CountWork(2000, 1.0));
+}
+
+TEST_F(WorkCountTest, WhatIsCountedAfterAStopLeavesOutTheStretchThatWasStopped)
+{
+    SetWorkStopForTests(1000);
     FBoundedWork scope;
     EXPECT_TRUE(CountWork(250, 4.0));
-    EXPECT_EQ(GetWorkAfterBound(), 0u);
+    EXPECT_EQ(GetWorkAfterStop(), 0u);
     EXPECT_FALSE(CountWork(500, 8.0));
-    EXPECT_EQ(GetWorkAfterBound(), 0u);
+    EXPECT_EQ(GetWorkAfterStop(), 0u);
     EXPECT_FALSE(CountWork(7, 2.0));  // a loop that went on
     EXPECT_FALSE(CountWork(3, 2.0));
-    EXPECT_EQ(GetWorkAfterBound(), 20u);
+    EXPECT_EQ(GetWorkAfterStop(), 20u);
 }
 
 TEST_F(WorkCountTest, ATallyCountsEveryStretchAndAnswersAsTheCount)
 {
-    SetWorkBoundForTests(uint64_t(1) << 40);
     FBoundedWork scope;
     {
         FWorkTally tally(3.0);
@@ -151,19 +189,21 @@ TEST_F(WorkCountTest, ATallyCountsEveryStretchAndAnswersAsTheCount)
         EXPECT_TRUE(tally.Add(50));  // gathered, not yet counted
     }
     EXPECT_EQ(GetWorkCount(), 2850u);  // counted when the tally goes
-    SetWorkBoundForTests(1000);
-    FBoundedWork next;  // a no-op: the bound held stays that of the outer scope
+    SetWorkStopForTests(1000);
+    FBoundedWork next;  // a no-op: the outer scope, armed with no stop, goes on
     FWorkTally big(1.0);
     EXPECT_TRUE(big.Add(uint64_t(1) << 20));
+    EXPECT_TRUE(big.Flush());
 }
 
-TEST_F(WorkCountTest, ALotOfATallyIsCountedBeforeItOutrunsTheBoundByMuch)
+TEST_F(WorkCountTest, ALotOfATallyIsCountedBeforeItOutrunsAStopByMuch)
 {
+    SetWorkStopForTests(1000);
     FBoundedWork scope;
     FWorkTally tally(2.0);
     int added = 0;
     while (tally.Add(10) && added < 1000000) ++added;
-    // The bound is 1000 units; a lot is a quarter of a millisecond, 131072 units at this cost.
+    // The stop is at 1000 units; a lot is a quarter of a millisecond, 131072 units at this cost.
     EXPECT_LT(added, 1000000);
     EXPECT_LE(GetWorkCount(), 1000u + 262144u + 20u);
 }
@@ -197,7 +237,6 @@ void CountFor(std::chrono::milliseconds span)
 
 TEST_F(WorkCountTest, TheHookIsCalledOnTheArmingThreadAtMostOnceAPeriod)
 {
-    SetWorkBoundForTests(uint64_t(1) << 50);
     HookLog log;
     log.countInside = true;
     SetWorkHook(&LogHook, &log);
@@ -227,7 +266,6 @@ TEST_F(WorkCountTest, TheHookIsNotCalledOutsideAScope)
 
 TEST_F(WorkCountTest, AHookThatAnswersFalseStopsTheWorkAtTheNextCount)
 {
-    SetWorkBoundForTests(uint64_t(1) << 50);
     HookLog log;
     log.stopAfter = 1;
     SetWorkHook(&LogHook, &log);
@@ -256,7 +294,6 @@ TEST_F(WorkCountTest, AHookThatAnswersFalseStopsTheWorkAtTheNextCount)
 
 TEST_F(WorkCountTest, PollingCallsTheHookOnlyWhenItIsDue)
 {
-    SetWorkBoundForTests(uint64_t(1) << 50);
     HookLog log;
     SetWorkHook(&LogHook, &log);
     FBoundedWork scope;

@@ -189,15 +189,11 @@ int FDib::CopyToClipboard(CWnd* window) const
     return ok ? 0 : -1;
 }
 
-int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int vertical,
-                         int charExtra, COLORREF textColour, COLORREF backColour, int margin)
-{
-    const int length = text.GetLength();
-    if (length == 0) return -11;
-    if (!dc) return -4;
-    if (margin < 0) margin = 0;
-    const char* chars = text.GetString();
+namespace {
 
+// The font of a text picture: a vertical one turns its Shift-JIS face on its side.
+HFONT MakeTextFont(const LOGFONTA& font, int vertical)
+{
     // The face name need not be terminated inside its 32 bytes.
     const size_t faceLength = strnlen(font.lfFaceName, LF_FACESIZE);
     char face[LF_FACESIZE + 2] = {};
@@ -209,37 +205,79 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
     } else {
         std::memcpy(face, font.lfFaceName, faceLength);
     }
-    HFONT hfont =
-        CreateFontA(font.lfHeight, font.lfWidth, escapement, 0, font.lfWeight, font.lfItalic,
-                    font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
-                    font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily, face);
-    if (!hfont) return -1;
+    return CreateFontA(font.lfHeight, font.lfWidth, escapement, 0, font.lfWeight, font.lfItalic,
+                       font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
+                       font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily, face);
+}
 
-    HDC target = dc->GetSafeHdc();
+// Where a text lies on its picture: the picture's size and the text's origin, in 64 bits (a typed
+// size or spacing may be any int).
+struct TextLayout {
+    long long wide = 0, high = 0, atX = 0, atY = 0;
+};
+
+TextLayout LayOutText(HDC target, HFONT hfont, const char* chars, int length, const LOGFONTA& font,
+                      int vertical, int charExtra)
+{
     const SIZE whole = Measure(target, hfont, chars, length);
     const SIZE first = Measure(target, hfont, chars, CharLength(chars, length));
     const int lastStart = LastCharStart(chars, length);
     const SIZE last = Measure(target, hfont, chars + lastStart, length - lastStart);
-
-    // In 64 bits: a typed size or spacing may be any int. A picture wider or higher than a
-    // picture may be is refused as beyond the limits.
     const long long run = charExtra > 0 ? whole.cx + static_cast<long long>(charExtra) * (length - 1)
                                         : whole.cx;
     // A negative height asks for the character height; the margins only need its size.
     const long long fontHeight = std::llabs(static_cast<long long>(font.lfHeight));
     const long long half = fontHeight / 2;
-    long long wide, high, atX, atY;
+    TextLayout l;
     if (vertical == 0) {
-        wide = run + first.cx + last.cx;
-        high = whole.cy + 2 * half;
-        atX = first.cx;
-        atY = half;
+        l.wide = run + first.cx + last.cx;
+        l.high = whole.cy + 2 * half;
+        l.atX = first.cx;
+        l.atY = half;
     } else {
-        wide = whole.cy + 2 * half;
-        high = run + first.cy + last.cy;
-        atX = half + fontHeight;
-        atY = first.cy;
+        l.wide = whole.cy + 2 * half;
+        l.high = run + first.cy + last.cy;
+        l.atX = half + fontHeight;
+        l.atY = first.cy;
     }
+    return l;
+}
+
+}  // namespace
+
+int FDib::GetTextPictureSize(CDC* dc, const CString& text, const LOGFONTA& font, int vertical,
+                             int charExtra, long long& width, long long& height)
+{
+    width = height = 0;
+    const int length = text.GetLength();
+    if (length == 0) return -11;
+    if (!dc) return -4;
+    HFONT hfont = MakeTextFont(font, vertical);
+    if (!hfont) return -1;
+    const TextLayout l =
+        LayOutText(dc->GetSafeHdc(), hfont, text.GetString(), length, font, vertical, charExtra);
+    DeleteObject(hfont);
+    width = l.wide;
+    height = l.high;
+    return 0;
+}
+
+int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int vertical,
+                         int charExtra, COLORREF textColour, COLORREF backColour, int margin)
+{
+    const int length = text.GetLength();
+    if (length == 0) return -11;
+    if (!dc) return -4;
+    if (margin < 0) margin = 0;
+    const char* chars = text.GetString();
+    HFONT hfont = MakeTextFont(font, vertical);
+    if (!hfont) return -1;
+
+    HDC target = dc->GetSafeHdc();
+    const TextLayout layout = LayOutText(target, hfont, chars, length, font, vertical, charExtra);
+    const long long wide = layout.wide, high = layout.high;
+    const long long fontHeight = std::llabs(static_cast<long long>(font.lfHeight));
+    // A picture wider or higher than a part can be is refused as beyond the limits.
     if (wide <= 0 || high <= 0) {
         DeleteObject(hfont);
         return -11;
@@ -249,12 +287,12 @@ int FDib::CreateFromText(CDC* dc, const CString& text, const LOGFONTA& font, int
         return -10;
     }
     const int pictureWidth = static_cast<int>(wide), pictureHeight = static_cast<int>(high);
-    const int x = static_cast<int>(atX), y = static_cast<int>(atY);
-    // The drawing's whole work is known now: a text too large for the work bound is refused
-    // before it is drawn.
-    if (!CountGrid(pictureWidth, pictureHeight, 1,
-                   kTextDrawNsPerPixel +
-                       kTextDrawNsPerPixelAndHeight * static_cast<double>(fontHeight))) {
+    const int x = static_cast<int>(layout.atX), y = static_cast<int>(layout.atY);
+    // The drawing's whole work is known now: a text past the work bound is refused before it is
+    // drawn.
+    if (!CountKnownWork(GridBytes(pictureWidth, pictureHeight, 1),
+                        kTextDrawNsPerPixel +
+                            kTextDrawNsPerPixelAndHeight * static_cast<double>(fontHeight))) {
         DeleteObject(hfont);
         return kWorkBoundCode;
     }

@@ -493,7 +493,7 @@ void CKorvelView::ShadeAllParts()
     if (!scene) return;
     ShowStatus("全ﾊﾟｰﾂをﾚﾝﾀﾞﾘﾝｸﾞ中...");
     const int code = scene->ShadeAllParts();
-    // Work stopped at the bound is the bounded command's to report.
+    // Work stopped or refused is the command's own to report.
     if (code < 0 && code != kWorkBoundCode) ShowErrorMessage(this, code);
     ShowStatus("全ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
 }

@@ -359,16 +359,16 @@ public:
     // Converts picture to 24 bits and appends it as a part with its top row at the sheet's top:
     // the new index, or a negative code (a failed conversion is shown).
     int AddPictureAsPart(FDib& picture);
-    // The end of every new-part command: prepare, shade, show, select, modified, one group with
-    // the part's snapshot and the selection (and the clipped base sheet's shape and colours).
-    // Held to the work bound of work: when it stops or is refused
-    // on the way, the new part is taken out again, the base sheet (when clippedBase and
-    // baseBefore holds it as it was) put back, nothing recorded, the box shown, and false.
+    // The end of every new-part command: prepare, shade, show, select, modified, one group with the
+    // part's snapshot and the selection (and the clipped base sheet's shape and colours). Under
+    // work's busy frame: when it is stopped or refused on the way, the new part is taken out again,
+    // the base sheet (when clippedBase and baseBefore holds it as it was) put back, nothing
+    // recorded, the box shown, and false.
     bool FinishNewPart(FSheetWork& work, int index, bool clippedBase, FZPart* baseBefore);
-    // Shows a change of part index held to work's bound: prepared (when asked), shaded, its
-    // group counted and the union of before and its update rectangle composited. false: the
-    // work stopped, passed the bound or failed, and the bound has ended (work.End) so that the
-    // caller can put the part back and shade it again before work.Report.
+    // Shows a change of part index under work's busy frame: prepared (when asked), shaded and the
+    // union of before and its update rectangle composited. false: the work was stopped, refused or
+    // failed, and the frame has ended (work.End) so that the caller can put the part back and shade
+    // it again before work.Report.
     bool ShowPartChange(FSheetWork& work, int index, const FRect& before, bool prepare);
     // The new part from a BMP file or the clipboard.
     void NewPartFromPicture(bool fromClipboard);

@@ -1,8 +1,10 @@
 // FBusyWork: the frame of any command whose work grows with the sheet, a part or a setting. While
-// one lives, the work is held to the one bound of WorkCount.h, the windows stay painted from their
-// last picture, input to them starts nothing, and after a moment a small box shows the work's name,
-// the seconds passed and a button that stops it. A command makes one on its stack around its
-// bounded work and asks Stopped() or PastBound() when an operation returned kWorkBoundCode.
+// one lives, the windows stay painted from their last picture, input to them starts nothing, and
+// after a moment a small box shows the work's name, the seconds passed and a button that stops
+// it: once begun, the work ends only when it is done, when the user stops it or on an error,
+// however long it takes. Only a whole known before it starts to be past the bound of WorkCount.h
+// is refused, at once. A command makes one on its stack around its work and asks Stopped() or
+// PastBound() when an operation returned kWorkBoundCode.
 //
 // The work count reaches the windows through one hook, installed at the view's start: every few
 // tens of milliseconds of counted work it lets the toolkit deliver what is pending under the busy
@@ -23,8 +25,8 @@ class CKorvelView;
 class FBusyWork {
 public:
     // name: what the box calls the work: a remote's request key (shown as its function's label)
-    // or a label of its own; null: unnamed. held: the work is held to the bound; without it, it
-    // ends only when it is done or the user stops it. stoppable: without it the work cannot be
+    // or a label of its own; null: unnamed. held: a whole known past the bound is refused at
+    // once; without it, nothing is refused. stoppable: without it the work cannot be
     // stopped at all (putting a document back, writing a file whole): the window stays painted,
     // keys and clicks start nothing, and its box, when it shows, offers no stop that would not be
     // kept.
@@ -41,7 +43,7 @@ public:
 
     // The user stopped the work: it is put back without a box.
     bool Stopped() const { return WorkStopped() || stopAsked; }
-    // The work passed the bound or was stopped.
+    // The work was refused for its known whole or was stopped.
     bool PastBound() const { return WorkPastBound() || stopAsked; }
     // The work's last look at the user, once its work is done and before the command keeps it:
     // what the window system holds for the program is delivered now, whatever the hook's period,

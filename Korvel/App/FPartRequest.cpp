@@ -7,6 +7,7 @@
 #include "FPartSelection.h"
 #include "WorkAdvice.h"
 #include "FUndoList.h"
+#include "FZImage.h"
 #include "FZPart.h"
 #include "FZPartRecordWeight.h"
 #include "FZScene.h"
@@ -112,8 +113,8 @@ int FPartRequest::KeepColors()
     uchar** rows = part->GetColorRows();
     hadColors = rows != nullptr;
     // The colours and the shaded picture made of them, so that a colouring put back needs no
-    // shading again (put back inside the bound, it could not be shaded). Each copy counts itself
-    // band by band.
+    // shading again (put back once the work stopped, it could not be shaded). Each copy counts
+    // itself band by band.
     if (const FDib* shaded = part->GetShadedImage()) {
         shadedBefore.reset(new (std::nothrow) FDib);
         const int code = shadedBefore ? shadedBefore->CopyFrom(*shaded) : -2;
@@ -142,13 +143,40 @@ int FPartRequest::KeepColors()
     return 0;
 }
 
+int FPartRequest::CheckResultSize(long long width, long long height)
+{
+    if (ended) return -1;
+    if (FZImage::SizeAllowed(width, height)) return 0;
+    ended = true;
+    busy.reset();
+    PutBack();
+    view.MessageBox(WorkTooLargeText(key, sizeValue, width, height).c_str(), nullptr, MB_OK);
+    End();
+    return -10;
+}
+
+int FPartRequest::CheckGrownSize(int left, int right, int top, int bottom)
+{
+    if (ended) return -1;
+    int w = 0, h = 0;
+    part->GetSize(w, h);
+    return CheckResultSize(static_cast<long long>(w) + left + right,
+                           static_cast<long long>(h) + top + bottom);
+}
+
 int FPartRequest::GrowToRect(const FRect& target)
 {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    MarginsForRect(*part, target, left, right, top, bottom);
+    if (const int code = CheckGrownSize(left, right, top, bottom)) return code;
     return KeepByCanvasStep([&](FZPart* kept) { return area.GrowToRect(*part, target, kept); });
 }
 
 int FPartRequest::GrowBy(int left, int right, int top, int bottom)
 {
+    int l = left, r = right, t = top, b = bottom;
+    AdjustCanvasMargins(*part, l, r, t, b);
+    if (const int code = CheckGrownSize(l, r, t, b)) return code;
     return KeepByCanvasStep(
         [&](FZPart* kept) { return area.GrowBy(*part, left, right, top, bottom, kept); });
 }
@@ -193,24 +221,21 @@ void FPartRequest::Show(PrepareMode prepare)
     }
     if (code < 0) ShowErrorMessage(&view, code);
     view.ShowStatus("ﾊﾟｰﾂのﾚﾝﾀﾞﾘﾝｸﾞ終了");
-    // The group is counted before the picture changes: refused there, nothing is shown.
-    if (!CountRecord()) return;
+    // The record is asked for before the picture changes: refused there, nothing is shown.
+    if (!CheckRecord()) return;
     FRect update = FEditArea::kEmptyRect;
     scene->GetPartUpdateRect(index, update);
     if (rectMode == kUnion) update.Union(area.GetOldRect());
     view.CompositeRect(update);
-    // Stopped there, the picture kept what it showed: the request ends as refused.
+    // Stopped there, the picture kept what it showed: the request ends as stopped.
     if (Check(0) != 0) return;
     view.RepaintRect(update);
 }
 
-bool FPartRequest::CountRecord()
+bool FPartRequest::CheckRecord()
 {
-    if (recordCounted) return true;
-    recordCounted = true;
-    // The journal's writing counts itself; it is asked for here only so that a group that could
-    // not follow, or a part whose record would not be read back, is refused before the picture
-    // changes.
+    if (recordChecked) return true;
+    recordChecked = true;
     const int code = RecordRefusal(*part);
     if (code == 0) return true;
     Check(code);
@@ -220,7 +245,7 @@ bool FPartRequest::CountRecord()
 void FPartRequest::Record(const Recorders& recorders)
 {
     if (ended || Check(0) != 0) return;
-    if (!CountRecord()) return;
+    if (!CheckRecord()) return;
     view.modified = 1;
     if (view.journal) {
         view.journal->NewGroup();
@@ -246,8 +271,8 @@ void FPartRequest::Fail(int code)
 {
     if (ended) return;
     ended = true;
-    // The work ends before the part is put back: putting it back is never held to the bound the
-    // work passed or stopped at, and the box that says why stands alone.
+    // The work ends before the part is put back: putting it back is never stopped, and the box
+    // that says why stands alone.
     const bool stopped = WorkStopped();
     if (WorkPastBound()) code = kWorkBoundCode;
     busy.reset();

@@ -17,11 +17,14 @@
 // ends (recorded, failed, or refused by a box of its own), the bar ends with "処理終了。" and the
 // time, and the wait cursor goes.
 //
-// From Begin to its end a request's work is held to the one bound of WorkCount.h: an operation
-// that passes it stops, and whatever code it returned, the request ends as by an error, with one
-// box that names the values of its page to lower instead of the error's message. So that the part
-// can be put back, every operation that counts work runs after KeepCopy (or, for a colouring,
-// KeepColors).
+// From Begin to its end a request's work runs under the busy frame (FBusyWork): once begun it ends
+// only when it is done, when the user stops it (the part put back, no box) or on an error. It is
+// refused at once, before anything changes, where what it needs is known beforehand to be beyond
+// what can finish: a result larger than the largest image (CheckResultSize; the canvas steps ask
+// it themselves), with a box that gives the result's size and the value that makes it smaller; or
+// a whole known to be past the bound of WorkCount.h (the engine's WorkWithinBound), with a box that
+// names the values of its page to lower. So that the part can be put back, every operation that
+// counts work runs after KeepCopy (or, for a colouring, KeepColors).
 #pragma once
 
 #include "FEditArea.h"
@@ -50,7 +53,7 @@ public:
     ~FPartRequest();
 
     // While one lives, the requests that begin are those of a remote's key: the box of a request
-    // that passes the work bound names that key's values.
+    // refused names that key's values.
     class Named {
     public:
         explicit Named(const char* key);
@@ -74,9 +77,10 @@ public:
     FZScene& Scene() const { return *scene; }
     FEditArea& Area() { return area; }
 
-    // Canvas steps: 0, or the resize's code, which has ended the request. The first keeps the
-    // part as it was by taking it from the resize (moved, not copied), or keeps a copy when the
-    // canvas does not change.
+    // Canvas steps: 0, or the code that has ended the request: the resize's, or -10 when the canvas
+    // would be larger than the largest image (refused at once, CheckResultSize). The first keeps
+    // the part as it was by taking it from the resize (moved, not copied), or keeps a copy when
+    // the canvas does not change.
     int GrowToRect(const FRect& target);
     int GrowBy(int left, int right, int top, int bottom);
     // For operations that change the canvas themselves: keeps the copy that an ending error puts
@@ -86,10 +90,17 @@ public:
     // For colourings, which change nothing but the colours: keeps the colour raster that an
     // ending error puts back. 0, or -2 or kWorkBoundCode (shown; the request has ended).
     int KeepColors();
-    // Which values of the key's page the box of work past the bound names, as WorkAdviceVariant
+    // Which values of the key's page the box of work refused at once names, as WorkAdviceVariant
     // (WorkAdvice.h) chooses them from the record's values before the work starts.
     void SetVariant(int choice) { variant = choice; }
-    // A non-zero code ends the request, and so does work past the bound, whatever code the
+    // Which of the key's values the box of a result too large names (WorkAdvice.h's
+    // TooLargeText), where the page's mode decides it.
+    void SetSizeValue(int choice) { sizeValue = choice; }
+    // For a request whose result's size is known before it runs: 0 when a part of width x height
+    // can be made; else the request ends at once, before anything changes, with the box that
+    // gives that size and the value that makes it smaller, and -10 is returned.
+    int CheckResultSize(long long width, long long height);
+    // A non-zero code ends the request, and so does work stopped or refused, whatever code the
     // operation returned (kWorkBoundCode is then returned).
     int Check(int code);
     // For operations whose other results are passed over: the refusals that Check then ends the
@@ -98,8 +109,8 @@ public:
     static int MemoryRefusal(int code) { return code == -2 || code == -10 ? code : 0; }
     // Fits the canvas to the content with one free pixel; a failing fit is passed over.
     void Fit();
-    // Prepare (optional), shade, composite and repaint the rectangle of the edit. Work past the
-    // bound ends the request instead.
+    // Prepare (optional), shade, composite and repaint the rectangle of the edit. Work stopped
+    // there ends the request instead.
     void Show(PrepareMode prepare);
     // Sets the modified flag and records one group: when margins were changed, records them first
     // with the shape, colours and position (RecordMarginOps). recorders may be empty.
@@ -113,9 +124,10 @@ public:
     void Fail(int code);
     bool Ended() const { return ended; }
 
-    // The box of a request of key (null: unnamed) that passed the work bound, with the values of
+    // The box of a request of key (null: unnamed) refused for its known work, with the values of
     // its page that make its work (or, where none does, width x height, the size of what it works
-    // on; 0 leaves it out), or the message of code for any other error.
+    // on; 0 leaves it out), or the message of code for any other error; nothing when the user
+    // stopped the work.
     static void ShowFailure(CWnd* owner, int code, const char* key, int variant = 0, int width = 0,
                             int height = 0);
     // The text of that box.
@@ -123,7 +135,7 @@ public:
                                      int height = 0);
 
 private:
-    // The end status (once), the work bound released and the wait cursor off.
+    // The end status (once), the busy frame ended and the wait cursor off.
     void End();
     // Runs a canvas step, handing it an empty part to move the part as it was into (null once
     // the part is kept), and keeps what it hands back, or a copy: 0 or the code that ended the
@@ -131,10 +143,12 @@ private:
     int KeepByCanvasStep(const std::function<int(FZPart*)>& step);
     // Puts the part back from the copy kept before the operation.
     void PutBack();
-    // Asks once, before the picture changes, whether the journal's group fits in what is left
-    // of the bound (its writing counts itself) and the part's record is read back
-    // (RecordRefusal); false: the request ended.
-    bool CountRecord();
+    // CheckResultSize for a canvas step's margins on the part as it is.
+    int CheckGrownSize(int left, int right, int top, int bottom);
+    // Asks once, before the picture changes, whether the part's record is read back wherever it
+    // is written (RecordRefusal): a part that could be neither saved nor undone is not made.
+    // false: the request ended.
+    bool CheckRecord();
 
     CKorvelView& view;
     FZScene* scene = nullptr;
@@ -150,10 +164,11 @@ private:
     bool keptColors = false, hadColors = false;
     // The shaded picture of the colours kept, put back with them.
     std::unique_ptr<FDib> shadedBefore;
-    bool recordCounted = false;
     const char* key = nullptr;
     int variant = 0;
+    int sizeValue = 0;
     std::optional<FBusyWork> busy;
     bool waiting = false;
+    bool recordChecked = false;
     bool ended = false;
 };

@@ -93,12 +93,10 @@ bool FSheetWork::Count(uint64_t units, double nsPerUnit)
     return Ok(CountWork(units, nsPerUnit) ? 0 : kWorkBoundCode);
 }
 
-bool FSheetWork::CountRecord(int index)
+bool FSheetWork::CheckRecord(int index)
 {
     if (Failed() || !view.scene) return false;
     const FZPart* part = view.scene->GetPart(index);
-    // The journal's writing counts itself: asked only whether it fits, and whether what it
-    // writes is read back (a part that could be neither saved nor undone is not made).
     return Ok(part ? RecordRefusal(*part) : 0);
 }
 

@@ -1,10 +1,10 @@
 // FSheetWork: the frame of a command whose work grows with the sheet or its parts but that is not
 // a request on the selected part (new parts, pasting, combining, the sheet's size, the scene's
-// lights, undo and redo...): the work held to the bound (FBusyWork), and the steps of showing a
+// lights, undo and redo...): the work under the busy frame (FBusyWork), and the steps of showing a
 // change (preparing, shading, compositing), each of which may stop the command. A command runs
-// its steps while they answer true; when one answers false it ends the bound (End), puts the
-// document back as it was, and calls Report, which shows one box: the advice when the work passed
-// the bound, an error's message, nothing when the user stopped the work.
+// its steps while they answer true; when one answers false it ends the frame (End), puts the
+// document back as it was, and calls Report, which shows one box: the advice when a whole known
+// beforehand was past the bound, an error's message, nothing when the user stopped the work.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ class CKorvelView;
 class FSheetWork {
 public:
     // name: the command as its menu shows it; key: the advice table's key of its values (null:
-    // the parts' size is what makes its work); held: the work is held to the bound (without it,
-    // only the user's stop ends it early).
+    // the parts' size is what makes its work); held: a whole known past the bound is refused at
+    // once (without it, nothing is refused; only the user's stop ends it early).
     // stoppable: as FBusyWork's.
     FSheetWork(CKorvelView& view, const char* name, const char* key = nullptr, bool held = true,
                bool stoppable = true);
@@ -28,7 +28,7 @@ public:
     FSheetWork& operator=(const FSheetWork&) = delete;
 
     // An engine step's code: true for 0 (or a positive answer) while the work goes on; false,
-    // with the code kept for Report, for an error or work past the bound.
+    // with the code kept for Report, for an error or work stopped or refused.
     bool Ok(int code);
     // The steps of showing a change of part index, of every part, of a rectangle of the sheet.
     bool Prepare(int index);
@@ -41,12 +41,12 @@ public:
     bool CompositeAll();
     // A stretch the program does itself (writing the journal's group, say), counted before it.
     bool Count(uint64_t units, double nsPerUnit);
-    // Whether writing the pixels of part index into the journal fits in what is left of the
-    // bound (the writing counts itself), and whether its record is read back (-10 otherwise,
-    // RecordRefusal), asked before the picture changes.
-    bool CountRecord(int index);
+    // Whether the record of part index is read back wherever it is written (-10 otherwise,
+    // RecordRefusal), asked before the picture changes: a part that could be neither saved nor
+    // undone is not made.
+    bool CheckRecord(int index);
 
-    // What the box of work past the bound names besides the key: the page's variant, and the size
+    // What the box of work refused names besides the key: the page's variant, and the size
     // of what the command works on (shown where no value lowers the work).
     void SetAdvice(int variant, int width, int height)
     {
@@ -77,13 +77,13 @@ public:
 
     // True once a step answered false.
     bool Failed() const { return code != 0; }
-    // The failing step's code (kWorkBoundCode past the bound or stopped), 0 while none failed.
+    // The failing step's code (kWorkBoundCode when refused or stopped), 0 while none failed.
     int Code() const { return code; }
-    // Ends the bound (the work is no longer held): what the command does afterwards to put the
-    // document back runs whole. The stop and the bound are remembered for Report.
+    // Ends the busy frame: what the command does afterwards to put the document back runs whole.
+    // The stop and the refusal are remembered for Report.
     void End();
-    // Ends the bound, then shows the box of the step that failed (once): the advice for work past
-    // the bound, the error's message, or nothing for a stop by the user.
+    // Ends the frame, then shows the box of the step that failed (once): the advice for work
+    // refused, the error's message, or nothing for a stop by the user.
     void Report();
     bool Stopped() const { return stopped; }
 

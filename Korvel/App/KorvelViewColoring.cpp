@@ -17,7 +17,6 @@
 #include "FZMapping.h"
 #include "FZPart.h"
 #include "FZScene.h"
-#include "WorkAdvice.h"
 #include "WorkCount.h"
 
 namespace {
@@ -27,7 +26,7 @@ namespace {
 // bind make one group.
 void FinishColoring(FPartRequest& request)
 {
-    // Work past the bound ends the request here, before the bind changes.
+    // Work stopped ends the request here, before the bind changes.
     if (request.Check(0) != 0) return;
     request.Part().SetColorBind(1);
     request.Show(FPartRequest::kNoPrepare);
@@ -59,9 +58,6 @@ void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
     if (!request.Begin(FPartRequest::kNewOnly)) return;
     Effect effect;
     if (getter) getter(effect);
-    // Named before the colours are kept, whose copy may already pass the bound.
-    request.SetVariant(
-        WorkAdviceVariant(effect, request.Part().GetWidth(), request.Part().GetHeight()));
     if (request.KeepColors() != 0) return;
     if (request.Check(effect.Apply(request.Part())) != 0) return;
     FinishColoring(request);
@@ -82,7 +78,7 @@ void InvertColors(CKorvelView& view)
 }
 
 // The edge picture's error is shown and passed over: the part is still switched to its colours
-// and recorded. Work past the bound is no error of the picture: the request ends at its check,
+// and recorded. Work stopped is no error of the picture: the request ends at its check,
 // with the colours put back.
 void EdgeColors(CKorvelView& view)
 {

@@ -9,6 +9,7 @@
 #include "FPartSelection.h"
 #include "FSheetWork.h"
 #include "FUndoList.h"
+#include "FZImage.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
@@ -165,19 +166,24 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
 
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
-    // Held to the work bound: stopped or refused on the way, the document stays as it was.
-    FSheetWork work(*this, "合成", "combine");
+    // Stopped or refused on the way, the document stays as it was.
+    FSheetWork work(*this, "合成");
     FRect firstRect = FEditArea::kEmptyRect;
     FRect secondRect = FEditArea::kEmptyRect;
     scene->GetPartUpdateRect(firstPick, firstRect);
     scene->GetPartUpdateRect(secondPick, secondRect);
+
+    // The two parts' canvas is known now: one no part can have is refused before anything is
+    // made.
     {
-        // The box names the smoothing's passes when they are on, else the size of what the two
-        // parts cover together.
-        FRect both = firstRect;
-        both.Union(secondRect);
-        const int width = both.right - both.left + 1, height = both.bottom - both.top + 1;
-        work.SetAdvice(WorkAdviceCombineVariant(passes, width, height), width, height);
+        long long width = 0, height = 0;
+        scene->GetPart(firstPick)->GetCombinedSize(method, *scene->GetPart(secondPick), passes,
+                                                   width, height);
+        if (!FZImage::SizeAllowed(width, height)) {
+            work.End();
+            MessageBox(WorkTooLargeText("combine", 0, width, height).c_str(), nullptr, MB_OK);
+            return;
+        }
     }
 
     // The new part's index, or an engine code: a place for the copy of the first part, made
@@ -191,7 +197,9 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     }
     const int ownId = result->GetId();
     const FZPart& first = *scene->GetPart(firstPick);
-    // The copy counts itself as it goes; a copy that would pass the bound is refused at once.
+    // The copy counts itself as it goes; a copy past the bound is refused at once, and only the
+    // first part's size makes it smaller (the smoothing's passes count as they go).
+    work.AdvisePartSize(first.GetWidth(), first.GetHeight());
     if (work.Ok(WorkWithinBound(GridBytes(first.GetWidth(), first.GetHeight(), 1),
                                 FZPart::CopyNsPerPixel(first))
                     ? 0
@@ -213,7 +221,7 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
     if (!work.Failed()) {
         if (removeSources)
             for (FZPart* source : sources) source->SetVisible(0);
-        if (work.Prepare(made) && work.Shade(made) && work.CountRecord(made)) {
+        if (work.Prepare(made) && work.Shade(made) && work.CheckRecord(made)) {
             FRect own;
             scene->GetPartUpdateRect(made, own);
             update.Union(own);

@@ -38,7 +38,7 @@ auto AdviceOf(const Effect& effect)
 
 // An operation on the selected part that keeps its canvas: shown over the part's new rectangle and
 // recorded as its shape. operation returns the code that ends the request (the part put back as
-// it was), or 0. advice(part) chooses what the box of work past the bound names (WorkAdvice.h).
+// it was), or 0. advice(part) chooses what the box of work refused names (WorkAdvice.h).
 template <class Operation, class Advice = int (*)(const FZPart&)>
 void ReshapeInPlace(CKorvelView& view, Operation operation, Advice advice = NoAdvice)
 {
@@ -65,6 +65,11 @@ void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool reco
     if (getter) getter(effect);
     request.SetVariant(
         WorkAdviceVariant(effect, request.Part().GetWidth(), request.Part().GetHeight()));
+    // The canvas the effect grows the part to is known now: one no part can have is refused
+    // before anything changes.
+    long long grownWidth = 0, grownHeight = 0;
+    effect.GetGrownSize(request.Part(), grownWidth, grownHeight);
+    if (request.CheckResultSize(grownWidth, grownHeight) != 0) return;
     if (request.KeepCopy() != 0) return;
     int left = 0, right = 0, top = 0, bottom = 0;
     if (request.Check(FPartRequest::MemoryRefusal(

@@ -51,7 +51,7 @@ void RecordMarginsOr(FPartRequest& request, Else otherwise)
 // A uniform growth on every side; 0, or the code that has ended the request.
 int GrowAll(FPartRequest& request, int g) { return request.GrowBy(g, g, g, g); }
 
-// What the box of work past the bound names for an effect record on the request's part
+// What the box of work refused names for an effect record on the request's part
 // (WorkAdvice.h), taken before the canvas changes.
 template <class Effect>
 int AdviceOf(const Effect& effect, FPartRequest& request)
@@ -86,6 +86,15 @@ void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operati
     RecordMarginsOr(request, otherwise);
 }
 
+// Which values the box of a result too large names (WorkTooLargeText): the blur's type decides
+// what reaches farther.
+template <class Effect>
+int SizeValueOf(const Effect&)
+{
+    return 0;
+}
+int SizeValueOf(const FZEffectMotionBlur& effect) { return effect.type == 1 ? 1 : 0; }
+
 // Effects that report the box their result will cover: the canvas is grown or cropped to it when
 // the report says there is one; Apply's result is not looked at.
 template <class Effect>
@@ -97,6 +106,7 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
         view,
         [&](FPartRequest& request) {
             request.SetVariant(AdviceOf(effect, request));
+            request.SetSizeValue(SizeValueOf(effect));
             FRect box = FEditArea::kEmptyRect;
             if (!effect.GetAffectedRect(request.Part(), box)) return 0;
             return request.GrowToRect(box);
@@ -226,12 +236,7 @@ void CKorvelView::FattenPartOutline()
     if (Decks().DDEffect_GetEffectOutlineFatten) Decks().DDEffect_GetEffectOutlineFatten(width);
     ReshapeOnCanvas(
         *this,
-        [&](FPartRequest& request) {
-            request.SetVariant(WorkAdviceReshapeVariant("outline_reshape_fatten", width,
-                                                        request.Part().GetWidth(),
-                                                        request.Part().GetHeight()));
-            return width != 0 ? GrowAll(request, width) : 0;
-        },
+        [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
             // The passes count their own work, each the box it visits.
             if (width > 0) return part.GetImage().Grow(width);
@@ -246,14 +251,8 @@ void CKorvelView::ThinPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineThin) Decks().DDEffect_GetEffectOutlineThin(width);
     ReshapeOnCanvas(
-        *this,
-        [&](FPartRequest& request) {
-            request.SetVariant(WorkAdviceReshapeVariant("outline_reshape_thin", width,
-                                                        request.Part().GetWidth(),
-                                                        request.Part().GetHeight()));
-            return 0;
-        },
-        [&](FZPart& part) { return part.GetImage().Shrink(width); }, true, Else::ShapeAndColors);
+        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, true,
+        Else::ShapeAndColors);
 }
 
 void CKorvelView::JagPartOutline()
@@ -263,11 +262,7 @@ void CKorvelView::JagPartOutline()
     if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
     ReshapeOnCanvas(
         *this,
-        [&](FPartRequest& request) {
-            request.SetVariant(WorkAdviceJagVariant(size, request.Part().GetWidth(),
-                                                    request.Part().GetHeight()));
-            return size != 0 ? GrowAll(request, size) : 0;
-        },
+        [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
         [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); },
         // What it newly covers shows the shape's colours, not the grown canvas's black.
         true, Else::ShapeAndColors, NewCover::ShapeColors);

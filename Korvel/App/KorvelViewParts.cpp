@@ -18,6 +18,7 @@
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
 #include "FZFileHeader.h"
+#include "FZImage.h"
 #include "FZPart.h"
 #include "FZScene.h"
 #include "Gdi.h"
@@ -91,7 +92,7 @@ int CKorvelView::AddPictureAsPart(FDib& picture)
 {
     if (!scene) return -11;
     // The conversion and the part's canvas each pass over the picture once, counting themselves
-    // as they go; a picture that would pass the bound is refused at once.
+    // as they go; a picture past the bound is refused at once.
     if (!WorkWithinBound(GridBytes(picture.GetWidth(), picture.GetHeight(), 1), kPictureNsPerPixel))
         return kWorkBoundCode;
     const int code = picture.ConvertTo24Bit();
@@ -107,10 +108,10 @@ bool CKorvelView::FinishNewPart(FSheetWork& work, int index, bool clippedBase, F
     if (!scene || !scene->GetPart(index)) return false;
     // Shown before anything is recorded or selected, so that a stop or a refusal on the way takes
     // the new part out again and leaves the document as it was (the picture keeps what it
-    // showed): the journal's group is counted before the picture changes.
+    // showed): the part's record is asked for before the picture changes.
     bool done = work.Prepare(index) && work.Shade(index);
     if (clippedBase) done = done && work.Prepare(0) && work.Shade(0);
-    done = done && work.CountRecord(index) && (!clippedBase || work.CountRecord(0));
+    done = done && work.CheckRecord(index) && (!clippedBase || work.CheckRecord(0));
     FRect update;
     scene->GetPartUpdateRect(index, update);
     if (clippedBase) {
@@ -154,7 +155,7 @@ bool CKorvelView::FinishNewPart(FSheetWork& work, int index, bool clippedBase, F
 
 bool CKorvelView::ShowPartChange(FSheetWork& work, int index, const FRect& before, bool prepare)
 {
-    bool shown = (!prepare || work.Prepare(index)) && work.Shade(index) && work.CountRecord(index);
+    bool shown = (!prepare || work.Prepare(index)) && work.Shade(index) && work.CheckRecord(index);
     if (shown) {
         FRect update;
         scene->GetPartUpdateRect(index, update);
@@ -184,8 +185,19 @@ void CKorvelView::OnPartNewText()
     if (decks.DDText_GetLogFont) decks.DDText_GetLogFont(font, vertical, spacing);
     if (decks.DDText_GetTextColor) decks.DDText_GetTextColor(textColor);
     if (decks.DDText_GetBackgroundColor) decks.DDText_GetBackgroundColor(backColor);
-    // Drawing the text, making the part and showing it are held to the work bound: a text too
-    // large for it adds nothing.
+    // The picture's size is known before it is drawn: a text no part can hold is refused at once.
+    {
+        long long width = 0, height = 0;
+        CClientDC dc(this);
+        if (FDib::GetTextPictureSize(&dc, text, font, vertical, spacing, width, height) == 0 &&
+            width > 0 && height > 0 && !FZImage::SizeAllowed(width, height)) {
+            MessageBox(WorkTooLargeText("text", 0, width, height).c_str(), nullptr, MB_OK);
+            Finish(kPartNotMade);
+            return;
+        }
+    }
+    // Drawing the text, making the part and showing it run under the busy frame: a text stopped
+    // or refused for its known work adds nothing.
     FSheetWork work(*this, "新規作成（ﾃｷｽﾄ）", "text");
     work.SetAdvice(WorkAdviceTextVariant(font.lfHeight), 0, 0);
     FDib picture;
@@ -194,10 +206,11 @@ void CKorvelView::OnPartNewText()
         CClientDC dc(this);
         made = picture.CreateFromText(&dc, text, font, vertical, spacing, textColor, backColor, 2);
     }
+    // Stopped by the user, the bar says so, as after any command stopped; refused, no part.
     if (made == kWorkBoundCode || WorkPastBound()) {
         work.Ok(kWorkBoundCode);
         work.Report();
-        Finish(kPartNotMade);
+        Finish(work.Stopped() ? kStoppedStatus : kPartNotMade);
         return;
     }
     // A text that cannot be drawn (a size beyond the largest part included) says why; the status
@@ -213,7 +226,7 @@ void CKorvelView::OnPartNewText()
         if (index >= 0) scene->DeletePart(index);
         work.Ok(kWorkBoundCode);
         work.Report();
-        Finish(kPartNotMade);
+        Finish(work.Stopped() ? kStoppedStatus : kPartNotMade);
         return;
     }
     if (index < 0) {
@@ -254,20 +267,20 @@ void CKorvelView::OnPartNewFrame()
     if (!decks.DDFrame_DoModal || decks.DDFrame_DoModal() != IDOK) return;
     StopCombinePicking();
     // The time shown is the whole wait after OK: the frame built and added, the sheet cut, both
-    // prepared, shaded, composited, shown and recorded, the bound's frame closed and the parts the
+    // prepared, shaded, composited, shown and recorded, the busy frame closed and the parts the
     // work held let go. Only then is the status finished.
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FZCreateFrame record;
     if (decks.DDFrame_Get) decks.DDFrame_Get(record);
     record.SetSize(scene->GetWidth(), scene->GetHeight());
-    // Building the frame and cutting the sheet are held to the work bound as a request is: a
-    // frame that passes it adds nothing and leaves the sheet as it was. What a pixel
+    // Building the frame and cutting the sheet run under the busy frame as a request does: a
+    // frame stopped or refused adds nothing and leaves the sheet as it was. What a pixel
     // of a part copied whole takes, in nanoseconds of one processor: its coverage, heights, normals
     // and colours, 14 bytes into fresh memory, whose first touch costs the most (the frame into the
     // scene, the sheet before it is cut).
     constexpr double kCopyPixelNs = 20.0;
-    // The work runs in its own scope, so that the bound is closed and the parts it held let go
+    // The work runs in its own scope, so that the busy frame is closed and the parts it held let go
     // before the status is finished.
     const bool done = [this, &record] {
         FSheetWork work(*this, "新規作成（枠）", "frame");
@@ -390,7 +403,7 @@ void CKorvelView::OnPartOpen()
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, "開く");
-    // The reading counts itself as it goes; a file that would pass the bound is refused at once.
+    // The reading counts itself as it goes; a file past the bound is refused at once.
     int code = 0;
     if (!work.Ok(WorkWithinBound(static_cast<uint64_t>(bytes), kReadNsPerByte) ? 0 : kWorkBoundCode))
         code = kWorkBoundCode;
@@ -494,7 +507,7 @@ void CKorvelView::OnPartPaste()
     const int before = scene->GetPartCount();
     const FZPart& held = *partCopy.Get();
     work.AdvisePartSize(held.GetWidth(), held.GetHeight());
-    // The copy counts itself as it goes; one that would pass the bound is refused at once.
+    // The copy counts itself as it goes; one past the bound is refused at once.
     const int code =
         WorkWithinBound(GridBytes(held.GetWidth(), held.GetHeight(), 1), FZPart::CopyNsPerPixel(held))
             ? partCopy.PasteTo(scene.get())
@@ -611,13 +624,13 @@ void CKorvelView::OnPartDelete()
     FRect noted;
     scene->GetPartUpdateRect(a, noted);
     // The picture without the part is made before it goes, the part hidden meanwhile: stopped
-    // or refused there, it stays.
+    // there, it stays.
     FSheetWork work(*this, "削除");
     FZPart* gone = scene->GetPart(a);
     work.AdvisePartSize(gone->GetWidth(), gone->GetHeight());
     const int16_t visible = static_cast<int16_t>(gone->GetVisible());
     gone->SetVisible(0);
-    const bool shown = work.CountRecord(a) && work.Composite(noted);
+    const bool shown = work.CheckRecord(a) && work.Composite(noted);
     gone->SetVisible(visible);
     if (!shown) return;
     if (journal) {
@@ -852,10 +865,22 @@ void CKorvelView::OnPasteRendering()
     if (!scene || !scene->GetPart(0)) return;
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
-    // Held to the work bound: stopped or refused on the way, the document is as it was.
+    // Stopped or refused on the way, the document is as it was.
     FSheetWork work(*this, "ﾚﾝﾀﾞﾘﾝｸﾞ画像を台紙に貼る", "sheet");
     // The picture and the new base sheet are as large as the sheet: a box names its size.
     work.SetAdvice(0, scene->GetWidth(), scene->GetHeight());
+    FZPart* base = scene->GetPart(0);
+    // The copy of the base sheet, and its canvas grown to the sheet's: both count themselves as
+    // they go, and a sheet whose copy and canvas are past the bound is refused at once, before
+    // the picture is made.
+    if (!work.Ok(WorkWithinBound(AddBytes(WeighedGrid(base->GetWidth(), base->GetHeight(),
+                                                      FZPart::CopyNsPerPixel(*base)),
+                                           WeighedGrid(scene->GetWidth(), scene->GetHeight(),
+                                                       kCanvasNsPerPixel)),
+                                  1.0)
+                      ? 0
+                      : kWorkBoundCode))
+        return;
     if (!work.CompositeAll()) return;
     RepaintAll();
     const FDib* rendering = scene->GetRenderedImage();
@@ -863,16 +888,8 @@ void CKorvelView::OnPasteRendering()
 
     // The new base sheet is built, prepared and shaded beside the document, so that a failure
     // changes nothing.
-    FZPart* base = scene->GetPart(0);
     std::unique_ptr<FZPart> sheet(new (std::nothrow) FZPart);
-    // The copy of the base sheet, and its canvas grown to the sheet's: both count themselves as
-    // they go, and a sheet whose copy and canvas would pass the bound is refused at once.
-    int code = WorkWithinBound(AddBytes(WeighedGrid(base->GetWidth(), base->GetHeight(), FZPart::CopyNsPerPixel(*base)),
-                                        WeighedGrid(scene->GetWidth(), scene->GetHeight(), kCanvasNsPerPixel)),
-                               1.0)
-                   ? 0
-                   : kWorkBoundCode;
-    if (code == 0) code = sheet ? sheet->Copy(*base) : -2;
+    int code = sheet ? sheet->Copy(*base) : -2;
     int margins[4] = {0, 0, 0, 0};
     if (code == 0) {
         int x0 = 0, y0 = 0;
@@ -900,7 +917,7 @@ void CKorvelView::OnPasteRendering()
         code = sheet->Prepare();
     }
     if (code == 0) code = sheet->Shade(*scene->GetViewpoint(), *scene->GetLightList());
-    if (!work.Ok(code) || !work.CountRecord(0)) return;
+    if (!work.Ok(code) || !work.CheckRecord(0)) return;
 
     // The picture of the result: the new sheet in place of the old, the parts hidden meanwhile.
     const int count = scene->GetPartCount();

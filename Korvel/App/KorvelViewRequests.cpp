@@ -187,7 +187,7 @@ LRESULT CKorvelView::OnSceneRequest(WPARAM wParam, LPARAM lParam)
     DeckLibraries& decks = Decks();
     const char* key = reinterpret_cast<const char*>(lParam);
     if (!key) key = "";
-    // Shading and compositing every part is held to the work bound: stopped or refused on the
+    // Shading and compositing every part run under the busy frame: stopped or refused on the
     // way, the scene's settings are put back, the parts shaded as they were and the picture
     // keeps what it showed.
     FSheetWork work(*this, "ｼｰﾝ");

@@ -56,10 +56,9 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
     if (!scene) return 0;
     FZPart* base = scene->GetPart(0);
     if (!base) return 0;
-    // Held to the work bound: stopped or refused on the way, the document and the picture are
-    // as they were.
+    // Stopped or refused on the way, the document and the picture are as they were.
     FSheetWork work(*this, "台紙ｻｲｽﾞ変更", "sheet");
-    // A box of work past the bound names the size asked for.
+    // A box of work refused names the size asked for.
     work.SetAdvice(0, w, h);
     // Everything that can fail comes first, so that a refusal leaves the document as it was: the
     // size rule of new sheets (an empty or negative size too, answered as a new sheet's), then
@@ -68,7 +67,7 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
     std::unique_ptr<FZPart> sheet;
     int x0 = 0, y0 = 0, margins[4] = {0, 0, 0, 0};
     // The copy of the base sheet, and its canvas made the new sheet's size.
-    // Both count themselves as they go; a size whose copy and canvas would pass the bound is
+    // Both count themselves as they go; a size whose copy and canvas are past the bound is
     // refused at once, before anything is made.
     if (code == 0 &&
         !WorkWithinBound(AddBytes(WeighedGrid(base->GetWidth(), base->GetHeight(), FZPart::CopyNsPerPixel(*base)),
@@ -126,7 +125,7 @@ int CKorvelView::ResizeSheet(int l, int b, int w, int h)
     }
     // The zoom stays; the mapping now spans the new sheet.
     FollowSheetSize();
-    if (!(work.Prepare(0) && work.Shade(0) && work.CountRecord(0) && work.CompositeAll())) {
+    if (!(work.Prepare(0) && work.Shade(0) && work.CheckRecord(0) && work.CompositeAll())) {
         work.End();
         scene->SetSize(oldWidth, oldHeight);
         *scene->GetViewpoint() = oldViewpoint;

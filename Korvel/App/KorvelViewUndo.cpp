@@ -40,7 +40,7 @@ void CKorvelView::StepJournal(bool forward)
     BeginWaitCursor();
     const char* name = forward ? "進む(REDO)" : "戻る(UNDO)";
     // Reading and checking the group's states, then preparing, shading and compositing its parts
-    // are held to the work bound: stopped or refused on the way, the step is taken back, the
+    // run under the busy frame: stopped or refused on the way, the step is taken back, the
     // document as it was. Applying the checked group between the two goes on in the same frame,
     // its box and seconds kept, as work that nothing stops or refuses: a group applied half way
     // could not be taken back, so the box offers no 中止 meanwhile.
@@ -79,7 +79,7 @@ void CKorvelView::StepJournal(bool forward)
         // nothing was done.
         MessageBox("Undoﾘｽﾄのﾌｧｲﾙに書き込めなかったため、元に戻せません。", nullptr, MB_OK);
     } else if (held) {
-        // Restoring was refused at the bound: the journal leaves the document as it was.
+        // Restoring was stopped or refused: the journal leaves the document as it was.
         work.Ok(kWorkBoundCode);
         work.Report();
     } else if (code != 0) {
@@ -96,7 +96,8 @@ void CKorvelView::StepJournal(bool forward)
         modified = 1;
         HandSelectedTextureToRemote();
     }
-    Finish("処理終了。");
+    // A step the user stopped says so, as any command stopped does.
+    Finish(work.Stopped() ? kStoppedStatus : "処理終了。");
     Invalidate(FALSE);
     EndWaitCursor();
 }

@@ -2,29 +2,16 @@
 
 #include "FZCreateFrame.h"
 #include "FZEffectAffin.h"
-#include "FZEffectBaloon.h"
 #include "FZEffectBar.h"
 #include "FZEffectCellPattern.h"
-#include "FZEffectConvex.h"
-#include "FZEffectDensityPattern.h"
-#include "FZEffectGradation.h"
-#include "FZEffectHole.h"
 #include "FZEffectMetaball.h"
 #include "FZEffectMotionBlur.h"
 #include "FZEffectNamerakaAndDekoboko.h"
 #include "FZEffectNet.h"
 #include "FZEffectOutline3D.h"
-#include "FZEffectOutlineBokashi.h"
-#include "FZEffectOutlineExtract.h"
-#include "FZEffectOutlineRound.h"
-#include "FZEffectPerspective.h"
 #include "FZEffectPolygon.h"
 #include "FZEffectProjection.h"
 #include "FZEffectPutOn.h"
-#include "FZEffectSphereBlock.h"
-#include "FZEffectStripe.h"
-#include "FZEffectSuji.h"
-#include "FZEffectZarazara.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +20,10 @@
 
 namespace {
 
-// How a value is changed so that the work falls: made smaller, made larger, its check box
-// cleared, or a choice of the page's radio buttons made (the value's text then quotes them).
-enum class Way { kLower, kRaise, kClear, kChoose };
+// How a value is changed so that the work falls: made smaller, made larger, or its check box
+// cleared.
+enum class Way { kLower, kRaise, kClear };
+constexpr int kWays = 3;
 
 struct Value {
     const char* label;
@@ -50,38 +38,20 @@ struct KeyValues {
 
 const KeyValues kKeyValues[] = {
     // ---- the modeling remote
-    {"baloon", {{"処理範囲", Way::kLower}}},
-    {"convex", {{"開始位置", Way::kLower}, {"斜面の幅", Way::kLower}}},
     {"metaball", {{"ｻｲｽﾞ", Way::kLower}, {"融合度", Way::kLower}, {"間隔", Way::kRaise}}},
     {"puton", {{"滑らかさ", Way::kLower}}},
-    {"hole", {{"密度", Way::kLower}, {"ｻｲｽﾞ", Way::kRaise}}},
-    {"zarazara", {{"ｻｲｽﾞ", Way::kLower}}},
-    {"outline_bokasi", {{"ぼかし幅", Way::kLower}}},
-    {"outline_reshape_fatten", {{"幅", Way::kLower}}},
-    {"outline_reshape_thin", {{"幅", Way::kLower}}},
-    {"outline_reshape_jag", {{"ｻｲｽﾞ", Way::kLower}}},
-    {"outline_reshape_round", {{"丸み", Way::kLower}}},
-    {"outline_extract", {{"内側の幅", Way::kLower}, {"外側の幅", Way::kLower}}},
-    {"suji", {{"「直線」の「横」か「縦」", Way::kChoose}, {"「横」か「縦」", Way::kChoose}}},
     {"projection", {{"ｽｹｰﾙ", Way::kLower}}},
     {"motion_blur", {{"長さ", Way::kLower}, {"回転角", Way::kLower}, {"ｽﾃｯﾌﾟ幅", Way::kRaise}}},
-    {"sphere_block", {{"ｻｲｽﾞ", Way::kLower}, {"間隔", Way::kRaise}}},
     {"affin", {{"X （横方向）", Way::kLower}, {"Y （縦方向）", Way::kLower}}},
     {"bar", {{"幅", Way::kLower}, {"間隔", Way::kRaise}}},
-    {"perspective", {{"ｽｹｰﾙ", Way::kLower}}},
     {"cell_pattern", {{"位置の乱れ", Way::kLower}}},
     {"dekoboko", {{"ｻｲｽﾞ", Way::kRaise}}},
     // The line's width, whatever its type: dots and dashes stamp about as much of the way.
     {"outline3d", {{"幅", Way::kLower}}},
     {"net", {{"網線の幅", Way::kLower}, {"輪郭線の幅", Way::kLower}, {"間隔", Way::kRaise}}},
     {"polygon", {{"幅", Way::kLower}}},
-    // ---- the colouring remote
-    {"gradation", {{"繰り返し", Way::kLower}, {"色数", Way::kLower}, {"混ざり具合", Way::kLower}}},
-    {"stripe", {{"模様の幅", Way::kLower}}},
-    {"density_pattern", {{"ざらつき", Way::kLower}, {"等値線の幅", Way::kRaise}}},
     // ---- the sheet's commands
     {"text", {{"ｻｲｽﾞ", Way::kLower}}},
-    {"combine", {{"回数", Way::kLower}}},
     // ---- the frame dialog: the band of the frame (for bars, their width and how many lie side
     // by side) and the base sheet's cut
     {"frame",
@@ -89,6 +59,35 @@ const KeyValues kKeyValues[] = {
       {"幅", Way::kLower},
       {"数", Way::kLower},
       {"台紙ﾊﾟｰﾂを枠でｸﾘｯﾋﾟﾝｸﾞ", Way::kClear}}},
+};
+
+// The values that make the result of a key's request smaller, by the choice of WorkTooLargeText
+// (for most keys there is one); none: only a smaller part does.
+struct SizeValues {
+    const char* key;
+    const char* values[2][2];
+};
+
+const SizeValues kSizeValues[] = {
+    {"convex", {{"斜面の幅"}}},
+    {"metaball", {{"ｻｲｽﾞ"}}},
+    {"outline_bokasi", {{"ぼかし幅"}}},
+    {"outline_reshape_fatten", {{"幅"}}},
+    {"outline_reshape_jag", {{"ｻｲｽﾞ"}}},
+    {"outline_reshape_round", {{"丸み"}}},
+    {"outline_extract", {{"外側の幅"}}},
+    {"projection", {{"ｽｹｰﾙ"}}},
+    // Straight, the blur reaches as far as it is long; turning, as far as it turns.
+    {"motion_blur", {{"長さ"}, {"回転角"}}},
+    {"sphere_block", {{"ｻｲｽﾞ"}}},
+    {"affin", {{"拡大率"}}},
+    {"bar", {{"幅"}}},
+    {"perspective", {{"ｽｹｰﾙ"}}},
+    {"cell_pattern", {{"間隔", "位置の乱れ"}}},
+    {"outline3d", {{"幅"}}},
+    {"net", {{"網線の幅", "輪郭線の幅"}}},
+    {"polygon", {{"ｻｲｽﾞ"}}},
+    {"text", {{"ｻｲｽﾞ"}}},
 };
 
 // What the work of the requests of a key is done on, where it is not a part: the frame and the
@@ -151,63 +150,6 @@ private:
 
 // ---- the modeling remote
 
-// 膨張: one pass, five, or as many as the part is deep (a distance field first). The depth is
-// not known beforehand: the estimate takes a part four pixels deep, thinner than most letters.
-double BaloonWork(int passes)
-{
-    constexpr double kPushNs = 13.0, kPassNs = 9.0, kFieldNs = 50.0, kLeastDepth = 4.0;
-    if (passes <= 0) return kRequestNs + kPushNs + kFieldNs + kPassNs * (1.0 + kLeastDepth);
-    return kRequestNs + kPushNs + kPassNs * passes;
-}
-
-// ｽﾛｰﾌﾟ: inside the outline the distance field's sweeps reach as deep as the slope, or as the
-// part (of which a thin one stops them early: the estimate assumes one of moderate depth);
-// outside it the canvas grows by the slope and the skirt grows a pixel a step.
-double ConvexWork(int mode, int slope, int width, int height)
-{
-    constexpr double kSweepNs = 4.0, kDeepestSweeps = 16.0, kStepNs = 9.0;
-    if (mode == 0) return kRequestNs + 4.0 + kSweepNs * std::min(slope / 0.54, kDeepestSweeps);
-    const double grown = Grown(width, height, slope);
-    const double steps = slope / 0.575;
-    return kRequestNs * grown + 1.2 * grown + kStepNs * steps * (1.0 + grown) * 0.5;
-}
-
-// The page's values as the slope's profile shows them: the start is the profile's flat run from
-// the part's edge; a hollow rises and falls back to where it started, with its top's flat run
-// between two slopes. A profile flat throughout tells nothing: it counts as one slope.
-struct ConvexShape {
-    int start = 0;
-    int slope = 0;
-    bool hollow = false;
-};
-
-ConvexShape ShapeOf(const FZEffectConvex& effect)
-{
-    ConvexShape shape;
-    const int whole = effect.GetWidth();
-    shape.slope = whole;
-    const int count = effect.tableCount;
-    if (!effect.table || count < 2 || count != whole + 1) return shape;
-    const float* t = effect.table.get();
-    constexpr float kSame = 1e-6f;
-    int run = 1;
-    while (run < count && std::fabs(t[run] - t[0]) <= kSame) ++run;
-    if (run >= count) return shape;
-    shape.start = run - 1;
-    int peak = 0;
-    for (int i = 1; i < count; ++i)
-        if (std::fabs(t[i] - t[0]) > std::fabs(t[peak] - t[0])) peak = i;
-    shape.hollow = effect.GetMode() == 0 && std::fabs(t[count - 1] - t[0]) <= kSame;
-    if (!shape.hollow) {
-        shape.slope = whole - shape.start;
-        return shape;
-    }
-    int top = 0;
-    for (int i = 0; i < count; ++i) top += std::fabs(t[i] - t[peak]) <= kSame;
-    shape.slope = std::max(1, (whole - shape.start - std::max(top - 1, 0)) / 2);
-    return shape;
-}
-
 // ﾒﾀﾎﾞｰﾙ, as fitted to what the engine counts on a line of text: the request's work over a canvas
 // grown by the balls' reach (at most twice the part, as the sheet holds it back), the balls
 // listed at a pixel weighed by a power below one as the tiles share them out, each the dearer
@@ -233,25 +175,6 @@ double PutOnWork(float smoothness, int width, int height)
     return kRequestNs + kMapNs + kPassNs * std::floor(passes);
 }
 
-// 穴: holes of a mean diameter as dense as asked over the covered box, each placed, carved and
-// maybe punched through; on a canvas too large for the caches every hole takes longer.
-double HoleWork(double density, double meanDiameter, double through, int width, int height)
-{
-    const double far = static_cast<double>(width) * height * 5.0 >= 32.0 * 1024 * 1024 ? 2.8 : 1.0;
-    const double m = std::max(meanDiameter, 0.5);
-    return kRequestNs + 2.0 + density * (250.0 * far / (m * m) + 17.0 * far + 30.0 * through);
-}
-
-double ZarazaraWork(int grain) { return kRequestNs + 6.0 + 10.0 * std::max(grain - 1, 0); }
-
-// The outline's passes over the covered box, on a canvas grown by margin: a thinning stops
-// where the part is used up (the estimate assumes a part of moderate thickness).
-double PassesWork(double passNs, double passes, int width, int height, double margin)
-{
-    return Grown(width, height, margin) * (kRequestNs + 2.0 + passNs * passes);
-}
-constexpr double kThickestPasses = 16.0;
-
 // ﾓｰｼｮﾝﾌﾞﾛｰ: a copy of the part for every step of the way, straight or turning.
 double StraightBlurWork(double length, double direction, double step, int width, int height)
 {
@@ -274,20 +197,6 @@ double TurningBlurWork(double angle, double step, int width, int height)
     // The turned copies cover the corners' circle at most.
     const double grown = std::min(std::fabs(angle) / 90.0, 1.0) * 0.57 + 1.0;
     return grown * kRequestNs + 30.0 * copies * grown;
-}
-
-// ﾄﾞｯﾄﾊﾟﾀｰﾝ: a cell of the grid looks at its pixels (twice for the outline), and every dot is
-// drawn sample by sample over its box: on a grid, a dot for every covered cell; along the
-// outline, a dot for every cell the outline passes. Small dots cost nearly what large ones do.
-double SphereWork(double size, double spacing, bool outline, int width, int height)
-{
-    const double s = std::max(spacing, 1.0);
-    const double cells = (s + 1.0) * (s + 1.0) / (s * s) * (outline ? 20.0 : 2.0);
-    // A dot's own work (its box found, fitted and sampled at the least) and its samples.
-    const double dot = 1830.0 + 33.0 * (size + 2.0) * (size + 2.0);
-    // Dots fall on the covered cells, some two in five of a letter's grid.
-    const double dots = outline ? 0.3 * OutlineShare(width, height) / s : 0.4 / (s * s);
-    return kRequestNs + 26.0 + cells + dot * dots;
 }
 
 // 拡大/回転: every pixel of the turned, scaled box is sampled.
@@ -329,38 +238,6 @@ double DekobokoWork(double cellSize)
     return kRequestNs + 180.0 + 500.0 / std::max(cellSize, 1.0);
 }
 
-// ---- the colouring remote
-
-// A colouring's own work by the pixel: the colours kept, the part shaded (not prepared) and its
-// colours recorded.
-constexpr double kColoringNs = 16.0;
-
-// ｸﾞﾗﾃﾞｰｼｮﾝ: every pixel looks its colour up among the ramp's stops (the colours times the
-// repeats), fading between them when they are mixed; the four corners use no ramp.
-double GradationWork(int type, double entries, bool mixed)
-{
-    if (type == FZEffectGradation::kFourCorners) return kColoringNs + 380.0;
-    const double own = type == FZEffectGradation::kSwirl ? 110.0 : 3.0;
-    return kColoringNs + own + 10.0 + 0.8 * entries + (mixed ? 40.0 : 0.0);
-}
-
-double RampEntries(int type, int colors, int repeat)
-{
-    const bool wraps = type == FZEffectGradation::kSwirl || type == FZEffectGradation::kSlopeAround;
-    return static_cast<double>(std::max(colors, 1)) * std::max(repeat, 1) + (wraps ? 2.0 : 0.0);
-}
-
-// 等値線模様: every covered pixel blends the points once, and the pixels on the jagged edges of
-// the bands again, sample by sample: narrower bands have more such edges, and rough ones jag
-// along all of them.
-double DensityWork(float roughness, float isolineWidth)
-{
-    const double bands = std::max(1.0, 12.0 / std::max(isolineWidth, 1.0f));
-    return kColoringNs + 64.0 * bands + 268.0 * roughness;
-}
-
-bool DensityHasBands(int type) { return type != 3 && type != 14 && type != 15; }
-
 }  // namespace
 
 std::string WorkAdviceText(const char* key, int variant, int width, int height)
@@ -385,20 +262,15 @@ std::string WorkAdviceText(const char* key, int variant, int width, int height)
         return text + "を小さくしてください。";
     }
     // The values by the way they are changed, each way once, in the order of the ways.
-    std::string parts[4];
+    std::string parts[kWays];
     for (int i = 0; i < 4; ++i) {
         const Value& v = values->values[i];
         if (!v.label || !(variant & (1 << i))) continue;
-        std::string& part = parts[static_cast<int>(v.way)];
-        if (v.way == Way::kChoose) {
-            if (part.empty()) part = v.label;
-        } else {
-            part += std::string("「") + v.label + "」";
-        }
+        parts[static_cast<int>(v.way)] += std::string("「") + v.label + "」";
     }
-    static const char* const kVerbs[4] = {"を小さく", "を大きく", "のﾁｪｯｸを外して", "を選んで"};
+    static const char* const kVerbs[kWays] = {"を小さく", "を大きく", "のﾁｪｯｸを外して"};
     int last = -1;
-    for (int way = 0; way < 4; ++way) {
+    for (int way = 0; way < kWays; ++way) {
         if (parts[way].empty()) continue;
         if (last >= 0) text += "、";
         text += parts[way] + kVerbs[way];
@@ -410,27 +282,28 @@ std::string WorkAdviceText(const char* key, int variant, int width, int height)
     return text + "ください。";
 }
 
+std::string WorkTooLargeText(const char* key, int choice, long long width, long long height)
+{
+    // Built whole: sizes of twenty digits do not fit a fixed buffer, which would cut the text
+    // inside a character.
+    std::string text = "できあがるﾊﾟｰﾂ（" + std::to_string(width) + " x " + std::to_string(height) +
+                       " ﾋﾟｸｾﾙ）が大きすぎます。";
+    const char* const* values = nullptr;
+    for (const SizeValues& v : kSizeValues)
+        if (key && std::strcmp(v.key, key) == 0 && choice >= 0 && choice < 2)
+            values = v.values[choice];
+    if (!values || !values[0]) values = nullptr;
+    if (!values) {
+        // Two parts combined cover what lies between them too.
+        if (key && std::strcmp(key, "combine") == 0)
+            return text + "ﾊﾟｰﾂどうしを近づけるか、ﾊﾟｰﾂを小さくしてください。";
+        return text + "ﾊﾟｰﾂを小さくしてください。";
+    }
+    for (int i = 0; i < 2 && values[i]; ++i) text += std::string("「") + values[i] + "」";
+    return text + "を小さくしてください。";
+}
+
 // ---- the modeling remote
-
-int WorkAdviceVariant(const FZEffectBaloon& effect, int, int)
-{
-    return Named().Name(0, effect.passes != 1 && CutsAThird(BaloonWork(effect.passes), BaloonWork(1)));
-}
-
-int WorkAdviceVariant(const FZEffectConvex& effect, int width, int height)
-{
-    const int mode = effect.GetMode() == 0 ? 0 : 1;
-    const int whole = effect.GetWidth();
-    const ConvexShape shape = ShapeOf(effect);
-    // A hollow's slope falls as well as it rises.
-    const int slopes = shape.hollow ? 2 : 1;
-    const double now = ConvexWork(mode, whole, width, height);
-    return Named()
-        .Name(0,
-              shape.start > 0 && CutsAThird(now, ConvexWork(mode, whole - shape.start, width, height)))
-        .Name(1, shape.slope > 1 && CutsAThird(now, ConvexWork(mode, whole - slopes * (shape.slope - 1),
-                                                           width, height)));
-}
 
 int WorkAdviceVariant(const FZEffectMetaball& effect, int width, int height)
 {
@@ -450,96 +323,6 @@ int WorkAdviceVariant(const FZEffectPutOn& effect, int width, int height)
     return Named().Name(
         0, effect.smoothness > 0.0f &&
                CutsAThird(PutOnWork(effect.smoothness, width, height), PutOnWork(0.0f, width, height)));
-}
-
-int WorkAdviceVariant(const FZEffectHole& effect, int width, int height)
-{
-    // The page's size s asks for diameters from s / 1.5 to 1.5 s, up to 32.
-    constexpr double kLargestSize = 32.0;
-    const double mean = (effect.minDiameter + effect.maxDiameter) * 0.5;
-    const double through = effect.through;
-    const double now = HoleWork(effect.density, mean, through, width, height);
-    const double largest = kLargestSize * (1.0 / 1.5 + 1.5) * 0.5;
-    return Named()
-        .Name(0, effect.density > 0.0f && CutsAThird(now, HoleWork(0.0, mean, through, width, height)))
-        .Name(1, mean < largest - 0.5 &&
-                     CutsAThird(now, HoleWork(effect.density, largest, through, width, height)));
-}
-
-int WorkAdviceVariant(const FZEffectZarazara& effect, int, int)
-{
-    return Named().Name(0, effect.grain > 1 && CutsAThird(ZarazaraWork(effect.grain), ZarazaraWork(1)));
-}
-
-int WorkAdviceVariant(const FZEffectOutlineBokashi& effect, int width, int height)
-{
-    constexpr double kPassNs = 6.65;
-    const int w = std::max(effect.width, 1);
-    const double margin = effect.outer ? w : 0;
-    return Named().Name(
-        0, w > 1 && CutsAThird(PassesWork(kPassNs, w, width, height, margin),
-                           PassesWork(kPassNs, 1, width, height, effect.outer ? 1 : 0)));
-}
-
-int WorkAdviceReshapeVariant(const char* key, int passes, int width, int height)
-{
-    constexpr double kPassNs = 4.65;
-    if (!key || passes <= 1) return 0;
-    if (std::strcmp(key, "outline_reshape_fatten") == 0)
-        return Named().Name(0, CutsAThird(PassesWork(kPassNs, passes, width, height, passes),
-                                      PassesWork(kPassNs, 1, width, height, 1)));
-    if (std::strcmp(key, "outline_reshape_thin") == 0)
-        return Named().Name(0, CutsAThird(PassesWork(kPassNs, std::min<double>(passes, kThickestPasses),
-                                                 width, height, 0),
-                                      PassesWork(kPassNs, 1, width, height, 0)));
-    return 0;
-}
-
-int WorkAdviceJagVariant(int size, int width, int height)
-{
-    constexpr double kGridPassNs = 11.0, kDrawnPassNs = 16.0;
-    if (size <= 1) return 0;
-    return Named().Name(0, CutsAThird(PassesWork(kGridPassNs, size, width, height, size),
-                                  PassesWork(kDrawnPassNs, 1, width, height, 1)));
-}
-
-int WorkAdviceVariant(const FZEffectOutlineRound& effect, int width, int height)
-{
-    constexpr double kPassNs = 4.65;
-    const int count = effect.count;
-    auto work = [&](int c) {
-        return PassesWork(kPassNs, std::min<double>(c, kThickestPasses) + c, width, height, c);
-    };
-    return Named().Name(0, count > 1 && CutsAThird(work(count), work(1)));
-}
-
-int WorkAdviceVariant(const FZEffectOutlineExtract& effect, int width, int height)
-{
-    constexpr double kPassNs = 4.65;
-    auto work = [&](int inner, int outer) {
-        return PassesWork(kPassNs, std::min<double>(inner, kThickestPasses) + outer, width, height,
-                          outer) +
-               3.0;
-    };
-    const double now = work(effect.inner, effect.outer);
-    return Named()
-        .Name(0, effect.inner > 0 && CutsAThird(now, work(0, effect.outer)))
-        .Name(1, effect.outer > 0 && CutsAThird(now, work(effect.inner, 0)));
-}
-
-int WorkAdviceVariant(const FZEffectSuji& effect, int, int)
-{
-    // A covered pixel's grooves are sampled 4 x 4 times, or once where they run along a pixel
-    // axis, each sample with its draw; every pixel of the content's box is looked at first.
-    constexpr double kLookNs = 0.4, kSampleNs = 16.0, kCovered = 0.4;
-    auto work = [](int samples) { return kRequestNs + kLookNs + kCovered * kSampleNs * samples; };
-    const double alongAxis = work(1);
-    if (effect.type == 1) return Named().Name(0, CutsAThird(work(16), alongAxis));
-    if (effect.type != 0) return 0;
-    float normal = effect.angle + 90.0f;
-    if (normal >= 180.0f) normal -= 180.0f;
-    const bool axis = normal == 0.0f || normal == 90.0f || normal == 180.0f || normal == 270.0f;
-    return Named().Name(1, !axis && CutsAThird(work(16), alongAxis));
 }
 
 int WorkAdviceVariant(const FZEffectProjection& effect, int, int)
@@ -575,18 +358,6 @@ int WorkAdviceVariant(const FZEffectMotionBlur& effect, int width, int height)
                      CutsAThird(now, TurningBlurWork(effect.angle, kLongestStep, width, height)));
 }
 
-int WorkAdviceVariant(const FZEffectSphereBlock& effect, int width, int height)
-{
-    const bool outline = effect.outline != 0;
-    const double size = effect.size, spacing = effect.spacing;
-    auto work = [&](double z, double s) { return SphereWork(z, s, outline, width, height); };
-    const double now = work(size, spacing);
-    constexpr double kWidest = 50.0;
-    return Named()
-        .Name(0, size > 1.0 && CutsAThird(now, work(1.0, spacing)))
-        .Name(1, spacing < kWidest && CutsAThird(now, work(size, kWidest)));
-}
-
 int WorkAdviceVariant(const FZEffectAffin& effect, int width, int height)
 {
     constexpr double kLeast = 0.2;
@@ -606,15 +377,6 @@ int WorkAdviceVariant(const FZEffectBar& effect, int, int)
     return Named()
         .Name(0, width > 1.0 && CutsAThird(now, BarWork(1.0, spacing, rings)))
         .Name(1, spacing < kWidest && CutsAThird(now, BarWork(width, kWidest, rings)));
-}
-
-int WorkAdviceVariant(const FZEffectPerspective& effect, int, int)
-{
-    // The rays sample every pixel of the canvas, which a scale above 1 widens.
-    constexpr double kRaysNs = 330.0;
-    const double scale = effect.scale;
-    auto work = [&](double s) { return kRequestNs + kRaysNs * std::max(1.0, s * s); };
-    return Named().Name(0, scale > 1.0 && CutsAThird(work(scale), work(0.0)));
 }
 
 int WorkAdviceVariant(const FZEffectCellPattern& effect, int, int)
@@ -676,44 +438,6 @@ int WorkAdviceVariant(const FZEffectPolygon& effect, int, int)
     return Named().Name(0, w > kNarrowest + 1e-6 && CutsAThird(work(w), work(kNarrowest)));
 }
 
-// ---- the colouring remote
-
-int WorkAdviceVariant(const FZEffectGradation& effect, int, int)
-{
-    const int type = effect.GetType();
-    if (type == FZEffectGradation::kFourCorners) return 0;
-    const int colors = effect.GetColorCount(), repeat = effect.GetRepeat();
-    const bool mixed = effect.GetMix() > 0.0f;
-    const double now = GradationWork(type, RampEntries(type, colors, repeat), mixed);
-    return Named()
-        .Name(0,
-              repeat > 1 && CutsAThird(now, GradationWork(type, RampEntries(type, colors, 1), mixed)))
-        .Name(1,
-              colors > 1 && CutsAThird(now, GradationWork(type, RampEntries(type, 1, repeat), mixed)))
-        .Name(2,
-              mixed && CutsAThird(now, GradationWork(type, RampEntries(type, colors, repeat), false)));
-}
-
-int WorkAdviceVariant(const FZEffectStripe& effect, int, int)
-{
-    // The stripes' cells are mixed and the drape laid over them as wide as the pattern.
-    constexpr double kOwnNs = 100.0, kWidthNs = 160.0;
-    const double ratio = effect.GetWidthRatio();
-    auto work = [&](double r) { return kColoringNs + kOwnNs + kWidthNs * r; };
-    return Named().Name(0, ratio > 0.0 && CutsAThird(work(ratio), work(0.0)));
-}
-
-int WorkAdviceVariant(const FZEffectDensityPattern& effect, int, int)
-{
-    constexpr float kWidest = 100.0f;
-    const float rough = effect.GetRoughness(), iso = effect.GetIsolineWidth();
-    const double now = DensityWork(rough, iso);
-    const bool bands = DensityHasBands(effect.GetType());
-    return Named()
-        .Name(0, rough > 0.0f && CutsAThird(now, DensityWork(0.0f, iso)))
-        .Name(1, bands && iso < kWidest && CutsAThird(now, DensityWork(rough, kWidest)));
-}
-
 // ---- the sheet's commands and the frame dialog
 
 int WorkAdviceTextVariant(int fontHeight)
@@ -721,15 +445,6 @@ int WorkAdviceTextVariant(int fontHeight)
     // The part grows with the square of its letters' height: halved, it is a quarter.
     const long long height = fontHeight < 0 ? -static_cast<long long>(fontHeight) : fontHeight;
     return Named().Name(0, height >= 2);
-}
-
-int WorkAdviceCombineVariant(int passes, int, int)
-{
-    // Every pass of the smoothing goes over the seam's box; the parts are copied and combined
-    // once.
-    constexpr double kPartsNs = 60.0, kPassNs = 30.0;
-    return Named().Name(
-        0, passes > 0 && CutsAThird(kRequestNs + kPartsNs + kPassNs * passes, kRequestNs + kPartsNs));
 }
 
 int WorkAdviceVariant(const FZCreateFrame& frame, int width, int height)

@@ -1,6 +1,8 @@
-// The advice of the box that a request past the work bound shows: which values of the request's
-// page to change, and which way, so that the request fits the bound; or, where no value of the
-// page makes the work much smaller, that it is the size of what the request works on.
+// The advice of the box that a request refused at once for its known work shows: which values of
+// the request's page to change, and which way, so that the request fits the bound; or, where no
+// value of the page makes the work much smaller, that it is the size of what the request works
+// on. Only requests whose whole is weighed before they start can be refused (WorkCount.h's
+// WorkWithinBound): the others run until they are done or stopped, and have no advice here.
 //
 // A value is named only where it is in use (enabled by the page's mode or type), not already at
 // the end of its range that helps, and where taking it there alone would take away at least a
@@ -16,37 +18,30 @@
 class FZCreateFrame;
 class FZEffectAffin;
 class FZEffectBar;
-class FZEffectBaloon;
 class FZEffectCellPattern;
-class FZEffectConvex;
-class FZEffectDensityPattern;
-class FZEffectGradation;
-class FZEffectHole;
 class FZEffectMetaball;
 class FZEffectMotionBlur;
 class FZEffectNamerakaAndDekoboko;
 class FZEffectNet;
 class FZEffectOutline3D;
-class FZEffectOutlineBokashi;
-class FZEffectOutlineExtract;
-class FZEffectOutlineRound;
-class FZEffectPerspective;
 class FZEffectPolygon;
 class FZEffectProjection;
 class FZEffectPutOn;
-class FZEffectSphereBlock;
-class FZEffectStripe;
-class FZEffectSuji;
-class FZEffectZarazara;
 
 // The box's text for the request of key (null: unnamed) with the values variant names, as
 // WorkAdviceVariant chose them. width x height is the size of what the request works on (the
 // part; for a frame or a sheet command the sheet), named where no value is: 0 leaves it out.
 std::string WorkAdviceText(const char* key, int variant = 0, int width = 0, int height = 0);
 
+// The box's text for a request of key whose result, width x height, would be larger than the
+// largest part: the size and the values of the key's page that make it smaller (choice picks
+// them where the page's mode decides: for ﾓｰｼｮﾝﾌﾞﾛｰ its type), or that the part is to be made
+// smaller where no value does.
+std::string WorkTooLargeText(const char* key, int choice, long long width, long long height);
+
 // The values of a request's page that its box names, chosen from the record's values for a part
 // (or sheet) of width x height: one bit for each value the key may name. A record not listed
-// here has no value that lowers its work.
+// here has no value that lowers its weighed whole.
 template <class Effect>
 int WorkAdviceVariant(const Effect&, int /*width*/, int /*height*/)
 {
@@ -54,36 +49,18 @@ int WorkAdviceVariant(const Effect&, int /*width*/, int /*height*/)
 }
 int WorkAdviceVariant(const FZEffectAffin& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectBar& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectBaloon& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectCellPattern& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectConvex& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectDensityPattern& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectGradation& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectHole& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectMetaball& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectMotionBlur& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectNamerakaAndDekoboko& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectNet& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectOutline3D& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectOutlineBokashi& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectOutlineExtract& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectOutlineRound& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectPerspective& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectPolygon& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectProjection& effect, int width, int height);
 int WorkAdviceVariant(const FZEffectPutOn& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectSphereBlock& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectStripe& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectSuji& effect, int width, int height);
-int WorkAdviceVariant(const FZEffectZarazara& effect, int width, int height);
 // The frame on a sheet of width x height.
 int WorkAdviceVariant(const FZCreateFrame& frame, int width, int height);
 
-// The pages whose values reach the program as plain numbers: the outline's widening or thinning
-// by width passes (key "outline_reshape_fatten" or "outline_reshape_thin"), its jagging in blocks
-// of size, the letters' height of a new text (the font's height, either sign), and the smoothing
-// passes of a combine of parts covering width x height together.
-int WorkAdviceReshapeVariant(const char* key, int passes, int width, int height);
-int WorkAdviceJagVariant(int size, int width, int height);
+// The letters' height of a new text (the font's height, either sign), which reaches the program
+// as a plain number.
 int WorkAdviceTextVariant(int fontHeight);
-int WorkAdviceCombineVariant(int passes, int width, int height);

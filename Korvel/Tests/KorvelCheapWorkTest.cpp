@@ -1,12 +1,15 @@
 // Work that ends in seconds is never refused: every request of the remotes at its page's
 // defaults, and the settings a person tries first when a request is costly, on a part that fills
-// most of a sheet, and every frame of the frame dialog at its defaults on a 4096 x 4096 sheet, are
-// all done, held to the program's own bound, on the real libraries as a person runs them. How long
-// they take is judged by time, not here: bench/ExtremeRequestBench.cpp runs the same requests at
-// their defaults on the same sheets and lists the slowest.
+// most of a 2000 x 1500 sheet, and every frame of the frame dialog at its defaults on a
+// 4096 x 4096 sheet, are all done, weighed against the program's own bound, on the real libraries
+// as a person runs them: none is refused at once for its known work. How long they take is judged
+// by time, not here: bench/ExtremeRequestBench.cpp runs the same requests at their defaults on the
+// same sheets and lists the slowest.
 //
 // A part filling 2000 x 1500 takes the sanitizer's build minutes to make, show and compare for
-// every row, so the requests run on a sheet of a quarter of its pixels.
+// every row, so the requests run on a sheet of a quarter of its pixels, weighed against a quarter
+// of the program's bound: a request's work grows with its part's pixels, so a whole that passes
+// it here would pass the program's own on the 2000 x 1500 sheet.
 #include "RequestRunner.h"
 
 #include "FZPart.h"
@@ -19,8 +22,9 @@ namespace {
 
 using namespace request_runner;
 
-// The sheet the requests run on.
+// The sheet the requests run on, and the one they stand for.
 constexpr int kRunWidth = 1000, kRunHeight = 750;
+constexpr int kNamedWidth = 2000, kNamedHeight = 1500;
 // The sheet of the frames' goal, on which they run.
 constexpr int kFrameSheet = 4096;
 
@@ -146,7 +150,11 @@ TEST_P(KorvelCheapWorkTest, IsDone)
     const CheapRow& row = GetParam();
     FZScene& scene = *view->scene;
     if (row.remote != Remote::Frame) AddText(true);
-    SetWorkBoundForTests(0);
+    // The program's bound, shared among the pixels as the named sheet's part shares it.
+    const bool frame = row.remote == Remote::Frame;
+    SetWorkBoundForTests(frame ? kRequestWorkBound
+                               : kRequestWorkBound * (uint64_t(kRunWidth) * kRunHeight) /
+                                     (uint64_t(kNamedWidth) * kNamedHeight));
     const int parts = scene.GetPartCount();
     statuses.clear();
     boxes.Answer(IDOK);

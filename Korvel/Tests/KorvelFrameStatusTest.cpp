@@ -45,7 +45,11 @@ struct Shown {
 };
 std::vector<Shown> shown;
 
-// Whether a bound is held now: within a bounded scope the largest stretch passes it.
+// A stop far beyond any work the command does: only the largest stretch passes it.
+constexpr uint64_t kFarStop = uint64_t(1) << 58;
+
+// Whether a work scope is held now: within one, the largest stretch passes the far stop (and ends
+// the work there, as a stop does); outside every scope nothing is held.
 bool BoundHeld() { return !CountWork(UINT64_MAX, 1.0); }
 
 void Observe(const char* text)
@@ -68,7 +72,15 @@ protected:
         decks.DDFrame_Get = &FrameGet;
         decks.DDFrame_Set = &FrameSet;
         CMainFrame::statusObserver = &Observe;
+        previousStop = SetWorkStopForTests(kFarStop);
     }
+    void TearDown() override
+    {
+        SetWorkStopForTests(previousStop);
+        KorvelHarness::TearDown();
+    }
+
+    uint64_t previousStop = 0;
 };
 
 TEST_F(KorvelFrameStatusTest, TheTimeShownCoversTheWholeWaitAfterOk)

@@ -1,9 +1,9 @@
 // The commands whose work grows with the sheet, its parts or a field, run as a person runs them
 // (menu picks, the combine window and clicks on the sheet, the text and sheet-size dialogs, file
-// dialogs) on a sheet with a part filling it, held to the work bound: each either does its work
-// within the bound or is refused with one box, the document (every part, the sheet, the journal's
-// group and the modified flag) and the picture then byte for byte as they were; stopped by the
-// user, it is put back the same way without a box.
+// dialogs) on a sheet with a part filling it, their known work weighed against the bound: each
+// either does its work, however much it counts, or is refused at once with one box, the document
+// (every part, the sheet, the journal's group and the modified flag) and the picture then byte for
+// byte as they were; stopped by the user, it is put back the same way without a box.
 #include "RealDecksHarness.h"
 
 #include "../../Dll/GlyphDeck/GlyphDeckIds.h"
@@ -57,6 +57,7 @@ protected:
     {
         SetWorkHook(nullptr, nullptr);
         SetWorkBoundForTests(previousBound);
+        SetWorkStopForTests(0);
         RealDecksHarness::TearDown();
     }
 
@@ -137,6 +138,21 @@ std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.
 
 class CommandRows : public KorvelLargeSheetCommandTest, public testing::WithParamInterface<Row> {
 public:
+    // Done: changed and recorded as one group.
+    void ExpectDone(const Row& row, const DocumentState& before)
+    {
+        EXPECT_EQ(view->scene->GetPartCount(),
+                  row.sheetAlone ? 1 : static_cast<int>(before.parts.size()) + row.added);
+        if (row.stepsBack) {
+            EXPECT_TRUE(view->journal->CanRedo());
+        } else if (row.changes) {
+            EXPECT_NE(view->journal->GetGroup(), before.group);
+        }
+        if (row.changes) {
+            EXPECT_EQ(view->modified, 1);
+        }
+    }
+
     CKorvelView& View() { return *view; }
     bool Give(UINT id) { return Command(id); }
     void AnswerFile(const char* name) { files.Answer(PathOf(name)); }
@@ -257,7 +273,7 @@ const Row kRows[] = {
 constexpr uint64_t kLargestSheetPixels = uint64_t(1) << 26;
 constexpr int kLargeWidth = 1024, kLargeHeight = 768;
 
-TEST_P(CommandRows, OnALargeSheetACommandIsDoneWithinTheBoundOrPutBackWithOneBox)
+TEST_P(CommandRows, OnALargeSheetACommandIsDoneOrRefusedAtOnceWithOneBox)
 {
     const Row& row = GetParam();
     MakeSheet(kLargeWidth, kLargeHeight);
@@ -267,30 +283,20 @@ TEST_P(CommandRows, OnALargeSheetACommandIsDoneWithinTheBoundOrPutBackWithOneBox
     SetWorkBoundForTests(bound);
     const DocumentState before = State();
     const std::vector<std::string> texts = Run(row);
-    const uint64_t work = GetWorkCount();
     ASSERT_LE(texts.size(), 1u);
     if (texts.empty()) {
-        // Done: within the bound, changed and recorded as one group.
-        EXPECT_LE(work, bound);
-        EXPECT_EQ(view->scene->GetPartCount(),
-                  row.sheetAlone ? 1 : static_cast<int>(before.parts.size()) + row.added);
-        if (row.stepsBack) {
-            EXPECT_TRUE(view->journal->CanRedo());
-        } else if (row.changes) {
-            EXPECT_NE(view->journal->GetGroup(), before.group);
-        }
-        if (row.changes) EXPECT_EQ(view->modified, 1);
+        ExpectDone(row, before);
         return;
     }
     EXPECT_EQ(texts.front().rfind(kTooMuchWork, 0), 0u) << texts.front();
-    EXPECT_GT(work, bound);
+    EXPECT_LT(GetWorkCount(), kRefusalWindow);
     EXPECT_TRUE(State() == before) << "the document or the picture changed";
 }
 
-// Held to a bound that any work passes, every command is refused with the advice, and whatever
-// it had changed on the way is put back: the parts, the sheet, the journal, the modified flag and
-// the picture shown.
-TEST_P(CommandRows, PastTheBoundEveryCommandPutsTheDocumentBackAndSaysWhatToLower)
+// Held to a bound that any whole passes, a command whose whole is known before it starts is
+// refused at once with the advice, the document and the picture as they were; any other runs to
+// its end, never refused after it has run.
+TEST_P(CommandRows, PastTheBoundACommandIsRefusedAtOnceWhereItsWholeIsKnownElseDone)
 {
     const Row& row = GetParam();
     MakeSheet(400, 300);
@@ -298,22 +304,53 @@ TEST_P(CommandRows, PastTheBoundEveryCommandPutsTheDocumentBackAndSaysWhatToLowe
     SetWorkBoundForTests(1);
     const DocumentState before = State();
     const std::vector<std::string> texts = Run(row);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts.front().rfind(kTooMuchWork, 0), 0u) << texts.front();
-    // The commands with a value that lowers their work name it: the smoothing's passes of a
-    // combine, the letters' size of a text.
+    ASSERT_LE(texts.size(), 1u);
+    // A text's whole grows with its letters' size, which its box names. A combine weighs only
+    // the copy of the first part before it starts (the smoothing's passes count as they go): its
+    // box names that part's size, not the passes (the two parts are of one size).
     const std::string name = row.name;
-    if (name == "合成")
-        EXPECT_EQ(texts.front(), std::string(kTooMuchWork) + "「回数」を小さくしてください。");
-    if (name == "新規作成（ﾃｷｽﾄ）")
+    if (name == "合成") {
+        const FZPart& first = *view->scene->GetPart(1);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts.front(), std::string(kTooMuchWork) + "ﾊﾟｰﾂ（" +
+                                     std::to_string(first.GetWidth()) + " x " +
+                                     std::to_string(first.GetHeight()) +
+                                     " ﾋﾟｸｾﾙ）を小さくしてください。");
+    }
+    if (name == "新規作成（ﾃｷｽﾄ）") {
+        ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts.front(), std::string(kTooMuchWork) + "「ｻｲｽﾞ」を小さくしてください。");
-    EXPECT_TRUE(State() == before) << "the document or the picture changed";
+    }
+    if (texts.empty()) {
+        ExpectDone(row, before);
+    } else {
+        EXPECT_EQ(texts.front().rfind(kTooMuchWork, 0), 0u) << texts.front();
+        EXPECT_LT(GetWorkCount(), kRefusalWindow);
+        EXPECT_TRUE(State() == before) << "the document or the picture changed";
+    }
     // The next command runs.
     SetWorkBoundForTests(0);
     const size_t shown = BoxTexts().size();
     ASSERT_TRUE(Command(ID_SCENE_REDRAW));
     EXPECT_EQ(BoxTexts().size(), shown);
     EXPECT_EQ(statuses.back().rfind("処理終了。", 0), 0u) << statuses.back();
+}
+
+// Stopped at once, as the user stops it, every command puts back whatever it had changed on the
+// way, without a box: the parts, the sheet, the journal, the modified flag and the picture shown.
+TEST_P(CommandRows, StoppedEveryCommandPutsTheDocumentBackWithoutABox)
+{
+    const Row& row = GetParam();
+    MakeSheet(400, 300);
+    row.arrange(*this);
+    SetWorkStopForTests(1);
+    const DocumentState before = State();
+    const std::vector<std::string> texts = Run(row);
+    SetWorkStopForTests(0);
+    EXPECT_TRUE(texts.empty()) << texts.front();
+    EXPECT_TRUE(State() == before) << "the document or the picture changed";
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind("中止しました。", 0), 0u) << statuses.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandRows, testing::ValuesIn(kRows),

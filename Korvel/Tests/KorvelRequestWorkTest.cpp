@@ -11,9 +11,10 @@
 // canvas holds or for work that cannot finish, the request is refused at once with its box, the
 // part, the journal and the modified flag as they were.
 //
-// The same table runs on a part that fills a large sheet, with the work held to a bound: each
-// request either does its work or is refused with one box, the part, the journal and the modified
-// flag then as they were.
+// The same table runs on a part that fills a large sheet, its known work weighed against a bound
+// and stopped, as a person stops it, after a while: each request either does its work, is stopped
+// without a box or is refused at once with one, the part, the journal and the modified flag then
+// as they were.
 #include "RequestRunner.h"
 
 #include <algorithm>
@@ -497,11 +498,13 @@ INSTANTIATE_TEST_SUITE_P(Requests, KorvelRequestWorkTest, testing::ValuesIn(kRow
 constexpr int kLargeWidth = 2048, kLargeHeight = 1024;
 // The bound of the large-part run: the program's bound shared among the pixels of the largest
 // sheet (64 Mi), so that the run meets the bound as a part filling that sheet meets the
-// program's own, and the same requests are refused as there.
+// program's own, and the same requests are refused at once as there.
 constexpr uint64_t kLargestSheetPixels = uint64_t(1) << 26;
-// What a request may still count once its count has passed the bound, before its loops have
-// all stopped: at most a hundred passes over the canvas (ten by ten samples of a pixel), and a
-// few more.
+// Where the run stops a request as a person stops it with 中止: after five minutes of work on the
+// largest sheet, shared among the pixels the same way.
+constexpr uint64_t kPatience = uint64_t(300'000'000'000);
+// What a request may still count once it was stopped, before its loops have all stopped: at most
+// a hundred passes over the canvas (ten by ten samples of a pixel), and a few more.
 constexpr uint64_t kStretchPasses = 128;
 // The most a counted unit of any loop takes, in weighed units.
 constexpr uint64_t kMostUnitNs = 64;
@@ -517,13 +520,14 @@ protected:
     void TearDown() override
     {
         SetWorkBoundForTests(previousBound);
+        SetWorkStopForTests(0);
         KorvelRequestWorkTest::TearDown();
     }
 
     uint64_t previousBound = GetWorkBound();
 };
 
-TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneOrRefusedWithThePartAsItWas)
+TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneStoppedOrRefusedAtOnce)
 {
     const Row& row = GetParam();
     const int text = AddText(true);
@@ -534,7 +538,9 @@ TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneOrRefused
     ASSERT_EQ(h, kLargeHeight);
     const uint64_t pixels = uint64_t(kLargeWidth) * kLargeHeight;
     const uint64_t bound = kRequestWorkBound * pixels / kLargestSheetPixels;
+    const uint64_t stop = kPatience * pixels / kLargestSheetPixels;
     SetWorkBoundForTests(bound);
+    SetWorkStopForTests(stop);
 
     const int parts = scene.GetPartCount();
     // A frame changes the sheet (the base part) when it clips it.
@@ -547,32 +553,37 @@ TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneOrRefused
     RunRequest(row);
     const uint64_t work = GetWorkCount();
 
-    // Ended as every request does.
     ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
     const std::vector<std::string> texts = BoxTexts();
     EXPECT_LE(texts.size(), 1u);
-    const uint64_t held = bound;
-    if (texts.empty()) {
-        // Done: within the bound, added or changed and recorded.
-        EXPECT_LE(work, held);
+    const bool stopped = statuses.back().rfind("中止しました。", 0) == 0;
+    if (texts.empty() && !stopped) {
+        // Done, however much it counted: added or changed and recorded.
+        EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
         EXPECT_EQ(scene.GetPartCount(), row.remote == Remote::Frame ? parts + 1 : parts);
         if (view->journal) {
             EXPECT_NE(view->journal->GetGroup(), group);
         }
         return;
     }
-    // Refused, for its work or for memory: nothing added, nothing changed, nothing recorded.
-    const bool pastBound = texts.front().rfind(kTooMuchWork, 0) == 0;
-    EXPECT_TRUE(pastBound || texts.front() == "ﾒﾓﾘｰ不足です。") << texts.front();
-    if (pastBound) {
-        EXPECT_GT(work, held);
+    if (stopped) {
+        // Stopped as a person stops it: no box, soon after the stop; what it counted after that
+        // is at most a stretch of its loops.
+        EXPECT_TRUE(texts.empty()) << texts.front();
+        EXPECT_GT(work, stop);
+        EXPECT_LE(GetWorkAfterStop(), kStretchPasses * 2 * pixels * kMostUnitNs)
+            << GetWorkAfterStop() / pixels << " weighed units a pixel after the stop";
+    } else {
+        // Refused at once, for its known work, its result's size or memory: before it had
+        // worked for long.
+        EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+        const bool known = texts.front().rfind(kTooMuchWork, 0) == 0;
+        EXPECT_TRUE(known || texts.front() == "ﾒﾓﾘｰ不足です。" ||
+                    texts.front().rfind("できあがるﾊﾟｰﾂ（", 0) == 0)
+            << texts.front();
+        EXPECT_LT(work, kRefusalWindow);
     }
-    // It stopped where the count passed the bound: what it counted after that is at most a
-    // stretch of its loops (a stretch counted at once before it is done may be any size: it was
-    // not done).
-    EXPECT_LE(GetWorkAfterBound(), kStretchPasses * 2 * pixels * kMostUnitNs)
-        << GetWorkAfterBound() / pixels << " weighed units a pixel after the bound";
+    // Nothing added, nothing changed, nothing recorded.
     EXPECT_EQ(scene.GetPartCount(), parts);
     EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
     EXPECT_TRUE(BytesOf(*scene.GetPart(0)) == sheetBefore) << "the sheet changed";
@@ -587,23 +598,25 @@ INSTANTIATE_TEST_SUITE_P(Requests, KorvelLargePartWorkTest, testing::ValuesIn(kR
                              return "Row" + std::to_string(info.index);
                          });
 
-// Requests held to a bound that any work passes, with the box that each names.
+// Requests held to a bound that any work passes: those whose whole is known before they start are
+// refused at once with the box each names; the others run to their end, never refused after they
+// have run.
 struct PastBoundRow {
     const char* name;  // a row of kRows
-    const char* box;
+    const char* box;   // null: done
 };
 
 const PastBoundRow kPastBoundRows[] = {
     {"ﾓｰｼｮﾝﾌﾞﾛｰ 直進", "設定の処理量が多すぎます。「長さ」を小さく、「ｽﾃｯﾌﾟ幅」を大きくしてください。"},
     {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転",
      "設定の処理量が多すぎます。「回転角」を小さく、「ｽﾃｯﾌﾟ幅」を大きくしてください。"},
-    {"膨張", "設定の処理量が多すぎます。「処理範囲」を小さくしてください。"},
-    {"輪郭加工 太らせる", "設定の処理量が多すぎます。「幅」を小さくしてください。"},
+    {"膨張", nullptr},
+    {"輪郭加工 太らせる", nullptr},
     {"金網", "設定の処理量が多すぎます。「網線の幅」「輪郭線の幅」を小さくしてください。"},
     {"ﾒﾀﾎﾞｰﾙ",
      "設定の処理量が多すぎます。「ｻｲｽﾞ」「融合度」を小さく、「間隔」を大きくしてください。"},
     {"棒 同心円", "設定の処理量が多すぎます。「幅」を小さく、「間隔」を大きくしてください。"},
-    {"ｸﾞﾗﾃﾞｰｼｮﾝ", "設定の処理量が多すぎます。「繰り返し」「色数」を小さくしてください。"},
+    {"ｸﾞﾗﾃﾞｰｼｮﾝ", nullptr},
     {"枠 ﾁｭｰﾌﾞ", "設定の処理量が多すぎます。「枠幅」を小さくしてください。"},
 };
 
@@ -620,7 +633,7 @@ protected:
     uint64_t previousBound = GetWorkBound();
 };
 
-TEST_P(KorvelPastBoundTest, ARequestPastTheBoundNamesItsValuesAndLeavesThePartAsItWas)
+TEST_P(KorvelPastBoundTest, ARequestPastTheBoundIsRefusedAtOnceWhereItsWholeIsKnownElseDone)
 {
     const Row* row = nullptr;
     for (const Row& r : kRows)
@@ -638,16 +651,24 @@ TEST_P(KorvelPastBoundTest, ARequestPastTheBoundNamesItsValuesAndLeavesThePartAs
     boxes.Answer(IDOK);
     RunRequest(row->remote, row->page, row->set);
 
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    // The bound lasts as long as the request: the next one is free again.
+    EXPECT_FALSE(WorkPastBound());
+    if (!GetParam().box) {
+        EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+        EXPECT_FALSE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part is as it was";
+        EXPECT_NE(view->journal->GetGroup(), group);
+        EXPECT_EQ(view->modified, 1);
+        return;
+    }
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetParam().box});
+    EXPECT_LT(GetWorkCount(), kRefusalWindow);
     EXPECT_EQ(scene.GetPartCount(), parts);
     EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
     EXPECT_TRUE(BytesOf(*scene.GetPart(0)) == sheetBefore) << "the sheet changed";
     EXPECT_EQ(view->journal->GetGroup(), group);
     EXPECT_EQ(view->modified, 0);
-    ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
-    // The bound lasts as long as the request: the next one is free again.
-    EXPECT_FALSE(WorkPastBound());
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, KorvelPastBoundTest, testing::ValuesIn(kPastBoundRows),

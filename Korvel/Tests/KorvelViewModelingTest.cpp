@@ -22,6 +22,7 @@
 #include "FZImage.h"
 #include "KorvelIds.h"
 #include "StandardIds.h"
+#include "TooLargeBox.h"
 #include "WinInput.h"
 
 #include <QApplication>
@@ -502,13 +503,14 @@ TEST_F(KorvelViewModelingTest, FatteningAndThinningByWidth)
     EXPECT_TRUE(NewBoxes().empty());
 }
 
-// The box of a request that failed for memory holds the keyboard: Delete under it cannot free the
-// part the request still puts back, Enter closes the box only, and Ctrl+Z afterwards finds the
-// document whole.
+// The box of a request refused for its result's size holds the keyboard: Delete under it cannot
+// free the part the request still puts back, Enter closes the box only, and Ctrl+Z afterwards finds
+// the document whole.
 TEST_F(KorvelViewModelingTest, KeysUnderTheBoxOfAFailingRequestReachOnlyTheBox)
 {
     FZPart& part = FreshBlock(1);
     const std::string before = PartBytes(part);
+    const long long width = part.GetWidth(), height = part.GetHeight();
     const int parts = view->scene->GetPartCount();
     const int entries = view->journal->GetCount();
     GetterScope<void(int&)> largest(Decks().DDEffect_GetEffectOutlineFatten, &WidthLargest);
@@ -549,7 +551,8 @@ TEST_F(KorvelViewModelingTest, KeysUnderTheBoxOfAFailingRequestReachOnlyTheBox)
     });
     underTheBox.start(5);
     ClickAtCentre(Remote()->GetDlgItem(IDC_EFFECT_UPDATE));
-    EXPECT_EQ(shown, "ﾒﾓﾘｰ不足です。");
+    // Grown by the width on every side.
+    EXPECT_EQ(shown, TooLargeBox(width + 2LL * 2147483647, height + 2LL * 2147483647, "幅"));
     EXPECT_EQ(partsUnder, parts);
     EXPECT_TRUE(enterClosedIt);
     ASSERT_EQ(view->scene->GetPartCount(), parts);
@@ -654,7 +657,7 @@ void FarMetaball(FZEffectMetaball& record)
 }
 void FarProjection(FZEffectProjection& record) { record.Set(-2.0f, -20.0f, 1000000.0f, 1.0f); }
 
-TEST_F(KorvelViewModelingTest, ValuesFarBeyondThePagesEndWithOutOfMemoryAndChangeNothing)
+TEST_F(KorvelViewModelingTest, ValuesFarBeyondThePagesEndAreRefusedAndChangeNothing)
 {
     {
         SCOPED_TRACE("ｻｲｽﾞ 100000");
@@ -664,7 +667,13 @@ TEST_F(KorvelViewModelingTest, ValuesFarBeyondThePagesEndWithOutOfMemoryAndChang
         GetterScope<void(FZEffectMetaball&)> far(Decks().DDEffect_GetEffectMetaball, &FarMetaball);
         Choose(IDD_EFFECT_METABALL);
         PressUpdate();
-        ExpectEndedUnchanged(before, entries, GetErrorMessageText(-2));
+        // Balls that large reach far beyond any part: refused at once for the result's size.
+        const std::vector<std::string> shown = NewBoxes();
+        ASSERT_EQ(shown.size(), 1u);
+        long long width = 0, height = 0;
+        ASSERT_TRUE(TooLargeSizeIn(shown.front(), width, height)) << shown.front();
+        EXPECT_GT(width * height, 1LL << 28);
+        ExpectEndedUnchanged(before, entries, TooLargeBox(width, height, "ｻｲｽﾞ"));
     }
 
     // A pop-up height far beyond the page does not widen the result: it is done and recorded.

@@ -21,6 +21,7 @@
 #include "PlatformHooks.h"
 #include "ReaderCost.h"
 #include "TextDeckStandIn.h"
+#include "TooLargeBox.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -333,20 +334,23 @@ TEST_F(KorvelViewPartsTest, ATextPartCastsItsShadowAsFarAsTheLightAndTheDistance
 TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)
 {
     // A run the user ended says nothing; a text too large to become a part says why, and the
-    // status bar no longer shows the work as going on, nor after an empty text.
+    // status bar no longer shows the work as going on, nor after an empty text. Letters whose
+    // picture is measured before it is drawn and found larger than the largest part are refused
+    // with its size and the letters' size that makes it smaller.
+    constexpr const char* kTooLarge = "";
     struct Case {
         const char* name;
         int result;
         const char* text;
         int height;
-        const char* box;     // null: no message
+        const char* box;     // null: no message; kTooLarge: the box of a result too large
         const char* status;  // how the status bar ends; null: no status at all
     } cases[] = {
         {"cancelled", IDCANCEL, "Ab", -40, nullptr, nullptr},
         {"empty text", IDOK, "", -40, nullptr, "処理終了。 処理時間"},
         {"beyond the largest part", IDOK, "Ab", -300000, "最大値を超えています。",
          "ﾊﾟｰﾂを作成できませんでした。 処理時間"},
-        {"the largest size a field takes", IDOK, "Ab", 2147483647, "最大値を超えています。",
+        {"the largest size a field takes", IDOK, "Ab", 2147483647, kTooLarge,
          "ﾊﾟｰﾂを作成できませんでした。 処理時間"},
     };
     for (const Case& c : cases) {
@@ -359,7 +363,14 @@ TEST_F(KorvelViewPartsTest, TextRunsThatMakeNoPartLeaveTheDocumentAlone)
         statuses.clear();
         ASSERT_TRUE(Command(ID_PART_NEW_TEXT));
         EXPECT_EQ(Now(), before);
-        if (c.box) {
+        if (c.box == kTooLarge) {
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            long long width = 0, height = 0;
+            ASSERT_TRUE(TooLargeSizeIn(boxes.Shown().back().text, width, height))
+                << boxes.Shown().back().text;
+            EXPECT_GE(height, c.height);
+            ExpectBox(TooLargeBox(width, height, "ｻｲｽﾞ"));
+        } else if (c.box) {
             ASSERT_EQ(boxes.Shown().size(), shown + 1);
             ExpectBox(c.box);
         } else {

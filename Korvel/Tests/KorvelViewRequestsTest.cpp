@@ -14,6 +14,7 @@
 #include "FZLightList.h"
 #include "FZShadow.h"
 #include "KorvelIds.h"
+#include "TooLargeBox.h"
 #include "WinInput.h"
 #include "WorkCount.h"
 
@@ -190,12 +191,18 @@ TEST_F(KorvelViewRequestsTest, AFailingCanvasStepShowsItsMessageAndLeavesThePart
         FPartRequest request(*view);
         ASSERT_TRUE(request.Begin(FPartRequest::kUnion));
         EXPECT_EQ(GetWaitCursorDepth(), 1);
-        // Growth beyond any canvas: the resize refuses it.
-        EXPECT_EQ(request.GrowBy(INT_MAX, INT_MAX, 0, 0), -2);
+        // Growth beyond any canvas: refused before the canvas is touched, with the size asked.
+        EXPECT_EQ(request.GrowBy(INT_MAX, INT_MAX, 0, 0), -10);
         EXPECT_TRUE(request.Ended());
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetErrorMessageText(-2)});
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    long long grownWidth = 0, grownHeight = 0;
+    ASSERT_TRUE(TooLargeSizeIn(BoxTexts().front(), grownWidth, grownHeight)) << BoxTexts().front();
+    // Wider by both sides' growth; as high as the grow-or-crop rule leaves the rows.
+    EXPECT_GE(grownWidth, 2LL * INT_MAX);
+    EXPECT_GE(grownHeight, height);
+    EXPECT_EQ(BoxTexts().front(), TooLargeBox(grownWidth, grownHeight, ""));
     EXPECT_EQ(boxes.Shown()[0].owner, view->GetSafeHwnd());
     // The bar ends as after any other request.
     EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();

@@ -1,12 +1,14 @@
-// The advice of the box a request past the work bound shows, taken at its word on the real
-// libraries: every request of the remotes and the frame dialog, in every variant of its page (the
-// modes and types that enable other values), is set as its row says and refused at a bound that
-// any work passes. The box names the values the row expects: each is found on the page by its
-// label (a check box or radio button by its text), shown and enabled and not yet at the end the
-// box names; taken there alone, it takes away at least a third of the work: the request is done
-// within a bound that the setting passes. The values the row expects the box to leave out would,
-// taken to their end, still leave more than a tenth of the work. Where the box names no value, it
-// names the size of what the request works on; the sheet's own commands name the sheet's size.
+// The advice of the box a request refused for its known work shows, taken at its word on the real
+// libraries: every request of the modeling remote and the frame dialog whose whole is weighed
+// before it starts, in every variant of its page (the modes and types that enable other values),
+// is set as its row says and held to a bound that any whole passes. It is refused at once, and
+// its box names the values the row expects: each is found on the page by its label (a check box
+// by its text), shown and enabled and not yet at the end the box names; taken there alone, it
+// takes away at least a third of the work the request counts. The values the row expects the box
+// to leave out would, taken to their end, take away less than a third. Where the box names no
+// value, it names the size of what the request works on; the sheet's own commands name the
+// sheet's size. (The requests whose work is known only as they go are never refused: they run
+// to their end, as KorvelPastBoundTest shows.)
 #include "RequestRunner.h"
 
 #include "CButton.h"
@@ -23,7 +25,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,8 @@ constexpr const char kDoing[] = "して";
 // A bound no request of these rows comes near.
 constexpr uint64_t kFarBound = uint64_t(1) << 62;
 // Advice followed leaves at most this share of the work (it takes away a third); a value left out
-// leaves more than the least share.
+// leaves more.
 constexpr double kShare = 2.0 / 3.0;
-constexpr double kLeastShare = 0.1;
 
 // A value the box leaves out, and the way it would go.
 struct Unnamed {
@@ -52,13 +52,12 @@ struct Unnamed {
 struct AdviceRow {
     const char* name;
     Remote remote;
-    // The modeling page; the colouring page's radio button; the frame type's radio button.
+    // The modeling page; the frame type's radio button.
     int page;
     // The row's setting; it sets every value the row moves, so that every run starts from it.
     PageSetting setting;
     // The values its box names, as the box quotes them and in its order: a field's or a check
-    // box's label, or a choice of radio buttons ("「直線」の「横」か「縦」"). None: the box names
-    // the size of the part.
+    // box's label. None: the box names the size of the part.
     std::vector<const char*> named;
     // Values its box leaves out that the test takes to their end.
     std::vector<Unnamed> unnamed = {};
@@ -83,66 +82,6 @@ constexpr int kFrameClip = 3007;
 
 const AdviceRow kAdviceRows[] = {
     // ---- the modeling remote
-    // As many passes as the part is deep.
-    {"膨張",
-     Remote::Modeling,
-     IDD_EFFECT_BALOON,
-     [](const Controls& c) { c.Slide(IDC_BALOON_PASSES); },
-     {"処理範囲"}},
-    // A skirt as wide as the start and the slope together.
-    {"ｽﾛｰﾌﾟ 外側",
-     Remote::Modeling,
-     IDD_EFFECT_CONVEX,
-     [](const Controls& c) {
-         c.Click(IDC_CONVEX_OUTSIDE);
-         c.Type(IDC_CONVEX_START, "20");
-         c.Type(IDC_CONVEX_WIDTH, "40");
-     },
-     {"開始位置", "斜面の幅"}},
-    // A start already at 0 is never named.
-    {"ｽﾛｰﾌﾟ 外側 開始位置 0",
-     Remote::Modeling,
-     IDD_EFFECT_CONVEX,
-     [](const Controls& c) {
-         c.Click(IDC_CONVEX_OUTSIDE);
-         c.Type(IDC_CONVEX_START, "0");
-         c.Type(IDC_CONVEX_WIDTH, "40");
-     },
-     {"斜面の幅"}},
-    {"ｽﾛｰﾌﾟ 既定",
-     Remote::Modeling,
-     IDD_EFFECT_CONVEX,
-     [](const Controls& c) {
-         c.Click(IDC_CONVEX_INSIDE);
-         Check(c, IDC_CONVEX_HOLLOW, false);
-         c.Type(IDC_CONVEX_START, "0");
-         c.Type(IDC_CONVEX_WIDTH, "4");
-     },
-     {},
-     {{"斜面の幅", true}}},
-    {"ｽﾛｰﾌﾟ 内側",
-     Remote::Modeling,
-     IDD_EFFECT_CONVEX,
-     [](const Controls& c) {
-         c.Click(IDC_CONVEX_INSIDE);
-         Check(c, IDC_CONVEX_HOLLOW, false);
-         c.Type(IDC_CONVEX_START, "2");
-         c.Type(IDC_CONVEX_WIDTH, "3");
-     },
-     {},
-     {{"開始位置", true}, {"斜面の幅", true}}},
-    {"ｽﾛｰﾌﾟ くぼみ",
-     Remote::Modeling,
-     IDD_EFFECT_CONVEX,
-     [](const Controls& c) {
-         c.Click(IDC_CONVEX_INSIDE);
-         Check(c, IDC_CONVEX_HOLLOW, true);
-         c.Type(IDC_CONVEX_START, "1");
-         c.Type(IDC_CONVEX_WIDTH, "2");
-         c.Type(IDC_CONVEX_TOP_WIDTH, "1");
-     },
-     {},
-     {{"斜面の幅", true}}},
     // Balls a pixel apart, fused the most: their size, the fusion and the spacing each make the
     // most of the work.
     {"ﾒﾀﾎﾞｰﾙ",
@@ -181,66 +120,6 @@ const AdviceRow kAdviceRows[] = {
      IDD_EFFECT_PUT_ON,
      [](const Controls& c) { c.Slide(IDC_PUTON_SMOOTHNESS); },
      {"滑らかさ"}},
-    {"穴",
-     Remote::Modeling,
-     IDD_EFFECT_HOLE,
-     [](const Controls& c) {
-         Bottom(c, IDC_HOLE_SIZE);
-         c.Slide(IDC_HOLE_DENSITY);
-     },
-     {"密度", "ｻｲｽﾞ"}},
-    {"ざらざら",
-     Remote::Modeling,
-     IDD_EFFECT_ZARAZARA,
-     [](const Controls& c) { Top(c, IDC_ZARAZARA_GRAIN); },
-     {"ｻｲｽﾞ"}},
-    {"輪郭ﾎﾞｶｼ",
-     Remote::Modeling,
-     IDD_EFFECT_OUTLINE,
-     [](const Controls& c) { Top(c, IDC_BOKASHI_WIDTH); },
-     {"ぼかし幅"}},
-    {"輪郭加工 太らせる",
-     Remote::Modeling,
-     IDD_EFFECT_OUTLINE_RESHAPE,
-     [](const Controls& c) {
-         c.Click(IDC_RESHAPE_FATTEN);
-         Top(c, IDC_RESHAPE_FATTEN_WIDTH);
-     },
-     {"幅"}},
-    {"輪郭加工 痩せさせる",
-     Remote::Modeling,
-     IDD_EFFECT_OUTLINE_RESHAPE,
-     [](const Controls& c) {
-         c.Click(IDC_RESHAPE_THIN);
-         Top(c, IDC_RESHAPE_THIN_WIDTH);
-     },
-     {"幅"}},
-    {"輪郭加工 ｷﾞｻﾞｷﾞｻﾞ",
-     Remote::Modeling,
-     IDD_EFFECT_OUTLINE_RESHAPE,
-     [](const Controls& c) {
-         c.Click(IDC_RESHAPE_JAG);
-         Top(c, IDC_RESHAPE_JAG_SIZE);
-     },
-     {"ｻｲｽﾞ"}},
-    {"輪郭加工 丸める",
-     Remote::Modeling,
-     IDD_EFFECT_OUTLINE_RESHAPE,
-     [](const Controls& c) {
-         c.Click(IDC_RESHAPE_ROUND);
-         Top(c, IDC_RESHAPE_ROUND_COUNT);
-     },
-     {"丸み"}},
-    // The inner band stops where the letters are used up; the outer one grows the canvas.
-    {"縁取り",
-     Remote::Modeling,
-     IDD_EFFECT_OUTLINE_EXTRACT,
-     [](const Controls& c) {
-         Top(c, IDC_EXTRACT_INNER);
-         Top(c, IDC_EXTRACT_OUTER);
-     },
-     {"外側の幅"},
-     {{"内側の幅", true}}},
     {"ﾎﾟｯﾌﾟｱｯﾌﾟ 拡大",
      Remote::Modeling,
      IDD_EFFECT_PROJECTION,
@@ -280,25 +159,6 @@ const AdviceRow kAdviceRows[] = {
      },
      {"回転角", "ｽﾃｯﾌﾟ幅"},
      {{"ｽﾑｰｼﾞﾝｸﾞ", true}}},
-    // Large dots a pixel apart.
-    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ",
-     Remote::Modeling,
-     IDD_EFFECT_SPHERE_BLOCK,
-     [](const Controls& c) {
-         c.Click(IDC_SPHERE_OFFSET_ROWS);
-         c.Type(IDC_SPHERE_SIZE, "24");
-         Bottom(c, IDC_SPHERE_SPACING);
-     },
-     {"ｻｲｽﾞ", "間隔"}},
-    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ 輪郭",
-     Remote::Modeling,
-     IDD_EFFECT_SPHERE_BLOCK,
-     [](const Controls& c) {
-         c.Click(IDC_SPHERE_OUTLINE);
-         c.Type(IDC_SPHERE_SIZE, "24");
-         Bottom(c, IDC_SPHERE_SPACING);
-     },
-     {"ｻｲｽﾞ", "間隔"}},
     // Both scales follow the one typed.
     {"拡大/回転",
      Remote::Modeling,
@@ -331,20 +191,6 @@ const AdviceRow kAdviceRows[] = {
      },
      {"幅", "間隔"},
      {{"長さ", false}}},
-    {"ﾊﾟｰｽ",
-     Remote::Modeling,
-     IDD_EFFECT_PERSPECTIVE,
-     [](const Controls& c) {
-         // Tilted back a little: the far tilts make a box the request refuses for its area.
-         c.Slide(IDC_PERSPECTIVE_ANGLE_X, true);
-         c.Slide(IDC_PERSPECTIVE_ANGLE_X, false);
-         for (int step = 0; step < 3; ++step)
-             ScrollControl(c.page, IDC_PERSPECTIVE_ANGLE_X, SB_PAGEDOWN);
-         c.Slide(IDC_PERSPECTIVE_SCALE);
-         c.Slide(IDC_PERSPECTIVE_STRENGTH);
-     },
-     {"ｽｹｰﾙ"},
-     {{"ﾊﾟｰｽ", true}}},
     // Every covered pixel weighs the cells that reach it: shifted cells reach farther.
     {"敷石模様 乱れ",
      Remote::Modeling,
@@ -491,109 +337,6 @@ const AdviceRow kAdviceRows[] = {
      {"幅"},
      {},
      true},
-    // Grooves across the pixel axes are sampled sixteen times a pixel, along them once: the
-    // box names the straight grooves along an axis.
-    {"ﾍｱﾗｲﾝ 同心円",
-     Remote::Modeling,
-     IDD_EFFECT_SUJI,
-     [](const Controls& c) {
-         c.Click(IDC_SUJI_ANGLE_SET);
-         c.Type(IDC_SUJI_ANGLE, "30");
-         c.Click(IDC_SUJI_CONCENTRIC);
-     },
-     {"「直線」の「横」か「縦」"}},
-    {"ﾍｱﾗｲﾝ 角度指定",
-     Remote::Modeling,
-     IDD_EFFECT_SUJI,
-     [](const Controls& c) {
-         c.Click(IDC_SUJI_STRAIGHT);
-         c.Click(IDC_SUJI_ANGLE_SET);
-         c.Type(IDC_SUJI_ANGLE, "30");
-     },
-     {"「横」か「縦」"}},
-    {"ﾍｱﾗｲﾝ 横",
-     Remote::Modeling,
-     IDD_EFFECT_SUJI,
-     [](const Controls& c) {
-         c.Click(IDC_SUJI_STRAIGHT);
-         c.Click(IDC_SUJI_HORIZONTAL);
-         c.Slide(IDC_SUJI_STRAIGHT_DEPTH);
-     },
-     {}},
-    // Requests whose values do not change their work.
-    {"ねじる",
-     Remote::Modeling,
-     IDD_EFFECT_TWIST,
-     [](const Controls& c) { Top(c, IDC_TWIST_CENTRE); },
-     {}},
-    {"曲げる",
-     Remote::Modeling,
-     IDD_EFFECT_FIT_CURVE,
-     [](const Controls& c) { c.Slide(IDC_FITCURVE_STRENGTH); },
-     {}},
-    {"砂山",
-     Remote::Modeling,
-     IDD_EFFECT_SAND_SLIDE,
-     [](const Controls& c) { c.Slide(IDC_SAND_GRAIN); },
-     {}},
-    // ---- the colouring remote
-    // The ramp's stops are the colours times the repeats; the mixing is small beside them.
-    {"ｸﾞﾗﾃﾞｰｼｮﾝ 渦巻き",
-     Remote::Colouring,
-     IDC_RADIO_GRADATION,
-     [](const Controls& c) {
-         c.Click(IDC_GRAD_SWIRL);
-         Top(c, IDC_GRAD_REPEAT);
-         c.Slide(IDC_GRAD_MIX);
-     },
-     {"繰り返し", "色数"},
-     {{"混ざり具合", true}}},
-    // Once round the ramp, the fades between its stops are most of the work.
-    {"ｸﾞﾗﾃﾞｰｼｮﾝ 横",
-     Remote::Colouring,
-     IDC_RADIO_GRADATION,
-     [](const Controls& c) {
-         c.Click(IDC_GRAD_HORIZONTAL);
-         c.Type(IDC_GRAD_REPEAT, "1");
-         c.Slide(IDC_GRAD_MIX);
-     },
-     {"混ざり具合"}},
-    {"ｸﾞﾗﾃﾞｰｼｮﾝ 4ｺｰﾅｰ",
-     Remote::Colouring,
-     IDC_RADIO_GRADATION,
-     [](const Controls& c) { c.Click(IDC_GRAD_FOUR_CORNERS); },
-     {}},
-    {"ﾀｲﾙ",
-     Remote::Colouring,
-     IDC_RADIO_CHECK,
-     [](const Controls& c) { c.Click(IDC_TILE_MODE_PART); },
-     {}},
-    {"縞模様",
-     Remote::Colouring,
-     IDC_RADIO_STRIPE,
-     [](const Controls& c) { c.Slide(IDC_STRIPE_WIDTH); },
-     {"模様の幅"}},
-    // Narrow bands have the most jagged edges, and rough ones jag all along them; the points
-    // are blended cheaply beside them.
-    {"等値線模様 細い",
-     Remote::Colouring,
-     IDC_RADIO_METACIRCLE_PATTERN,
-     [](const Controls& c) {
-         Top(c, IDC_DENS_POINTS);
-         c.Slide(IDC_DENS_ROUGHNESS, false);
-         Bottom(c, IDC_DENS_ISOLINE);
-     },
-     {"等値線の幅"},
-     {{"基準点の数", true}}},
-    {"等値線模様 ざらつき",
-     Remote::Colouring,
-     IDC_RADIO_METACIRCLE_PATTERN,
-     [](const Controls& c) {
-         c.Type(IDC_DENS_POINTS, "2");
-         c.Slide(IDC_DENS_ROUGHNESS);
-         c.Type(IDC_DENS_ISOLINE, "12");
-     },
-     {"ざらつき"}},
     // ---- the frame dialog: on a small sheet the band is most of the frame.
     {"枠 ﾁｭｰﾌﾞ",
      Remote::Frame,
@@ -636,17 +379,12 @@ const AdviceRow kAdviceRows[] = {
      true},
 };
 
-// What a box asks of one value: the way, and the labels it quotes. A choice of radio buttons
-// quotes the one to click first ("「直線」の") and the ones of which any will do
-// ("「横」か「縦」").
-enum class Ask { kLower, kRaise, kClear, kChoose };
+// What a box asks of one value: the way, and the label it quotes.
+enum class Ask { kLower, kRaise, kClear };
 
 struct AskedValue {
     Ask ask;
-    // As the box quotes it: a label, or for a choice the whole of it.
     std::string quoted;
-    std::vector<std::string> first;
-    std::vector<std::string> any;
 };
 
 // Splits 「a」「b」 into a and b; false when text is not such a list.
@@ -664,35 +402,9 @@ bool SplitQuoted(const std::string& text, std::vector<std::string>& out)
     return !out.empty();
 }
 
-// 「a」の「b」か「c」 (the first part may be missing); false when text has not that form.
-bool SplitChoice(const std::string& text, AskedValue& value)
-{
-    std::string rest = text;
-    const std::string of = "」の「";
-    const size_t at = rest.find(of);
-    if (at != std::string::npos) {
-        if (!SplitQuoted(rest.substr(0, at + 3), value.first) || value.first.size() != 1)
-            return false;
-        rest.erase(0, at + 3 + std::strlen("の"));
-    }
-    const std::string either = "か";
-    for (size_t from = 0;;) {
-        const size_t next = rest.find("」か「", from);
-        const std::string one =
-            rest.substr(from, next == std::string::npos ? std::string::npos : next + 3 - from);
-        std::vector<std::string> labels;
-        if (!SplitQuoted(one, labels) || labels.size() != 1) return false;
-        value.any.push_back(labels.front());
-        if (next == std::string::npos) break;
-        from = next + 3 + either.size();
-    }
-    return !value.any.empty();
-}
-
 // The values of a box
-// "設定の処理量が多すぎます。「a」…を小さく、「b」…を大きく、「c」のﾁｪｯｸを外して、
-// 「d」の「e」か「f」を選んでください。" (any of the parts may be missing); false when the box has
-// not that form.
+// "設定の処理量が多すぎます。「a」…を小さく、「b」…を大きく、「c」のﾁｪｯｸを外してください。" (any
+// of the parts may be missing); false when the box has not that form.
 bool ParseAdvice(const std::string& box, std::vector<AskedValue>& values)
 {
     const std::string head = kTooMuchWork, tail = kPleaseEnd;
@@ -708,24 +420,15 @@ bool ParseAdvice(const std::string& box, std::vector<AskedValue>& values)
             body.compare(body.size() - ending.size(), ending.size(), ending) == 0)
             body.resize(body.size() - doing.size());
     }
-    const std::pair<std::string, Ask> verbs[] = {{"を小さく", Ask::kLower},
-                                                 {"を大きく", Ask::kRaise},
-                                                 {"のﾁｪｯｸを外して", Ask::kClear},
-                                                 {"を選んで", Ask::kChoose}};
+    const std::pair<std::string, Ask> verbs[] = {
+        {"を小さく", Ask::kLower}, {"を大きく", Ask::kRaise}, {"のﾁｪｯｸを外して", Ask::kClear}};
     const std::string comma = "、";
     for (const auto& [verb, ask] : verbs) {
         const size_t at = body.find(verb);
         if (at == std::string::npos) continue;
-        const std::string quoted = body.substr(0, at);
-        if (ask == Ask::kChoose) {
-            AskedValue value{ask, quoted, {}, {}};
-            if (!SplitChoice(quoted, value)) return false;
-            values.push_back(value);
-        } else {
-            std::vector<std::string> labels;
-            if (!SplitQuoted(quoted, labels)) return false;
-            for (const std::string& label : labels) values.push_back({ask, label, {}, {}});
-        }
+        std::vector<std::string> labels;
+        if (!SplitQuoted(body.substr(0, at), labels)) return false;
+        for (const std::string& label : labels) values.push_back({ask, label});
         body.erase(0, at + verb.size());
         if (body.rfind(comma, 0) == 0) body.erase(0, comma.size());
     }
@@ -894,8 +597,8 @@ void ClickButton(CWnd* window, const std::string& text)
     ProcessEvents();
 }
 
-// Follows one value of a box (for a choice, with its alternative any) on the shown window.
-void Follow(CWnd* window, const AskedValue& value, size_t any)
+// Follows one value of a box on the shown window.
+void Follow(CWnd* window, const AskedValue& value)
 {
     switch (value.ask) {
         case Ask::kLower:
@@ -908,22 +611,6 @@ void Follow(CWnd* window, const AskedValue& value, size_t any)
             EXPECT_EQ(box->GetCheck(), BST_CHECKED) << "it was cleared already";
             ClickButton(window, value.quoted);
             EXPECT_EQ(box->GetCheck(), BST_UNCHECKED);
-            return;
-        }
-        case Ask::kChoose: {
-            // Chosen already, nothing would change.
-            bool changes = false;
-            std::vector<std::string> clicks = value.first;
-            clicks.push_back(value.any[any]);
-            for (const std::string& text : clicks) {
-                CButton* radio = FindButton(window, text);
-                ASSERT_NE(radio, nullptr) << "no radio button reads " << text;
-                EXPECT_TRUE(IsRadio(radio)) << text;
-                changes = changes || radio->GetCheck() != BST_CHECKED;
-                ClickButton(window, text);
-                EXPECT_EQ(radio->GetCheck(), BST_CHECKED) << text;
-            }
-            EXPECT_TRUE(changes) << "it was chosen already";
             return;
         }
     }
@@ -993,12 +680,13 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThi
     int width = 0, height = 0;
     view->scene->GetPart(text)->GetSize(width, height);
 
-    // Refused at once: the box.
+    // Held to a bound any whole passes: refused at once, with the box.
     SetWorkBoundForTests(1);
     bool done = true;
-    Run(text, row, row.setting, done);
+    const uint64_t refusedAfter = Run(text, row, row.setting, done);
     const std::vector<std::string> texts = BoxTexts();
     ASSERT_EQ(texts.size(), 1u);
+    EXPECT_LT(refusedAfter, kRefusalWindow);
     const std::string box = texts.front();
     if (row.named.empty()) {
         char size[64];
@@ -1023,31 +711,27 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThi
     ASSERT_TRUE(done) << BoxTexts().back();
     ASSERT_GT(work, 0u);
 
-    // Each value the box names, followed alone, brings the request within a bound that the
-    // setting passes by half as much again: it takes away a third of the work.
+    // Each value the box names, followed alone, takes away a third of the work.
     std::vector<AskedValue> values;
     ParseAdvice(box, values);
     for (const AskedValue& value : values) {
-        for (size_t any = 0; any < std::max<size_t>(value.any.size(), 1); ++any) {
-            SCOPED_TRACE(value.quoted + (value.any.empty() ? "" : " " + value.any[any]));
-            SetWorkBoundForTests(static_cast<uint64_t>(static_cast<double>(work) * kShare));
-            bool followed = false;
-            const uint64_t after = Run(
-                text, row,
-                [&](const Controls& c) {
-                    row.setting(c);
-                    Follow(c.page->GetTopLevelParent(), value, any);
-                    followed = true;
-                },
-                done);
-            ASSERT_TRUE(followed);
-            EXPECT_TRUE(done) << BoxTexts().back() << "\nthe work of the setting: " << work
-                              << ", followed: " << after;
-        }
+        SCOPED_TRACE(value.quoted);
+        bool followed = false;
+        const uint64_t after = Run(
+            text, row,
+            [&](const Controls& c) {
+                row.setting(c);
+                Follow(c.page->GetTopLevelParent(), value);
+                followed = true;
+            },
+            done);
+        ASSERT_TRUE(followed);
+        ASSERT_TRUE(done) << BoxTexts().back();
+        EXPECT_LE(static_cast<double>(after), static_cast<double>(work) * kShare)
+            << "the work of the setting: " << work << ", followed: " << after;
     }
 
-    // A value the box leaves out, taken to its end, leaves more than a tenth of the work.
-    SetWorkBoundForTests(kFarBound);
+    // A value the box leaves out, taken to its end, takes away less than a third of the work.
     for (const Unnamed& value : row.unnamed) {
         SCOPED_TRACE(std::string(value.label) + (value.lower ? " を小さく" : " を大きく"));
         const uint64_t after = Run(
@@ -1061,7 +745,7 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThi
             },
             done);
         ASSERT_TRUE(done) << BoxTexts().back();
-        EXPECT_GT(static_cast<double>(after), static_cast<double>(work) * kLeastShare)
+        EXPECT_GT(static_cast<double>(after), static_cast<double>(work) * kShare)
             << "the work of the setting: " << work;
     }
 
@@ -1110,10 +794,11 @@ TEST_F(KorvelSheetAdviceTest, TheSheetsCommandsNameTheSheetsSize)
     EXPECT_EQ(view->scene->GetWidth(), 320);
 }
 
-// The other commands past the bound name what their work grows with: the part a command works
-// on, or the sheet where it shows the whole picture again. Each is refused and leaves the
-// document as it was.
-TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSize)
+// The other commands past the bound whose whole is known before they start name what their work
+// grows with: the part a command works on, or the sheet where it shows the whole picture again.
+// Each is refused at once and leaves the document as it was; the commands whose work is known only
+// as it goes run to their end without a box.
+TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSizeOrAreDone)
 {
     const int index = AddText();
     FZPart& text = *view->scene->GetPart(index);
@@ -1125,19 +810,20 @@ TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSize)
     ASSERT_TRUE(BoxTexts().empty());
     ASSERT_TRUE(Command(ID_EDIT_UNDO));
     const std::string sheetSize = "台紙（320 x 160 ﾋﾟｸｾﾙ）";
+    // Empty: done. The part goes last.
     const struct {
         UINT id;
         const char* name;
         std::string subject;
+        int added;
     } rows[] = {
-        {ID_PART_PASTE, "ﾊﾟｰﾂを貼り付け", partSize},
-        {ID_PART_DELETE, "削除", partSize},
-        {ID_PART_UNBLUR, "ﾎﾞｶｼ解除", partSize},
-        {ID_PART_CAST_SHADOW, "影を落とす", sheetSize},
-        {ID_SCENE_REDRAW, "ｼｰﾝの再描画", sheetSize},
-        {ID_SCENE_SHADOW, "影", sheetSize},
-        {ID_CENTERING, "ｾﾝﾀﾘﾝｸﾞ", sheetSize},
-        {ID_EDIT_REDO, "進む(REDO)", sheetSize},
+        {ID_PART_PASTE, "ﾊﾟｰﾂを貼り付け", partSize, 0},
+        {ID_PART_UNBLUR, "ﾎﾞｶｼ解除", "", 0},
+        {ID_PART_CAST_SHADOW, "影を落とす", "", 0},
+        {ID_SCENE_REDRAW, "ｼｰﾝの再描画", "", 0},
+        {ID_SCENE_SHADOW, "影", "", 0},
+        {ID_CENTERING, "ｾﾝﾀﾘﾝｸﾞ", "", 0},
+        {ID_PART_DELETE, "削除", "", -1},
     };
     SetWorkBoundForTests(1);
     for (const auto& row : rows) {
@@ -1146,9 +832,15 @@ TEST_F(KorvelSheetAdviceTest, OtherCommandsNameThePartsOrTheSheetsSize)
         const int parts = view->scene->GetPartCount();
         boxes.Answer(IDOK);
         ASSERT_TRUE(Command(row.id));
-        ASSERT_EQ(BoxTexts().size(), before + 1);
-        EXPECT_EQ(BoxTexts().back(), std::string(kTooMuchWork) + row.subject + "を小さくしてください。");
-        EXPECT_EQ(view->scene->GetPartCount(), parts);
+        if (row.subject.empty()) {
+            EXPECT_EQ(BoxTexts().size(), before) << BoxTexts().back();
+            EXPECT_EQ(view->scene->GetPartCount(), parts + row.added);
+        } else {
+            ASSERT_EQ(BoxTexts().size(), before + 1);
+            EXPECT_EQ(BoxTexts().back(),
+                      std::string(kTooMuchWork) + row.subject + "を小さくしてください。");
+            EXPECT_EQ(view->scene->GetPartCount(), parts);
+        }
         view->selection->SelectPart(index);
     }
 }

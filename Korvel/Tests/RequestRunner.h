@@ -168,12 +168,19 @@ protected:
                       0);
             part.SetPos(0, 0);
         }
+        ShowAsNew(index);
+        return index;
+    }
+
+    // The sheet shown with its parts as they are now, as a document just opened (nothing to undo),
+    // the part of index selected.
+    void ShowAsNew(int index)
+    {
         view->PrepareAllParts();
         view->ShadeAllParts();
         view->CompositeAll();
         view->RestartJournal();
         view->selection->SelectPart(index);
-        return index;
     }
 
     // Runs a request: page (the modeling page; the colouring page's radio button; the frame
