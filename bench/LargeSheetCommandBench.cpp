@@ -555,6 +555,21 @@ int ExportPng(Document& doc, const Sheet&)
     return WritePngFile(doc.file.c_str(), 2, rows.get(), w, h);
 }
 
+// The picture of the sheet made anew with its coverage, as the picture saved with the sheet
+// left transparent is: the coverage table and the rendering (the encoding is the PNG export's).
+int RenderCoverage(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    const int w = scene.GetWidth(), h = scene.GetHeight();
+    if (!CountFreshTable(GridBytes(w, h, sizeof(float)))) return kWorkBoundCode;
+    std::unique_ptr<float[]> coverage(new (std::nothrow) float[static_cast<size_t>(w) * h]);
+    std::unique_ptr<float*[]> rows(new (std::nothrow) float*[static_cast<size_t>(h)]);
+    if (!coverage || !rows) return -2;
+    for (int y = 0; y < h; ++y) rows[y] = coverage.get() + static_cast<size_t>(y) * w;
+    FDib picture;
+    return scene.RenderWithAlpha(picture, rows.get());
+}
+
 // The picture of the sheet made anew and written as a BMP file.
 int ExportBmp(Document& doc, const Sheet&)
 {
@@ -571,6 +586,7 @@ const Case kCases[] = {
     {"open document", OpenDocument, SaveDocument},
     {"export png", ExportPng},
     {"export bmp", ExportBmp},
+    {"render with coverage", RenderCoverage},
     {"combine 5 passes", [](Document& d, const Sheet& s) { return CombineHalves(d, s, 5); },
      AddHalves},
     {"combine 50 passes", [](Document& d, const Sheet& s) { return CombineHalves(d, s, 50); },

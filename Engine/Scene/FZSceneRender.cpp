@@ -34,6 +34,14 @@ constexpr double kMirrorNsPerPixel = 130.0;
 constexpr double kKeepNsPerPixel = 0.5;
 // Tracing where a transparent part's refraction reads the layers below, by its pixel.
 constexpr double kFootprintNsPerPixel = 30.0;
+// Taking the coverage back out of a covered pixel's colour, by the pixel of the sheet (most
+// pixels are fully covered or not at all and only read).
+constexpr double kUncoverNsPerPixel = 1.0;
+// The first touch of the caller's coverage table, by its pixel.
+double CoverageNsPerPixel(int w, int h)
+{
+    return sizeof(float) * FreshNsPerByte(GridBytes(w, h, sizeof(float)));
+}
 // A picture the compositor makes anew (the rendered picture, its work and scratch copies)
 // counts as a fresh table.
 
@@ -125,12 +133,13 @@ bool IsPicture(const FDib& dib, int w, int h)
 struct Plane {
     std::unique_ptr<float[]> data;
     std::unique_ptr<float*[]> rows;
+    // 0, -2, or the bound's code when the count stopped the zeroing (a band at a time).
     int Allocate(int w, int h)
     {
         const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-        data.reset(new (std::nothrow) float[n > 0 ? n : 1]());
+        data = NewTable<float>(n > 0 ? n : 1);
         rows.reset(new (std::nothrow) float*[h > 0 ? static_cast<size_t>(h) : 1]);
-        if (!data || !rows) return -2;
+        if (!data || !rows) return MemoryOrBoundCode();
         for (int y = 0; y < h; ++y) rows[y] = data.get() + static_cast<size_t>(y) * w;
         return 0;
     }
@@ -414,19 +423,22 @@ int FZScene::RenderWithAlpha(FDib& out, float** alpha)
     if (created != 0) return created;
     const int done = Composite(FRect{0, 0, width - 1, height - 1}, out, 1, alpha);
     if (done != 0) return done;
-    for (int y = 0; y < height; ++y) {
-        uchar* p = Row(out, y);
-        const float* a = alpha[y];
-        for (int x = 0; x < width; ++x, p += 3) {
-            if (!(a[x] > 0.0f && a[x] < 1.0f)) continue;
-            const float f = static_cast<float>(1.0 / a[x]);
-            for (int c = 0; c < 3; ++c) {
-                const float v = std::min(255.0f, static_cast<float>(p[c]) * f);
-                p[c] = static_cast<uchar>(static_cast<int>(v));
+    const bool whole =
+        ForCountedRows(0, height - 1, width, kUncoverNsPerPixel, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                uchar* p = Row(out, y);
+                const float* a = alpha[y];
+                for (int x = 0; x < width; ++x, p += 3) {
+                    if (!(a[x] > 0.0f && a[x] < 1.0f)) continue;
+                    const float f = static_cast<float>(1.0 / a[x]);
+                    for (int c = 0; c < 3; ++c) {
+                        const float v = std::min(255.0f, static_cast<float>(p[c]) * f);
+                        p[c] = static_cast<uchar>(static_cast<int>(v));
+                    }
+                }
             }
-        }
-    }
-    return 0;
+        });
+    return whole ? 0 : kWorkBoundCode;
 }
 
 int FZScene::EnsureGlareBuffers()
@@ -672,8 +684,14 @@ try {
     Plane before;
     std::unique_ptr<FDib> sheetCopy;
     if (alphaMode) {
-        for (int y = 0; y < height; ++y) std::fill_n(alpha[y], width, 0.0f);
-        if (before.Allocate(width, height) != 0) return -2;
+        // The caller's coverage is a table it has just made: its first touch, a band at a time.
+        if (!ForCountedRows(0, height - 1, width, CoverageNsPerPixel(width, height),
+                            [&](int y0, int y1) {
+                                for (int y = y0; y <= y1; ++y) std::fill_n(alpha[y], width, 0.0f);
+                            }))
+            return kWorkBoundCode;
+        const int made = before.Allocate(width, height);
+        if (made != 0) return made;
         int status = 0;
         sheetCopy = NewPicture(width, height, status);
         if (!sheetCopy) return status;
@@ -1215,8 +1233,11 @@ try {
         const Run run = planRun(first);
         if (setups[first].meets && setups[first].transparent) {
             if (!workReady) CopyPictureRect(out, work, setups[first].beneath);
-            if (alphaMode)
-                for (int y = 0; y < H; ++y) std::copy_n(alpha[y], W, before.rows[y]);
+            if (alphaMode &&
+                !ForCountedRows(0, H - 1, W, kCopyNsPerByte * sizeof(float), [&](int y0, int y1) {
+                    for (int y = y0; y <= y1; ++y) std::copy_n(alpha[y], W, before.rows[y]);
+                }))
+                return kWorkBoundCode;
         }
         auto rows = [&](int y) { rowOfRun(run, y); };
         if (run.anyRows && run.withCells) {

@@ -21,6 +21,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "HookTurns.h"
+#include "SceneTestKit.h"
 #include "StampTestKit.h"
 #include "WorkCount.h"
 
@@ -411,6 +412,50 @@ TEST_F(PictureWorkCountTest, ALargeTableOfMadeElementsIsCountedABandAtATime)
         EXPECT_TRUE(stopped.empty());
     }
     SetWorkStopForTests(previous);
+}
+
+// The rendering with coverage writes two float tables over the whole sheet, the caller's coverage
+// and the plane kept before a transparent part, reads its coverage into that plane and takes the
+// coverage back out of every pixel: each pass counted a band of rows at a time, so that beyond
+// what the plain rendering of the same scene counts, it counts at least the first touch of the two
+// tables, and no stretch between two turns of the hook passes a band.
+TEST_F(PictureWorkCountTest, TheRenderingWithCoverageCountsItsPassesABandAtATime)
+{
+    constexpr int kW = 3000, kH = 3000;
+    FZScene scene;
+    scenekit::FlatSheetScene(scene, kW, kH, 200, 150, 100);
+    scenekit::AddFlatPart(scene, 100, 100, 1000, 800, 128, 40, 80, 120);
+    const int glass = scenekit::AddFlatPart(scene, 1500, 1500, 1000, 1000, 255, 10, 20, 30);
+    FZAttributeEx clear = scene.GetPart(glass)->attribute;
+    clear.transparency = 0.5f;
+    scene.GetPart(glass)->SetAttribute(clear);
+    ASSERT_EQ(scene.Render(), 0);  // the tables every rendering keeps are made
+
+    HookTurns plain;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        plain.Start();
+        ASSERT_EQ(scene.Render(), 0);
+        plain.Stop();
+    }
+    std::vector<float> coverage(static_cast<size_t>(kW) * kH, -1.0f);
+    std::vector<float*> rows(kH);
+    for (int y = 0; y < kH; ++y) rows[y] = coverage.data() + static_cast<size_t>(kW) * y;
+    FDib out;
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(scene.RenderWithAlpha(out, rows.data()), 0);
+        turns.Stop();
+    }
+    const uint64_t table = GridBytes(kW, kH, sizeof(float));
+    EXPECT_GE(turns.Counted(), plain.Counted() + static_cast<uint64_t>(
+                                                     2.0 * static_cast<double>(table) *
+                                                     FreshNsPerByte(table)));
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    EXPECT_EQ(rows[kH - 1][kW - 1], 0.0f);
+    EXPECT_EQ(rows[200][200], static_cast<float>(128 / 255.0));
 }
 
 }  // namespace
