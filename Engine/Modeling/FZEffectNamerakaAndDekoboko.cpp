@@ -122,6 +122,10 @@ public:
                     const int n = counts[int64_t(y) * w + x];
                     if (n > 0 && rows[y][x].Reserve(n) != 0) return -2;
                 }
+                // The C library's time for a row's small arrays follows what it holds, not the
+                // band's weight: on a loaded machine a band of them can take seconds, so the
+                // program has its turn after every row as well.
+                PollWork();
             }
             y0 = y1 + 1;
         }
