@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FAtomicFile.h"
 #include "FDib.h"
@@ -18,6 +19,10 @@
 #include "WorkCount.h"
 
 namespace {
+
+// What a byte of a file's rows costs to read, and a decoded pixel to write, in weighed units.
+constexpr double kBmpReadNsPerByte = 0.5;
+constexpr double kBmpDecodeNsPerPixel = 1.0;
 
 uint32_t U32(const uchar* p)
 {
@@ -206,14 +211,27 @@ int DecodePicture(const DibLayout& l, const uchar* afterHeader, int step, int wi
         const uchar* entry = afterHeader + 4 * i;
         picture.SetPaletteEntry(i, entry[2], entry[1], entry[0]);
     }
-    for (int j = 0; j < height; ++j) {
-        const uint64_t fromTop = static_cast<uint64_t>(j) * static_cast<uint64_t>(step);
-        const uint64_t stored = l.topDown ? fromTop : static_cast<uint64_t>(l.height) - 1 - fromTop;
-        const uchar* row = rowAt(stored);
-        if (!row) return -6;
-        uchar* d = picture.data.get() + static_cast<size_t>(height - 1 - j) * picture.stride;
-        DecodeRow(row, d, width, step, l.bits, layout);
-    }
+    // Decoded a band of rows at a time, each counted first: a large picture is never one long
+    // stretch that the program's windows would wait for.
+    bool complete = true;
+    const bool counted =
+        ForCountedRows(0, height - 1, width, kBmpDecodeNsPerPixel, [&](int j0, int j1) {
+            for (int j = j0; complete && j <= j1; ++j) {
+                const uint64_t fromTop = static_cast<uint64_t>(j) * static_cast<uint64_t>(step);
+                const uint64_t stored =
+                    l.topDown ? fromTop : static_cast<uint64_t>(l.height) - 1 - fromTop;
+                const uchar* row = rowAt(stored);
+                if (!row) {
+                    complete = false;
+                    break;
+                }
+                uchar* d =
+                    picture.data.get() + static_cast<size_t>(height - 1 - j) * picture.stride;
+                DecodeRow(row, d, width, step, l.bits, layout);
+            }
+        });
+    if (!counted) return kWorkBoundCode;
+    if (!complete) return -6;
     out = std::move(picture);
     return 0;
 }
@@ -317,8 +335,15 @@ int FDib::LoadBmpStream(FILE* file)
         at += kept;
         if (fseeko(file, static_cast<off_t>(14 + at + skipped), SEEK_SET) != 0) return -6;
     }
+    // The rows are read in counted pieces, as they are written: the whole file in one call
+    // would hold the program's windows for as long as the disk takes.
     const size_t more = static_cast<size_t>(wanted) - at;
-    if (std::fread(dib.get() + at, 1, more, file) != more) return -6;
+    bool complete = true;
+    if (!ForCountedItems(more, 1, kBmpReadNsPerByte, [&](size_t first, size_t n) {
+            if (complete) complete = std::fread(dib.get() + at + first, 1, n, file) == n;
+        }))
+        return kWorkBoundCode;
+    if (!complete) return -6;
     return FromPackedDibBytes(dib.get(), static_cast<size_t>(wanted));
 }
 

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "AllocationProbe.h"
+#include "CountedRows.h"
 #include "FDib.h"
 #include "PackedDib.h"
 #include "ReaderCost.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -1157,6 +1159,54 @@ TEST(FDibFileTest, AThumbnailKeepsEveryStepthPixelFromTheTopLeft)
     const Bytes file = AsFile(Cat(Header(1, 1, 24), Bytes(4)));
     EXPECT_EQ(LoadReducedFromMemory(d, file, 0, 5, true), -4);
     EXPECT_EQ(d.LoadReducedBmp("picture.Bmp", 4, 4, true), -8);
+}
+
+// A large picture's file is read and decoded a band at a time, each band counted before it runs,
+// as the writer writes it: the program's hook is then reached all through the reading, never
+// only before and after it. With the bound halfway through what the reading counts beyond
+// making the picture, the reading stops there, past it by no more than a band, and the picture
+// read into keeps what it held.
+TEST_F(FDibFileIoTest, ALargePictureIsReadInCountedBands)
+{
+    constexpr int kW = 3000, kH = 2000;
+    FDib source;
+    ASSERT_EQ(source.Create(kW, kH, 3, 0), 0);
+    for (int k = 0; k < source.GetDataSize(); ++k)
+        source.GetData()[k] = static_cast<unsigned char>(k * 7 + 3);
+    const std::string path = dir + "large.bmp";
+    ASSERT_EQ(source.SaveBmp(path.c_str()), 0);
+
+    const uint64_t previous = SetWorkBoundForTests(0);
+    ResetWorkCount();
+    FDib blank;
+    ASSERT_EQ(blank.Create(kW, kH, 3, 0), 0);
+    const uint64_t making = GetWorkCount();
+    ResetWorkCount();
+    FDib whole;
+    ASSERT_EQ(whole.LoadBmp(path.c_str()), 0);
+    const uint64_t reading = GetWorkCount();
+    ASSERT_EQ(whole.GetDataSize(), source.GetDataSize());
+    EXPECT_EQ(std::memcmp(whole.GetData(), source.GetData(), source.GetDataSize()), 0);
+    // The file's bytes and the decoded pixels count besides the picture's making.
+    ASSERT_GT(reading, making);
+
+    FDib kept;
+    ASSERT_EQ(kept.Create(5, 4, 3, 0), 0);
+    for (int k = 0; k < kept.GetDataSize(); ++k)
+        kept.GetData()[k] = static_cast<unsigned char>(200 - k);
+    const std::vector<unsigned char> before(kept.GetData(), kept.GetData() + kept.GetDataSize());
+    const uint64_t bound = making + (reading - making) / 2;
+    SetWorkBoundForTests(bound);
+    {
+        FBoundedWork scope;
+        EXPECT_EQ(kept.LoadBmp(path.c_str()), kWorkBoundCode);
+        EXPECT_GT(GetWorkCount(), bound);
+        EXPECT_LE(GetWorkCount(), bound + static_cast<uint64_t>(kCountedBandNs));
+    }
+    SetWorkBoundForTests(previous);
+    EXPECT_EQ(kept.GetWidth(), 5);
+    EXPECT_EQ(kept.GetHeight(), 4);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), kept.GetData()));
 }
 
 }  // namespace

@@ -304,45 +304,59 @@ void CKorvelView::OnFileNewFromClipboard() { NewFromPicture(true); }
 void CKorvelView::NewFromPicture(bool fromClipboard)
 {
     if (!QuerySave(false)) return;
-    FDib picture;
-    int code;
-    if (fromClipboard) {
-        code = picture.PasteFromClipboard(this);
-    } else {
-        const std::string name =
-            AskFile(this, true, "bmp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kBitmapFilter);
+    std::string name;
+    if (!fromClipboard) {
+        name = AskFile(this, true, "bmp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kBitmapFilter);
         if (name.empty()) return;
-        code = picture.LoadBmp(name.c_str());
-    }
-    if (code != 0) {
-        ShowErrorMessage(this, code);
-        return;
-    }
-    std::unique_ptr<FZScene> next;
-    code = CheckSheetSize(picture.GetWidth(), picture.GetHeight());
-    if (code == 0) {
-        next.reset(new (std::nothrow) FZScene);
-        code = next ? next->CreateFromImage(picture) : -2;
-    }
-    if (code != 0) {
-        MessageBox("ｺﾙｳﾞｪﾚｰﾝﾃﾞｰﾀを作成できません。", nullptr, MB_OK);
-        return;
+        // A name that is no regular file is refused before any work starts, as the reader
+        // refuses it.
+        if (!IsRegularFile(name.c_str())) {
+            ShowErrorMessage(this, -5);
+            return;
+        }
     }
     CWaitCursor wait;
     const TimedStatus timed(*this, "処理中...");
-    FZPart* sheet = next->GetPart(0);
-    sheet->SetColorBind(1);
-    FZAttributeEx attribute;
-    sheet->GetAttribute(attribute);
-    attribute.SetUnlit();
-    sheet->SetAttribute(attribute);
+    std::unique_ptr<FZScene> next;
     std::unique_ptr<FUndoList> started;
     int startCode = 0;
     {
-        // Never refused for its size, as a blank sheet is not.
+        // The picture is read and made into the sheet in the frame of long work too (never
+        // refused for its size, as a blank sheet is not): reading and converting the largest
+        // picture takes seconds, through which the window stays painted and 中止 answers. The
+        // open document stays as it is until the new one is ready.
         FSheetWork work(*this,
                         fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から）" : "新規作成（画像ﾌｧｲﾙから）",
                         nullptr, false);
+        FDib picture;
+        int code =
+            fromClipboard ? picture.PasteFromClipboard(this) : picture.LoadBmp(name.c_str());
+        const bool read = code == 0;
+        if (read) code = CheckSheetSize(picture.GetWidth(), picture.GetHeight());
+        if (code == 0) {
+            next.reset(new (std::nothrow) FZScene);
+            code = next ? next->CreateFromImage(picture) : -2;
+        }
+        if (code == kWorkBoundCode || (code != 0 && WorkPastBound())) {
+            work.Ok(kWorkBoundCode);
+            work.Report();
+            return;
+        }
+        if (code != 0) {
+            // The box stands alone, the work's frame over.
+            work.End();
+            if (read)
+                MessageBox("ｺﾙｳﾞｪﾚｰﾝﾃﾞｰﾀを作成できません。", nullptr, MB_OK);
+            else
+                ShowErrorMessage(this, code);
+            return;
+        }
+        FZPart* sheet = next->GetPart(0);
+        sheet->SetColorBind(1);
+        FZAttributeEx attribute;
+        sheet->GetAttribute(attribute);
+        attribute.SetUnlit();
+        sheet->SetAttribute(attribute);
         if (!ReadyNextDocument(work, *next, started, startCode)) {
             work.Report();
             return;

@@ -330,25 +330,37 @@ void CKorvelView::OnPartNewFromClipboard() { NewPartFromPicture(true); }
 void CKorvelView::NewPartFromPicture(bool fromClipboard)
 {
     if (!scene) return;
-    FDib picture;
-    int code;
-    if (fromClipboard) {
-        code = picture.PasteFromClipboard(this);
-    } else {
-        const std::string name =
-            AskFile(this, true, "bmp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kBitmapFilter);
+    std::string name;
+    if (!fromClipboard) {
+        name = AskFile(this, true, "bmp", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kBitmapFilter);
         if (name.empty()) return;
-        code = picture.LoadBmp(name.c_str());
-    }
-    if (code != 0) {
-        ShowErrorMessage(this, code);
-        return;
+        // A name that is no regular file is refused before any work starts, as the reader
+        // refuses it.
+        if (!IsRegularFile(name.c_str())) {
+            ShowErrorMessage(this, -5);
+            return;
+        }
     }
     StopCombinePicking();
     const TimedStatus timed(*this, "処理中...");
     CWaitCursor wait;
     FSheetWork work(*this, fromClipboard ? "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から抽出）"
                                          : "新規作成（画像ﾌｧｲﾙから抽出）");
+    // The picture is read in the work's frame: the largest takes seconds to read and decode.
+    FDib picture;
+    const int code =
+        fromClipboard ? picture.PasteFromClipboard(this) : picture.LoadBmp(name.c_str());
+    if (code == kWorkBoundCode || (code != 0 && WorkPastBound())) {
+        work.Ok(kWorkBoundCode);
+        work.Report();
+        return;
+    }
+    if (code != 0) {
+        // The box stands alone, the work's frame over.
+        work.End();
+        ShowErrorMessage(this, code);
+        return;
+    }
     work.AdvisePartSize(picture.GetWidth(), picture.GetHeight());
     const int index = AddPictureAsPart(picture);
     if (index == kWorkBoundCode || (index >= 0 && WorkPastBound())) {
