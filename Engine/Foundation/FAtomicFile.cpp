@@ -72,7 +72,11 @@ int FAtomicFile::Write(const void* bytes, size_t size)
     return std::fwrite(bytes, 1, size, file) == size ? 0 : -7;
 }
 
-int FAtomicFile::Commit()
+int FAtomicFile::Commit() { return Finish(true); }
+
+int FAtomicFile::CommitWhole() { return Finish(false); }
+
+int FAtomicFile::Finish(bool lastLook)
 {
     if (!file) return -7;
     // The temporary file stays open, and so locked, until it is renamed or removed: a save of the
@@ -84,7 +88,7 @@ int FAtomicFile::Commit()
     ok = ok && WaitPollingWork([fd] { return ::fsync(fd) == 0 ? 0 : -7; }) == 0;
     // What is renamed into place cannot be taken back: the work's last look comes first, and
     // stopped, the old file stays, as a stopped writer writes nothing.
-    const bool stopped = ok && !PollWorkNow();
+    const bool stopped = ok && lastLook && !PollWorkNow();
     FILE* closing = file;
     file = nullptr;
     const std::string from = temporary;

@@ -29,10 +29,15 @@ public:
     // (the work's last look, PollWorkNow, comes before the rename) leaves the target untouched
     // too, with kWorkBoundCode.
     int Commit();
+    // Commit for a file written whole once begun (a document: what is saved is never stopped half
+    // way): no last look, so a stop asked meanwhile does not keep the old file.
+    int CommitWhole();
     // Closes and removes the temporary file (the program given its turns while a large one goes).
     void Abort();
 
 private:
+    int Finish(bool lastLook);
+
     FILE* file = nullptr;
     std::string target;
     std::string temporary;

@@ -363,7 +363,8 @@ int FZScene::Save(const char* path) const
         file.Abort();
         return rc;
     }
-    return file.Commit();
+    // A document is written whole once begun: it replaces the old file even when a stop came.
+    return file.CommitWhole();
 }
 
 int FZScene::Load(const char* path)

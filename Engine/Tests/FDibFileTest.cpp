@@ -1195,14 +1195,15 @@ TEST_F(FDibFileIoTest, ALargePictureIsReadInCountedBands)
     for (int k = 0; k < kept.GetDataSize(); ++k)
         kept.GetData()[k] = static_cast<unsigned char>(200 - k);
     const std::vector<unsigned char> before(kept.GetData(), kept.GetData() + kept.GetDataSize());
-    const uint64_t bound = making + (reading - making) / 2;
-    SetWorkBoundForTests(bound);
+    const uint64_t stop = making + (reading - making) / 2;
+    SetWorkStopForTests(stop);
     {
         FBoundedWork scope;
         EXPECT_EQ(kept.LoadBmp(path.c_str()), kWorkBoundCode);
-        EXPECT_GT(GetWorkCount(), bound);
-        EXPECT_LE(GetWorkCount(), bound + static_cast<uint64_t>(kCountedBandNs));
+        EXPECT_GT(GetWorkCount(), stop);
+        EXPECT_LE(GetWorkCount(), stop + static_cast<uint64_t>(kCountedBandNs));
     }
+    SetWorkStopForTests(0);
     SetWorkBoundForTests(previous);
     EXPECT_EQ(kept.GetWidth(), 5);
     EXPECT_EQ(kept.GetHeight(), 4);
