@@ -46,8 +46,9 @@ const KeyValues kKeyValues[] = {
     {"bar", {{"幅", Way::kLower}, {"間隔", Way::kRaise}}},
     {"cell_pattern", {{"位置の乱れ", Way::kLower}}},
     {"dekoboko", {{"ｻｲｽﾞ", Way::kRaise}}},
-    // The line's width, whatever its type: dots and dashes stamp about as much of the way.
-    {"outline3d", {{"幅", Way::kLower}}},
+    // The line's width, whatever its type; for dots and dashes, how close they lie, and the dots'
+    // size between dashes.
+    {"outline3d", {{"幅", Way::kLower}, {"間隔", Way::kRaise}, {"点ｻｲｽﾞ", Way::kLower}}},
     {"net", {{"網線の幅", Way::kLower}, {"輪郭線の幅", Way::kLower}, {"間隔", Way::kRaise}}},
     {"polygon", {{"幅", Way::kLower}}},
     // ---- the sheet's commands
@@ -313,7 +314,7 @@ int WorkAdviceVariant(const FZEffectMetaball& effect, int width, int height)
     constexpr double kWidest = 50.0;
     auto cuts = [&](double atEnd) { return CutsAThirdFitted(now, atEnd); };
     return Named()
-        .Name(0, size > 1.0 && cuts(at(1.0, fusion)))
+        .Name(0, size > 1.0 && CutsAThird(now, at(1.0, fusion)))
         .Name(1, fusion > 0.0 && cuts(at(size, 0.0)))
         .Name(2, spacing < kWidest && cuts(MetaballWork(size, fusion, kWidest, width, height)));
 }
@@ -395,36 +396,62 @@ int WorkAdviceVariant(const FZEffectNamerakaAndDekoboko& effect, int, int)
 
 int WorkAdviceVariant(const FZEffectOutline3D& effect, int width, int height)
 {
-    // The stamps along the outline, as wide as the line, over the effect's own work along it:
-    // the gaps between dots and dashes, their share and the dots' size change the work little.
-    constexpr double kOwnNs = 700.0, kStampNs = 10.0;
+    // The stamps along the outline, as wide as the line, over the effect's own work along it. A
+    // solid line stamps a dome at every pixel of the way; dots one every gap; dashes the share of
+    // the way they take, and every dash as much again at its ends (its piece split off, its colour
+    // sampled); a dot between dashes stamps as its size squared, with its own sampling.
+    constexpr double kOwnNs = 700.0, kStampNs = 10.0, kWidestGap = 100.0, kDashEnd = 2.0,
+                     kDotStamp = 1.5, kSmallestDot = 1.0;
     const double share = OutlineShare(width, height);
-    auto work = [&](double w) { return kRequestNs + kOwnNs + share * kStampNs * w * w; };
-    const double w = effect.width;
-    return Named().Name(0, w > 1.0 && CutsAThird(work(w), work(1.0)));
+    const int type = effect.lineType;
+    const bool dotted = type == 2, dashed = type == 3, dashDotted = type == 4;
+    const double gap = dotted ? effect.dotGap : dashed ? effect.dashGap : effect.dashDotGap;
+    const double ratio = std::clamp(static_cast<double>(dashed ? effect.dashRatio : effect.dashDotRatio),
+                                    0.01, 0.99);
+    auto stamps = [&](double g, double dot) {
+        const double every = 1.0 / std::max(g, 1.0);
+        if (dotted) return every;
+        if (dashed) return ratio + kDashEnd * every;
+        if (dashDotted) return ratio + (kDashEnd + kDotStamp * dot * dot) * every;
+        return 1.0;
+    };
+    auto work = [&](double w, double g, double dot) {
+        return kRequestNs + kOwnNs + share * kStampNs * w * w * stamps(g, dot);
+    };
+    const double w = effect.width, dot = effect.dotSize;
+    const double now = work(w, gap, dot);
+    return Named()
+        .Name(0, w > 1.0 && CutsAThird(now, work(1.0, gap, dot)))
+        .Name(1, (dotted || dashed || dashDotted) && gap < kWidestGap &&
+                     CutsAThird(now, work(w, kWidestGap, dot)))
+        .Name(2, dashDotted && dot > kSmallestDot && CutsAThird(now, work(w, gap, kSmallestDot)));
 }
 
 int WorkAdviceVariant(const FZEffectNet& effect, int width, int height)
 {
     // The net's lines stamp as wide as they are, as often as they lie close; the outline stamps
-    // as wide as the lines times its own value along the part's outline, its stamps overlapping
-    // the more the wider they are; each line of the net besides costs its length. Fitted to what
-    // the engine counts on a line of text.
+    // its own width (the page's value times the lines' width) along the part's outline, its
+    // stamps overlapping the more the wider they are; each line of the net besides costs its
+    // length. Fitted to what the engine counts on a line of text.
     constexpr double kOwnNs = 506.0, kLineNs = 48.0, kPitchNs = 304.0, kOutlineNs = 0.38,
                      kWidest = 100.0;
     const double share = OutlineShare(width, height);
     const bool net = effect.netOn != 0, outline = effect.outlineOn != 0;
-    auto work = [&](double line, double times, double pitch) {
+    auto work = [&](double line, double rim, double pitch) {
         const double lines = net ? (kLineNs * line * line + kPitchNs) / std::max(pitch, 1.0) : 0.0;
-        const double rim = outline ? share * kOutlineNs * std::pow(line * times, 3.0) : 0.0;
-        return kRequestNs + kOwnNs + lines + rim;
+        const double stamps = outline ? share * kOutlineNs * std::pow(rim, 3.0) : 0.0;
+        return kRequestNs + kOwnNs + lines + stamps;
     };
-    const double line = effect.lineWidth, times = effect.outlineWidth, pitch = effect.pitch;
-    const double now = work(line, times, pitch);
+    const double line = effect.lineWidth, rim = effect.outlineWidth, pitch = effect.pitch;
+    // The page's value for the outline is its width over the lines': thinner lines thin it too.
+    // At its least the outline is a pixel wide.
+    const double times = rim / std::max(line, 1.0);
+    const double now = work(line, rim, pitch);
     return Named()
-        .Name(0, (net || outline) && line > 1.0 && CutsAThirdFitted(now, work(1.0, times, pitch)))
-        .Name(1, outline && times > 1.0 && CutsAThirdFitted(now, work(line, 1.0, pitch)))
-        .Name(2, net && pitch < kWidest && CutsAThirdFitted(now, work(line, times, kWidest)));
+        .Name(0, (net || outline) && line > 1.0 &&
+                     CutsAThirdFitted(now, work(1.0, std::max(times, 1.0), pitch)))
+        .Name(1, outline && rim > 1.0 && CutsAThirdFitted(now, work(line, 1.0, pitch)))
+        .Name(2, net && pitch < kWidest && CutsAThirdFitted(now, work(line, rim, kWidest)));
 }
 
 int WorkAdviceVariant(const FZEffectPolygon& effect, int, int)

@@ -153,7 +153,7 @@ const Row kRows[] = {
          c.Type(IDC_PROJECTION_HEIGHT, kLargest);
          c.Type(IDC_PROJECTION_SCALE, "1e30");
      },
-     true, "ﾒﾓﾘｰ不足です。"},
+     true, "できあがるﾊﾟｰﾂ（32779 x 32779 ﾋﾟｸｾﾙ）が大きすぎます。「ｽｹｰﾙ」を小さくしてください。"},
     {"輪郭加工 太らせる", Remote::Modeling, IDD_EFFECT_OUTLINE_RESHAPE,
      [](const Controls& c) {
          c.Click(IDC_RESHAPE_FATTEN);
@@ -318,7 +318,9 @@ const Row kRows[] = {
          c.Type(IDC_NET_OUTLINE_WIDTH, "1e30");
          c.Slide(IDC_NET_HEIGHT);
      },
-     true, "設定の処理量が多すぎます。「網線の幅」「輪郭線の幅」を小さくしてください。"},
+     true,
+     "できあがるﾊﾟｰﾂ（200000169 x 200000082 ﾋﾟｸｾﾙ）が大きすぎます。「網線の幅」「輪郭線の幅」を"
+     "小さくしてください。"},
     {"ﾎﾟﾘｺﾞﾝ化", Remote::Modeling, IDD_EFFECT_POLYGON,
      [](const Controls& c) {
          c.Type(IDC_POLYGON_GRID_SIZE, kVeryNegative);

@@ -113,8 +113,8 @@ const AdviceRow kAdviceRows[] = {
          for (int step = 0; step < 5; ++step)
              ScrollControl(c.page, IDC_METABALL_FUSION, SB_LINEDOWN);
      },
-     {"融合度"},
-     {{"ｻｲｽﾞ", true}, {"間隔", false}}},
+     {"ｻｲｽﾞ", "融合度"},
+     {{"間隔", false}}},
     {"載せる",
      Remote::Modeling,
      IDD_EFFECT_PUT_ON,
@@ -248,8 +248,7 @@ const AdviceRow kAdviceRows[] = {
          c.Type(IDC_OUTLINE3D_OFFSET, "20");
          Bottom(c, IDC_OUTLINE3D_GAP);
      },
-     {"幅"},
-     {{"間隔", false}}},
+     {"幅", "間隔"}},
     {"立体縁取り 破線",
      Remote::Modeling,
      IDD_EFFECT_OUTLINE3D,
@@ -261,8 +260,8 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_OUTLINE3D_GAP);
          c.Slide(IDC_OUTLINE3D_RATIO);
      },
-     {"幅"},
-     {{"間隔", false}, {"実線部の割合", true}}},
+     {"幅", "間隔"},
+     {{"実線部の割合", true}}},
     {"立体縁取り 一点鎖線",
      Remote::Modeling,
      IDD_EFFECT_OUTLINE3D,
@@ -275,8 +274,8 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_OUTLINE3D_GAP);
          c.Slide(IDC_OUTLINE3D_RATIO);
      },
-     {"幅"},
-     {{"間隔", false}, {"実線部の割合", true}, {"点ｻｲｽﾞ", true}}},
+     {"幅", "点ｻｲｽﾞ", "間隔"},
+     {{"実線部の割合", true}}},
     // 金網 with its lines, its outline, both and neither.
     {"金網 網線",
      Remote::Modeling,
@@ -301,7 +300,6 @@ const AdviceRow kAdviceRows[] = {
          c.Type(IDC_NET_OUTLINE_WIDTH, "2");
      },
      {"網線の幅", "輪郭線の幅"}},
-    // The outline outweighs the net's lines: their spacing is left out.
     {"金網 網線と輪郭線",
      Remote::Modeling,
      IDD_EFFECT_NET,
@@ -313,8 +311,7 @@ const AdviceRow kAdviceRows[] = {
          Bottom(c, IDC_NET_PITCH);
          c.Type(IDC_NET_OUTLINE_WIDTH, "2");
      },
-     {"網線の幅", "輪郭線の幅"},
-     {{"間隔", false}}},
+     {"網線の幅", "輪郭線の幅", "間隔"}},
     {"ﾎﾟﾘｺﾞﾝ化 境界なし",
      Remote::Modeling,
      IDD_EFFECT_POLYGON,
