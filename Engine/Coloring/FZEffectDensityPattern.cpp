@@ -958,11 +958,9 @@ int FZEffectDensityPattern::Apply(FZPart& part)
             }
         }
         if (pass == 0 && twoPasses && within) {
-            within = CountGrid(w, h, 1, kKeepPixelNs);
-            if (!within) break;
-            for (int y = 0; y < h; ++y)
-                std::memcpy(work.get() + static_cast<size_t>(y) * w * 3, colorRows[y],
-                            static_cast<size_t>(w) * 3);
+            // A band of rows at a time, so that a large canvas's copy gives the program its
+            // turns.
+            within = CountedCopyRows(colorRows, w, h, 3, work.get(), kKeepPixelNs);
         }
     }
     bricks = nullptr;

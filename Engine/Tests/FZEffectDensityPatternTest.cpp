@@ -13,6 +13,8 @@
 #include "FZEffectDensityPattern.h"
 #include "FZPart.h"
 #include "GoldenPicture.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -150,6 +152,42 @@ TEST(FZEffectDensityPatternTest, CheckIsColourOrBorder)
     effect.SetBorderWidth(0.0f);  // the check does not depend on it
     ASSERT_EQ(effect.Apply(part), 0);
     EXPECT_EQ(CoveredColours(part), (std::set<Rgb>{{255, 255, 0}, {0, 0, 0}}));
+}
+
+// With jaggies removed, the first pass's colours are kept for the second: on a large canvas that
+// copy goes a counted band of rows at a time, so that the program has its turns. A one-colour
+// check comes out as that colour, the border's black and, on the jaggy pixels, mixtures of the
+// two; the uncovered canvas keeps its colour.
+TEST(FZEffectDensityPatternTest, ALargeCanvasIsKeptForTheSecondPassABandAtATime)
+{
+    constexpr int kW = 4096, kH = 2048;
+    Seeds seeds(&TickA);
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, kW, kH, 0.0f), 0);
+    for (int y = 100; y < 148; ++y)
+        for (int x = 200; x < 248; ++x) part.GetRateRows()[y][x] = 255;
+    FZEffectDensityPattern effect;
+    OneColour(effect, 1.0f, 1.0f, 0.0f);
+    effect.SetType(5);
+    ASSERT_EQ(effect.GetRemoveJaggies(), 1);
+    effect.SetIsolineWidth(4.0f);
+    effect.SetRayCount(12);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(effect.Apply(part), 0);
+        turns.Stop();
+    }
+    // At least the kept copy's three bytes a pixel.
+    EXPECT_GE(turns.Counted(), 3 * uint64_t(kW) * kH);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    const std::set<Rgb> covered = CoveredColours(part);
+    EXPECT_TRUE(covered.count(Rgb{255, 255, 0}));
+    EXPECT_TRUE(covered.count(Rgb{0, 0, 0}));
+    for (const Rgb& c : covered) EXPECT_TRUE(c[0] == c[1] && c[2] == 0) << c[0] << " " << c[1];
+    EXPECT_EQ(At(part, 10, 10), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(part, kW - 1, kH - 1), (Rgb{0, 0, 0}));
 }
 
 TEST(FZEffectDensityPatternTest, TheTickSeedDecides)
