@@ -786,18 +786,24 @@ int FZEffectDensityPattern::BuildImageCells()
     const int w = image->GetWidth(), h = image->GetHeight();
     const uchar* data = image->GetData();
     if (w < 1 || h < 1 || !data || image->GetBytesPerPixel() != 3) return 0;
-    if (!CountGrid(w, h, 1, kImageCellNs)) return kWorkBoundCode;
     imageCells = NewTableForOverwrite<float>(static_cast<size_t>(w) * h * 3);
     if (!imageCells) return -2;
     const int stride = image->GetStride();
-    for (int row = 0; row < h; ++row) {
-        const uchar* src = data + static_cast<size_t>(row) * stride;
-        float* dst = imageCells.get() + static_cast<size_t>(row) * w * 3;
-        for (int column = 0; column < w; ++column) {
-            dst[3 * column] = static_cast<float>(src[3 * column + 2] / 255.0);
-            dst[3 * column + 1] = static_cast<float>(src[3 * column + 1] / 255.0);
-            dst[3 * column + 2] = static_cast<float>(src[3 * column] / 255.0);
+    // A band of rows at a time, so that a large picture gives the program its turns.
+    const bool made = ForCountedRows(0, h - 1, w, kImageCellNs, [&](int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            const uchar* src = data + static_cast<size_t>(row) * stride;
+            float* dst = imageCells.get() + static_cast<size_t>(row) * w * 3;
+            for (int column = 0; column < w; ++column) {
+                dst[3 * column] = static_cast<float>(src[3 * column + 2] / 255.0);
+                dst[3 * column + 1] = static_cast<float>(src[3 * column + 1] / 255.0);
+                dst[3 * column + 2] = static_cast<float>(src[3 * column] / 255.0);
+            }
         }
+    });
+    if (!made) {
+        FreeImageCells();
+        return kWorkBoundCode;
     }
     imageWidth = w;
     imageHeight = h;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -188,6 +189,46 @@ TEST(FZEffectDensityPatternTest, ALargeCanvasIsKeptForTheSecondPassABandAtATime)
     for (const Rgb& c : covered) EXPECT_TRUE(c[0] == c[1] && c[2] == 0) << c[0] << " " << c[1];
     EXPECT_EQ(At(part, 10, 10), (Rgb{0, 0, 0}));
     EXPECT_EQ(At(part, kW - 1, kH - 1), (Rgb{0, 0, 0}));
+}
+
+// The picture of the tiled type is made into colours a counted band of rows at a time, so that a
+// large picture gives the program its turns: a picture of one grey tiles the part in that grey,
+// and a stop asked for while the picture is read ends the pattern before any colour changes.
+TEST(FZEffectDensityPatternTest, ALargePictureIsReadABandAtATime)
+{
+    Seeds seeds(&TickA);
+    FDib picture;
+    ASSERT_EQ(picture.Create(4096, 2048, 3, 0), 0);
+    std::fill(picture.GetData(), picture.GetData() + picture.GetDataSize(), uchar(40));
+    FZEffectDensityPattern effect;
+    OneColour(effect, 1.0f, 0.0f, 0.0f);
+    ASSERT_EQ(effect.SetImage(picture), 0);
+    effect.SetType(14);
+    effect.SetRemoveJaggies(0);
+    effect.SetImageSize(8);
+    FZPart part;
+    MakePart(part, 24, 24);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(effect.Apply(part), 0);
+        turns.Stop();
+    }
+    EXPECT_GE(turns.Counted(), uint64_t(4096) * 2048);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    EXPECT_EQ(CoveredColours(part), (std::set<Rgb>{{40, 40, 40}}));
+
+    FZPart stopped;
+    MakePart(stopped, 24, 24);
+    const uint64_t previous = SetWorkStopForTests(turns.Counted() / 4);
+    {
+        FBoundedWork scope(kNoWorkBound);
+        EXPECT_EQ(effect.Apply(stopped), kWorkBoundCode);
+        EXPECT_TRUE(WorkStopped());
+    }
+    SetWorkStopForTests(previous);
+    EXPECT_EQ(CoveredColours(stopped), (std::set<Rgb>{kGrey}));
 }
 
 TEST(FZEffectDensityPatternTest, TheTickSeedDecides)
