@@ -231,6 +231,48 @@ TEST(FZEffectDensityPatternTest, ALargePictureIsReadABandAtATime)
     EXPECT_EQ(CoveredColours(stopped), (std::set<Rgb>{kGrey}));
 }
 
+// With the most points and subsamples, a row of many jaggy pixels takes far longer than a band:
+// its second pass is counted a band's worth of pixels at a time, so that the program has its
+// turns inside the row, and a stop asked for in that pass ends the pattern with the bound's code.
+TEST(FZEffectDensityPatternTest, ARowOfManyHeavyPixelsIsCountedABandAtATime)
+{
+    Seeds seeds(&TickA);
+    const unsigned char two[6] = {255, 255, 255, 0, 0, 0};
+    FZEffectDensityPattern effect;
+    ASSERT_EQ(effect.SetColors(2, two), 0);
+    effect.SetType(5);
+    effect.SetIsolineWidth(1.0f);
+    effect.SetRayCount(90);
+    effect.SetReferencePointCount(FZEffectDensityPattern::kMaxReferencePoints);
+    effect.SetSubsamples(FZEffectDensityPattern::kMaxSubsamples);
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 600, 3, 0.0f), 0);
+    part.FillRateFull();
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(effect.Apply(part), 0);
+        turns.Stop();
+    }
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    // The pass over the jaggy pixels counts 256 samples of 100 points each: far beyond a band.
+    EXPECT_GE(turns.Counted(), static_cast<uint64_t>(4 * kCountedBandNs));
+    // Black and white, and the jaggy pixels' greys between them.
+    for (const Rgb& c : CoveredColours(part)) EXPECT_TRUE(c[0] == c[1] && c[1] == c[2]);
+
+    FZPart stopped;
+    ASSERT_EQ(stopped.Create(0, 0, 600, 3, 0.0f), 0);
+    stopped.FillRateFull();
+    const uint64_t previous = SetWorkStopForTests(turns.Counted() / 2);
+    {
+        FBoundedWork scope(kNoWorkBound);
+        EXPECT_EQ(effect.Apply(stopped), kWorkBoundCode);
+        EXPECT_TRUE(WorkStopped());
+    }
+    SetWorkStopForTests(previous);
+}
+
 TEST(FZEffectDensityPatternTest, TheTickSeedDecides)
 {
     const unsigned char two[6] = {255, 0, 0, 0, 0, 255};
