@@ -960,7 +960,8 @@ int FZEffectDensityPattern::Apply(FZPart& part)
                 if (counted == 0) {
                     counted = std::max<uint64_t>(1, std::min(span, pixels));
                     pixels -= std::min(counted, pixels);
-                    within = CountWork(counted * perPixel, sampleNs) && CountWork(counted, kPixelNs);
+                    within =
+                        CountWork(counted * perPixel, sampleNs) && CountWork(counted, kPixelNs);
                     if (!within) break;
                 }
                 --counted;

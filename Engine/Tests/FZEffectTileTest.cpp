@@ -286,7 +286,8 @@ TEST(FZEffectTileTest, ALargeCanvasIsSoftenedABandAtATime)
                                {10, 5, {212, 212, 212}},
                                {15, 5, {255, 255, 255}},
                                {15, 15, {0, 0, 0}}};
-    for (const PixelCase& c : cases) EXPECT_EQ(At(part, c.x, c.y), c.expected) << c.x << ", " << c.y;
+    for (const PixelCase& c : cases)
+        EXPECT_EQ(At(part, c.x, c.y), c.expected) << c.x << ", " << c.y;
     EXPECT_EQ(At(part, kW - 1, kH - 1), kGrey);
 }
 
