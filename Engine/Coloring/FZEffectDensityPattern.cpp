@@ -786,18 +786,24 @@ int FZEffectDensityPattern::BuildImageCells()
     const int w = image->GetWidth(), h = image->GetHeight();
     const uchar* data = image->GetData();
     if (w < 1 || h < 1 || !data || image->GetBytesPerPixel() != 3) return 0;
-    if (!CountGrid(w, h, 1, kImageCellNs)) return kWorkBoundCode;
     imageCells = NewTableForOverwrite<float>(static_cast<size_t>(w) * h * 3);
     if (!imageCells) return -2;
     const int stride = image->GetStride();
-    for (int row = 0; row < h; ++row) {
-        const uchar* src = data + static_cast<size_t>(row) * stride;
-        float* dst = imageCells.get() + static_cast<size_t>(row) * w * 3;
-        for (int column = 0; column < w; ++column) {
-            dst[3 * column] = static_cast<float>(src[3 * column + 2] / 255.0);
-            dst[3 * column + 1] = static_cast<float>(src[3 * column + 1] / 255.0);
-            dst[3 * column + 2] = static_cast<float>(src[3 * column] / 255.0);
+    // A band of rows at a time, so that a large picture gives the program its turns.
+    const bool made = ForCountedRows(0, h - 1, w, kImageCellNs, [&](int first, int last) {
+        for (int row = first; row <= last; ++row) {
+            const uchar* src = data + static_cast<size_t>(row) * stride;
+            float* dst = imageCells.get() + static_cast<size_t>(row) * w * 3;
+            for (int column = 0; column < w; ++column) {
+                dst[3 * column] = static_cast<float>(src[3 * column + 2] / 255.0);
+                dst[3 * column + 1] = static_cast<float>(src[3 * column + 1] / 255.0);
+                dst[3 * column + 2] = static_cast<float>(src[3 * column] / 255.0);
+            }
         }
+    });
+    if (!made) {
+        FreeImageCells();
+        return kWorkBoundCode;
     }
     imageWidth = w;
     imageHeight = h;
@@ -923,14 +929,18 @@ int FZEffectDensityPattern::Apply(FZPart& part)
 
     bricks = rings.get();
     brickCount = type == 9 ? w + h : 0;
-    // Every sample of an evaluated pixel blends all the points: a row's samples are found and
-    // counted before the row is evaluated.
+    // Every sample of an evaluated pixel blends all the points: a row's pixels to evaluate are
+    // found first, then counted a band's worth at a time before they are evaluated, since with
+    // many points and subsamples a single row can take far longer than a band.
     const bool jitters = roughness > 0.0f || swirl != 0.0f;
     const double sampleNs = kSampleNs + static_cast<double>(N) * kPointNs + TypeSampleNs(type) +
                             (jitters ? kJitterNs : 0.0);
     bool within = true;
     for (int pass = 0; pass < (twoPasses ? 2 : 1) && within; ++pass) {
         const int n = pass == 0 ? 1 : subsamples;
+        const uint64_t perPixel = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
+        const uint64_t span = static_cast<uint64_t>(
+            CountedBandRows(1, static_cast<double>(perPixel) * sampleNs + kPixelNs));
         auto evaluated = [&](int x, int y) {
             return rate[y][x] != 0 && (pass == 0 || IsJaggyPixel(x, y, w, h, rate, work.get()));
         };
@@ -941,13 +951,20 @@ int FZEffectDensityPattern::Apply(FZPart& part)
                 ++covered;
                 if (evaluated(x, y)) ++pixels;
             }
-            const uint64_t samples = pixels * static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
             within = CountWork(static_cast<uint64_t>(w), kScanPixelNs) &&
-                     (pass == 0 || CountWork(2 * covered, kJaggyPixelNs)) &&
-                     CountWork(samples, sampleNs) && CountWork(pixels, kPixelNs);
+                     (pass == 0 || CountWork(2 * covered, kJaggyPixelNs));
             if (!within) break;
+            uint64_t counted = 0;  // pixels counted and not yet evaluated
             for (int x = 0; x < w; ++x) {
                 if (!evaluated(x, y)) continue;
+                if (counted == 0) {
+                    counted = std::max<uint64_t>(1, std::min(span, pixels));
+                    pixels -= std::min(counted, pixels);
+                    within =
+                        CountWork(counted * perPixel, sampleNs) && CountWork(counted, kPixelNs);
+                    if (!within) break;
+                }
+                --counted;
                 FColor c;
                 EvaluatePixel(static_cast<float>(x), static_cast<float>(y), z[y][x], n, N,
                               points.get(), borderColor, c);
@@ -958,11 +975,9 @@ int FZEffectDensityPattern::Apply(FZPart& part)
             }
         }
         if (pass == 0 && twoPasses && within) {
-            within = CountGrid(w, h, 1, kKeepPixelNs);
-            if (!within) break;
-            for (int y = 0; y < h; ++y)
-                std::memcpy(work.get() + static_cast<size_t>(y) * w * 3, colorRows[y],
-                            static_cast<size_t>(w) * 3);
+            // A band of rows at a time, so that a large canvas's copy gives the program its
+            // turns.
+            within = CountedCopyRows(colorRows, w, h, 3, work.get(), kKeepPixelNs);
         }
     }
     bricks = nullptr;

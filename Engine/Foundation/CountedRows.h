@@ -50,6 +50,20 @@ bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, B
     return counting;
 }
 
+// The rows of a width x height grid of perPixel elements a pixel copied one after another into
+// to, a counted band of rows at a time at nsPerPixel: for the filters that read the state before
+// their pass. false as ForCountedRows (the rows before are copied, the rest not).
+template <class T>
+bool CountedCopyRows(T* const* rows, int width, int height, int perPixel, T* to,
+                     double nsPerPixel)
+{
+    const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
+    return ForCountedRows(0, height - 1, width, nsPerPixel, [&](int y0, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            std::copy(rows[y], rows[y] + rowLength, to + rowLength * static_cast<size_t>(y));
+    });
+}
+
 // The code of an operation that could not have its memory: kWorkBoundCode, when the work was
 // stopped at the memory's first touch (or anything before it), else -2.
 inline int MemoryOrBoundCode() { return WorkPastBound() ? kWorkBoundCode : -2; }

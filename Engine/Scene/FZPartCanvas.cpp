@@ -3,6 +3,7 @@
 #include "FZPart.h"
 
 #include "CountedRows.h"
+#include "FAllocate.h"
 #include "FDib.h"
 #include "FPackedNormal.h"
 #include "FRandom.h"
@@ -238,6 +239,19 @@ bool CopyPlane(T* const* rows, int width, int height, int perPixel, std::vector<
         std::memcpy(out.data() + rowLength * static_cast<size_t>(y), rows[y],
                     rowLength * sizeof(T));
     return true;
+}
+
+// The part's colours as they stand before a pass of a 3 x 3 colour filter, copied into copy (made
+// at the first pass) a counted band of rows at a time at nsPerPixel, so that a large canvas's copy
+// gives the program its turns. 0, -2, or kWorkBoundCode when the work was stopped (the pass has
+// then changed nothing).
+int KeepColours(uchar* const* colours, int width, int height, double nsPerPixel,
+                std::unique_ptr<uchar[]>& copy)
+{
+    if (!copy) copy = NewTableForOverwrite<uchar>(static_cast<size_t>(width) * height * 3);
+    if (!copy) return -2;
+    return CountedCopyRows(colours, width, height, 3, copy.get(), nsPerPixel) ? 0
+                                                                               : kWorkBoundCode;
 }
 
 }  // namespace
@@ -512,10 +526,10 @@ int FZPart::BlurColor(int passes)
     int w, h;
     image.GetSize(w, h);
     if (!rates) return 0;
-    std::vector<uchar> copy;
+    std::unique_ptr<uchar[]> copy;
     for (int pass = 0; pass < passes; ++pass) {
-        if (!CountGrid(w, h, 1, kCopyPixelNs)) return kWorkBoundCode;
-        if (!CopyPlane(colorRows.get(), w, h, 3, copy)) return -2;
+        const int kept = KeepColours(colorRows.get(), w, h, kCopyPixelNs, copy);
+        if (kept != 0) return kept;
         const size_t stride = static_cast<size_t>(w) * 3;
         for (int y = 0; y < h; ++y) {
             uint64_t covered = 0;
@@ -530,7 +544,7 @@ int FZPart::BlurColor(int passes)
                     for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
                         const int r = rates[j][i];
                         if (!r) continue;
-                        const uchar* c = copy.data() + stride * static_cast<size_t>(j) + 3 * i;
+                        const uchar* c = copy.get() + stride * static_cast<size_t>(j) + 3 * i;
                         weightSum += r;
                         for (int k = 0; k < 3; ++k) sum[k] += r * c[k];
                     }
@@ -558,10 +572,10 @@ int FZPart::FilterColor(int passes, const float kernel[9])
     int w, h;
     image.GetSize(w, h);
     if (!rates || !kernel) return 0;
-    std::vector<uchar> copy;
+    std::unique_ptr<uchar[]> copy;
     for (int pass = 0; pass < passes; ++pass) {
-        if (!CountGrid(w, h, 1, kCopyPixelNs)) return kWorkBoundCode;
-        if (!CopyPlane(colorRows.get(), w, h, 3, copy)) return -2;
+        const int kept = KeepColours(colorRows.get(), w, h, kCopyPixelNs, copy);
+        if (kept != 0) return kept;
         const size_t stride = static_cast<size_t>(w) * 3;
         for (int y = 0; y < h; ++y) {
             uint64_t covered = 0;
@@ -580,7 +594,7 @@ int FZPart::FilterColor(int passes, const float kernel[9])
                         const int i = x + di;
                         if (i < 0 || i >= w) continue;
                         const float weight = kernel[3 * (dj + 1) + di + 1];
-                        const uchar* c = copy.data() + stride * static_cast<size_t>(j) + 3 * i;
+                        const uchar* c = copy.get() + stride * static_cast<size_t>(j) + 3 * i;
                         weightSum += weight;
                         for (int k = 0; k < 3; ++k)
                             sum[k] = static_cast<int>(static_cast<float>(sum[k]) +

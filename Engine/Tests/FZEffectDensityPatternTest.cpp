@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -13,6 +14,8 @@
 #include "FZEffectDensityPattern.h"
 #include "FZPart.h"
 #include "GoldenPicture.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -150,6 +153,124 @@ TEST(FZEffectDensityPatternTest, CheckIsColourOrBorder)
     effect.SetBorderWidth(0.0f);  // the check does not depend on it
     ASSERT_EQ(effect.Apply(part), 0);
     EXPECT_EQ(CoveredColours(part), (std::set<Rgb>{{255, 255, 0}, {0, 0, 0}}));
+}
+
+// With jaggies removed, the first pass's colours are kept for the second: on a large canvas that
+// copy goes a counted band of rows at a time, so that the program has its turns. A one-colour
+// check comes out as that colour, the border's black and, on the jaggy pixels, mixtures of the
+// two; the uncovered canvas keeps its colour.
+TEST(FZEffectDensityPatternTest, ALargeCanvasIsKeptForTheSecondPassABandAtATime)
+{
+    constexpr int kW = 4096, kH = 2048;
+    Seeds seeds(&TickA);
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, kW, kH, 0.0f), 0);
+    for (int y = 100; y < 148; ++y)
+        for (int x = 200; x < 248; ++x) part.GetRateRows()[y][x] = 255;
+    FZEffectDensityPattern effect;
+    OneColour(effect, 1.0f, 1.0f, 0.0f);
+    effect.SetType(5);
+    ASSERT_EQ(effect.GetRemoveJaggies(), 1);
+    effect.SetIsolineWidth(4.0f);
+    effect.SetRayCount(12);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(effect.Apply(part), 0);
+        turns.Stop();
+    }
+    // At least the kept copy's three bytes a pixel.
+    EXPECT_GE(turns.Counted(), 3 * uint64_t(kW) * kH);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    const std::set<Rgb> covered = CoveredColours(part);
+    EXPECT_TRUE(covered.count(Rgb{255, 255, 0}));
+    EXPECT_TRUE(covered.count(Rgb{0, 0, 0}));
+    for (const Rgb& c : covered) EXPECT_TRUE(c[0] == c[1] && c[2] == 0) << c[0] << " " << c[1];
+    EXPECT_EQ(At(part, 10, 10), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(part, kW - 1, kH - 1), (Rgb{0, 0, 0}));
+}
+
+// The picture of the tiled type is made into colours a counted band of rows at a time, so that a
+// large picture gives the program its turns: a picture of one grey tiles the part in that grey,
+// and a stop asked for while the picture is read ends the pattern before any colour changes.
+TEST(FZEffectDensityPatternTest, ALargePictureIsReadABandAtATime)
+{
+    Seeds seeds(&TickA);
+    FDib picture;
+    ASSERT_EQ(picture.Create(4096, 2048, 3, 0), 0);
+    std::fill(picture.GetData(), picture.GetData() + picture.GetDataSize(), uchar(40));
+    FZEffectDensityPattern effect;
+    OneColour(effect, 1.0f, 0.0f, 0.0f);
+    ASSERT_EQ(effect.SetImage(picture), 0);
+    effect.SetType(14);
+    effect.SetRemoveJaggies(0);
+    effect.SetImageSize(8);
+    FZPart part;
+    MakePart(part, 24, 24);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(effect.Apply(part), 0);
+        turns.Stop();
+    }
+    EXPECT_GE(turns.Counted(), uint64_t(4096) * 2048);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    EXPECT_EQ(CoveredColours(part), (std::set<Rgb>{{40, 40, 40}}));
+
+    FZPart stopped;
+    MakePart(stopped, 24, 24);
+    const uint64_t previous = SetWorkStopForTests(turns.Counted() / 4);
+    {
+        FBoundedWork scope(kNoWorkBound);
+        EXPECT_EQ(effect.Apply(stopped), kWorkBoundCode);
+        EXPECT_TRUE(WorkStopped());
+    }
+    SetWorkStopForTests(previous);
+    EXPECT_EQ(CoveredColours(stopped), (std::set<Rgb>{kGrey}));
+}
+
+// With the most points and subsamples, a row of many jaggy pixels takes far longer than a band:
+// its second pass is counted a band's worth of pixels at a time, so that the program has its
+// turns inside the row, and a stop asked for in that pass ends the pattern with the bound's code.
+TEST(FZEffectDensityPatternTest, ARowOfManyHeavyPixelsIsCountedABandAtATime)
+{
+    Seeds seeds(&TickA);
+    const unsigned char two[6] = {255, 255, 255, 0, 0, 0};
+    FZEffectDensityPattern effect;
+    ASSERT_EQ(effect.SetColors(2, two), 0);
+    effect.SetType(5);
+    effect.SetIsolineWidth(1.0f);
+    effect.SetRayCount(90);
+    effect.SetReferencePointCount(FZEffectDensityPattern::kMaxReferencePoints);
+    effect.SetSubsamples(FZEffectDensityPattern::kMaxSubsamples);
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 600, 3, 0.0f), 0);
+    part.FillRateFull();
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(effect.Apply(part), 0);
+        turns.Stop();
+    }
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    // The pass over the jaggy pixels counts 256 samples of 100 points each: far beyond a band.
+    EXPECT_GE(turns.Counted(), static_cast<uint64_t>(4 * kCountedBandNs));
+    // Black and white, and the jaggy pixels' greys between them.
+    for (const Rgb& c : CoveredColours(part)) EXPECT_TRUE(c[0] == c[1] && c[1] == c[2]);
+
+    FZPart stopped;
+    ASSERT_EQ(stopped.Create(0, 0, 600, 3, 0.0f), 0);
+    stopped.FillRateFull();
+    const uint64_t previous = SetWorkStopForTests(turns.Counted() / 2);
+    {
+        FBoundedWork scope(kNoWorkBound);
+        EXPECT_EQ(effect.Apply(stopped), kWorkBoundCode);
+        EXPECT_TRUE(WorkStopped());
+    }
+    SetWorkStopForTests(previous);
 }
 
 TEST(FZEffectDensityPatternTest, TheTickSeedDecides)

@@ -13,6 +13,8 @@
 #include "FZPart.h"
 #include "FZTileShape.h"
 #include "GoldenPicture.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ using Rgb = std::array<int, 3>;
 
 constexpr unsigned char kBlackWhite[6] = {0, 0, 0, 255, 255, 255};
 constexpr Rgb kGrey{90, 91, 92};
+constexpr unsigned char kGreyBytes[3] = {90, 91, 92};
 
 uint32_t SecondA() { return 1000u; }
 uint32_t SecondB() { return 1001u; }
@@ -251,6 +254,41 @@ TEST(FZEffectTileTest, UncoveredPixelsGetTheUnfilteredColourAndOutsideStays)
     ASSERT_EQ(tile.Apply(part), 0);
     EXPECT_EQ(At(part, 3, 3), (Rgb{0, 0, 0}));  // uncovered, inside the box
     EXPECT_EQ(At(part, 20, 3), kGrey);          // beyond the content box
+}
+
+// The tiles are softened by a 3 x 3 filter that reads a copy of the whole canvas's colours: on a
+// large canvas whose covered box is small, that copy goes a counted band of rows at a time, so
+// that the program has its turns; the box is tiled as on a small canvas and the rest is left.
+TEST(FZEffectTileTest, ALargeCanvasIsSoftenedABandAtATime)
+{
+    constexpr int kW = 4096, kH = 2048;
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, kW, kH, 0.0f), 0);
+    // The checkerboard's own box, the rest of the canvas uncovered.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) part.GetRateRows()[y][x] = 255;
+    part.SetColor(kW - 1, kH - 1, kGreyBytes);
+    FZEffectTile tile;
+    ASSERT_EQ(tile.SetColors(2, kBlackWhite), 0);
+    tile.SetBlockSize(10.0f, 10.0f);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(tile.Apply(part), 0);
+        turns.Stop();
+    }
+    // At least the copy's three bytes a pixel.
+    EXPECT_GE(turns.Counted(), 3 * uint64_t(kW) * kH);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    // As the checkerboard without a joint: softened across a tile's edge, whole inside.
+    const PixelCase cases[] = {{9, 5, {42, 42, 42}},
+                               {10, 5, {212, 212, 212}},
+                               {15, 5, {255, 255, 255}},
+                               {15, 15, {0, 0, 0}}};
+    for (const PixelCase& c : cases)
+        EXPECT_EQ(At(part, c.x, c.y), c.expected) << c.x << ", " << c.y;
+    EXPECT_EQ(At(part, kW - 1, kH - 1), kGrey);
 }
 
 TEST(FZEffectTileTest, BrickRowsAreShifted)

@@ -622,6 +622,52 @@ TEST(FZPartCanvasTest, FilterColorUsesTheKernelWeights)
     EXPECT_EQ(part.FilterColor(1, tile), -11);
 }
 
+// The colour filters read a copy of the whole canvas's colours before each pass: on a large canvas
+// the copy goes a counted band of rows at a time, so that the program has its turns, and a stop
+// asked for during it ends the filter with the bound's code. A lone covered pixel shows the
+// filter still done as before: the blur keeps its colour, the tile kernel weighs it 12 of 24.
+TEST(FZPartCanvasTest, TheColourFiltersCopyALargeCanvasABandAtATime)
+{
+    constexpr int kW = 4096, kH = 2048, kX = 1000, kY = 1500;
+    static const float kTile[9] = {1, 2, 1, 2, 12, 2, 1, 2, 1};
+    struct Filter {
+        const char* name;
+        int (*run)(FZPart&);
+        uchar expected;
+    } filters[] = {{"BlurColor", [](FZPart& p) { return p.BlurColor(1); }, 120},
+                   {"FilterColor", [](FZPart& p) { return p.FilterColor(1, kTile); }, 60}};
+    for (const Filter& f : filters) {
+        SCOPED_TRACE(f.name);
+        FZPart part;
+        ASSERT_EQ(part.Create(0, 0, kW, kH, 0.0f), 0);
+        part.GetRateRows()[kY][kX] = 255;
+        SetColour(part, kX, kY, 120, 0, 0);
+        HookTurns turns;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            turns.Start();
+            ASSERT_EQ(f.run(part), 0);
+            turns.Stop();
+        }
+        // At least the copy's three bytes a pixel.
+        EXPECT_GE(turns.Counted(), 3 * uint64_t(kW) * kH);
+        EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+        EXPECT_EQ(ColourAt(part, kX, kY)[0], f.expected);
+        EXPECT_EQ(ColourAt(part, kX + 1, kY)[0], 0);
+
+        SetColour(part, kX, kY, 120, 0, 0);
+        const uint64_t previous = SetWorkStopForTests(turns.Counted() / 8);
+        {
+            FBoundedWork scope(kNoWorkBound);
+            EXPECT_EQ(f.run(part), kWorkBoundCode);
+            EXPECT_TRUE(WorkStopped());
+        }
+        SetWorkStopForTests(previous);
+        // Stopped in the copy, before the rows are filtered.
+        EXPECT_EQ(ColourAt(part, kX, kY)[0], 120);
+    }
+}
+
 TEST(FZPartCanvasTest, RateFromRedAndPixelSetters)
 {
     FZPart part;
