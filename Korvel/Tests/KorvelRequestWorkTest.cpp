@@ -576,14 +576,14 @@ TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneStoppedOr
         EXPECT_LE(GetWorkAfterStop(), kStretchPasses * 2 * pixels * kMostUnitNs)
             << GetWorkAfterStop() / pixels << " weighed units a pixel after the stop";
     } else {
-        // Refused at once, for its known work, its result's size or memory: before it had
-        // worked for long.
+        // Refused at once, for its known work or its result's size: before it had worked for
+        // long. A lack of memory may end it later, as it may any work once begun.
         EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
         const bool known = texts.front().rfind(kTooMuchWork, 0) == 0;
         EXPECT_TRUE(known || texts.front() == "ﾒﾓﾘｰ不足です。" ||
                     texts.front().rfind("できあがるﾊﾟｰﾂ（", 0) == 0)
             << texts.front();
-        EXPECT_LT(work, kRefusalWindow);
+        if (texts.front() != "ﾒﾓﾘｰ不足です。") EXPECT_LT(work, kRefusalWindow) << texts.front();
     }
     // Nothing added, nothing changed, nothing recorded.
     EXPECT_EQ(scene.GetPartCount(), parts);
