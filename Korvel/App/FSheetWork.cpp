@@ -115,6 +115,14 @@ void FSheetWork::End()
     busy.reset();
 }
 
+bool FSheetWork::ReportStop(int stepCode)
+{
+    if (stepCode != kWorkBoundCode && (stepCode == 0 || !WorkPastBound())) return false;
+    Ok(kWorkBoundCode);
+    Report();
+    return true;
+}
+
 void FSheetWork::Report()
 {
     End();

@@ -85,6 +85,10 @@ public:
     // Ends the frame, then shows the box of the step that failed (once): the advice for work
     // refused, the error's message, or nothing for a stop by the user.
     void Report();
+    // For a step's code: when it (or the work meanwhile) was stopped or refused at once, the
+    // work ends as such and is reported, and the answer is true: the command has nothing more to
+    // do.
+    bool ReportStop(int stepCode);
     bool Stopped() const { return stopped; }
 
 private:

@@ -337,11 +337,7 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
             next.reset(new (std::nothrow) FZScene);
             code = next ? next->CreateFromImage(picture) : -2;
         }
-        if (code == kWorkBoundCode || (code != 0 && WorkPastBound())) {
-            work.Ok(kWorkBoundCode);
-            work.Report();
-            return;
-        }
+        if (work.ReportStop(code)) return;
         if (code != 0) {
             // The box stands alone, the work's frame over.
             work.End();

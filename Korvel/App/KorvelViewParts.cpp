@@ -350,11 +350,7 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
     FDib picture;
     const int code =
         fromClipboard ? picture.PasteFromClipboard(this) : picture.LoadBmp(name.c_str());
-    if (code == kWorkBoundCode || (code != 0 && WorkPastBound())) {
-        work.Ok(kWorkBoundCode);
-        work.Report();
-        return;
-    }
+    if (work.ReportStop(code)) return;
     if (code != 0) {
         // The box stands alone, the work's frame over.
         work.End();
