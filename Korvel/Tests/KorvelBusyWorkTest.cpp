@@ -3,6 +3,7 @@
 // byte for byte, with no box, no undo step and the document's flag as it was; the window paints
 // its last picture meanwhile; clicks on 更新 made while it works start nothing, then or afterwards;
 // and a close of the main window meanwhile does nothing.
+#include "ProgramFiles.h"
 #include "RealDecksHarness.h"
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
@@ -54,7 +55,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name :
              {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         Start();
         sheetRuns.push_back({IDOK, kSheetWidth, kSheetHeight});

@@ -1,5 +1,6 @@
 // The program started with the real texture and scene remote controls beside it: what start-up
 // hands over to them.
+#include "ProgramFiles.h"
 #include "KorvelHarness.h"
 
 #include "FZAttributeEx.h"
@@ -25,7 +26,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"}) {
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         }
         BeforeStart();

@@ -3,6 +3,7 @@
 // dialogs are opened as a person opens them (menu commands) where the program has a command for
 // them; the two templates no command opens are run directly, and the box of a long command comes up
 // while work runs.
+#include "ProgramFiles.h"
 #include "CAboutDlg.h"
 #include "CDlgPartSaveImage.h"
 #include "ControlTour.h"
@@ -55,7 +56,7 @@ protected:
             Dl_info where{};
             if (dladdr(t, &where) && where.dli_fbase == self.dli_fbase) programTemplates.insert(t->id);
         }
-        std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
+        PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
                                    dir + "/libGlyphDeck.so");
         Start();
     }

@@ -1,5 +1,7 @@
 #include "KorvelHarness.h"
 
+#include "ProgramFiles.h"
+
 #include "DeckLibraries.h"
 #include "Gdi.h"
 #include "PlatformHooks.h"
@@ -103,7 +105,7 @@ void KorvelHarness::TearDown()
 void KorvelHarness::CopyLibraries(const std::vector<const char*>& names) const
 {
     for (const char* name : names)
-        std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name, PathOf(name));
+        PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name, PathOf(name));
 }
 
 bool KorvelHarness::Command(UINT id) { return frame->ExecuteCommand(id) != FALSE; }

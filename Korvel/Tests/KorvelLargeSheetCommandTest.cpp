@@ -4,6 +4,7 @@
 // either does its work, however much it counts, or is refused at once with one box, the document
 // (every part, the sheet, the journal's group and the modified flag) and the picture then byte for
 // byte as they were; stopped by the user, it is put back the same way without a box.
+#include "ProgramFiles.h"
 #include "RealDecksHarness.h"
 
 #include "../../Dll/GlyphDeck/GlyphDeckIds.h"
@@ -49,7 +50,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libGlyphDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         Start();
     }

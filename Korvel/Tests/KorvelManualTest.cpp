@@ -12,6 +12,7 @@
 // The other way round, the manual describes every window a person meets: every caption that a
 // window or page which came up on the screen shows is quoted in it. And the pictures it shows lie
 // beside it, in the sources and beside the program's folder of the build.
+#include "ProgramFiles.h"
 #include "KorvelHarness.h"
 
 #include "BusyBoxShown.h"
@@ -308,7 +309,7 @@ protected:
         for (const char* deck : {"ShapeDeck", "TintDeck", "SheenDeck", "StageDeck", "RimDeck",
                                  "GlyphDeck", "SheetDeck", "PicDeck"}) {
             const std::string name = std::string("lib") + deck + ".so";
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         }
         Start();

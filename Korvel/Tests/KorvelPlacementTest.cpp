@@ -7,6 +7,7 @@
 // shown, and the combine window, which opens the same way and clear of the parts to pick. At the
 // next start they come back shown in the same places, on whichever screen they stood; one closed by
 // its close box comes back closed, and one never shown opens as on a first start.
+#include "ProgramFiles.h"
 #include "RealDecksHarness.h"
 
 #include "CDlgCombineParts.h"
@@ -47,7 +48,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name : {"libStageDeck.so", "libSheenDeck.so", "libShapeDeck.so", "libTintDeck.so",
                                  "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
         Start();
         area = ScreenOf(frame->GetWidget()->frameGeometry());
         ASSERT_FALSE(area.isEmpty());

@@ -2,6 +2,7 @@
 // click on a remote's button, Ctrl+Z undoes and Delete deletes the selected part, as the manual's
 // walk-through has the user press them there; an edit field of the remote keeps the keys it uses
 // itself. The keys arrive as the keyboard gives them, at the window that has the focus.
+#include "ProgramFiles.h"
 #include "RealDecksHarness.h"
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
@@ -25,7 +26,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
         Start();
     }
 

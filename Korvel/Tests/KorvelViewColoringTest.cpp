@@ -5,6 +5,7 @@
 // the clock and the tick count are pinned, so tiles, stripe textures and density layouts repeat.
 // The engine's headers come before Qt's, whose keyword macros they would otherwise meet.
 // clang-format off
+#include "ProgramFiles.h"
 #include "../Core/Tests/UndoSteps.h"
 #include "RealDecksHarness.h"
 // clang-format on
@@ -79,7 +80,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name :
              {"libTintDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         // The picture folder that the image list offers.
         std::filesystem::create_directory(dir + "/Image");

@@ -2,6 +2,7 @@
 // beside it, a block selected, the remote's page set by control id and "更新" pressed; then the
 // part, the rendering, the journal's group and the document's flag are checked. The seeds drawn
 // from the tick count and the clock are pinned, so every run lays out the same balls and grains.
+#include "ProgramFiles.h"
 #include "RealDecksHarness.h"
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
@@ -87,7 +88,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name :
              {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         Start();
     }

@@ -1,5 +1,6 @@
 // The text and frame commands with the real GlyphDeck and RimDeck beside the program: the modal
 // dialogs answered by script, their values taken after OK.
+#include "ProgramFiles.h"
 #include "RealDecksHarness.h"
 
 #include "ControlTour.h"
@@ -19,7 +20,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libGlyphDeck.so", "libRimDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
         Start();
     }
 };

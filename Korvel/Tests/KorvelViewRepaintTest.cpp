@@ -7,6 +7,7 @@
 // by the mouse's distance over the zoom. Input arrives as a person's: zoom buttons, parts and
 // remote buttons are clicked at their place on their top-level window, keys go to the window that
 // has the keyboard.
+#include "ProgramFiles.h"
 #include "RealDecksHarness.h"
 
 #include "CToolBar.h"
@@ -65,7 +66,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libGlyphDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         Start();
         // A sheet smaller than the window, so that the hatch shows around it at most zooms, and

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramFiles.h"
 #include "../Core/Tests/UndoSteps.h"
 #include "CDlgCombineParts.h"
 #include "CDlgResize.h"
@@ -39,7 +40,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libSheenDeck.so",
                                  "libStageDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         Start();
         // A small sheet keeps every rendering quick.

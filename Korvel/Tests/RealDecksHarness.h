@@ -3,6 +3,7 @@
 // last group.
 #pragma once
 
+#include "ProgramFiles.h"
 #include "KorvelHarness.h"
 
 #include "FUndoList.h"
@@ -26,7 +27,7 @@ protected:
         KorvelHarness::SetUp();
         if (WithRealDecks()) {
             for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-                std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                            dir + "/" + name);
         }
         Start();

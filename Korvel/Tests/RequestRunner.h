@@ -4,6 +4,7 @@
 // request gives and of the requests that must always be done.
 #pragma once
 
+#include "ProgramFiles.h"
 #include "RealDecksHarness.h"
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
@@ -97,10 +98,10 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libRimDeck.so",
                                  "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
                                        dir + "/" + name);
         if (WithTextDialog())
-            std::filesystem::copy_file(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
+            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
                                        dir + "/libGlyphDeck.so");
         Start();
         int width = 320, height = 160;

@@ -10,6 +10,7 @@
 // sheet's pixels). Where each window lies comes from the X server. There is no window manager, so
 // the test places and raises the windows itself, as a person would drag a window aside and click it
 // to the front.
+#include "ProgramFiles.h"
 #include "KorvelHarness.h"
 
 #include "CDialog.h"
@@ -100,7 +101,7 @@ protected:
         // program shows.
         for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR))
             if (entry.path().extension() == ".so")
-                std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+                PlaceProgramFile(entry.path(), dir + "/" + entry.path().filename().string());
         Start();
         const char* work = std::getenv("KORVEL_XINPUT_WORK");
         m_work = work && *work ? work : dir + "/xinput";
@@ -124,8 +125,7 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR)) {
             const std::string name = entry.path().filename().string();
             if (name == "Korvel" || entry.path().extension() == ".so")
-                std::filesystem::copy_file(entry.path(), program + "/" + name,
-                                           std::filesystem::copy_options::overwrite_existing);
+                PlaceProgramFile(entry.path(), program + "/" + name);
         }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");

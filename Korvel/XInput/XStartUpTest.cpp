@@ -4,6 +4,7 @@
 // its search path and no session bus address: the session bus's library then starts its launcher
 // by name as the toolkit comes up. Nothing planted runs, neither while the program starts nor
 // while it runs, nor while it closes.
+#include "ProgramFiles.h"
 #include "PlantedPrograms.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(KORVEL_PROGRAM_DIR)) {
             const std::string name = entry.path().filename().string();
             if (name == "Korvel" || entry.path().extension() == ".so")
-                fs::copy_file(entry.path(), m_work / "program" / name);
+                PlaceProgramFile(entry.path(), m_work / "program" / name);
         }
     }
 

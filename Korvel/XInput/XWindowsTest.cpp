@@ -11,6 +11,7 @@
 //
 // Where the menu's items and the tool bar's buttons lie is learnt from the same program started
 // offscreen in this process (a twin), as the scenario test beside this one learns it.
+#include "ProgramFiles.h"
 #include "KorvelHarness.h"
 #include "Twin.h"
 
@@ -70,7 +71,7 @@ protected:
         KorvelHarness::SetUp();
         for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR))
             if (entry.path().extension() == ".so")
-                std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+                PlaceProgramFile(entry.path(), dir + "/" + entry.path().filename().string());
         Start();
         const char* work = std::getenv("KORVEL_XINPUT_WORK");
         std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -81,7 +82,7 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR)) {
             const std::string file = entry.path().filename().string();
             if (file == "Korvel" || entry.path().extension() == ".so")
-                std::filesystem::copy_file(entry.path(), m_work + "/program/" + file);
+                PlaceProgramFile(entry.path(), m_work + "/program/" + file);
         }
         ASSERT_TRUE(x.Usable()) << "no X server with the XTest extension in DISPLAY";
         ASSERT_FALSE(x.HasWindowManager()) << "a window manager runs already";
