@@ -1,5 +1,7 @@
 #include "FZMapping.h"
 
+#include "CountedRows.h"
+#include "FAllocate.h"
 #include "FMatrix2D.h"
 #include "WorkCount.h"
 
@@ -80,19 +82,20 @@ int FZMapping::Render(int w, int h, float** coverage, Writer write) const
     if (w == 0 || h == 0) return 0;
     const int iw = image->GetWidth(), ih = image->GetHeight();
 
-    // The picture's colours as R, G, B, row 0 lowest like the part's rows.
-    if (!CountGrid(iw, ih, 1, kPictureCellNs)) return kWorkBoundCode;
-    std::vector<uchar> grid;
-    try {
-        grid.resize(static_cast<size_t>(iw) * static_cast<size_t>(ih) * 3u);
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
-    for (int y = 0; y < ih; ++y)
-        for (int x = 0; x < iw; ++x) {
-            uchar* out = grid.data() + (static_cast<size_t>(y) * iw + x) * 3u;
-            image->GetPixel(x, y, out, out + 1, out + 2);
-        }
+    // The picture's colours as R, G, B, row 0 lowest like the part's rows, read a counted band
+    // of rows at a time: a large picture is read as long as a large part is mapped.
+    const size_t gridRow = static_cast<size_t>(iw) * 3u;
+    const std::unique_ptr<uchar[]> grid = NewTableForOverwrite<uchar>(gridRow * ih);
+    if (!grid) return -2;
+    if (!ForCountedRows(0, ih - 1, iw, kPictureCellNs, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                uchar* row = grid.get() + gridRow * static_cast<size_t>(y);
+                std::fill(row, row + gridRow, uchar{0});
+                for (int x = 0; x < iw; ++x)
+                    image->GetPixel(x, y, row + 3u * x, row + 3u * x + 1, row + 3u * x + 2);
+            }
+        }))
+        return kWorkBoundCode;
 
     float s = scale > 0.01f ? scale : 0.01f;
     if (!repeat && fit) {
@@ -145,10 +148,12 @@ int FZMapping::Render(int w, int h, float** coverage, Writer write) const
         }
     const float samples = static_cast<float>(n * n);
 
-    for (int y = 0; y < h; ++y) std::fill(coverage[y], coverage[y] + w, 0.0f);
     for (int y = 0; y < h; ++y) {
         if (!CountWork(static_cast<uint64_t>(w), kTargetPixelNs + samples * kSampleNs))
             return kWorkBoundCode;
+        // Cleared with its row, not all at once before the first: the whole target's coverage
+        // is as large as the part.
+        std::fill(coverage[y], coverage[y] + w, 0.0f);
         float px, py;
         toPicture.Transform(0.5f, static_cast<float>(y) + 0.5f, &px, &py);
         for (int x = 0; x < w; ++x) {
@@ -173,7 +178,7 @@ int FZMapping::Render(int w, int h, float** coverage, Writer write) const
                     rx = ix;
                     ry = iy;
                 }
-                const uchar* c = grid.data() + (static_cast<size_t>(ry) * iw + rx) * 3u;
+                const uchar* c = grid.get() + (static_cast<size_t>(ry) * iw + rx) * 3u;
                 sum[0] += c[0];
                 sum[1] += c[1];
                 sum[2] += c[2];

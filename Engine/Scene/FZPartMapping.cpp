@@ -1,6 +1,8 @@
 // Image mapping onto a part's colours and the draping that re-spaces them along the relief.
 #include "FZPart.h"
 
+#include "CountedRows.h"
+#include "FAllocate.h"
 #include "FFloatImage.h"
 #include "FZMapping.h"
 #include "WorkCount.h"
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -21,39 +24,49 @@ int FZPart::ApplyMapping(const FRect& rect, const FZMapping& mapping)
         mapping.GetImage()->GetHeight() <= 0)
         return -11;
     if (cols > INT32_MAX / 3 || rows > INT32_MAX) return -2;
-    // What a pixel of the rectangle's buffers takes, in nanoseconds of one processor: its colour
-    // and coverage made (seven bytes of fresh memory), and its colour copied into the part; the
-    // mapping counts its own rows.
-    constexpr double kBufferPixelNs = 12.0;
+    // What a pixel of the rectangle's colour takes copied into the part, in nanoseconds of one
+    // processor (with its colour and coverage made, seven bytes of fresh memory that the tables
+    // count as they are cleared, some 12), counted a band of rows at a time: on a large part the
+    // buffers are as large as the part, and made or copied at once they would hold the program up.
+    constexpr double kCopyPixelNs = 5.0;
     const int c = static_cast<int>(cols), r = static_cast<int>(rows);
-    if (!CountGrid(c, r, 1, kBufferPixelNs)) return kWorkBoundCode;
+    const size_t pixels = static_cast<size_t>(c) * static_cast<size_t>(r);
+    const std::unique_ptr<uchar[]> colours = NewTable<uchar>(3u * pixels);
+    if (!colours) return MemoryOrBoundCode();
+    const std::unique_ptr<float[]> coverage = NewTable<float>(pixels);
+    if (!coverage) return MemoryOrBoundCode();
     if (!colorRows && AllocateColorRows() != 0) return -2;
-    std::vector<uchar> colours;
-    std::vector<float> coverage;
     std::vector<uchar*> colourRows;
     std::vector<float*> coverageRows;
     try {
-        colours.resize(static_cast<size_t>(c) * static_cast<size_t>(r) * 3u);
-        coverage.resize(static_cast<size_t>(c) * static_cast<size_t>(r));
         colourRows.resize(static_cast<size_t>(r));
         coverageRows.resize(static_cast<size_t>(r));
     } catch (const std::bad_alloc&) {
         return -2;
     }
     for (int y = 0; y < r; ++y) {
-        colourRows[y] = colours.data() + static_cast<size_t>(y) * c * 3u;
-        coverageRows[y] = coverage.data() + static_cast<size_t>(y) * c;
+        colourRows[y] = colours.get() + static_cast<size_t>(y) * c * 3u;
+        coverageRows[y] = coverage.get() + static_cast<size_t>(y) * c;
     }
     const int code = mapping.Map(c, r, colourRows.data(), coverageRows.data());
     if (code != 0) return code;
     int w, h;
     image.GetSize(w, h);
-    // Only the part of the rectangle that lies on the canvas is written.
+    // Only the part of the rectangle that lies on the canvas is written (and counted).
     FRect on = rect;
     if (!on.IntersectBounds(0, 0, w - 1, h - 1)) return 0;
-    for (int y = on.top; y <= on.bottom; ++y)
-        std::memcpy(colorRows[y] + 3 * on.left, colourRows[y - rect.top] + 3 * (on.left - rect.left),
-                    3u * static_cast<size_t>(on.right - on.left + 1));
+    const int onWidth = on.right - on.left + 1;
+    // Once begun the copy runs to its end, so that a stop never leaves the part half mapped; the
+    // stop is seen by the work's next count.
+    ForCountedRows(
+        on.top, on.bottom, onWidth, kCopyPixelNs,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                std::memcpy(colorRows[y] + 3 * on.left,
+                            colourRows[y - rect.top] + 3 * (on.left - rect.left),
+                            3u * static_cast<size_t>(onWidth));
+        },
+        true);
     return 0;
 }
 

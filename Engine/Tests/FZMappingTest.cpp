@@ -1,6 +1,9 @@
+#include "CountedRows.h"
 #include "FDib.h"
 #include "FZMapping.h"
 #include "FZPart.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +230,68 @@ TEST(FZMappingTest, ApplyMappingWritesOnlyTheCanvasPartOfTheRectangle)
     // Rectangle pixel (0, 0) is part pixel (1, 1): it reads picture pixel (0, 0).
     EXPECT_EQ(SourceOf(part.GetColorRows()[1] + 3).first, 0);
     EXPECT_EQ(SourceOf(part.GetColorRows()[2] + 6).first, 0);
+}
+
+// On a large part the mapping's buffers are as large as the part: they are made, drawn and copied
+// into the part a counted band of rows at a time, so that the program has its turns. A stop while
+// the buffers are made leaves the colours as they were; one in the last copy lets it end, the
+// whole rectangle mapped. Three columns repeated: target x reads picture x - 2048 + 1.5 truncated
+// toward zero, wrapped to 0..2.
+TEST(FZMappingTest, ALargePartIsMappedABandAtATime)
+{
+    constexpr int kW = 4096, kH = 2048;
+    FZMapping m;
+    ASSERT_EQ(m.SetImage(MakePicture(3, 1)), 0);
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, kW, kH, 0.0f), 0);
+    const FRect all{0, 0, kW - 1, kH - 1};
+    const auto expectMapped = [&] {
+        const struct {
+            int x, y, column;
+        } cases[] = {{0, 0, 0},    {1, 0, 1},          {2046, 1000, 0},
+                     {2047, 1000, 1}, {2048, 1000, 2}, {kW - 1, kH - 1, 0}};
+        for (const auto& c : cases) {
+            const uchar* got = part.GetColorRows()[c.y] + 3 * c.x;
+            EXPECT_EQ(got[0], 10 + c.column) << c.x << ", " << c.y;
+            EXPECT_EQ(got[1], 20) << c.x << ", " << c.y;
+            EXPECT_EQ(got[2], 30 + 10 * c.column) << c.x << ", " << c.y;
+        }
+    };
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(part.ApplyMapping(all, m), 0);
+        turns.Stop();
+    }
+    // At least the part's three bytes a pixel copied.
+    EXPECT_GE(turns.Counted(), 3 * uint64_t(kW) * kH);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    expectMapped();
+
+    const struct {
+        uint64_t stop;
+        int code;
+        bool mapped;
+    } stops[] = {{turns.Counted() / 50, kWorkBoundCode, false},
+                 {turns.Counted() - turns.Counted() / 50, 0, true}};
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.stop);
+        for (int y = 0; y < kH; ++y) std::memset(part.GetColorRows()[y], 5, 3u * kW);
+        const uint64_t previous = SetWorkStopForTests(s.stop);
+        {
+            FBoundedWork scope(kNoWorkBound);
+            EXPECT_EQ(part.ApplyMapping(all, m), s.code);
+            EXPECT_TRUE(WorkStopped());
+        }
+        SetWorkStopForTests(previous);
+        if (s.mapped) {
+            expectMapped();
+        } else {
+            EXPECT_EQ(part.GetColorRows()[0][0], 5);
+            EXPECT_EQ(part.GetColorRows()[kH - 1][3 * kW - 1], 5);
+        }
+    }
 }
 
 // A part fully covered, heights from the given function, colours a pattern by column and row.
