@@ -14,9 +14,7 @@
 namespace {
 
 // What the tiling's loops take, in nanoseconds of one processor (measured with
-// bench/ExtremeRequestBench). A cell of the tile's mask cleared and classified:
-constexpr double kMaskCellNs = 2.5;
-// A tile colour of the grid drawn (twelve bytes of fresh memory):
+// bench/ExtremeRequestBench). A tile colour of the grid drawn (twelve bytes of fresh memory):
 constexpr double kEntryNs = 25.0;
 // A pixel looked at in the search for the part's own colour nearest a tile's centre:
 constexpr double kSearchPixelNs = 2.0;
@@ -150,8 +148,7 @@ int FZEffectTile::Apply(FZPart& part) const
     std::unique_ptr<float[]> grid =
         NewTableForOverwrite<float>(static_cast<size_t>(gridColumns) * gridRows * 3);
     if (!grid) return -2;
-    // The mask's cells are counted before it is built; the grid and the box row by row below.
-    if (!CountWork(maskBytes, kMaskCellNs)) return kWorkBoundCode;
+    // The mask counts its own rows as it is built; the grid and the box row by row below.
     const int code = tile.Build();
     if (code != 0) return code;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FEllipse.h"
 #include "FRect.h"
@@ -15,6 +16,10 @@ constexpr double k60 = 1.0472530126571655;  // the engine's pi / 3
 constexpr double k30 = 0.5236265063285828;  // the engine's pi / 6
 
 float F(double v) { return static_cast<float>(v); }
+
+// What a cell of the mask takes cleared and classified, in nanoseconds of one processor (measured
+// with bench/ExtremeRequestBench).
+constexpr double kMaskCellNs = 2.5;
 
 // A corner cut: the line whose left side keeps the tile, and the circle a rounded cut follows.
 struct Corner {
@@ -100,22 +105,31 @@ int FZTileShape::Build()
     if (!FitsWorkBudget(bytes)) return -2;
     mask = NewTableForOverwrite<int8_t>(static_cast<size_t>(bytes));
     if (!mask) return -2;
-    ClearCells();
-    switch (shape) {
-        case kSquare:
-            MarkSquare();
-            break;
-        case kCircle:
-            MarkCircle();
-            break;
-        case kTriangle:
-            MarkTriangle();
-            break;
-        case kHexagon:
-            MarkHexagon();
-            break;
-        default:
-            break;  // all joint
+    // A fine mask of large tiles is as large as a part: it is built a counted band of rows at a
+    // time, so that the program has its turns.
+    const bool built = ForCountedRows(0, rows - 1, columns, kMaskCellNs, [&](int first, int last) {
+        std::memset(mask.get() + static_cast<size_t>(first) * columns, 0xff,
+                    static_cast<size_t>(last - first + 1) * columns);
+        switch (shape) {
+            case kSquare:
+                MarkSquare(first, last);
+                break;
+            case kCircle:
+                MarkCircle(first, last);
+                break;
+            case kTriangle:
+                MarkTriangle(first, last);
+                break;
+            case kHexagon:
+                MarkHexagon(first, last);
+                break;
+            default:
+                break;  // all joint
+        }
+    });
+    if (!built) {
+        Free();
+        return kWorkBoundCode;
     }
     xScale = static_cast<float>(columns) / width;
     yScale = static_cast<float>(rows) / height;
@@ -130,7 +144,7 @@ int FZTileShape::CellAt(float x, float y) const
     return mask[static_cast<size_t>(r) * columns + c];
 }
 
-void FZTileShape::MarkSquare()
+void FZTileShape::MarkSquare(int first, int last)
 {
     const float w = width, h = height, J = joint, hj = J / 2.0f;
     Corner corners[4];
@@ -143,7 +157,7 @@ void FZTileShape::MarkSquare()
         corners[2].Set(hj + half, h - hj - half, -1.0f, -1.0f, hj + c, h - hj - c, c);
         corners[3].Set(w - hj - half, h - hj - half, -1.0f, 1.0f, w - hj - c, h - hj - c, c);
     }
-    for (int r = 0; r < rows; ++r) {
+    for (int r = first; r <= last; ++r) {
         const float y = CentreY(r);
         if (!(hj < y && y < h - hj)) continue;
         for (int col = 0; col < columns; ++col) {
@@ -161,13 +175,13 @@ void FZTileShape::MarkSquare()
     }
 }
 
-void FZTileShape::MarkCircle()
+void FZTileShape::MarkCircle(int first, int last)
 {
     const float w = width, h = height, J = joint, hj = J / 2.0f;
     const float rx = (w - J) / 2.0f, ry = (h - J) / 2.0f;
     if (!(rx > 0.0f) || ry == 0.0f) return;
     const float squeeze = rx / ry;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = first; r <= last; ++r) {
         const float y = CentreY(r);
         if (!(hj < y && y < h - hj)) continue;
         const float dy = (y - h / 2.0f) * squeeze;
@@ -180,7 +194,7 @@ void FZTileShape::MarkCircle()
     }
 }
 
-void FZTileShape::MarkTriangle()
+void FZTileShape::MarkTriangle(int first, int last)
 {
     const float w = width, h = height, J = joint, hj = J / 2.0f;
     const float t = h / w;
@@ -213,7 +227,7 @@ void FZTileShape::MarkTriangle()
         corners[2].Set(w, h - u - p, -1.0f, 0.0f, w, h - u - r, q);
         corners[3].Set(w - D + q2, hj + p2, p2, -q2, w - D + s2, hj + r2, r2);
     }
-    for (int r = 0; r < rows; ++r) {
+    for (int r = first; r <= last; ++r) {
         const float y = CentreY(r);
         for (int col = 0; col < columns; ++col) {
             const float x = CentreX(col);
@@ -232,7 +246,7 @@ void FZTileShape::MarkTriangle()
     }
 }
 
-void FZTileShape::MarkHexagon()
+void FZTileShape::MarkHexagon(int first, int last)
 {
     const float w = width, h = height, J = joint, hj = J / 2.0f;
     const double tan60 = std::tan(k60), sin60 = std::sin(k60);
@@ -268,7 +282,7 @@ void FZTileShape::MarkHexagon()
         corners[6].Set(wb + gx, half + hj + gy, gy, -gx, wb + ox, half + hj + oy, v);
     }
     static const int kFirst[3] = {0, 3, 5}, kLast[3] = {3, 5, 7};
-    for (int r = 0; r < rows; ++r) {
+    for (int r = first; r <= last; ++r) {
         const float y = CentreY(r);
         for (int col = 0; col < columns; ++col) {
             const float x = CentreX(col);

@@ -38,7 +38,8 @@ public:
 
     // Builds the mask. 0; -4 for a cell side that is not positive or a mask without a row or
     // column (the old mask is kept); -2 when the mask does not fit the work budget or memory runs
-    // out (there is then no mask).
+    // out (there is then no mask); kWorkBoundCode when the work count stops it, each band of rows
+    // counted before it is built (there is then no mask).
     int Build();
     // The mask cell nearest (x, y) of the cell, clamped to the mask; -1 without a mask.
     int CellAt(float x, float y) const;
@@ -52,10 +53,11 @@ public:
     static float GetHexagonHeight(float w, float joint);
 
 private:
-    void MarkSquare();
-    void MarkCircle();
-    void MarkTriangle();
-    void MarkHexagon();
+    // Each marks the tile parts of mask rows first .. last, cleared to joints before.
+    void MarkSquare(int first, int last);
+    void MarkCircle(int first, int last);
+    void MarkTriangle(int first, int last);
+    void MarkHexagon(int first, int last);
     // The centre of mask cell (column c, row r) in cell coordinates.
     float CentreX(int c) const;
     float CentreY(int r) const;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "AllocationProbe.h"
+#include "CountedRows.h"
 #include "FZTileShape.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -118,6 +121,57 @@ TEST(FZTileShapeTest, TriangleAndHexagonParts)
     Build(s, FZTileShape::kHexagon, 10.0f, h, 0.0f, 0, 1.0f);
     ExpectCells(s, {{1.0f, h / 2.0f, 0}, {4.8f, h / 2.0f, 0}, {6.5f, h / 2.0f, -1}},
                 "hexagon chamfered");
+}
+
+// Tiles a few hundred pixels wide make a mask as large as a part (sixteen cells a pixel each way):
+// it is built a counted band of rows at a time, so that the program has its turns, and a stop
+// leaves no mask. The cells are those of the small tiles above, 25.6 times as large.
+TEST(FZTileShapeTest, ALargeMaskIsBuiltABandAtATime)
+{
+    constexpr float kScale = 25.6f;
+    const float hexagon = FZTileShape::GetHexagonHeight(256.0f, 0.0f);
+    const struct {
+        int shape;
+        float w, h, joint;
+        std::initializer_list<CellCase> cells;
+    } shapes[] = {
+        {FZTileShape::kSquare, 256.0f, 256.0f, 2.0f * kScale,
+         {{0.5f * kScale, 128.0f, -1}, {128.0f, 128.0f, 0}, {9.5f * kScale, 128.0f, -1},
+          {1.2f * kScale, 1.2f * kScale, 0}}},
+        {FZTileShape::kHexagon, 256.0f, hexagon, 0.0f,
+         {{kScale, hexagon / 2.0f, 0},
+          {9.8f * kScale, 0.5f * kScale, 1},
+          {9.8f * kScale, hexagon - 0.5f * kScale, 2},
+          {6.5f * kScale, hexagon / 2.0f, 0}}},
+    };
+    for (const auto& c : shapes) {
+        SCOPED_TRACE(c.shape);
+        FZTileShape s;
+        s.SetShape(c.shape);
+        s.SetBlockSize(c.w, c.h);
+        s.SetJointWidth(c.joint);
+        s.SetCorner(0, 0.0f);
+        s.SetResolution(16);
+        const uint64_t cells = uint64_t(s.GetColumns()) * uint64_t(s.GetRows());
+        HookTurns turns;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            turns.Start();
+            ASSERT_EQ(s.Build(), 0);
+            turns.Stop();
+        }
+        EXPECT_GE(turns.Counted(), cells);
+        EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+        ExpectCells(s, c.cells, "large");
+
+        const uint64_t previous = SetWorkStopForTests(turns.Counted() / 2);
+        {
+            FBoundedWork scope(kNoWorkBound);
+            EXPECT_EQ(s.Build(), kWorkBoundCode);
+        }
+        SetWorkStopForTests(previous);
+        EXPECT_EQ(s.CellAt(128.0f, c.h / 2.0f), -1);  // nothing partial is left behind
+    }
 }
 
 TEST(FZTileShapeTest, BuildRefusalsAndFailures)
