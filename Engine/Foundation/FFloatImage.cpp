@@ -432,30 +432,38 @@ int FFloatImage::ScatterBlur(int sizeX, int sizeY, float density, int skip, floa
     if (table.count != n || table.values == nullptr) return -2;
     auto copy = NewArray<float>(size_t(width) * size_t(height));
     if (!copy) return -2;
-    CopyGrid(rows, width, height, copy.get());
+    // Counted (CountTaps) as SmoothRect counts: the copy as the bytes it writes of fresh memory,
+    // a pixel as its n taps, each band of rows before it runs.
+    const size_t copyBytes = size_t(width) * size_t(height) * sizeof(float);
+    if (!CountedCopyRows(rows, width, height, 1, copy.get(),
+                         tapNs > 0.0 ? sizeof(float) * CopyNsPerByte(true, copyBytes) : 0.0))
+        return kWorkBoundCode;
 
     const float* offsets = table.values;
     const float fx = float(hx);
     const float fy = float(hy);
     const double inverse = 1.0 / double(n);
-    for (int y = 0; y < height; ++y) {
-        float* dst = rows[y];
-        for (int x = 0; x < width; ++x) {
-            if (skip && copy[size_t(y) * width + x] == skipValue) continue;
-            int cursor = table.RandomizeCursor();
-            double sum = 0.0;
-            for (int s = 0; s < n; ++s) {
-                const float dx = offsets[cursor];
-                if (++cursor == n) cursor = 0;
-                const float dy = offsets[cursor];
-                if (++cursor == n) cursor = 0;
-                const int sx = std::clamp(x + int(fx * dx), 0, width - 1);
-                const int sy = std::clamp(y + int(fy * dy), 0, height - 1);
-                sum += double(copy[size_t(sy) * width + sx]);
+    if (!ForCountedRows(0, height - 1, width, tapNs * n, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                float* dst = rows[y];
+                for (int x = 0; x < width; ++x) {
+                    if (skip && copy[size_t(y) * width + x] == skipValue) continue;
+                    int cursor = table.RandomizeCursor();
+                    double sum = 0.0;
+                    for (int s = 0; s < n; ++s) {
+                        const float dx = offsets[cursor];
+                        if (++cursor == n) cursor = 0;
+                        const float dy = offsets[cursor];
+                        if (++cursor == n) cursor = 0;
+                        const int sx = std::clamp(x + int(fx * dx), 0, width - 1);
+                        const int sy = std::clamp(y + int(fy * dy), 0, height - 1);
+                        sum += double(copy[size_t(sy) * width + sx]);
+                    }
+                    dst[x] = float(sum * inverse);
+                }
             }
-            dst[x] = float(sum * inverse);
-        }
-    }
+        }))
+        return kWorkBoundCode;
     return 0;
 }
 

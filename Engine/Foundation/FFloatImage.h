@@ -25,7 +25,7 @@ public:
     // large grid with a wide kernel gives the program's hook its turns, and stop where the count
     // says so with kWorkBoundCode, the grid then partly blurred. 0 (the default): not counted,
     // the caller counts the blur. SmoothRect (and the smoothings built on it) count the same way,
-    // nine taps a pixel, with their copies as the bytes they write.
+    // nine taps a pixel, and ScatterBlur its samples, with their copies as the bytes they write.
     void CountTaps(double nsPerTap) { tapNs = nsPerTap; }
 
     // Mean over a (2 (sizeX / 2) + 1) x (2 (sizeY / 2) + 1) box clipped to the grid. Nothing when
@@ -44,7 +44,8 @@ public:
     int CrossBlur(int sizeX, int sizeY, int skip, float skipValue);
     // Mean of n random samples in the box, n = sizeX x sizeY x density (at least 4), offsets taken
     // from a table drawn once per call (reseeds the shared generator from the clock). Nothing when
-    // either size is below 2. 0, -4 for a sample count beyond an int, -2.
+    // either size is below 2. 0, -4 for a sample count beyond an int, -2; kWorkBoundCode when
+    // counted (CountTaps) and stopped, the grid then partly blurred.
     int ScatterBlur(int sizeX, int sizeY, float density, int skip, float skipValue);
     // passes of 3 x 3 smoothing inside rect, which is first clipped to the grid in place; pixels
     // outside it neither change nor contribute. mode 0 divides by the neighbours used, another mode

@@ -450,7 +450,9 @@ public:
     // A conical pit sampled once per pixel.
     void CarveCone(float cx, float cy, float top, float radius, float depth);
 
-    // Random and weighted blurs of coverage, heights and colours.
+    // Random and weighted blurs of coverage, heights and colours. Each copies the planes it reads
+    // and blurs them a counted band of rows at a time (WorkCount.h): kWorkBoundCode when the work
+    // is stopped, the part then changed only in the rows before.
     // Reseeds the shared generator from the clock; 0, -11 without height rows, -2.
     int ScatterBlur();
     // radius: height rows of width ints, the half side of each pixel's box; 0, -4 without it, -2.

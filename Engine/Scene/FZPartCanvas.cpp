@@ -222,37 +222,65 @@ inline uchar ToByte(float f)
     return static_cast<uchar>(static_cast<int>(f * 255.0f));
 }
 
-// Rows of the same geometry as the part's canvas, copied from it, for filters that read the
-// state before their pass. Empty when the source is missing; false when memory runs out.
+// A plane of the canvas (perPixel elements a pixel) as it stands before a filter's pass, copied
+// into copy (made at the first pass) a counted band of rows at a time at nsPerPixel, so that a
+// large canvas's copy gives the program its turns. 0, -2, or kWorkBoundCode when the work was
+// stopped (the pass has then changed nothing).
 template <typename T>
-bool CopyPlane(T* const* rows, int width, int height, int perPixel, std::vector<T>& out)
+int KeepPlane(T* const* rows, int width, int height, int perPixel, double nsPerPixel,
+              std::unique_ptr<T[]>& copy)
 {
-    out.clear();
-    if (!rows) return true;
-    const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
-    try {
-        out.resize(rowLength * static_cast<size_t>(height));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(out.data() + rowLength * static_cast<size_t>(y), rows[y],
-                    rowLength * sizeof(T));
-    return true;
+    if (!copy)
+        copy = NewTableForOverwrite<T>(static_cast<size_t>(width) * static_cast<size_t>(height) *
+                                       static_cast<size_t>(perPixel));
+    if (!copy) return -2;
+    return CountedCopyRows(rows, width, height, perPixel, copy.get(), nsPerPixel) ? 0
+                                                                                  : kWorkBoundCode;
 }
 
-// The part's colours as they stand before a pass of a 3 x 3 colour filter, copied into copy (made
-// at the first pass) a counted band of rows at a time at nsPerPixel, so that a large canvas's copy
-// gives the program its turns. 0, -2, or kWorkBoundCode when the work was stopped (the pass has
-// then changed nothing).
+// The part's colours before a pass of a 3 x 3 colour filter (KeepPlane).
 int KeepColours(uchar* const* colours, int width, int height, double nsPerPixel,
                 std::unique_ptr<uchar[]>& copy)
 {
-    if (!copy) copy = NewTableForOverwrite<uchar>(static_cast<size_t>(width) * height * 3);
-    if (!copy) return -2;
-    return CountedCopyRows(colours, width, height, 3, copy.get(), nsPerPixel) ? 0
-                                                                               : kWorkBoundCode;
+    return KeepPlane(colours, width, height, 3, nsPerPixel, copy);
 }
+
+// What a plane's copy costs a pixel of perPixel elements of T, fresh at the first pass.
+template <typename T>
+double PlaneCopyNs(int width, int height, int perPixel, bool fresh)
+{
+    const double bytes = static_cast<double>(sizeof(T)) * perPixel;
+    return bytes * CopyNsPerByte(fresh, GridBytes(width, height, sizeof(T) * perPixel));
+}
+
+// The coverage, heights and colours (those asked for and present) as they stand before a pass
+// of the random and weighted blurs, each copy counted as KeepPlane counts it. 0, -2 or
+// kWorkBoundCode.
+struct KeptPlanes {
+    std::unique_ptr<uchar[]> rates, colours;
+    std::unique_ptr<float[]> heights;
+
+    int Keep(uchar* const* rateRows, float* const* zRows, uchar* const* colourRows, int width,
+             int height, bool fresh)
+    {
+        if (rateRows) {
+            const int code = KeepPlane(rateRows, width, height, 1,
+                                       PlaneCopyNs<uchar>(width, height, 1, fresh), rates);
+            if (code != 0) return code;
+        }
+        if (zRows) {
+            const int code = KeepPlane(zRows, width, height, 1,
+                                       PlaneCopyNs<float>(width, height, 1, fresh), heights);
+            if (code != 0) return code;
+        }
+        if (colourRows) {
+            const int code = KeepPlane(colourRows, width, height, 3,
+                                       PlaneCopyNs<uchar>(width, height, 3, fresh), colours);
+            if (code != 0) return code;
+        }
+        return 0;
+    }
+};
 
 }  // namespace
 
@@ -657,59 +685,86 @@ void FZPart::SetShadedColor(int x, int y, const float rgb[3])
 
 int FZPart::ScatterBlur()
 {
+    // What a pixel of the random blur takes, in weighed units: its nine neighbours weighed, each
+    // with its coverage, height and three colours, and a random draw; taken as twice the colour
+    // blur's covered pixel (nine neighbours of three channels, measured with
+    // bench/ExtremeRequestBench). Each band of rows is counted before it runs.
+    constexpr double kScatterPixelNs = 36.0;
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
     if (!heights || !rates) return -11;
     int w, h;
     image.GetSize(w, h);
-    std::vector<uchar> rateCopy, colourCopy;
-    std::vector<float> zCopy;
-    if (!CopyPlane(rates, w, h, 1, rateCopy) || !CopyPlane(heights, w, h, 1, zCopy) ||
-        !CopyPlane(colorRows.get(), w, h, 3, colourCopy))
-        return -2;
+    KeptPlanes kept;
+    const int code = kept.Keep(rates, heights, colorRows.get(), w, h, true);
+    if (code != 0) return code;
+    const uchar* rateCopy = kept.rates.get();
+    const float* zCopy = kept.heights.get();
+    const uchar* colourCopy = kept.colours.get();
     image.Clear();
     ClearColors();
     FRandom random;
     const size_t W = static_cast<size_t>(w);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float a = random.GetFloat(0.0f, 2.0f);
-            const float side = 0.33333334f * a;
-            float weightSum = 0.0f, zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
-            for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
-                for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
-                    const size_t at = W * static_cast<size_t>(j) + static_cast<size_t>(i);
-                    const float weight = (i == x && j == y ? 1.0f : side) * Unit(rateCopy[at]);
-                    weightSum += weight;
-                    zSum += weight * zCopy[at];
-                    if (!colourCopy.empty())
-                        for (int k = 0; k < 3; ++k) colourSum[k] += weight * Unit(colourCopy[3 * at + k]);
-                }
-            if (!(weightSum > 0.0f)) continue;
-            rates[y][x] = ToByte(weightSum);
-            heights[y][x] = zSum / weightSum;
-            if (colorRows)
-                for (int k = 0; k < 3; ++k) colorRows[y][3 * x + k] = ToByte(colourSum[k] / weightSum);
-        }
-    return 0;
+    const bool done = ForCountedRows(0, h - 1, w, kScatterPixelNs, [&](int y0, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float a = random.GetFloat(0.0f, 2.0f);
+                const float side = 0.33333334f * a;
+                float weightSum = 0.0f, zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
+                for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+                    for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
+                        const size_t at = W * static_cast<size_t>(j) + static_cast<size_t>(i);
+                        const float weight = (i == x && j == y ? 1.0f : side) * Unit(rateCopy[at]);
+                        weightSum += weight;
+                        zSum += weight * zCopy[at];
+                        if (colourCopy)
+                            for (int k = 0; k < 3; ++k)
+                                colourSum[k] += weight * Unit(colourCopy[3 * at + k]);
+                    }
+                if (!(weightSum > 0.0f)) continue;
+                rates[y][x] = ToByte(weightSum);
+                heights[y][x] = zSum / weightSum;
+                if (colorRows)
+                    for (int k = 0; k < 3; ++k)
+                        colorRows[y][3 * x + k] = ToByte(colourSum[k] / weightSum);
+            }
+    });
+    return done ? 0 : kWorkBoundCode;
 }
 
 int FZPart::BlurVariable(int** radius, int blurRate, int blurZ, int blurColour)
 {
+    // What the variable blur takes, in weighed units: a pixel of a row looked at, and a pixel of
+    // a covered pixel's box summed (its coverage, height and colours), taken from the colour
+    // blur's covered pixel (nine neighbours of three channels, measured with
+    // bench/ExtremeRequestBench). Each row is counted before it is blurred, its boxes found first.
+    constexpr double kRowPixelNs = 1.0;
+    constexpr double kBoxPixelNs = 4.0;
     if (!radius) return -4;
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
     if (!rates || !heights) return 0;
     int w, h;
     image.GetSize(w, h);
-    std::vector<uchar> rateCopy, colourCopy;
-    std::vector<float> zCopy;
-    if (!CopyPlane(rates, w, h, 1, rateCopy) ||
-        (blurZ && !CopyPlane(heights, w, h, 1, zCopy)) ||
-        (blurColour && !CopyPlane(colorRows.get(), w, h, 3, colourCopy)))
-        return -2;
+    KeptPlanes kept;
+    const int code = kept.Keep(rates, blurZ ? heights : nullptr,
+                               blurColour ? colorRows.get() : nullptr, w, h, true);
+    if (code != 0) return code;
+    const uchar* rateCopy = kept.rates.get();
+    const float* zCopy = kept.heights.get();
+    const uchar* colourCopy = kept.colours.get();
     const size_t W = static_cast<size_t>(w);
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        uint64_t boxed = 0;
+        for (int x = 0; x < w; ++x) {
+            if (!rateCopy[W * static_cast<size_t>(y) + static_cast<size_t>(x)]) continue;
+            const int64_t b = std::max(0, radius[y][x]);
+            const int64_t rowsIn = std::min<int64_t>(h - 1, y + b) - std::max<int64_t>(0, y - b) + 1;
+            const int64_t colsIn = std::min<int64_t>(w - 1, x + b) - std::max<int64_t>(0, x - b) + 1;
+            boxed = AddBytes(boxed, static_cast<uint64_t>(rowsIn) * static_cast<uint64_t>(colsIn));
+        }
+        if (!CountWork(static_cast<uint64_t>(w), kRowPixelNs) || !CountWork(boxed, kBoxPixelNs))
+            return kWorkBoundCode;
         for (int x = 0; x < w; ++x) {
             if (!rateCopy[W * static_cast<size_t>(y) + static_cast<size_t>(x)]) continue;
             const int b = std::max(0, radius[y][x]);
@@ -724,8 +779,8 @@ int FZPart::BlurVariable(int** radius, int blurRate, int blurZ, int blurColour)
                     if (m == 0.0f) continue;
                     mSum += m;
                     mSquares += static_cast<double>(m) * m;
-                    if (!zCopy.empty()) zSum += m * zCopy[at];
-                    if (!colourCopy.empty())
+                    if (zCopy) zSum += m * zCopy[at];
+                    if (colourCopy)
                         for (int k = 0; k < 3; ++k) colourSum[k] += m * Unit(colourCopy[3 * at + k]);
                 }
             if (!(mSum > 0.0)) continue;
@@ -736,11 +791,17 @@ int FZPart::BlurVariable(int** radius, int blurRate, int blurZ, int blurColour)
             if (blurRate)
                 rates[y][x] = static_cast<uchar>(std::min(255, static_cast<int>(mSquares / mSum)));
         }
+    }
     return 0;
 }
 
 int FZPart::BlurByWeights(int passes, float** weights, int blurRate, int blurZ, int blurColour)
 {
+    // What a pixel of a weighted pass takes, in weighed units: its nine neighbours weighed, each
+    // with its coverage, height and colours; taken as twice the colour blur's covered pixel (nine
+    // neighbours of three channels, measured with bench/ExtremeRequestBench). Each band of rows is
+    // counted before it runs.
+    constexpr double kWeighedPixelNs = 36.0;
     if (!weights) return -4;
     uchar** rates = image.GetRateRows();
     float** heights = image.GetZRows();
@@ -748,37 +809,44 @@ int FZPart::BlurByWeights(int passes, float** weights, int blurRate, int blurZ, 
     int w, h;
     image.GetSize(w, h);
     const size_t W = static_cast<size_t>(w);
-    std::vector<uchar> rateCopy, colourCopy;
-    std::vector<float> zCopy;
+    KeptPlanes kept;
     for (int pass = 0; pass < passes; ++pass) {
-        if (!CopyPlane(rates, w, h, 1, rateCopy) ||
-            (blurZ && !CopyPlane(heights, w, h, 1, zCopy)) ||
-            (blurColour && !CopyPlane(colorRows.get(), w, h, 3, colourCopy)))
-            return -2;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const float weight = weights[y][x];
-                if (weight == 0.0f) continue;
-                float gSum = 0.0f, rateSum = 0.0f, zSum = 0.0f, colourSum[3] = {0.0f, 0.0f, 0.0f};
-                for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
-                    for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
-                        const size_t at = W * static_cast<size_t>(j) + static_cast<size_t>(i);
-                        const float coverage = rateCopy[at];
-                        const float g = coverage * (i == x && j == y ? 1.0f : weight);
-                        gSum += g;
-                        rateSum += g * coverage;
-                        if (!zCopy.empty()) zSum += g * zCopy[at];
-                        if (!colourCopy.empty())
-                            for (int k = 0; k < 3; ++k) colourSum[k] += g * Unit(colourCopy[3 * at + k]);
-                    }
-                if (!(gSum > 0.0f)) continue;
-                if (blurZ) heights[y][x] = zSum / gSum;
-                if (blurColour && colorRows)
-                    for (int k = 0; k < 3; ++k) colorRows[y][3 * x + k] = ToByte(colourSum[k] / gSum);
-                if (blurRate)
-                    rates[y][x] = static_cast<uchar>(
-                        std::clamp(static_cast<int>(rateSum / gSum), 0, 255));
-            }
+        const int code = kept.Keep(rates, blurZ ? heights : nullptr,
+                                   blurColour ? colorRows.get() : nullptr, w, h, pass == 0);
+        if (code != 0) return code;
+        const uchar* rateCopy = kept.rates.get();
+        const float* zCopy = kept.heights.get();
+        const uchar* colourCopy = kept.colours.get();
+        const bool done = ForCountedRows(0, h - 1, w, kWeighedPixelNs, [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const float weight = weights[y][x];
+                    if (weight == 0.0f) continue;
+                    float gSum = 0.0f, rateSum = 0.0f, zSum = 0.0f,
+                          colourSum[3] = {0.0f, 0.0f, 0.0f};
+                    for (int j = std::max(0, y - 1); j <= std::min(h - 1, y + 1); ++j)
+                        for (int i = std::max(0, x - 1); i <= std::min(w - 1, x + 1); ++i) {
+                            const size_t at = W * static_cast<size_t>(j) + static_cast<size_t>(i);
+                            const float coverage = rateCopy[at];
+                            const float g = coverage * (i == x && j == y ? 1.0f : weight);
+                            gSum += g;
+                            rateSum += g * coverage;
+                            if (zCopy) zSum += g * zCopy[at];
+                            if (colourCopy)
+                                for (int k = 0; k < 3; ++k)
+                                    colourSum[k] += g * Unit(colourCopy[3 * at + k]);
+                        }
+                    if (!(gSum > 0.0f)) continue;
+                    if (blurZ) heights[y][x] = zSum / gSum;
+                    if (blurColour && colorRows)
+                        for (int k = 0; k < 3; ++k)
+                            colorRows[y][3 * x + k] = ToByte(colourSum[k] / gSum);
+                    if (blurRate)
+                        rates[y][x] = static_cast<uchar>(
+                            std::clamp(static_cast<int>(rateSum / gSum), 0, 255));
+                }
+        });
+        if (!done) return kWorkBoundCode;
     }
     return 0;
 }

@@ -7,10 +7,12 @@
 #include <random>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FEaseCurve.h"
 #include "FFloatImage.h"
 #include "FRandom.h"
 #include "FRect.h"
+#include "HookTurns.h"
 #include "RenderTeam.h"
 #include "RenderThreads.h"
 #include "WorkCount.h"
@@ -729,6 +731,42 @@ TEST_F(ScatterBlurTest, SameClockGivesTheSameResult)
     ASSERT_EQ(vb.ScatterBlur(6, 4, 0.5f, 0, 0.0f), 0);
     ExpectSameGrid(a, b, "repeat");
     EXPECT_FALSE(a.HasNaN());
+}
+
+// Set to count its taps, the scatter blur copies a large grid and draws its samples a counted band
+// of rows at a time, so that the program has its turns, gives the grid it gives uncounted, and
+// stopped half way (as the user stops it) ends with kWorkBoundCode.
+TEST_F(ScatterBlurTest, ACountedScatterBlurGivesItsTurnsAndEndsWhereStopped)
+{
+    constexpr int kW = 1024, kH = 1024;
+    const Grid start = RandomGrid(kW, kH, 21);
+    Grid plain = start;
+    FFloatImage plainView = plain.View();
+    ASSERT_EQ(plainView.ScatterBlur(5, 5, 1.0f, 0, 0.0f), 0);  // n = 25
+    Grid g = start;
+    FFloatImage view = g.View();
+    view.CountTaps(1.0);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(view.ScatterBlur(5, 5, 1.0f, 0, 0.0f), 0);
+        turns.Stop();
+    }
+    ExpectSameGrid(g, plain, "counted");
+    EXPECT_GE(turns.Counted(), 25u * kW * kH);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+
+    Grid held = start;
+    FFloatImage heldView = held.View();
+    heldView.CountTaps(1.0);
+    const uint64_t previous = SetWorkStopForTests(turns.Counted() / 2);
+    {
+        FBoundedWork bounded;
+        EXPECT_EQ(heldView.ScatterBlur(5, 5, 1.0f, 0, 0.0f), kWorkBoundCode);
+        EXPECT_TRUE(WorkStopped());
+    }
+    SetWorkStopForTests(previous);
 }
 
 TEST_F(ScatterBlurTest, UnusableDensityIsABadParameter)

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -750,6 +751,70 @@ TEST(FZPartCanvasTest, ScatterBlurSpreadsCoverageIntoNeighboursOnly)
                 EXPECT_NEAR(ColourAt(part, x, y)[0], 90, 1);
             }
         }
+}
+
+// The random and weighted blurs read copies of the coverage, heights and colours of the whole
+// canvas: on a large canvas the copies and the passes go a counted band of rows at a time, so that
+// the program has its turns, and a stop ends the blur with the bound's code. A lone covered pixel
+// shows each blur still done as on the small canvas above.
+TEST(FZPartCanvasTest, TheRandomAndWeightedBlursGoABandAtATime)
+{
+    constexpr int kW = 2048, kH = 2048, kX = 1000, kY = 1500;
+    std::vector<int> radiusData(size_t(kW) * kH, 2);
+    std::vector<float> weightData(size_t(kW) * kH, 1.0f);
+    std::vector<int*> radius(kH);
+    std::vector<float*> weights(kH);
+    for (int y = 0; y < kH; ++y) {
+        radius[y] = radiusData.data() + size_t(kW) * y;
+        weights[y] = weightData.data() + size_t(kW) * y;
+    }
+    struct Blur {
+        const char* name;
+        std::function<int(FZPart&)> run;
+        // A pixel next to the lone covered one: its coverage and green after the blur.
+        int nextRate, nextGreen;
+    } blurs[] = {
+        {"ScatterBlur", [](FZPart& p) { return p.ScatterBlur(); }, -1, -1},
+        {"BlurVariable", [&](FZPart& p) { return p.BlurVariable(radius.data(), 1, 1, 1); }, 0, 0},
+        {"BlurByWeights",
+         [&](FZPart& p) { return p.BlurByWeights(2, weights.data(), 1, 1, 1); }, 255, 100},
+    };
+    const RandomClockSource previous = SetRandomClockSource(FixedSeed);
+    for (const Blur& b : blurs) {
+        SCOPED_TRACE(b.name);
+        FZPart part;
+        ASSERT_EQ(part.Create(0, 0, kW, kH, 0.0f), 0);
+        part.GetRateRows()[kY][kX] = 255;
+        part.GetZRows()[kY][kX] = 4.0f;
+        SetColour(part, kX, kY, 200, 100, 50);
+        HookTurns turns;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            turns.Start();
+            ASSERT_EQ(b.run(part), 0);
+            turns.Stop();
+        }
+        // At least the copies' bytes: a byte of coverage and three of colour a pixel.
+        EXPECT_GE(turns.Counted(), 4 * uint64_t(kW) * kH);
+        EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+        EXPECT_EQ(part.GetRateRows()[kY][kX], 255);
+        EXPECT_FLOAT_EQ(part.GetZRows()[kY][kX], 4.0f);
+        EXPECT_NEAR(ColourAt(part, kX, kY)[0], 200, 1);
+        if (b.nextRate >= 0) {
+            EXPECT_EQ(part.GetRateRows()[kY + 1][kX + 1], b.nextRate);
+            EXPECT_EQ(ColourAt(part, kX + 1, kY + 1)[1], b.nextGreen);
+        }
+        EXPECT_EQ(part.GetRateRows()[kY + 3][kX + 3], 0);
+
+        const uint64_t stopAt = SetWorkStopForTests(turns.Counted() / 2);
+        {
+            FBoundedWork scope(kNoWorkBound);
+            EXPECT_EQ(b.run(part), kWorkBoundCode);
+            EXPECT_TRUE(WorkStopped());
+        }
+        SetWorkStopForTests(stopAt);
+    }
+    SetRandomClockSource(previous);
 }
 
 TEST(FZPartCanvasTest, JitterNormalsKeepsUnitNormals)
