@@ -142,10 +142,15 @@ uint64_t GetWorkAfterStop();
 
 // Counts a loop of many small stretches whose work is known only as each is done (a cell's
 // listings, a row's samples): the stretches are gathered and counted in lots, so that the count
-// stays cheap while no lot outruns a stop by more than a small stretch.
+// stays cheap while no lot outruns a stop by more than a small stretch. With threads, the loop is
+// one thread's share of a parallel loop: a lot is gathered in that thread's own time (so that the
+// thread that armed the scope reaches the hook as often) and counted as CountSharedWork weighs it.
 class FWorkTally {
 public:
-    explicit FWorkTally(double nsPerUnit) : cost(nsPerUnit) {}
+    explicit FWorkTally(double nsPerUnit, int threads = 1)
+        : cost(nsPerUnit), sharing(threads > 1 ? threads : 1)
+    {
+    }
     ~FWorkTally() { Flush(); }
     FWorkTally(const FWorkTally&) = delete;
     FWorkTally& operator=(const FWorkTally&) = delete;
@@ -160,13 +165,14 @@ public:
     {
         const uint64_t lot = pending;
         pending = 0;
-        return CountWork(lot, cost);
+        return CountSharedWork(lot, cost, sharing);
     }
 
 private:
     // About a quarter of a millisecond.
     static constexpr double kLotNs = 262144.0;
     double cost;
+    int sharing;
     uint64_t pending = 0;
 };
 

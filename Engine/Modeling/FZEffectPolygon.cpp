@@ -418,12 +418,9 @@ int FZEffectPolygon::Render(FZPart& part)
                                         AddBytes(facets.size() * sizeof(Facet), lines.size() * sizeof(Line)));
     if (workBytes > FZPolygonMesh::GetMemoryBudget()) return -2;
 
-    // The work of each band: its surface rows cleared and reduced, its facets drawn (the edges
-    // count their own painting). Facets and lines are listed for each band they reach.
-    std::vector<double> bandNs;
+    // Facets and lines are listed for each band they reach.
     std::vector<std::vector<uint32_t>> bandFacets, bandLines;
     try {
-        bandNs.assign(static_cast<size_t>(bands), 0.0);
         bandFacets.resize(static_cast<size_t>(bands));
         bandLines.resize(static_cast<size_t>(bands));
         auto bandsOver = [&](int row0, int row1, auto&& add) {
@@ -442,26 +439,10 @@ int FZEffectPolygon::Render(FZPart& part)
     } catch (const std::bad_alloc&) {
         return -2;
     }
+    // The whole: each band's surface rows cleared and reduced, each facet's pixels once.
     double totalNs = 0.0;
-    for (int b = 0; b < bands; ++b) {
-        const Band& band = bandOf[b];
-        bandNs[b] = static_cast<double>(band.bottom - band.top + 1) * surfaceW * kWorkNsPerPixel;
-        totalNs += bandNs[b];
-    }
-    // Each facet's pixels count in the first band it reaches.
-    for (int b = 0; b < bands; ++b)
-        for (uint32_t i : bandFacets[b]) {
-            const Facet& f = facets[i];
-            if (b > 0 && bandOf[b - 1].bottom >= f.row0) continue;
-            const double left = std::min({f.v[0].x, f.v[1].x, f.v[2].x});
-            const double right = std::max({f.v[0].x, f.v[1].x, f.v[2].x});
-            const double top = std::min({f.v[0].y, f.v[1].y, f.v[2].y});
-            const double bottom = std::max({f.v[0].y, f.v[1].y, f.v[2].y});
-            const double ns = kFacetNs + static_cast<double>(BoxPixels(surfaceW, surfaceH, left,
-                                                                       top, right, bottom)) *
-                                             kFacetNsPerPixel;
-            bandNs[b] += ns;
-        }
+    for (const Band& band : bandOf)
+        totalNs += static_cast<double>(band.bottom - band.top + 1) * surfaceW * kWorkNsPerPixel;
     totalNs += facetNs;
     if (!WorkWithinBound(static_cast<uint64_t>(std::min(totalNs, 9e18)), 1.0 / weighed))
         return kWorkBoundCode;
@@ -472,10 +453,15 @@ int FZEffectPolygon::Render(FZPart& part)
     const unsigned int edgeRgb = PackRgb(edgeColor);
     ForEachIndex(0, bands - 1, 1, team, [&](int64_t b, int me) {
         if (failure.load(std::memory_order_relaxed) != 0) return;
-        if (!CountSharedWork(static_cast<uint64_t>(bandNs[b]), 1.0, weighed)) {
+        // A band is counted as it is drawn, a lot at a time, not all before it: the thread that
+        // called draws bands too, and on the largest sheet one band held it far past the
+        // program's turn. false (the band left) once the work is stopped.
+        FWorkTally tally(1.0, weighed);
+        auto counted = [&](double ns) {
+            if (tally.Add(static_cast<uint64_t>(ns))) return true;
             failure.store(kWorkBoundCode, std::memory_order_relaxed);
-            return;
-        }
+            return false;
+        };
         std::unique_ptr<FZPart>& work = scratch[static_cast<size_t>(me)];
         if (!work) {
             work.reset(new (std::nothrow) FZPart);
@@ -494,12 +480,23 @@ int FZEffectPolygon::Render(FZPart& part)
         // The band's rows of the surface cleared, as the whole surface was made; a shorter
         // band's rows beyond its own as well, so that the edges find nothing there.
         for (int y = 0; y < scratchRows; ++y) {
+            if (!counted(surfaceW * kWorkNsPerPixel / 2)) return;
             std::memset(work->GetRateRows()[y], 0, static_cast<size_t>(surfaceW));
             std::fill(work->GetZRows()[y], work->GetZRows()[y] + surfaceW, 0.0f);
             std::memset(work->GetColorRows()[y], 0, 3u * static_cast<size_t>(surfaceW));
         }
-        for (uint32_t i : bandFacets[b])
-            work->DrawTriangleRows(facets[i].v, facets[i].rgb, band.top, rows, surfaceH);
+        for (uint32_t i : bandFacets[b]) {
+            const Facet& f = facets[i];
+            const double left = std::min({f.v[0].x, f.v[1].x, f.v[2].x});
+            const double right = std::max({f.v[0].x, f.v[1].x, f.v[2].x});
+            const double top = std::min({f.v[0].y, f.v[1].y, f.v[2].y}) - band.top;
+            const double bottom = std::max({f.v[0].y, f.v[1].y, f.v[2].y}) - band.top;
+            if (!counted(kFacetNs + static_cast<double>(BoxPixels(surfaceW, rows, left, top,
+                                                                  right, bottom)) *
+                                        kFacetNsPerPixel))
+                return;
+            work->DrawTriangleRows(f.v, f.rgb, band.top, rows, surfaceH);
+        }
         if (edgeMode == 1 && !bandLines[b].empty()) {
             // The bands are painted once each, with the bytes the discs one by one would
             // leave; only the lines that reach the band's rows, in their order.
@@ -516,6 +513,13 @@ int FZEffectPolygon::Render(FZPart& part)
                 failure.store(code, std::memory_order_relaxed);
                 return;
             }
+        }
+        // The part's rows are made from the band whole, once the band is drawn: a stop leaves
+        // none of them half made.
+        if (!counted(static_cast<double>(rows) * surfaceW * kWorkNsPerPixel / 2)) return;
+        if (!tally.Flush()) {
+            failure.store(kWorkBoundCode, std::memory_order_relaxed);
+            return;
         }
         ReduceRows(r, *work, band.top, band.first, band.last, part);
     });

@@ -11,6 +11,7 @@
 #include "FZEffectPolygon.h"
 #include "FZLineBands.h"
 #include "FZPart.h"
+#include "HookTurns.h"
 #include "WorkBudget.h"
 
 namespace {
@@ -423,6 +424,34 @@ TEST(FZEffectPolygonTest, BandsDrawTheBytesOfTheWholeSurface)
         }
     }
     SetRandomClockSource(previousClock);
+}
+
+// The thread that calls draws bands of the finer surface as the others do: it reaches the hook
+// all through its band, not only before it. One band here.
+TEST(FZEffectPolygonTest, ABandGivesTheHookItsTurnsWhileItIsDrawn)
+{
+    FZPart part;
+    MakeDisc(part, 180, 80);
+    FZEffectPolygon e;
+    e.SetGridSize(12);
+    e.SetEdgeMode(0);
+    part.GetImage().ThresholdRate(0.5f);
+    ASSERT_EQ(part.ResizeCanvas(12, 12, 12, 12), 0);
+    int passes = 0;
+    ASSERT_EQ(e.mesh.BuildKeepingCoverage(part, 12, 1, FZEffectPolygon::kKeptShare, passes), 0);
+    ASSERT_GT(e.mesh.GetTriangleCount(), 200);
+
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(e.Render(part), 0);
+        turns.Stop();
+    }
+    // The surface is 816 pixels square. Making its tables and listing the facets give sixteen
+    // turns; the band, cleared, drawn and reduced, over five milliseconds of one thread's work,
+    // gives one at least every half millisecond of it besides.
+    EXPECT_GE(turns.Turns(), 16 + 10);
 }
 
 // Edge lines wider than the part, as a typed 99999999 gives them, colour every facet whole: the
