@@ -71,3 +71,34 @@ TEST(SceneFreeTurnsTest, ALargeSceneIsLetGoInTurns)
     EXPECT_LE(turns.LongestStretch(), kOneBand);
 }
 
+// Rendering the sheet anew keeps the picture's rectangle aside, as large as the picture: stopped
+// on the way, the picture is put back as it was and the kept copy goes a counted band at a time,
+// after the stop as well.
+TEST(SceneFreeTurnsTest, TheKeptRectangleGoesCounted)
+{
+    constexpr int kW = 2048, kH = 2048;
+    FZScene scene;
+    ASSERT_EQ(scene.CreateWithSheet(kW, kH, kWhite), 0);
+    ASSERT_EQ(scene.PrepareAllParts(), 0);
+    ASSERT_EQ(scene.ShadeAllParts(), 0);
+    ASSERT_EQ(scene.Render(), 0);
+    const FDib before = *scene.GetRenderedImage();
+    // Past the keeping of the whole sheet (half a unit a pixel), in the compositing.
+    const uint64_t pixels = uint64_t(kW) * kH;
+    const uint64_t previous = SetWorkStopForTests(pixels / 2 + 1000);
+    int code = 0;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        code = scene.CompositeRect(FRect{0, 0, kW - 1, kH - 1});
+        EXPECT_TRUE(WorkStopped());
+        // The copy's three bytes a pixel at a quarter of a unit a byte, less a page at each end.
+        EXPECT_GE(GetWorkAfterStop(), static_cast<uint64_t>(0.25 * double(3 * pixels - 8192)));
+    }
+    SetWorkStopForTests(previous);
+    EXPECT_EQ(code, kWorkBoundCode);
+    const FDib& after = *scene.GetRenderedImage();
+    ASSERT_EQ(after.GetDataSize(), before.GetDataSize());
+    EXPECT_EQ(
+        std::memcmp(after.GetData(), before.GetData(), static_cast<size_t>(before.GetDataSize())),
+        0);
+}
