@@ -1,6 +1,12 @@
 #include "CountedRows.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
+
+#include "FAllocate.h"
 
 namespace {
 
@@ -41,4 +47,22 @@ bool CountedFillAll(void* to, int value, size_t bytes, double nsPerByte)
 bool CountedCopyAll(void* to, const void* from, size_t bytes, double nsPerByte)
 {
     return Copy(to, from, bytes, nsPerByte, true);
+}
+
+void CountedRelease(void* block, size_t bytes)
+{
+    if (!block || bytes < kCountedTableBytes) return;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    const uintptr_t page = pageSize > 0 ? static_cast<uintptr_t>(pageSize) : 4096;
+    // Only pages wholly inside the block: the allocator's own words before and after it stay.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + page - 1) / page * page;
+    const uintptr_t end = (start + bytes) / page * page;
+    if (end <= first) return;
+    ForCountedItems((end - first) / page, page, kReleaseNsPerByte,
+                    [&](size_t at, size_t n) {
+                        madvise(reinterpret_cast<void*>(first + at * page), n * page,
+                                MADV_DONTNEED);
+                    },
+                    true);
 }

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 #include "WorkCount.h"
 
@@ -136,3 +138,22 @@ bool CountedFillValues(T* to, const T& value, size_t count, double nsPerByte, bo
 // after a stop. false when the count answered false on the way.
 bool CountedFillAll(void* to, int value, size_t bytes, double nsPerByte);
 bool CountedCopyAll(void* to, const void* from, size_t bytes, double nsPerByte);
+
+// What a byte of a large block's written pages costs as they go back to the system, in weighed
+// units: a gigabyte of pictures takes a quarter of a second or more to unmap on a busy machine.
+constexpr double kReleaseNsPerByte = 0.25;
+
+// The whole pages inside bytes at block, a block about to be freed, handed back to the system a
+// counted band at a time, every band whatever the count answers, so that the free that follows
+// is quick: a large picture let go gives the program its turns. What the block holds is lost.
+// Blocks below kCountedTableBytes are left to the free alone.
+void CountedRelease(void* block, size_t bytes);
+
+// A table of count elements so released and then freed.
+template <class T>
+void FreeCounted(std::unique_ptr<T[]>& table, size_t count)
+{
+    static_assert(std::is_trivially_destructible_v<T>);
+    if (table) CountedRelease(table.get(), count * sizeof(T));
+    table.reset();
+}

@@ -444,3 +444,10 @@ int FDib::ConvertTo24Bit()
     *this = std::move(out);
     return 0;
 }
+
+void FreeCounted(std::unique_ptr<FDib>& picture)
+{
+    if (picture && picture->GetData() && picture->GetDataSize() > 0)
+        CountedRelease(picture->GetData(), static_cast<size_t>(picture->GetDataSize()));
+    picture.reset();
+}

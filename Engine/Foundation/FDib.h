@@ -144,3 +144,7 @@ private:
     // 0 or kWorkBoundCode: the pixels zeroed as fresh memory.
     int ZeroPixels();
 };
+
+// A picture let go with its pages handed back a counted band at a time (CountedRelease).
+void FreeCounted(std::unique_ptr<FDib>& picture);
+

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "CountedRows.h"
 #include "FAllocate.h"
 #include "FDib.h"
 #include "FZAttributeEx.h"
@@ -45,6 +46,22 @@ void FZScene::FreeRenderBuffers()
 
 void FZScene::Free()
 {
+    // Part by part from the top, each table in its turn, before the list itself goes.
+    for (int i = GetPartCount() - 1; i >= 0; --i)
+        if (FZPart* part = GetPart(i)) part->FreeInTurns();
+    if (clipPart) clipPart->FreeInTurns();
+    // A large sheet's pictures and tables hand back a gigabyte or more: one by one, each a counted
+    // band at a time, the program has its turns while they go.
+    FreeCounted(renderedImage);
+    FreeCounted(workImage);
+    FreeCounted(scratchImage);
+    for (int i = 0; i < sampleBufferCount && sampleBuffers; ++i) {
+        FreeCounted(sampleBuffers[i].data, sampleBuffers[i].capacity);
+        FreeCounted(sampleBuffers[i].reach, sampleBuffers[i].reachCapacity);
+    }
+    FreeCounted(glareImage);
+    FreeCounted(glareBase);
+    FreeCounted(glareData, static_cast<size_t>(width) * static_cast<size_t>(height));
     FreeRenderBuffers();
     partList.reset();
     lightList.reset();

@@ -377,12 +377,16 @@ int FZScene::CompositeKeeping(const FRect& r)
             std::memcpy(kept.get() + span * static_cast<size_t>(y - r.top), rowAt(y), span);
         });
     const int code = Composite(r, picture, 0, nullptr);
-    if (code != kWorkBoundCode || !kept) return code;
-    ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
-        std::memcpy(rowAt(y), kept.get() + span * static_cast<size_t>(y - r.top), span);
-    });
-    // What the glare keeps of the picture is part new too: the next render finds it again.
-    glareStateValid = 0;
+    if (code == kWorkBoundCode && kept) {
+        ForEachRow(r.top, r.bottom, r.right - r.left + 1, [&](int y) {
+            std::memcpy(rowAt(y), kept.get() + span * static_cast<size_t>(y - r.top), span);
+        });
+        // What the glare keeps of the picture is part new too: the next render finds it again.
+        glareStateValid = 0;
+    }
+    // A whole sheet's copy is as large as the picture: freed at once, it held every command that
+    // renders the sheet anew for a stretch of its own.
+    FreeCounted(kept, span * rows);
     return code;
 }
 

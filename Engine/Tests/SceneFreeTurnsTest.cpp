@@ -1,0 +1,104 @@
+// A large document let go gives the program its turns: its pictures' and tables' pages go back to
+// the system a counted band at a time, where one free of a gigabyte held the program up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "CountedRows.h"
+#include "FAllocate.h"
+#include "FDib.h"
+#include "FRect.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
+
+namespace {
+
+const float kWhite[3] = {1.0f, 1.0f, 1.0f};
+
+// The most a stretch may count between two turns: one band, and a little for the rounding.
+const uint64_t kOneBand = static_cast<uint64_t>(1.01 * kCountedBandNs);
+
+}  // namespace
+
+// A block four bands long is handed back in bands, every band counted at a quarter of a unit a
+// byte; then it is freed as any table is.
+TEST(SceneFreeTurnsTest, ALargeBlockIsHandedBackABandAtATime)
+{
+    constexpr size_t kBytes = size_t(256) << 20;
+    std::unique_ptr<unsigned char[]> block = NewTableForOverwrite<unsigned char>(kBytes);
+    ASSERT_NE(block, nullptr);
+    std::memset(block.get(), 0x5a, kBytes);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        FreeCounted(block, kBytes);
+        turns.Stop();
+    }
+    EXPECT_EQ(block, nullptr);
+    // Every whole page inside the block: at most two pages short of all of it.
+    EXPECT_GE(turns.Counted(), static_cast<uint64_t>(0.25 * double(kBytes - 8192)));
+    EXPECT_LE(turns.Counted(), static_cast<uint64_t>(0.25 * double(kBytes)));
+    EXPECT_GE(turns.Turns(), 4);
+    EXPECT_LE(turns.LongestStretch(), kOneBand);
+}
+
+// A rendered sheet of 2048 x 2048 let go: its rendered pictures are counted as they go, the hook
+// reached within a band all the way.
+TEST(SceneFreeTurnsTest, ALargeSceneIsLetGoInTurns)
+{
+    constexpr int kW = 2048, kH = 2048;
+    auto scene = std::make_unique<FZScene>();
+    ASSERT_EQ(scene->CreateWithSheet(kW, kH, kWhite), 0);
+    ASSERT_EQ(scene->PrepareAllParts(), 0);
+    ASSERT_EQ(scene->ShadeAllParts(), 0);
+    ASSERT_EQ(scene->Render(), 0);
+    ASSERT_NE(scene->GetRenderedImage(), nullptr);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        scene.reset();
+        turns.Stop();
+    }
+    // At least the rendered picture (three bytes a pixel), at a quarter of a unit a byte.
+    const uint64_t pixels = uint64_t(kW) * kH;
+    EXPECT_GE(turns.Counted(), static_cast<uint64_t>(0.25 * double(3 * pixels - 8192)));
+    EXPECT_LE(turns.LongestStretch(), kOneBand);
+}
+
+// Rendering the sheet anew keeps the picture's rectangle aside, as large as the picture: stopped
+// on the way, the picture is put back as it was and the kept copy goes a counted band at a time,
+// after the stop as well.
+TEST(SceneFreeTurnsTest, TheKeptRectangleGoesCounted)
+{
+    constexpr int kW = 2048, kH = 2048;
+    FZScene scene;
+    ASSERT_EQ(scene.CreateWithSheet(kW, kH, kWhite), 0);
+    ASSERT_EQ(scene.PrepareAllParts(), 0);
+    ASSERT_EQ(scene.ShadeAllParts(), 0);
+    ASSERT_EQ(scene.Render(), 0);
+    const FDib before = *scene.GetRenderedImage();
+    // Past the keeping of the whole sheet (half a unit a pixel), in the compositing.
+    const uint64_t pixels = uint64_t(kW) * kH;
+    const uint64_t previous = SetWorkStopForTests(pixels / 2 + 1000);
+    int code = 0;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        code = scene.CompositeRect(FRect{0, 0, kW - 1, kH - 1});
+        EXPECT_TRUE(WorkStopped());
+        // The copy's three bytes a pixel at a quarter of a unit a byte, less a page at each end.
+        EXPECT_GE(GetWorkAfterStop(), static_cast<uint64_t>(0.25 * double(3 * pixels - 8192)));
+    }
+    SetWorkStopForTests(previous);
+    EXPECT_EQ(code, kWorkBoundCode);
+    const FDib& after = *scene.GetRenderedImage();
+    ASSERT_EQ(after.GetDataSize(), before.GetDataSize());
+    EXPECT_EQ(
+        std::memcmp(after.GetData(), before.GetData(), static_cast<size_t>(before.GetDataSize())),
+        0);
+}
