@@ -29,6 +29,9 @@ constexpr double kMapNsPerPixel = 1.5;
 constexpr double kBelowNsPerPixel = 2.0;
 constexpr double kBoxNsPerPixel = 6.0;
 constexpr double kPassNsPerPixel = 3.0;
+// The memory's page: a row of the smoothing's three planes wider than two of them touches two
+// at its ends in each.
+constexpr double kPageBytes = 4096.0;
 
 }  // namespace
 
@@ -49,18 +52,25 @@ int FZEffectPutOn::Smooth(int width, int height, float** map, float** weights, i
     std::unique_ptr<float[]> total = NewTableForOverwrite<float>(size_t(width) * height);
     if (!values[0] || !values[1] || !weight || !total) return -2;
     auto at = [stride](int x, int y) { return static_cast<size_t>(y + 1) * stride + (x + 1); };
-    // The border of zeros; the rest is written before it is read.
-    for (float* p : {values[0].get(), values[1].get(), weight.get()}) {
+    // The border of zeros; the rest is written before it is read. Its left and right pixels
+    // are written row by row with the rows copied in: in fresh planes each is a page of its
+    // own to hand over, as costly as a row's pixels on a part a few thousand wide.
+    float* const planes[3] = {values[0].get(), values[1].get(), weight.get()};
+    for (float* p : planes) {
         std::fill(p, p + stride, 0.0f);
         std::fill(p + plane - stride, p + plane, 0.0f);
-        for (int y = 0; y < height; ++y) p[at(-1, y)] = p[at(width, y)] = 0.0f;
     }
+    const double borderBytes =
+        3.0 * std::min(2.0 * kPageBytes, static_cast<double>(stride) * sizeof(float));
+    const double rowNs = static_cast<double>(width) * kBoxNsPerPixel +
+                         borderBytes * FreshNsPerByte(plane * sizeof(float));
     // The rows each with a weighed neighbour, the only ones a pass can change.
     std::vector<uint8_t> live;
     if (!AllocateTable(live, static_cast<size_t>(height))) return MemoryOrBoundCode();
     const int threads = FZRowWork::SharingThreads(static_cast<long long>(width) * height);
-    if (!ForCountedRows(0, height - 1, width, kBoxNsPerPixel, [&](int y0, int y1) {
+    if (!ForCountedRows(0, height - 1, 1, rowNs, [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y) {
+                for (float* p : planes) p[at(-1, y)] = p[at(width, y)] = 0.0f;
                 std::memcpy(values[0].get() + at(0, y), map[y], sizeof(float) * width);
                 std::memcpy(weight.get() + at(0, y), weights[y], sizeof(float) * width);
             }
@@ -139,6 +149,12 @@ int FZEffectPutOn::Smooth(int width, int height, float** map, float** weights, i
                 std::memcpy(map[y], values[from].get() + at(0, y), sizeof(float) * width);
         }))
         return kWorkBoundCode;
+    // A large plane's memory takes a while to hand back: one at a time, the program's hook
+    // given its turn after each.
+    for (std::unique_ptr<float[]>* table : {&values[0], &values[1], &weight, &total}) {
+        table->reset();
+        PollWork();
+    }
     return 0;
 }
 
@@ -243,6 +259,8 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
             return kWorkBoundCode;
         const int code = Smooth(bw, bh, mapRows.data(), weightRows.data(), passes);
         if (code != 0) return code;
+        weight.reset();
+        PollWork();
     }
 
     // Counted whole before the heights change: once begun, it is finished.
@@ -254,5 +272,7 @@ int FZEffectPutOn::Apply(int partIndex, FZScene& scene)
         for (int y = y0; y <= y1; ++y)
             for (int x = 0; x < w; ++x) zs[y][x] += underRows[y][x];
     }
+    under.reset();
+    PollWork();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "FZEffectPutOn.h"
 #include "FZScene.h"
 #include "ReshapeTestKit.h"
+#include "WorkCount.h"
 
 using reshapekit::Snapshot;
 
@@ -147,6 +149,43 @@ TEST(FZEffectPutOnTest, SmoothingLeavesTheBitsOfTheWeightedSmoothing)
                   0);
         EXPECT_EQ(std::memcmp(expected.data(), smoothed.data(), sizeof(float) * map.size()), 0);
     }
+}
+
+// The smoothing's planes are fresh memory, every page of which the system hands over at its
+// first write: their border of zeros reaches a page or two of each row, so that it hands over
+// nearly all of them. Written before the first counted band, that took longer than the program
+// may go without a turn on a large part; with the rows, a band at a time, a stop at the first
+// turn finds the planes all but untouched.
+TEST(FZEffectPutOnTest, TheSmoothingsPlanesAreTouchedABandAtATime)
+{
+    // Rows of 2048 floats with the border, two pages each; three planes of 33 MB, 8196 pages
+    // each. Half of theirs leaves room for what a checked build's allocator writes of its own.
+    constexpr int kW = 2046, kH = 4096;
+    constexpr long kPlanesPages = 3 * (2048L * (kH + 2) * 4 / 4096);
+    std::vector<float> map(size_t(kW) * kH, 1.0f), weights(size_t(kW) * kH, 1.0f);
+    std::vector<float*> mapRows(kH), weightRows(kH);
+    for (int y = 0; y < kH; ++y) {
+        mapRows[y] = map.data() + size_t(y) * kW;
+        weightRows[y] = weights.data() + size_t(y) * kW;
+    }
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    int code = 0;
+    long faults = 0;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        SetWorkHook([](void*) { return false; }, nullptr);
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        code = FZEffectPutOn::Smooth(kW, kH, mapRows.data(), weightRows.data(), 1);
+        getrusage(RUSAGE_THREAD, &after);
+        faults = after.ru_minflt - before.ru_minflt;
+        SetWorkHook(nullptr, nullptr);
+    }
+    SetWorkHookPeriodNsForTests(period);
+    EXPECT_EQ(code, kWorkBoundCode);
+    EXPECT_LT(faults, kPlanesPages / 2) << "pages handed over before the first turn";
+    // Stopped, the map is as it was.
+    for (int y = 0; y < kH; y += 1000) EXPECT_EQ(mapRows[y][kW / 2], 1.0f);
 }
 
 }  // namespace
