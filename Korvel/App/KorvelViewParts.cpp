@@ -447,7 +447,14 @@ void CKorvelView::OnPartSaveAs()
     const std::string name =
         AskFile(this, false, "kvp", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPartSaveFilter);
     if (name.empty()) return;
-    const int code = scene->ExportPart(index, name.c_str());
+    int code;
+    {
+        // A large part's file takes the better part of a second to write: written in a frame of
+        // long work that keeps the window painted, never refused for its size, and whole once
+        // begun, as a document is.
+        FSheetWork work(*this, "名前を付けて保存", nullptr, false, false);
+        code = scene->ExportPart(index, name.c_str());
+    }
     if (code < 0) ShowErrorMessage(this, code);
 }
 

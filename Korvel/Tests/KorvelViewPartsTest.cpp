@@ -8,6 +8,7 @@
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
 #include "FAllocate.h"
+#include "FBusyWork.h"
 #include "FDib.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
@@ -22,6 +23,7 @@
 #include "ReaderCost.h"
 #include "TextDeckStandIn.h"
 #include "TooLargeBox.h"
+#include "WorkCount.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -505,6 +507,39 @@ TEST_F(KorvelViewPartsTest, AnExportedPartImportsAtTheSheetsTopLeft)
     EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 480 - h, 30, 20}));
     EXPECT_EQ(LastGroupOps(), NewPartOps());
     EXPECT_EQ(files.Shown().back().filter, "ﾊﾟｰﾂﾌﾌｧｲﾙ (*.kvp)|*.kvp|すべてのﾌｧｲﾙ (*.*)|*.*||");
+}
+
+// The work count at each turn a command's work gives the program, while a test's hook stands for
+// the view's.
+bool NoteTurnCount(void* context)
+{
+    static_cast<std::vector<uint64_t>*>(context)->push_back(GetWorkCount());
+    return true;
+}
+
+// 名前を付けて保存 of a part writes its file in the frame of long work, which gives the program a
+// turn as each row is written (the window stays painted and its box shows once the work is long;
+// the turns that the waits on the disk give count nothing), and the file is the one the scene
+// writes by itself, byte for byte.
+TEST_F(KorvelViewPartsTest, ASavedPartGivesTheProgramATurnAsEachRowIsWritten)
+{
+    AddBlock(100, 50, 200, 120);
+    Select(1);
+    ASSERT_EQ(Scene().ExportPart(1, PathOf("alone.kvp").c_str()), 0);
+    std::vector<uint64_t> counts;
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    SetWorkHook(&NoteTurnCount, &counts);
+    files.Answer("turns.kvp");
+    const bool ran = Command(ID_PART_SAVE_AS);
+    FBusyWork::InstallHook();
+    SetWorkHookPeriodNsForTests(period);
+    ASSERT_TRUE(ran);
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    // 120 rows in each of the part's three sections.
+    EXPECT_GE(counts.size(), 3u * 120u);
+    EXPECT_EQ(ReadFile("turns.kvp"), ReadFile("alone.kvp"));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(view->modified, 0);
 }
 
 TEST_F(KorvelViewPartsTest, AnUnreadablePartFileShowsItsMessageAndChangesNothing)
