@@ -471,12 +471,9 @@ void CKorvelView::OnFileSaveImageAlpha()
     }
     const int w = scene->GetWidth(), h = scene->GetHeight();
     // In the frame of long work, as every export is made (OnFileSaveImage): the coverage, the
-    // picture, its rows and their encoding.
+    // picture, its rows and their encoding. The coverage's first touch is counted where it
+    // happens, by the rendering as it clears the table, and only there.
     FSheetWork work(*this, "画像を保存(台紙を透過)", nullptr, false);
-    if (!work.Ok(CountFreshTable(GridBytes(w, h, sizeof(float))) ? 0 : kWorkBoundCode)) {
-        EndExport(work, kWorkBoundCode);
-        return;
-    }
     std::unique_ptr<float[]> coverage(new (std::nothrow) float[static_cast<size_t>(w) * static_cast<size_t>(h)]);
     std::unique_ptr<float*[]> coverageRows(new (std::nothrow) float*[static_cast<size_t>(h)]);
     if (!coverage || !coverageRows) {

@@ -22,6 +22,7 @@
 #include "FZShadow.h"
 #include "KorvelIds.h"
 #include "PartBytes.h"
+#include "PngFile.h"
 #include "WorkCount.h"
 
 #include <QApplication>
@@ -590,5 +591,49 @@ INSTANTIATE_TEST_SUITE_P(Exports, ExportStop, testing::ValuesIn(kExportRows),
                          [](const testing::TestParamInfo<ExportRow>& info) {
                              return "Row" + std::to_string(info.index);
                          });
+
+// The export with a transparent sheet counts each stretch of its work once, so that its box's
+// progress follows the work done: beyond what the rendering with coverage counts alone (the
+// coverage's first touch included) and what encoding its rows counts alone, only the turning of
+// the rendering into the file's rows is counted: one pass over their bytes, a nanosecond a byte,
+// with an eighth to spare. Counted twice, the coverage's first touch (as many bytes as the rows,
+// fresh memory) would add at least three tenths more.
+class ExportCount : public CommandRows {};
+
+TEST_F(ExportCount, TheExportWithATransparentSheetCountsItsWorkOnce)
+{
+    constexpr int kW = 2000, kH = 1500;
+    MakeSheet(kW, kH);
+    FZScene& scene = *view->scene;
+    std::vector<float> coverage(size_t(kW) * kH);
+    std::vector<float*> coverageRows(kH);
+    for (int y = 0; y < kH; ++y) coverageRows[size_t(y)] = coverage.data() + size_t(y) * kW;
+    uint64_t rendering = 0, encoding = 0;
+    {
+        FBoundedWork bounded(kNoWorkBound);
+        FDib picture;
+        ASSERT_EQ(scene.RenderWithAlpha(picture, coverageRows.data()), 0);
+        rendering = GetWorkCount();
+    }
+    const uint64_t rowBytes = uint64_t(4) * kW * kH;
+    {
+        std::vector<uchar> bytes(rowBytes, 128);
+        std::vector<uchar*> rows(kH);
+        for (int y = 0; y < kH; ++y) rows[size_t(y)] = bytes.data() + size_t(y) * 4 * kW;
+        FBoundedWork bounded(kNoWorkBound);
+        ASSERT_EQ(WritePngFile(Path("alone.png").c_str(), 6, rows.data(), kW, kH), 0);
+        encoding = GetWorkCount();
+    }
+    ASSERT_GT(rendering, rowBytes);
+    ASSERT_GT(encoding, rowBytes);
+    AnswerFile("counted.png");
+    ASSERT_TRUE(Give(ID_FILE_SAVE_IMAGE_ALPHA));
+    ASSERT_TRUE(std::filesystem::exists(Path("counted.png")));
+    const uint64_t whole = GetWorkCount();
+    ASSERT_GE(whole, rendering + encoding);
+    EXPECT_LT(whole - rendering - encoding, rowBytes + rowBytes / 8)
+        << "the export counted " << whole << ", the rendering " << rendering << ", the encoding "
+        << encoding;
+}
 
 }  // namespace
