@@ -16,10 +16,21 @@
 
 namespace {
 
-// A table of h rows of w floats in one block.
+// A table of h rows of w floats in one block. A large one is handed back with a turn of the
+// program after it, so that the effect's two tables do not go back in one stretch.
 struct FloatRows {
     std::unique_ptr<float[]> data;
     std::unique_ptr<float*[]> rows;
+
+    FloatRows() = default;
+    FloatRows(const FloatRows&) = delete;
+    FloatRows& operator=(const FloatRows&) = delete;
+    ~FloatRows()
+    {
+        if (!data) return;
+        data.reset();
+        PollWork();
+    }
 
     bool Allocate(int w, int h)
     {
@@ -96,11 +107,9 @@ int FZEffectBaloon::Apply(FZPart& part)
     const int64_t aroundWidth = std::max(around.right - around.left + 1, 0);
     const uint64_t canvasBytes = GridBytes(w, h, sizeof(float));
 
-    // The heights each pass starts from, in a fresh table the first pass fills in the box.
-    if (!CountFreshTable(GridBytes(static_cast<int>(boxWidth), box.bottom - box.top + 1,
-                                   sizeof(float)),
-                         canvasBytes))
-        return kWorkBoundCode;
+    // The heights each pass starts from, in a fresh table the first pass fills in the box: its
+    // pages are paid for as that copy writes them, and counted with its bands.
+    const double freshNsPerPixel = sizeof(float) * FreshNsPerByte(canvasBytes);
     FloatRows snapshot;
     if (!snapshot.Allocate(w, h)) return -2;
 
@@ -126,10 +135,8 @@ int FZEffectBaloon::Apply(FZPart& part)
         }
     }
 
-    // The push, a fresh table written about the box (the smoothing counts its own copy).
-    const uint64_t aroundBytes =
-        GridBytes(static_cast<int>(aroundWidth), around.bottom - around.top + 1, sizeof(float));
-    if (!CountFreshTable(aroundBytes, canvasBytes)) return kWorkBoundCode;
+    // The push, a fresh table written about the box, its pages counted with the bands that
+    // write them (the smoothing counts its own copy).
     FloatRows push;
     if (!push.Allocate(w, h)) return -2;
 
@@ -150,7 +157,7 @@ int FZEffectBaloon::Apply(FZPart& part)
     // A pixel of the push, and a tap of its smoothing (nine a pixel), which counts its own rows.
     constexpr double kPushNsPerPixel = 3.0;
     constexpr double kSmoothNsPerTap = 1.1;
-    if (!ForCountedRows(around.top, around.bottom, aroundWidth, kPushNsPerPixel,
+    if (!ForCountedRows(around.top, around.bottom, aroundWidth, kPushNsPerPixel + freshNsPerPixel,
                         [&](int y0, int y1) {
                             for (int y = y0; y <= y1; ++y) {
                                 for (int x = around.left; x <= around.right; ++x) {
@@ -196,7 +203,8 @@ int FZEffectBaloon::Apply(FZPart& part)
     constexpr double kGridPassNsPerPixel = 13.0;
     const double passNs = useGrid ? kGridPassNsPerPixel : kPassNsPerPixel;
     for (int pass = 0; pass < count; ++pass) {
-        if (!ForCountedRows(box.top, box.bottom, boxWidth, kCopyNsPerPixel, [&](int y0, int y1) {
+        const double copyNs = kCopyNsPerPixel + (pass == 0 ? freshNsPerPixel : 0.0);
+        if (!ForCountedRows(box.top, box.bottom, boxWidth, copyNs, [&](int y0, int y1) {
                 for (int y = y0; y <= y1; ++y)
                     std::memcpy(before[y] + box.left, z[y] + box.left,
                                 sizeof(float) * static_cast<size_t>(boxWidth));

@@ -256,7 +256,18 @@ FZStraightSmear::FZStraightSmear(FZPart& target, const FRect& covered) : part(ta
     threads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
 }
 
-FZStraightSmear::~FZStraightSmear() = default;
+FZStraightSmear::~FZStraightSmear()
+{
+    // The planes and the stack run to gigabytes on a large sheet: handed back at once they would
+    // hold the program's window for a good part of a second, so each goes with a turn after it.
+    planes.reset();
+    PollWork();
+    stackColours.reset();
+    PollWork();
+    stack.FreeInTurns();
+    runs = std::vector<int>();
+    PollWork();
+}
 
 int FZStraightSmear::Place(int64_t count, float dx, float dy, float endHeight, float fade)
 {
@@ -347,9 +358,14 @@ int FZStraightSmear::ReadPart()
             keep(a, last);
         }
     };
-    // The box is read twice: its runs counted and its planes filled, then its runs kept.
+    // The box is read twice: its runs counted and its planes filled, then its runs kept. The
+    // planes are fresh memory, paid for page by page as the first read writes them.
+    const double freshNsPerPixel =
+        static_cast<double>(planeCount * sizeof(float)) *
+        FreshNsPerByte(static_cast<uint64_t>(planeSize) * planeCount * sizeof(float));
     size_t total = 0;
-    if (!ForCountedRows(box.top, box.bottom, boxW, kReadNsPerPixel, [&](int y0, int y1) {
+    if (!ForCountedRows(box.top, box.bottom, boxW, kReadNsPerPixel + freshNsPerPixel,
+                        [&](int y0, int y1) {
             for (int y = y0; y <= y1; ++y) {
                 size_t runsOfRow = 0;
                 scan(y, [&](int, int) { ++runsOfRow; });
@@ -547,7 +563,9 @@ int FZStraightSmear::Lay()
         const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
         stackColours = NewTableForOverwrite<uchar>(plane * 3u);
         if (!stackColours) return -2;
-        if (!ForCountedRows(0, h - 1, static_cast<int64_t>(w) * 3, kClearNsPerPixel,
+        // Fresh memory, paid for as the clearing first writes it.
+        if (!ForCountedRows(0, h - 1, static_cast<int64_t>(w) * 3,
+                            kClearNsPerPixel + FreshNsPerByte(plane * 3u),
                             [&](int y0, int y1) {
                                 for (int k = 0; k < 3; ++k)
                                     std::memset(stackColours.get() + k * plane + size_t(y0) * w,

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FRandom.h"
 #include "FZEffectBaloon.h"
 #include "FZPart.h"
+#include "HookTurns.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -202,6 +205,34 @@ TEST(FZEffectBaloonTest, RandomPressureVariesWithinItsRangeAndRepeatsWithTheCloc
     EXPECT_GE(lo, 0.25f);
     EXPECT_LE(hi, 0.75f);
     EXPECT_LT(lo, hi);
+}
+
+// On a part too large for one band the fresh tables' pages are paid for as the passes write them,
+// so they are counted with those bands, never in one go before; and the two tables go back with a
+// turn after each rather than together once the passes are done.
+TEST(FZEffectBaloonTest, ALargePartsTablesAreWrittenAndHandedBackBetweenTurns)
+{
+    // 3000 x 3000 heights are 36 MB of fresh table, large enough to cost a nanosecond a byte: more
+    // than two bands' worth.
+    FZPart part;
+    MakeDisc(part, 3000, 1490.0f);
+    FZEffectBaloon effect;
+    effect.Set(0.5f, 0.5f, 1);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(effect.Apply(part), 0);
+        turns.Stop();
+    }
+    // At least the two tables' first writes in the disc's box.
+    EXPECT_GE(turns.Counted(), 2 * 4 * uint64_t(2980) * 2980);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    // The pass's last band is counted before it runs; one turn after each table that goes back.
+    EXPECT_GE(turns.TurnsAtTheEnd(), 3);
+    // Risen in the middle, nothing outside the disc.
+    EXPECT_GT(part.GetZRows()[1500][1500], 0.0f);
+    EXPECT_EQ(part.GetZRows()[2][2], 0.0f);
 }
 
 TEST(FZEffectBaloonTest, EmptyPartsAreRefused)

@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
+#include "CountedRows.h"
 #include "FMatrix2D.h"
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZEffectMotionBlur.h"
 #include "FZPart.h"
 #include "FZStraightSmear.h"
+#include "HookTurns.h"
 #include "StampTestKit.h"
 #include "WorkBudget.h"
 
@@ -799,6 +802,33 @@ TEST(FZEffectMotionBlurTest, ASmearCountsTheCoveredPixelsOfItsCopies)
     EXPECT_GT(ringCopies, 0.0);
     EXPECT_LT(ringCopies * 4.0, discCopies);
     EXPECT_NEAR(discTwice / discCopies, 2.0, 0.25);
+}
+
+// The planes a smear reads the part into are fresh memory, five floats a pixel of the box with
+// colours: their pages are counted with the bands that write them, a nanosecond a byte for a
+// table that large, and no band holds the program longer than one. The stack and the planes,
+// gigabytes on a large sheet, go back with a turn after each table.
+TEST(FZEffectMotionBlurTest, ASmearsTablesAreWrittenAndHandedBackBetweenTurns)
+{
+    FZPart part;
+    const FRect box{20, 30, 1419, 1429};
+    MakeBox(part, 1500, 1500, box, 2.0f);
+    auto smear = std::make_unique<FZStraightSmear>(part, box);
+    HookTurns turns;
+    FBoundedWork scope(kNoWorkBound);
+    turns.Start();
+    ASSERT_EQ(smear->Place(9, 40.0f, 25.0f, 1.0f, 0.0f), 0);
+    turns.Stop();
+    EXPECT_GE(turns.Counted(), 20 * uint64_t(1400) * 1400);
+    EXPECT_LE(turns.LongestStretch(), static_cast<uint64_t>(1.01 * kCountedBandNs));
+    ASSERT_EQ(smear->Lay(), 0);
+    ASSERT_EQ(smear->PutOnPart(), 0);
+    turns.Start();
+    smear.reset();
+    turns.Stop();
+    // The planes, the stack's colours and its coverage and heights.
+    EXPECT_GE(turns.Turns(), 3);
+    EXPECT_EQ(part.GetRateRows()[box.top][box.left], 255);
 }
 
 // A smear whose whole work is past the bound is refused at once, before any copy is laid: nothing

@@ -39,6 +39,11 @@ public:
     int Turns() const { return static_cast<int>(counts.size()); }
     // What was counted from Start to Stop.
     uint64_t Counted() const { return end - start; }
+    // The turns given once everything was counted: those of the work's end (tables handed back).
+    int TurnsAtTheEnd() const
+    {
+        return static_cast<int>(std::count(counts.begin(), counts.end(), end));
+    }
     // The most counted between two turns (or the start or the end and the turn next to it).
     uint64_t LongestStretch() const
     {

@@ -747,11 +747,15 @@ void CKorvelView::OnPartUnblur()
     part.GetImage().ThresholdRate(0.5f);
     FRect update;
     scene->GetPartUpdateRect(index, update);
+    // The copy holds every table of the part, a gigabyte or so on a large sheet: it is handed
+    // back a table at a time while the frame still gives the window its turns.
     if (!ShowPartChange(work, index, update, true)) {
         part.Swap(before);
+        before.FreeInTurns();
         work.Report();
         return;
     }
+    before.FreeInTurns();
     RepaintRect(update);
     modified = 1;
     if (journal) {
