@@ -14,7 +14,10 @@ public:
     static constexpr int kPoint = 2;
     static constexpr int kRecordSize = 44;
 
-    // Leaves every field unset, like a record about to be filled from a file.
+    // Every field zero, the type and the set flag too: a light is filled by SetParallel,
+    // SetPoint or Read, and the fields its kind leaves alone (a parallel light's position, a
+    // point light's direction) are written to documents as zeros, never as whatever the memory
+    // held.
     FZLight() {}
 
     void SetParallel(float intensity, float dir[3], const float rgb[3]);
@@ -42,10 +45,10 @@ public:
     int Read(FByteReader& in);
 
 private:
-    int m_type;
-    float m_intensity;
-    float m_position[3];
-    FPackedNormal m_direction;
-    float m_color[3];
-    int m_set;
+    int m_type = 0;
+    float m_intensity = 0.0f;
+    float m_position[3] = {0.0f, 0.0f, 0.0f};
+    FPackedNormal m_direction = {0, 0, 0};
+    float m_color[3] = {0.0f, 0.0f, 0.0f};
+    int m_set = 0;
 };

@@ -64,12 +64,19 @@ bool MayHold(const FByteReader& in, unsigned long long bytes)
     return in.Remaining() == SIZE_MAX || bytes <= static_cast<unsigned long long>(in.Remaining());
 }
 
-bool LightIsSound(const FZLight& light)
+// A light's position is used by point lights alone: another light's may hold anything a writer
+// left in it, and is read as zero when it is no number.
+bool CheckReadLight(FZLight& light)
 {
     float position[3], color[3];
     light.GetPosition(position);
     light.GetColor(color);
-    return Finite({light.GetIntensity()}) && Finite3(position) && Finite3(color);
+    if (!Finite3(position)) {
+        if (light.GetType() == FZLight::kPoint) return false;
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        light.SetPosition(origin);
+    }
+    return Finite({light.GetIntensity()}) && Finite3(color);
 }
 
 bool ShadowIsSound(const FZShadowEx& shadow)
@@ -142,7 +149,7 @@ int ReadLightList(FByteReader& in, FZLightList& list)
         std::unique_ptr<FZLight> light(new (std::nothrow) FZLight);
         if (!light) return -2;
         if (light->Read(in) != 0) return -6;
-        if (!LightIsSound(*light)) return -8;
+        if (!CheckReadLight(*light)) return -8;
         const int rc = list.Add(light.release());
         if (rc != 0) return rc;
     }

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -78,6 +80,38 @@ TEST(FZLightTest, ParallelLightIsTheSameEverywhere)
     EXPECT_FLOAT_EQ(rgb[0], 0.1f);
     EXPECT_FLOAT_EQ(rgb[2], 0.3f);
     EXPECT_EQ(d.z, -30000);
+}
+
+// A light made where other data lay writes zeros for the fields its kind leaves alone: a
+// parallel light's position, a point light's direction and padding. Those bytes once came from
+// the memory and, as a number that is none, made the document they went into unreadable.
+TEST(FZLightTest, FieldsALightsKindLeavesAloneAreWrittenAsZeros)
+{
+    struct Case {
+        const char* name;
+        bool parallel;
+        size_t from, to;  // the record's bytes the kind leaves alone
+    };
+    const Case cases[] = {{"parallel: position", true, 8, 20}, {"point: direction", false, 20, 28}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alignas(FZLight) unsigned char memory[sizeof(FZLight)];
+        std::memset(memory, 0xff, sizeof memory);  // every float there a NaN
+        FZLight* light = new (memory) FZLight;
+        EXPECT_EQ(light->IsSet(), 0);
+        float dir[3] = {0.0f, 0.0f, -1.0f};
+        const float pos[3] = {10.0f, 20.0f, 30.0f};
+        if (c.parallel)
+            light->SetParallel(0.5f, dir, kWhite);
+        else
+            light->SetPoint(0.5f, pos, kWhite);
+        std::vector<unsigned char> record;
+        FByteWriter out(record);
+        ASSERT_EQ(light->Write(out), 0);
+        ASSERT_EQ(record.size(), static_cast<size_t>(FZLight::kRecordSize));
+        for (size_t i = c.from; i < c.to; ++i) EXPECT_EQ(record[i], 0) << i;
+        light->~FZLight();
+    }
 }
 
 TEST(FZLightTest, RecordRoundTripsIn44BytesAndShortReadChangesNothing)

@@ -573,6 +573,13 @@ TEST(FZSceneFileTest, SceneRecordsRoundTripAndRefuseDamage)
     std::memcpy(&lights[4 + 4], &nan, 4);  // the first light's intensity
     FByteReader damaged(lights);
     EXPECT_EQ(target.ReadLights(damaged), -8);
+    // A point light's position that is no number is refused too.
+    Bytes point = b;
+    const int32_t pointType = FZLight::kPoint;
+    std::memcpy(&point[4], &pointType, 4);
+    std::memcpy(&point[4 + 8], &nan, 4);
+    FByteReader badPoint(point);
+    EXPECT_EQ(target.ReadLights(badPoint), -8);
     Bytes shadow(28, 0);
     const float soft = 5000.0f;
     std::memcpy(&shadow[12], &soft, 4);
@@ -584,6 +591,48 @@ TEST(FZSceneFileTest, SceneRecordsRoundTripAndRefuseDamage)
     EXPECT_EQ(target.ReadShadow(old, 1), 0);
     EXPECT_EQ(old.Position(), 16u);
     EXPECT_EQ(State(target), before);
+}
+
+// A parallel light's position is left to whatever its writer had there: a document whose parallel
+// light holds no number there is read, the light whole and its position zero.
+TEST(FZSceneFileTest, AParallelLightsUnusedPositionIsReadWhateverItHolds)
+{
+    FZScene scene;
+    MakeScene(scene);
+    Bytes doc = DocumentBytes(scene);
+    Bytes lightsOnly;
+    FByteWriter w(lightsOnly);
+    ASSERT_EQ(scene.WriteLights(w), 0);
+    const auto at = std::search(doc.begin(), doc.end(), lightsOnly.begin(), lightsOnly.end());
+    ASSERT_NE(at, doc.end());
+    const size_t first = static_cast<size_t>(at - doc.begin()) + 4;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < scene.GetLightList()->count; ++i) {
+        ASSERT_EQ(scene.GetLightList()->items[i]->GetType(), FZLight::kParallel);
+        const size_t position = first + static_cast<size_t>(i) * FZLight::kRecordSize + 8;
+        std::memcpy(&doc[position], &nan, 4);
+        std::memcpy(&doc[position + 4], &inf, 4);
+    }
+    FZScene target;
+    MakeTarget(target);
+    FByteReader in(doc);
+    ASSERT_EQ(target.ReadDocument(in), 0);
+    ASSERT_EQ(target.GetLightList()->count, scene.GetLightList()->count);
+    for (int i = 0; i < scene.GetLightList()->count; ++i) {
+        const FZLight* read = target.GetLightList()->items[i];
+        const FZLight* written = scene.GetLightList()->items[i];
+        float p[3], rgb[3], rgbWritten[3];
+        read->GetPosition(p);
+        EXPECT_EQ(p[0], 0.0f);
+        EXPECT_EQ(p[1], 0.0f);
+        EXPECT_EQ(p[2], 0.0f);
+        EXPECT_EQ(read->GetIntensity(), written->GetIntensity());
+        EXPECT_EQ(read->GetPackedDirection().z, written->GetPackedDirection().z);
+        read->GetColor(rgb);
+        written->GetColor(rgbWritten);
+        EXPECT_EQ(rgb[0], rgbWritten[0]);
+    }
 }
 
 TEST(FZSceneFileTest, ReadGlareKeepsCornersInRange)
