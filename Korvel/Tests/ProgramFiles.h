@@ -12,5 +12,5 @@ inline void PlaceProgramFile(const std::filesystem::path& from, const std::files
     std::filesystem::remove(to);
     std::error_code linkFailed;
     std::filesystem::create_hard_link(from, to, linkFailed);
-    if (linkFailed) PlaceProgramFile(from, to);
+    if (linkFailed) std::filesystem::copy_file(from, to);
 }
