@@ -217,8 +217,7 @@ void CKorvelView::PutNextDocument(FSheetWork& work, std::unique_ptr<FZScene> nex
     work.GoOnAs(false, false);
     std::unique_ptr<FZScene> old = ReplaceScene(std::move(next));
     std::unique_ptr<FUndoList> oldJournal = std::move(journal);
-    if (old)
-        for (int i = old->GetPartCount() - 1; i >= 0; --i) old->GetPart(i)->FreeInTurns();
+    // The scene hands back its parts and pictures in turns as it goes (FZScene::Free).
     old.reset();
     PollWork();
     oldJournal.reset();
