@@ -90,6 +90,15 @@ inline double CopyNsPerByte(bool fresh, uint64_t tableBytes)
     return fresh ? FreshNsPerByte(tableBytes) + kCopyReadNsPerByte : kCopyNsPerByte;
 }
 
+// The bytes of a band of items: at least a few pages, so that cheap bytes are not counted one
+// small band at a time, and at most a couple of mebibytes whatever a byte is weighed at, so that
+// a band stays short where a byte costs many times its weight: the first touch of fresh pages,
+// weighed at what it costs on an idle machine, takes three to ten times as long on one whose
+// processors are all busy (16 MiB bands of a fresh table took 0.05 s each there, the slowest
+// 0.17 s).
+constexpr double kLeastBandBytes = 65536.0;
+constexpr double kMostBandBytes = double(2 << 20);
+
 // Calls body(first, n) for the bands of count items of itemBytes bytes each, every band counted
 // at nsPerByte a byte before it runs. whole: every band runs, the count only going on until it
 // answers false (see CountedFillAll).
@@ -97,11 +106,11 @@ template <class Body>
 bool ForCountedItems(size_t count, size_t itemBytes, double nsPerByte, Body&& body,
                      bool whole = false)
 {
-    // At least a few pages a band, so that cheap bytes are not counted one small band at a time.
-    constexpr double kLeastBandBytes = 65536.0;
     itemBytes = std::max<size_t>(itemBytes, 1);
     const double bandBytes =
-        nsPerByte > 0.0 ? std::max(kLeastBandBytes, kCountedBandNs / nsPerByte) : 0.0;
+        nsPerByte > 0.0
+            ? std::clamp(kCountedBandNs / nsPerByte, kLeastBandBytes, kMostBandBytes)
+            : 0.0;
     const double fit = bandBytes / static_cast<double>(itemBytes);
     const size_t band = nsPerByte > 0.0 && fit < static_cast<double>(count)
                             ? std::max<size_t>(1, static_cast<size_t>(fit))

@@ -32,23 +32,23 @@ size_t BandBytes(double nsPerByte) { return static_cast<size_t>(kCountedBandNs /
 
 TEST_F(CountedRowsTest, AWholeFillOrCopyCountsItsBytesOnceAtTheirCost)
 {
-    // Three bands and a bit at 2 ns a byte.
-    const double cost = 2.0;
+    // Three bands and a bit at 16 ns a byte (bands of a mebibyte).
+    const double cost = 16.0;
     const size_t bytes = 3 * BandBytes(cost) + 1000;
     std::vector<unsigned char> from(bytes), to(bytes, 0);
     for (size_t i = 0; i < bytes; ++i) from[i] = static_cast<unsigned char>(i * 7 + 3);
     ResetWorkCount();
     ASSERT_TRUE(CountedCopy(to.data(), from.data(), bytes, cost));
     EXPECT_EQ(to, from);
-    // 2 ns for each byte, within the count's rounding of each band to a sixteenth.
-    EXPECT_GE(GetWorkCount(), 2 * bytes);
-    EXPECT_LE(GetWorkCount(), 2 * bytes + 4);
+    // 16 ns for each byte, within the count's rounding of each band to a sixteenth.
+    EXPECT_GE(GetWorkCount(), 16 * bytes);
+    EXPECT_LE(GetWorkCount(), 16 * bytes + 4);
     ResetWorkCount();
     ASSERT_TRUE(CountedFill(to.data(), 0x5A, bytes, cost));
     for (size_t i = 0; i < bytes; i += 4099) ASSERT_EQ(to[i], 0x5A) << i;
     EXPECT_EQ(to[bytes - 1], 0x5A);
-    EXPECT_GE(GetWorkCount(), 2 * bytes);
-    EXPECT_LE(GetWorkCount(), 2 * bytes + 4);
+    EXPECT_GE(GetWorkCount(), 16 * bytes);
+    EXPECT_LE(GetWorkCount(), 16 * bytes + 4);
     // Typed values, counted by their bytes.
     std::vector<float> values(100000, 1.0f);
     ResetWorkCount();
@@ -59,8 +59,8 @@ TEST_F(CountedRowsTest, AWholeFillOrCopyCountsItsBytesOnceAtTheirCost)
 
 TEST_F(CountedRowsTest, AStopEndsAFillBetweenBandsTheRestUntouched)
 {
-    // Bands of 8 Mi bytes at 2 ns; the stop lets two bands and part of a third be counted.
-    const double cost = 2.0;
+    // Bands of 1 Mi bytes at 16 ns; the stop lets two bands and part of a third be counted.
+    const double cost = 16.0;
     const size_t band = BandBytes(cost);
     const size_t bytes = 5 * band;
     std::vector<unsigned char> block(bytes, 0);
@@ -75,6 +75,37 @@ TEST_F(CountedRowsTest, AStopEndsAFillBetweenBandsTheRestUntouched)
     EXPECT_EQ(block[2 * band - 1], 0xFF);
     EXPECT_EQ(block[2 * band], 0);
     EXPECT_EQ(block[bytes - 1], 0);
+}
+
+// A band of a fill or copy is about a band's time at the byte's weight, but never more than 2 MiB
+// however cheap the byte is weighed, nor less than 64 KiB however dear: the first touch of a
+// fresh table, weighed at a nanosecond a byte, takes several times that on a busy machine.
+TEST_F(CountedRowsTest, BandsOfBytesStayWithinTwoMebibytes)
+{
+    const struct {
+        double nsPerByte;
+        size_t itemBytes;
+        size_t bandBytes;  // the largest band
+    } cases[] = {
+        {1.0, 1, size_t(2) << 20},         // a fresh table: 16 MiB of weight, held to 2 MiB
+        {0.1, 1, size_t(2) << 20},         // memory in use
+        {0.25, 6, (size_t(2) << 20) / 6 * 6},  // packed normals: whole items only
+        {16.0, 1, 1000000},                // a costly byte: 16 ms of them
+        {1000.0, 1, 65536},                // dearer still: a few pages all the same
+        {1.0, size_t(3) << 20, size_t(3) << 20},  // an item larger than a band is a band
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nsPerByte << " ns, items of " << c.itemBytes);
+        const size_t count = (size_t(64) << 20) / c.itemBytes;
+        size_t largest = 0, covered = 0;
+        ForCountedItems(count, c.itemBytes, c.nsPerByte, [&](size_t first, size_t n) {
+            EXPECT_EQ(first, covered);
+            covered += n;
+            largest = std::max(largest, n * c.itemBytes);
+        });
+        EXPECT_EQ(covered, count);
+        EXPECT_EQ(largest, c.bandBytes);
+    }
 }
 
 TEST_F(CountedRowsTest, AStopFromTheHookLeavesTheBlockUntouched)
