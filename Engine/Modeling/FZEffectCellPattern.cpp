@@ -43,6 +43,12 @@ constexpr double kPlaneNsPerListing = 11.0;
 // A pixel of the picture besides its cells, and a cell weighed at a sample of it.
 constexpr double kShadeNsPerPixel = 5.0;
 constexpr double kShadeNsPerListing = 6.5;
+// A cell's plane fitted, and a pixel of the square sampled for a cell that no covered pixel
+// weighs (for its height and colour, then for its normal: a few sums a pixel, as a disc's pixel).
+constexpr double kFitNsPerCell = 60.0;
+constexpr double kSquareNsPerPixel = 2.5;
+// A cell put in its row of the canvas and then in its place, for the order by height.
+constexpr double kOrderNsPerCell = 4.0;
 
 // The engine's own value of pi for degree conversions.
 constexpr float kPi = 3.141759f;
@@ -68,6 +74,49 @@ struct Accumulator {
     float weight = 0, x = 0, y = 0, z = 0, nx = 0, ny = 0, nz = 0, r = 0, g = 0, b = 0;
     float coverage = 0;
 };
+
+// order = the indices of the count cells by their heights, the lower first and cells of one
+// height in their own order (as a stable sort leaves them), for a canvas of height rows. The
+// cells go first to the row of the canvas they lie in (those above it to the first, those below
+// to the last), then each row's few are sorted: a pass a counted band at a time, so that millions
+// of cells hold the program no longer than a band. false when the count stopped the work or
+// memory ran out (MemoryOrBoundCode tells which).
+bool OrderByHeight(const FZPatternCell* cells, int count, int height, std::vector<int>& order)
+{
+    const int rows = std::max(height, 0) + 2;
+    auto rowOf = [&](int i) {
+        const float y = cells[i].y;
+        if (!(y >= 0.0f)) return 0;
+        return y >= static_cast<float>(height) ? rows - 1 : static_cast<int>(y) + 1;
+    };
+    std::vector<int> start;
+    if (!AllocateTable(order, static_cast<size_t>(count)) ||
+        !AllocateTable(start, static_cast<size_t>(rows) + 1))
+        return false;
+    std::fill(start.begin(), start.end(), 0);
+    if (!ForCountedItems(static_cast<size_t>(count), 1, kOrderNsPerCell / 2.0,
+                         [&](size_t first, size_t n) {
+                             for (size_t i = first; i < first + n; ++i)
+                                 ++start[static_cast<size_t>(rowOf(static_cast<int>(i))) + 1];
+                         }))
+        return false;
+    for (int r = 0; r < rows; ++r) start[r + 1] += start[r];
+    std::vector<int> next(start.begin(), start.end() - 1);
+    if (!ForCountedItems(static_cast<size_t>(count), 1, kOrderNsPerCell / 2.0,
+                         [&](size_t first, size_t n) {
+                             for (size_t i = first; i < first + n; ++i)
+                                 order[next[rowOf(static_cast<int>(i))]++] = static_cast<int>(i);
+                         }))
+        return false;
+    auto lower = [&](int p, int q) { return cells[p].y < cells[q].y; };
+    for (int r = 0; r < rows; ++r) {
+        const int a = start[r], b = start[r + 1];
+        if (b - a < 2) continue;
+        if (!CountWork(static_cast<uint64_t>(b - a), kOrderNsPerCell)) return false;
+        std::stable_sort(order.begin() + a, order.begin() + b, lower);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -564,7 +613,14 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
                 RenderThreadsFor(static_cast<long long>(discPixels * (i1 - i0 + 1)));
             ForEachIndex(i0, i1, 8, team, [&](int64_t i, int) { weigh(static_cast<int>(i)); });
         }
+        // Counted in lots as it goes: the cells' squares are as large as the cells.
+        FWorkTally fitted(kFitNsPerCell), squares(kSquareNsPerPixel);
+        const double squareSide =
+            std::min<double>(std::max(3.0f, cellSize * 0.25f), static_cast<double>(std::max(w, h))) +
+            1.0;
+        const uint64_t squarePixels = static_cast<uint64_t>(squareSide * squareSide) * 2u;
         for (int i = 0; i < cellCount; ++i) {
+            if (!fitted.Add(1)) return kWorkBoundCode;
             FZPatternCell& c = cells[i];
             const Accumulator& a = acc[i];
             FPoint3D point, normal;
@@ -579,6 +635,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
                 const float size = std::max(3.0f, cellSize * 0.25f);
                 uchar rate = 0, rgb[3] = {0, 0, 0};
                 float z = 0, cx = c.x, cy = c.y;
+                if (!squares.Add(squarePixels)) return kWorkBoundCode;
                 part.SampleSquare(c.x, c.y, size, rate, z, rgb, cx, cy);
                 if (rate > 0) {
                     point.Set(cx, cy, z);
@@ -607,10 +664,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     // distance to the seed, as RegisterCandidates lists them; they are gathered a row at a time
     // from the cells whose discs reach the row, found among the cells by height.
     std::vector<int> byHeight;
-    if (!AllocateTable(byHeight, static_cast<size_t>(cellCount))) return MemoryOrBoundCode();
-    for (int i = 0; i < cellCount; ++i) byHeight[i] = i;
-    std::stable_sort(byHeight.begin(), byHeight.end(),
-                     [&](int p, int q) { return cells[p].y < cells[q].y; });
+    if (!OrderByHeight(cells.get(), cellCount, h, byHeight)) return MemoryOrBoundCode();
     auto wanted = [&](int x, int y) { return showPerPattern != 0 || O(x, y) != 0; };
     struct RowLists {
         std::vector<int> near, start, ids;

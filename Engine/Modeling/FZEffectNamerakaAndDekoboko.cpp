@@ -39,6 +39,10 @@ constexpr double kBlendNsPerListing = 6.0;
 constexpr double kLatticeCountNs = 1.0;
 constexpr double kLatticeMakeNs = 2.0;
 constexpr double kLatticeShiftNs = 1.0;
+// A pixel of the square sampled for a cell that no covered pixel weighs, for its height and
+// colour and then for its normal: a few sums a pixel, taken as the disc's look at a pixel is
+// weighed, twice over.
+constexpr double kSquareNsPerPixel = 2.5;
 
 // Per cell: the weight sum and the weighted sums of position, normal and colour of the covered
 // pixels around it.
@@ -514,6 +518,13 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     // Each cell's plane, lifted or lowered at random, and its colour, counted in lots as it goes.
     const float sampleSide = std::max(3.0f, cellSize * 0.25f);
     FWorkTally planesMade(kCellNs);
+    // The square a cell samples is a quarter of the cell, as large as the cells are: counted by
+    // its pixels (a square of side s covers at most s + 1 columns and rows of the canvas), with
+    // the normal's pass.
+    FWorkTally squaresSampled(kSquareNsPerPixel);
+    const double squareSide =
+        std::min<double>(sampleSide, static_cast<double>(std::max(w, h))) + 1.0;
+    const uint64_t squarePixels = static_cast<uint64_t>(squareSide * squareSide) * 2u;
     for (int i = 0; i < cellCount; ++i) {
         if (!planesMade.Add(1)) return kWorkBoundCode;
         const CellSums& s = sums[i];
@@ -527,6 +538,7 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
             uchar rate;
             float z, cx, cy;
             uchar rgb[3];
+            if (!squaresSampled.Add(squarePixels)) return kWorkBoundCode;
             work.SampleSquare(cells[i].x, cells[i].y, sampleSide, rate, z, rgb, cx, cy);
             if (rate != 0) {
                 point = FPoint3D(cx, cy, z);
