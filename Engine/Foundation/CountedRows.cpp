@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -59,10 +60,15 @@ void CountedRelease(void* block, size_t bytes)
     const uintptr_t first = (start + page - 1) / page * page;
     const uintptr_t end = (start + bytes) / page * page;
     if (end <= first) return;
-    ForCountedItems((end - first) / page, page, kReleaseNsPerByte,
-                    [&](size_t at, size_t n) {
-                        madvise(reinterpret_cast<void*>(first + at * page), n * page,
-                                MADV_DONTNEED);
-                    },
-                    true);
+    // Every band is counted, after a stop as well: the pages go back whatever the count answers,
+    // and what they cost is work done after the stop.
+    const size_t pages = (end - first) / page;
+    const double bandBytes =
+        std::clamp(kCountedBandNs / kReleaseNsPerByte, kLeastBandBytes, kMostBandBytes);
+    const size_t band = std::max<size_t>(1, static_cast<size_t>(bandBytes) / page);
+    for (size_t at = 0; at < pages; at += band) {
+        const size_t n = std::min(band, pages - at);
+        CountWork(n * page, kReleaseNsPerByte);
+        madvise(reinterpret_cast<void*>(first + at * page), n * page, MADV_DONTNEED);
+    }
 }

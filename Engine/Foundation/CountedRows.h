@@ -153,9 +153,9 @@ bool CountedCopyAll(void* to, const void* from, size_t bytes, double nsPerByte);
 constexpr double kReleaseNsPerByte = 0.25;
 
 // The whole pages inside bytes at block, a block about to be freed, handed back to the system a
-// counted band at a time, every band whatever the count answers, so that the free that follows
-// is quick: a large picture let go gives the program its turns. What the block holds is lost.
-// Blocks below kCountedTableBytes are left to the free alone.
+// counted band at a time, every band counted and handed back whatever the count answers (after a
+// stop too), so that the free that follows is quick: a large picture let go gives the program its
+// turns. What the block holds is lost. Blocks below kCountedTableBytes are left to the free alone.
 void CountedRelease(void* block, size_t bytes);
 
 // A table of count elements so released and then freed.

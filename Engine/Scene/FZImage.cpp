@@ -133,14 +133,19 @@ void FZImage::Free()
 
 void FZImage::FreeInTurns()
 {
+    // Each plane's pages go back a counted band at a time (a plane of the largest part is a
+    // quarter of a gigabyte or more): the rates, the heights and the packed normals.
+    const size_t pixels = width > 0 && height > 0
+                              ? static_cast<size_t>(width) * static_cast<size_t>(height)
+                              : 0;
     rateRows.reset();
-    rateData.reset();
+    FreeCounted(rateData, pixels);
     PollWork();
     zRows.reset();
-    zData.reset();
+    FreeCounted(zData, pixels);
     PollWork();
     normalRows.reset();
-    normalData.reset();
+    FreeCounted(normalData, 3 * pixels);
     PollWork();
     Free();
 }

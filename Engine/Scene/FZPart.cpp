@@ -109,13 +109,24 @@ FZPart::~FZPart()
 
 void FZPart::FreeInTurns()
 {
+    // The tables go back a counted band at a time, each as large as the image (the colours, the
+    // highlights) or as the shadow map.
+    int w = 0, h = 0;
+    image.GetSize(w, h);
+    const size_t pixels =
+        w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
     image.FreeInTurns();
-    FreeColorRows();
+    colorRows.reset();
+    FreeCounted(colorData, 3 * pixels);
     PollWork();
-    shadedImage.reset();
+    FreeCounted(shadedImage);
     PollWork();
-    FreeHighlightRows();
+    highlightRows.reset();
+    FreeCounted(highlightData, pixels);
     PollWork();
+    mapRows.reset();
+    FreeCounted(mapData, static_cast<size_t>(std::max(mapWidth, 0)) *
+                             static_cast<size_t>(std::max(mapHeight, 0)));
     FreeTransmissionMap();
     PollWork();
     Free();

@@ -52,6 +52,8 @@ int FZPartList::DuplicateAt(int index)
 void FZPartList::DeleteAt(int index)
 {
     if (!IsValid(index)) return;
+    // A large part's tables go back in turns, not in one long free.
+    items[index]->FreeInTurns();
     delete items[index];
     for (int i = index; i < count - 1; ++i) items[i] = items[i + 1];
     items[--count] = nullptr;

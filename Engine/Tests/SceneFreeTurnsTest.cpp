@@ -102,3 +102,41 @@ TEST(SceneFreeTurnsTest, TheKeptRectangleGoesCounted)
         std::memcmp(after.GetData(), before.GetData(), static_cast<size_t>(before.GetDataSize())),
         0);
 }
+
+// A part taken out of the document goes back in turns: its rates, heights and normals, its
+// colours, its shaded picture and its highlights each a counted band at a time, where the part's
+// free handed a large part's half gigabyte back at once.
+TEST(SceneFreeTurnsTest, APartTakenOutGoesInTurns)
+{
+    constexpr int kW = 2048, kH = 2048;
+    FZScene scene;
+    ASSERT_EQ(scene.CreateWithSheet(kW, kH, kWhite), 0);
+    ASSERT_EQ(scene.PrepareAllParts(), 0);
+    ASSERT_EQ(scene.ShadeAllParts(), 0);
+    ASSERT_EQ(scene.GetPartCount(), 1);
+    const FZPart* part = scene.GetPart(0);
+    ASSERT_NE(part, nullptr);
+    int w = 0, h = 0;
+    part->GetSize(w, h);
+    ASSERT_GE(int64_t(w) * h, int64_t(kW) * kH);
+    // The bytes a pixel of the tables the part holds: a rate, a height, and three packed normal
+    // components, three colour bytes, three of the shaded picture and a highlight where it has
+    // them. Each table may keep a page at either end.
+    uint64_t perPixel = 1 + 4;
+    int tables = 2;
+    if (part->GetImage().GetNormalRows()) perPixel += 6, ++tables;
+    if (part->GetColorRows()) perPixel += 3, ++tables;
+    if (part->GetShadedImage()) perPixel += 3, ++tables;
+    if (part->GetHighlightRows()) perPixel += 4, ++tables;
+    const uint64_t bytes = perPixel * uint64_t(w) * uint64_t(h);
+    HookTurns turns;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        turns.Start();
+        scene.DeletePart(0);
+        turns.Stop();
+    }
+    EXPECT_EQ(scene.GetPartCount(), 0);
+    EXPECT_GE(turns.Counted(), static_cast<uint64_t>(0.25 * double(bytes - tables * 8192)));
+    EXPECT_LE(turns.LongestStretch(), kOneBand);
+}
