@@ -47,7 +47,12 @@ void FBusyWork::GoOnAs(bool held, bool canStop)
     if (box) box->OfferStop(stoppable);
 }
 
-void FBusyWork::InstallHook() { SetWorkHook(&FBusyWork::Hook, nullptr); }
+void FBusyWork::InstallHook()
+{
+    SetWorkHook(&FBusyWork::Hook, nullptr);
+    // The window layer's long calls (a large clipboard picture) look at the user as work does.
+    SetBusyWorkPoll([] { PollWork(); });
+}
 
 CDlgProgress* FBusyWork::Box() { return g_current ? g_current->box.get() : nullptr; }
 

@@ -54,7 +54,7 @@ public:
 
     // How long work runs before its box shows.
     static constexpr int kBoxDelayMs = 500;
-    // Installs the work count's hook (the view's start-up does, once).
+    // Installs the work count's hook and the window layer's poll (the view's start-up does, once).
     static void InstallHook();
     // The box of the work running now; null before it shows and outside work.
     static CDlgProgress* Box();

@@ -1,9 +1,14 @@
+#include "BusyMode.h"
 #include "CWnd.h"
 #include "Gdi.h"
 #include "GlyphReference.h"
 #include "InkShape.h"
 
 #include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <climits>
@@ -431,6 +436,43 @@ TEST(GdiTest, ClipboardRoundTripsAPicture)
     CloseClipboard();
     // Without an open clipboard nothing is handed out.
     EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+}
+
+// A large clipboard picture handed out as a packed DIB looks at the user as it goes: the work's
+// poll is made at least once for every 2 MiB the call writes (the block zeroed, then its rows),
+// and the picture comes out whole all the same.
+TEST(GdiTest, ALargeClipboardPictureIsHandedOutWithTheWorksPolls)
+{
+    static int polls = 0;
+    polls = 0;
+    SetBusyWorkPoll([] { ++polls; });
+    constexpr int kW = 2048, kH = 1024;
+    QImage image(kW, kH, QImage::Format_RGB32);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) image.setPixel(x, y, qRgb(x & 255, y & 255, (x + y) & 255));
+    QGuiApplication::clipboard()->setImage(image);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_DIB);
+    SetBusyWorkPoll(nullptr);
+    ASSERT_NE(data, nullptr);
+    const size_t rowBytes = size_t(kW) * 3;  // a multiple of four: no padding
+    const size_t bytes = sizeof(BITMAPINFOHEADER) + rowBytes * kH;
+    EXPECT_EQ(GlobalSize(data), bytes);
+    // Written twice over (zeroed, then filled), 2 MiB a poll at most.
+    EXPECT_GE(polls, static_cast<int>(2 * (rowBytes * kH) / (size_t(2) << 20)));
+    const auto* bytesAt = static_cast<const unsigned char*>(GlobalLock(data));
+    for (int y : {0, 511, kH - 1}) {
+        for (int x : {0, 700, kW - 1}) {
+            // Rows bottom up, blue, green, red.
+            const unsigned char* p =
+                bytesAt + sizeof(BITMAPINFOHEADER) + rowBytes * size_t(kH - 1 - y) + 3 * size_t(x);
+            EXPECT_EQ(p[0], (x + y) & 255) << x << "," << y;
+            EXPECT_EQ(p[1], y & 255) << x << "," << y;
+            EXPECT_EQ(p[2], x & 255) << x << "," << y;
+        }
+    }
+    GlobalUnlock(data);
+    CloseClipboard();
 }
 
 // A packed picture handed to the clipboard is weighed against its block before a byte of it is

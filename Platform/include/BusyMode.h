@@ -26,6 +26,15 @@ void SetBusyModeWindow(CWnd* window);
 // Delivers the events pending now under the mode's rules; nothing outside the mode.
 void PumpBusyEvents();
 
+// The work's look at the user in a long call of this layer (a large clipboard picture handed
+// out as a packed DIB, its block allocated and written): the program installs it (its work
+// count's poll, which pumps the events when their turn is due), and such a call makes it between
+// stretches of a couple of mebibytes, so that the call holds the program's window no longer than
+// a stretch. Null: none.
+using BusyWorkPoll = void (*)();
+void SetBusyWorkPoll(BusyWorkPoll poll);
+void PollBusyWork();
+
 // Whether Escape was pressed in one of the program's other windows during the mode since the last
 // call: the key that stops work before the box is there to stop it.
 BOOL TakeBusyEscape();

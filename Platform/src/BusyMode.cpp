@@ -201,6 +201,19 @@ void SetBusyModeWindow(CWnd* window)
     }
 }
 
+namespace {
+
+BusyWorkPoll g_workPoll = nullptr;
+
+}  // namespace
+
+void SetBusyWorkPoll(BusyWorkPoll poll) { g_workPoll = poll; }
+
+void PollBusyWork()
+{
+    if (g_workPoll) g_workPoll();
+}
+
 void PumpBusyEvents()
 {
     if (g_depth == 0 || !qApp) return;

@@ -3,6 +3,7 @@
 // switch targets (select another bitmap) between calls.
 #include "Gdi.h"
 
+#include "BusyMode.h"
 #include "CWnd.h"
 #include "LineClip.h"
 #include "WindowInternal.h"
@@ -1444,6 +1445,9 @@ int SetTextCharacterExtra(HDC dc, int extra)
 
 namespace {
 
+// The bytes a long call writes between two of the work's polls (PollBusyWork).
+constexpr size_t kPolledBytes = size_t(2) << 20;
+
 struct GlobalBlock {
     std::vector<unsigned char> bytes;
     int locks = 0;
@@ -1493,7 +1497,13 @@ HGLOBAL GlobalAlloc(UINT, size_t bytes)
     GlobalBlock* b = new (std::nothrow) GlobalBlock;
     if (!b) return nullptr;
     try {
-        b->bytes.assign(bytes, 0);
+        // Zeroed a stretch at a time, the work's poll between: a block of a large picture is
+        // hundreds of megabytes of fresh pages.
+        b->bytes.reserve(bytes);
+        while (b->bytes.size() < bytes) {
+            b->bytes.resize(std::min(bytes, b->bytes.size() + kPolledBytes));
+            PollBusyWork();
+        }
     } catch (const std::bad_alloc&) {
         delete b;
         return nullptr;
@@ -1619,7 +1629,9 @@ HANDLE GetClipboardData(UINT format)
     h.biCompression = BI_RGB;
     h.biSizeImage = DWORD(stride * size_t(height));
     std::memcpy(bytes, &h, sizeof(h));
+    const int polledRows = static_cast<int>(std::max<size_t>(1, kPolledBytes / std::max<size_t>(stride, 1)));
     for (int y = 0; y < height; ++y) {
+        if (y % polledRows == polledRows - 1) PollBusyWork();
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(height - 1 - y));
         unsigned char* dst = bytes + sizeof(h) + stride * size_t(y);
         for (int x = 0; x < width; ++x) {
