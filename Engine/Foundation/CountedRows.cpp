@@ -50,7 +50,11 @@ bool CountedCopyAll(void* to, const void* from, size_t bytes, double nsPerByte)
     return Copy(to, from, bytes, nsPerByte, true);
 }
 
-void CountedRelease(void* block, size_t bytes)
+namespace {
+
+// The whole pages inside bytes at block handed back a band at a time; each band counted (after a
+// stop as well) or, uncounted, with the work's poll after it.
+void ReleasePages(void* block, size_t bytes, bool counted)
 {
     if (!block || bytes < kCountedTableBytes) return;
     const long pageSize = sysconf(_SC_PAGESIZE);
@@ -60,15 +64,20 @@ void CountedRelease(void* block, size_t bytes)
     const uintptr_t first = (start + page - 1) / page * page;
     const uintptr_t end = (start + bytes) / page * page;
     if (end <= first) return;
-    // Every band is counted, after a stop as well: the pages go back whatever the count answers,
-    // and what they cost is work done after the stop.
     const size_t pages = (end - first) / page;
     const double bandBytes =
         std::clamp(kCountedBandNs / kReleaseNsPerByte, kLeastBandBytes, kMostBandBytes);
     const size_t band = std::max<size_t>(1, static_cast<size_t>(bandBytes) / page);
     for (size_t at = 0; at < pages; at += band) {
         const size_t n = std::min(band, pages - at);
-        CountWork(n * page, kReleaseNsPerByte);
+        if (counted) CountWork(n * page, kReleaseNsPerByte);
         madvise(reinterpret_cast<void*>(first + at * page), n * page, MADV_DONTNEED);
+        if (!counted) PollWork();
     }
 }
+
+}  // namespace
+
+void CountedRelease(void* block, size_t bytes) { ReleasePages(block, bytes, true); }
+
+void ReleaseInTurns(void* block, size_t bytes) { ReleasePages(block, bytes, false); }

@@ -158,11 +158,22 @@ constexpr double kReleaseNsPerByte = 0.25;
 // turns. What the block holds is lost. Blocks below kCountedTableBytes are left to the free alone.
 void CountedRelease(void* block, size_t bytes);
 
+// The same uncounted, the work's poll made after every band: for what an operation lets go once
+// it is done, whose count the operation's own does not include.
+void ReleaseInTurns(void* block, size_t bytes);
+
 // A table of count elements so released and then freed.
 template <class T>
 void FreeCounted(std::unique_ptr<T[]>& table, size_t count)
 {
     static_assert(std::is_trivially_destructible_v<T>);
     if (table) CountedRelease(table.get(), count * sizeof(T));
+    table.reset();
+}
+template <class T>
+void FreeInTurns(std::unique_ptr<T[]>& table, size_t count)
+{
+    static_assert(std::is_trivially_destructible_v<T>);
+    if (table) ReleaseInTurns(table.get(), count * sizeof(T));
     table.reset();
 }

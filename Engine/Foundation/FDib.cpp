@@ -451,3 +451,10 @@ void FreeCounted(std::unique_ptr<FDib>& picture)
         CountedRelease(picture->GetData(), static_cast<size_t>(picture->GetDataSize()));
     picture.reset();
 }
+
+void FreeInTurns(std::unique_ptr<FDib>& picture)
+{
+    if (picture && picture->GetData() && picture->GetDataSize() > 0)
+        ReleaseInTurns(picture->GetData(), static_cast<size_t>(picture->GetDataSize()));
+    picture.reset();
+}

@@ -147,4 +147,6 @@ private:
 
 // A picture let go with its pages handed back a counted band at a time (CountedRelease).
 void FreeCounted(std::unique_ptr<FDib>& picture);
+// The same uncounted, the work's poll after every band (ReleaseInTurns).
+void FreeInTurns(std::unique_ptr<FDib>& picture);
 

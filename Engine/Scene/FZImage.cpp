@@ -133,19 +133,20 @@ void FZImage::Free()
 
 void FZImage::FreeInTurns()
 {
-    // Each plane's pages go back a counted band at a time (a plane of the largest part is a
-    // quarter of a gigabyte or more): the rates, the heights and the packed normals.
+    // Each plane's pages go back a band at a time, the work polled between (a plane of the
+    // largest part is a quarter of a gigabyte or more): the rates, the heights and the packed
+    // normals.
     const size_t pixels = width > 0 && height > 0
                               ? static_cast<size_t>(width) * static_cast<size_t>(height)
                               : 0;
     rateRows.reset();
-    FreeCounted(rateData, pixels);
+    ::FreeInTurns(rateData, pixels);
     PollWork();
     zRows.reset();
-    FreeCounted(zData, pixels);
+    ::FreeInTurns(zData, pixels);
     PollWork();
     normalRows.reset();
-    FreeCounted(normalData, 3 * pixels);
+    ::FreeInTurns(normalData, 3 * pixels);
     PollWork();
     Free();
 }

@@ -109,24 +109,24 @@ FZPart::~FZPart()
 
 void FZPart::FreeInTurns()
 {
-    // The tables go back a counted band at a time, each as large as the image (the colours, the
-    // highlights) or as the shadow map.
+    // The tables go back a band at a time, the work polled between, each as large as the image
+    // (the colours, the highlights) or as the shadow map.
     int w = 0, h = 0;
     image.GetSize(w, h);
     const size_t pixels =
         w > 0 && h > 0 ? static_cast<size_t>(w) * static_cast<size_t>(h) : 0;
     image.FreeInTurns();
     colorRows.reset();
-    FreeCounted(colorData, 3 * pixels);
+    ::FreeInTurns(colorData, 3 * pixels);
     PollWork();
-    FreeCounted(shadedImage);
+    ::FreeInTurns(shadedImage);
     PollWork();
     highlightRows.reset();
-    FreeCounted(highlightData, pixels);
+    ::FreeInTurns(highlightData, pixels);
     PollWork();
     mapRows.reset();
-    FreeCounted(mapData, static_cast<size_t>(std::max(mapWidth, 0)) *
-                             static_cast<size_t>(std::max(mapHeight, 0)));
+    ::FreeInTurns(mapData, static_cast<size_t>(std::max(mapWidth, 0)) *
+                               static_cast<size_t>(std::max(mapHeight, 0)));
     FreeTransmissionMap();
     PollWork();
     Free();

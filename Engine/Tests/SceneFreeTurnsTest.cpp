@@ -104,8 +104,9 @@ TEST(SceneFreeTurnsTest, TheKeptRectangleGoesCounted)
 }
 
 // A part taken out of the document goes back in turns: its rates, heights and normals, its
-// colours, its shaded picture and its highlights each a counted band at a time, where the part's
-// free handed a large part's half gigabyte back at once.
+// colours, its shaded picture and its highlights each a band of at most 2 MiB at a time, the work
+// polled after every band, where the part's free handed a large part's half gigabyte back at once.
+// What is let go is no work of the operation's: nothing is counted.
 TEST(SceneFreeTurnsTest, APartTakenOutGoesInTurns)
 {
     constexpr int kW = 2048, kH = 2048;
@@ -121,7 +122,7 @@ TEST(SceneFreeTurnsTest, APartTakenOutGoesInTurns)
     ASSERT_GE(int64_t(w) * h, int64_t(kW) * kH);
     // The bytes a pixel of the tables the part holds: a rate, a height, and three packed normal
     // components, three colour bytes, three of the shaded picture and a highlight where it has
-    // them. Each table may keep a page at either end.
+    // them. Each table may keep a page at either end, and ends with a short band.
     uint64_t perPixel = 1 + 4;
     int tables = 2;
     if (part->GetImage().GetNormalRows()) perPixel += 6, ++tables;
@@ -137,6 +138,6 @@ TEST(SceneFreeTurnsTest, APartTakenOutGoesInTurns)
         turns.Stop();
     }
     EXPECT_EQ(scene.GetPartCount(), 0);
-    EXPECT_GE(turns.Counted(), static_cast<uint64_t>(0.25 * double(bytes - tables * 8192)));
-    EXPECT_LE(turns.LongestStretch(), kOneBand);
+    EXPECT_GE(turns.Turns(), static_cast<int>(bytes / (uint64_t(2) << 20)) - tables);
+    EXPECT_EQ(turns.Counted(), 0u);
 }
