@@ -615,9 +615,8 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
         }
         // Counted in lots as it goes: the cells' squares are as large as the cells.
         FWorkTally fitted(kFitNsPerCell), squares(kSquareNsPerPixel);
-        const double squareSide =
-            std::min<double>(std::max(3.0f, cellSize * 0.25f), static_cast<double>(std::max(w, h))) +
-            1.0;
+        const float size = std::max(3.0f, cellSize * 0.25f);
+        const double squareSide = std::min<double>(size, static_cast<double>(std::max(w, h))) + 1.0;
         const uint64_t squarePixels = static_cast<uint64_t>(squareSide * squareSide) * 2u;
         for (int i = 0; i < cellCount; ++i) {
             if (!fitted.Add(1)) return kWorkBoundCode;
@@ -632,7 +631,6 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
                 g = a.g / a.weight;
                 b = a.b / a.weight;
             } else {
-                const float size = std::max(3.0f, cellSize * 0.25f);
                 uchar rate = 0, rgb[3] = {0, 0, 0};
                 float z = 0, cx = c.x, cy = c.y;
                 if (!squares.Add(squarePixels)) return kWorkBoundCode;

@@ -22,6 +22,18 @@ const float kWhite[3] = {1.0f, 1.0f, 1.0f};
 // The most a stretch may count between two turns: one band, and a little for the rounding.
 const uint64_t kOneBand = static_cast<uint64_t>(1.01 * kCountedBandNs);
 
+// scene = a white sheet of width x height, its parts prepared and shaded.
+testing::AssertionResult ShadedSheet(FZScene& scene, int width, int height)
+{
+    if (const int code = scene.CreateWithSheet(width, height, kWhite))
+        return testing::AssertionFailure() << "the sheet: " << code;
+    if (const int code = scene.PrepareAllParts())
+        return testing::AssertionFailure() << "preparing: " << code;
+    if (const int code = scene.ShadeAllParts())
+        return testing::AssertionFailure() << "shading: " << code;
+    return testing::AssertionSuccess();
+}
+
 }  // namespace
 
 // A block four bands long is handed back in bands, every band counted at a quarter of a unit a
@@ -53,9 +65,7 @@ TEST(SceneFreeTurnsTest, ALargeSceneIsLetGoInTurns)
 {
     constexpr int kW = 2048, kH = 2048;
     auto scene = std::make_unique<FZScene>();
-    ASSERT_EQ(scene->CreateWithSheet(kW, kH, kWhite), 0);
-    ASSERT_EQ(scene->PrepareAllParts(), 0);
-    ASSERT_EQ(scene->ShadeAllParts(), 0);
+    ASSERT_TRUE(ShadedSheet(*scene, kW, kH));
     ASSERT_EQ(scene->Render(), 0);
     ASSERT_NE(scene->GetRenderedImage(), nullptr);
     HookTurns turns;
@@ -78,9 +88,7 @@ TEST(SceneFreeTurnsTest, TheKeptRectangleGoesCounted)
 {
     constexpr int kW = 2048, kH = 2048;
     FZScene scene;
-    ASSERT_EQ(scene.CreateWithSheet(kW, kH, kWhite), 0);
-    ASSERT_EQ(scene.PrepareAllParts(), 0);
-    ASSERT_EQ(scene.ShadeAllParts(), 0);
+    ASSERT_TRUE(ShadedSheet(scene, kW, kH));
     ASSERT_EQ(scene.Render(), 0);
     const FDib before = *scene.GetRenderedImage();
     // Past the keeping of the whole sheet (half a unit a pixel), in the compositing.
@@ -111,9 +119,7 @@ TEST(SceneFreeTurnsTest, APartTakenOutGoesInTurns)
 {
     constexpr int kW = 2048, kH = 2048;
     FZScene scene;
-    ASSERT_EQ(scene.CreateWithSheet(kW, kH, kWhite), 0);
-    ASSERT_EQ(scene.PrepareAllParts(), 0);
-    ASSERT_EQ(scene.ShadeAllParts(), 0);
+    ASSERT_TRUE(ShadedSheet(scene, kW, kH));
     ASSERT_EQ(scene.GetPartCount(), 1);
     const FZPart* part = scene.GetPart(0);
     ASSERT_NE(part, nullptr);
