@@ -9,10 +9,10 @@
 #include <type_traits>
 #include <vector>
 
-#include <unistd.h>
 
 #include "FAllocate.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 // What the listing of the balls costs, in nanoseconds of one processor, measured with
@@ -28,24 +28,6 @@ constexpr double kListNsPerTileSpan = 6.0;
 }  // namespace
 
 namespace {
-
-constexpr uint64_t kSmallestBudget = uint64_t(1) << 30;
-
-// The budget set; 0 until one is set.
-std::atomic<uint64_t> gMemoryBudget{0};
-
-// Bytes of physical memory of the machine; 0 when it cannot be read.
-uint64_t PhysicalMemory()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && size > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
-    return 0;
-}
-
-// Half of the machine's memory, and never less than 1 GiB. Not what is free at the moment: a
-// request on a machine busy with other programs would then run out where the same request on the
-// same machine at rest does not.
-uint64_t MachineBudget() { return std::max(kSmallestBudget, PhysicalMemory() / 2); }
 
 // Truncation toward zero of a coordinate that may lie far outside any canvas.
 inline int TruncClamped(float v)
@@ -146,25 +128,11 @@ void FMetaballList::Clear()
 // ---------------------------------------------------------------------------------------------
 // The field
 
-uint64_t FMetaballField::SetMemoryBudget(uint64_t bytes)
-{
-    const uint64_t previous = GetMemoryBudget();
-    // 0 stands for "not set": the smallest budget that can be set is 1 byte.
-    gMemoryBudget.store(bytes > 0 ? bytes : 1);
-    return previous;
-}
+uint64_t FMetaballField::SetMemoryBudget(uint64_t bytes) { return SetWorkMemoryBudget(bytes); }
 
-uint64_t FMetaballField::GetMemoryBudget()
-{
-    const uint64_t set = gMemoryBudget.load(std::memory_order_relaxed);
-    return set != 0 ? set : GetMachineMemoryBudget();
-}
+uint64_t FMetaballField::GetMemoryBudget() { return GetWorkMemoryBudget(); }
 
-uint64_t FMetaballField::GetMachineMemoryBudget()
-{
-    static const uint64_t budget = MachineBudget();
-    return budget;
-}
+uint64_t FMetaballField::GetMachineMemoryBudget() { return ::GetMachineMemoryBudget(); }
 
 FMetaballField::FMetaballField() = default;
 

@@ -9,6 +9,7 @@
 
 #include "FMetaballField.h"
 #include "FZPart.h"
+#include "WorkMemory.h"
 
 uint64_t PartCopyBytes(const FZPart& part)
 {
@@ -18,7 +19,7 @@ uint64_t PartCopyBytes(const FZPart& part)
     return AddBytes(GridBytes(w, h, 14), GridBytes(1, h > 0 ? h : 0, 4 * sizeof(void*)));
 }
 
-bool FitsWorkBudget(uint64_t bytes) { return bytes <= FMetaballField::GetMemoryBudget(); }
+bool FitsWorkBudget(uint64_t bytes) { return FitsWorkMemory(bytes); }
 
 int CopyPartForWork(const FZPart& source, FZPart& copy)
 {
