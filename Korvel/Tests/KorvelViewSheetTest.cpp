@@ -28,9 +28,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -1030,6 +1032,39 @@ TEST_F(KorvelViewSheetTest, KeysInTheFileDialogOverThePictureDialogGoToTheFileDi
     const std::string bmp = ReadFile("part.bmp");
     ASSERT_GE(bmp.size(), 26u) << "no picture saved";
     EXPECT_EQ(bmp.substr(0, 2), "BM");
+}
+
+// A double click on 画像ﾌｧｲﾙに保存 asks for one file: its second click, which the window system
+// hands over while the picture is made in a frame of long work, is dropped with the other input
+// that the work holds, the picture dialog's own among it. Given as a person's: at the button's
+// place on the dialog, queued as the window system queues it.
+TEST_F(KorvelViewSheetTest, ADoubleClickOnSaveToFileAsksForOneFile)
+{
+    FZScene* scene = view->scene.get();
+    const int index = AddBlock(scene, 10, 10, 19, 14);
+    view->ShadeAllParts();
+    view->selection->SelectPart(index);
+    const size_t before = files.Shown().size();
+    ModalScript script;
+    script.Answer([&](CDialog& dialog) {
+        CWnd* button = dialog.GetDlgItem(IDC_PART_IMAGE_FILE);
+        const POINT at = CentreInTopLevel(button);
+        QWindow* window = dialog.GetWidget()->windowHandle();
+        const QPointF local(at.x, at.y);
+        const QPointF global = window->mapToGlobal(QPoint(at.x, at.y));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                window, new QMouseEvent(type, local, global, Qt::LeftButton,
+                                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                        Qt::NoModifier));
+        ProcessEvents();
+        ProcessEvents();
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_PART_SAVE_IMAGE));
+    EXPECT_EQ(script.Runs(), (std::vector<UINT>{IDD_PART_SAVE_IMAGE2}));
+    EXPECT_EQ(files.Shown().size(), before + 1) << "one double click asked for a file more than once";
 }
 
 }  // namespace
