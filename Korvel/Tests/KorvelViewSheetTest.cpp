@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -467,6 +468,43 @@ TEST_F(KorvelViewSheetTest, ADesktopWithoutAPageViewerIsToldSoAtOnce)
     EXPECT_EQ(launched, 0) << "the opener was started all the same";
     EXPECT_EQ(view->opener_.process, nullptr);
     EXPECT_FALSE(fs::exists(fs::path(dir) / "opener-ran"));
+}
+
+// Keys typed while the help command reads the desktop act on nothing, and so never answer the box
+// that follows: a Delete typed then, queued at the main window as the window system queues it,
+// leaves the selected part where it is.
+TEST_F(KorvelViewSheetTest, KeysTypedWhileTheManualCommandLooksActOnNothing)
+{
+    namespace fs = std::filesystem;
+    const fs::path system = fs::path(dir) / "system";
+    WriteOpener(system, "exit 3\n");
+    ProgramFoldersScope folders({system.string()});
+    view->selection->SelectPart(AddBlock(view->scene.get(), 10, 10, 19, 14));
+    const int parts = view->scene->GetPartCount();
+    static QPointer<QWindow> mainWindow;
+    mainWindow = frame->GetWidget()->window()->windowHandle();
+    static auto typeDelete = [] {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(mainWindow, new QKeyEvent(type, Qt::Key_Delete, Qt::NoModifier));
+    };
+    auto saved = CKorvelView::desktopMayOpenPages;
+    CKorvelView::desktopMayOpenPages = [] {
+        typeDelete();
+        return false;
+    };
+    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    const size_t before = boxes.Shown().size();
+    const bool ran = Command(ID_HELP_MANUAL);
+    SetProgramDirectory(dir);
+    CKorvelView::desktopMayOpenPages = saved;
+    ProcessEvents();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes.Shown().size(), before + 1);
+    EXPECT_EQ(view->scene->GetPartCount(), parts) << "a key typed while the command looked deleted the part";
+    // The check of the test itself: the same key typed at rest deletes the part.
+    typeDelete();
+    ProcessEvents();
+    EXPECT_EQ(view->scene->GetPartCount(), parts - 1);
 }
 
 // Where a program for a web page may be there, the opener is started and the window goes on at
