@@ -275,6 +275,10 @@ public:
     // How the manual's opener is started (tests replace it): the started process's handle, which
     // the view watches and releases, or null (the failure shown).
     static HANDLE (*launchProcess)(const char* commandLine, int showCmd, HWND owner);
+    // Whether the desktop may have a program that opens the manual (tests replace it): where it is
+    // known to have none, the command says so at once, without starting the opener, which would
+    // only look for one a few seconds before it fails.
+    static bool (*desktopMayOpenPages)();
     // The opener of the manual, watched until it ends (at most kOpenerPolls times kOpenerPollMs):
     // a failing end is reported.
     static constexpr UINT_PTR kOpenerTimer = 0x4D41;

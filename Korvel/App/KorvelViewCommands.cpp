@@ -3,6 +3,7 @@
 // that only need a document or a selected part, and of the two zoom steps.
 #include "CKorvelView.h"
 
+#include "BusyMode.h"
 #include "ErrorMessage.h"
 #include "FPartSelection.h"
 #include "FSheetWork.h"
@@ -22,6 +23,7 @@
 #include <string>
 
 HANDLE (*CKorvelView::launchProcess)(const char*, int, HWND) = &LaunchProcessToWatch;
+bool (*CKorvelView::desktopMayOpenPages)() = [] { return MayOpenPages(PageViewerPlacesOfEnvironment()); };
 
 namespace {
 
@@ -155,7 +157,16 @@ void CKorvelView::OnHelpManual()
     StopWatchingOpener();
     struct stat info;
     const std::string opener = SystemProgram("xdg-open");
-    if (stat(manual.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || opener.empty()) {
+    bool openable = stat(manual.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !opener.empty();
+    if (openable) {
+        // A desktop known to have no program for a web page hears so at once, not once the
+        // opener has looked for one for seconds. Its programs are looked up under the busy
+        // mode's rules: keys typed meanwhile act on nothing, and never answer the message.
+        BeginBusyMode();
+        openable = desktopMayOpenPages();
+        EndBusyMode();
+    }
+    if (!openable) {
         ReportManualNotOpened(manual);
         return;
     }

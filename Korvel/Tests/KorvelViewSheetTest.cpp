@@ -28,9 +28,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -218,12 +221,26 @@ private:
     std::vector<std::string> saved_;
 };
 
+// Whether the desktop may have a program for a web page, set for one test.
+class PageViewerScope {
+public:
+    explicit PageViewerScope(bool may) : saved_(CKorvelView::desktopMayOpenPages)
+    {
+        CKorvelView::desktopMayOpenPages = may ? +[] { return true; } : +[] { return false; };
+    }
+    ~PageViewerScope() { CKorvelView::desktopMayOpenPages = saved_; }
+
+private:
+    bool (*saved_)();
+};
+
 // The opener is taken from the system's folders by its full path, never from the search path nor
 // from a relative or empty folder (both mean the current folder, where anybody may have put a
 // program of that name), and it gets the manual as one quoted file address.
 TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShell)
 {
     namespace fs = std::filesystem;
+    PageViewerScope viewer(true);
     const fs::path system = fs::path(dir) / "system";
     WriteOpener(system, "exit 0\n");
     WriteOpener(fs::path(dir), "touch \"" + dir + "/planted-ran\"\n");  // in the current folder
@@ -275,6 +292,7 @@ TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShe
 TEST_F(KorvelViewSheetTest, OpenersRunNoProgramFromTheCurrentFolder)
 {
     namespace fs = std::filesystem;
+    PageViewerScope viewer(true);
     // Planted in the folder the program was started in: an empty entry of the search path means
     // that folder.
     PlantPrograms(dir, kOpenerHelpers, dir);
@@ -351,6 +369,7 @@ std::string DecodeFileAddress(const std::string& address)
 TEST_F(KorvelViewSheetTest, TheShippedManualIsHandedToTheDesktopsOpener)
 {
     namespace fs = std::filesystem;
+    PageViewerScope viewer(true);
     const fs::path bin = fs::path(dir) / "bin";
     const fs::path noted = fs::path(dir) / "opened";
     WriteOpener(bin, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + noted.string() + ".part\" && mv \"" +
@@ -384,6 +403,7 @@ TEST_F(KorvelViewSheetTest, TheShippedManualIsHandedToTheDesktopsOpener)
 TEST_F(KorvelViewSheetTest, AManualThatCannotBeOpenedIsReportedWithItsFile)
 {
     namespace fs = std::filesystem;
+    PageViewerScope viewer(true);
     const fs::path failing = fs::path(dir) / "failing";
     WriteOpener(failing, "echo 'xdg-open: no method available for opening' >&2\nexit 3\n");
     const fs::path working = fs::path(dir) / "working";
@@ -415,6 +435,112 @@ TEST_F(KorvelViewSheetTest, AManualThatCannotBeOpenedIsReportedWithItsFile)
         EXPECT_EQ(boxes.Shown().back().text, "説明書を開けませんでした: " + c.reported);
         EXPECT_EQ(view->opener_.process, nullptr);
     }
+}
+
+// On a desktop known to have no program for a web page, the help command says so while it
+// handles the click, naming the manual, and starts no opener (which would only look for one and
+// fail seconds later).
+TEST_F(KorvelViewSheetTest, ADesktopWithoutAPageViewerIsToldSoAtOnce)
+{
+    namespace fs = std::filesystem;
+    PageViewerScope viewer(false);
+    const fs::path system = fs::path(dir) / "system";
+    WriteOpener(system, "touch \"" + dir + "/opener-ran\"\nexit 3\n");
+    ProgramFoldersScope folders({system.string()});
+    static int launched;
+    launched = 0;
+    auto saved = CKorvelView::launchProcess;
+    CKorvelView::launchProcess = [](const char*, int, HWND) -> HANDLE {
+        ++launched;
+        return nullptr;
+    };
+    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    const size_t before = boxes.Shown().size();
+    const bool ran = Command(ID_HELP_MANUAL);
+    const size_t after = boxes.Shown().size();
+    SetProgramDirectory(dir);
+    CKorvelView::launchProcess = saved;
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(after, before + 1) << "the box did not come while the command ran";
+    const std::string shipped =
+        fs::weakly_canonical(fs::path(KORVEL_PROGRAM_DIR) / ".." / "Document" / "manual.html").string();
+    EXPECT_EQ(boxes.Shown().back().text, "説明書を開けませんでした: " + shipped);
+    EXPECT_EQ(launched, 0) << "the opener was started all the same";
+    EXPECT_EQ(view->opener_.process, nullptr);
+    EXPECT_FALSE(fs::exists(fs::path(dir) / "opener-ran"));
+}
+
+// Keys typed while the help command reads the desktop act on nothing, and so never answer the box
+// that follows: a Delete typed then, queued at the main window as the window system queues it,
+// leaves the selected part where it is.
+TEST_F(KorvelViewSheetTest, KeysTypedWhileTheManualCommandLooksActOnNothing)
+{
+    namespace fs = std::filesystem;
+    const fs::path system = fs::path(dir) / "system";
+    WriteOpener(system, "exit 3\n");
+    ProgramFoldersScope folders({system.string()});
+    view->selection->SelectPart(AddBlock(view->scene.get(), 10, 10, 19, 14));
+    const int parts = view->scene->GetPartCount();
+    static QPointer<QWindow> mainWindow;
+    mainWindow = frame->GetWidget()->window()->windowHandle();
+    static auto typeDelete = [] {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(mainWindow, new QKeyEvent(type, Qt::Key_Delete, Qt::NoModifier));
+    };
+    auto saved = CKorvelView::desktopMayOpenPages;
+    CKorvelView::desktopMayOpenPages = [] {
+        typeDelete();
+        return false;
+    };
+    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    const size_t before = boxes.Shown().size();
+    const bool ran = Command(ID_HELP_MANUAL);
+    SetProgramDirectory(dir);
+    CKorvelView::desktopMayOpenPages = saved;
+    ProcessEvents();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(boxes.Shown().size(), before + 1);
+    EXPECT_EQ(view->scene->GetPartCount(), parts) << "a key typed while the command looked deleted the part";
+    // The check of the test itself: the same key typed at rest deletes the part.
+    typeDelete();
+    ProcessEvents();
+    EXPECT_EQ(view->scene->GetPartCount(), parts - 1);
+}
+
+// Where a program for a web page may be there, the opener is started and the window goes on at
+// once: while the opener still looks, the view takes its commands and nothing is reported; once
+// the opener fails, the box says so.
+TEST_F(KorvelViewSheetTest, TheWindowKeepsItsTurnsWhileTheOpenerLooks)
+{
+    namespace fs = std::filesystem;
+    PageViewerScope viewer(true);
+    const fs::path system = fs::path(dir) / "system";
+    const fs::path go = fs::path(dir) / "opener-go";
+    const fs::path started = fs::path(dir) / "opener-started";
+    // Looks until the test lets it go, then fails as an opener without a browser does.
+    WriteOpener(system, "touch \"" + started.string() + "\"\nwhile [ ! -e \"" + go.string() +
+                            "\" ]; do sleep 0.02; done\necho 'no method available' >&2\nexit 3\n");
+    ProgramFoldersScope folders({system.string()});
+    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    const size_t before = boxes.Shown().size();
+    const bool ran = Command(ID_HELP_MANUAL);
+    SetProgramDirectory(dir);
+    ASSERT_TRUE(ran);
+    ASSERT_NE(view->opener_.process, nullptr) << "the opener is not watched";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(started); }, 10000)) << "the opener never ran";
+    // The window's turns go on: a command given now is carried out.
+    view->selection->SelectPart(AddBlock(view->scene.get(), 10, 10, 19, 14));
+    const int frameBefore = view->showFrame;
+    ASSERT_TRUE(Command(ID_VIEW_PART_FRAME));
+    EXPECT_NE(view->showFrame, frameBefore);
+    ProcessEvents();
+    EXPECT_EQ(boxes.Shown().size(), before) << "reported before the opener ended";
+    EXPECT_NE(view->opener_.process, nullptr);
+    std::ofstream(go) << "";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() > before; }, 10000));
+    EXPECT_EQ(boxes.Shown().size(), before + 1);
+    EXPECT_NE(boxes.Shown().back().text.find("説明書を開けませんでした: "), std::string::npos);
+    EXPECT_EQ(view->opener_.process, nullptr);
 }
 
 TEST_F(KorvelViewSheetTest, TheResizeDialogOpensOnTheSheetWithItsHandles)
@@ -1030,6 +1156,39 @@ TEST_F(KorvelViewSheetTest, KeysInTheFileDialogOverThePictureDialogGoToTheFileDi
     const std::string bmp = ReadFile("part.bmp");
     ASSERT_GE(bmp.size(), 26u) << "no picture saved";
     EXPECT_EQ(bmp.substr(0, 2), "BM");
+}
+
+// A double click on 画像ﾌｧｲﾙに保存 asks for one file: its second click, which the window system
+// hands over while the picture is made in a frame of long work, is dropped with the other input
+// that the work holds, the picture dialog's own among it. Given as a person's: at the button's
+// place on the dialog, queued as the window system queues it.
+TEST_F(KorvelViewSheetTest, ADoubleClickOnSaveToFileAsksForOneFile)
+{
+    FZScene* scene = view->scene.get();
+    const int index = AddBlock(scene, 10, 10, 19, 14);
+    view->ShadeAllParts();
+    view->selection->SelectPart(index);
+    const size_t before = files.Shown().size();
+    ModalScript script;
+    script.Answer([&](CDialog& dialog) {
+        CWnd* button = dialog.GetDlgItem(IDC_PART_IMAGE_FILE);
+        const POINT at = CentreInTopLevel(button);
+        QWindow* window = dialog.GetWidget()->windowHandle();
+        const QPointF local(at.x, at.y);
+        const QPointF global = window->mapToGlobal(QPoint(at.x, at.y));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                window, new QMouseEvent(type, local, global, Qt::LeftButton,
+                                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                        Qt::NoModifier));
+        ProcessEvents();
+        ProcessEvents();
+        return IDCANCEL;
+    });
+    ASSERT_TRUE(Command(ID_PART_SAVE_IMAGE));
+    EXPECT_EQ(script.Runs(), (std::vector<UINT>{IDD_PART_SAVE_IMAGE2}));
+    EXPECT_EQ(files.Shown().size(), before + 1) << "one double click asked for a file more than once";
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 // minimised, stored closed; stored on a larger screen, brought back whole on this one. Dialogs
 // and the combine tool window belong to the window that opened them, dialogs offer no maximise box,
 // modal ones no minimise box (and one minimised all the same comes back, as do a message box, the
-// file and colour dialogs and the box of a long request, with every window it took along), and all
-// give the keyboard back to it when they close.
+// file and colour dialogs and the box of a long request, with every window it took along; so does
+// the combine tool window, which takes the main window along), and all give the keyboard back to it
+// when they close.
 //
 // Where the menu's items and the tool bar's buttons lie is learnt from the same program started
 // offscreen in this process (a twin), as the scenario test beside this one learns it.
@@ -615,6 +616,53 @@ TEST_P(XWindowsTest, AMessageBoxMinimisedComesBackWithTheWindowsItTookAlong)
     ASSERT_TRUE(x.WaitShown(client, false)) << "Enter did not answer the message box";
     EXPECT_TRUE(x.Shown(combine)) << "the combine window went with the message box";
     EXPECT_TRUE(x.Shown(m_main));
+    ASSERT_TRUE(Quit()) << "the program did not end";
+}
+
+// The combine tool window belongs to the main window, and openbox, minimising it, takes the main
+// window along, with no panel to bring either back: minimised by a person (the window has the
+// keyboard, as a press on its minimise box gives it), it comes straight back with the main window,
+// the keyboard in it, and still works. The main window minimised by a person takes the combine
+// window along, and both stay so.
+TEST_P(XWindowsTest, TheCombineWindowMinimisedComesBackWithTheMainWindow)
+{
+    if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    Settled(m_main);
+    const Window combine = OpenCombineWindow();
+    ASSERT_NE(combine, 0u) << "the combine window did not show";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("minimised " + std::to_string(round) + " times");
+        const auto end = Clock::now() + 5s;
+        while (!x.Inside(x.Focus(), combine) && Clock::now() < end) Pause(50ms);
+        ASSERT_TRUE(x.Inside(x.Focus(), combine)) << "the combine window has not the keyboard";
+        ExpectBackAfterMinimising(combine, {{"the main window", m_main}},
+                                  "combine-minimised-" + std::to_string(round));
+    }
+    // Still the combine window: 閉じる closes it, and the keyboard goes back to the main window.
+    x.Click(x.Geometry(combine).topLeft() + CentreOf(IDC_COMBINE_CLOSE));
+    ASSERT_TRUE(x.WaitShown(combine, false)) << "閉じる did not close the combine window";
+    EXPECT_TRUE(KeyboardInMainWindow());
+
+    // The main window minimised with the combine window open: both go, and stay so.
+    const Window again = OpenCombineWindow();
+    ASSERT_EQ(again, combine);
+    const QRect over = Settled(combine);
+    RECT client;
+    view->GetClientRect(&client);
+    QPoint free;
+    for (const QPoint corner : {QPoint(4, 4), QPoint(client.right - 5, 4), QPoint(4, client.bottom - 5),
+                                QPoint(client.right - 5, client.bottom - 5)}) {
+        const QPoint at = OnScreen(view->GetWidget(), corner);
+        if (!over.contains(at) && m_screen.contains(at)) free = at;
+    }
+    ASSERT_FALSE(free.isNull()) << "the combine window at " << Describe(over) << " covers every corner of the view";
+    x.Click(free);
+    ASSERT_TRUE(KeyboardInMainWindow()) << "a click on the main window did not give it the keyboard";
+    x.Minimise(m_main);
+    Pause(2000ms);
+    EXPECT_TRUE(x.Iconic(m_main)) << "the main window a person minimised came back";
+    EXPECT_TRUE(x.Iconic(combine) || !x.Shown(combine)) << "the combine window stayed on the screen alone";
     ASSERT_TRUE(Quit()) << "the program did not end";
 }
 

@@ -6,12 +6,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -19,6 +24,7 @@
 
 #include "BusyMode.h"
 #include "CDialog.h"
+#include "CFileDialog.h"
 #include "ControlTour.h"
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
@@ -26,7 +32,7 @@
 
 namespace {
 
-enum : int { IDD_BUSY_PANEL = 9480, IDC_BUSY_GO = 9481 };
+enum : int { IDD_BUSY_PANEL = 9480, IDC_BUSY_GO = 9481, IDD_BUSY_SAVE = 9482 };
 
 constexpr DialogItem kPanelItems[] = {
     {DialogItemKind::Button, IDC_BUSY_GO, "go", 10, 10, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -37,6 +43,16 @@ constexpr DialogTemplate kPanelTemplates[] = {
      static_cast<int>(std::size(kPanelItems))},
 };
 const DialogTemplateRegistration kPanelRegistration(kPanelTemplates, 1);
+
+constexpr DialogItem kSaveItems[] = {
+    {DialogItemKind::Button, IDC_BUSY_GO, "save", 10, 10, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {DialogItemKind::Button, IDCANCEL, "close", 80, 10, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogTemplate kSaveTemplates[] = {
+    {IDD_BUSY_SAVE, "save", 140, 34, WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr, 9, kSaveItems,
+     static_cast<int>(std::size(kSaveItems))},
+};
+const DialogTemplateRegistration kSaveRegistration(kSaveTemplates, 1);
 
 // A modeless window with two buttons that notes what reaches it.
 class Panel : public CDialog {
@@ -58,6 +74,40 @@ protected:
 // clang-format off
 BEGIN_MESSAGE_MAP(Panel, CDialog)
     ON_BN_CLICKED(IDC_BUSY_GO, &Panel::OnGo)
+END_MESSAGE_MAP()
+// clang-format on
+
+// A modal dialog whose button runs long work in the busy mode: the work pumps the events for a
+// while, asks for a file name in the toolkit's file dialog (which the test answers by typing a
+// name and Enter into it), and pumps again before it ends.
+class SaveDialog : public CDialog {
+public:
+    SaveDialog() : CDialog(IDD_BUSY_SAVE) {}
+    std::function<void()> work;
+    int runs = 0;
+    int deepest = 0;
+    std::vector<std::string> saved;
+
+protected:
+    void OnGo()
+    {
+        ++runs;
+        static int depth = 0;
+        deepest = std::max(deepest, ++depth);
+        BeginBusyMode();
+        work();
+        CFileDialog ask(FALSE, "bmp", nullptr, 0, "BMP (*.bmp)|*.bmp||", this);
+        if (ask.DoModal() == IDOK) saved.push_back(ask.GetFileName().Str());
+        work();
+        EndBusyMode();
+        --depth;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+// clang-format off
+BEGIN_MESSAGE_MAP(SaveDialog, CDialog)
+    ON_BN_CLICKED(IDC_BUSY_GO, &SaveDialog::OnGo)
 END_MESSAGE_MAP()
 // clang-format on
 
@@ -92,18 +142,27 @@ protected:
 
     // A click queued at the centre of control's top-level window position, as the window system
     // queues it for the toolkit to read later.
-    static void QueueClick(CWnd* control)
+    static void QueueClick(CWnd* control) { QueueMouse(control, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}); }
+
+    // A double click queued the same way, as the toolkit reads it from the window system: a click,
+    // then a second press, the double click and the release.
+    static void QueueDoubleClick(CWnd* control)
+    {
+        QueueMouse(control, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                             QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease});
+    }
+
+    static void QueueMouse(CWnd* control, std::initializer_list<QEvent::Type> types)
     {
         const POINT at = CentreInTopLevel(control);
         QWindow* window = control->GetWidget()->window()->windowHandle();
         const QPointF local(at.x, at.y);
         const QPointF global = window->mapToGlobal(QPoint(at.x, at.y));
-        QCoreApplication::postEvent(
-            window, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
-                                    Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(
-            window, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
-                                    Qt::NoButton, Qt::NoModifier));
+        for (QEvent::Type type : types)
+            QCoreApplication::postEvent(
+                window, new QMouseEvent(type, local, global, Qt::LeftButton,
+                                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                        Qt::NoModifier));
     }
 
     Panel other;
@@ -290,6 +349,60 @@ TEST_F(BusyModeTest, NestedStartsEndWithTheLastEnd)
     EXPECT_FALSE(InBusyMode());
     ClickAtCentre(other.GetDlgItem(IDC_BUSY_GO));
     EXPECT_EQ(other.log, std::vector<std::string>{"go"});
+}
+
+// The dialog whose button started the work was up before it: a double click on the button runs
+// the work once, its second click dropped as any other input to the windows the work holds. The
+// file dialog the work opens meanwhile takes its keys as usual.
+TEST_F(BusyModeTest, ADoubleClickOnAModalDialogsWorkButtonRunsTheWorkOnce)
+{
+    SaveDialog dialog;
+    dialog.work = [] { WorkFor(std::chrono::milliseconds(100)); };
+    int fileDialogs = 0;
+    std::function<void()> answerFileDialog = [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files) {
+            // Not up yet, or the work's last stretch: looked for again a moment later.
+            if (dialog.runs == 0 || InBusyMode()) QTimer::singleShot(10, answerFileDialog);
+            return;
+        }
+        ++fileDialogs;
+        auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        // A click in the name field at its place on the dialog, then the name typed where the
+        // keyboard is, and Enter.
+        QTest::mouseClick(files->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          edit->mapTo(files, edit->rect().center()));
+        QWidget* focus = QApplication::focusWidget();
+        QTimer::singleShot(10, answerFileDialog);
+        if (focus != edit) {
+            ADD_FAILURE() << "the click did not reach the file dialog's name field";
+            files->reject();
+            return;
+        }
+        QTest::keyClicks(focus, QString::fromStdString("picture" + std::to_string(fileDialogs)));
+        QTest::keyClick(focus, Qt::Key_Return);
+    };
+    std::function<void()> closeOnceIdle = [&] {
+        QWidget* front = QApplication::activeModalWidget();
+        if (InBusyMode() || !dialog.GetWidget() || front != dialog.GetWidget()) {
+            QTimer::singleShot(10, closeOnceIdle);
+            return;
+        }
+        ClickAtCentre(dialog.GetDlgItem(IDCANCEL));
+    };
+    QTimer::singleShot(0, [&] {
+        QueueDoubleClick(dialog.GetDlgItem(IDC_BUSY_GO));
+        QTimer::singleShot(10, answerFileDialog);
+        QTimer::singleShot(10, closeOnceIdle);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.runs, 1) << "the second click ran the work again";
+    EXPECT_EQ(dialog.deepest, 1) << "the work ran inside itself";
+    EXPECT_EQ(dialog.saved, std::vector<std::string>{"picture1.bmp"}) << "the file dialog did not take the typed name";
+    EXPECT_EQ(fileDialogs, 1);
+    EXPECT_FALSE(InBusyMode());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // straight back, with every window of the program that the same minimise took along: the window it
 // belongs to and the tool windows kept with that one. Whatever the modal window is: the toolkit's
 // colour and file dialogs, a message box, the busy mode's box while the program pumps its events
-// from inside work.
+// from inside work. A tool window that a person minimises, taken off the screen with the window it
+// belongs to, comes back with it the same way.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -169,6 +170,41 @@ TEST(ModalStaysShownTest, AMinimisedModalWindowComesBackWithTheWindowsItTookAlon
         windows.tool.GetWidget()->setWindowState(Qt::WindowMinimized);
         ProcessEvents();
         EXPECT_TRUE(Minimised(windows.tool.GetWidget())) << "a window minimised alone came back";
+    }
+}
+
+// A tool window that a person minimises (the window with the keyboard then) under a window manager
+// that takes the window it belongs to along comes back with it, and has the keyboard again; the
+// window apart is never touched. A window that a person minimises keeps the tool windows that went
+// along with it minimised.
+TEST(ModalStaysShownTest, AMinimisedToolWindowComesBackWithTheWindowItBelongsTo)
+{
+    const struct {
+        const char* what;
+        bool toolMinimised;  // the person minimised the tool window, else the main window
+    } cases[] = {{"the tool window minimised", true}, {"the main window minimised", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramWindows windows;
+        QWidget* main = windows.main.GetWidget();
+        QWidget* tool = windows.tool.GetWidget();
+        QWidget* person = c.toolMinimised ? tool : main;
+        person->activateWindow();
+        ProcessEvents();
+        ASSERT_EQ(QApplication::activeWindow(), person);
+        // As the window manager does it: the window the tool window belongs to first.
+        for (QWidget* w : {main, tool}) w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        ProcessEvents();
+        if (c.toolMinimised) {
+            EXPECT_FALSE(Minimised(main)) << "the window the tool window belongs to stayed minimised";
+            EXPECT_FALSE(Minimised(tool)) << "the tool window stayed minimised";
+            EXPECT_TRUE(main->isVisible() && tool->isVisible());
+            EXPECT_EQ(QApplication::activeWindow(), tool) << "the keyboard did not come back to the tool window";
+        } else {
+            EXPECT_TRUE(Minimised(main)) << "the main window a person minimised came back";
+            EXPECT_TRUE(Minimised(tool)) << "the tool window that went with it came back alone";
+        }
+        EXPECT_FALSE(Minimised(windows.apart.GetWidget()));
     }
 }
 

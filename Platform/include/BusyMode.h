@@ -3,8 +3,10 @@
 // and resized, while nothing a person does to them starts anything: their input is dropped (a
 // click queued meanwhile is never replayed), close requests are ignored, and posted messages and
 // timer ticks wait until the mode ends, when they are delivered in their order. One window (the
-// box that shows the work and stops it) and a modal box opened meanwhile take their input as
-// usual. Outside the mode nothing of it runs.
+// box that shows the work and stops it) and a modal box opened meanwhile (a message box or file
+// dialog of the work) take their input as usual. A modal dialog that was up when the mode began
+// (the one whose button started the work) is held as the others are: the second click of a double
+// click on that button starts nothing. Outside the mode nothing of it runs.
 #pragma once
 
 #include "WinDef.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CWnd.h"
+#include "InputEvents.h"
 #include "WindowInternal.h"
 
 namespace {
@@ -40,40 +41,28 @@ std::vector<Held>& HeldItems()
     return items;
 }
 
-bool IsUserInput(QEvent::Type type)
+// The top-level windows shown since the mode began: the work's own (its box, a message box it
+// asks with, a file dialog). A modal window that was up before the work began (the dialog whose
+// button started it) is held like the others: its input, a second click of a double click on that
+// button among it, would start the work again inside itself.
+std::vector<QPointer<QWidget>>& OpenedMeanwhile()
 {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-        case QEvent::NonClientAreaMouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::InputMethod:
-        case QEvent::ContextMenu:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::NativeGesture:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::DragLeave:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-    }
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+bool OpenedDuringMode(const QWidget* window)
+{
+    for (const QPointer<QWidget>& w : OpenedMeanwhile())
+        if (w.data() == window) return true;
+    return false;
+}
+
+void NoteShown(QWidget* window)
+{
+    if (OpenedDuringMode(window)) return;
+    std::erase_if(OpenedMeanwhile(), [](const QPointer<QWidget>& w) { return w.isNull(); });
+    OpenedMeanwhile().emplace_back(window);
 }
 
 // The widget an event's receiver stands for: the widget itself, or the top-level widget whose
@@ -93,6 +82,7 @@ QWidget* WidgetOf(QObject* object)
 bool GoesThrough(const QWidget* widget)
 {
     const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !OpenedDuringMode(modal)) modal = nullptr;
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if ((g_window && w == g_window.data()) || (modal && w == modal)) return true;
     return false;
@@ -119,8 +109,13 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show && object->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(object);
+            if (widget->isWindow()) NoteShown(widget);
+            return false;
+        }
         const bool close = type == QEvent::Close;
-        if (!close && !IsUserInput(type)) return false;
+        if (!close && KindOfInput(type) == InputKind::None) return false;
         QWidget* widget = WidgetOf(object);
         if (close && !widget) return false;
         if (widget && GoesThrough(widget)) return false;
@@ -154,6 +149,7 @@ void BeginBusyMode()
 {
     if (g_depth++ > 0 || !qApp) return;
     g_escape = false;
+    OpenedMeanwhile().clear();
     auto* filter = new BusyFilter;
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
@@ -176,6 +172,7 @@ void EndBusyMode()
     g_depth = 0;
     g_escape = false;
     delete g_filter.data();
+    OpenedMeanwhile().clear();
     std::vector<Held> held;
     held.swap(HeldItems());
     if (qApp)

@@ -6,6 +6,7 @@
 
 #include "CWinApp.h"
 #include "CWndInternal.h"
+#include "InputEvents.h"
 #include "WindowInternal.h"
 
 #include <QApplication>
@@ -236,22 +237,16 @@ protected:
         if (!wnd || wnd->GetWidget() != object) return false;
         QWidget* widget = static_cast<QWidget*>(object);
         CWnd::Impl* impl = WindowAccess::ImplOf(wnd);
+        if (KindOfInput(event->type()) == InputKind::Message) {
+            if (!IsFirstDelivery(widget, event)) return false;
+            CallbackScope scope;
+            bool handled = false;
+            for (const InputMessage& m : MessagesOf(widget, event, widget))
+                handled = DispatchInput(m_hwnd, m.message, m.wParam, m.lParam) || handled;
+            return handled;
+        }
         switch (event->type()) {
             case QEvent::Paint: return Paint(wnd, widget, static_cast<QPaintEvent*>(event)->region());
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease: {
-                if (!IsFirstDelivery(widget, event)) return false;
-                CallbackScope scope;
-                bool handled = false;
-                for (const InputMessage& m : MessagesOf(widget, event, widget))
-                    handled = DispatchInput(m_hwnd, m.message, m.wParam, m.lParam) || handled;
-                return handled;
-            }
             case QEvent::Show:
                 impl->needsPaint = true;
                 SettleFrame(wnd, widget, false);
@@ -353,17 +348,7 @@ class PreTranslateFilter : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease: break;
-            default: return false;
-        }
-        if (!object->isWidgetType()) return false;
+        if (KindOfInput(event->type()) != InputKind::Message || !object->isWidgetType()) return false;
         QWidget* widget = static_cast<QWidget*>(object);
         // The keys of an open drop-down list are the list's own: Enter chooses the entry and closes
         // the list, and does not press the dialog's default button as well.

@@ -29,12 +29,22 @@ constexpr auto kTogether = std::chrono::milliseconds(1000);
 // back, and every window of the program that the same minimise took along with it: the windows it
 // belongs to, and the others the window manager keeps with them.
 //
+// A tool window (a modeless window that belongs to another, such as the combine window) is
+// taken off the screen by such a window manager with the window it belongs to, and nothing would
+// bring either back: a tool window that a person minimises comes back the same way, with the
+// windows it took along. The person minimised the window that had the keyboard when the window
+// manager began; a window that went along with another (the tool windows of a main window that a
+// person minimised) stays minimised with it.
+//
 // One filter for the whole program, so that every modal window counts: the program's modal
 // dialogs, message boxes, the toolkit's file and colour dialogs and the box of the busy mode.
 class ModalStaysShown : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (event->type() == QEvent::WindowActivate && object->isWidgetType() &&
+            static_cast<QWidget*>(object)->isWindow())
+            m_lastActive = static_cast<QWidget*>(object);
         if (event->type() != QEvent::WindowStateChange || !object->isWidgetType()) return false;
         auto* window = static_cast<QWidget*>(object);
         if (!window->isWindow() || !(window->windowState() & Qt::WindowMinimized) ||
@@ -59,10 +69,19 @@ private:
     {
         const Clock::time_point now = Clock::now();
         std::erase_if(m_iconified, [now](const Iconified& i) { return now - i.at > kTogether; });
+        // The first window of a minimise: none that went a moment ago is still minimised.
+        const bool first = std::none_of(m_iconified.begin(), m_iconified.end(), [window](const Iconified& i) {
+            return i.window && i.window != window && (i.window->windowState() & Qt::WindowMinimized);
+        });
+        if (first) {
+            // The window a person minimised: the one with the keyboard as the minimise began.
+            QWidget* active = QApplication::activeWindow();
+            m_minimisedByPerson = active ? active : m_lastActive.data();
+        }
         const bool modal = IsModal(window);
         m_iconified.push_back({window, now, modal});
         // A window minimised on its own (by a person, or once the modal window had gone) stays so.
-        if (!modal && !ModalMinimisedLately()) return;
+        if (!modal && !ModalMinimisedLately() && !ToolWindowTookOwnerAlong()) return;
         if (m_restorePending) return;
         m_restorePending = true;
         // Once the window system has finished telling of the change.
@@ -77,15 +96,41 @@ private:
                            [](const Iconified& i) { return i.modal && i.window && IsModal(i.window); });
     }
 
-    // The windows a modal window belongs to: its parent's, the one the window system keeps it in
-    // front of, and the program's main window (which a window manager takes along as well).
-    static void AddOwners(QWidget* modal, std::vector<QWidget*>& out)
+    bool MinimisedLately(const QWidget* window) const
     {
-        if (modal->parentWidget()) out.push_back(modal->parentWidget()->window());
-        const QWindow* handle = modal->windowHandle();
+        return std::any_of(m_iconified.begin(), m_iconified.end(),
+                           [window](const Iconified& i) { return i.window && i.window == window; });
+    }
+
+    // The windows a window belongs to: its parent's and the one the window system keeps it in
+    // front of.
+    static std::vector<QWidget*> OwnersOf(const QWidget* window)
+    {
+        std::vector<QWidget*> out;
+        if (window->parentWidget()) out.push_back(window->parentWidget()->window());
+        const QWindow* handle = window->windowHandle();
         if (const QWindow* transient = handle ? handle->transientParent() : nullptr)
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->windowHandle() == transient) out.push_back(w);
+        return out;
+    }
+
+    // The window a person minimised a moment ago is a tool window, and a window it belongs to went
+    // with it.
+    bool ToolWindowTookOwnerAlong() const
+    {
+        const QWidget* minimised = m_minimisedByPerson.data();
+        if (!minimised || !MinimisedLately(minimised)) return false;
+        for (const QWidget* owner : OwnersOf(minimised))
+            if (owner != minimised && MinimisedLately(owner)) return true;
+        return false;
+    }
+
+    // The windows a modal window belongs to, and the program's main window (which a window manager
+    // takes along as well).
+    static void AddOwners(QWidget* modal, std::vector<QWidget*>& out)
+    {
+        for (QWidget* owner : OwnersOf(modal)) out.push_back(owner);
         if (CWnd* main = AfxGetMainWnd(); main && main->GetWidget())
             out.push_back(main->GetWidget()->window());
     }
@@ -116,8 +161,11 @@ private:
                 Unminimise(w);
         for (QWidget* m : modals)
             if (m->windowState() & Qt::WindowMinimized) Unminimise(m);
-        // The one in front, the last one opened, takes the keyboard back.
-        if (QWidget* front = QApplication::activeModalWidget(); front && front->isVisible()) {
+        // The one in front, the last one opened, takes the keyboard back; else the tool window
+        // the person minimised.
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front) front = m_minimisedByPerson.data();
+        if (front && front->isVisible()) {
             front->raise();
             front->activateWindow();
         }
@@ -125,6 +173,9 @@ private:
 
     std::vector<Iconified> m_iconified;
     bool m_restorePending = false;
+    // The window that last had the keyboard, and the one that had it as the minimise began.
+    QPointer<QWidget> m_lastActive;
+    QPointer<QWidget> m_minimisedByPerson;
 };
 
 }  // namespace
