@@ -43,8 +43,8 @@ BOOL PollBusyWork();
 // in the program's frame of long work: the windows kept painted, its box named name with 中止
 // once half a second has passed, and the work's polls (PollBusyWork) reaching it. The program
 // installs the runner, which answers the call's code, or the work count's code of stopped work
-// when the user stopped it (the call then having left everything as it was). Without a runner,
-// or with one frame running already, the call runs as it is.
+// when the user stopped it (the call then having left everything as it was). Inside a frame
+// running already the call is part of its work; without a runner it runs as it is.
 using BusyWorkRunner = int (*)(const char* name, const std::function<int()>& call);
 void SetBusyWorkRunner(BusyWorkRunner runner);
 int RunBusyWork(const char* name, const std::function<int()>& call);

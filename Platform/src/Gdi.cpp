@@ -1631,7 +1631,8 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         if (!o || o->kind != Kind::Bitmap) return nullptr;
         const bool prepared = !o->clipboardPng.isEmpty() && o->clipboardKey == o->image.cacheKey();
         if (!OfferPicture(o->image, prepared ? o->clipboardPng : QByteArray())) return nullptr;
-        DeleteObject(HandleOf(o));  // the clipboard owns it from now on
+        // The clipboard owns it from now on (looked up again after the turns an encoding gave).
+        if (GdiObject* taken = ObjectOf(static_cast<HGDIOBJ>(data))) DeleteObject(HandleOf(taken));
         return data;
     }
     if (format == CF_DIB) {
@@ -1670,10 +1671,15 @@ BOOL PrepareClipboardBitmap(HBITMAP bitmap)
 {
     GdiObject* o = ObjectOf(bitmap);
     if (!o || o->kind != Kind::Bitmap || o->image.isNull()) return FALSE;
+    const QImage picture = o->image;
     QByteArray png;
-    if (EncodeClipboardPng(o->image, true, png) != PictureCoding::Done) return FALSE;
+    if (EncodeClipboardPng(picture, true, png) != PictureCoding::Done) return FALSE;
+    // Looked up again after the turns the encoding gave: only a bitmap still there, as it was
+    // encoded, keeps the bytes.
+    o = ObjectOf(bitmap);
+    if (!o || o->kind != Kind::Bitmap || o->image.cacheKey() != picture.cacheKey()) return FALSE;
     o->clipboardPng = std::move(png);
-    o->clipboardKey = o->image.cacheKey();
+    o->clipboardKey = picture.cacheKey();
     return TRUE;
 }
 
