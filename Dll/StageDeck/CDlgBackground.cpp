@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BusyMode.h"
 #include "CButton.h"
 #include "CFileDialog.h"
 #include "CScrollBar.h"
@@ -19,6 +20,7 @@
 #include "StageIds.h"
 #include "SysApi.h"
 #include "WinFiles.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -267,8 +269,12 @@ void CDlgBackground::OnButtonFile()
 
 void CDlgBackground::OnButtonClipboard()
 {
+    // Another program's picture takes a while to fetch and decode: in the program's frame of
+    // long work, whose 中止 leaves the background as it was.
     FDib picture;
-    const int result = picture.PasteFromClipboard(this);
+    const int result =
+        RunBusyWork("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像", [&] { return picture.PasteFromClipboard(this); });
+    if (result == kWorkBoundCode) return;
     TakeImage(result, picture);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BusyMode.h"
 #include "CButton.h"
 #include "CFileDialog.h"
 #include "DialogTemplate.h"
@@ -14,6 +15,7 @@
 #include "SysApi.h"
 #include "TintDeckIds.h"
 #include "WinFiles.h"
+#include "WorkCount.h"
 
 BEGIN_MESSAGE_MAP(CDlgImagePallete, CDialog)
 ON_BN_CLICKED(IDC_IMG_LIST, &CDlgImagePallete::OnButtonImageList)
@@ -190,8 +192,11 @@ void CDlgImagePallete::OnButtonImageFile()
 
 void CDlgImagePallete::OnButtonClipboard()
 {
+    // Another program's picture takes a while to fetch and decode: in the program's frame of
+    // long work, whose 中止 leaves the picture held as it was.
     FDib picture;
-    int result = picture.PasteFromClipboard(this);
+    int result = RunBusyWork("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像", [&] { return picture.PasteFromClipboard(this); });
+    if (result == kWorkBoundCode) return;
     if (result == 0) result = TakeImage(picture);
     if (result != 0) {
         ShowErrorMessage(this, result);

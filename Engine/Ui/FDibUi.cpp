@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "BusyMode.h"
 #include "CWnd.h"
 #include "CountedRows.h"
 #include "FDib.h"
@@ -169,8 +170,15 @@ int FDib::CopyToClipboard(CWnd* window) const
                                                   info, DIB_RGB_COLORS) == static_cast<int>(lines);
                      });
     if (dc) ReleaseDC(hwnd, dc);
+    // Encoded for other programs now, in the work's frame, so that handing it to one later only
+    // sends bytes; stopped on the way, the clipboard is left as it was.
+    bool stopped = !goOn;
+    if (!stopped && made && !PrepareClipboardBitmap(bitmap)) {
+        stopped = WorkPastBound() || !PollBusyWork();
+        made = false;
+    }
     // What is handed to the clipboard cannot be taken back: the work's last look comes first.
-    if (!goOn || (made && !PollWorkNow())) {
+    if (stopped || (made && !PollWorkNow())) {
         if (bitmap) DeleteObject(bitmap);
         return kWorkBoundCode;
     }

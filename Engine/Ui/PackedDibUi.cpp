@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "BusyMode.h"
 #include "CWnd.h"
 #include "FDib.h"
 #include "Gdi.h"
 #include "PackedDib.h"
+#include "WorkCount.h"
 
 HGLOBAL CopyPackedDib(HGLOBAL block)
 {
@@ -125,13 +127,16 @@ int FDib::FromPackedDib(HGLOBAL block, int keepMemory)
 int FDib::PasteFromClipboard(CWnd* window)
 {
     // The platform offers every clipboard picture as a packed DIB, so a device bitmap without
-    // one does not occur here.
+    // one does not occur here. Asking fetches nothing; the picture is fetched and decoded once,
+    // below, with the work's turns between.
     if (!IsClipboardFormatAvailable(CF_DIB)) return -11;
     if (!OpenClipboard(window ? window->GetSafeHwnd() : nullptr)) return -1;
     HANDLE block = GetClipboardData(CF_DIB);
     if (!block) {
         CloseClipboard();
-        return -1;
+        // Stopped on the way (the work's turn says so, here or in the program that frames the
+        // call), this picture is left as it was.
+        return WorkPastBound() || !PollBusyWork() ? kWorkBoundCode : -1;
     }
     // The clipboard keeps its memory.
     const int rc = FromPackedDib(block, 1);

@@ -1,6 +1,7 @@
 #include "CDlgPartSaveImage.h"
 
 #include "AskFile.h"
+#include "BusyMode.h"
 #include "CColorDialog.h"
 #include "CFileDialog.h"
 #include "CSpinButtonCtrl.h"
@@ -12,6 +13,7 @@
 #include "FRect.h"
 #include "FZPart.h"
 #include "Gdi.h"
+#include "WorkCount.h"
 
 #include <algorithm>
 #include <memory>
@@ -167,7 +169,11 @@ void CDlgPartSaveImage::OnCopyClipboard()
 {
     FDib picture;
     if (!BuildImage(picture, ReadMargin(), IsDlgButtonChecked(IDC_OLD_IMAGE_UNBLUR) == BST_CHECKED)) return;
-    if (picture.CopyToClipboard(this) < 0) MessageBox("クリップボードにコピーできません。", nullptr, MB_OK);
+    // The clipboard's bitmap is made and encoded in the program's frame of long work: stopped on
+    // the way, the clipboard keeps what it had.
+    const int code = RunBusyWork("画像を保存", [&] { return picture.CopyToClipboard(this); });
+    if (code < 0 && code != kWorkBoundCode)
+        MessageBox("クリップボードにコピーできません。", nullptr, MB_OK);
 }
 
 void CDlgPartSaveImage::OnBackground()

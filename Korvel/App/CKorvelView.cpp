@@ -154,6 +154,7 @@ CKorvelView::CKorvelView()
 
 CKorvelView::~CKorvelView()
 {
+    FBusyWork::RemoveRunner(*this);
     if (opener_.process) CloseHandle(opener_.process);
     path.reset();
     // The selection must never outlive the scene it names.

@@ -10,6 +10,8 @@ namespace {
 // The outermost frame alive, and whether its hook runs now.
 FBusyWork* g_current = nullptr;
 bool g_inHook = false;
+// The view that frames the libraries' long calls.
+CKorvelView* g_runnerView = nullptr;
 
 }  // namespace
 
@@ -51,7 +53,40 @@ void FBusyWork::InstallHook()
 {
     SetWorkHook(&FBusyWork::Hook, nullptr);
     // The window layer's long calls (a large clipboard picture) look at the user as work does.
-    SetBusyWorkPoll([] { PollWork(); });
+    SetBusyWorkPoll([]() -> BOOL { return PollWork() ? TRUE : FALSE; });
+}
+
+void FBusyWork::InstallRunner(CKorvelView& view)
+{
+    g_runnerView = &view;
+    SetBusyWorkRunner(&FBusyWork::RunLibraryCall);
+}
+
+void FBusyWork::RemoveRunner(CKorvelView& view)
+{
+    if (g_runnerView != &view) return;
+    g_runnerView = nullptr;
+    SetBusyWorkRunner(nullptr);
+}
+
+int FBusyWork::RunLibraryCall(const char* name, const std::function<int()>& call)
+{
+    // Inside a command's frame the call is part of its work.
+    if (!g_runnerView || g_current) return call();
+    CKorvelView& view = *g_runnerView;
+    view.ShowStatus("処理中...");
+    view.NoteWorkStopped(false);
+    int code = 0;
+    bool stopped = false;
+    {
+        FBusyWork work(view, name, false);
+        code = call();
+        // A stop asked in the call's last stretch counts as any other: what it fetched is let go.
+        stopped = work.Stopped() || !work.LastLook();
+    }
+    if (stopped) code = kWorkBoundCode;
+    view.ShowStatus(stopped ? CKorvelView::kStoppedStatus : "処理終了。");
+    return code;
 }
 
 CDlgProgress* FBusyWork::Box() { return g_current ? g_current->box.get() : nullptr; }

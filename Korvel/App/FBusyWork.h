@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,11 @@ public:
     static constexpr int kBoxDelayMs = 500;
     // Installs the work count's hook and the window layer's poll (the view's start-up does, once).
     static void InstallHook();
+    // Installs the window layer's runner of a dialog library's long calls (RunBusyWork): each
+    // runs in a frame of its own over view, stoppable, the status line saying how it ended as an
+    // export's does. The view takes it away as it goes.
+    static void InstallRunner(CKorvelView& view);
+    static void RemoveRunner(CKorvelView& view);
     // The box of the work running now; null before it shows and outside work.
     static CDlgProgress* Box();
     // Takes the box of the work running now away for good: a box that asks the user something
@@ -66,6 +72,7 @@ public:
 
 private:
     static bool Hook(void* context);
+    static int RunLibraryCall(const char* name, const std::function<int()>& call);
     // One call of the hook: false when the work is to stop.
     bool Pump();
     void OpenBox();

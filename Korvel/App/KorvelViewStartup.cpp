@@ -49,6 +49,7 @@ void CKorvelView::OnInitialUpdate()
     firstUpdate = 0;
     // Long work keeps the windows live through the work count's hook.
     FBusyWork::InstallHook();
+    FBusyWork::InstallRunner(*this);
 
     DeckLibraries& decks = Decks();
     decks.Load(ProgramDirectory());
@@ -313,6 +314,7 @@ LRESULT CKorvelView::OnCanClose(WPARAM, LPARAM)
 
 void CKorvelView::OnDestroy()
 {
+    FBusyWork::RemoveRunner(*this);
     CScrollView::OnDestroy();
     if (combineDialog && combineDialog->GetSafeHwnd()) combineDialog->DestroyWindow();
 }

@@ -445,7 +445,10 @@ TEST(GdiTest, ALargeClipboardPictureIsHandedOutWithTheWorksPolls)
 {
     static int polls = 0;
     polls = 0;
-    SetBusyWorkPoll([] { ++polls; });
+    SetBusyWorkPoll([]() -> BOOL {
+        ++polls;
+        return TRUE;
+    });
     constexpr int kW = 2048, kH = 1024;
     QImage image(kW, kH, QImage::Format_RGB32);
     for (int y = 0; y < kH; ++y)

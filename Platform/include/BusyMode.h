@@ -9,6 +9,8 @@
 // click on that button starts nothing. Outside the mode nothing of it runs.
 #pragma once
 
+#include <functional>
+
 #include "WinDef.h"
 
 class CWnd;
@@ -32,10 +34,22 @@ void PumpBusyEvents();
 // out as a packed DIB, its block allocated and written): the program installs it (its work
 // count's poll, which pumps the events when their turn is due), and such a call makes it between
 // stretches of a couple of mebibytes, so that the call holds the program's window no longer than
-// a stretch. Null: none.
-using BusyWorkPoll = void (*)();
+// a stretch. The poll answers FALSE once the user has stopped the work (it stays so until the
+// work's frame ends); a call that can leave everything as it was then gives up. Null: none,
+// which always answers TRUE.
+using BusyWorkPoll = BOOL (*)();
 void SetBusyWorkPoll(BusyWorkPoll poll);
-void PollBusyWork();
+BOOL PollBusyWork();
+
+// A call of a dialog library that may take long (a picture fetched from another program) run
+// in the program's frame of long work: the windows kept painted, its box named name with 中止
+// once half a second has passed, and the work's polls (PollBusyWork) reaching it. The program
+// installs the runner, which answers the call's code, or the work count's code of stopped work
+// when the user stopped it (the call then having left everything as it was). Inside a frame
+// running already the call is part of its work; without a runner it runs as it is.
+using BusyWorkRunner = int (*)(const char* name, const std::function<int()>& call);
+void SetBusyWorkRunner(BusyWorkRunner runner);
+int RunBusyWork(const char* name, const std::function<int()>& call);
 
 // Whether Escape was pressed in one of the program's other windows during the mode since the last
 // call: the key that stops work before the box is there to stop it.

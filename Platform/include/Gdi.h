@@ -260,13 +260,23 @@ size_t GlobalSize(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);
 
 // The clipboard: pictures out as CF_BITMAP (the clipboard takes the bitmap), in as CF_DIB (a packed
-// 24-bit DIB owned by the clipboard until it is next opened).
+// 24-bit DIB owned by the clipboard until it is next opened). Other programs are offered the
+// program's picture as PNG bytes, encoded when it is put there (or before, by
+// PrepareClipboardBitmap), so that serving them only sends bytes; the program reads its own
+// picture back as it is. Another program's picture is fetched once, in the most faithful format
+// it offers, and decoded on a thread of its own while the work gets its turns (PollBusyWork):
+// when a turn answers that the user stopped the work, GetClipboardData gives up and hands out
+// nothing. IsClipboardFormatAvailable answers from the formats offered, fetching no picture.
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
+// Encodes bitmap's picture for other programs now, before the clipboard is touched, with the
+// work's turns meanwhile: FALSE when it cannot, or when the user stopped the work on the way
+// (the bitmap stays as it was). A bitmap changed after it is encoded again when handed over.
+BOOL PrepareClipboardBitmap(HBITMAP bitmap);
 
 // The C++ wrappers.
 class CGdiObject {

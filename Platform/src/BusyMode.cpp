@@ -206,10 +206,7 @@ BusyWorkPoll g_workPoll = nullptr;
 
 void SetBusyWorkPoll(BusyWorkPoll poll) { g_workPoll = poll; }
 
-void PollBusyWork()
-{
-    if (g_workPoll) g_workPoll();
-}
+BOOL PollBusyWork() { return g_workPoll ? g_workPoll() : TRUE; }
 
 void PumpBusyEvents()
 {

@@ -5,6 +5,7 @@
 
 #include "BusyMode.h"
 #include "CWnd.h"
+#include "ClipboardPicture.h"
 #include "LineClip.h"
 #include "WindowInternal.h"
 
@@ -14,7 +15,9 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QTransform>
 
 #include <algorithm>
@@ -43,6 +46,10 @@ struct GdiObject {
     bool deletePending = false;
     // Bitmap
     QImage image;
+    // The picture encoded for the clipboard (PrepareClipboardBitmap), and the image's key when
+    // it was: a picture changed since is encoded anew.
+    QByteArray clipboardPng;
+    qint64 clipboardKey = 0;
     // Font
     LOGFONTA logFont{};
     QFont font;
@@ -1465,9 +1472,22 @@ GlobalBlock* BlockOf(HGLOBAL h)
     return Blocks().count(b) ? b : nullptr;
 }
 
+// The picture the program put on the clipboard: offered to other programs as PNG bytes encoded
+// once, so that serving one only sends bytes, and read back by the program as it is.
+class OwnClipboardPicture : public QMimeData {
+public:
+    OwnClipboardPicture(const QImage& picture, const QByteArray& png) : picture(picture)
+    {
+        setData(QString::fromLatin1(kClipboardPngType), png);
+    }
+    const QImage picture;
+};
+
 struct ClipboardState {
     bool open = false;
     GlobalBlock* dib = nullptr;  // the packed picture handed out by GetClipboardData
+    // What the program put there last, while the clipboard holds it.
+    QPointer<OwnClipboardPicture> own;
 };
 
 ClipboardState& Clip()
@@ -1484,10 +1504,46 @@ void DropHandedOutDib()
     }
 }
 
-QImage ClipboardImage()
+// The clipboard's picture: the program's own as it is; another program's fetched once in the
+// most faithful format it offers and decoded on a thread of its own, the work given its turns
+// meanwhile. Stopped when the user stopped the work on the way, nothing kept.
+PictureCoding TakeClipboardPicture(QImage& out)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? clipboard->image() : QImage();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) return PictureCoding::Failed;
+    if (data == Clip().own.data()) {
+        out = Clip().own->picture.convertToFormat(QImage::Format_RGB32);
+        return out.isNull() ? PictureCoding::Failed : PictureCoding::Done;
+    }
+    const QStringList offered = data->formats();
+    const QString format = ReadablePictureFormat(offered);
+    if (format.isEmpty()) {
+        // A picture put there by this process through the toolkit itself, held as it is: the
+        // clipboard of another program always offers its picture as bytes of a format.
+        if (!offered.contains(QLatin1String("application/x-qt-image"))) return PictureCoding::Failed;
+        out = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+        return out.isNull() ? PictureCoding::Failed : PictureCoding::Done;
+    }
+    // The one fetch; the clipboard is not touched again.
+    const QByteArray bytes = data->data(format);
+    if (bytes.isEmpty()) return PictureCoding::Failed;
+    return DecodeClipboardPicture(bytes, format, out);
+}
+
+// Puts picture on the clipboard, offered as png (encoded here when empty, to the end).
+bool OfferPicture(const QImage& picture, QByteArray png)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || picture.isNull()) return false;
+    if (png.isEmpty() && EncodeClipboardPng(picture, false, png) != PictureCoding::Done)
+        return false;
+    auto* data = new (std::nothrow) OwnClipboardPicture(picture, png);
+    if (!data) return false;
+    // The clipboard owns it from now on.
+    clipboard->setMimeData(data);
+    Clip().own = data;
+    return true;
 }
 
 }  // namespace
@@ -1573,8 +1629,10 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
     if (format == CF_BITMAP) {
         GdiObject* o = ObjectOf(static_cast<HGDIOBJ>(data));
         if (!o || o->kind != Kind::Bitmap) return nullptr;
-        clipboard->setImage(o->image);
-        DeleteObject(HandleOf(o));  // the clipboard owns it from now on
+        const bool prepared = !o->clipboardPng.isEmpty() && o->clipboardKey == o->image.cacheKey();
+        if (!OfferPicture(o->image, prepared ? o->clipboardPng : QByteArray())) return nullptr;
+        // The clipboard owns it from now on (looked up again after the turns an encoding gave).
+        if (GdiObject* taken = ObjectOf(static_cast<HGDIOBJ>(data))) DeleteObject(HandleOf(taken));
         return data;
     }
     if (format == CF_DIB) {
@@ -1602,19 +1660,34 @@ HANDLE SetClipboardData(UINT format, HANDLE data)
         std::memcpy(info.data() + sizeof(h), b->bytes.data() + h.biSize, paletteBytes);
         const QImage image = ImageFromDib(&h, b->bytes.data() + h.biSize + paletteBytes,
                                           reinterpret_cast<const BITMAPINFO*>(info.data()));
-        if (image.isNull()) return nullptr;
-        clipboard->setImage(image);
+        if (image.isNull() || !OfferPicture(image, QByteArray())) return nullptr;
         GlobalFree(b);
         return data;
     }
     return nullptr;
 }
 
+BOOL PrepareClipboardBitmap(HBITMAP bitmap)
+{
+    GdiObject* o = ObjectOf(bitmap);
+    if (!o || o->kind != Kind::Bitmap || o->image.isNull()) return FALSE;
+    const QImage picture = o->image;
+    QByteArray png;
+    if (EncodeClipboardPng(picture, true, png) != PictureCoding::Done) return FALSE;
+    // Looked up again after the turns the encoding gave: only a bitmap still there, as it was
+    // encoded, keeps the bytes.
+    o = ObjectOf(bitmap);
+    if (!o || o->kind != Kind::Bitmap || o->image.cacheKey() != picture.cacheKey()) return FALSE;
+    o->clipboardPng = std::move(png);
+    o->clipboardKey = picture.cacheKey();
+    return TRUE;
+}
+
 HANDLE GetClipboardData(UINT format)
 {
     if (!Clip().open || format != CF_DIB) return nullptr;
-    const QImage image = ClipboardImage().convertToFormat(QImage::Format_RGB32);
-    if (image.isNull()) return nullptr;
+    QImage image;
+    if (TakeClipboardPicture(image) != PictureCoding::Done) return nullptr;
     const int width = image.width(), height = image.height();
     const size_t stride = ((size_t(width) * 24 + 31) / 32) * 4;
     HGLOBAL block = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + stride * size_t(height));
@@ -1631,7 +1704,12 @@ HANDLE GetClipboardData(UINT format)
     std::memcpy(bytes, &h, sizeof(h));
     const int polledRows = static_cast<int>(std::max<size_t>(1, kPolledBytes / std::max<size_t>(stride, 1)));
     for (int y = 0; y < height; ++y) {
-        if (y % polledRows == polledRows - 1) PollBusyWork();
+        // Stopped on the way, nothing is handed out.
+        if (y % polledRows == polledRows - 1 && !PollBusyWork()) {
+            GlobalUnlock(block);
+            GlobalFree(block);
+            return nullptr;
+        }
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(height - 1 - y));
         unsigned char* dst = bytes + sizeof(h) + stride * size_t(y);
         for (int x = 0; x < width; ++x) {
@@ -1649,7 +1727,15 @@ HANDLE GetClipboardData(UINT format)
 BOOL IsClipboardFormatAvailable(UINT format)
 {
     if (format != CF_DIB && format != CF_BITMAP) return FALSE;
-    return ClipboardImage().isNull() ? FALSE : TRUE;
+    // By the formats offered alone: no picture is fetched or decoded to answer.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) return FALSE;
+    const QStringList offered = data->formats();
+    return !ReadablePictureFormat(offered).isEmpty() ||
+                   offered.contains(QLatin1String("application/x-qt-image"))
+               ? TRUE
+               : FALSE;
 }
 
 // ---------------------------------------------------------------- the C++ wrappers

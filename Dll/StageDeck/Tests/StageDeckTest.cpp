@@ -10,10 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "BusyMode.h"
 #include "CButton.h"
 #include "CDialog.h"
 #include "CScrollBar.h"
@@ -451,6 +454,66 @@ TEST_F(StageDeckTest, PicturesComeFromThePickerOrAFileAndAFailedLoadKeepsThePrev
     ASSERT_NE(read.GetImage(), nullptr);
     EXPECT_EQ(read.GetImage()->GetWidth(), 8);
     std::filesystem::current_path(before);
+}
+
+// The program's frame of long work, as it runs a library's call: the names asked for, and a
+// stop that the user asked while the call ran (the call's own code otherwise).
+std::vector<std::string> g_framed;
+bool g_stopInFrame = false;
+int FrameCall(const char* name, const std::function<int()>& call)
+{
+    g_framed.emplace_back(name ? name : "");
+    const int code = call();
+    return g_stopInFrame ? -13 : code;
+}
+
+// The clipboard's picture is taken in the program's frame of long work (its box and 中止): taken
+// whole, it is the background's; stopped, the background keeps its picture, with no box.
+TEST_F(StageDeckTest, TheClipboardPictureIsTakenInTheProgramsFrameAndAStopKeepsThePrevious)
+{
+    RecordingHost host;
+    Open(&host);
+    ClickControl(SceneWindow(), IDC_RADIO_BACKGROUND);
+    CDialog* page = Page(IDD_SCENE_BACKGROUND);
+    g_framed.clear();
+    SetBusyWorkRunner(&FrameCall);
+    // A grey picture of width x height handed to the clipboard.
+    auto put = [](int width, int height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        const std::vector<unsigned char> rows(size_t((width * 3 + 3) / 4 * 4) * height, 128);
+        HDC dc = GetDC(nullptr);
+        HBITMAP bitmap = CreateDIBitmap(dc, &info.bmiHeader, CBM_INIT, rows.data(), &info,
+                                        DIB_RGB_COLORS);
+        ReleaseDC(nullptr, dc);
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        EXPECT_NE(SetClipboardData(CF_BITMAP, bitmap), nullptr);
+        CloseClipboard();
+    };
+    put(8, 4);
+    MessageBoxScript boxes;
+    g_stopInFrame = false;
+    ClickControl(page, IDC_BG_CLIPBOARD);
+    FZBackgroundEx read;
+    m_deck.GetBackground(read);
+    ASSERT_NE(read.GetImage(), nullptr);
+    EXPECT_EQ(read.GetImage()->GetWidth(), 8);
+
+    put(11, 5);
+    g_stopInFrame = true;
+    ClickControl(page, IDC_BG_CLIPBOARD);
+    SetBusyWorkRunner(nullptr);
+    m_deck.GetBackground(read);
+    ASSERT_NE(read.GetImage(), nullptr);
+    EXPECT_EQ(read.GetImage()->GetWidth(), 8) << "a stopped paste replaced the picture";
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+    EXPECT_EQ(g_framed, (std::vector<std::string>{"ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像"}));
 }
 
 TEST_F(StageDeckTest, WithoutAWindowGettersLeaveRecordsAndTheShowStateIsMinusOne)

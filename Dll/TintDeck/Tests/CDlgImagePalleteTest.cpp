@@ -1,6 +1,7 @@
 // The image-source panel on real widgets inside the colouring remote: pictures from the picker
 // (PicDeck over an "Image" folder beside a stand-in executable), from a file through the scripted
 // file dialog and from the platform's clipboard; the painted picture box read back pixel by pixel.
+#include "BusyMode.h"
 #include "CButton.h"
 #include "CDlgColor.h"
 #include "CDlgImagePallete.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -272,6 +274,40 @@ TEST_F(CDlgImagePalleteTest, TheClipboardPictureIsHeldIn24BitsAndAFailedPasteKee
     EXPECT_EQ(boxes.Shown()[0].text, "ﾃﾞｰﾀがありません。");
     EXPECT_EQ(HeldWidth(), 6);
     EXPECT_EQ(Query(), 1);
+}
+
+// The program's frame of long work, as it runs a library's call: the names asked for, and a
+// stop that the user asked while the call ran (the call's own code otherwise).
+std::vector<std::string> g_framed;
+bool g_stopInFrame = false;
+int FrameCall(const char* name, const std::function<int()>& call)
+{
+    g_framed.emplace_back(name ? name : "");
+    const int code = call();
+    return g_stopInFrame ? -13 : code;
+}
+
+// The clipboard's picture is taken in the program's frame of long work (its box and 中止): taken
+// whole, it is held; stopped, the picture held before stays, with no box.
+TEST_F(CDlgImagePalleteTest, TheClipboardPictureIsTakenInTheProgramsFrameAndAStopKeepsThePrevious)
+{
+    g_framed.clear();
+    SetBusyWorkRunner(&FrameCall);
+    FDib first = MakePicture(7, 3, qRgb(0, 0, 255));
+    ASSERT_EQ(first.CopyToClipboard(nullptr), 0);
+    MessageBoxScript boxes;
+    g_stopInFrame = false;
+    ClickControl(&Panel(), IDC_IMG_CLIPBOARD);
+    EXPECT_EQ(HeldWidth(), 7);
+
+    FDib second = MakePicture(9, 4, qRgb(255, 0, 0));
+    ASSERT_EQ(second.CopyToClipboard(nullptr), 0);
+    g_stopInFrame = true;
+    ClickControl(&Panel(), IDC_IMG_CLIPBOARD);
+    SetBusyWorkRunner(nullptr);
+    EXPECT_EQ(HeldWidth(), 7) << "a stopped paste replaced the picture";
+    EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+    EXPECT_EQ(g_framed, (std::vector<std::string>{"ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像"}));
 }
 
 TEST_F(CDlgImagePalleteTest, OneToOneDrawsFromTheTopLeftAndWholeCentresTheFittedPicture)

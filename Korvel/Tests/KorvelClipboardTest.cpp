@@ -1,0 +1,169 @@
+// The commands that take another program's picture from the clipboard read it in their frame of
+// long work: its box comes while the picture is read, and 中止 clicked in it leaves the document
+// as it was, the status line saying so. A dialog library's long call runs in the same frame
+// through the program's runner.
+#include "KorvelHarness.h"
+
+#include "BusyMode.h"
+#include "CDlgProgress.h"
+#include "CString.h"
+#include "ControlTour.h"
+#include "FBusyWork.h"
+#include "FUndoList.h"
+#include "FZScene.h"
+#include "KorvelIds.h"
+#include "WorkCount.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class KorvelClipboardTest : public KorvelHarness {
+protected:
+    void TearDown() override
+    {
+        FBusyWork::InstallHook();
+        QGuiApplication::clipboard()->clear();
+        KorvelHarness::TearDown();
+    }
+
+    // Another program's picture of side x side on the clipboard, offered as PNG bytes only.
+    static void OfferLargePicture(int side)
+    {
+        QImage noise(side, side, QImage::Format_RGB32);
+        QRandomGenerator random(3);
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<quint32*>(noise.scanLine(y));
+            for (int x = 0; x < side; ++x) row[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(noise.save(&buffer, "PNG", 90));
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+
+    // The window layer's poll, as the program installs it, holding the work at its turns until
+    // the box has come (as a slow machine would) and then clicking 中止 in it as a person does.
+    static void StopOnceTheBoxShows()
+    {
+        g_clicked = false;
+        g_boxName.clear();
+        SetBusyWorkPoll([]() -> BOOL {
+            const bool goOn = PollWork();
+            CDlgProgress* box = FBusyWork::Box();
+            if (!g_clicked && (!box || !box->IsWindowVisible())) {
+                std::this_thread::sleep_for(50ms);
+            } else if (!g_clicked) {
+                g_clicked = true;
+                CString name;
+                box->GetDlgItemText(IDC_PROGRESS_NAME, name);
+                g_boxName = name.GetString();
+                ClickAtCentre(box->GetDlgItem(IDCANCEL));
+                QApplication::processEvents();
+            }
+            return goOn && PollWork() ? TRUE : FALSE;
+        });
+    }
+
+    static bool g_clicked;
+    static std::string g_boxName;
+};
+
+bool KorvelClipboardTest::g_clicked = false;
+std::string KorvelClipboardTest::g_boxName;
+
+TEST_F(KorvelClipboardTest, AStopWhileTheClipboardsPictureIsReadLeavesTheDocument)
+{
+    const struct {
+        const char* what;
+        UINT command;
+        const char* box;
+    } commands[] = {
+        {"a new document", ID_FILE_NEW_FROM_CLIPBOARD, "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から）"},
+        {"a new part", ID_PART_NEW_FROM_CLIPBOARD, "新規作成（ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から抽出）"},
+    };
+    ASSERT_NO_FATAL_FAILURE(OfferLargePicture(2000));
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        FZScene* before = view->scene.get();
+        ASSERT_NE(before, nullptr);
+        const int parts = before->GetPartCount();
+        const int width = before->GetWidth();
+        const int group = view->journal ? view->journal->GetGroup() : 0;
+        StopOnceTheBoxShows();
+        statuses.clear();
+        ASSERT_TRUE(Command(c.command));
+        FBusyWork::InstallHook();
+        EXPECT_TRUE(g_clicked) << "the box never came while the picture was read";
+        EXPECT_EQ(g_boxName, c.box);
+        EXPECT_EQ(view->scene.get(), before);
+        EXPECT_EQ(view->scene->GetPartCount(), parts);
+        EXPECT_EQ(view->scene->GetWidth(), width);
+        if (view->journal) {
+            EXPECT_EQ(view->journal->GetGroup(), group);
+        }
+        EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back().rfind(CKorvelView::kStoppedStatus, 0), 0u) << statuses.back();
+        EXPECT_EQ(FBusyWork::Box(), nullptr);
+        EXPECT_FALSE(InBusyMode());
+        // The picture stays on the clipboard, and the command takes it when not stopped.
+        EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    }
+    const int parts = view->scene->GetPartCount();
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_CLIPBOARD));
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    EXPECT_EQ(view->scene->GetPartCount(), parts + 1);
+    // The changed document is not saved.
+    boxes.Answer(IDNO);
+    ASSERT_TRUE(Command(ID_FILE_NEW_FROM_CLIPBOARD));
+    EXPECT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(view->scene->GetWidth(), 2000);
+    EXPECT_EQ(view->scene->GetHeight(), 2000);
+}
+
+// A dialog library's long call runs in a frame of the program's own: its box with the name the
+// library gives, 中止 in it answered through the window layer's poll, the call's stop reported
+// as the work count's code and on the status line; not stopped, the call's own code comes back.
+TEST_F(KorvelClipboardTest, ALibrarysLongCallRunsInTheProgramsFrameAndStops)
+{
+    StopOnceTheBoxShows();
+    statuses.clear();
+    const int stopped = RunBusyWork("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像", [&] {
+        // A read that gives up once a turn answers that the work was stopped.
+        for (const auto end = std::chrono::steady_clock::now() + 20s;
+             std::chrono::steady_clock::now() < end;)
+            if (!PollBusyWork()) return -1;
+        return 0;
+    });
+    FBusyWork::InstallHook();
+    EXPECT_TRUE(g_clicked) << "the box never came";
+    EXPECT_EQ(g_boxName, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像");
+    EXPECT_EQ(stopped, kWorkBoundCode);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), CKorvelView::kStoppedStatus);
+    EXPECT_EQ(FBusyWork::Box(), nullptr);
+    EXPECT_FALSE(InBusyMode());
+    EXPECT_FALSE(WorkStopped());
+
+    EXPECT_EQ(RunBusyWork("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像", [] { return -11; }), -11);
+    EXPECT_EQ(statuses.back(), "処理終了。");
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// Another program holds a large picture on a real X server's clipboard (xclip, a client of its
+// own), and the program, started in this process on that server, takes it with ﾌｧｲﾙ >
+// ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から新規作成: the picture is fetched from the other client and decoded while the
+// event loop keeps its turns (its longest stretch without one stays under half a second, as every
+// command's), and becomes a new document of its size and pixels. 中止 clicked in the work's box
+// while the picture is read leaves the open document as it was and says so. The program's own
+// picture, copied with 画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ, reaches the other client as the picture.
+//
+// Run by xinput-test.sh, which starts the server; this program runs on it rather than offscreen.
+#include "BusyMode.h"
+#include "CDlgProgress.h"
+#include "ControlTour.h"
+#include "FDib.h"
+#include "FBusyWork.h"
+#include "FZPart.h"
+#include "FZScene.h"
+#include "KorvelHarness.h"
+#include "KorvelIds.h"
+#include "LoopGaps.h"
+#include "PlatformTesting.h"
+#include "WorkCount.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ToolkitTexts.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The longest stretch without a turn of the event loop that any command may take.
+constexpr double kMostSeconds = 0.5;
+constexpr int kSide = 4000;
+
+// The picture's pixel at (x, y): every neighbour differs, so that a row or a column out of place
+// shows.
+QRgb PatternPixel(int x, int y)
+{
+    return qRgb((x * 7 + y * 3) & 255, (x + y * 5) & 255, ((x >> 4) ^ (y >> 4) ^ x) & 255);
+}
+
+class XClipboardTest : public KorvelHarness {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "run by xinput-test.sh, on its X server";
+        const char* work = std::getenv("KORVEL_XINPUT_WORK");
+        ASSERT_TRUE(work && *work);
+        // Whole: the harness makes the program's folder the current one.
+        m_work = std::filesystem::absolute(std::string(work) + "/clipboard").string();
+        std::filesystem::create_directories(m_work);
+        KorvelHarness::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ReleaseClipboard();
+        KorvelHarness::TearDown();
+    }
+
+    // The picture of kSide x kSide written as a PNG file once.
+    std::string PictureFile()
+    {
+        const std::string name = m_work + "/picture.png";
+        if (std::filesystem::exists(name)) return name;
+        QImage image(kSide, kSide, QImage::Format_RGB32);
+        for (int y = 0; y < kSide; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < kSide; ++x) row[x] = PatternPixel(x, y);
+        }
+        EXPECT_TRUE(image.save(QString::fromStdString(name), "PNG"));
+        return name;
+    }
+
+    // xclip holds file on the clipboard as a PNG picture until another client takes it; true
+    // once the clipboard offers it to this program.
+    bool HoldInAnotherClient(const std::string& file)
+    {
+        ReleaseClipboard();
+        m_holder.start(QStringLiteral("xclip"),
+                       {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                        QStringLiteral("clipboard"), QStringLiteral("-t"),
+                        QStringLiteral("image/png"), QStringLiteral("-i"),
+                        QString::fromStdString(file)});
+        if (!m_holder.waitForStarted(10000)) return false;
+        for (const auto end = Clock::now() + 30s; Clock::now() < end;) {
+            QApplication::processEvents();
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            if (data && data->formats().contains(QStringLiteral("image/png"))) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    void ReleaseClipboard()
+    {
+        if (m_holder.state() == QProcess::NotRunning) return;
+        m_holder.kill();
+        m_holder.waitForFinished(10000);
+    }
+
+    // The sheet's colour at (x, y), rows counted from the top as the eye sees them, as 0xRRGGBB
+    // (the sheet counts its rows from the bottom).
+    static QRgb SheetPixel(const FZScene& scene, int x, int y)
+    {
+        const FRgb c = scene.GetPart(0)->GetPixelColor(x, scene.GetHeight() - 1 - y);
+        return qRgb(c.r, c.g, c.b) & 0xFFFFFFu;
+    }
+
+    std::string m_work;
+    QProcess m_holder;
+};
+
+TEST_F(XClipboardTest, AnotherProgramsLargePictureBecomesADocumentWhileTheLoopKeepsItsTurns)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(HoldInAnotherClient(PictureFile())) << "xclip did not take the clipboard";
+    FZScene* before = view->scene.get();
+    ASSERT_NE(before, nullptr);
+    const int widthBefore = before->GetWidth(), heightBefore = before->GetHeight();
+
+    // 中止 clicked in the box while the picture is read: the work is held at its turns until the
+    // box has come, as a slow machine holds it, and the click is a person's on the box.
+    static bool clicked = false;
+    clicked = false;
+    SetBusyWorkPoll([]() -> BOOL {
+        const bool goOn = PollWork();
+        CDlgProgress* box = FBusyWork::Box();
+        if (!clicked && (!box || !box->IsWindowVisible())) {
+            std::this_thread::sleep_for(20ms);
+        } else if (!clicked) {
+            clicked = true;
+            ClickAtCentre(box->GetDlgItem(IDCANCEL));
+            QApplication::processEvents();
+        }
+        return goOn && PollWork() ? TRUE : FALSE;
+    });
+    statuses.clear();
+    ASSERT_TRUE(Command(ID_FILE_NEW_FROM_CLIPBOARD));
+    FBusyWork::InstallHook();
+    EXPECT_TRUE(clicked) << "the box never came while the picture was read";
+    EXPECT_EQ(view->scene.get(), before) << "a stopped read replaced the document";
+    EXPECT_EQ(view->scene->GetWidth(), widthBefore);
+    EXPECT_EQ(view->scene->GetHeight(), heightBefore);
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind(CKorvelView::kStoppedStatus, 0), 0u) << statuses.back();
+
+    // Taken whole, with the loop's turns watched from the command's start.
+    NameLoopWork("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から新規作成");
+    ArmLoopGaps();
+    ASSERT_TRUE(Command(ID_FILE_NEW_FROM_CLIPBOARD));
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    DisarmLoopGaps();
+    std::printf("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から新規作成: %.3f s without a turn\n", LongestLoopGap());
+    EXPECT_LT(LongestLoopGap(), kMostSeconds)
+        << LongestLoopGap() << " s without a turn of the event loop";
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    ASSERT_NE(view->scene, nullptr);
+    const FZScene& made = *view->scene;
+    ASSERT_EQ(made.GetWidth(), kSide);
+    ASSERT_EQ(made.GetHeight(), kSide);
+    for (int y : {0, 1, 1999, kSide - 1})
+        for (int x : {0, 1, 2500, kSide - 1})
+            EXPECT_EQ(SheetPixel(made, x, y), PatternPixel(x, y) & 0xFFFFFFu) << x << "," << y;
+}
+
+// The program's picture handed to the clipboard is what another client reads from it.
+TEST_F(XClipboardTest, TheProgramsPictureReachesAnotherProgram)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(HoldInAnotherClient(PictureFile()));
+    ASSERT_TRUE(Command(ID_FILE_NEW_FROM_CLIPBOARD));
+    ASSERT_EQ(view->scene->GetWidth(), kSide);
+    ReleaseClipboard();
+
+    ASSERT_TRUE(Command(ID_FILE_COPY_IMAGE));
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    const FDib* rendered = view->scene->GetRenderedImage();
+    ASSERT_NE(rendered, nullptr);
+    ASSERT_EQ(rendered->GetWidth(), kSide);
+
+    // Another client asks for the picture; the program serves it from its event loop, whose
+    // turns are watched meanwhile.
+    NameLoopWork("another program takes the picture");
+    ArmLoopGaps();
+    const std::string out = m_work + "/copied.png";
+    QProcess reader;
+    reader.setStandardOutputFile(QString::fromStdString(out));
+    reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("image/png"),
+                                          QStringLiteral("-o")});
+    ASSERT_TRUE(reader.waitForStarted(10000));
+    for (const auto end = Clock::now() + 60s;
+         reader.state() != QProcess::NotRunning && Clock::now() < end;)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    DisarmLoopGaps();
+    std::printf("serving the picture: %.3f s without a turn\n", LongestLoopGap());
+    ASSERT_EQ(reader.state(), QProcess::NotRunning) << "xclip never got the picture";
+    EXPECT_EQ(reader.exitCode(), 0);
+    EXPECT_LT(LongestLoopGap(), kMostSeconds)
+        << LongestLoopGap() << " s without a turn of the event loop while serving the picture";
+    const QImage copied(QString::fromStdString(out));
+    ASSERT_EQ(copied.size(), QSize(kSide, kSide));
+    // The rendered sheet, rows bottom up in blue, green, red.
+    for (int y : {0, 1999, kSide - 1})
+        for (int x : {0, 2500, kSide - 1}) {
+            const unsigned char* p = rendered->GetData() +
+                                     size_t(rendered->GetStride()) * size_t(kSide - 1 - y) +
+                                     3 * size_t(x);
+            EXPECT_EQ(copied.pixel(x, y) & 0xFFFFFFu, qRgb(p[2], p[1], p[0]) & 0xFFFFFFu)
+                << x << "," << y;
+        }
+}
+
+}  // namespace
+
+// The toolkit's X platform opens the session bus, whose library keeps a buffer to the end: not
+// the program's memory.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+// The program runs on the server the script started, where the other client holds its picture.
+int main(int argc, char** argv)
+{
+    if (std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    LoadToolkitTranslations();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,29 @@
+// The clipboard's pictures as bytes: decoded from what another program offers and encoded for
+// what the program offers, each on a thread of its own while the calling thread gives the
+// program's work its turns (PollBusyWork). Only the bytes and pictures cross to that thread; the
+// clipboard itself is left to the calling thread.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// The picture format among offered (the clipboard's mime types) that the program reads, the
+// most faithful first; empty when none is.
+QString ReadablePictureFormat(const QStringList& offered);
+
+enum class PictureCoding { Done, Failed, Stopped };
+
+// bytes of the mime type format decoded into an RGB32 picture. Stopped when one of the work's
+// turns answered that the user stopped the work: the decoder gives up at its next read.
+PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& format, QImage& out);
+
+// image encoded as PNG with fast compression, what other programs ask the clipboard for. With
+// stoppable, Stopped when one of the work's turns answered that the user stopped the work (the
+// encoding runs to its end all the same, a fraction of the decoding's time); without, the turns'
+// answers are not heeded.
+PictureCoding EncodeClipboardPng(const QImage& image, bool stoppable, QByteArray& out);
+
+// The mime type the program offers its own pictures as.
+inline const char kClipboardPngType[] = "image/png";
