@@ -35,6 +35,18 @@ constexpr int kColourUpdate = 1000, kColourUniform = 1001, kColourBlur = 1004,
               kColourReverse = 1005;
 constexpr int kFrameTypeTube = 3003, kFrameTypeTwist = 3004, kFrameTypeBars = 3005;
 
+// Types text into field id of dialog as a person types it: the field's text selected, then a key
+// at a time, the loop turning between the keys (each key draws the dialog's preview again).
+void TypeByKeys(CDialog& dialog, int id, const std::string& text)
+{
+    TypeInto(&dialog, id, "");
+    ProcessEvents();
+    for (const char c : text) {
+        PressKey(&dialog, static_cast<UINT>(c));
+        ProcessEvents();
+    }
+}
+
 // The caption of control id of window.
 std::string TextOf(CWnd* window, int id)
 {
@@ -390,8 +402,8 @@ void LoopGapDriver::SheetCommands()
     MeasureAndUndo("台紙ｻｲｽﾞ変更", [this, width, height] {
         ModalScript script;
         script.Answer([width, height](CDialog& dialog) {
-            TypeInto(&dialog, IDC_RESIZE_WIDTH, std::to_string(width).c_str());
-            TypeInto(&dialog, IDC_RESIZE_HEIGHT, std::to_string(height).c_str());
+            TypeByKeys(dialog, IDC_RESIZE_WIDTH, std::to_string(width));
+            TypeByKeys(dialog, IDC_RESIZE_HEIGHT, std::to_string(height));
             return IDOK;
         });
         Give(ID_RESIZE_SHEET);
