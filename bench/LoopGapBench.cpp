@@ -10,6 +10,7 @@
 // The program's headers before the toolkit's, whose keywords would stand for names they use.
 #include "LoopGapDriver.h"
 #include "ToolkitTexts.h"
+#include "WorkMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+constexpr const char kSaveQuestion[] = "変更内容をｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙに保存しますか？";
 
 class DriverRun : public LoopGapDriver {
 public:
@@ -41,6 +44,15 @@ void PrintOver(const std::vector<LoopGapRecord>& records)
         for (const LoopGapRecord& r : records) over += r.gap > limit ? 1 : 0;
         std::printf("commands above %.2f s: %d of %zu\n", limit, over, records.size());
     }
+    // A command answered with a box in place of its work (a refusal, a size the sheet does not
+    // take, memory the budget does not leave) measured nothing of that work: named here, so that
+    // the figures above are read with it.
+    for (const LoopGapRecord& r : records)
+        for (const std::string& box : r.boxes)
+            if (box != kSaveQuestion)
+                std::printf("answered with a box: %s [%s]\n", r.name.c_str(), box.c_str());
+    std::printf("work memory: budget %.2f GiB, held at the end %.2f GiB\n",
+                GetWorkMemoryBudget() / 1073741824.0, GetHeldMemory() / 1073741824.0);
 }
 
 void EveryCommand(benchmark::State& state)

@@ -156,7 +156,7 @@ int FMetaballField::AllocateGrid(int newWidth, int newHeight)
     if (newWidth < 0 || newHeight < 0) return -4;
     const uint64_t count = uint64_t(newWidth) * uint64_t(newHeight);
     const uint64_t bytes = count * sizeof(FMetaballCell) + uint64_t(newHeight) * sizeof(void*);
-    if (bytes > GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(bytes)) return -2;
     if (count == 0) {
         width = newWidth;
         height = newHeight;
@@ -257,7 +257,7 @@ int FMetaballField::RegisterBalls()
     const int ballCount = balls.GetCount();
     // The rows of every disc are gone through three times: counted before the first.
     if (!CountBallRows()) return kWorkBoundCode;
-    if (EstimateBytes() > GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(EstimateBytes())) return -2;
 
     // Every list is sized exactly from a first count, so registering never regrows a list and
     // the memory taken is the estimate. Each ball's listings are counted before they are
@@ -586,7 +586,7 @@ int FMetaballField::ListByTiles(uint64_t* rowListings)
     const uint64_t bytes =
         AddBytes(AddBytes(entries * (sizeof(int) + 2u * kTile), tiles * (2 * sizeof(size_t) + 4)),
                  static_cast<uint64_t>(ballCount) * sizeof(FMetaball));
-    if (bytes > GetMemoryBudget() || entries > SIZE_MAX / (2u * kTile)) return -2;
+    if (!FitsWorkMemory(bytes) || entries > SIZE_MAX / (2u * kTile)) return -2;
     // The spans start empty (first above last): a fresh table, cleared and then written a
     // counted band at a time.
     if (!AllocateTable(tileBalls, static_cast<size_t>(entries)) ||

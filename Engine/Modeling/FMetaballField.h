@@ -134,13 +134,14 @@ public:
     FMetaballList& GetBalls() { return balls; }
     const FMetaballCell& GetCell(int col, int row) const { return cells[row][col]; }
 
-    // The most bytes of work memory one field (and each work allocation of the other modeling
-    // and colouring effects) may take: the machine's budget unless one is set. Set returns the
-    // previous budget (0 is taken as 1 byte); tests set it to exercise the refusal.
+    // The work memory's budget (WorkMemory.h), which a field's work and that of the other
+    // modeling and colouring effects takes together with what the program holds: the machine's
+    // budget unless one is set. Set returns the previous budget (0 is taken as 1 byte); tests set
+    // it to exercise the refusal.
     static uint64_t SetMemoryBudget(uint64_t bytes);
     static uint64_t GetMemoryBudget();
-    // Half of the machine's physical memory, never less than 1 GiB; the same however busy the
-    // machine is.
+    // Half of the machine's physical memory or of the container's limit where that is lower; the
+    // same however busy the machine is.
     static uint64_t GetMachineMemoryBudget();
 
 private:

@@ -13,6 +13,7 @@
 #include "FZRowWork.h"
 #include "RenderRows.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int FZCreateFrame::ClipBaseSheet(FZPart& base, const FZPart& frame) const
     int W, H;
     frame.GetSize(W, H);
     const uint64_t bytes = static_cast<uint64_t>(W) * static_cast<uint64_t>(H);
-    if (bytes > FMetaballField::GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(bytes)) return -2;
     int bw, bh, bx, by, fx, fy;
     base.GetSize(bw, bh);
     base.GetPos(bx, by);

@@ -12,6 +12,7 @@
 #include "FZBarSegment.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
@@ -218,8 +219,7 @@ int FZEffectBar::Apply(FZPart& part)
     if (!part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box)) return 0;
     int w, h;
     part.GetSize(w, h);
-    if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * kBytesPerPixel >
-        FMetaballField::GetMemoryBudget())
+    if (!FitsWorkMemory(static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * kBytesPerPixel))
         return -2;
     // The copy counts itself.
     FZPart source;
@@ -406,9 +406,7 @@ double FZEffectBar::CircleSampleCount(const FRect& box)
 int FZEffectBar::CircleWork::Allocate(double entries)
 {
     // A covered flag and a rotated copy (one byte each) and an angle per sample.
-    if (!(entries >= 1.0) ||
-        !(entries * 6.0 <= static_cast<double>(FMetaballField::GetMemoryBudget())))
-        return -2;
+    if (!(entries >= 1.0) || !FitsWorkMemoryEstimate(entries * 6.0)) return -2;
     n = static_cast<size_t>(entries);
     covered.reset(new (std::nothrow) uchar[n]);
     rotated.reset(new (std::nothrow) uchar[n]);

@@ -23,6 +23,7 @@
 #include "FZRowWork.h"
 #include "RenderRows.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -547,7 +548,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
 
     if ((rc = SeedCells(part)) != 0) return rc;
     const float reach = GetReach();
-    if (EstimateListBytes(w, h, cellCount, reach) > FMetaballField::GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(EstimateListBytes(w, h, cellCount, reach))) return -2;
     for (int i = 0; i < cellCount; ++i) cells[i].reach = reach;
 
     std::unique_ptr<FPlane[]> planes(new (std::nothrow) FPlane[cellCount > 0 ? cellCount : 1]);

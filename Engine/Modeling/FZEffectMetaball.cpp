@@ -14,6 +14,7 @@
 #include "RenderRows.h"
 #include "SysApi.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -139,8 +140,7 @@ int FZEffectMetaball::SampleBalls(const FZPart& part, FMetaballField& field, flo
         const double columns = std::floor((xEnd - x0) / stepX) + 2.0;
         const double rows = std::floor((yEnd - y0) / stepY) + 1.0;
         const double points = columns * rows;
-        if (points * sizeof(FMetaball) > static_cast<double>(FMetaballField::GetMemoryBudget()))
-            return 0;
+        if (!FitsWorkMemoryEstimate(points * sizeof(FMetaball))) return 0;
         if (field.GetBalls().Reserve(static_cast<int>(points)) != 0) return 0;
     }
 

@@ -15,6 +15,7 @@
 #include "LayPixel.h"
 #include "RenderRows.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool FitsTurnBudget(const FZPart& part)
     const uint64_t pixels =
         static_cast<uint64_t>(w < 0 ? 0 : w) * static_cast<uint64_t>(h < 0 ? 0 : h);
     const uint64_t perPart = pixels * (1u + sizeof(float) + 3u);
-    return perPart * 3u <= FMetaballField::GetMemoryBudget();
+    return FitsWorkMemory(perPart * 3u);
 }
 
 // A deep copy (it counts itself) that also gets colour rows when the source has none, since

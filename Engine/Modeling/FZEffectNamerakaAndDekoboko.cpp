@@ -16,6 +16,7 @@
 #include "FRandom.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ int FZEffectNamerakaAndDekoboko::BuildCells(const FZPart& part, int& count, FPoi
     // A tiny cell size asks for more cells than memory holds: refuse before counting them.
     const double estimate = (static_cast<double>(limitX) / xp + 2.0) *
                             (static_cast<double>(limitY) / rp + 2.0) * sizeof(FPoint3D);
-    if (!(estimate <= static_cast<double>(FMetaballField::GetMemoryBudget()))) return -2;
+    if (!FitsWorkMemoryEstimate(estimate)) return -2;
 
     const bool staggered = grid == 2 || grid == 3;
     auto rowStart = [&](int j) { return staggered && (j & 1) ? xp * 0.5f : 0.0f; };
@@ -416,11 +417,10 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
     int w, h;
     part.GetSize(w, h);
     if (!part.GetRateRows() || !part.GetZRows() || w <= 0 || h <= 0) return 0;
-    const uint64_t budget = FMetaballField::GetMemoryBudget();
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
     // The work copy (rate, height, normal, colour) and the per-pixel counts come first.
     uint64_t bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int));
-    if (bytes > budget) return -2;
+    if (!FitsWorkMemory(bytes)) return -2;
 
     FZPart work;
     const int copied = work.Copy(part);
@@ -451,7 +451,7 @@ int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
              static_cast<uint64_t>(entries) * (sizeof(int) + sizeof(float)) +
              static_cast<uint64_t>(cellCount) *
                  (sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
-    if (bytes > budget) return -2;
+    if (!FitsWorkMemory(bytes)) return -2;
     // Each band of rows is counted before its lists are made.
     PixelLists pixelLists;
     r = pixelLists.Make(w, h, counts.data(), kListsNsPerPixel, kListNs);

@@ -10,6 +10,7 @@
 #include "FRect.h"
 #include "FZStampCanvas.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     {
         int w, h;
         part.GetSize(w, h);
-        if (FZStampBands::WorkBytes(w, h, 4) > FMetaballField::GetMemoryBudget()) return -2;
+        if (!FitsWorkMemory(FZStampBands::WorkBytes(w, h, 4))) return -2;
     }
     // Samples taken on or just outside the outline must still find a height and a colour (the
     // copy and the spreading count themselves).
@@ -99,9 +100,7 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         const int count = part.GetContourCount();
         std::unique_ptr<FPolyline[]> contours;
         if (count > 0) {
-            if (static_cast<uint64_t>(count) * sizeof(FPolyline) >
-                FMetaballField::GetMemoryBudget())
-                return -2;
+            if (!FitsWorkMemory(static_cast<uint64_t>(count) * sizeof(FPolyline))) return -2;
             contours.reset(new (std::nothrow) FPolyline[static_cast<size_t>(count)]);
             if (!contours) {
                 part.FreeContours();

@@ -1,15 +1,16 @@
 #include "FZEffectOutline3D.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
 
-#include "FMetaballField.h"
 #include "FPolyline.h"
 #include "FZStampCanvas.h"
 #include "VectorAngle.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -39,9 +40,26 @@ inline int TruncMargin(double v)
 std::unique_ptr<FPolyline[]> AllocatePolylines(int n)
 {
     if (n <= 0) return nullptr;
-    if (static_cast<uint64_t>(n) * sizeof(FPolyline) > FMetaballField::GetMemoryBudget())
-        return nullptr;
+    if (!FitsWorkMemory(static_cast<uint64_t>(n) * sizeof(FPolyline))) return nullptr;
     return std::unique_ptr<FPolyline[]>(new (std::nothrow) FPolyline[static_cast<size_t>(n)]);
+}
+
+// The most the effect holds at once besides the part, on its canvas grown by margin: the grown
+// canvas made beside the part; then the copy the dots are sampled from, held to the end, and
+// beside it in turn the spreading's copies of it, the outline's copy of the part with the
+// coverage grid it is traced on and the growing's copy of its coverage, and the part made anew
+// with its bands (FZStampBands::WorkBytes).
+uint64_t PeakWorkBytes(const FZPart& part, int margin)
+{
+    long long grownWidth, grownHeight;
+    GrownCanvasSize(part, margin, grownWidth, grownHeight);
+    if (grownWidth > INT_MAX || grownHeight > INT_MAX) return UINT64_MAX;
+    const int w = static_cast<int>(grownWidth), h = static_cast<int>(grownHeight);
+    const uint64_t canvas = CanvasBytes(w, h);
+    const uint64_t spreading = GridBytes(w, h, 1 + sizeof(float) + 3);
+    const uint64_t tracing = AddBytes(canvas, GridBytes(w, h, sizeof(float) + 1));
+    const uint64_t stamping = FZStampBands::WorkBytes(w, h, 3);
+    return AddBytes(AddBytes(canvas, canvas), std::max({spreading, tracing, stamping}));
 }
 
 }  // namespace
@@ -122,6 +140,9 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     left = right = top = bottom = 0;
     const int margin = GrownMargin();
     if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
+    // Weighed whole before the canvas grows: a request the memory cannot hold is refused with the
+    // part as it was.
+    if (!FitsWorkMemory(PeakWorkBytes(part, margin))) return -2;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
@@ -129,13 +150,6 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
         left = right = top = bottom = margin;
     }
 
-    // The part made anew beside it is the largest allocation: refuse before any work when it
-    // would not fit.
-    {
-        int w, h;
-        part.GetSize(w, h);
-        if (FZStampBands::WorkBytes(w, h, 3) > FMetaballField::GetMemoryBudget()) return -2;
-    }
     // Samples taken on or just outside the outline must still find a height and a colour (the
     // copy and the spreading count themselves).
     sample = part;

@@ -21,6 +21,7 @@
 #include "FZRowWork.h"
 #include "RenderRows.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
@@ -416,7 +417,7 @@ int FZEffectPolygon::Render(FZPart& part)
                                         edgeMode == 1 ? FZLineBands::WorkBytes(GridBytes(surfaceW, scratchRows, 1)) : 0);
     const uint64_t workBytes = AddBytes(bandBytes * static_cast<uint64_t>(std::max(team, 1)),
                                         AddBytes(facets.size() * sizeof(Facet), lines.size() * sizeof(Line)));
-    if (workBytes > FZPolygonMesh::GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(workBytes)) return -2;
 
     // Facets and lines are listed for each band they reach.
     std::vector<std::vector<uint32_t>> bandFacets, bandLines;

@@ -12,6 +12,7 @@
 #include "FRect.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ int FZEffectSandSlide::Apply(FZPart& part)
     const float centre = kernel[4];
 
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    if (pixels * 2u * sizeof(float) > FMetaballField::GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(pixels * 2u * sizeof(float))) return -2;
     // The two work grids, cleared as they are allocated (which counts itself).
     std::vector<float> move, gain;
     if (!AllocateTable(move, static_cast<size_t>(pixels)) ||

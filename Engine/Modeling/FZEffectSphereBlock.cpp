@@ -12,6 +12,7 @@
 #include "FZSphereDot.h"
 #include "SysApi.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -115,9 +116,7 @@ int FZEffectSphereBlock::LayOut(FZPart& part, FZSphereDotList& out)
     const double columns = std::floor((xEnd - xs) / dx) + 2.0;
     const double rows = std::floor((yEnd - ys) / dy) + 1.0;
     const double points = columns * rows;
-    if (points * sizeof(FZSphereDot) > static_cast<double>(FMetaballField::GetMemoryBudget()) ||
-        points > 1e9)
-        return -2;
+    if (!FitsWorkMemoryEstimate(points * sizeof(FZSphereDot)) || points > 1e9) return -2;
     if (out.Reserve(static_cast<int>(points)) != 0) return -2;
 
     addFailed = 0;

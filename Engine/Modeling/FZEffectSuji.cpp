@@ -10,6 +10,7 @@
 #include "FRect.h"
 #include "FZPart.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int AllocateDepthTable(int64_t count, std::unique_ptr<float[]>& out)
 {
     if (count <= 0) return -4;
     const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(float);
-    if (bytes > FMetaballField::GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(bytes)) return -2;
     std::unique_ptr<float[]> table(new (std::nothrow) float[static_cast<size_t>(count)]);
     if (!table) return -2;
     out = std::move(table);

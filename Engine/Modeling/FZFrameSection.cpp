@@ -8,6 +8,7 @@
 #include "FMatrix2D.h"
 #include "FMetaballField.h"
 #include "FZFrameSampling.h"
+#include "WorkMemory.h"
 
 using framegen::kHalfPi;
 using framegen::kPi;
@@ -128,8 +129,7 @@ int FZFrameSection::BuildShape(int resolution)
 {
     if (resolution < 1) return 0;
     const int64_t count = PointCountFor(shape, resolution);
-    if (count > 2147483647 ||
-        SectionBytes(count, resolution) > FMetaballField::GetMemoryBudget()) {
+    if (count > 2147483647 || !FitsWorkMemory(SectionBytes(count, resolution))) {
         Clear();
         return -2;
     }
@@ -224,7 +224,7 @@ int FZFrameSection::BuildShape(int resolution)
 int FZFrameSection::SetPoints(int newTableSize, int count, const float x[], const float y[])
 {
     if (newTableSize <= 0 || count <= 0) return 0;
-    if (SectionBytes(count, newTableSize) > FMetaballField::GetMemoryBudget()) {
+    if (!FitsWorkMemory(SectionBytes(count, newTableSize))) {
         Clear();
         return -2;
     }

@@ -9,6 +9,7 @@
 #include "FZFrameSampling.h"
 #include "FZFrameSection.h"
 #include "FZPart.h"
+#include "WorkMemory.h"
 
 using framegen::Frac;
 using framegen::SampleAt;
@@ -92,7 +93,7 @@ int FZFrameTwist::Generate(FZPart& part, int band, int n)
     const uint64_t bytes = static_cast<uint64_t>(depth) * (sizeof(int64_t) + sizeof(float));
     std::vector<int64_t> hits;
     std::vector<float> sums;
-    if (bytes > FMetaballField::GetMemoryBudget() ||
+    if (!FitsWorkMemory(bytes) ||
         !AllocateTable(hits, static_cast<size_t>(depth)) ||
         !AllocateTable(sums, static_cast<size_t>(depth)))
         return -2;

@@ -14,6 +14,7 @@
 #include "FTriangle2D.h"
 #include "FZPart.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ int FZPolygonMesh::BuildKeepingCoverage(FZPart& part, int gridSize, int refinePa
     const double rows = h / (gridSize * 0.86602540378444) + 2;
     const double cols = double(w) / gridSize + 3;
     const double points = rows * cols * (1 + (refinePasses > 0 ? 1 : 0));
-    if (points * kBytesPerPoint > double(GetMemoryBudget())) return -2;
+    if (!FitsWorkMemoryEstimate(points * kBytesPerPoint)) return -2;
     FDelaunay grid;
     int rc = MakeGrid(grid, part, gridSize, refinePasses);
     if (rc == 0) rc = MeshFromPoints(grid, part);
@@ -217,7 +218,7 @@ int FZPolygonMesh::BuildKeepingCoverage(FZPart& part, int gridSize, int refinePa
         const double before = kept;
         rc = GetKeptShare(part, kept);
         if (rc != 0 || kept >= minShare || kept < before + 0.005) break;
-        if (2.0 * grid.GetPointCount() * kBytesPerPoint > double(GetMemoryBudget())) break;
+        if (!FitsWorkMemoryEstimate(2.0 * grid.GetPointCount() * kBytesPerPoint)) break;
         rc = Refine(grid, part, gridSize, 1);
         if (rc == 0) rc = MeshFromPoints(grid, part);
         ++passes;
@@ -731,7 +732,7 @@ int FZPolygonMesh::Relax(const FZPart& part, int iterations)
     // Every step keeps a copy of the vertices: count those bytes before starting.
     const uint64_t bytes = (static_cast<uint64_t>(iterations) + 1) * vertices.size() *
                            sizeof(FZMeshVertex);
-    if (bytes > GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(bytes)) return -2;
     InitRestLengths();
     snapshots.clear();
     if (Snapshot() != 0) return -2;

@@ -12,6 +12,7 @@
 #include "FZPart.h"
 #include "FZPolygonMesh.h"
 #include "FRegularFile.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ int FZPolygonMesh::Read(FZPart& part, FByteReader& in)
     int32_t nT = 0, nE = 0, nV = 0, nS = 0;
     if ((rc = ReadCount(in, kTriangleBytes, nT))) return rc;
     // The arrays stay within the effects' work budget, whatever the file's length allows.
-    if (static_cast<uint64_t>(nT) * sizeof(FZMeshTriangle) > GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(static_cast<uint64_t>(nT) * sizeof(FZMeshTriangle))) return -2;
     try {
         newTriangles.resize(static_cast<size_t>(nT));
     } catch (const std::bad_alloc&) {
@@ -194,7 +195,7 @@ int FZPolygonMesh::Read(FZPart& part, FByteReader& in)
         t.edge2 = v[6];
     }
     if ((rc = ReadCount(in, kEdgeBytes, nE))) return rc;
-    if (static_cast<uint64_t>(nE) * sizeof(FZMeshEdge) > GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(static_cast<uint64_t>(nE) * sizeof(FZMeshEdge))) return -2;
     try {
         newEdges.resize(static_cast<size_t>(nE));
     } catch (const std::bad_alloc&) {
@@ -213,12 +214,12 @@ int FZPolygonMesh::Read(FZPart& part, FByteReader& in)
         e.restLength = rest;
     }
     if ((rc = ReadCount(in, kVertexBytes, nV))) return rc;
-    if (static_cast<uint64_t>(nV) * sizeof(FZMeshVertex) > GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(static_cast<uint64_t>(nV) * sizeof(FZMeshVertex))) return -2;
     if ((rc = ReadVertices(in, newVertices, nV))) return rc;
     if ((rc = ReadCount(in, 4 + kVertexBytes * static_cast<size_t>(nV), nS))) return rc;
     // Each snapshot is a full copy of the vertices: bound the total before taking it.
-    if ((static_cast<uint64_t>(nS) + 1) * static_cast<uint64_t>(nV) * sizeof(FZMeshVertex) >
-        GetMemoryBudget())
+    if (!FitsWorkMemory((static_cast<uint64_t>(nS) + 1) * static_cast<uint64_t>(nV) *
+                        sizeof(FZMeshVertex)))
         return -2;
     try {
         newSnapshots.resize(static_cast<size_t>(nS));

@@ -9,13 +9,13 @@
 
 #include "CountedRows.h"
 #include "FAllocate.h"
-#include "FMetaballField.h"
 #include "FRect.h"
 #include "FZPart.h"
 #include "FZRowWork.h"
 #include "RenderRows.h"
 #include "ShapeSample.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -92,8 +92,11 @@ void FZStampBands::Take(FZStamp& stamp)
                     stamp.row0, stamp.row1);
     });
     if (!boxed) return;
-    if (static_cast<uint64_t>(stamps.size() + 1) * sizeof(FZStamp) >
-        FMetaballField::GetMemoryBudget()) {
+    // The list weighed where it grows: the block it moves to, beside the one it leaves (which
+    // the program already holds).
+    if (stamps.size() == stamps.capacity() &&
+        !FitsWorkMemory(static_cast<uint64_t>(std::max<size_t>(2 * stamps.capacity(), 1)) *
+                        sizeof(FZStamp))) {
         lost = true;
         return;
     }
@@ -129,8 +132,7 @@ int FZStampBands::End(FZPart& part)
     const int64_t surfaceW64 = int64_t(w) * f, surfaceH64 = int64_t(h) * f;
     if (surfaceW64 > INT32_MAX / 3 || surfaceH64 > INT32_MAX) return -2;
     const int surfaceW = static_cast<int>(surfaceW64);
-    if (AddBytes(WorkBytes(w, h, f), static_cast<uint64_t>(stamps.size()) * 8u) >
-        FMetaballField::GetMemoryBudget())
+    if (!FitsWorkMemory(AddBytes(WorkBytes(w, h, f), static_cast<uint64_t>(stamps.size()) * 8u)))
         return -2;
 
     // The work of each of the part's rows: its rows of the finer surface cleared and reduced,

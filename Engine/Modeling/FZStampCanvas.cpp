@@ -7,6 +7,7 @@
 #include "FZPart.h"
 #include "ShapeSample.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int FZStampCanvas::BeginScaled(const FZPart& part, int newFactor)
     int w, h;
     part.GetSize(w, h);
     // A huge part at a large factor must fail with a status, never by the system killing us.
-    if (WorkBytes(w, h, factor) > FMetaballField::GetMemoryBudget()) return -2;
+    if (!FitsWorkMemory(WorkBytes(w, h, factor))) return -2;
     std::unique_ptr<FZPart> fresh(new (std::nothrow) FZPart);
     if (!fresh) return -2;
     int code = fresh->Copy(part);

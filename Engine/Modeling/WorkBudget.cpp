@@ -11,12 +11,18 @@
 #include "FZPart.h"
 #include "WorkMemory.h"
 
+uint64_t CanvasBytes(int width, int height)
+{
+    // Coverage 1, height 4, packed normal 6, colour 3 bytes, plus the row tables.
+    return AddBytes(GridBytes(width, height, 14),
+                    GridBytes(1, height > 0 ? height : 0, 4 * sizeof(void*)));
+}
+
 uint64_t PartCopyBytes(const FZPart& part)
 {
     int w, h;
     part.GetSize(w, h);
-    // Coverage 1, height 4, packed normal 6, colour 3 bytes, plus the row tables.
-    return AddBytes(GridBytes(w, h, 14), GridBytes(1, h > 0 ? h : 0, 4 * sizeof(void*)));
+    return CanvasBytes(w, h);
 }
 
 bool FitsWorkBudget(uint64_t bytes) { return FitsWorkMemory(bytes); }

@@ -1,6 +1,7 @@
 // The work memory of the effects that hold copies of a part or grids of its size: every size is
-// counted in 64 bits and weighed against the one work budget (FMetaballField::SetMemoryBudget)
-// before anything is allocated, so a canvas grown to an extreme size ends in -2, never in a kill.
+// counted in 64 bits and weighed with what the program holds against the one work budget
+// (FitsWorkMemory) before anything is allocated, so a canvas grown to an extreme size ends in -2,
+// never in a kill.
 // The work count that holds a request's time lives below, in WorkCount.h.
 #pragma once
 
@@ -10,9 +11,12 @@
 
 class FZPart;
 
-// Bytes a deep copy of the part takes (coverage, heights, normals and colours).
+// Bytes a canvas of width x height takes (coverage, heights, normals and colours, and their row
+// tables): a new canvas or a deep copy of a part of that size.
+uint64_t CanvasBytes(int width, int height);
+// Bytes a deep copy of the part takes.
 uint64_t PartCopyBytes(const FZPart& part);
-// True when bytes fit in the work budget.
+// True when the program may take bytes more within the work budget (FitsWorkMemory).
 bool FitsWorkBudget(uint64_t bytes);
 // copy = a deep copy of source. 0, or -2 when memory runs out (copy then holds nothing useful).
 // The part's assignment cannot report a failed allocation, so the copy's rows are checked.

@@ -13,6 +13,7 @@
 #include "FZPart.h"
 #include "SysApi.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -622,10 +623,13 @@ TEST(FZEffectMetaballTest, WorkBudgetComesFromTheMachineOnceAndCanBeSet)
     const uint64_t physical = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
                               static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     // Half of the machine's memory, not of what other programs leave free: how busy the machine
-    // is does not decide whether a request runs out of memory.
+    // is does not decide whether a request runs out of memory. (Outside any container: its limit
+    // is read under paths where there is none.)
+    SetMemoryLimitPathsForTests("/nonexistent-cgroup", "/nonexistent-cgroup/self");
     const uint64_t machine = FMetaballField::GetMachineMemoryBudget();
     EXPECT_EQ(machine, std::max(gib, physical / 2));
     EXPECT_EQ(FMetaballField::GetMachineMemoryBudget(), machine);
+    SetMemoryLimitPathsForTests(nullptr, nullptr);
     const uint64_t previous = FMetaballField::SetMemoryBudget(5000);
     EXPECT_EQ(FMetaballField::GetMemoryBudget(), 5000u);
     // 0 is taken as one byte.

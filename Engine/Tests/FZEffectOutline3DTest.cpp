@@ -7,7 +7,9 @@
 #include "FRandom.h"
 #include "FZEffectOutline3D.h"
 #include "FZPart.h"
+#include "FZStampBands.h"
 #include "StampTestKit.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -243,32 +245,69 @@ TEST(FZEffectOutline3DTest, OffsetMovesTheTracedOutline)
     }
 }
 
-TEST(FZEffectOutline3DTest, OversizedCanvasFailsWithTheGrowthReported)
+TEST(FZEffectOutline3DTest, OversizedWorkIsRefusedBeforeTheCanvasGrows)
 {
     FZPart part;
     stamptest::MakeDisc(part, 20, 20, 10.0f, 10.0f, 6.0f, 1.0f, kBlue);
     const auto before = Take(part);
     FZEffectOutline3D e;
     e.Set(2, 500.0f, 0.0f, 1.0f, 1, 1);
-    // The grown part (780 x 780) fits; the part made anew beside it and the finer bands the
-    // threads draw in do not.
+    // The canvas would grow by trunc(500 x 1.5 x 0.5 + 1) + 4 = 380 a side, to 780 x 780: that
+    // canvas and the copy the dots are sampled from, 14 bytes a pixel each, take 17 MB.
     const uint64_t previous = FMetaballField::SetMemoryBudget(16u << 20);
-    int l, r, t, b;
+    int l = -1, r = -1, t = -1, b = -1;
     const int result = e.Apply(part, l, r, t, b);
     FMetaballField::SetMemoryBudget(previous);
     EXPECT_EQ(result, -2);
-    // trunc(500 x 1.5 x 0.5 + 1) + 4
-    EXPECT_EQ(l, 380);
-    EXPECT_EQ(r, 380);
-    EXPECT_EQ(t, 380);
-    EXPECT_EQ(b, 380);
-    int w, h;
-    part.GetSize(w, h);
-    ASSERT_EQ(w, 20 + 760);
-    // The grown canvas still holds the former content where it was.
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-            ASSERT_EQ(part.GetRateRows()[y + 380][x + 380], before.rates[y * 20 + x]);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_TRUE(Take(part) == before) << "the part changed";
+}
+
+// The effect holds besides the part its canvas grown, a copy to sample the dots from, a copy to
+// trace the outline on and the part made anew: all weighed, with what the program holds, before
+// anything is made.
+TEST(FZEffectOutline3DTest, TheWorkIsWeighedWithWhatTheProgramHolds)
+{
+    // A disc on 100 x 100 and a tube 10 wide: trunc(10 x 1.5 x 0.5 + 1) + 4 = 12 pixels a side,
+    // a canvas of 124 x 124, which takes 124 x 124 x 14 bytes and eight-byte row pointers, four
+    // tables of them: 219232 bytes, a copy of the part the same.
+    constexpr uint64_t kCanvas = 124 * 124 * 14 + 124 * 4 * 8;
+    const uint64_t stamping = FZStampBands::WorkBytes(124, 124, 3);
+    constexpr uint64_t kGiB = uint64_t(1) << 30;
+    const struct Case {
+        const char* name;
+        uint64_t budget, held;
+        int result;
+    } cases[] = {
+        {"room for all of it", 3 * kCanvas + 124 * 124 * 5 + stamping, 0, 0},
+        {"room for the part made anew and one copy", stamping + kCanvas, 0, -2},
+        {"the program holds all but 4096 bytes", kGiB, kGiB - 4096, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZPart part;
+        stamptest::MakeDisc(part, 100, 100, 50.0f, 50.0f, 40.0f, 1.0f, kBlue);
+        const auto before = Take(part);
+        FZEffectOutline3D e;
+        e.Set(1, 10.0f, 0.0f, 1.0f, 1, 1);
+        const uint64_t previousBudget = SetWorkMemoryBudget(c.budget);
+        const uint64_t previousHeld = SetHeldMemoryForTests(c.held);
+        int l = 0, r = 0, t = 0, b = 0;
+        const int result = e.Apply(part, l, r, t, b);
+        SetHeldMemoryForTests(previousHeld);
+        SetWorkMemoryBudget(previousBudget);
+        EXPECT_EQ(result, c.result);
+        if (c.result == 0) {
+            EXPECT_FALSE(Take(part) == before);
+            continue;
+        }
+        EXPECT_TRUE(Take(part) == before) << "the part changed";
+        EXPECT_EQ(l, 0);
+        EXPECT_EQ(t, 0);
+    }
 }
 
 TEST(FZEffectOutline3DTest, SameInputGivesTheSameBytes)

@@ -162,16 +162,20 @@ CKorvelView::~CKorvelView()
     scene.reset();
     textureCopy.reset();
     selection.reset();
-    if (journal) {
-        const int check = journal->Check();
-        if (check < 0) {
-            char text[64];
-            std::snprintf(text, sizeof text, "Undoリストが正しくない: %d", check);
-            MessageBoxA(GetSafeHwnd(), text, nullptr, MB_OK);
-        }
-    }
+    CheckJournal();
     journal.reset();
     partCopy.Clear();
+}
+
+void CKorvelView::CheckJournal()
+{
+    if (!journal) return;
+    const int check = journal->Check();
+    if (check < 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Undoリストが正しくない: %d", check);
+        MessageBoxA(GetSafeHwnd(), text, nullptr, MB_OK);
+    }
 }
 
 BOOL CKorvelView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreateWindow(cs); }

@@ -173,6 +173,11 @@ public:
     void RestartJournal();
     void PlaceMainWindow();
     void WriteSettings();
+    // The program is ending and the view has agreed (WM_CAN_CLOSE): the document, its journal
+    // and the part copy go now, in turns under the busy frame, before the window does.
+    void LetDocumentGo();
+    // Shows a box when the journal's records do not hold together.
+    void CheckJournal();
     std::string SettingsPath() const;
 
     // ---- files (KorvelViewFile.cpp)

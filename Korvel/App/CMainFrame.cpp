@@ -51,6 +51,7 @@ void CMainFrame::OnClose()
     if (InBusyMode()) return;
     CView* view = GetActiveView();
     if (view && view->SendMessage(WM_CAN_CLOSE, 0, 0) == 0) return;
+    if (auto* korvel = dynamic_cast<CKorvelView*>(view)) korvel->LetDocumentGo();
     CFrameWnd::OnClose();
 }
 

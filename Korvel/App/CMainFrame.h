@@ -1,5 +1,6 @@
 // CMainFrame: the main window: menu bar, tool bar, five-pane status bar and the view. It shows the
-// view's status texts (WM_STATUS_TEXT) at once and closes only when the view agrees (WM_CAN_CLOSE).
+// view's status texts (WM_STATUS_TEXT) at once and closes only when the view agrees (WM_CAN_CLOSE),
+// the view's document then let go in turns (CKorvelView::LetDocumentGo) before the window goes.
 #pragma once
 
 #include "CFrameWnd.h"

@@ -7,6 +7,7 @@
 #include "ErrorMessage.h"
 #include "FBusyWork.h"
 #include "FPartSelection.h"
+#include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZAttribute.h"
 #include "FZAttributeEx.h"
@@ -310,6 +311,25 @@ LRESULT CKorvelView::OnCanClose(WPARAM, LPARAM)
     if (decks.DDFrame_Close) decks.DDFrame_Close();
     WriteSettings();
     return 1;
+}
+
+void CKorvelView::LetDocumentGo()
+{
+    CheckJournal();
+    // As the document a new one replaces goes (PutNextDocument): in the frame of long work, which
+    // cannot stop, the window painted from its last picture while the scene hands back its parts
+    // and pictures a band at a time and the journal its state files, the program having its turns
+    // between them. Let go with the view instead, a large sheet's gigabytes went in one stretch
+    // after the window had stopped answering.
+    FSheetWork work(*this, "ｱﾌﾟﾘｹｰｼｮﾝの終了", nullptr, false, false);
+    std::unique_ptr<FZScene> old = ReplaceScene(nullptr);
+    old.reset();
+    PollWork();
+    journal.reset();
+    PollWork();
+    partCopy.Clear();
+    textureCopy.reset();
+    work.End();
 }
 
 void CKorvelView::OnDestroy()

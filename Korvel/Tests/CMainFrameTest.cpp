@@ -1,6 +1,11 @@
 #include "KorvelHarness.h"
 
+#include "BusyMode.h"
+#include "FZScene.h"
 #include "KorvelIds.h"
+#include "WorkCount.h"
+
+#include <QTimer>
 
 #include <cstring>
 
@@ -58,6 +63,36 @@ TEST_F(CMainFrameTest, TheFrameClosesOnlyWhenTheViewAgrees)
     boxes.Answer(IDNO);
     EXPECT_TRUE(Close());
     EXPECT_TRUE(Exists("Korvel.ini"));
+}
+
+// Quitting lets a large document go as 新規作成 lets the one it replaces go: under the busy
+// frame, the program given its turns while the tables go back to the system, before the window
+// goes. A sheet of 4096 x 4096 holds at least its part's coverage, heights, normals and colours
+// (14 bytes a pixel) and the rendered picture (3 bytes), 285 MB; handing pages back takes a
+// quarter of a second a gigabyte on a busy machine, so a turn is due at least every 64 MiB (a
+// frame of a display refreshed sixty times a second): four turns at least.
+TEST_F(CMainFrameTest, QuittingLetsTheDocumentGoInTurnsUnderTheBusyFrame)
+{
+    sheetRuns.push_back({IDOK, 4096, 4096});
+    ASSERT_TRUE(Command(ID_FILE_NEW));
+    ASSERT_EQ(view->scene->GetWidth(), 4096);
+    ASSERT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    view->modified = 0;
+    // A timer the toolkit runs at every turn it is given: while the program quits, only the busy
+    // frame gives it turns.
+    int busyTurns = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (InBusyMode()) ++busyTurns;
+    });
+    watch.start(0);
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    EXPECT_TRUE(Command(ID_APP_EXIT));
+    SetWorkHookPeriodNsForTests(period);
+    watch.stop();
+    EXPECT_FALSE(FrameAlive());
+    EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    EXPECT_GE(busyTurns, 4);
 }
 
 TEST_F(CMainFrameTest, AnUnmodifiedDocumentClosesWithoutAsking)

@@ -3,6 +3,7 @@
 // that makes it smaller: 拡大/回転 at its largest scale and 45 degrees on a long part, and a
 // combine of two long parts crossing each other, each run as a person runs it on the real
 // libraries. The document (its parts, the journal's group and the modified flag) is as it was.
+// The sizes the boxes give are worked out by hand from the parts and the values.
 #include "RequestRunner.h"
 
 #include "CDlgCombineParts.h"
@@ -11,19 +12,13 @@
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "PartBytes.h"
-#include "TooLargeBox.h"
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace request_runner;
-
-// The largest part the program makes.
-constexpr long long kLargestPixels = 1LL << 28;
 
 class KorvelTooLargeResultTest : public RequestRunner {
 protected:
@@ -63,9 +58,16 @@ protected:
 
 TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedAtOnceNamingTheScale)
 {
-    // Content of 9998 x 398 turned by 45 degrees at the page's largest scale (above three times)
-    // covers a square of more than 3 x 10396 / sqrt 2, some 22000 pixels a side: past the largest
-    // part's 16384.
+    // A slab of 10000 x 400 whose content, a pixel in from each edge, is columns 1 .. 9998 and
+    // rows 1 .. 398, centred on (5000, 200). At the page's largest scale, 500 %, turned by 45
+    // degrees, its corners (5000 +- 4999, 200 +- 199) go to the centre +- (24995 + 995) / sqrt 2 =
+    // +- 18377.7 each way: columns -13377.7 .. 23377.7 and rows -18177.7 .. 18577.7, a square some
+    // 36756 pixels a side, of which the affected rectangle keeps what lies within +-16384 of the
+    // canvas's corner: -13377 .. 16384 by -16384 .. 16384. The canvas grows to it with five free
+    // pixels beyond on every side where the content's one free pixel does not reach: by
+    // 13377 + 1 + 4 = 13382 on the left, 16384 - 9998 + 4 = 6390 on the right, 16384 + 1 + 4 =
+    // 16389 above and 16384 - 398 + 4 = 15990 below: 10000 + 13382 + 6390 = 29772 by
+    // 400 + 16389 + 15990 = 32779 pixels, past the largest part's 2^28.
     const int index = AddSlab(0, 0, 10000, 400);
     const Document before = State();
     statuses.clear();
@@ -76,16 +78,9 @@ TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedA
         c.Type(IDC_AFFIN_ANGLE, "45");
     });
 
-    const std::vector<std::string> texts = BoxTexts();
-    ASSERT_EQ(texts.size(), 1u);
-    long long width = 0, height = 0;
-    ASSERT_TRUE(TooLargeSizeIn(texts.front(), width, height)) << texts.front();
-    // The canvas the request asks for: the turned box and a few free pixels around it.
-    const double side = 3.0 * (9998 + 398) / std::sqrt(2.0);
-    EXPECT_GE(static_cast<double>(width), side);
-    EXPECT_GE(static_cast<double>(height), side);
-    EXPECT_GT(width * height, kLargestPixels);
-    EXPECT_EQ(texts.front(), TooLargeBox(width, height, "拡大率"));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "できあがるﾊﾟｰﾂ（29772 x 32779 ﾋﾟｸｾﾙ）が大きすぎます。"
+                              "「拡大率」を小さくしてください。"});
     EXPECT_TRUE(State() == before) << "the document changed";
     EXPECT_EQ(view->scene->GetPart(index)->GetWidth(), 10000);
     ASSERT_FALSE(statuses.empty());
@@ -95,7 +90,9 @@ TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedA
 TEST_F(KorvelTooLargeResultTest, CombiningTwoPartsWhoseUnionIsBeyondTheLargestSizeIsRefusedAtOnce)
 {
     // A long part across the sheet and a tall one crossing it near the sheet's corner: each is
-    // small, together they span 16000 x 17000 pixels.
+    // small, together they span 16000 x 17000 pixels (the long one's columns 0 .. 15999, the tall
+    // one's rows 0 .. 16999). The join builds its result on both canvases with a free pixel on
+    // every side (no smoothing passes): 16002 x 17002 pixels, past the largest part's 2^28.
     AddSlab(0, 100, 16000, 40);
     AddSlab(100, 0, 40, 17000);
     const Document before = State();
@@ -109,21 +106,9 @@ TEST_F(KorvelTooLargeResultTest, CombiningTwoPartsWhoseUnionIsBeyondTheLargestSi
     ClickSheet(120, 120);
     ClickSheet(120, 120, Qt::ControlModifier);
 
-    const std::vector<std::string> texts = BoxTexts();
-    ASSERT_EQ(texts.size(), 1u);
-    long long width = 0, height = 0;
-    ASSERT_TRUE(TooLargeSizeIn(texts.front(), width, height)) << texts.front();
-    // The union, with room for the seam on every side.
-    EXPECT_GE(width, 16000);
-    EXPECT_LE(width, 16000 + 8);
-    EXPECT_GE(height, 17000);
-    EXPECT_LE(height, 17000 + 8);
-    char expected[200];
-    std::snprintf(expected, sizeof expected,
-                  "できあがるﾊﾟｰﾂ（%lld x %lld ﾋﾟｸｾﾙ）が大きすぎます。"
-                  "ﾊﾟｰﾂどうしを近づけるか、ﾊﾟｰﾂを小さくしてください。",
-                  width, height);
-    EXPECT_EQ(texts.front(), expected);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "できあがるﾊﾟｰﾂ（16002 x 17002 ﾋﾟｸｾﾙ）が大きすぎます。"
+                              "ﾊﾟｰﾂどうしを近づけるか、ﾊﾟｰﾂを小さくしてください。"});
     EXPECT_TRUE(State() == before) << "the document changed";
 }
 

@@ -25,6 +25,7 @@
 #include "StandardIds.h"
 #include "TooLargeBox.h"
 #include "WinInput.h"
+#include "WorkMemory.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -644,6 +645,35 @@ TEST_F(KorvelViewModelingTest, EffectsRefusedForMemoryShowTheMessageAndChangeNot
         FMetaballField::SetMemoryBudget(previous);
         ExpectEndedUnchanged(before, entries, GetErrorMessageText(-2));
         EXPECT_EQ(part.GetColorBind(), bind);
+    }
+}
+
+TEST_F(KorvelViewModelingTest, AnEffectWithinItsBudgetIsRefusedWhenTheProgramHoldsMostOfIt)
+{
+    // The budget of the test programs, 1 GiB, takes any of these effects on a small block; with
+    // the program holding all of it but 4 KiB, each is refused at once for memory and the part,
+    // the journal and the flag are as they were. Holding nothing, the same request is done.
+    const uint64_t budget = FMetaballField::GetMemoryBudget();
+    ASSERT_EQ(budget, uint64_t(1) << 30);
+    const UINT pages[] = {IDD_EFFECT_OUTLINE3D, IDD_EFFECT_METABALL, IDD_EFFECT_NET,
+                          IDD_EFFECT_HOLE};
+    for (const UINT page : pages) {
+        SCOPED_TRACE(page);
+        FZPart& part = FreshBlock(8);
+        const std::string before = PartBytes(part);
+        const int entries = view->journal->GetCount();
+        Choose(page);
+        const uint64_t previous = SetHeldMemoryForTests(budget - 4096);
+        PressUpdate();
+        SetHeldMemoryForTests(previous);
+        ExpectEndedUnchanged(before, entries, "ﾒﾓﾘｰ不足です。");
+
+        boxesBefore = boxes.Shown().size();
+        PressUpdate();
+        EXPECT_TRUE(NewBoxes().empty()) << NewBoxes().front();
+        EXPECT_FALSE(PartBytes(*view->scene->GetPart(block)) == before) << "nothing was done";
+        EXPECT_EQ(view->modified, 1);
+        view->modified = 0;
     }
 }
 

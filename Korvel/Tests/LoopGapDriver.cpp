@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "../../Dll/GlyphDeck/GlyphDeckIds.h"
 #include "CButton.h"
@@ -10,6 +11,7 @@
 #include "CDlgResize.h"
 #include "DlgPartSaveImage2.h"
 #include "LoopGaps.h"
+#include "PictureLimits.h"
 #include "SystemPrograms.h"
 
 using namespace request_runner;
@@ -32,6 +34,18 @@ constexpr int kSceneLight = 6000, kSceneShadow = 6001, kSceneBackground = 6002, 
 constexpr int kColourUpdate = 1000, kColourUniform = 1001, kColourBlur = 1004,
               kColourReverse = 1005;
 constexpr int kFrameTypeTube = 3003, kFrameTypeTwist = 3004, kFrameTypeBars = 3005;
+
+// Types text into field id of dialog as a person types it: the field's text selected, then a key
+// at a time, the loop turning between the keys (each key draws the dialog's preview again).
+void TypeByKeys(CDialog& dialog, int id, const std::string& text)
+{
+    TypeInto(&dialog, id, "");
+    ProcessEvents();
+    for (const char c : text) {
+        PressKey(&dialog, static_cast<UINT>(c));
+        ProcessEvents();
+    }
+}
 
 // The caption of control id of window.
 std::string TextOf(CWnd* window, int id)
@@ -380,7 +394,22 @@ void LoopGapDriver::SheetCommands()
         if (combine->IsWindowVisible()) Press(combine, IDC_COMBINE_CLOSE);
     Select(text);
     MeasureAndUndo("ｾﾝﾀﾘﾝｸﾞ", ID_CENTERING);
-    MeasureAndUndo("台紙ｻｲｽﾞ変更", [this] { GiveAnswering(ID_RESIZE_SHEET, IDC_RESIZE_FIT); });
+    // A quarter wider and a quarter lower: 15/16 of the pixels, a size any sheet within the
+    // limits takes (ﾊﾟｰﾂを全て含む would ask for more than the largest sheet holds there, its
+    // text reaching the edges).
+    const int width = std::min(sheetWidth + sheetWidth / 4, MaxPictureSide());
+    const int height = sheetHeight - sheetHeight / 4;
+    MeasureAndUndo("台紙ｻｲｽﾞ変更", [this, width, height] {
+        ModalScript script;
+        script.Answer([width, height](CDialog& dialog) {
+            TypeByKeys(dialog, IDC_RESIZE_WIDTH, std::to_string(width));
+            TypeByKeys(dialog, IDC_RESIZE_HEIGHT, std::to_string(height));
+            return IDOK;
+        });
+        Give(ID_RESIZE_SHEET);
+        EXPECT_EQ(view->scene->GetWidth(), width) << "the sheet was not resized";
+        EXPECT_EQ(view->scene->GetHeight(), height) << "the sheet was not resized";
+    });
     MeasureAndUndo("ﾚﾝﾀﾞﾘﾝｸﾞ画像を台紙に貼る", ID_PASTE_RENDERING);
 }
 
