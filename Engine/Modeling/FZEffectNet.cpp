@@ -58,13 +58,18 @@ void FZEffectNet::GetGrownSize(const FZPart& part, long long& w, long long& h) c
     GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
+bool FZEffectNet::WeighWork(const FZPart& part) const
+{
+    return GrownCanvasWithinBound(part, GrownMargin(), kCanvasNsPerPixel);
+}
+
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
     if (!netOn && !outlineOn) return 0;
 
     const int margin = GrownMargin();
-    if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
+    if (!WeighWork(part)) return kWorkBoundCode;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);

@@ -117,11 +117,16 @@ void FZEffectOutline3D::GetGrownSize(const FZPart& part, long long& w, long long
     GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
+bool FZEffectOutline3D::WeighWork(const FZPart& part) const
+{
+    return GrownCanvasWithinBound(part, GrownMargin(), kCanvasNsPerPixel);
+}
+
 int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
     const int margin = GrownMargin();
-    if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
+    if (!WeighWork(part)) return kWorkBoundCode;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
