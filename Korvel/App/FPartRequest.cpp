@@ -13,8 +13,10 @@
 #include "FZScene.h"
 #include "WinInput.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -69,6 +71,26 @@ bool FPartRequest::Begin(RectMode mode)
     busy.emplace(view, key);
     if (mode == kUnion) area.NoteOldRect(*scene, index);
     return true;
+}
+
+int FPartRequest::Weigh(bool within)
+{
+    if (ended) return -1;
+    if (within && !WorkPastBound()) return 0;
+    return Check(kWorkBoundCode);
+}
+
+int FPartRequest::WeighGrownToRect(const FRect& target,
+                                   const std::function<bool(long long, long long)>& within)
+{
+    if (ended) return -1;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    MarginsForRect(*part, target, left, right, top, bottom);
+    if (const int code = CheckGrownSize(left, right, top, bottom)) return code;
+    int w = 0, h = 0;
+    part->GetSize(w, h);
+    return Weigh(within(static_cast<long long>(w) + left + right,
+                        static_cast<long long>(h) + top + bottom));
 }
 
 int FPartRequest::KeepCopy()
@@ -148,8 +170,7 @@ int FPartRequest::CheckResultSize(long long width, long long height)
     if (ended) return -1;
     if (FZImage::SizeAllowed(width, height)) return 0;
     ended = true;
-    busy.reset();
-    PutBack();
+    EndWorkPuttingBack();
     view.MessageBox(WorkTooLargeText(key, sizeValue, width, height).c_str(), nullptr, MB_OK);
     End();
     return -10;
@@ -275,10 +296,9 @@ void FPartRequest::Fail(int code)
     // that says why stands alone.
     const bool stopped = WorkStopped();
     if (WorkPastBound()) code = kWorkBoundCode;
-    busy.reset();
     // The part is put back before the box is shown: from then on the request uses nothing it
     // holds, whatever happens to the scene while the box waits for the user.
-    PutBack();
+    EndWorkPuttingBack();
     if (!stopped) {
         // The part as it was: the box names its size where no value of the page helps.
         int width = 0, height = 0;
@@ -288,6 +308,15 @@ void FPartRequest::Fail(int code)
     End();
 }
 
+void FPartRequest::EndWorkPuttingBack()
+{
+    // The work as it was ends here (what it counted, stopped or refused, is read before); the
+    // frame goes on, unbounded and with no stop, while the part is put back.
+    if (busy && (before || keptColors)) busy->GoOnAs(false, false);
+    PutBack();
+    busy.reset();
+}
+
 void FPartRequest::PutBack()
 {
     if (!part) return;
@@ -295,7 +324,10 @@ void FPartRequest::PutBack()
         // The journal's later steps rely on the recorded canvas of the part: an edit that is not
         // recorded must not leave its canvas change behind. The copy holds the part's shading
         // too, so the part is ready to render as it was (the window itself is not repainted).
+        // The part as the work left it goes back a table at a time, with the program's turns
+        // between.
         part->Swap(*before);
+        before->FreeInTurns();
         before.reset();
         shadedBefore.reset();
     }
@@ -308,15 +340,26 @@ void FPartRequest::PutBack()
         } else {
             uchar** rows = part->GetColorRows();
             if (!rows || !colorsBefore || w != colorWidth || h != colorHeight) return;
+            // Whole, a counted band of rows at a time as every put-back: the rows are memory in
+            // use.
             const size_t stride = static_cast<size_t>(colorWidth) * 3u;
-            for (int y = 0; y < colorHeight; ++y)
-                std::memcpy(rows[y], colorsBefore.get() + stride * y, stride);
-            colorsBefore.reset();
+            const uint8_t* from = colorsBefore.get();
+            ForCountedRows(
+                0, colorHeight - 1, static_cast<int64_t>(stride), kCopyNsPerByte,
+                [&](int y0, int y1) {
+                    for (int y = y0; y <= y1; ++y)
+                        std::memcpy(rows[y], from + stride * static_cast<size_t>(y), stride);
+                },
+                true);
+            FreeInTurns(colorsBefore, stride * static_cast<size_t>(colorHeight));
         }
         FDib* shaded = part->GetShadedImage();
         if (shadedBefore && shaded && shaded->GetWidth() == shadedBefore->GetWidth() &&
-            shaded->GetHeight() == shadedBefore->GetHeight())
-            *shaded = std::move(*shadedBefore);
+            shaded->GetHeight() == shadedBefore->GetHeight()) {
+            // The shaded picture the work made goes back to the system a band at a time.
+            std::swap(*shaded, *shadedBefore);
+            FreeInTurns(shadedBefore);
+        }
         shadedBefore.reset();
     }
 }
@@ -331,6 +374,10 @@ void FPartRequest::End()
         before->FreeInTurns();
         before.reset();
     }
+    if (colorsBefore)
+        FreeInTurns(colorsBefore, static_cast<size_t>(colorWidth) * 3u *
+                                      static_cast<size_t>(std::max(colorHeight, 0)));
+    FreeInTurns(shadedBefore);
     busy.reset();
     view.FinishIfOpen();
     EndWaitCursor();
