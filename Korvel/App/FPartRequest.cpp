@@ -170,7 +170,8 @@ int FPartRequest::CheckResultSize(long long width, long long height)
     if (ended) return -1;
     if (FZImage::SizeAllowed(width, height)) return 0;
     ended = true;
-    EndWorkPuttingBack();
+    busy.reset();
+    PutBack();
     view.MessageBox(WorkTooLargeText(key, sizeValue, width, height).c_str(), nullptr, MB_OK);
     End();
     return -10;
@@ -296,9 +297,10 @@ void FPartRequest::Fail(int code)
     // that says why stands alone.
     const bool stopped = WorkStopped();
     if (WorkPastBound()) code = kWorkBoundCode;
+    busy.reset();
     // The part is put back before the box is shown: from then on the request uses nothing it
     // holds, whatever happens to the scene while the box waits for the user.
-    EndWorkPuttingBack();
+    PutBack();
     if (!stopped) {
         // The part as it was: the box names its size where no value of the page helps.
         int width = 0, height = 0;
@@ -306,15 +308,6 @@ void FPartRequest::Fail(int code)
         ShowFailure(&view, code, key, variant, width, height);
     }
     End();
-}
-
-void FPartRequest::EndWorkPuttingBack()
-{
-    // The work as it was ends here (what it counted, stopped or refused, is read before); the
-    // frame goes on, unbounded and with no stop, while the part is put back.
-    if (busy && (before || keptColors)) busy->GoOnAs(false, false);
-    PutBack();
-    busy.reset();
 }
 
 void FPartRequest::PutBack()

@@ -27,9 +27,8 @@
 // the effect's own weighing, the one its Apply uses), before the canvas step and before the copy
 // that puts the part back is kept, so that a refusal comes with nothing counted and nothing
 // copied. So that the part can be put back, every operation that counts work runs after KeepCopy
-// (or, for a colouring, KeepColors). A request that ends puts its part back inside its busy frame
-// with the stop no longer offered, so that the window keeps its turns while a large part is put
-// back.
+// (or, for a colouring, KeepColors). A request that ends puts its colours back a counted band at a
+// time, and hands what it let go back to the system in turns.
 #pragma once
 
 #include "FEditArea.h"
@@ -159,9 +158,6 @@ private:
     int KeepByCanvasStep(const std::function<int(FZPart*)>& step);
     // Puts the part back from the copy kept before the operation.
     void PutBack();
-    // Ends the busy frame's work: what was kept is put back first, in the frame with its stop no
-    // longer offered (the put-back is never stopped, and the program has its turns meanwhile).
-    void EndWorkPuttingBack();
     // CheckResultSize for a canvas step's margins on the part as it is.
     int CheckGrownSize(int left, int right, int top, int bottom);
     // Asks once, before the picture changes, whether the part's record is read back wherever it

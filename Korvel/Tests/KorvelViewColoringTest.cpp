@@ -23,7 +23,6 @@
 #include "DialogDriver.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
-#include "FBusyWork.h"
 #include "FEditArea.h"
 #include "FRandom.h"
 #include "FZEffectTile.h"
@@ -33,7 +32,6 @@
 #include "KorvelIds.h"
 #include "StandardIds.h"
 #include "WinInput.h"
-#include "WorkCount.h"
 
 namespace {
 
@@ -548,54 +546,6 @@ TEST_F(KorvelViewColoringTest, AnEndingErrorPutsTheColoursBack)
         ExpectEndedUnchanged(before, entries, {"ﾃﾞｰﾀがありません。"});
     }
     g_scribbledView = nullptr;
-}
-
-// The user's stop, as the busy frame's hook answers it, once the selected part's colours differ
-// from those it was given; and the program's turns (the hook's calls) after that.
-struct StopOnceColoured {
-    const FZPart* part = nullptr;
-    std::vector<unsigned char> colours;
-    bool stopped = false;
-    int turnsAfter = 0;
-
-    static bool Hook(void* context)
-    {
-        auto* self = static_cast<StopOnceColoured*>(context);
-        if (self->stopped) {
-            ++self->turnsAfter;
-            return true;
-        }
-        std::vector<unsigned char> now;
-        for (int y = 0; y < self->part->GetHeight(); ++y)
-            now.insert(now.end(), self->part->GetColorRows()[y],
-                       self->part->GetColorRows()[y] + 3 * self->part->GetWidth());
-        if (now == self->colours) return true;
-        self->stopped = true;
-        return false;
-    }
-};
-
-// A colouring stopped once its colours changed puts them back inside its busy frame, which no
-// longer offers the stop: the program keeps its turns while they go back, and the document is as
-// it was, with no box.
-TEST_F(KorvelViewColoringTest, AStoppedColouringPutsItsColoursBackWithTheProgramsTurns)
-{
-    FreshBlock(40, 20);
-    const std::vector<uint8_t> before = Document();
-    const int entries = view->journal->GetCount();
-    StopOnceColoured stop;
-    stop.part = view->scene->GetPart(block);
-    stop.colours = Colours();
-    ASSERT_FALSE(stop.colours.empty());
-    const int64_t period = SetWorkHookPeriodNsForTests(0);
-    SetWorkHook(&StopOnceColoured::Hook, &stop);
-    view->ReverseSelectedPartColors();
-    FBusyWork::InstallHook();
-    SetWorkHookPeriodNsForTests(period);
-    ASSERT_TRUE(stop.stopped) << "the colouring ended before its colours changed";
-    EXPECT_GE(stop.turnsAfter, 1);
-    ExpectEndedUnchanged(before, entries, {});
-    EXPECT_TRUE(Colours() == stop.colours);
 }
 
 TEST_F(KorvelViewColoringTest, EdgeWithoutColoursSaysSoAndStillSwitchesAndRecords)
