@@ -317,8 +317,8 @@ void FPartRequest::PutBack()
         // The journal's later steps rely on the recorded canvas of the part: an edit that is not
         // recorded must not leave its canvas change behind. The copy holds the part's shading
         // too, so the part is ready to render as it was (the window itself is not repainted).
-        // The part as the work left it goes back a table at a time, with the program's turns
-        // between.
+        // The part as the work left it is handed back to the system a band of pages at a time,
+        // so that its free that follows is quick.
         part->Swap(*before);
         before->FreeInTurns();
         before.reset();
@@ -349,7 +349,7 @@ void FPartRequest::PutBack()
         FDib* shaded = part->GetShadedImage();
         if (shadedBefore && shaded && shaded->GetWidth() == shadedBefore->GetWidth() &&
             shaded->GetHeight() == shadedBefore->GetHeight()) {
-            // The shaded picture the work made goes back to the system a band at a time.
+            // So is the shaded picture the work made.
             std::swap(*shaded, *shadedBefore);
             FreeInTurns(shadedBefore);
         }
