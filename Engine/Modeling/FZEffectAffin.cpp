@@ -1,6 +1,7 @@
 #include "FZEffectAffin.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "FMatrix2D.h"
 #include "FRect.h"
@@ -13,6 +14,20 @@ namespace {
 constexpr int kRectLimit = 16384;
 
 inline float AtLeastTenth(float v) { return v >= 0.1f ? v : 0.1f; }
+
+// Every pixel of the canvas takes subSamples x subSamples samples, each the area of a pixel of the
+// part about a point, on one thread; the rows are shared among the render threads.
+constexpr double kSampleNs = 55.0;
+
+// The resampling's whole on a canvas of w x h, in weighed units.
+uint64_t ResampleWork(long long w, long long h, int subSamples)
+{
+    const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
+    const long long pixels = std::max(w, 0LL) * std::max(h, 0LL);
+    const int threads = std::max(FZRowWork::SharingThreads(pixels), 1);
+    const double ns = static_cast<double>(pixels) * static_cast<double>(n * n) * kSampleNs / threads;
+    return static_cast<uint64_t>(std::min(ns, 9e18));
+}
 
 }  // namespace
 
@@ -48,16 +63,15 @@ int FZEffectAffin::Apply(FZPart& part)
     if (!part.GetRateRows() || !part.BuildCentredTransform(angle, scaleX, scaleY, m)) return -11;
     // The resampling builds its result on a second canvas beside the part.
     if (!FitsWorkBudget(PartCopyBytes(part))) return -2;
-    // Every pixel of the canvas takes subSamples x subSamples samples, each the area of a pixel
-    // of the part about a point, on one thread; the rows are shared among the render threads.
     // The resampling is counted whole before it runs, so that one past the bound is refused at
     // once; it gives the program its turn between its rows.
-    constexpr double kSampleNs = 55.0;
-    const uint64_t n = static_cast<uint64_t>(std::clamp(subSamples, 1, 10));
     int w = 0, h = 0;
     part.GetSize(w, h);
-    const int threads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
-    if (!CountKnownWork(GridBytes(w, h, n * n), kSampleNs / std::max(threads, 1)))
-        return kWorkBoundCode;
+    if (!CountKnownWork(ResampleWork(w, h, subSamples), 1.0)) return kWorkBoundCode;
     return part.ResampleByMatrix(m, scaleZ, subSamples);
+}
+
+bool FZEffectAffin::WeighWork(const FZPart&, long long width, long long height) const
+{
+    return WorkWithinBound(ResampleWork(width, height, subSamples), 1.0);
 }

@@ -23,6 +23,11 @@ public:
     // resampling, weighed whole before it runs, is refused at once. On failure the part is
     // unchanged.
     int Apply(FZPart& part);
+    // The resampling's whole that Apply weighs, for a canvas of width x height (the canvas the
+    // caller grows the part to first): true when it is within the bound of the work now running
+    // (WorkWithinBound, WorkCount.h), false with that work refused. Nothing is counted: the
+    // caller asks it before it keeps or grows anything, so that a refusal comes at once.
+    bool WeighWork(const FZPart& part, long long width, long long height) const;
 
     float angle;
     float scaleX;

@@ -221,6 +221,9 @@ int FZEffectBar::Apply(FZPart& part)
     part.GetSize(w, h);
     if (!FitsWorkMemory(static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * kBytesPerPixel))
         return -2;
+    // The scans' own steps are known before any is taken (the bars they find count their own
+    // work as they are drawn): past the bound they are refused at once, before the copy.
+    if (!WorkWithinBound(ScanWork(box, random), 1.0)) return kWorkBoundCode;
     // The copy counts itself.
     FZPart source;
     const int copied = source.Copy(part);
@@ -234,9 +237,6 @@ int FZEffectBar::Apply(FZPart& part)
         if (r != 0) return r;
     }
 
-    // The scans' own steps are known before any is taken (the bars they find count their own
-    // work as they are drawn): past the bound they are refused at once.
-    if (!WorkWithinBound(ScanWork(box), 1.0)) return kWorkBoundCode;
     if (!keepSource) part.GetImage().Clear();
     if (direction == 0 || direction == 2) ScanRows(part, source, box);
     if (direction == 1 || direction == 2) ScanColumns(part, source, box);
@@ -350,7 +350,19 @@ void FZEffectBar::ScanRandom(FZPart& part, FZPart& source, const FRect& box)
         });
 }
 
-uint64_t FZEffectBar::ScanWork(const FRect& box) const
+bool FZEffectBar::WeighWork(const FZPart& part, long long, long long) const
+{
+    FRect box;
+    if (!part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box))
+        return WorkWithinBound(0, 1.0);
+    // The table Apply fills first, drawn from a copy of the record's random state.
+    FRandomTable table(random);
+    table.FillFloats(256, 0.0f, 1.0f);
+    table.cursor = 0;
+    return WorkWithinBound(ScanWork(box, table), 1.0);
+}
+
+uint64_t FZEffectBar::ScanWork(const FRect& box, const FRandomTable& random) const
 {
     // The scans' own counts, line by line as they take them, without a step taken.
     double ns = 0.0;

@@ -40,6 +40,12 @@ public:
     // source's copy, every scan line, random walk, ring, bar and row of a bar and the colours'
     // blur: the part is then left part-way, for the caller to put back.
     int Apply(FZPart& part);
+    // The scans' whole that Apply weighs before it copies anything (WorkWithinBound,
+    // WorkCount.h), for the part's covered box as it is now: true within the bound of the work
+    // now running, false with that work refused. Nothing is counted and the record is not
+    // changed: the caller asks it before it keeps or grows anything, so that a refusal comes at
+    // once. width and height, the canvas the caller grows the part to, do not change the scans.
+    bool WeighWork(const FZPart& part, long long width, long long height) const;
     // 1 with the local rectangle the result may cover; 0 (out untouched) when nothing is
     // covered.
     int GetAffectedRect(FZPart& part, FRect& out);
@@ -84,7 +90,7 @@ private:
         int Allocate(double entries);
     };
     // What the scans of the box take, in nanoseconds, at most: known before any is taken.
-    uint64_t ScanWork(const FRect& box) const;
+    uint64_t ScanWork(const FRect& box, const FRandomTable& random) const;
     // int(2 x (2 pi R) + 2), R the distance from the box's centre to its corner.
     static double CircleSampleCount(const FRect& box);
     void ScanCircles(FZPart& part, FZPart& source, const FRect& box, CircleWork& work);

@@ -515,6 +515,11 @@ void FZEffectCellPattern::GetGrownSize(const FZPart& part, long long& w, long lo
     GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
+bool FZEffectCellPattern::WeighWork(const FZPart& part) const
+{
+    return GrownCanvasWithinBound(part, GrownMargin(), kKeepNsPerPixel);
+}
+
 int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
@@ -522,7 +527,7 @@ int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, in
     FRandom random;
     const int m = GrownMargin();
     // The resize, the normals and the spreading count themselves.
-    if (!GrownCanvasWithinBound(part, m, kKeepNsPerPixel)) return kWorkBoundCode;
+    if (!WeighWork(part)) return kWorkBoundCode;
     int rc = part.ResizeCanvas(m, m, m, m);
     if (rc != 0) return rc;
     left = right = top = bottom = m;

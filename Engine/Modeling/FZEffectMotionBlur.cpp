@@ -62,8 +62,12 @@ int CopyPartWithColors(const FZPart& source, FZPart& copy)
     return copy.GetColorRows() ? 0 : copy.AllocateColorRows();
 }
 
+// What a pixel of a part's coverage, height and colour costs copied between two tables in use.
+constexpr double kPutBackNsPerPixel = (1.0 + sizeof(float) + 3.0) * kCopyNsPerByte;
+
 // dst's pixels (coverage, heights, colours) become src's; both have the same canvas. Allocates
-// nothing, so it also puts a part back after a failure.
+// nothing, so it also puts a part back after a failure: whole, a counted band of rows at a time,
+// counted until the count answers false (after a stop too, like every other put-back).
 void CopyPixels(const FZPart& src, FZPart& dst)
 {
     int w, h;
@@ -74,12 +78,46 @@ void CopyPixels(const FZPart& src, FZPart& dst)
     uchar** dstRates = dst.GetRateRows();
     float** dstZ = dst.GetZRows();
     uchar** dstColours = dst.GetColorRows();
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(dstRates[y], srcRates[y], static_cast<size_t>(w));
-        std::memcpy(dstZ[y], srcZ[y], sizeof(float) * static_cast<size_t>(w));
-        if (srcColours && dstColours)
-            std::memcpy(dstColours[y], srcColours[y], static_cast<size_t>(w) * 3u);
-    }
+    ForCountedRows(
+        0, h - 1, w, kPutBackNsPerPixel,
+        [&](int y0, int y1) {
+            for (int y = y0; y <= y1; ++y) {
+                std::memcpy(dstRates[y], srcRates[y], static_cast<size_t>(w));
+                std::memcpy(dstZ[y], srcZ[y], sizeof(float) * static_cast<size_t>(w));
+                if (srcColours && dstColours)
+                    std::memcpy(dstColours[y], srcColours[y], static_cast<size_t>(w) * 3u);
+            }
+        },
+        true);
+}
+
+// A pixel of the canvas copied and scaled for a turned copy, and laid over the stack; a sample of
+// the turn (2 x 2 a pixel), on one thread, the rows of which the render threads share.
+constexpr double kScaledCopyNsPerPixel = 1.5;
+constexpr double kLayNsPerPixel = 4.0;
+constexpr double kTurnSampleNs = 22.0;
+
+// The copies a turn of angle stacks at stepAngle apart: at least one (an angle of 0 over a step of
+// 0 is still one unturned copy); -1 for settings that ask for more than can be counted.
+int64_t TurnCount(float angle, float stepAngle)
+{
+    int64_t count = CopyCount(std::fabs(angle / stepAngle));
+    if (angle == 0.0f) count = 1;
+    if (count < 0) return -1;
+    return count < 1 ? 1 : count;
+}
+
+// The whole of a turned stack of count copies on a canvas of w x h, in weighed units: every copy
+// scaled, sampled and laid over the whole canvas. The copies of the part and the smoothing count
+// themselves besides.
+uint64_t TurnWork(long long w, long long h, int64_t count)
+{
+    const long long pixels = std::max(w, 0LL) * std::max(h, 0LL);
+    const int turnThreads = FZRowWork::SharingThreads(pixels);
+    const double perCopy =
+        static_cast<double>(pixels) *
+        (kScaledCopyNsPerPixel + (kLayNsPerPixel + 4.0 * kTurnSampleNs) / turnThreads);
+    return static_cast<uint64_t>(std::min(perCopy * static_cast<double>(count), 9e18));
 }
 
 // The coverage scaled as the image scales it: trunc(rate x factor) held to 0..255.
@@ -168,7 +206,7 @@ int FZEffectMotionBlur::GetOffset(const FZPart& part, float& dx, float& dy)
     return 1;
 }
 
-float FZEffectMotionBlur::GetStepAngle(const FZPart& part)
+float FZEffectMotionBlur::GetStepAngle(const FZPart& part) const
 {
     FRect b;
     if (!part.GetImage().GetBoundingRect(b)) return 0.0f;
@@ -176,6 +214,15 @@ float FZEffectMotionBlur::GetStepAngle(const FZPart& part)
     const float hy = static_cast<float>(b.bottom - b.top) / 2.0f;
     const float r = std::sqrt(hx * hx + hy * hy);
     return static_cast<float>(step / (r > 1.0f ? r : 1.0f) * 180.0f / kEnginePi);
+}
+
+bool FZEffectMotionBlur::WeighWork(const FZPart& part, long long width, long long height) const
+{
+    if (type != 1) return WorkWithinBound(0, 1.0);
+    FRect b;
+    if (!part.GetImage().GetBoundingRect(b)) return WorkWithinBound(0, 1.0);
+    const int64_t count = TurnCount(angle, GetStepAngle(part));
+    return WorkWithinBound(count < 0 ? 0 : TurnWork(width, height, count), 1.0);
 }
 
 int FZEffectMotionBlur::Apply(FZPart& part)
@@ -217,19 +264,19 @@ int FZEffectMotionBlur::Directional(FZPart& part, float dx, float dy, float endH
 int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeightValue,
                                    float fadeValue, float stepAngle, int smoothingPasses)
 {
-    int64_t count = CopyCount(std::fabs(angleValue / stepAngle));
-    // An angle of 0 over a step of 0 is still one unturned copy.
-    if (angleValue == 0.0f) count = 1;
+    const int64_t count = TurnCount(angleValue, stepAngle);
     if (count < 0) return -4;
-    if (count < 1) count = 1;
     FRect b;
     if (!part.GetImage().GetBoundingRect(b)) return -11;
     if (!FitsTurnBudget(part)) return -2;
     int w, h;
     part.GetSize(w, h);
+    // The whole is known before anything is copied: past the bound it is refused at once, with
+    // nothing counted (the same weighing as WeighWork's).
+    if (!WorkWithinBound(TurnWork(w, h, count), 1.0)) return kWorkBoundCode;
 
     // The copies of the part and the stack's clearing, like the canvas each turn is made on,
-    // count themselves.
+    // count themselves; the copying and the laying go in bands, each counted before it runs.
     FZPart original;
     int code = CopyPartWithColors(part, original);
     if (code != 0) return code;
@@ -237,21 +284,7 @@ int FZEffectMotionBlur::Rotational(FZPart& part, float angleValue, float endHeig
     code = CopyPartWithColors(part, copy);
     if (code != 0) return code;
     part.ClearAll();
-
-    // A pixel of the canvas copied and scaled for a turned copy, and laid over the stack; a
-    // sample of the turn (2 x 2 a pixel), on one thread, the rows of which the render threads
-    // share. The copying and the laying go in bands, each counted before it runs.
-    constexpr double kScaledCopyNsPerPixel = 1.5;
-    constexpr double kLayNsPerPixel = 4.0;
-    constexpr double kTurnSampleNs = 22.0;
     const int turnThreads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
-    // The whole is known before the first copy: past the bound it is refused at once.
-    const double perCopy = static_cast<double>(GridBytes(w, h, 1)) *
-                           (kScaledCopyNsPerPixel + (kLayNsPerPixel + 4.0 * kTurnSampleNs) / turnThreads);
-    if (!WorkWithinBound(static_cast<uint64_t>(std::min(perCopy * count, 9e18)), 1.0)) {
-        CopyPixels(original, part);
-        return kWorkBoundCode;
-    }
     auto layOver = [&](const FZPart& over) {
         uchar** rates = part.GetRateRows();
         float** heights = part.GetZRows();
@@ -351,9 +384,8 @@ int FZEffectMotionBlur::GetAffectedRect(FZPart& part, FRect& out)
         e.right = TruncEdge(dx + cx + hw + 0.5f);
         e.bottom = TruncEdge(dy + cy + hh + 0.5f);
     } else if (type == 1) {
-        const float s = GetStepAngle(part);
-        int64_t count = CopyCount(std::fabs(angle / s));
-        if (angle == 0.0f || count < 1) count = 1;
+        int64_t count = TurnCount(angle, GetStepAngle(part));
+        if (count < 1) count = 1;
         const float xs[4] = {static_cast<float>(b.left), static_cast<float>(b.right + 1),
                              static_cast<float>(b.right + 1), static_cast<float>(b.left)};
         const float ys[4] = {static_cast<float>(b.top), static_cast<float>(b.top),

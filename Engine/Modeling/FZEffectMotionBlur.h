@@ -34,6 +34,13 @@ public:
     // before the first is laid, are refused at once, or when the work is stopped (WorkCount.h),
     // counted before every copy is laid. On failure the part is unchanged.
     int Apply(FZPart& part);
+    // The whole that Apply weighs before it changes or copies anything, weighed for the part's
+    // content on a canvas of width x height (the canvas the caller grows it to first, by
+    // GetAffectedRect): true when it is within the bound of the work now running (WorkWithinBound,
+    // WorkCount.h), false with that work refused. Nothing is counted, the part is not touched:
+    // the caller asks it before it keeps or grows anything, so that a refusal comes at once. A
+    // straight smear knows its whole only once its copies are placed and is weighed in Apply.
+    bool WeighWork(const FZPart& part, long long width, long long height) const;
     // The local rectangle the result will cover: the covered box united with the farthest copy's
     // box, inflated by 1. 1, or 0 with out untouched when nothing is covered.
     int GetAffectedRect(FZPart& part, FRect& out);
@@ -42,7 +49,7 @@ public:
     int GetOffset(const FZPart& part, float& dx, float& dy);
     // The turn (degrees) that moves the box's corner pixels by step pixels; 0 when nothing is
     // covered.
-    float GetStepAngle(const FZPart& part);
+    float GetStepAngle(const FZPart& part) const;
 
     // The stacks themselves; results as Apply.
     int Directional(FZPart& part, float dx, float dy, float endHeight, float fade, float step,

@@ -59,13 +59,18 @@ void FZEffectNet::GetGrownSize(const FZPart& part, long long& w, long long& h) c
     GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
+bool FZEffectNet::WeighWork(const FZPart& part) const
+{
+    return GrownCanvasWithinBound(part, GrownMargin(), kCanvasNsPerPixel);
+}
+
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
     if (!netOn && !outlineOn) return 0;
 
     const int margin = GrownMargin();
-    if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
+    if (!WeighWork(part)) return kWorkBoundCode;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
@@ -133,17 +138,19 @@ int FZEffectNet::DrawContours(int count, FPolyline* contours)
     const float radius = outlineWidth * 0.5f;
     const uint64_t sampled = SampleSquarePixels(radius * 0.5f);
     for (int i = 0; i < count; ++i) {
-        // A ball a pixel along the contour: its steps and samples, counted before the contour
-        // is resampled (each ball's stamp counts its own).
+        // A ball a pixel along the contour: its steps counted before the contour is resampled,
+        // and each ball's sample before it is taken, as a net line's are (a wide outline's
+        // sample square is large, and a contour's samples together took seconds); each ball's
+        // stamp counts its own.
         const double length = contours[i].GetLength();
         const uint64_t balls = static_cast<uint64_t>(std::max(0.0, std::min(length, 1e15))) + 2;
-        if (!CountWork(balls, kStepNs) || !CountWork(balls * sampled, kSampleNsPerPixel))
-            return kWorkBoundCode;
+        if (!CountWork(balls, kStepNs)) return kWorkBoundCode;
         FPolyline path(contours[i]);
         if (path.GetCount() != contours[i].GetCount()) return -2;
         const int r = path.Resample(1.0f);
         if (r != 0) return r;
         for (int k = 0; k < path.GetCount(); ++k) {
+            if (!CountWork(sampled, kSampleNsPerPixel)) return kWorkBoundCode;
             float x, y, z;
             path.GetPoint(k, x, y);
             FRgb colour;

@@ -135,11 +135,16 @@ void FZEffectOutline3D::GetGrownSize(const FZPart& part, long long& w, long long
     GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
+bool FZEffectOutline3D::WeighWork(const FZPart& part) const
+{
+    return GrownCanvasWithinBound(part, GrownMargin(), kCanvasNsPerPixel);
+}
+
 int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
     const int margin = GrownMargin();
-    if (!GrownCanvasWithinBound(part, margin, kCanvasNsPerPixel)) return kWorkBoundCode;
+    if (!WeighWork(part)) return kWorkBoundCode;
     // Weighed whole before the canvas grows: a request the memory cannot hold is refused with the
     // part as it was.
     if (!FitsWorkMemory(PeakWorkBytes(part, margin))) return -2;

@@ -42,6 +42,11 @@ public:
     // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
     // for any size), so that a result no image can hold is refused before anything changes.
     void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
+    // The grown canvas's whole that Apply weighs before it changes anything (WorkWithinBound,
+    // WorkCount.h): true within the bound of the work now running, false with that work refused.
+    // Nothing is counted: the caller asks it before it keeps a copy of the part, so that a
+    // refusal comes at once.
+    bool WeighWork(const FZPart& part) const;
 
     // Filters count contours by the two contour flags and draws them by the line type; stops at
     // the first error.

@@ -23,6 +23,34 @@ inline int ClampedTrunc(double v)
 // Stamps beyond this count would take hours and could not come from a canvas-sized offset.
 constexpr double kMaxSteps = 1 << 20;
 
+// The stamps an offset takes: five a pixel of its longer side; -1 beyond reach (or for an offset
+// that is not a number).
+int StepCount(float offsetX, float offsetY)
+{
+    const double span = std::trunc(std::max(std::fabs(offsetX), std::fabs(offsetY)) + 1.0f);
+    if (!(span * 5.0 <= kMaxSteps)) return -1;
+    return static_cast<int>(span) * 5;
+}
+
+// A pixel of the canvas: the stamp's coverage made whole (its heights' clearing counts itself).
+constexpr double kStampNsPerPixel = 1.6;
+// A pixel of a step over the whole canvas, on one thread: the heights raised, and the stamp's
+// footprint there sampled and laid on the result where it is higher. The rows of a step are shared
+// among the render threads.
+constexpr double kStepNsPerPixel = 38.0;
+
+// The steps and the stamp on a canvas of w x h, in weighed units: the whole weighed before
+// anything is copied.
+uint64_t StepsWork(long long w, long long h, int steps)
+{
+    const long long pixels = std::max(w, 0LL) * std::max(h, 0LL);
+    const int threads = std::max(FZRowWork::SharingThreads(pixels), 1);
+    const double stepsNs =
+        static_cast<double>(pixels) * std::max(steps, 0) * kStepNsPerPixel / threads;
+    const double stampNs = static_cast<double>(pixels) * kStampNsPerPixel;
+    return static_cast<uint64_t>(std::min(stepsNs + stampNs, 9e18));
+}
+
 }  // namespace
 
 FZEffectProjection::FZEffectProjection()
@@ -64,6 +92,16 @@ int FZEffectProjection::Apply(FZPart& part)
     return Extrude(part, dz, dx, dy, endScale, smoothPasses);
 }
 
+bool FZEffectProjection::WeighWork(const FZPart& part, long long width, long long height) const
+{
+    FRect box;
+    const int steps = StepCount(dx, dy);
+    if (steps < 0 || !std::isfinite(dz) || !std::isfinite(endScale) || !(endScale > 0.0f) ||
+        !part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box))
+        return WorkWithinBound(0, 1.0);
+    return WorkWithinBound(StepsWork(width, height, steps), 1.0);
+}
+
 int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float offsetY,
                                 float scale, int passes)
 {
@@ -72,9 +110,8 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
         return -4;
     FRect box;
     if (!part.GetRateRows() || !part.GetZRows() || !part.GetImage().GetBoundingRect(box)) return 0;
-    const double span = std::trunc(std::max(std::fabs(offsetX), std::fabs(offsetY)) + 1.0f);
-    if (!(span * 5.0 <= kMaxSteps)) return -4;
-    const int steps = static_cast<int>(span) * 5;
+    const int steps = StepCount(offsetX, offsetY);
+    if (steps < 0) return -4;
     const float scaleStep = static_cast<float>(std::pow(scale, 1.0f / static_cast<float>(steps)));
     const float stepZ = height / static_cast<float>(steps);
     const float stepX = offsetX / static_cast<float>(steps);
@@ -89,23 +126,11 @@ int FZEffectProjection::Extrude(FZPart& part, float height, float offsetX, float
     const uint64_t bytes = AddBytes(AddBytes(PartCopyBytes(part), PartCopyBytes(part)),
                                     GridBytes(w, h, sizeof(float)));  // the smoothing's copy
     if (!FitsWorkBudget(bytes)) return -2;
-    // A pixel of the canvas: the stamp's coverage made whole (its heights' clearing counts
-    // itself).
-    constexpr double kStampNsPerPixel = 1.6;
-    // A pixel of a step over the whole canvas, on one thread: the heights raised, and the stamp's
-    // footprint there sampled and laid on the result where it is higher. The rows of a step are
-    // shared among the render threads.
-    constexpr double kStepNsPerPixel = 38.0;
     // The steps are counted together with the stamp before anything is copied, so that a
     // pop-up beyond the bound is refused at once; the program is given its turn between two
     // steps, each one a resampling of the whole canvas that cannot be split.
     // The copies (their normal tables zeroed for work) count themselves.
-    const int threads = FZRowWork::SharingThreads(static_cast<long long>(w) * h);
-    const double stepsNs = static_cast<double>(GridBytes(w, h, static_cast<uint64_t>(steps))) *
-                           kStepNsPerPixel / std::max(threads, 1);
-    const double stampNs = static_cast<double>(GridBytes(w, h, 1)) * kStampNsPerPixel;
-    if (!CountKnownWork(static_cast<uint64_t>(std::min(stepsNs + stampNs, 9e18)), 1.0))
-        return kWorkBoundCode;
+    if (!CountKnownWork(StepsWork(w, h, steps), 1.0)) return kWorkBoundCode;
     FZPart stamp, work;
     int copied = stamp.CopyForWork(part);
     if (copied == 0) copied = work.CopyForWork(part);

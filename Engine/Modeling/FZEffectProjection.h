@@ -22,6 +22,12 @@ public:
     int GetAffectedRect(FZPart& part, FRect& out);
     // Extrude with the record's values.
     int Apply(FZPart& part);
+    // The steps' whole that Apply weighs before it copies anything, for a canvas of width x
+    // height (the canvas the caller grows the part to first): true when it is within the bound
+    // of the work now running (WorkWithinBound, WorkCount.h), false with that work refused.
+    // Nothing is counted: the caller asks it before it keeps or grows anything, so that a
+    // refusal comes at once.
+    bool WeighWork(const FZPart& part, long long width, long long height) const;
     // 0 (also for a part without covered pixels); -4 for values that are not finite numbers or a
     // stamp count beyond reach; -2 when work memory runs out; kWorkBoundCode when the work is
     // stopped (WorkCount.h) or its steps, weighed together before the first, are refused at once.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "CountedRows.h"
 #include "FMatrix2D.h"
 #include "FMetaballField.h"
@@ -627,6 +628,77 @@ TEST(FZEffectMotionBlurTest, ASmearStopsAtAStop)
             EXPECT_TRUE(Take(part) == before);
         }
     }
+}
+
+// A turn whose whole is past the bound is refused before anything is copied: the part as it was,
+// nothing counted and no table of the part's size asked for. The effect's own weighing, the one a
+// request asks before it keeps the part, says what Apply says at the least bound it takes and one
+// below it, and weighs the canvas it is given.
+TEST(FZEffectMotionBlurTest, ATurnPastTheBoundIsRefusedBeforeAnythingIsCopied)
+{
+    const int w = 160, h = 120;
+    auto make = [](FZPart& part, FZEffectMotionBlur& effect) {
+        MakeBox(part, w, h, FRect{50, 40, 89, 69}, 2.0f);
+        effect.SetRotational(180.0f, 0.5f, 0.5f);
+        effect.SetStep(1.0f);
+    };
+    FZPart part;
+    FZEffectMotionBlur effect;
+    make(part, effect);
+    uint64_t whole = 0;
+    {
+        FZPart copy = part;
+        ResetWorkCount();
+        ASSERT_EQ(effect.Apply(copy), 0);
+        whole = GetWorkCount();
+    }
+    const Snapshot before = Take(part);
+    const uint64_t previous = GetWorkBound();
+    // The least bound the weighing takes: below the whole that the run counted, copies and all.
+    auto weighs = [&](uint64_t bound, long long width, long long height) {
+        SetWorkBoundForTests(bound);
+        FBoundedWork held;
+        const bool within = effect.WeighWork(part, width, height);
+        EXPECT_EQ(GetWorkCount(), 0u);
+        EXPECT_EQ(WorkPastBound(), !within);
+        return within;
+    };
+    uint64_t lo = 1, hi = whole;
+    ASSERT_TRUE(weighs(hi, w, h));
+    ASSERT_FALSE(weighs(lo, w, h));
+    while (hi - lo > 1) {
+        const uint64_t mid = lo + (hi - lo) / 2;
+        (weighs(mid, w, h) ? hi : lo) = mid;
+    }
+    const uint64_t least = hi;
+    EXPECT_GT(least, whole / 2) << "the turns are most of the work";
+    // A canvas twice as wide weighs more.
+    EXPECT_FALSE(weighs(least, 2 * w, h));
+
+    for (uint64_t bound : {least - 1, least / 100}) {
+        SCOPED_TRACE(bound);
+        SetWorkBoundForTests(bound);
+        AllocationProbe probe;
+        int rc;
+        uint64_t work;
+        {
+            FBoundedWork held;
+            rc = effect.Apply(part);
+            work = GetWorkCount();
+        }
+        EXPECT_EQ(rc, kWorkBoundCode);
+        EXPECT_EQ(work, 0u);
+        EXPECT_LT(probe.LargestRequest(), static_cast<size_t>(w) * h);
+        EXPECT_TRUE(Take(part) == before);
+    }
+    SetWorkBoundForTests(least);
+    {
+        FZPart copy = part;
+        FBoundedWork held;
+        EXPECT_EQ(effect.Apply(copy), 0);
+        EXPECT_FALSE(WorkPastBound());
+    }
+    SetWorkBoundForTests(previous);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "FZEffectNet.h"
 #include "FZPart.h"
 #include "StampTestKit.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -174,6 +175,42 @@ TEST(FZEffectNetTest, RimRunsAlongHolesAndIgnoresTheHeightSetting)
     EXPECT_EQ(rateAt(20, 40), 0);    // between the rims
     // Hemispheres of radius 2.5 above height 1.
     EXPECT_NEAR(stamptest::MaxHeight(part), 3.5f, 0.15f);
+}
+
+// A wide rim's balls each sample a large square of the part: a stop asked while the rim is drawn
+// lands within a small count of it (a ball's sample), not after the rest of the contour's samples
+// (which were counted and then taken in one stretch, seconds long on a large part).
+TEST(FZEffectNetTest, AStopWhileTheRimIsDrawnLandsWithinABall)
+{
+    // Less than a millisecond's work, a thirtieth of the program's period between two looks at
+    // the user.
+    constexpr uint64_t kSoon = 1'000'000;
+    // The rim's 240 balls take from some 37 to some 50 million units of the count here (the
+    // canvas grown, spread and traced before them, their stamps made into the part after).
+    for (uint64_t stop : {uint64_t(40'000'000), uint64_t(46'000'000)}) {
+        SCOPED_TRACE(stop);
+        FZPart part;
+        stamptest::MakeSquare(part, 80, 80, 10, 10, 60, 1.0f, kGreen);
+        FZEffectNet e;
+        e.SetNetOn(0);
+        e.SetOutlineWidth(200.0f);
+        SetWorkStopForTests(stop);
+        int rc, l, r, t, b;
+        uint64_t work;
+        {
+            FBoundedWork held(kNoWorkBound);
+            rc = e.Apply(part, l, r, t, b);
+            work = GetWorkCount();
+            EXPECT_TRUE(WorkStopped());
+        }
+        SetWorkStopForTests(0);
+        EXPECT_EQ(rc, kWorkBoundCode);
+        EXPECT_GT(work, stop);
+        EXPECT_LE(work, stop + kSoon);
+        // The stop landed on the rim: some of its balls were stamped, not all.
+        EXPECT_GT(e.GetCanvas().GetStampCount(), 0u);
+        EXPECT_LT(e.GetCanvas().GetStampCount(), 240u);
+    }
 }
 
 TEST(FZEffectNetTest, OversizedCanvasFailsWithTheGrowthReported)

@@ -13,8 +13,10 @@
 #include "FZScene.h"
 #include "WinInput.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -69,6 +71,26 @@ bool FPartRequest::Begin(RectMode mode)
     busy.emplace(view, key);
     if (mode == kUnion) area.NoteOldRect(*scene, index);
     return true;
+}
+
+int FPartRequest::Weigh(bool within)
+{
+    if (ended) return -1;
+    if (within && !WorkPastBound()) return 0;
+    return Check(kWorkBoundCode);
+}
+
+int FPartRequest::WeighGrownToRect(const FRect& target,
+                                   const std::function<bool(long long, long long)>& within)
+{
+    if (ended) return -1;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    MarginsForRect(*part, target, left, right, top, bottom);
+    if (const int code = CheckGrownSize(left, right, top, bottom)) return code;
+    int w = 0, h = 0;
+    part->GetSize(w, h);
+    return Weigh(within(static_cast<long long>(w) + left + right,
+                        static_cast<long long>(h) + top + bottom));
 }
 
 int FPartRequest::KeepCopy()
@@ -295,7 +317,10 @@ void FPartRequest::PutBack()
         // The journal's later steps rely on the recorded canvas of the part: an edit that is not
         // recorded must not leave its canvas change behind. The copy holds the part's shading
         // too, so the part is ready to render as it was (the window itself is not repainted).
+        // The part as the work left it is handed back to the system a band of pages at a time,
+        // so that its free that follows is quick.
         part->Swap(*before);
+        before->FreeInTurns();
         before.reset();
         shadedBefore.reset();
     }
@@ -308,15 +333,26 @@ void FPartRequest::PutBack()
         } else {
             uchar** rows = part->GetColorRows();
             if (!rows || !colorsBefore || w != colorWidth || h != colorHeight) return;
+            // Whole, a counted band of rows at a time as every put-back: the rows are memory in
+            // use.
             const size_t stride = static_cast<size_t>(colorWidth) * 3u;
-            for (int y = 0; y < colorHeight; ++y)
-                std::memcpy(rows[y], colorsBefore.get() + stride * y, stride);
-            colorsBefore.reset();
+            const uint8_t* from = colorsBefore.get();
+            ForCountedRows(
+                0, colorHeight - 1, static_cast<int64_t>(stride), kCopyNsPerByte,
+                [&](int y0, int y1) {
+                    for (int y = y0; y <= y1; ++y)
+                        std::memcpy(rows[y], from + stride * static_cast<size_t>(y), stride);
+                },
+                true);
+            FreeInTurns(colorsBefore, stride * static_cast<size_t>(colorHeight));
         }
         FDib* shaded = part->GetShadedImage();
         if (shadedBefore && shaded && shaded->GetWidth() == shadedBefore->GetWidth() &&
-            shaded->GetHeight() == shadedBefore->GetHeight())
-            *shaded = std::move(*shadedBefore);
+            shaded->GetHeight() == shadedBefore->GetHeight()) {
+            // So is the shaded picture the work made.
+            std::swap(*shaded, *shadedBefore);
+            FreeInTurns(shadedBefore);
+        }
         shadedBefore.reset();
     }
 }
@@ -331,6 +367,10 @@ void FPartRequest::End()
         before->FreeInTurns();
         before.reset();
     }
+    if (colorsBefore)
+        FreeInTurns(colorsBefore, static_cast<size_t>(colorWidth) * 3u *
+                                      static_cast<size_t>(std::max(colorHeight, 0)));
+    FreeInTurns(shadedBefore);
     busy.reset();
     view.FinishIfOpen();
     EndWaitCursor();

@@ -23,8 +23,12 @@
 // what can finish: a result larger than the largest image (CheckResultSize; the canvas steps ask
 // it themselves), with a box that gives the result's size and the value that makes it smaller; or
 // a whole known to be past the bound of WorkCount.h (the engine's WorkWithinBound), with a box that
-// names the values of its page to lower. So that the part can be put back, every operation that
-// counts work runs after KeepCopy (or, for a colouring, KeepColors).
+// names the values of its page to lower. That whole is weighed first (Weigh, WeighGrownToRect:
+// the effect's own weighing, the one its Apply uses), before the canvas step and before the copy
+// that puts the part back is kept, so that a refusal comes with nothing counted and nothing
+// copied. So that the part can be put back, every operation that counts work runs after KeepCopy
+// (or, for a colouring, KeepColors). A request that ends puts its colours back a counted band at a
+// time, and hands what it let go back to the system in turns.
 #pragma once
 
 #include "FEditArea.h"
@@ -76,6 +80,17 @@ public:
     int Index() const { return index; }
     FZScene& Scene() const { return *scene; }
     FEditArea& Area() { return area; }
+
+    // For a request whose whole is known before it starts: within is the operation's weighing of
+    // that whole (an effect's WeighWork, the engine's WorkWithinBound), asked before the canvas
+    // step and before anything is kept. 0; or kWorkBoundCode, the request ended with the box of
+    // work refused, the part as it was and nothing copied.
+    int Weigh(bool within);
+    // The same for a request whose canvas step is GrowToRect(target): within(width, height)
+    // weighs the whole on the canvas that step will make. A canvas no part can have is refused
+    // first, as the step refuses it (-10).
+    int WeighGrownToRect(const FRect& target,
+                         const std::function<bool(long long width, long long height)>& within);
 
     // Canvas steps: 0, or the code that has ended the request: the resize's, or -10 when the canvas
     // would be larger than the largest image (refused at once, CheckResultSize). The first keeps

@@ -20,6 +20,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WorkAdvice.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ void ReshapeInPlace(CKorvelView& view, Operation operation, Advice advice = NoAd
     request.Record(RecordShape);
 }
 
+// The whole an effect's Apply weighs first, weighed by the effect itself (its WeighWork); an
+// effect that weighs nothing before it works passes.
+template <class Effect>
+bool WeighOn(const Effect& effect, const FZPart& part)
+{
+    if constexpr (requires { effect.WeighWork(part); })
+        return effect.WeighWork(part);
+    else
+        return WorkWithinBound(0, 1.0);
+}
+
 // An effect that grows its canvas for its own reach and crops it back, reporting the changes: the
 // margins it reports are recorded first, then the shape, colours and position, and with
 // recordBind the colour bind. Its result is not looked at but for a refusal for memory, which
@@ -70,6 +82,8 @@ void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool reco
     long long grownWidth = 0, grownHeight = 0;
     effect.GetGrownSize(request.Part(), grownWidth, grownHeight);
     if (request.CheckResultSize(grownWidth, grownHeight) != 0) return;
+    // So is the whole the effect weighs before it grows the canvas: before the part is kept.
+    if (request.Weigh(WeighOn(effect, request.Part())) != 0) return;
     if (request.KeepCopy() != 0) return;
     int left = 0, right = 0, top = 0, bottom = 0;
     if (request.Check(FPartRequest::MemoryRefusal(

@@ -17,7 +17,10 @@
 // as they were.
 #include "RequestRunner.h"
 
+#include "FAllocate.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -606,20 +609,44 @@ INSTANTIATE_TEST_SUITE_P(Requests, KorvelLargePartWorkTest, testing::ValuesIn(kR
 struct PastBoundRow {
     const char* name;  // a row of kRows
     const char* box;   // null: done
+    // Its whole is weighed by the effect before the request keeps the part or grows its canvas:
+    // refused with nothing counted and no table of the part's size asked for.
+    bool weighedFirst = false;
 };
 
 const PastBoundRow kPastBoundRows[] = {
     {"ﾓｰｼｮﾝﾌﾞﾛｰ 直進", "設定の処理量が多すぎます。「長さ」を小さく、「ｽﾃｯﾌﾟ幅」を大きくしてください。"},
     {"ﾓｰｼｮﾝﾌﾞﾛｰ 回転",
-     "設定の処理量が多すぎます。「回転角」を小さく、「ｽﾃｯﾌﾟ幅」を大きくしてください。"},
+     "設定の処理量が多すぎます。「回転角」を小さく、「ｽﾃｯﾌﾟ幅」を大きくしてください。", true},
     {"膨張", nullptr},
     {"輪郭加工 太らせる", nullptr},
-    {"金網", "設定の処理量が多すぎます。「網線の幅」「輪郭線の幅」を小さくしてください。"},
+    {"金網", "設定の処理量が多すぎます。「網線の幅」「輪郭線の幅」を小さくしてください。", true},
     {"ﾒﾀﾎﾞｰﾙ",
      "設定の処理量が多すぎます。「ｻｲｽﾞ」「融合度」を小さく、「間隔」を大きくしてください。"},
-    {"棒 同心円", "設定の処理量が多すぎます。「幅」を小さく、「間隔」を大きくしてください。"},
+    {"棒 同心円", "設定の処理量が多すぎます。「幅」を小さく、「間隔」を大きくしてください。", true},
     {"ｸﾞﾗﾃﾞｰｼｮﾝ", nullptr},
     {"枠 ﾁｭｰﾌﾞ", "設定の処理量が多すぎます。「枠幅」を小さくしてください。"},
+};
+
+// The largest block the engine asks for while it is installed.
+struct LargestAllocation {
+    LargestAllocation() : previous(SetAllocationHook(&Hook)) { Largest() = 0; }
+    ~LargestAllocation() { SetAllocationHook(previous); }
+    LargestAllocation(const LargestAllocation&) = delete;
+    LargestAllocation& operator=(const LargestAllocation&) = delete;
+    static std::atomic<size_t>& Largest()
+    {
+        static std::atomic<size_t> most{0};
+        return most;
+    }
+    static bool Hook(size_t bytes)
+    {
+        size_t seen = Largest().load();
+        while (bytes > seen && !Largest().compare_exchange_weak(seen, bytes)) {
+        }
+        return true;
+    }
+    FAllocationHook previous;
 };
 
 std::ostream& operator<<(std::ostream& out, const PastBoundRow& row) { return out << row.name; }
@@ -651,6 +678,7 @@ TEST_P(KorvelPastBoundTest, ARequestPastTheBoundIsRefusedAtOnceWhereItsWholeIsKn
     view->modified = 0;
     statuses.clear();
     boxes.Answer(IDOK);
+    LargestAllocation allocations;
     RunRequest(row->remote, row->page, row->set);
 
     ASSERT_FALSE(statuses.empty());
@@ -666,6 +694,13 @@ TEST_P(KorvelPastBoundTest, ARequestPastTheBoundIsRefusedAtOnceWhereItsWholeIsKn
     }
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{GetParam().box});
     EXPECT_LT(GetWorkCount(), kRefusalWindow);
+    if (GetParam().weighedFirst) {
+        // Weighed before the part was kept: nothing counted, nothing of the part's size copied.
+        EXPECT_EQ(GetWorkCount(), 0u);
+        const FZPart& part = *scene.GetPart(text);
+        EXPECT_LT(LargestAllocation::Largest().load(),
+                  static_cast<size_t>(part.GetWidth()) * static_cast<size_t>(part.GetHeight()));
+    }
     EXPECT_EQ(scene.GetPartCount(), parts);
     EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
     EXPECT_TRUE(BytesOf(*scene.GetPart(0)) == sheetBefore) << "the sheet changed";

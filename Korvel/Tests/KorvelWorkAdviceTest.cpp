@@ -23,8 +23,11 @@
 
 #include "../App/CDlgResize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -684,6 +687,16 @@ TEST_P(KorvelWorkAdviceTest, TheValuesTheBoxNamesAreOnThePageAndFollowedTakeAThi
     const std::vector<std::string> texts = BoxTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_LT(refusedAfter, kRefusalWindow);
+    // The requests whose effect weighs its whole before the part is kept or its canvas grown are
+    // refused with nothing counted.
+    static const char* const kWeighedFirst[] = {
+        "ﾎﾟｯﾌﾟｱｯﾌﾟ 拡大", "ﾎﾟｯﾌﾟｱｯﾌﾟ 縮小", "ﾓｰｼｮﾝﾌﾞﾛｰ 回転", "拡大/回転", "棒 同心円",
+        "棒 横 分割", "敷石模様 乱れ", "敷石模様 既定", "敷石模様 乱れなし", "立体縁取り 実線",
+        "立体縁取り 点線", "立体縁取り 破線", "立体縁取り 一点鎖線", "金網 網線", "金網 輪郭線",
+        "金網 網線と輪郭線"};
+    if (std::any_of(std::begin(kWeighedFirst), std::end(kWeighedFirst),
+                    [&](const char* name) { return std::strcmp(name, row.name) == 0; }))
+        EXPECT_EQ(refusedAfter, 0u);
     const std::string box = texts.front();
     if (row.named.empty()) {
         char size[64];
