@@ -184,8 +184,6 @@ bool WorkWithinBound(uint64_t units, double nsPerUnit)
     if (heldTo == 0) return true;
     if (Ended()) return false;
     if (heldTo == kNoWorkBound || TicksOf(units, nsPerUnit) <= heldTo) return true;
-    // Too late to refuse: what the scope did would be thrown away for nothing.
-    if (g_ticks.load(std::memory_order_relaxed) >= TicksOf(kRefusalWindow, 1.0)) return true;
     g_refused.store(true, std::memory_order_relaxed);
     return false;
 }

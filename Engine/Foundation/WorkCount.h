@@ -19,9 +19,11 @@
 // it runs until it is done or the user stops it with the box's 中止.
 constexpr uint64_t kRequestWorkBound = uint64_t(3'600'000'000'000);
 
-// A refusal comes only at once: once a scope has counted this much (a second's work), a whole
-// found beyond the bound runs all the same, for the user to stop, rather than throw away what was
-// done.
+// A refusal comes at once: a request weighs its known whole before it counts anything, before it
+// keeps the copy that puts its part back and before an effect makes copies of its own, so that a
+// whole beyond the bound is refused with nothing (or next to nothing) counted, and never with more
+// than this (a second's work). A whole weighed later is refused all the same: what was counted
+// before it does not let work known to take hours run.
 constexpr uint64_t kRefusalWindow = uint64_t(1'000'000'000);
 
 // What an operation returns when its work was stopped (by the user, through the hook) or refused
@@ -87,9 +89,9 @@ uint64_t BoxPixels(int width, int height, double x0, double y0, double x1, doubl
 // For work whose whole count is known before it starts: true when units at nsPerUnit are within
 // the bound of the scope armed now (nothing is counted: the work counts itself as it goes), and
 // outside every scope. false, with the scope marked refused (WorkPastBound() then true), when they
-// are beyond it and the scope has counted less than kRefusalWindow, so that work too large is
-// refused at once, not after the wait; false too once the work was stopped or refused. The whole
-// is weighed alone, not with what the scope counted before it.
+// are beyond it, however much the scope counted before; false too once the work was stopped or
+// refused. The whole is weighed alone, not with what the scope counted before it. Asked before
+// anything is counted (kRefusalWindow), so that a refusal comes at once.
 bool WorkWithinBound(uint64_t units, double nsPerUnit);
 
 // For a stretch whose whole is known and that then runs without counting (giving the hook its

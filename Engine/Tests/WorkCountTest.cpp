@@ -150,19 +150,26 @@ TEST_F(WorkCountTest, AWholeKnownBeforeItStartsIsWeighedAloneAndRefusedAtOnceBey
     }
 }
 
-TEST_F(WorkCountTest, AWholeFoundBeyondTheBoundAfterTheScopeHasWorkedForLongRunsAllTheSame)
+TEST_F(WorkCountTest, AWholeBeyondTheBoundIsRefusedHoweverMuchTheScopeCountedBefore)
 {
     {
+        // Weighed first, as a request weighs it: refused with nothing counted.
         FBoundedWork scope;  // bound 1000
-        EXPECT_TRUE(CountWork(kRefusalWindow - 1, 1.0));
-        EXPECT_FALSE(WorkWithinBound(2000, 1.0));  // still at once: refused
+        EXPECT_FALSE(WorkWithinBound(2000, 1.0));
+        EXPECT_EQ(GetWorkCount(), 0u);
+        EXPECT_TRUE(WorkPastBound());
+        EXPECT_FALSE(WorkStopped());
     }
+    // Weighed after more than a second's work (copies made first): what was counted does not let
+    // a whole known to be beyond the bound run.
     FBoundedWork scope;
     EXPECT_TRUE(CountWork(kRefusalWindow, 1.0));
-    // Refused now, the work done would be thrown away: the whole runs, for the user to stop.
-    EXPECT_TRUE(WorkWithinBound(2000, 1.0));
-    EXPECT_FALSE(WorkPastBound());
-    EXPECT_TRUE(CountWork(2000, 1.0));
+    EXPECT_TRUE(CountWork(kRefusalWindow * 8, 1.0));
+    EXPECT_FALSE(WorkWithinBound(2000, 1.0));
+    EXPECT_TRUE(WorkPastBound());
+    EXPECT_FALSE(WorkStopped());
+    EXPECT_FALSE(CountWork(1, 1.0));
+    EXPECT_FALSE(CountKnownWork(1, 1.0));
 }
 
 TEST_F(WorkCountTest, WhatIsCountedAfterAStopLeavesOutTheStretchThatWasStopped)
