@@ -132,7 +132,7 @@ int FByteReader::Skip(size_t count)
         }
     }
     if (m_file) {
-        uint8_t scratch[256];
+        uint8_t scratch[4096];
         while (count > 0) {
             size_t step = count < sizeof(scratch) ? count : sizeof(scratch);
             size_t got = std::fread(scratch, 1, step, m_file);
