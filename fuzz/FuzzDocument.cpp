@@ -8,6 +8,7 @@
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FZScene.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ std::vector<uint8_t> Bytes(const FZScene& scene)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Within the fuzzer's own memory limit: parts beyond it are refused (-2) before the first is
+    // built.
+    static const uint64_t budget = SetWorkMemoryBudget(uint64_t(1) << 30);
+    (void)budget;
     static FZScene* before = [] {
         auto* s = new FZScene;
         const float white[3] = {1.0f, 1.0f, 1.0f};

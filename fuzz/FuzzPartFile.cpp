@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the part file reader, and the same bytes to the part record and the
 // row-section readers with the version taken from the first byte. What reads must write and read
-// back to the same bytes; what fails must leave the part as it was.
+// back to the same bytes; what fails must leave the part as it was. A part file's part is one the
+// program keeps (RecordRefusal), and a look over a record agrees with reading it: the same code,
+// the same size, the same bytes stepped over, and what it tells of the part is what RecordRefusal
+// says of it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +13,8 @@
 #include "FByteWriter.h"
 #include "FZFileHeader.h"
 #include "FZPart.h"
+#include "FZPartRecordWeight.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -36,6 +41,9 @@ void CheckRoundTrip(const FZPart& part)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Within the fuzzer's own memory limit: a part beyond it is refused (-2) before it is built.
+    static const uint64_t budget = SetWorkMemoryBudget(uint64_t(1) << 30);
+    (void)budget;
     FZPart part;
     if (part.Create(1, 2, 3, 2, 4.0f) != 0) std::abort();
     part.GetRateRows()[1][1] = 7;
@@ -45,10 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FByteReader file(data, size);
     int rc = ReadPartFile(file, part);
     if (!Allowed(rc)) std::abort();
-    if (rc == 0)
+    if (rc == 0) {
+        if (RecordRefusal(part) != 0) std::abort();
         CheckRoundTrip(part);
-    else if (Record(part) != before)
+    } else if (Record(part) != before) {
         std::abort();
+    }
 
     if (size == 0) return 0;
     const int version = data[0] % 12;  // 0 and 11 are refused
@@ -61,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (rc == 0)
         CheckRoundTrip(record);
     else if (Record(record) != recordBefore)
+        std::abort();
+    FByteReader look(data + 1, size - 1);
+    PartRecordShape shape;
+    const int looked = ScanPartRecord(look, version, FZPart::kMaxRecordPixels, true, shape);
+    // A read refused for its memory stops where the look goes on.
+    if (rc != -2 && looked != rc) std::abort();
+    if (rc == 0 && (shape.width != record.GetWidth() || shape.height != record.GetHeight() ||
+                    look.Position() != in.Position() || shape.refusal != RecordRefusal(record)))
         std::abort();
 
     // The sections alone, into a canvas of a size the first byte picks.

@@ -1,6 +1,7 @@
 #include "FByteReader.h"
 
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -32,7 +33,27 @@ FByteReader::FByteReader(FILE* file) : m_file(file)
     if (end >= start) {
         m_size = static_cast<size_t>(end - start);
         m_sizeKnown = true;
+        m_fileStart = start;
     }
+}
+
+bool FByteReader::CanReturn() const { return m_sizeKnown && (m_file || m_data || m_size == 0); }
+
+int FByteReader::ReturnTo(size_t position)
+{
+    if (!CanReturn() || position > m_position || position < m_origin) return -6;
+    if (m_file) {
+        const long long offset = static_cast<long long>(m_fileStart) + static_cast<long long>(position);
+        if (offset > LONG_MAX || std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) {
+            // Where the file stands is not known any more: nothing more is read from it.
+            m_file = nullptr;
+            m_data = nullptr;
+            m_size = m_position;
+            return -6;
+        }
+    }
+    m_position = position;
+    return 0;
 }
 
 int FByteReader::BufferUnknownSize(std::vector<uint8_t>& store, size_t limit)
@@ -102,8 +123,16 @@ int FByteReader::Skip(size_t count)
 {
     if (count == 0) return 0;
     if (m_sizeKnown && count > m_size - m_position) return -6;
+    if (m_file && m_sizeKnown && count >= kSeekSkipBytes && count <= static_cast<size_t>(LONG_MAX)) {
+        // A long stretch of a file of known size is sought past rather than read: the reads that
+        // follow find out whether the file really holds it.
+        if (std::fseek(m_file, static_cast<long>(count), SEEK_CUR) == 0) {
+            m_position += count;
+            return 0;
+        }
+    }
     if (m_file) {
-        uint8_t scratch[256];
+        uint8_t scratch[4096];
         while (count > 0) {
             size_t step = count < sizeof(scratch) ? count : sizeof(scratch);
             size_t got = std::fread(scratch, 1, step, m_file);

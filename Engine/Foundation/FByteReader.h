@@ -42,6 +42,15 @@ public:
     // runs out; -6 on a read error. On failure the reader reads nothing more.
     int BufferUnknownSize(std::vector<uint8_t>& store, size_t limit);
 
+    // Whether the reader can go back to a position it has read from (CanReturn), so that a reader
+    // of a file may look over its records first and then read them: input of known size can, in
+    // memory or in a file that can seek; a pipe not buffered cannot.
+    bool CanReturn() const;
+    // Returns to position, a Position() that this reader had before: 0; -6 when it cannot (an
+    // input of unknown size, a position it never had or before the buffered bytes of a pipe, a
+    // file that cannot seek any more: the reader then reads nothing more).
+    int ReturnTo(size_t position);
+
     // Bytes left, or SIZE_MAX for a file whose size is unknown.
     size_t Remaining() const;
     // True when at least count bytes are known to be left (false for an unknown size).
@@ -57,4 +66,8 @@ private:
     size_t m_position = 0;
     // The position at which m_data starts (non-zero only for a buffered file).
     size_t m_origin = 0;
+    // The file's offset at construction (position 0 of this reader).
+    long m_fileStart = 0;
+    // The most a reader of a file moves past at once with a seek instead of reading.
+    static constexpr size_t kSeekSkipBytes = size_t(1) << 16;
 };

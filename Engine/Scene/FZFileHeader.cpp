@@ -11,6 +11,8 @@
 #include "FRegularFile.h"
 #include "FZAttributeEx.h"
 #include "FZPart.h"
+#include "FZPartRecordWeight.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -199,6 +201,17 @@ int ReadPartFile(FByteReader& in, FZPart& out)
     if (rc != 0) return rc;
     int32_t ignored;
     if (in.ReadI32(ignored) != 0) return -6;
+    if (in.CanReturn()) {
+        // Looked over first, its rows' values included: a part the program would not keep (its
+        // record does not carry its pixels) or could not hold is refused before it is built.
+        const size_t at = in.Position();
+        PartRecordShape shape;
+        rc = ScanPartRecord(in, version, FZPart::kMaxRecordPixels, true, shape);
+        if (rc != 0) return rc;
+        if (shape.refusal != 0) return shape.refusal;
+        if (!FitsWorkMemory(PartRecordBuildBytes(shape.width, shape.height))) return -2;
+        if ((rc = in.ReturnTo(at)) != 0) return rc;
+    }
     FZPart read;
     rc = read.Read(in, version);
     if (rc != 0) return rc;

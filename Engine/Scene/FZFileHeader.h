@@ -80,6 +80,9 @@ int WriteTextureFile(FByteWriter& out, const FZAttributeEx& attribute);
 
 // Part files (*.kvp): the part header, int32 1 and one part record. Loading fills out only when the
 // whole file was read (the part keeps its position from the file); saving is atomic as above.
+// A part file holds a part for a document: its record is looked over before the part is built,
+// and refused at once with -10 when the part read would not be kept (RecordRefusal,
+// FZPartRecordWeight.h), with -2 when it would not fit the work memory's budget.
 int LoadPartFile(const char* path, FZPart& out);
 int SavePartFile(const char* path, const FZPart& part);
 int ReadPartFile(FByteReader& in, FZPart& out);

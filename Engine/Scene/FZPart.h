@@ -319,7 +319,9 @@ public:
     // always written in the newest layout, so a record is read back with the current version.
     // Read builds the part beside this one and swaps it in only when the whole record was read:
     // 0, -6 (the bytes run out), -8 (a damaged value), -9 (a newer texture record), -10 (a size
-    // beyond kMaxRecordSide / kMaxRecordPixels) or -2. The id, content box and height range stay.
+    // beyond kMaxRecordSide / kMaxRecordPixels, or pixels the bytes left do not justify) or -2
+    // (also, before anything is allocated, a part beyond the work memory's budget, WorkMemory.h).
+    // The id, content box and height range stay.
     // Write: 0 or the first failure (-7 on a file).
     // A record takes every part the engine can make: its sizes are the Z image's own limit (a
     // part's canvas grows past the sheet's size with the effects and 合成), and its positions are
@@ -340,7 +342,9 @@ public:
     // gigabytes. A record of more than kFreeRecordPixels pixels must leave at least one byte of
     // input for every kRecordPixelsPerByte of them (-10 otherwise). Every canvas up to 6144
     // pixels wide passes whatever its height, as does a wider one whose spans carry at least
-    // one pixel in 4096; documents apply the same rule to the sum of their parts.
+    // one pixel in 4096; documents apply the same rule to the sum of their parts. The rows of a
+    // full-row record without columns, which it stores as nothing, must leave 12 bytes of input
+    // each, as empty rows of the span layout take.
     static constexpr int64_t kFreeRecordPixels = int64_t(1) << 24;
     static constexpr int64_t kRecordPixelsPerByte = 512;
     // Whether Read takes this part's position, size and name back (Write refuses with -10

@@ -7,11 +7,13 @@
 #include <new>
 
 #include "CountedRows.h"
+#include "FAllocate.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FZPart.h"
 #include "FZPartRecordWeight.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -91,8 +93,8 @@ struct Plane {
     {
         const size_t rowLength = static_cast<size_t>(width) * static_cast<size_t>(perPixel);
         const size_t count = rowLength * static_cast<size_t>(height);
-        data.reset(new (std::nothrow) T[count > 0 ? count : 1]);
-        rows.reset(new (std::nothrow) T*[height > 0 ? static_cast<size_t>(height) : 1]);
+        data = NewTableForOverwrite<T>(count > 0 ? count : 1);
+        rows = NewTableForOverwrite<T*>(height > 0 ? static_cast<size_t>(height) : 1);
         if (!data || !rows) return false;
         // Cleared whole, a counted band at a time (the table is fresh memory), as the readers
         // read on whatever the count answers.
@@ -224,7 +226,7 @@ int ReadZValues(FByteReader& in, float* out, int n, uint8_t* scratch)
 
 int ReadZSection(FByteReader& in, float** rows, int width, int height, Stop stop)
 {
-    std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[static_cast<size_t>(width) * 4u + 4u]);
+    std::unique_ptr<uint8_t[]> scratch = NewTableForOverwrite<uint8_t>(static_cast<size_t>(width) * 4u + 4u);
     if (!scratch) return -2;
     for (int y = 0; y < height; ++y) {
         if (!CountReadRow(width, 4, stop)) return kWorkBoundCode;
@@ -254,7 +256,241 @@ bool MayHold(const FByteReader& in, uint64_t bytes)
     return in.Remaining() == SIZE_MAX || bytes <= static_cast<uint64_t>(in.Remaining());
 }
 
+// The bytes of input a row stands for in a record that holds nothing for it: the three empty
+// spans of the span layout.
+constexpr uint64_t kBareRowBytes = 12;
+
+// A record's base height, position and size.
+struct RecordHeader {
+    float baseZ = 0.0f;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+};
+
+// Reads and checks what a record declares before anything of it is allocated: its version, its
+// position and size, its pixels against pixelBudget and against the bytes left, and the least
+// bytes its layout takes for them.
+int ReadRecordHeader(FByteReader& in, int version, int64_t pixelBudget, RecordHeader& r)
+{
+    if (version > FZAttributeEx::kCurrentVersion) return -9;
+    if (version < 1) return -8;
+    if (in.ReadFloat(r.baseZ) != 0 || in.ReadI32(r.left) != 0 || in.ReadI32(r.top) != 0 ||
+        in.ReadI32(r.width) != 0 || in.ReadI32(r.height) != 0)
+        return -6;
+    const int32_t w = r.width, h = r.height;
+    const int limit = FZPart::kMaxRecordPosition;
+    if (w < 0 || h < 0 || r.left < -limit || r.left > limit || r.top < -limit || r.top > limit)
+        return -8;
+    if (!FZImage::SizeAllowed(w, h) ||
+        static_cast<int64_t>(w) * static_cast<int64_t>(h) > pixelBudget)
+        return -10;
+    // Nothing is allocated for a record that the rest of the input cannot hold.
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (in.Remaining() != SIZE_MAX && !FZPart::RecordJustified(pixels, in.Remaining())) return -10;
+    // A full-row record without columns stores nothing for its rows, yet the part keeps an entry
+    // of its tables for each: they are justified by the bytes left as the rows of the span
+    // layout are, which take 12 bytes even when empty.
+    if (version == 1 && w == 0 && !MayHold(in, kBareRowBytes * static_cast<uint64_t>(h)))
+        return -10;
+    const uint64_t least = version == 1 ? pixels * 8u + FZAttributeEx::kImageSize + kTailSize
+                                        : static_cast<uint64_t>(h) * 12u + kMinTextureSize + kTailSize;
+    if (!MayHold(in, least)) return -6;
+    if (!std::isfinite(r.baseZ)) r.baseZ = 0.0f;
+    return 0;
+}
+
+// What RecordRefusal weighs of a part's record: the bytes it takes after its position and size
+// (the spans of its rows, the smallest texture record, the flags and the name) against one for
+// every kRecordPixelsPerByte of its pixels.
+struct CarriedBytes {
+    CarriedBytes(int w, int h)
+        : needed(static_cast<uint64_t>(std::max(w, 0)) * static_cast<uint64_t>(std::max(h, 0)) /
+                 static_cast<uint64_t>(FZPart::kRecordPixelsPerByte)),
+          bytes(kBareRowBytes * static_cast<uint64_t>(std::max(h, 0)) + kMinTextureSize + kTailSize)
+    {
+    }
+    bool Enough() const { return bytes >= needed; }
+    // A span of n values of perPixel bytes as the writer stores it.
+    void AddSpan(int n, int perPixel)
+    {
+        if (n > 0) bytes += 4u + static_cast<uint64_t>(n) * static_cast<uint64_t>(perPixel);
+    }
+    uint64_t needed;
+    uint64_t bytes;
+};
+
+// The layers of a row, as a look over a record finds a span's extent.
+enum class Layer { kRate, kZ, kColor };
+
+int BytesPerValue(Layer layer) { return layer == Layer::kRate ? 1 : layer == Layer::kZ ? 4 : 3; }
+
+// Whether a stored value is one that the writer leaves out of a span's ends, as read: coverage 0,
+// a height of 0 (or one that is no number, read as flat), black.
+bool EmptyValue(Layer layer, const uint8_t* p)
+{
+    switch (layer) {
+    case Layer::kRate:
+        return p[0] == 0;
+    case Layer::kZ:
+        return FloatFromBytes(p) == 0.0f;
+    case Layer::kColor:
+        break;
+    }
+    return (p[0] | p[1] | p[2]) == 0;
+}
+
+// A look over a record counts a row's span header and the bytes it looks at or steps over, in
+// weighed units (it reads from memory or from the file's buffer, and builds nothing).
+constexpr double kScanRowNs = 10.0;
+constexpr double kScanLookNsPerByte = 0.5;
+constexpr double kScanSkipNsPerByte = 0.05;
+
+// Steps over n stored values of layer. With look, extent is the count the writer would store for
+// them (from the first to the last value that is not empty; 0 when all are); else 0.
+int StepValues(FByteReader& in, Layer layer, int n, bool look, int& extent, FWorkTally& tally)
+{
+    extent = 0;
+    if (n <= 0) return 0;
+    const size_t perValue = static_cast<size_t>(BytesPerValue(layer));
+    const uint64_t bytes = static_cast<uint64_t>(n) * perValue;
+    if (!look) {
+        if (in.Skip(static_cast<size_t>(bytes)) != 0) return -6;
+        return tally.Add(static_cast<uint64_t>(static_cast<double>(bytes) * kScanSkipNsPerByte))
+                   ? 0
+                   : kWorkBoundCode;
+    }
+    // A whole number of values of every layer.
+    uint8_t chunk[12 * 1024];
+    const int perChunk = static_cast<int>(sizeof chunk / perValue);
+    int first = -1, last = -1;
+    for (int at = 0; at < n; at += perChunk) {
+        const int count = std::min(perChunk, n - at);
+        const size_t chunkBytes = static_cast<size_t>(count) * perValue;
+        if (!tally.Add(static_cast<uint64_t>(static_cast<double>(chunkBytes) * kScanLookNsPerByte)))
+            return kWorkBoundCode;
+        if (in.ReadBytes(chunk, chunkBytes) != 0) return -6;
+        for (int i = 0; i < count; ++i) {
+            if (EmptyValue(layer, chunk + perValue * static_cast<size_t>(i))) continue;
+            if (first < 0) first = at + i;
+            last = at + i;
+        }
+    }
+    extent = first < 0 ? 0 : last - first + 1;
+    return 0;
+}
+
+// Steps over one row section of the span layout.
+int ScanSpanSection(FByteReader& in, Layer layer, int width, int height, bool look,
+                    CarriedBytes& carried, FWorkTally& tally)
+{
+    for (int y = 0; y < height; ++y) {
+        if (!tally.Add(static_cast<uint64_t>(kScanRowNs))) return kWorkBoundCode;
+        int32_t first, n;
+        int rc = ReadSpan(in, width, first, n);
+        if (rc != 0) return rc;
+        int extent = 0;
+        rc = StepValues(in, layer, n, look && !carried.Enough(), extent, tally);
+        if (rc != 0) return rc;
+        carried.AddSpan(extent, BytesPerValue(layer));
+    }
+    return 0;
+}
+
+// Steps over the full rows of one layer of a record of the first version, as many as the
+// record's rows (none for a canvas without columns).
+int ScanFullRows(FByteReader& in, Layer layer, int width, int height, bool look,
+                 CarriedBytes& carried, FWorkTally& tally)
+{
+    for (int y = 0; y < height && width > 0; ++y) {
+        if (!tally.Add(static_cast<uint64_t>(kScanRowNs))) return kWorkBoundCode;
+        int extent = 0;
+        const int rc = StepValues(in, layer, width, look && !carried.Enough(), extent, tally);
+        if (rc != 0) return rc;
+        carried.AddSpan(extent, BytesPerValue(layer));
+    }
+    return 0;
+}
+
+// Steps over the flags, the spare value and the name; with look, the name's bytes up to its
+// first zero (all a part keeps of it) are carried.
+int ScanTail(FByteReader& in, bool look, CarriedBytes& carried, FWorkTally& tally)
+{
+    if (in.Skip(5 * 2 + 4) != 0) return -6;
+    int32_t length;
+    if (in.ReadI32(length) != 0) return -6;
+    if (length < 0) return -8;
+    if (length > FZPart::kMaxNameLength) return -10;
+    if (!MayHold(in, static_cast<uint64_t>(length))) return -6;
+    if (!look) {
+        if (in.Skip(static_cast<size_t>(length)) != 0) return -6;
+        return tally.Add(static_cast<uint64_t>(length * kScanSkipNsPerByte)) ? 0 : kWorkBoundCode;
+    }
+    uint8_t chunk[4096];
+    bool ended = false;
+    for (int32_t at = 0; at < length;) {
+        const size_t count = static_cast<size_t>(std::min<int32_t>(sizeof chunk, length - at));
+        if (!tally.Add(static_cast<uint64_t>(static_cast<double>(count) * kScanLookNsPerByte)))
+            return kWorkBoundCode;
+        if (in.ReadBytes(chunk, count) != 0) return -6;
+        const void* zero = ended ? nullptr : std::memchr(chunk, 0, count);
+        if (!ended)
+            carried.bytes += zero ? static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - chunk)
+                                  : count;
+        ended = ended || zero;
+        at += static_cast<int32_t>(count);
+    }
+    return 0;
+}
+
 }  // namespace
+
+uint64_t PartRecordBuildBytes(int width, int height)
+{
+    // Coverage, heights, normals and colours, and a table of rows for each (the colours have
+    // none without pixels), as the part's canvas is made.
+    constexpr uint64_t kPixelBytes = 1 + 4 + kNormalBytes + 3;
+    const uint64_t rows = static_cast<uint64_t>(std::max(height, 0));
+    const uint64_t tables = (width > 0 && height > 0 ? 4u : 3u) * sizeof(void*);
+    return AddBytes(GridBytes(width, height, kPixelBytes), rows * tables);
+}
+
+int ScanPartRecord(FByteReader& in, int version, int64_t pixelBudget, bool weighContent,
+                   PartRecordShape& shape)
+{
+    RecordHeader r;
+    int rc = ReadRecordHeader(in, version, pixelBudget, r);
+    if (rc != 0) return rc;
+    const int w = r.width, h = r.height;
+    CarriedBytes carried(w, h);
+    FWorkTally tally(1.0);
+    if (version == 1) {
+        // The coverage and the heights of each row, then the attribute image and the tail, then
+        // the colours.
+        for (int y = 0; y < h && w > 0; ++y) {
+            if ((rc = ScanFullRows(in, Layer::kRate, w, 1, weighContent, carried, tally)) != 0 ||
+                (rc = ScanFullRows(in, Layer::kZ, w, 1, weighContent, carried, tally)) != 0)
+                return rc;
+        }
+        FZAttributeEx attribute;
+        if ((rc = attribute.ReadImage(in)) != 0) return rc;
+        if ((rc = ScanTail(in, weighContent, carried, tally)) != 0) return rc;
+        if ((rc = ScanFullRows(in, Layer::kColor, w, h, weighContent, carried, tally)) != 0)
+            return rc;
+    } else {
+        if ((rc = ScanSpanSection(in, Layer::kRate, w, h, weighContent, carried, tally)) != 0 ||
+            (rc = ScanSpanSection(in, Layer::kZ, w, h, weighContent, carried, tally)) != 0 ||
+            (rc = ScanSpanSection(in, Layer::kColor, w, h, weighContent, carried, tally)) != 0)
+            return rc;
+        FZAttributeEx attribute;
+        if ((rc = attribute.Read(in, version)) != 0) return rc;
+        if ((rc = ScanTail(in, weighContent, carried, tally)) != 0) return rc;
+    }
+    if (!tally.Flush()) return kWorkBoundCode;
+    shape.width = w;
+    shape.height = h;
+    shape.bareRowBytes = version == 1 && w == 0 ? kBareRowBytes * static_cast<uint64_t>(h) : 0;
+    shape.refusal = weighContent && !carried.Enough() ? -10 : 0;
+    return 0;
+}
 
 bool FZPart::FitsRecord() const
 {
@@ -269,33 +505,41 @@ bool FZPart::FitsRecord() const
 
 namespace {
 
-// Whether the bytes of part's record after its position and size (at least: the spans of its
-// rows, the smallest texture record, the flags and the name) come to a byte for every
-// kRecordPixelsPerByte of its pixels. Rows are looked at only until they do.
-bool CarriesItsPixels(const FZPart& part)
+// What a row's extents cost to find, in weighed units a pixel: its coverage byte, height and
+// colour looked at (the rows of an empty canvas are looked at whole).
+constexpr double kRefusalNsPerPixel = 2.5;
+
+// Whether the bytes of part's record after its position and size come to a byte for every
+// kRecordPixelsPerByte of its pixels (CarriedBytes). Rows are looked at only until they do, a
+// counted band at a time: kWorkBoundCode when the count stops it, else 1 or 0.
+int CarriesItsPixels(const FZPart& part)
 {
     int w, h;
     part.GetSize(w, h);
-    const uint64_t needed = static_cast<uint64_t>(std::max(w, 0)) * static_cast<uint64_t>(std::max(h, 0)) /
-                            static_cast<uint64_t>(FZPart::kRecordPixelsPerByte);
+    CarriedBytes carried(w, h);
     const char* name = part.GetName();
-    uint64_t bytes = 12u * static_cast<uint64_t>(std::max(h, 0)) + kMinTextureSize + kTailSize +
-                     (name ? std::strlen(name) : 0);
+    carried.bytes += name ? std::strlen(name) : 0;
     uchar** rates = part.GetRateRows();
     float** heights = part.GetZRows();
     uchar** colours = part.GetColorRows();
-    for (int y = 0; y < h && bytes < needed; ++y) {
-        int first = 0, n = 0;
-        if (rates) RateExtent(rates[y], w, first, n);
-        if (n > 0) bytes += 4u + static_cast<uint64_t>(n);
-        n = 0;
-        if (heights) ZExtent(heights[y], w, first, n);
-        if (n > 0) bytes += 4u + 4u * static_cast<uint64_t>(n);
-        n = 0;
-        if (colours) ColorExtent(colours[y], w, first, n);
-        if (n > 0) bytes += 4u + 3u * static_cast<uint64_t>(n);
+    const int64_t band = CountedBandRows(w, kRefusalNsPerPixel);
+    for (int y0 = 0; y0 < h && !carried.Enough();) {
+        const int y1 = static_cast<int>(std::min<int64_t>(h - 1, y0 + band - 1));
+        if (!CountGrid(w, y1 - y0 + 1, 1, kRefusalNsPerPixel)) return kWorkBoundCode;
+        for (int y = y0; y <= y1 && !carried.Enough(); ++y) {
+            int first = 0, n = 0;
+            if (rates) RateExtent(rates[y], w, first, n);
+            carried.AddSpan(n, 1);
+            n = 0;
+            if (heights) ZExtent(heights[y], w, first, n);
+            carried.AddSpan(n, 4);
+            n = 0;
+            if (colours) ColorExtent(colours[y], w, first, n);
+            carried.AddSpan(n, 3);
+        }
+        y0 = y1 + 1;
     }
-    return bytes >= needed;
+    return carried.Enough() ? 1 : 0;
 }
 
 }  // namespace
@@ -303,7 +547,9 @@ bool CarriesItsPixels(const FZPart& part)
 int RecordRefusal(const FZPart& part)
 {
     if (!part.FitsRecord()) return -10;
-    return CarriesItsPixels(part) ? 0 : -10;
+    const int carries = CarriesItsPixels(part);
+    if (carries < 0) return carries;
+    return carries ? 0 : -10;
 }
 
 bool FZPart::RecordJustified(uint64_t pixels, uint64_t remaining)
@@ -363,29 +609,15 @@ int FZPart::Read(FByteReader& in, int version)
 
 int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
 {
-    if (version > FZAttributeEx::kCurrentVersion) return -9;
-    if (version < 1) return -8;
-    float baseZ;
-    int32_t left, top, w, h;
-    if (in.ReadFloat(baseZ) != 0 || in.ReadI32(left) != 0 || in.ReadI32(top) != 0 ||
-        in.ReadI32(w) != 0 || in.ReadI32(h) != 0)
-        return -6;
-    if (w < 0 || h < 0 || left < -kMaxRecordPosition || left > kMaxRecordPosition ||
-        top < -kMaxRecordPosition || top > kMaxRecordPosition)
-        return -8;
-    if (!FZImage::SizeAllowed(w, h) ||
-        static_cast<int64_t>(w) * static_cast<int64_t>(h) > pixelBudget)
-        return -10;
-    // Nothing is allocated for a record that the rest of the input cannot hold.
-    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    if (in.Remaining() != SIZE_MAX && !RecordJustified(pixels, in.Remaining())) return -10;
-    const uint64_t least = version == 1 ? pixels * 8u + FZAttributeEx::kImageSize + kTailSize
-                                        : static_cast<uint64_t>(h) * 12u + kMinTextureSize + kTailSize;
-    if (!MayHold(in, least)) return -6;
-    if (!std::isfinite(baseZ)) baseZ = 0.0f;
+    RecordHeader header;
+    int rc = ReadRecordHeader(in, version, pixelBudget, header);
+    if (rc != 0) return rc;
+    const int32_t left = header.left, top = header.top, w = header.width, h = header.height;
+    // What the part will hold is weighed before its tables are asked for.
+    if (!FitsWorkMemory(PartRecordBuildBytes(w, h))) return -2;
 
     FZPart read;
-    int rc = read.Create(left, top, w, h, baseZ);
+    rc = read.Create(left, top, w, h, header.baseZ);
     if (rc != 0) return rc;
     // Texture fields that an older record lacks keep this part's values.
     read.attribute = attribute;
@@ -393,7 +625,7 @@ int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
     float** heights = read.image.GetZRows();
     uchar** colors = read.colorRows.get();
     if (version == 1) {
-        std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[static_cast<size_t>(w) * 4u + 4u]);
+        std::unique_ptr<uint8_t[]> scratch = NewTableForOverwrite<uint8_t>(static_cast<size_t>(w) * 4u + 4u);
         if (!scratch) return -2;
         // A canvas without columns has no rows to fill (and no row tables).
         for (int y = 0; y < h && w > 0 && rc == 0; ++y) {
@@ -420,7 +652,7 @@ int FZPart::Read(FByteReader& in, int version, int64_t pixelBudget)
     if (!MayHold(in, static_cast<uint64_t>(length))) return -6;
     if (length > 0) {
         // The name's bytes are kept as they are; only a terminator is added.
-        read.name.reset(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
+        read.name = NewTableForOverwrite<char>(static_cast<size_t>(length) + 1);
         if (!read.name) return -2;
         if (in.ReadBytes(read.name.get(), static_cast<size_t>(length)) != 0) return -6;
         read.name[length] = '\0';

@@ -192,8 +192,10 @@ public:
     // written: 0, -5, -7, -11 for a scene without parts, or -10 for a document that Load would
     // refuse (a sheet beyond a picture's limit, a part placed or sized beyond what a part record
     // holds, pixels that its bytes do not justify); the old file then stays as it was.
-    // Every part is checked against what is left of the document's pixel budget (the pixels its
-    // bytes justify, by the part record's rule) before its rows are allocated. Pipes and other
+    // The part records are looked over before the first part is built: their pixels together are
+    // held to the document's pixel budget (the pixels its bytes justify, by the part record's
+    // rule), and what they will take in memory together to the work memory's budget (-2 beyond
+    // it, WorkMemory.h); each part is checked again as it is read. Pipes and other
     // inputs that cannot tell their size are read into memory first (at most kMaxStreamBytes), so
     // that the same size checks apply to them.
     static constexpr size_t kMaxStreamBytes = size_t(1) << 30;
@@ -206,7 +208,7 @@ public:
     int ReadDocument(FByteReader& in);
     // Part files (*.kvp). Export: -11 without such a part, -5, -7. Import places the part with its
     // canvas at the left and upper edges of the sheet (left 0, top = sheet height - part height)
-    // and appends it; on any failure nothing is appended.
+    // and appends it, taking over the part read; on any failure nothing is appended.
     int ExportPart(int index, const char* path) const;
     int ImportPart(const char* path);
     // The scene records of documents, which the undo journal also keeps. Reading changes the

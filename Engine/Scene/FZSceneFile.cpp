@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FAllocate.h"
 #include "FAtomicFile.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
@@ -17,8 +18,11 @@
 #include "FZFileHeader.h"
 #include "FZLight.h"
 #include "FZPart.h"
+#include "FZPartRecordWeight.h"
 #include "FZScene.h"
 #include "PictureLimits.h"
+#include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -146,7 +150,7 @@ int ReadLightList(FByteReader& in, FZLightList& list)
     if (count > FZScene::kMaxLightCount) return -10;
     if (list.Reserve(count) != 0) return -2;
     for (int i = 0; i < count; ++i) {
-        std::unique_ptr<FZLight> light(new (std::nothrow) FZLight);
+        std::unique_ptr<FZLight> light(NewObject<FZLight>());
         if (!light) return -2;
         if (light->Read(in) != 0) return -6;
         if (!CheckReadLight(*light)) return -8;
@@ -188,6 +192,30 @@ int ReadGlareRecord(FByteReader& in, int version, FZGlare& out)
     ClampGlare(read);
     out = read;
     return 0;
+}
+
+// Looks over the count part records that in holds from where it stands, then goes back there:
+// so that a document is refused before its first part is built when its parts together pass what
+// its bytes justify (budget, the pixels of all of them; the bare rows of full-row records without
+// columns, 12 bytes of the input each) or what the work memory holds (-2). 0, or the code that
+// reading the parts would end with.
+int WeighPartRecords(FByteReader& in, int version, int count, long long budget)
+{
+    const size_t start = in.Position();
+    const uint64_t bytes = in.Remaining();
+    long long pixels = 0;
+    uint64_t memory = 0, bareRows = 0;
+    for (int i = 0; i < count; ++i) {
+        PartRecordShape shape;
+        const int rc = ScanPartRecord(in, version, budget - pixels, false, shape);
+        if (rc != 0) return rc;
+        pixels += static_cast<long long>(shape.width) * shape.height;
+        memory = AddBytes(memory, PartRecordBuildBytes(shape.width, shape.height));
+        bareRows = AddBytes(bareRows, shape.bareRowBytes);
+        if (bareRows > bytes) return -10;
+    }
+    if (!FitsWorkMemory(memory)) return -2;
+    return in.ReturnTo(start);
 }
 
 template <typename Body>
@@ -289,9 +317,15 @@ int FZScene::ReadDocument(FByteReader& in)
     if (partCount < 0) return -8;
     if (!MayHold(in, static_cast<unsigned long long>(partCount) * kLeastPartRecord)) return -6;
     const long long budget = DocumentPixelBudget(in.Remaining());
+    // The parts are weighed together before the first is built (an input that cannot go back,
+    // a pipe not buffered, has each part weighed as it comes).
+    if (in.CanReturn()) {
+        rc = WeighPartRecords(in, version, partCount, budget);
+        if (rc != 0) return rc;
+    }
     long long pixels = 0;
     for (int i = 0; i < partCount; ++i) {
-        std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);
+        std::unique_ptr<FZPart> part(NewObject<FZPart>());
         if (!part) return -2;
         // The part is refused before its rows are allocated when it would pass the budget.
         rc = part->Read(in, version, budget - pixels);
@@ -399,12 +433,13 @@ int FZScene::ExportPart(int index, const char* path) const
 
 int FZScene::ImportPart(const char* path)
 {
+    if (!partList) return -11;
     FZPart part;
     int rc = LoadPartFile(path, part);
     if (rc != 0) return rc;
-    if (!partList) return -11;
     part.SetPos(0, height - part.GetHeight());
-    rc = AppendPart(part);
+    // Taken over, not copied: a copy of a large part would take as much memory again.
+    rc = AppendPart(std::move(part));
     return rc < 0 ? rc : 0;
 }
 

@@ -93,6 +93,70 @@ TEST(FByteReaderTest, FileKnowsWhatIsLeftFromItsPosition)
     std::fclose(file);
 }
 
+// A reader of known size goes back to a position it had, so that a reader of records may look
+// them over first and read them afterwards: in memory, and in a file that starts anywhere, after
+// a long stretch sought past. Positions it never had are refused.
+TEST(FByteReaderTest, AReaderOfKnownSizeReturnsToAPositionItHad)
+{
+    std::vector<uint8_t> bytes(200000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    ASSERT_EQ(std::fseek(file, 100, SEEK_SET), 0);
+    FByteReader inMemory(bytes.data() + 100, bytes.size() - 100), inFile(file);
+    for (FByteReader* in : {&inMemory, &inFile}) {
+        SCOPED_TRACE(in == &inFile ? "file" : "memory");
+        ASSERT_TRUE(in->CanReturn());
+        ASSERT_EQ(in->Skip(5), 0);
+        // Far past the least stretch that a file seeks over.
+        ASSERT_EQ(in->Skip(150000), 0);
+        uint8_t b = 0;
+        ASSERT_EQ(in->ReadU8(b), 0);
+        EXPECT_EQ(b, (100 + 150005) % 251);
+        EXPECT_EQ(in->ReturnTo(in->Position() + 1), -6);
+        ASSERT_EQ(in->ReturnTo(5), 0);
+        EXPECT_EQ(in->Position(), 5u);
+        EXPECT_EQ(in->Remaining(), bytes.size() - 105);
+        ASSERT_EQ(in->ReadU8(b), 0);
+        EXPECT_EQ(b, 105 % 251);
+        ASSERT_EQ(in->ReturnTo(0), 0);
+        ASSERT_EQ(in->ReadU8(b), 0);
+        EXPECT_EQ(b, 100);
+        // A skip past the end fails as a read would, and leaves the position.
+        EXPECT_EQ(in->Skip(bytes.size()), -6);
+        EXPECT_EQ(in->Position(), 1u);
+    }
+    std::fclose(file);
+}
+
+TEST(FByteReaderTest, APipeNotBufferedCannotReturn)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "abcd", 4), 4);
+    close(fds[1]);
+    FILE* file = fdopen(fds[0], "rb");
+    ASSERT_NE(file, nullptr);
+    {
+        FByteReader in(file);
+        EXPECT_FALSE(in.CanReturn());
+        uint8_t b = 0;
+        ASSERT_EQ(in.ReadU8(b), 0);
+        EXPECT_EQ(in.ReturnTo(0), -6);
+        std::vector<uint8_t> store;
+        ASSERT_EQ(in.BufferUnknownSize(store, 16), 0);
+        // Buffered, it returns within what it buffered.
+        EXPECT_TRUE(in.CanReturn());
+        ASSERT_EQ(in.ReadU8(b), 0);
+        EXPECT_EQ(in.ReturnTo(0), -6);
+        ASSERT_EQ(in.ReturnTo(1), 0);
+        ASSERT_EQ(in.ReadU8(b), 0);
+        EXPECT_EQ(b, 'b');
+    }
+    std::fclose(file);
+}
+
 TEST(FByteReaderTest, NullFileReadsNothing)
 {
     FByteReader in(static_cast<FILE*>(nullptr));

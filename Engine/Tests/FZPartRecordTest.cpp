@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FZPartRecordWeight.h"
@@ -467,6 +468,244 @@ TEST(FZPartRecordTest, PartsWithoutColumnsReadInBothLayouts)
         EXPECT_EQ(back.GetHeight(), 3);
         EXPECT_EQ(Record(back), Record(part));
     }
+}
+
+// A full-row record of a canvas without columns, 0 x height, written straight from the layout: no
+// bytes for its rows at all, then extra bytes of whatever follows it in its file.
+Bytes BareVersionOneRecord(int32_t height, size_t extra)
+{
+    Bytes b;
+    FByteWriter w(b);
+    w.WriteFloat(0.0f);
+    w.WriteI32(3);
+    w.WriteI32(4);
+    w.WriteI32(0);
+    w.WriteI32(height);
+    FZAttributeEx().WriteImage(w);
+    for (int i = 0; i < 5; ++i) w.WriteI16(1);
+    w.WriteFloat(50.0f);
+    w.WriteI32(0);
+    b.resize(b.size() + extra, 0);
+    return b;
+}
+
+// The rows of a full-row record without columns take no bytes, yet a part keeps an entry of its
+// tables for each: they must be justified by the bytes after the record's position and size, 12
+// a row as empty rows of the span layout bring. A record of 2^24 such rows in 174 bytes is
+// refused before anything is asked of the allocator.
+TEST(FZPartRecordTest, RowsOfAFullRowRecordWithoutColumnsAreJustifiedByItsBytes)
+{
+    // After its position and size, the record itself holds 154 bytes: the attribute image, the
+    // flags, the spare value and the name's length.
+    const struct {
+        const char* what;
+        int32_t height;
+        size_t extra;
+        int expected;
+    } cases[] = {
+        {"three rows", 3, 0, 0},
+        {"12 rows, 144 bytes", 12, 0, 0},
+        {"13 rows, 156 bytes", 13, 0, -10},
+        {"100 rows after 1046 more bytes", 100, 1046, 0},
+        {"100 rows after 1045 more bytes", 100, 1045, -10},
+        {"the most rows a part has", 1 << 24, 0, -10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes record = BareVersionOneRecord(c.height, c.extra);
+        FZPart part;
+        part.SetName("kept");
+        AllocationProbe probe;
+        FByteReader in(record);
+        EXPECT_EQ(part.Read(in, 1), c.expected);
+        if (c.expected == 0) {
+            EXPECT_EQ(part.GetWidth(), 0);
+            EXPECT_EQ(part.GetHeight(), c.height);
+            EXPECT_EQ(in.Remaining(), c.extra);
+        } else {
+            EXPECT_EQ(probe.Requests(), 0);
+            EXPECT_STREQ(part.GetName(), "kept");
+        }
+    }
+}
+
+// Whether a record carries its pixels is asked of a large part before anything is shown: the
+// rows are looked at a counted band at a time, so that the program has its turns (and the user
+// can stop the look), and the answer is the one given outside any work.
+TEST(FZPartRecordTest, TheRefusalGivesTheWorkItsTurnsAndKeepsItsAnswer)
+{
+    const uchar rgb[3] = {200, 30, 10};
+    FZPart refused, kept;
+    // 7000 x 600 with two dots needs 8203 bytes and brings 7200 of empty rows and some 90 more;
+    // with a dot in every row it brings 600 x 24 more.
+    ASSERT_EQ(refused.Create(0, 0, 7000, 600, 0.0f), 0);
+    refused.SetPixel(1, 1, 2.0f, 255, rgb);
+    refused.SetPixel(6998, 598, 2.0f, 255, rgb);
+    ASSERT_EQ(kept.Create(0, 0, 7000, 600, 0.0f), 0);
+    for (int y = 0; y < 600; ++y) kept.SetPixel(6999 - y, y, 2.0f, 255, rgb);
+    ASSERT_EQ(RecordRefusal(refused), -10);
+    ASSERT_EQ(RecordRefusal(kept), 0);
+
+    struct Turns {
+        int calls = 0;
+        bool go = true;
+        static bool Answer(void* context)
+        {
+            auto* turns = static_cast<Turns*>(context);
+            ++turns->calls;
+            return turns->go;
+        }
+    };
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    for (const FZPart* part : {&refused, &kept}) {
+        Turns turns;
+        SetWorkHook(&Turns::Answer, &turns);
+        {
+            FBoundedWork scope;
+            EXPECT_EQ(RecordRefusal(*part), part == &refused ? -10 : 0);
+        }
+        EXPECT_GE(turns.calls, 1);
+        Turns stop;
+        stop.go = false;
+        SetWorkHook(&Turns::Answer, &stop);
+        {
+            FBoundedWork scope;
+            EXPECT_EQ(RecordRefusal(*part), kWorkBoundCode);
+        }
+        EXPECT_EQ(stop.calls, 1);
+    }
+    SetWorkHook(nullptr, nullptr);
+    SetWorkHookPeriodNsForTests(period);
+}
+
+// A record is looked over without building anything, and what the look tells of the part it
+// holds is what RecordRefusal says of that part once read: the stored values at a span's ends
+// that the writer would leave out (coverage 0, a height of 0 or no number, black) and a name's
+// bytes after a zero do not count, whatever the stored record's own length.
+TEST(FZPartRecordTest, ALookOverARecordTellsWhatTheRefusalWouldSayOfItsPart)
+{
+    constexpr int kW = 8192, kH = 64;  // needs 1024 bytes; its empty rows bring 768 and 54
+    enum Padding { kNone, kZeroCoverage, kFlatHeights, kNotANumber, kBlack, kNameAfterZero, kName,
+                   kCoverage };
+    const struct {
+        const char* what;
+        Padding padding;
+        int refusal;
+    } cases[] = {
+        {"empty rows", kNone, -10},
+        {"coverage spans of zeros", kZeroCoverage, -10},
+        {"height spans of zeros", kFlatHeights, -10},
+        {"height spans that are no number", kNotANumber, -10},
+        {"colour spans of black", kBlack, -10},
+        {"a long name after a zero byte", kNameAfterZero, -10},
+        {"a long name", kName, 0},
+        {"covered pixels", kCoverage, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b;
+        FByteWriter w(b);
+        w.WriteFloat(0.0f);
+        w.WriteI32(0);
+        w.WriteI32(0);
+        w.WriteI32(kW);
+        w.WriteI32(kH);
+        for (int section = 0; section < 3; ++section) {
+            for (int y = 0; y < kH; ++y) {
+                const bool padded = (c.padding == kZeroCoverage && section == 0) ||
+                                    (c.padding == kCoverage && section == 0) ||
+                                    ((c.padding == kFlatHeights || c.padding == kNotANumber) &&
+                                     section == 1) ||
+                                    (c.padding == kBlack && section == 2);
+                if (!padded) {
+                    w.WriteI32(0);
+                    continue;
+                }
+                w.WriteI32(8);
+                w.WriteI32(100);
+                for (int i = 0; i < 8; ++i) {
+                    if (section == 0) w.WriteU8(c.padding == kCoverage && i == 3 ? 255 : 0);
+                    if (section == 1)
+                        w.WriteFloat(c.padding == kNotANumber ? std::numeric_limits<float>::quiet_NaN()
+                                                              : 0.0f);
+                    if (section == 2) w.WriteBytes("\0\0\0", 3);
+                }
+            }
+        }
+        FZAttributeEx().Write(w, 10);
+        for (int i = 0; i < 5; ++i) w.WriteI16(1);
+        w.WriteFloat(50.0f);
+        const bool named = c.padding == kName || c.padding == kNameAfterZero;
+        const std::string name = named ? std::string(300, 'n') : std::string();
+        w.WriteI32(static_cast<int32_t>(name.size()));
+        w.WriteBytes(name.data(), name.size());
+        if (c.padding == kNameAfterZero) b[b.size() - name.size()] = 0;
+
+        PartRecordShape shape;
+        {
+            AllocationProbe probe;
+            FByteReader in(b);
+            ASSERT_EQ(ScanPartRecord(in, 10, FZPart::kMaxRecordPixels, true, shape), 0);
+            EXPECT_EQ(in.Remaining(), 0u);
+            EXPECT_EQ(probe.Requests(), 0);
+        }
+        EXPECT_EQ(shape.width, kW);
+        EXPECT_EQ(shape.height, kH);
+        EXPECT_EQ(shape.refusal, c.refusal);
+        FZPart part;
+        FByteReader in(b);
+        ASSERT_EQ(part.Read(in, 10), 0);
+        EXPECT_EQ(RecordRefusal(part), c.refusal);
+    }
+}
+
+// A look over a record gives the codes that reading it gives, for the same bytes: cut anywhere,
+// or damaged as the reader refuses it.
+TEST(FZPartRecordTest, ALookOverARecordRefusesWhatTheReaderRefuses)
+{
+    FZPart sample;
+    MakeSample(sample);
+    for (int version : {1, 10}) {
+        const Bytes full = version == 1 ? VersionOneRecord(sample) : Record(sample);
+        for (size_t n = 0; n < full.size(); ++n) {
+            FByteReader in(full.data(), n);
+            PartRecordShape shape;
+            ASSERT_EQ(ScanPartRecord(in, version, FZPart::kMaxRecordPixels, true, shape), -6)
+                << "version " << version << " length " << n;
+        }
+        FByteReader in(full);
+        PartRecordShape shape;
+        ASSERT_EQ(ScanPartRecord(in, version, FZPart::kMaxRecordPixels, true, shape), 0);
+        EXPECT_EQ(shape.width, 6);
+        EXPECT_EQ(shape.height, 4);
+        EXPECT_EQ(in.Remaining(), 0u);
+    }
+    FZPart part;
+    ASSERT_EQ(part.Create(0, 0, 6, 4, 0.0f), 0);
+    part.GetRateRows()[1][2] = 5;
+    const Bytes good = Record(part);
+    const DamageCase cases[] = {
+        {"negative width", 12, -1, -8},
+        {"width over the limit", 12, FZPart::kMaxRecordSide + 1, -10},
+        {"height beyond the bytes left", 16, 5000, -6},
+        {"span longer than the row", 24, 7, -8},
+        {"span ending after the row", 28, 6, -8},
+        {"negative name length", good.size() - 4, -5, -8},
+        {"name over the limit", good.size() - 4, INT32_MAX, -10},
+    };
+    for (const DamageCase& c : cases) {
+        Bytes bad = good;
+        for (int i = 0; i < 4; ++i) bad[c.at + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
+        FByteReader a(bad), b(bad);
+        PartRecordShape shape;
+        EXPECT_EQ(ScanPartRecord(a, 10, FZPart::kMaxRecordPixels, false, shape), c.expected) << c.what;
+        FZPart target;
+        EXPECT_EQ(target.Read(b, 10), c.expected) << c.what;
+    }
+    // The pixels a caller has left.
+    FByteReader in(good);
+    PartRecordShape shape;
+    EXPECT_EQ(ScanPartRecord(in, 10, 23, false, shape), -10);
 }
 
 TEST(FZPartRecordTest, SectionsRoundTripAndClearTheirLayer)

@@ -21,10 +21,12 @@
 #include "FZFileHeader.h"
 #include "FZLight.h"
 #include "FZPart.h"
+#include "FZPartRecordWeight.h"
 #include "WorkCount.h"
 #include "AllocationProbe.h"
 #include "FileTestHelpers.h"
 #include "PictureLimits.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -826,6 +828,288 @@ TEST(FZSceneFileTest, PartRecordIsRefusedBeyondItsPixelBudgetBeforeAllocating)
     FZPart part;
     FByteReader in(record);
     EXPECT_EQ(part.Read(in, 10, 200), 0);
+}
+
+// A span-layout record of an empty w x h canvas at (0, 0), 12 bytes of file a row, whose name is
+// nameBytes bytes long: a name is the plainest way for a record to bring the bytes its pixels ask.
+Bytes EmptyRecord(int32_t w, int32_t h, size_t nameBytes)
+{
+    Bytes b;
+    FByteWriter out(b);
+    out.WriteFloat(0.0f);
+    out.WriteI32(0);
+    out.WriteI32(0);
+    out.WriteI32(w);
+    out.WriteI32(h);
+    for (int64_t i = 0; i < 3 * static_cast<int64_t>(h); ++i) out.WriteI32(0);
+    FZAttributeEx().Write(out, 10);
+    for (int i = 0; i < 5; ++i) out.WriteI16(1);
+    out.WriteFloat(50.0f);
+    out.WriteI32(static_cast<int32_t>(nameBytes));
+    b.resize(b.size() + nameBytes, 'n');
+    return b;
+}
+
+// A full-row record (the first version's) of a canvas without columns, 0 x h: nothing at all for
+// its rows.
+Bytes BareFullRowRecord(int32_t h)
+{
+    Bytes b;
+    FByteWriter out(b);
+    out.WriteFloat(0.0f);
+    out.WriteI32(1);
+    out.WriteI32(1);
+    out.WriteI32(0);
+    out.WriteI32(h);
+    FZAttributeEx().WriteImage(out);
+    for (int i = 0; i < 5; ++i) out.WriteI16(1);
+    out.WriteFloat(50.0f);
+    out.WriteI32(0);
+    return b;
+}
+
+// doc with records inserted after its parts (before its light list) and its part count raised
+// to match.
+Bytes WithRecords(Bytes doc, const FZScene& scene, size_t countAt, const std::vector<Bytes>& records)
+{
+    Bytes lights;
+    FByteWriter w(lights);
+    EXPECT_EQ(scene.WriteLights(w), 0);
+    const auto at = std::search(doc.begin(), doc.end(), lights.begin(), lights.end());
+    EXPECT_NE(at, doc.end());
+    const size_t insertAt = static_cast<size_t>(at - doc.begin());
+    int32_t count;
+    std::memcpy(&count, doc.data() + countAt, 4);
+    count += static_cast<int32_t>(records.size());
+    std::memcpy(doc.data() + countAt, &count, 4);
+    Bytes joined;
+    for (const Bytes& r : records) joined.insert(joined.end(), r.begin(), r.end());
+    doc.insert(doc.begin() + static_cast<long>(insertAt), joined.begin(), joined.end());
+    return doc;
+}
+
+// The 8 x 6 sheet alone, as the engine writes it, with records added after the sheet's part.
+Bytes SheetDocumentWith(const std::vector<Bytes>& records)
+{
+    FZScene scene;
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(scene.CreateWithSheet(8, 6, grey), 0);
+    // The header block, the sheet's width and height, then the part count.
+    return WithRecords(DocumentBytes(scene), scene, 64 + 8, records);
+}
+
+// The hand-made document of the first version with records added after its two parts.
+Bytes FirstVersionDocumentWith(const std::vector<Bytes>& records)
+{
+    FZScene scene;
+    MakeTarget(scene);
+    EXPECT_EQ(scene.Load((kFiles + "doc_v1.kv").c_str()), 0);
+    // The first versions' header block is 512 bytes long.
+    return WithRecords(ReadFileBytes(kFiles + "doc_v1.kv"), scene, 512 + 8, records);
+}
+
+// A full-row part record without columns stores nothing for its rows, and once had a table entry
+// built for each of up to 2^24 rows: 40 such parts in under 8 KB of document took gigabytes. Their
+// rows are now justified by the document's bytes as empty rows of the span layout are, and a
+// document that does not bring them is refused before anything large is allocated, leaving the
+// open document as it was. Such parts of a few rows, as old files hold them, still read.
+TEST(FZSceneFileTest, FullRowPartsWithoutColumnsAreJustifiedByTheDocumentsBytes)
+{
+    const struct {
+        const char* what;
+        int parts;
+        int32_t rows;
+        int rc;
+    } cases[] = {
+        {"40 parts of 2^24 rows", 40, 1 << 24, -10},
+        {"one part of 2^24 rows", 1, 1 << 24, -10},
+        {"40 parts of 4 rows", 40, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes doc =
+            FirstVersionDocumentWith(std::vector<Bytes>(static_cast<size_t>(c.parts), BareFullRowRecord(c.rows)));
+        FZScene target;
+        MakeTarget(target);
+        const Bytes before = State(target);
+        AllocationProbe probe;
+        FByteReader in(doc);
+        EXPECT_EQ(target.ReadDocument(in), c.rc);
+        if (c.rc != 0) {
+            EXPECT_LT(probe.LargestRequest(), 1u << 16);
+            EXPECT_LT(probe.TotalBytes(), 1u << 20);
+            EXPECT_EQ(State(target), before);
+        } else {
+            ASSERT_EQ(target.GetPartCount(), 2 + c.parts);
+            EXPECT_EQ(target.GetPart(2)->GetHeight(), c.rows);
+            EXPECT_EQ(target.GetPart(2)->GetWidth(), 0);
+        }
+    }
+}
+
+// Two parts of 8192 x 2100 whose bytes justify one of them (a name of 10000 bytes in the first):
+// each asks a byte for 512 pixels, 33600, and the document brings some 61000. The parts are
+// weighed together before the first is built, not after it took a quarter of a gigabyte.
+TEST(FZSceneFileTest, ThePartsBytesAreWeighedTogetherBeforeTheFirstIsBuilt)
+{
+    const Bytes doc = SheetDocumentWith({EmptyRecord(8192, 2100, 10000), EmptyRecord(8192, 2100, 0)});
+    FZScene target;
+    MakeTarget(target);
+    const Bytes before = State(target);
+    AllocationProbe probe;
+    FByteReader in(doc);
+    EXPECT_EQ(target.ReadDocument(in), -10);
+    EXPECT_LT(probe.LargestRequest(), 1u << 20);
+    EXPECT_EQ(State(target), before);
+    // Each with bytes of its own, they read.
+    const Bytes backed = SheetDocumentWith({EmptyRecord(8192, 200, 4000), EmptyRecord(8192, 200, 4000)});
+    FByteReader again(backed);
+    ASSERT_EQ(target.ReadDocument(again), 0);
+    EXPECT_EQ(target.GetPartCount(), 3);
+}
+
+// What a document's parts will take in memory is weighed, all of them together, against the work
+// memory's budget before the first is built: two parts of 16384 x 2048, each backed by its bytes
+// (a name of 45000 bytes) and some 470 MB in memory, are refused at once with -2 under a budget
+// of 700 MB that either of them alone would fit, leaving the open document as it was.
+TEST(FZSceneFileTest, WhatThePartsWillTakeIsWeighedTogetherAgainstTheMemoryBudget)
+{
+    const Bytes doc =
+        SheetDocumentWith({EmptyRecord(16384, 2048, 45000), EmptyRecord(16384, 2048, 45000)});
+    FZScene target;
+    MakeTarget(target);
+    const Bytes before = State(target);
+    const uint64_t budget = SetWorkMemoryBudget(uint64_t(700) << 20);
+    int rc;
+    size_t largest;
+    {
+        AllocationProbe probe;
+        FByteReader in(doc);
+        rc = target.ReadDocument(in);
+        largest = probe.LargestRequest();
+    }
+    SetWorkMemoryBudget(budget);
+    EXPECT_EQ(rc, -2);
+    EXPECT_LT(largest, 1u << 20);
+    EXPECT_EQ(State(target), before);
+}
+
+// Reading a document asks the allocator for no more than a few times the file's size beside
+// what its parts hold (their coverage, heights, normals and colours, under 16 bytes a pixel):
+// parts without columns, full-row ones among them, and empty canvases as large as the bytes
+// let them be cost their rows' tables and no more.
+TEST(FZSceneFileTest, ReadingTakesAFewTimesTheFileBesideWhatThePartsHold)
+{
+    FZScene sample;
+    MakeScene(sample);
+    const struct {
+        const char* what;
+        Bytes doc;
+        uint64_t pixels;
+    } cases[] = {
+        {"a document of every field", DocumentBytes(sample), 24 * 16 + 6 * 5 + 3 * 3},
+        {"full-row parts without columns", FirstVersionDocumentWith(std::vector<Bytes>(40, BareFullRowRecord(4))),
+         8 * 6 + 4 * 3},
+        {"a part without columns of 5000 rows", SheetDocumentWith({EmptyRecord(0, 5000, 0)}), 8 * 6},
+        {"an empty canvas of 3000 x 1000", SheetDocumentWith({EmptyRecord(3000, 1000, 0)}),
+         8 * 6 + 3000 * 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FZScene target;
+        MakeTarget(target);
+        AllocationProbe probe;
+        FByteReader in(c.doc);
+        ASSERT_EQ(target.ReadDocument(in), 0);
+        EXPECT_LE(probe.TotalBytes(), 4 * c.doc.size() + 16 * c.pixels + (64u << 10));
+    }
+}
+
+// A part file holds a part for the document, and ﾊﾟｰﾂ > 開く refuses a part whose record would not
+// be kept (it does not carry its pixels): the file is looked over first, so that such a part is
+// refused at once, before it is built, whatever the bytes that made the reader take it
+// (trailing ones, spans of zeros), and so is a part beyond the work memory's budget (-2). From
+// memory and from a file alike.
+TEST(FZSceneFileTest, APartFileIsLookedOverBeforeItsPartIsBuilt)
+{
+    FZPart small;
+    ASSERT_EQ(small.Create(0, 0, 1, 1, 0.0f), 0);
+    Bytes header;
+    {
+        Bytes file, record;
+        FByteWriter w(file), r(record);
+        ASSERT_EQ(WritePartFile(w, small), 0);
+        ASSERT_EQ(small.Write(r, 10), 0);
+        header.assign(file.begin(), file.end() - static_cast<long>(record.size()));
+    }
+    auto partFile = [&](const Bytes& record, size_t trailing) {
+        Bytes b = header;
+        b.insert(b.end(), record.begin(), record.end());
+        b.resize(b.size() + trailing, 0x5a);
+        return b;
+    };
+    // 8192 x 64 asks 1024 bytes; its empty rows bring 768 and the rest of the record 54.
+    Bytes zeroSpans = EmptyRecord(8192, 64, 0);
+    {
+        // Every coverage span of 16 zeros at column 0: 24 more bytes a row in the file.
+        Bytes spans;
+        FByteWriter w(spans);
+        for (int y = 0; y < 64; ++y) {
+            w.WriteI32(16);
+            w.WriteI32(0);
+            for (int i = 0; i < 16; ++i) w.WriteU8(0);
+        }
+        zeroSpans.erase(zeroSpans.begin() + 20, zeroSpans.begin() + 20 + 64 * 4);
+        zeroSpans.insert(zeroSpans.begin() + 20, spans.begin(), spans.end());
+    }
+    const struct {
+        const char* what;
+        Bytes file;
+        uint64_t budget;
+        int rc;
+    } cases[] = {
+        {"empty rows", partFile(EmptyRecord(8192, 64, 0), 0), 0, -10},
+        {"empty rows and trailing bytes", partFile(EmptyRecord(8192, 64, 0), 4000), 0, -10},
+        {"coverage spans of zeros", partFile(zeroSpans, 0), 0, -10},
+        {"a name that carries it", partFile(EmptyRecord(8192, 64, 300), 0), 0, 0},
+        {"1000 x 1000 beyond a budget of 1 MiB", partFile(EmptyRecord(1000, 1000, 0), 0), 1 << 20, -2},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path("part.kvp");
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        }
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(fromFile ? "from a file" : "from memory");
+            FZPart part;
+            part.SetName("kept");
+            const uint64_t budget = c.budget ? SetWorkMemoryBudget(c.budget) : 0;
+            int rc;
+            size_t largest;
+            {
+                AllocationProbe probe;
+                if (fromFile) {
+                    rc = LoadPartFile(path.c_str(), part);
+                } else {
+                    FByteReader in(c.file);
+                    rc = ReadPartFile(in, part);
+                }
+                largest = probe.LargestRequest();
+            }
+            if (c.budget) SetWorkMemoryBudget(budget);
+            EXPECT_EQ(rc, c.rc);
+            if (rc != 0) {
+                EXPECT_LT(largest, 1u << 16);
+                EXPECT_STREQ(part.GetName(), "kept");
+            } else {
+                EXPECT_EQ(part.GetWidth(), 8192);
+                EXPECT_EQ(RecordRefusal(part), 0);
+            }
+        }
+    }
 }
 
 // Input that cannot tell its size (a pipe) gets the same checks as a file, because it is read

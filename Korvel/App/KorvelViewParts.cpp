@@ -423,6 +423,14 @@ void CKorvelView::OnPartOpen()
         work.Report();
         return;
     }
+    if (code == -10 || code == -2) {
+        // A part the document would not keep (its record does not carry its pixels) or the work
+        // memory could not hold: refused once the file was looked over, before the part was
+        // built, as a part beyond these would be once made.
+        work.End();
+        ShowErrorMessage(this, code);
+        return;
+    }
     if (code < 0) {
         work.End();
         // Not a part file when its header says so; a good header before contents that are

@@ -9,11 +9,14 @@
 #include "DialogDriver.h"
 #include "FAllocate.h"
 #include "FBusyWork.h"
+#include "FByteWriter.h"
 #include "FDib.h"
 #include "FZAttributeEx.h"
 #include "FZCreateFrame.h"
 #include "FZEffectBaloon.h"
 #include "FZLight.h"
+#include "FZFileHeader.h"
+#include "FZPart.h"
 #include "FZShadow.h"
 #include "FileSizeLimit.h"
 #include "KorvelIds.h"
@@ -24,11 +27,13 @@
 #include "TextDeckStandIn.h"
 #include "TooLargeBox.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -603,6 +608,101 @@ TEST_F(KorvelViewPartsTest, ARefusedPartFileIsNamedAsTheManualSays)
         ExpectBox(c.message);
         EXPECT_EQ(Now(), before);
     }
+}
+
+// The largest request of the engine's allocator while one lives (FAllocate.h's hook).
+class LargestRequest {
+public:
+    LargestRequest() : previous(SetAllocationHook(&Note)) { Seen() = 0; }
+    ~LargestRequest() { SetAllocationHook(previous); }
+    size_t Bytes() const { return Seen(); }
+
+private:
+    static std::atomic<size_t>& Seen()
+    {
+        static std::atomic<size_t> seen{0};
+        return seen;
+    }
+    static bool Note(size_t bytes)
+    {
+        size_t now = Seen().load();
+        while (bytes > now && !Seen().compare_exchange_weak(now, bytes)) {
+        }
+        return true;
+    }
+    FAllocationHook previous;
+};
+
+// A part file of an empty w x h canvas at (0, 0), written from the layout: the part header and
+// its int32 1 as the program writes them, then the record's position and size, an empty span for
+// every row of each section, a default texture record, the flags and no name.
+std::string EmptyPartFile(int32_t w, int32_t h)
+{
+    std::vector<uint8_t> b;
+    FByteWriter out(b);
+    FZPart dot;
+    EXPECT_EQ(dot.Create(0, 0, 1, 1, 0.0f), 0);
+    EXPECT_EQ(WritePartFile(out, dot), 0);
+    std::vector<uint8_t> record;
+    FByteWriter r(record);
+    EXPECT_EQ(dot.Write(r, 10), 0);
+    b.resize(b.size() - record.size());
+    out.WriteFloat(0.0f);
+    out.WriteI32(0);
+    out.WriteI32(0);
+    out.WriteI32(w);
+    out.WriteI32(h);
+    for (int64_t i = 0; i < 3 * static_cast<int64_t>(h); ++i) out.WriteI32(0);
+    FZAttributeEx().Write(out, 10);
+    for (int i = 0; i < 5; ++i) out.WriteI16(1);
+    out.WriteFloat(50.0f);
+    out.WriteI32(0);
+    return std::string(b.begin(), b.end());
+}
+
+// ﾊﾟｰﾂ > 開く of a part the document would not keep says 最大値を超えています。 as it always has,
+// but at once: the file is looked over before the part is built (8192 x 64 of empty rows asks
+// 1024 bytes of its record for its pixels and brings 822, yet its tables would take 7 MB). A
+// part that the work memory's budget cannot hold is refused at once with ﾒﾓﾘｰ不足です。. Nothing
+// of either part is asked of the allocator, and the document stays as it was.
+TEST_F(KorvelViewPartsTest, APartFileIsRefusedBeforeItsPartIsBuilt)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        uint64_t budget;
+        const char* message;
+    } cases[] = {
+        {"wide.kvp", EmptyPartFile(8192, 64), 0, "最大値を超えています。"},
+        {"large.kvp", EmptyPartFile(1000, 1000), uint64_t(1) << 20, "ﾒﾓﾘｰ不足です。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.name, c.bytes);
+        const State before = Now();
+        const size_t shown = boxes.Shown().size();
+        files.Answer(c.name);
+        const uint64_t budget = c.budget ? SetWorkMemoryBudget(c.budget) : 0;
+        size_t largest = 0;
+        bool ran = false;
+        {
+            LargestRequest watch;
+            ran = Command(ID_PART_OPEN);
+            largest = watch.Bytes();
+        }
+        if (c.budget) SetWorkMemoryBudget(budget);
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        ExpectBox(c.message);
+        EXPECT_EQ(Now(), before);
+        EXPECT_LT(largest, size_t(1) << 20);
+    }
+    // A part that its record carries opens as a part.
+    WriteFile("narrow.kvp", EmptyPartFile(6000, 64));
+    files.Answer("narrow.kvp");
+    ASSERT_TRUE(Command(ID_PART_OPEN));
+    ASSERT_EQ(Scene().GetPartCount(), 2);
+    EXPECT_EQ(Part(1).GetWidth(), 6000);
 }
 
 // A name that leads to no regular file, a named pipe or a link to a device, is refused at once,
