@@ -161,6 +161,12 @@ int CKorvelView::OpenDocument(const char* p)
         if (code != 0) {
             // The box stands alone, the work's frame over.
             work.End();
+            // A document whose parts together would take more memory than the work may hold is
+            // refused before the first is built: the machine's answer, not the file's.
+            if (code == -2) {
+                ShowErrorMessage(this, code);
+                return code;
+            }
             // Not a document when its header says so (too short for one, or another magic); a
             // document whose header is good and whose contents are refused is one that cannot
             // be read.

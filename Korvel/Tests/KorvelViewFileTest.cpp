@@ -13,6 +13,7 @@
 #include "WinDrop.h"
 #include "WinInput.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -369,6 +370,35 @@ TEST_F(KorvelViewFileTest, FilesThatAreNoDocumentsAreRefusedAndTheDocumentIsKept
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
     EXPECT_EQ(frame->GetWindowText(), CString(PathOf("current.kv").c_str()));
+}
+
+TEST_F(KorvelViewFileTest, ADocumentWhosePartsTheWorkMemoryCannotHoldIsRefusedAsMemoryAndKept)
+{
+    {
+        FZScene scene;
+        const float red[3] = {1.0f, 0.0f, 0.0f};
+        ASSERT_EQ(scene.CreateWithSheet(40, 30, red), 0);
+        ASSERT_EQ(scene.Save(PathOf("sheet.kv").c_str()), 0);
+    }
+    view->SetPath(PathOf("current.kv").c_str());
+    view->modified = 0;
+    // The sheet of 40 x 30 alone takes more than a kibibyte once built.
+    const uint64_t budget = SetWorkMemoryBudget(1024);
+    const DocumentState before(view);
+    const size_t shown = boxes.Shown().size();
+    files.Answer("sheet.kv");
+    const bool ran = Command(ID_FILE_OPEN);
+    SetWorkMemoryBudget(budget);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(boxes.Shown().back().text, "ﾒﾓﾘｰ不足です。");
+    EXPECT_TRUE(DocumentState(view) == before);
+    EXPECT_EQ(frame->GetWindowText(), CString(PathOf("current.kv").c_str()));
+    // With the budget back, the same file opens.
+    files.Answer("sheet.kv");
+    ASSERT_TRUE(Command(ID_FILE_OPEN));
+    ASSERT_NE(view->scene, nullptr);
+    EXPECT_EQ(view->scene->GetWidth(), 40);
 }
 
 TEST_F(KorvelViewFileTest, OpeningADocumentReplacesTheSceneAndStartsAFreshJournal)
