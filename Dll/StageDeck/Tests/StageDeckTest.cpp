@@ -21,6 +21,7 @@
 #include "CDialog.h"
 #include "CScrollBar.h"
 #include "CommonDialogScripts.h"
+#include "FramedCalls.h"
 #include "DialogDriver.h"
 #include "FDib.h"
 #include "FZBackgroundEx.h"
@@ -454,17 +455,6 @@ TEST_F(StageDeckTest, PicturesComeFromThePickerOrAFileAndAFailedLoadKeepsThePrev
     ASSERT_NE(read.GetImage(), nullptr);
     EXPECT_EQ(read.GetImage()->GetWidth(), 8);
     std::filesystem::current_path(before);
-}
-
-// The program's frame of long work, as it runs a library's call: the names asked for, and a
-// stop that the user asked while the call ran (the call's own code otherwise).
-std::vector<std::string> g_framed;
-bool g_stopInFrame = false;
-int FrameCall(const char* name, const std::function<int()>& call)
-{
-    g_framed.emplace_back(name ? name : "");
-    const int code = call();
-    return g_stopInFrame ? -13 : code;
 }
 
 // The clipboard's picture is taken in the program's frame of long work (its box and 中止): taken

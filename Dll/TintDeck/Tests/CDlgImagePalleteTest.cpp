@@ -7,6 +7,7 @@
 #include "CDlgImagePallete.h"
 #include "CFileDialog.h"
 #include "CommonDialogScripts.h"
+#include "FramedCalls.h"
 #include "DialogDriver.h"
 #include "FDib.h"
 #include "FZMapping.h"
@@ -274,17 +275,6 @@ TEST_F(CDlgImagePalleteTest, TheClipboardPictureIsHeldIn24BitsAndAFailedPasteKee
     EXPECT_EQ(boxes.Shown()[0].text, "ﾃﾞｰﾀがありません。");
     EXPECT_EQ(HeldWidth(), 6);
     EXPECT_EQ(Query(), 1);
-}
-
-// The program's frame of long work, as it runs a library's call: the names asked for, and a
-// stop that the user asked while the call ran (the call's own code otherwise).
-std::vector<std::string> g_framed;
-bool g_stopInFrame = false;
-int FrameCall(const char* name, const std::function<int()>& call)
-{
-    g_framed.emplace_back(name ? name : "");
-    const int code = call();
-    return g_stopInFrame ? -13 : code;
 }
 
 // The clipboard's picture is taken in the program's frame of long work (its box and 中止): taken
