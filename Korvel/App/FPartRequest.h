@@ -48,6 +48,18 @@ class FUndoList;
 class FZPart;
 class FZScene;
 
+// The whole an effect weighs before it works, weighed by the effect itself: its WeighWork asked
+// with args (the part, and where the canvas grows first, the grown canvas's size). An effect
+// that weighs nothing beforehand passes.
+template <class Effect, class... Args>
+bool WeighOn(const Effect& effect, const Args&... args)
+{
+    if constexpr (requires { effect.WeighWork(args...); })
+        return effect.WeighWork(args...);
+    else
+        return WorkWithinBound(0, 1.0);
+}
+
 class FPartRequest {
 public:
     enum RectMode { kNewOnly = 0, kUnion = 1 };

@@ -52,17 +52,6 @@ void ReshapeInPlace(CKorvelView& view, Operation operation, Advice advice = NoAd
     request.Record(RecordShape);
 }
 
-// The whole an effect's Apply weighs first, weighed by the effect itself (its WeighWork); an
-// effect that weighs nothing before it works passes.
-template <class Effect>
-bool WeighOn(const Effect& effect, const FZPart& part)
-{
-    if constexpr (requires { effect.WeighWork(part); })
-        return effect.WeighWork(part);
-    else
-        return WorkWithinBound(0, 1.0);
-}
-
 // An effect that grows its canvas for its own reach and crops it back, reporting the changes: the
 // margins it reports are recorded first, then the shape, colours and position, and with
 // recordBind the colour bind. Its result is not looked at but for a refusal for memory, which

@@ -96,17 +96,6 @@ int SizeValueOf(const Effect&)
 }
 int SizeValueOf(const FZEffectMotionBlur& effect) { return effect.type == 1 ? 1 : 0; }
 
-// The whole an effect's Apply weighs, weighed by the effect itself for the part on a canvas of
-// width x height (its WeighWork); an effect that weighs nothing before it works passes.
-template <class Effect>
-bool WeighOn(const Effect& effect, const FZPart& part, long long width, long long height)
-{
-    if constexpr (requires { effect.WeighWork(part, width, height); })
-        return effect.WeighWork(part, width, height);
-    else
-        return WorkWithinBound(0, 1.0);
-}
-
 // Effects that report the box their result will cover: the canvas is grown or cropped to it when
 // the report says there is one; Apply's result is not looked at. The effect's whole is weighed on
 // the canvas it will work on before the canvas changes and before the part is kept.
