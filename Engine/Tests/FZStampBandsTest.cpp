@@ -141,6 +141,9 @@ TEST(FZStampBandsTest, StopsAndRefusalsLeaveThePartAsItWas)
     MakePart(part, w, h);
     const stamptest::Snapshot before = stamptest::Take(part);
     FZStampBands bands;
+    // Bands of two of the part's rows: a stop lands within a band or two of where it was asked,
+    // however many threads share them (left to its own size, one band can be the whole part).
+    bands.SetMostBandRows(8);
     ASSERT_EQ(bands.Begin(part, 4), 0);
     StampAll(bands, w, h);
     uint64_t whole = 0;
