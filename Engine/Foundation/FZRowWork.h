@@ -41,7 +41,7 @@ public:
     static int SharingThreads(long long pixels)
     {
         constexpr long long kSmallestSplit = 1024;
-        return pixels < kSmallestSplit ? 1 : std::min(kMostRenderThreads, RenderProcessors());
+        return pixels < kSmallestSplit ? 1 : std::min(kMostRenderThreads, WeighedProcessors());
     }
 
 private:

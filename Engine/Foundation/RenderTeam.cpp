@@ -66,6 +66,21 @@ int RenderProcessors()
     return count;
 }
 
+namespace {
+std::atomic<int> g_weighedProcessors{0};
+}  // namespace
+
+int WeighedProcessors()
+{
+    const int set = g_weighedProcessors.load(std::memory_order_relaxed);
+    return set > 0 ? set : RenderProcessors();
+}
+
+int SetWeighedProcessorsForTests(int count)
+{
+    return g_weighedProcessors.exchange(count > 0 ? count : 0);
+}
+
 bool ProcessorsTaken()
 {
     static std::atomic<long long> lookedAt{0};

@@ -60,6 +60,11 @@ constexpr int kMostRenderThreads = 255;
 
 // The processors this program may run on.
 KORVEL_RENDER_TEAM_API int RenderProcessors();
+// The processors the work count weighs shared loops by (FZRowWork): RenderProcessors(), or the
+// count a test set, so that figures set on a machine of that many hold on any machine.
+KORVEL_RENDER_TEAM_API int WeighedProcessors();
+// Sets that count (0: the machine's own); answers the count set before.
+KORVEL_RENDER_TEAM_API int SetWeighedProcessorsForTests(int count);
 // Whether threads of other programs (or other threads of this one) are ready to run on every
 // processor besides the calling thread and the team's threads that are awake: the system's count
 // of runnable threads, looked at once every 20 ms.

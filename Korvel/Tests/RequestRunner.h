@@ -20,6 +20,7 @@
 #include "FRandom.h"
 #include "KorvelIds.h"
 #include "PartBytes.h"
+#include "RenderTeam.h"
 #include "WorkCount.h"
 
 #include <QApplication>
@@ -95,6 +96,10 @@ protected:
     {
         previousTick = SetRandomTickSource(&PinnedTick);
         previousClock = SetRandomClockSource(&PinnedClock);
+        // The engine weighs a request's shared loops by the processors that share them: weighed
+        // as on a machine of kWeighedProcessors, every row counts the same, and is refused or
+        // not the same, on any machine.
+        previousProcessors = SetWeighedProcessorsForTests(kWeighedProcessors);
         KorvelHarness::SetUp();
         for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libRimDeck.so",
                                  "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
@@ -119,6 +124,7 @@ protected:
         RealDecksHarness::TearDown();
         SetRandomTickSource(previousTick);
         SetRandomClockSource(previousClock);
+        SetWeighedProcessorsForTests(previousProcessors);
     }
 
     // A top-level window of the program by its caption, shown by its command when hidden.
@@ -262,6 +268,9 @@ protected:
     bool sevenColours = true;
     RandomTickSource previousTick = nullptr;
     RandomClockSource previousClock = nullptr;
+    // The processors of the machine the work rows' figures were set on.
+    static constexpr int kWeighedProcessors = 8;
+    int previousProcessors = 0;
 };
 
 }  // namespace request_runner
