@@ -53,7 +53,7 @@ bool CountedCopyAll(void* to, const void* from, size_t bytes, double nsPerByte)
 namespace {
 
 // The whole pages inside bytes at block handed back a band at a time; each band counted (after a
-// stop as well) or, uncounted, with the work's poll after it.
+// stop as well) or uncounted, the hook given its turn (GiveHookTurn) wherever the count does not.
 void ReleasePages(void* block, size_t bytes, bool counted)
 {
     if (!block || bytes < kCountedTableBytes) return;
@@ -70,9 +70,8 @@ void ReleasePages(void* block, size_t bytes, bool counted)
     const size_t band = std::max<size_t>(1, static_cast<size_t>(bandBytes) / page);
     for (size_t at = 0; at < pages; at += band) {
         const size_t n = std::min(band, pages - at);
-        if (counted) CountWork(n * page, kReleaseNsPerByte);
+        if (!counted || !CountWork(n * page, kReleaseNsPerByte)) GiveHookTurn();
         madvise(reinterpret_cast<void*>(first + at * page), n * page, MADV_DONTNEED);
-        if (!counted) PollWork();
     }
 }
 

@@ -31,7 +31,8 @@ inline int64_t CountedBandRows(int64_t rowPixels, double nsPerPixel)
 // Calls body(y0, y1) for the bands of rows first .. last of rowPixels pixels each, every band
 // counted at nsPerPixel before it runs. false when the count stops the work (the rows before
 // are done, the rest not). whole: every band runs, counted only until the count answers false
-// (for work that must not be left half done: see CountedFillAll); false then all the same.
+// and then with the hook's turns between (for work that must not be left half done: see
+// CountedFillAll); false then all the same.
 template <class Body>
 bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, Body&& body,
                     bool whole = false)
@@ -40,9 +41,11 @@ bool ForCountedRows(int first, int last, int64_t rowPixels, double nsPerPixel, B
     bool counting = true;
     for (int y0 = first; y0 <= last;) {
         const int y1 = static_cast<int>(std::min<int64_t>(last, y0 + rows - 1));
-        if (counting && !CountWork(static_cast<uint64_t>(y1 - y0 + 1) *
-                                       static_cast<uint64_t>(std::max<int64_t>(rowPixels, 0)),
-                                   nsPerPixel)) {
+        if (!counting) {
+            GiveHookTurn();
+        } else if (!CountWork(static_cast<uint64_t>(y1 - y0 + 1) *
+                                  static_cast<uint64_t>(std::max<int64_t>(rowPixels, 0)),
+                              nsPerPixel)) {
             if (!whole) return false;
             counting = false;
         }
@@ -118,7 +121,9 @@ bool ForCountedItems(size_t count, size_t itemBytes, double nsPerByte, Body&& bo
     bool counting = true;
     for (size_t first = 0; first < count;) {
         const size_t n = std::min(band, count - first);
-        if (counting && !CountWork(n * itemBytes, nsPerByte)) {
+        if (!counting) {
+            GiveHookTurn();
+        } else if (!CountWork(n * itemBytes, nsPerByte)) {
             if (!whole) return false;
             counting = false;
         }

@@ -73,8 +73,8 @@ constexpr int64_t kHookPeriodNs = int64_t(kWorkHookPeriodMs) * 1000000;
 std::atomic<int64_t> g_hookPeriodNs{kHookPeriodNs};
 
 // Calls the hook when it is due (or whenever) and this is its thread; false when the work is to
-// stop.
-bool CallHookIfDue(bool whenever = false)
+// stop. answerTaken: a false answer stops the work (else the work has ended already).
+bool CallHookIfDue(bool whenever = false, bool answerTaken = true)
 {
     if (!t_armedHere || t_inHook) return true;
     const WorkHook hook = g_hook.load(std::memory_order_relaxed);
@@ -87,7 +87,7 @@ bool CallHookIfDue(bool whenever = false)
     // Counted from the hook's return, so that a hook that takes long leaves the work its period.
     g_hookDue.store(NowNs() + g_hookPeriodNs.load(std::memory_order_relaxed),
                     std::memory_order_relaxed);
-    if (!goOn) g_stopped.store(true, std::memory_order_relaxed);
+    if (!goOn && answerTaken) g_stopped.store(true, std::memory_order_relaxed);
     return goOn;
 }
 
@@ -212,6 +212,15 @@ bool PollWork()
     if (g_heldTo.load(std::memory_order_relaxed) == 0) return true;
     if (Ended()) return false;
     return CallHookIfDue();
+}
+
+void GiveHookTurn()
+{
+    if (g_heldTo.load(std::memory_order_relaxed) == 0) return;
+    if (Ended())
+        CallHookIfDue(false, false);
+    else
+        CallHookIfDue();
 }
 
 bool PollWorkNow()

@@ -116,6 +116,11 @@ bool PollWork();
 // taken back (a picture handed to the clipboard), so that a stop asked in the work's last
 // stretch is seen.
 bool PollWorkNow();
+// What must be finished once begun, stopped or not (a stopped request's part put back, the
+// tables let go after it): PollWork while the work goes on; once it was stopped or refused, the
+// hook still has its turn when due, so that the program keeps its window meanwhile, and its
+// answer is not taken (the work has ended already).
+void GiveHookTurn();
 
 // For a call that waits on the system rather than works (a file's flush to the disk, the rename
 // that hands an old file's blocks back): the call runs on a thread of its own while this thread

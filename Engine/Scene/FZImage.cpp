@@ -141,13 +141,13 @@ void FZImage::FreeInTurns()
                               : 0;
     rateRows.reset();
     ::FreeInTurns(rateData, pixels);
-    PollWork();
+    GiveHookTurn();
     zRows.reset();
     ::FreeInTurns(zData, pixels);
-    PollWork();
+    GiveHookTurn();
     normalRows.reset();
     ::FreeInTurns(normalData, 3 * pixels);
-    PollWork();
+    GiveHookTurn();
     Free();
 }
 

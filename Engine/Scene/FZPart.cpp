@@ -118,17 +118,17 @@ void FZPart::FreeInTurns()
     image.FreeInTurns();
     colorRows.reset();
     ::FreeInTurns(colorData, 3 * pixels);
-    PollWork();
+    GiveHookTurn();
     ::FreeInTurns(shadedImage);
-    PollWork();
+    GiveHookTurn();
     highlightRows.reset();
     ::FreeInTurns(highlightData, pixels);
-    PollWork();
+    GiveHookTurn();
     mapRows.reset();
     ::FreeInTurns(mapData, static_cast<size_t>(std::max(mapWidth, 0)) *
                                static_cast<size_t>(std::max(mapHeight, 0)));
     FreeTransmissionMap();
-    PollWork();
+    GiveHookTurn();
     Free();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -346,3 +347,62 @@ TEST_F(CountedRowsTest, FillsAndCopiesThatMustFinishWriteEverythingAfterAStop)
         }
     }
 }
+
+// What must finish once begun gives the program's hook its turn before every band after a stop as
+// well, so that the window keeps its turns while a stopped request puts its part back and lets
+// its tables go; the hook's answer then is not taken, and a refusal does not become a stop.
+TEST_F(CountedRowsTest, WhatMustFinishGivesTheHookItsTurnsAfterTheWorkHasEnded)
+{
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    // Four bands and a bit at 100 ns a byte (160000 bytes a band); rows of 160000 pixels at
+    // 100 ns, a band each.
+    constexpr size_t kBytes = 4 * 160000 + 777;
+    std::vector<unsigned char> block(kBytes, 0);
+    // Pages handed back a band of 2 MiB at a time: 8 MiB and a bit, five bands.
+    const size_t releasedBytes = (size_t(8) << 20) + 4096;
+    std::unique_ptr<unsigned char[]> released(new unsigned char[releasedBytes]);
+    std::memset(released.get(), 1, releasedBytes);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        int turns;  // at least, after the call that ended the work
+    };
+    const Case cases[] = {
+        {"fill all", [&] { CountedFillAll(block.data(), 0xA5, kBytes, 100.0); }, 4},
+        {"rows whole",
+         [&] { ForCountedRows(0, 4, 160000, 100.0, [](int, int) {}, true); }, 4},
+        {"release in turns", [&] { ReleaseInTurns(released.get(), releasedBytes); }, 4},
+        {"counted release", [&] { CountedRelease(released.get(), releasedBytes); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserStop stop;
+        stop.asked = true;
+        SetWorkHook(&UserStop::Answer, &stop);
+        {
+            FBoundedWork scope(kNoWorkBound);
+            EXPECT_FALSE(PollWork());
+            ASSERT_EQ(stop.calls, 1);
+            c.run();
+            EXPECT_TRUE(WorkStopped());
+        }
+        EXPECT_GE(stop.calls - 1, c.turns);
+    }
+    // Refused for its known whole, not stopped: the hook's turns while the rest finishes answer
+    // false, and the work stays refused, not stopped.
+    UserStop stop;
+    stop.asked = true;
+    SetWorkHook(&UserStop::Answer, &stop);
+    {
+        FBoundedWork scope(1000);
+        EXPECT_FALSE(WorkWithinBound(uint64_t(1) << 40, 1.0));
+        CountedFillAll(block.data(), 0x5A, kBytes, 100.0);
+        EXPECT_GE(stop.calls, 4);
+        EXPECT_TRUE(WorkPastBound());
+        EXPECT_FALSE(WorkStopped());
+    }
+    EXPECT_EQ(std::count(block.begin(), block.end(), 0x5A), long(kBytes));
+    SetWorkHook(nullptr, nullptr);
+    SetWorkHookPeriodNsForTests(period);
+}
+

@@ -170,8 +170,8 @@ int FPartRequest::CheckResultSize(long long width, long long height)
     if (ended) return -1;
     if (FZImage::SizeAllowed(width, height)) return 0;
     ended = true;
-    busy.reset();
     PutBack();
+    busy.reset();
     view.MessageBox(WorkTooLargeText(key, sizeValue, width, height).c_str(), nullptr, MB_OK);
     End();
     return -10;
@@ -293,14 +293,14 @@ void FPartRequest::Fail(int code)
 {
     if (ended) return;
     ended = true;
-    // The work ends before the part is put back: putting it back is never stopped, and the box
-    // that says why stands alone.
     const bool stopped = WorkStopped();
     if (WorkPastBound()) code = kWorkBoundCode;
-    busy.reset();
-    // The part is put back before the box is shown: from then on the request uses nothing it
-    // holds, whatever happens to the scene while the box waits for the user.
+    // The part is put back inside the busy frame, which keeps the window painted while a large
+    // part goes back (putting it back is never stopped: its loops run whole), and before the box
+    // is shown: from then on the request uses nothing it holds, whatever happens to the scene
+    // while the box waits for the user. The frame ends first, so that the box stands alone.
     PutBack();
+    busy.reset();
     if (!stopped) {
         // The part as it was: the box names its size where no value of the page helps.
         int width = 0, height = 0;

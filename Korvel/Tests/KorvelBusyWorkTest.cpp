@@ -219,6 +219,46 @@ INSTANTIATE_TEST_SUITE_P(Ways, KorvelBusyStopTest, testing::ValuesIn(kStops),
                              return "Way" + std::to_string(info.index);
                          });
 
+// A request stopped once it has grown the part puts the part back and lets the worked copy go
+// inside its frame: the window has its turns meanwhile (a large part's tables take a while), where
+// the frame ended before the part went back and the window waited for all of it.
+TEST_F(KorvelBusyWorkTest, AStoppedRequestPutsThePartBackWithTheWindowsTurns)
+{
+    FZScene& scene = *view->scene;
+    const PartBytes before = BytesOf(*scene.GetPart(part));
+    const int width = scene.GetPart(part)->GetWidth();
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    bool pressed = false;
+    // The turns the window has once the part has its canvas back: while the worked copy goes.
+    int turnsPuttingBack = 0;
+    QTimer everyTurn;
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        if (pressed && InBusyMode() && scene.GetPart(part)->GetWidth() == width)
+            ++turnsPuttingBack;
+    });
+    everyTurn.start(0);
+    whileBusy = [&] {
+        // Escape in the remote, which has the keyboard, once the effect has grown the part.
+        if (pressed || scene.GetPart(part)->GetWidth() == width) return;
+        TypeKey(remote, VK_ESCAPE);
+        pressed = true;
+    };
+    Update(IDD_EFFECT_OUTLINE3D);
+    whileBusy = nullptr;
+    everyTurn.stop();
+    SetWorkHookPeriodNsForTests(period);
+
+    ASSERT_TRUE(pressed) << "the request ended before it grew the part";
+    EXPECT_TRUE(BytesOf(*scene.GetPart(part)) == before) << "the part was not put back";
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind(std::string(CKorvelView::kStoppedStatus) + " 処理時間", 0), 0u)
+        << statuses.back();
+    // The worked part's tables (some 50 MB) go back in bands of at most 2 MiB, each with a turn;
+    // before, the frame had ended and none came.
+    EXPECT_GE(turnsPuttingBack, 10);
+    EXPECT_FALSE(InBusyMode());
+}
+
 // Four quick clicks on 更新 while the request runs (the one that starts it and three more, before
 // and after its box has come): one request, one undo step. The clicks are made from inside the
 // work (the hook's delivery of events), which waits for them: the request is still running when
