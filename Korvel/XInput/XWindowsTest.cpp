@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
 #include <QWidget>
 
@@ -737,7 +738,16 @@ TEST_P(XWindowsTest, TheBusyBoxMinimisedComesBackWithTheMainWindowAndStillStopsT
     ASSERT_NE(menu, nullptr);
     x.Click(at(menu->GetDlgItem(IDC_MENUSPECIAL_BAR)));
     Pause(1000ms);
-    const QImage before = x.Grab(shown);
+    // The view as it shows the part: the remote over it is left out (its 更新 lights up under the
+    // pointer once the work has ended, and its frame as it takes or leaves the keyboard).
+    const QRect remote = x.Outer(modeling).translated(-shown.topLeft());
+    auto grabView = [&] {
+        QImage view = x.Grab(shown);
+        QPainter painter(&view);
+        painter.fillRect(remote, Qt::black);
+        return view;
+    };
+    const QImage before = grabView();
 
     x.Click(at(twinModeling->GetDlgItem(IDC_EFFECT_UPDATE)));
     const Window box = x.WaitForWindow("処理中", 30s);
@@ -749,9 +759,13 @@ TEST_P(XWindowsTest, TheBusyBoxMinimisedComesBackWithTheMainWindowAndStillStopsT
     x.Key(XK_Escape);
     EXPECT_TRUE(x.WaitShown(box, false, 5000ms)) << "Escape did not stop the work";
     // Put back, the part shows as it did, and the main window stays on the screen.
-    QImage after = x.Grab(shown);
+    QImage after = grabView();
     for (const auto stop = Clock::now() + 20s; after != before && Clock::now() < stop; Pause(250ms))
-        after = x.Grab(shown);
+        after = grabView();
+    if (after != before) {
+        before.save(QString::fromStdString(m_work + "/busy-before.png"));
+        after.save(QString::fromStdString(m_work + "/busy-after.png"));
+    }
     EXPECT_TRUE(after == before) << "the part does not show as it was: the work was not stopped";
     Pause(2000ms);
     EXPECT_TRUE(x.Shown(m_main) && !x.Iconic(m_main)) << "the main window left the screen after the work";
