@@ -13,6 +13,7 @@
 #include "PaintCounter.h"
 #include "PlatformTesting.h"
 #include "TemplateLayoutCheck.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QTest>
@@ -48,16 +49,16 @@ std::ostream& operator<<(std::ostream& out, const Deck& deck) { return out << de
 
 const Deck kDecks[] = {
     // 芋虫 and ﾎﾟｯﾌﾟｱｯﾌﾟ: no menu button shows their pages.
-    {"ShapeDeck", KORVEL_SHAPEDECK_DIR, "DDEffect", true, {7011, 7037}, 0, 0, 0},
+    {"ShapeDeck", kShapeDeckDir, "DDEffect", true, {7011, 7037}, 0, 0, 0},
     // A right click on the first colour of the gradation's palette opens the colour slider.
-    {"TintDeck", KORVEL_TINTDECK_DIR, "DDColor", true, {}, 1028, 1003, 1003},
-    {"SheenDeck", KORVEL_SHEENDECK_DIR, "DDAttribute", true, {}, 0, 0, 0},
-    {"StageDeck", KORVEL_STAGEDECK_DIR, "DDScene", true, {}, 0, 0, 0},
+    {"TintDeck", kTintDeckDir, "DDColor", true, {}, 1028, 1003, 1003},
+    {"SheenDeck", kSheenDeckDir, "DDAttribute", true, {}, 0, 0, 0},
+    {"StageDeck", kStageDeckDir, "DDScene", true, {}, 0, 0, 0},
     // 額縁 and ﾃｽﾄ: their type buttons stay hidden.
-    {"RimDeck", KORVEL_RIMDECK_DIR, "DDFrame", false, {3002, 3005}, 0, 0, 0},
-    {"GlyphDeck", KORVEL_GLYPHDECK_DIR, "DDText", false, {}, 0, 0, 0},
-    {"SheetDeck", KORVEL_SHEETDECK_DIR, "DDNewZImage", false, {}, 0, 0, 0},
-    {"PicDeck", KORVEL_PICDECK_DIR, "DDImagePanel", false, {}, 0, 0, 0},
+    {"RimDeck", kRimDeckDir, "DDFrame", false, {3002, 3005}, 0, 0, 0},
+    {"GlyphDeck", kGlyphDeckDir, "DDText", false, {}, 0, 0, 0},
+    {"SheetDeck", kSheetDeckDir, "DDNewZImage", false, {}, 0, 0, 0},
+    {"PicDeck", kPicDeckDir, "DDImagePanel", false, {}, 0, 0, 0},
 };
 
 // The templates a library registers, found the first time it is loaded in this process.

@@ -58,6 +58,7 @@
 #include "FZMapping.h"
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -80,14 +81,14 @@ struct Deck {
 std::ostream& operator<<(std::ostream& out, const Deck& deck) { return out << deck.library; }
 
 const Deck kDecks[] = {
-    {"ShapeDeck", KORVEL_SHAPEDECK_DIR, "DDEffect", true, 0x81F9},
-    {"TintDeck", KORVEL_TINTDECK_DIR, "DDColor", true, 0x81FA},
-    {"SheenDeck", KORVEL_SHEENDECK_DIR, "DDAttribute", true, 0x81F8},
-    {"StageDeck", KORVEL_STAGEDECK_DIR, "DDScene", true, 0x81F7},
-    {"RimDeck", KORVEL_RIMDECK_DIR, "DDFrame", false, 0},
-    {"GlyphDeck", KORVEL_GLYPHDECK_DIR, "DDText", false, 0},
-    {"SheetDeck", KORVEL_SHEETDECK_DIR, "DDNewZImage", false, 0},
-    {"PicDeck", KORVEL_PICDECK_DIR, "DDImagePanel", false, 0},
+    {"ShapeDeck", kShapeDeckDir, "DDEffect", true, 0x81F9},
+    {"TintDeck", kTintDeckDir, "DDColor", true, 0x81FA},
+    {"SheenDeck", kSheenDeckDir, "DDAttribute", true, 0x81F8},
+    {"StageDeck", kStageDeckDir, "DDScene", true, 0x81F7},
+    {"RimDeck", kRimDeckDir, "DDFrame", false, 0},
+    {"GlyphDeck", kGlyphDeckDir, "DDText", false, 0},
+    {"SheetDeck", kSheetDeckDir, "DDNewZImage", false, 0},
+    {"PicDeck", kPicDeckDir, "DDImagePanel", false, 0},
 };
 
 class FieldRangeTest;

@@ -20,6 +20,7 @@
 #include "PackedDib.h"
 #include "ReaderCost.h"
 #include "WorkCount.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ int LoadReducedFromMemory(FDib& d, const Bytes& file, int boxWidth, int boxHeigh
     return rc;
 }
 
-const std::string kData = std::string(KORVEL_TEST_DATA) + "/bmp/";
+const std::string kData = std::string(kTestData) + "/bmp/";
 
 // BMP files written by another program, with that program's own decoding of each (.rgb: R, G, B
 // per pixel, top row first) where this reader must accept them.

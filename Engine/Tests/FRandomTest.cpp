@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SysApi.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(FRandomTest, SelfTestPrintsTheReferenceTable)
     EXPECT_EQ(MtSelfTest(), 0);
     const std::string printedText = testing::internal::GetCapturedStdout();
     const std::string expectedText =
-        ReadFile(std::string(KORVEL_TEST_DATA) + "/mt19937ar_reference.txt");
+        ReadFile(std::string(kTestData) + "/mt19937ar_reference.txt");
     const std::vector<std::string> printed = SplitLines(printedText);
     const std::vector<std::string> expected = SplitLines(expectedText);
 

@@ -10,6 +10,7 @@
 
 #include "FByteReader.h"
 #include "FByteWriter.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -523,7 +524,7 @@ TEST(FZAttributeExTest, FixedImageHoldsEveryFieldAtItsOffset)
 // byte picks the version, as in the fuzz target.
 TEST(FZAttributeExTest, RegressionInputsAreHandled)
 {
-    const std::filesystem::path dir = std::filesystem::path(KORVEL_TEST_DATA) / "texture";
+    const std::filesystem::path dir = std::filesystem::path(kTestData) / "texture";
     ASSERT_TRUE(std::filesystem::is_directory(dir));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -27,12 +27,13 @@
 #include "FileTestHelpers.h"
 #include "PictureLimits.h"
 #include "WorkMemory.h"
+#include "BuildPaths.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const std::string kFiles = std::string(KORVEL_TEST_DATA) + "/files/";
+const std::string kFiles = std::string(kTestData) + "/files/";
 
 Bytes DocumentBytes(const FZScene& scene)
 {

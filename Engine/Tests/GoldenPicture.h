@@ -11,12 +11,13 @@
 #include <string>
 
 #include "FDib.h"
+#include "BuildPaths.h"
 
 // Compares a picture with the golden file of that name (written instead with
 // KORVEL_UPDATE_GOLDEN=1), within a per-channel tolerance and a budget of differing pixels.
 inline void ExpectGolden(const FDib& actual, const std::string& name)
 {
-    const std::string golden = std::string(KORVEL_TEST_DATA) + "/golden/" + name + ".bmp";
+    const std::string golden = std::string(kTestData) + "/golden/" + name + ".bmp";
     const char* update = std::getenv("KORVEL_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
         ASSERT_EQ(actual.SaveBmp(golden.c_str()), 0);

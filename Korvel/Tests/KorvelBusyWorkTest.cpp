@@ -20,6 +20,7 @@
 #include "PartBytes.h"
 #include "RenderRows.h"
 #include "WorkCount.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -55,7 +56,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name :
              {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         Start();
         sheetRuns.push_back({IDOK, kSheetWidth, kSheetHeight});

@@ -8,6 +8,7 @@
 #include "CDialog.h"
 #include "DialogDriver.h"
 #include "PaintCounter.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -26,7 +27,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"}) {
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         }
         BeforeStart();

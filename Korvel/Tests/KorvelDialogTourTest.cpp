@@ -16,6 +16,7 @@
 #include "KorvelIds.h"
 #include "StandardIds.h"
 #include "TemplateLayoutCheck.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -56,7 +57,7 @@ protected:
             Dl_info where{};
             if (dladdr(t, &where) && where.dli_fbase == self.dli_fbase) programTemplates.insert(t->id);
         }
-        PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
+        PlaceProgramFile(std::string(kProgramDir) + "/libGlyphDeck.so",
                                    dir + "/libGlyphDeck.so");
         Start();
     }

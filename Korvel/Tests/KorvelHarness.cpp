@@ -7,6 +7,7 @@
 #include "PlatformHooks.h"
 #include "ProgramDirectory.h"
 #include "WinFiles.h"
+#include "BuildPaths.h"
 
 #include <QTest>
 #include <QWidget>
@@ -105,7 +106,7 @@ void KorvelHarness::TearDown()
 void KorvelHarness::CopyLibraries(const std::vector<const char*>& names) const
 {
     for (const char* name : names)
-        PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name, PathOf(name));
+        PlaceProgramFile(std::string(kProgramDir) + "/" + name, PathOf(name));
 }
 
 bool KorvelHarness::Command(UINT id) { return frame->ExecuteCommand(id) != FALSE; }

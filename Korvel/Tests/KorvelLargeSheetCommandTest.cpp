@@ -24,6 +24,7 @@
 #include "PartBytes.h"
 #include "PngFile.h"
 #include "WorkCount.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QTest>
@@ -51,7 +52,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libGlyphDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         Start();
     }

@@ -28,6 +28,7 @@
 #include "DialogTemplate.h"
 #include "KorvelIds.h"
 #include "StandardIds.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QImage>
@@ -309,7 +310,7 @@ protected:
         for (const char* deck : {"ShapeDeck", "TintDeck", "SheenDeck", "StageDeck", "RimDeck",
                                  "GlyphDeck", "SheetDeck", "PicDeck"}) {
             const std::string name = std::string("lib") + deck + ".so";
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         }
         Start();
@@ -493,8 +494,8 @@ protected:
 
     static std::string Manual()
     {
-        std::ifstream in(KORVEL_MANUAL_SOURCE, std::ios::binary);
-        EXPECT_TRUE(in.good()) << KORVEL_MANUAL_SOURCE;
+        std::ifstream in(kManualSource, std::ios::binary);
+        EXPECT_TRUE(in.good()) << kManualSource;
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
@@ -590,10 +591,10 @@ TEST_F(KorvelManualTest, EveryCaptionOfEveryWindowIsInTheManual)
 TEST(ManualPictures, EveryPictureTheManualShowsLiesBesideItInTheSourcesAndTheBuild)
 {
     namespace fs = std::filesystem;
-    const fs::path source = fs::path(KORVEL_MANUAL_SOURCE).parent_path();
-    const fs::path built = fs::path(KORVEL_PROGRAM_DIR) / ".." / "Document";
-    std::ifstream in(KORVEL_MANUAL_SOURCE, std::ios::binary);
-    ASSERT_TRUE(in.good()) << KORVEL_MANUAL_SOURCE;
+    const fs::path source = fs::path(kManualSource).parent_path();
+    const fs::path built = fs::path(kProgramDir) / ".." / "Document";
+    std::ifstream in(kManualSource, std::ios::binary);
+    ASSERT_TRUE(in.good()) << kManualSource;
     const std::string manual((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
     const std::vector<Picture> pictures = PicturesOf(manual);

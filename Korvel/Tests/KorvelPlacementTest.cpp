@@ -15,6 +15,7 @@
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "RemotePlaceCheck.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -48,7 +49,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name : {"libStageDeck.so", "libSheenDeck.so", "libShapeDeck.so", "libTintDeck.so",
                                  "libPicDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name, dir + "/" + name);
         Start();
         area = ScreenOf(frame->GetWidget()->frameGeometry());
         ASSERT_FALSE(area.isEmpty());

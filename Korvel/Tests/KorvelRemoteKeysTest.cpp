@@ -11,6 +11,7 @@
 #include "FZImage.h"
 #include "DialogDriver.h"
 #include "KorvelIds.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -26,7 +27,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name, dir + "/" + name);
         Start();
     }
 

@@ -32,6 +32,7 @@
 #include "KorvelIds.h"
 #include "StandardIds.h"
 #include "WinInput.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name :
              {"libTintDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         // The picture folder that the image list offers.
         std::filesystem::create_directory(dir + "/Image");

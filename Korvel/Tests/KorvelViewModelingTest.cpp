@@ -26,6 +26,7 @@
 #include "TooLargeBox.h"
 #include "WinInput.h"
 #include "WorkMemory.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -89,7 +90,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name :
              {"libShapeDeck.so", "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         Start();
     }

@@ -9,6 +9,7 @@
 
 #include "../../Dll/RimDeck/RimDeckIds.h"
 #include "../../Dll/RimDeck/Tests/FramePreviewCheck.h"
+#include "BuildPaths.h"
 
 #include <filesystem>
 
@@ -20,7 +21,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libGlyphDeck.so", "libRimDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name, dir + "/" + name);
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name, dir + "/" + name);
         Start();
     }
 };

@@ -28,6 +28,7 @@
 #include "TooLargeBox.h"
 #include "WorkCount.h"
 #include "WorkMemory.h"
+#include "BuildPaths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -878,7 +879,7 @@ TEST_F(KorvelViewPartsTest, PastingWithEmptyBuffersDoesNothing)
 
 std::string ManualText()
 {
-    std::ifstream in(KORVEL_MANUAL_SOURCE, std::ios::binary);
+    std::ifstream in(kManualSource, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

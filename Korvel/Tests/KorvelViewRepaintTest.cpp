@@ -15,6 +15,7 @@
 #include "DialogDriver.h"
 #include "FZAttributeEx.h"
 #include "KorvelIds.h"
+#include "BuildPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,7 +67,7 @@ protected:
     {
         KorvelHarness::SetUp();
         for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libGlyphDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         Start();
         // A sheet smaller than the window, so that the hatch shows around it at most zooms, and

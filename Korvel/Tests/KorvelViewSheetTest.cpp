@@ -22,6 +22,7 @@
 #include "SystemPrograms.h"
 #include "WinFiles.h"
 #include "WorkCount.h"
+#include "BuildPaths.h"
 
 #include <QtTest/QTest>
 #include <QApplication>
@@ -257,7 +258,7 @@ TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShe
     setenv("PATH", ":rel", 1);
     char before[1024];
     ASSERT_NE(GetCurrentDirectoryA(sizeof before, before), 0u);
-    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    SetProgramDirectory(kProgramDir);
     const bool ran = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);
     setenv("PATH", path.c_str(), 1);
@@ -275,7 +276,7 @@ TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShe
     // With the real launcher too, the planted programs never run.
     ProgramFoldersScope none({"", "rel"});
     setenv("PATH", ":rel", 1);
-    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    SetProgramDirectory(kProgramDir);
     const size_t boxesBefore = boxes.Shown().size();
     const bool ranAgain = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);
@@ -331,7 +332,7 @@ TEST_F(KorvelViewSheetTest, OpenersRunNoProgramFromTheCurrentFolder)
         fs::remove(noted);
         for (const std::string& name : kOpenerHelpers) fs::remove(RunMark(dir, name));
         setenv("PATH", ":/usr/bin:/bin", 1);
-        SetProgramDirectory(KORVEL_PROGRAM_DIR);
+        SetProgramDirectory(kProgramDir);
         const bool ran = c.choose();
         SetProgramDirectory(dir);
         setenv("PATH", path.c_str(), 1);
@@ -375,7 +376,7 @@ TEST_F(KorvelViewSheetTest, TheShippedManualIsHandedToTheDesktopsOpener)
     WriteOpener(bin, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + noted.string() + ".part\" && mv \"" +
                          noted.string() + ".part\" \"" + noted.string() + "\"\n");
     ProgramFoldersScope folders({bin.string()});
-    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    SetProgramDirectory(kProgramDir);
     const size_t boxesBefore = boxes.Shown().size();
     const bool ran = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);
@@ -387,7 +388,7 @@ TEST_F(KorvelViewSheetTest, TheShippedManualIsHandedToTheDesktopsOpener)
     ASSERT_EQ(arguments.size(), 1u);
     const fs::path manual = DecodeFileAddress(arguments[0]);
     ASSERT_TRUE(fs::exists(manual)) << arguments[0];
-    EXPECT_EQ(fs::canonical(manual), fs::canonical(fs::path(KORVEL_PROGRAM_DIR) / ".." / "Document" / "manual.html"));
+    EXPECT_EQ(fs::canonical(manual), fs::canonical(fs::path(kProgramDir) / ".." / "Document" / "manual.html"));
     std::ifstream page(manual);
     const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
     EXPECT_NE(html.find("<title>Korvelaine 説明書</title>"), std::string::npos);
@@ -409,7 +410,7 @@ TEST_F(KorvelViewSheetTest, AManualThatCannotBeOpenedIsReportedWithItsFile)
     const fs::path working = fs::path(dir) / "working";
     WriteOpener(working, "exit 0\n");
     fs::create_directories(fs::path(dir) / "empty");
-    const std::string shipped = fs::weakly_canonical(fs::path(KORVEL_PROGRAM_DIR) / ".." / "Document" / "manual.html").string();
+    const std::string shipped = fs::weakly_canonical(fs::path(kProgramDir) / ".." / "Document" / "manual.html").string();
     const std::string absent = fs::weakly_canonical(fs::path(dir) / ".." / "Document" / "manual.html").string();
     ASSERT_FALSE(fs::exists(absent));
     const struct {
@@ -418,8 +419,8 @@ TEST_F(KorvelViewSheetTest, AManualThatCannotBeOpenedIsReportedWithItsFile)
         std::string program;   // the program's folder
         std::string reported;  // the file the box names
     } cases[] = {
-        {"the opener fails", failing, KORVEL_PROGRAM_DIR, shipped},
-        {"no opener", fs::path(dir) / "empty", KORVEL_PROGRAM_DIR, shipped},
+        {"the opener fails", failing, kProgramDir, shipped},
+        {"no opener", fs::path(dir) / "empty", kProgramDir, shipped},
         {"no manual", working, dir, absent},
     };
     for (const auto& c : cases) {
@@ -454,7 +455,7 @@ TEST_F(KorvelViewSheetTest, ADesktopWithoutAPageViewerIsToldSoAtOnce)
         ++launched;
         return nullptr;
     };
-    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    SetProgramDirectory(kProgramDir);
     const size_t before = boxes.Shown().size();
     const bool ran = Command(ID_HELP_MANUAL);
     const size_t after = boxes.Shown().size();
@@ -463,7 +464,7 @@ TEST_F(KorvelViewSheetTest, ADesktopWithoutAPageViewerIsToldSoAtOnce)
     ASSERT_TRUE(ran);
     ASSERT_EQ(after, before + 1) << "the box did not come while the command ran";
     const std::string shipped =
-        fs::weakly_canonical(fs::path(KORVEL_PROGRAM_DIR) / ".." / "Document" / "manual.html").string();
+        fs::weakly_canonical(fs::path(kProgramDir) / ".." / "Document" / "manual.html").string();
     EXPECT_EQ(boxes.Shown().back().text, "説明書を開けませんでした: " + shipped);
     EXPECT_EQ(launched, 0) << "the opener was started all the same";
     EXPECT_EQ(view->opener_.process, nullptr);
@@ -492,7 +493,7 @@ TEST_F(KorvelViewSheetTest, KeysTypedWhileTheManualCommandLooksActOnNothing)
         typeDelete();
         return false;
     };
-    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    SetProgramDirectory(kProgramDir);
     const size_t before = boxes.Shown().size();
     const bool ran = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);
@@ -521,7 +522,7 @@ TEST_F(KorvelViewSheetTest, TheWindowKeepsItsTurnsWhileTheOpenerLooks)
     WriteOpener(system, "touch \"" + started.string() + "\"\nwhile [ ! -e \"" + go.string() +
                             "\" ]; do sleep 0.02; done\necho 'no method available' >&2\nexit 3\n");
     ProgramFoldersScope folders({system.string()});
-    SetProgramDirectory(KORVEL_PROGRAM_DIR);
+    SetProgramDirectory(kProgramDir);
     const size_t before = boxes.Shown().size();
     const bool ran = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);

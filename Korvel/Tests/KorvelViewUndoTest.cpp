@@ -28,6 +28,7 @@
 #include "FZShadow.h"
 #include "KorvelIds.h"
 #include "RealDecksHarness.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libSheenDeck.so",
                                  "libStageDeck.so", "libPicDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         Start();
         // A small sheet keeps every rendering quick.

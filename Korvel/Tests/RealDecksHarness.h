@@ -9,6 +9,7 @@
 #include "FUndoList.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "BuildPaths.h"
 
 #include <QTest>
 
@@ -27,7 +28,7 @@ protected:
         KorvelHarness::SetUp();
         if (WithRealDecks()) {
             for (const char* name : {"libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-                PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+                PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                            dir + "/" + name);
         }
         Start();

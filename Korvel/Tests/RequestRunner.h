@@ -22,6 +22,7 @@
 #include "PartBytes.h"
 #include "RenderTeam.h"
 #include "WorkCount.h"
+#include "BuildPaths.h"
 
 #include <QApplication>
 #include <QTest>
@@ -103,10 +104,10 @@ protected:
         KorvelHarness::SetUp();
         for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libRimDeck.so",
                                  "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/" + name,
+            PlaceProgramFile(std::string(kProgramDir) + "/" + name,
                                        dir + "/" + name);
         if (WithTextDialog())
-            PlaceProgramFile(std::string(KORVEL_PROGRAM_DIR) + "/libGlyphDeck.so",
+            PlaceProgramFile(std::string(kProgramDir) + "/libGlyphDeck.so",
                                        dir + "/libGlyphDeck.so");
         Start();
         int width = 320, height = 160;

@@ -32,6 +32,7 @@
 // After the toolkit's headers: the X headers define names they use.
 #include "ToolBarItem.h"
 #include "XScreen.h"
+#include "BuildPaths.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -99,7 +100,7 @@ protected:
         KorvelHarness::SetUp();
         // Every library beside the program, so that the offscreen twin lays out what the real
         // program shows.
-        for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR))
+        for (const auto& entry : std::filesystem::directory_iterator(kProgramDir))
             if (entry.path().extension() == ".so")
                 PlaceProgramFile(entry.path(), dir + "/" + entry.path().filename().string());
         Start();
@@ -122,7 +123,7 @@ protected:
     bool StartProgram(const QStringList& arguments = {})
     {
         const std::string program = m_work + "/program";
-        for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR)) {
+        for (const auto& entry : std::filesystem::directory_iterator(kProgramDir)) {
             const std::string name = entry.path().filename().string();
             if (name == "Korvel" || entry.path().extension() == ".so")
                 PlaceProgramFile(entry.path(), program + "/" + name);

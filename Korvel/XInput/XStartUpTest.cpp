@@ -15,6 +15,7 @@
 
 // After the toolkit's headers: the X headers define names they use.
 #include "XScreen.h"
+#include "BuildPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,7 @@ protected:
         m_work = fs::path(work) / "startup";
         fs::remove_all(m_work);
         fs::create_directories(m_work / "program");
-        for (const auto& entry : fs::directory_iterator(KORVEL_PROGRAM_DIR)) {
+        for (const auto& entry : fs::directory_iterator(kProgramDir)) {
             const std::string name = entry.path().filename().string();
             if (name == "Korvel" || entry.path().extension() == ".so")
                 PlaceProgramFile(entry.path(), m_work / "program" / name);

@@ -35,6 +35,7 @@
 // After the toolkit's headers: the X headers define names they use.
 #include "ToolBarItem.h"
 #include "XScreen.h"
+#include "BuildPaths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,7 +72,7 @@ protected:
     void SetUp() override
     {
         KorvelHarness::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR))
+        for (const auto& entry : std::filesystem::directory_iterator(kProgramDir))
             if (entry.path().extension() == ".so")
                 PlaceProgramFile(entry.path(), dir + "/" + entry.path().filename().string());
         Start();
@@ -81,7 +82,7 @@ protected:
         m_work = (work && *work ? std::string(work) : dir + "/xinput") + "/" + name;
         std::filesystem::remove_all(m_work);
         std::filesystem::create_directories(m_work + "/program");
-        for (const auto& entry : std::filesystem::directory_iterator(KORVEL_PROGRAM_DIR)) {
+        for (const auto& entry : std::filesystem::directory_iterator(kProgramDir)) {
             const std::string file = entry.path().filename().string();
             if (file == "Korvel" || entry.path().extension() == ".so")
                 PlaceProgramFile(entry.path(), m_work + "/program/" + file);

@@ -34,6 +34,7 @@
 #include "FileReplace.h"
 #include "PlatformHooks.h"
 #include "PipeGuard.h"
+#include "BuildPaths.h"
 
 extern char** environ;
 
@@ -60,7 +61,7 @@ protected:
     static pid_t StartWriter(const std::string& file, const std::vector<std::string>& run,
                              const std::vector<std::string>& variables = {})
     {
-        const std::string writer = KORVEL_PROFILE_WRITER;
+        const std::string writer = kProfileWriter;
         std::vector<std::string> args = {writer, file};
         args.insert(args.end(), run.begin(), run.end());
         std::vector<char*> argv;

@@ -32,6 +32,7 @@
 #include "GlyphReference.h"
 #include "InkShape.h"
 #include "LibraryLoader.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ class GlyphDeckTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_loader.Load("GlyphDeck", KORVEL_GLYPHDECK_DIR);
+        m_loader.Load("GlyphDeck", kGlyphDeckDir);
         Bind(m_loader, "DDText_Open", m_deck.Open);
         Bind(m_loader, "DDText_DoModal", m_deck.DoModal);
         Bind(m_loader, "DDText_Close", m_deck.Close);

@@ -23,6 +23,7 @@
 #include "FDib.h"
 #include "Gdi.h"
 #include "LibraryLoader.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class PicDeckTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_loader.Load("PicDeck", KORVEL_PICDECK_DIR);
+        m_loader.Load("PicDeck", kPicDeckDir);
         m_loader.Add("DDImagePanel_Open", m_deck.Open, &NoOpen);
         m_loader.Add("DDImagePanel_Close", m_deck.Close, &NoClose);
         m_loader.Add("DDImagePanel_SetDirectory", m_deck.SetDirectory, &NoSetDirectory);

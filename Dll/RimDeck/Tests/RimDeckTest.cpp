@@ -22,6 +22,7 @@
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
 #include "RimDeckIds.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ class RimDeckTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_loader.Load("RimDeck", KORVEL_RIMDECK_DIR);
+        m_loader.Load("RimDeck", kRimDeckDir);
         Bind(m_loader, "DDFrame_Open", m_deck.Open);
         Bind(m_loader, "DDFrame_DoModal", m_deck.DoModal);
         Bind(m_loader, "DDFrame_Close", m_deck.Close);

@@ -25,6 +25,7 @@
 #include "ShapeDeckIds.h"
 #include "ShapeDeckTesting.h"
 #include "ToolkitTexts.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ int Check(const std::string& shot, const std::string& layout)
     const QImage actual = image.copy(left, top, right - left + 1, bottom - top + 1)
                               .convertToFormat(QImage::Format_RGB32);
     if (!ShowsTheSample(actual, left, top)) return 1;
-    const std::string golden = std::string(KORVEL_SHAPEDECK_SHOT_DATA) + "/sample-metaball.png";
+    const std::string golden = std::string(kShapeDeckShotData) + "/sample-metaball.png";
     const char* update = std::getenv("KORVEL_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
         const bool saved = actual.save(QString::fromStdString(golden));
@@ -197,7 +198,7 @@ int main(int argc, char** argv)
     BOOL (*open)(CWnd*, UINT) = nullptr;
     void (*close)() = nullptr;
     void (*seed)(ShapeDeckSeedSource, ShapeDeckSeedSource) = nullptr;
-    loader.Load("ShapeDeck", KORVEL_SHAPEDECK_DIR);
+    loader.Load("ShapeDeck", kShapeDeckDir);
     loader.Add("DDEffect_Open", open, static_cast<BOOL (*)(CWnd*, UINT)>(nullptr));
     loader.Add("DDEffect_Close", close, static_cast<void (*)()>(nullptr));
     loader.Add("DDEffect_SetSeedSourcesForTesting", seed,

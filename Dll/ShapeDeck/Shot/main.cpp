@@ -20,6 +20,7 @@
 #include "PlatformHooks.h"
 #include "ShapeDeckIds.h"
 #include "ToolkitTexts.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
     LibraryLoader loader;
     BOOL (*open)(CWnd*, UINT) = nullptr;
     void (*close)() = nullptr;
-    loader.Load("ShapeDeck", KORVEL_SHAPEDECK_DIR);
+    loader.Load("ShapeDeck", kShapeDeckDir);
     loader.Add("DDEffect_Open", open, static_cast<BOOL (*)(CWnd*, UINT)>(nullptr));
     loader.Add("DDEffect_Close", close, static_cast<void (*)()>(nullptr));
     if (!loader.BindAll()) return 1;

@@ -1,4 +1,5 @@
 #include "ShapeDeckFixture.h"
+#include "BuildPaths.h"
 
 #include <QTest>
 
@@ -36,7 +37,7 @@ void ChooseFunction(int groupButton, UINT menuPage, int menuButton)
 
 void ShapeDeckTest::SetUp()
 {
-    ASSERT_TRUE(m_loader.Load("ShapeDeck", KORVEL_SHAPEDECK_DIR));
+    ASSERT_TRUE(m_loader.Load("ShapeDeck", kShapeDeckDir));
     Bind(m_loader, "DDEffect_Open", m_deck.Open);
     Bind(m_loader, "DDEffect_Close", m_deck.Close);
     Bind(m_loader, "DDEffect_ShowWindow", m_deck.ShowWindow);

@@ -23,6 +23,7 @@
 #include "SheenDeckIds.h"
 #include "SizedTestWindow.h"
 #include "SysApi.h"
+#include "BuildPaths.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -915,7 +916,7 @@ TEST_F(SheenDeckTest, TheLoadedLibraryExportsTheWholeInterface)
         void (*SetColorBind)(int) = nullptr;
     } deck;
     LibraryLoader loader;
-    ASSERT_TRUE(loader.Load("SheenDeck", KORVEL_SHEENDECK_DIR));
+    ASSERT_TRUE(loader.Load("SheenDeck", kSheenDeckDir));
     loader.Add(
         "DDAttribute_Open", deck.Open, +[](CWnd*, UINT) -> BOOL { return FALSE; });
     loader.Add(

@@ -4,6 +4,7 @@
 #include "ControlTour.h"
 #include "DialogDriver.h"
 #include "LibraryLoader.h"
+#include "BuildPaths.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -48,7 +49,7 @@ bool Bind(LibraryLoader& loader, SheetDeck& deck, const char* name, const char* 
 
 class SheetDeckTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Bind(m_loader, m_deck, "SheetDeck", KORVEL_SHEETDECK_DIR)); }
+    void SetUp() override { ASSERT_TRUE(Bind(m_loader, m_deck, "SheetDeck", kSheetDeckDir)); }
     void TearDown() override { m_deck.Close(); }
 
     // The numbers the two combo boxes show.
@@ -264,7 +265,7 @@ TEST(SheetDeckLoaderTest, AMissingLibraryOrFunctionLeavesTheFallbacks)
         LibraryLoader loader;
         SheetDeck deck;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(Bind(loader, deck, "NoSuchDeck", KORVEL_SHEETDECK_DIR));
+        EXPECT_FALSE(Bind(loader, deck, "NoSuchDeck", kSheetDeckDir));
         EXPECT_NE(testing::internal::GetCapturedStderr().find("NoSuchDeck"), std::string::npos);
         EXPECT_EQ(deck.DoModal(), IDCANCEL);
         EXPECT_EQ(deck.Open(), nullptr);
@@ -272,7 +273,7 @@ TEST(SheetDeckLoaderTest, AMissingLibraryOrFunctionLeavesTheFallbacks)
     {
         LibraryLoader loader;
         SheetDeck deck;
-        loader.Load("SheetDeck", KORVEL_SHEETDECK_DIR);
+        loader.Load("SheetDeck", kSheetDeckDir);
         int (*missing)() = nullptr;
         loader.Add("DDNewZImage_Open", deck.Open, &NoOpen);
         loader.Add("DDNewZImage_Lacking", missing, &NoDoModal);

@@ -32,6 +32,7 @@
 #include "LibraryLoader.h"
 #include "PlatformTesting.h"
 #include "StageIds.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ protected:
     {
         {
             // The picker is bound from beside the program, as an import would be.
-            ExecutablePathScope picker(std::string(KORVEL_PICDECK_DIR) + "/Korvel");
-            m_loader.Load("StageDeck", KORVEL_STAGEDECK_DIR);
+            ExecutablePathScope picker(std::string(kPicDeckDir) + "/Korvel");
+            m_loader.Load("StageDeck", kStageDeckDir);
             Bind(m_loader, "DDScene_Open", m_deck.Open);
             Bind(m_loader, "DDScene_Close", m_deck.Close);
             Bind(m_loader, "DDScene_ShowWindow", m_deck.ShowWindow);

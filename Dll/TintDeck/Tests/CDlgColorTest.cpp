@@ -26,6 +26,7 @@
 #include "TintDeck.h"
 #include "TintDeckIds.h"
 #include "TintDeckTesting.h"
+#include "BuildPaths.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -1022,7 +1023,7 @@ TEST_F(TintDeckTest, TheLoadedLibraryExportsTheWholeInterface)
         void (*GetMapping)(FZMapping&, float&, float&) = nullptr;
     } deck;
     LibraryLoader loader;
-    ASSERT_TRUE(loader.Load("TintDeck", KORVEL_TINTDECK_DIR));
+    ASSERT_TRUE(loader.Load("TintDeck", kTintDeckDir));
     loader.Add(
         "DDColor_Open", deck.Open, +[](CWnd*, UINT) -> BOOL { return FALSE; });
     loader.Add(

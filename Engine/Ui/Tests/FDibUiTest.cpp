@@ -16,6 +16,7 @@
 #include "PackedDib.h"
 #include "WorkCount.h"
 #include "../Rgb24Info.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ void PutU32At(std::vector<uchar>& b, size_t at, uint32_t v)
 // end makes no block.
 TEST(FDibUiTest, ReadPackedDibLeavesOutTheGapBeforeTheRows)
 {
-    const std::string data = std::string(KORVEL_TEST_DATA) + "/bmp/";
+    const std::string data = std::string(kTestData) + "/bmp/";
     for (const char* name : {"pal8_20x13", "rgb24_7x5"}) {
         const std::vector<uchar> original = ReadBytes(data + name + ".bmp");
         const std::vector<uchar> ref = ReadBytes(data + name + ".rgb");

@@ -17,6 +17,7 @@
 #include "FDib.h"
 #include "LibraryLoader.h"
 #include "ToolkitTexts.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
     void (*setDirectory)(char*) = nullptr;
     int (*doModal)() = nullptr;
     void (*close)() = nullptr;
-    loader.Load("PicDeck", KORVEL_PICDECK_DIR);
+    loader.Load("PicDeck", kPicDeckDir);
     loader.Add("DDImagePanel_Open", open, static_cast<void* (*)()>(nullptr));
     loader.Add("DDImagePanel_SetDirectory", setDirectory, static_cast<void (*)(char*)>(nullptr));
     loader.Add("DDImagePanel_DoModal", doModal, static_cast<int (*)()>(nullptr));

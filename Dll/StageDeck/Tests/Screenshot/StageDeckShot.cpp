@@ -22,6 +22,7 @@
 #include "PlatformHooks.h"
 #include "StageIds.h"
 #include "ToolkitTexts.h"
+#include "BuildPaths.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
     LibraryLoader loader;
     BOOL (*open)(CWnd*, UINT) = nullptr;
     void (*close)() = nullptr;
-    loader.Load("StageDeck", KORVEL_STAGEDECK_DIR);
+    loader.Load("StageDeck", kStageDeckDir);
     loader.Add("DDScene_Open", open, static_cast<BOOL (*)(CWnd*, UINT)>(nullptr));
     loader.Add("DDScene_Close", close, static_cast<void (*)()>(nullptr));
     if (!loader.BindAll()) return 1;
