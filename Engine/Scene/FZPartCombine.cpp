@@ -42,8 +42,8 @@ int MakeBlankCanvas(const FZPart& like, int left, int top, int width, int height
     int r = out.image.Create(left, top, width, height, like.image.GetBaseZ());
     if (r != 0) return r;
     if (out.image.AllocateNormals() != 0) return -2;
-    if (colours && out.AllocateColorRows() != 0) return -2;
-    return 0;
+    // The colours' first fill counts itself: stopped there, the code says so, not -2.
+    return colours ? out.AllocateColorRows() : 0;
 }
 
 int MakeBlankLike(const FZPart& like, bool colours, FZPart& out)

@@ -16,6 +16,7 @@
 #include "FZPart.h"
 #include "FZStraightSmear.h"
 #include "HookTurns.h"
+#include "RenderTeam.h"
 #include "StampTestKit.h"
 #include "WorkBudget.h"
 
@@ -449,6 +450,12 @@ namespace {
 TEST(FZEffectMotionBlurTest, StraightCopiesWorkOverTheirBoxNotTheCanvas)
 {
     const FRect box{40, 30, 99, 69};  // 60 x 40
+    // Weighed as one processor's work: the shares of three or six processors round apart, band
+    // by band, and the sums of two canvases then differ by a unit or two.
+    struct WeighedAsOne {
+        int previous = SetWeighedProcessorsForTests(1);
+        ~WeighedAsOne() { SetWeighedProcessorsForTests(previous); }
+    } weighed;
     uint64_t work[2][2];
     const int sizes[2][2] = {{200, 150}, {900, 700}};
     for (int i = 0; i < 2; ++i)
