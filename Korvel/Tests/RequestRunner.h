@@ -21,6 +21,7 @@
 #include "KorvelIds.h"
 #include "PartBytes.h"
 #include "RenderTeam.h"
+#include "RenderThreads.h"
 #include "WorkCount.h"
 #include "BuildPaths.h"
 
@@ -97,10 +98,13 @@ protected:
     {
         previousTick = SetRandomTickSource(&PinnedTick);
         previousClock = SetRandomClockSource(&PinnedClock);
-        // The engine weighs a request's shared loops by the processors that share them: weighed
-        // as on a machine of kWeighedProcessors, every row counts the same, and is refused or
-        // not the same, on any machine.
+        // The engine weighs a request's shared loops by the processors that share them, and some
+        // of its work is made once for each thread of a loop: split and weighed as on a machine of
+        // kWeighedProcessors, every row counts the same, and is refused or not the same, on any
+        // machine (on two processors 金網 at its extremes counted half as much again).
         previousProcessors = SetWeighedProcessorsForTests(kWeighedProcessors);
+        previousThreads = GetRenderThreadCount();
+        SetRenderThreadCount(kWeighedProcessors);
         KorvelHarness::SetUp();
         for (const char* name : {"libShapeDeck.so", "libTintDeck.so", "libRimDeck.so",
                                  "libSheenDeck.so", "libStageDeck.so", "libPicDeck.so"})
@@ -126,6 +130,7 @@ protected:
         SetRandomTickSource(previousTick);
         SetRandomClockSource(previousClock);
         SetWeighedProcessorsForTests(previousProcessors);
+        SetRenderThreadCount(previousThreads);
     }
 
     // A top-level window of the program by its caption, shown by its command when hidden.
@@ -272,6 +277,7 @@ protected:
     // The processors of the machine the work rows' figures were set on.
     static constexpr int kWeighedProcessors = 8;
     int previousProcessors = 0;
+    int previousThreads = 0;
 };
 
 }  // namespace request_runner
