@@ -52,6 +52,8 @@ constexpr uint64_t kBandBytes = uint64_t(32) << 20;
 constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
 // A band holds the rows that take one thread about this long.
 constexpr double kBandNs = 20e6;
+// A stamp listed in a band it reaches, in nanoseconds of one processor.
+constexpr double kListNs = 2.0;
 
 }  // namespace
 
@@ -77,21 +79,34 @@ void FZStampBands::Release()
     width = height = 0;
 }
 
+bool FZStampBands::BoxOnSurface(FZStamp& stamp, int partWidth, int partHeight, int f)
+{
+    const int64_t w = int64_t(partWidth) * f, h = int64_t(partHeight) * f;
+    if (w > INT32_MAX || h > INT32_MAX) return false;
+    bool boxed = false;
+    WithShape(stamp, [&](const auto& shape) {
+        boxed = ShapeBox(shape, static_cast<int>(w), static_cast<int>(h), stamp.col0, stamp.col1,
+                         stamp.row0, stamp.row1);
+    });
+    return boxed;
+}
+
+double FZStampBands::DrawNs(const FZStamp& s, int top, int bottom)
+{
+    const int from = std::max(s.row0, top), to = std::min(s.row1, bottom);
+    const double rows = to >= from ? static_cast<double>(to) - from + 1.0 : 0.0;
+    return rows * (static_cast<double>(s.col1) - s.col0 + 1.0) * s.PixelNs() + FZStamp::kStampNs;
+}
+
 void FZStampBands::Take(FZStamp& stamp)
 {
     if (!begun || lost) return;
     if (!keepWork.Add(1)) return;
-    const int64_t w = int64_t(width) * factor, h = int64_t(height) * factor;
-    if (w > INT32_MAX || h > INT32_MAX) {
+    if (int64_t(width) * factor > INT32_MAX || int64_t(height) * factor > INT32_MAX) {
         lost = true;
         return;
     }
-    bool boxed = false;
-    WithShape(stamp, [&](const auto& shape) {
-        boxed = ShapeBox(shape, static_cast<int>(w), static_cast<int>(h), stamp.col0, stamp.col1,
-                    stamp.row0, stamp.row1);
-    });
-    if (!boxed) return;
+    if (!BoxOnSurface(stamp, width, height, factor)) return;
     // The list weighed where it grows: the block it moves to, beside the one it leaves (which
     // the program already holds).
     if (stamps.size() == stamps.capacity() &&
@@ -105,6 +120,18 @@ void FZStampBands::Take(FZStamp& stamp)
     } catch (const std::bad_alloc&) {
         lost = true;
     }
+}
+
+FZStampWeigher::FZStampWeigher(int partWidth, int partHeight, int surfaceFactor)
+    : width(partWidth), height(partHeight), factor(surfaceFactor <= 0 ? 1 : surfaceFactor)
+{
+}
+
+void FZStampWeigher::Take(FZStamp& stamp)
+{
+    keepNs += FZStampBands::kKeepNs;
+    if (FZStampBands::BoxOnSurface(stamp, width, height, factor))
+        drawNs += FZStampBands::DrawNs(stamp, stamp.row0, stamp.row1);
 }
 
 uint64_t FZStampBands::WorkBytes(int partWidth, int partHeight, int f)
@@ -189,35 +216,42 @@ int FZStampBands::End(FZPart& part)
     std::vector<size_t> bandStart;
     std::vector<uint32_t> bandStamps;
     if (!AllocateTable(bandStart, static_cast<size_t>(bands) + 1)) return MemoryOrBoundCode();
-    std::vector<double> bandNs;
-    if (!AllocateTable(bandNs, static_cast<size_t>(bands))) return MemoryOrBoundCode();
-    for (const FZStamp& s : stamps)
-        for (int b = bandOf[s.row0 / f]; b <= bandOf[s.row1 / f]; ++b) ++bandStart[b + 1];
+    {
+        // A tall stamp is listed in every band it reaches: the listing is counted as it goes.
+        FWorkTally listing(kListNs);
+        for (const FZStamp& s : stamps) {
+            const int b0 = bandOf[s.row0 / f], b1 = bandOf[s.row1 / f];
+            if (!listing.Add(static_cast<uint64_t>(b1 - b0 + 1))) return kWorkBoundCode;
+            for (int b = b0; b <= b1; ++b) ++bandStart[b + 1];
+        }
+        if (!listing.Flush()) return kWorkBoundCode;
+    }
     for (int b = 0; b < bands; ++b) bandStart[b + 1] += bandStart[b];
     if (!AllocateTable(bandStamps, bandStart[bands])) return MemoryOrBoundCode();
     {
         std::vector<size_t> at;
         if (!AllocateTable(at, static_cast<size_t>(bands))) return MemoryOrBoundCode();
         std::copy(bandStart.begin(), bandStart.end() - 1, at.begin());
+        FWorkTally listing(kListNs);
         for (size_t i = 0; i < stamps.size(); ++i) {
             const FZStamp& s = stamps[i];
-            for (int b = bandOf[s.row0 / f]; b <= bandOf[s.row1 / f]; ++b)
-                bandStamps[at[b]++] = static_cast<uint32_t>(i);
+            const int b0 = bandOf[s.row0 / f], b1 = bandOf[s.row1 / f];
+            if (!listing.Add(static_cast<uint64_t>(b1 - b0 + 1))) return kWorkBoundCode;
+            for (int b = b0; b <= b1; ++b) bandStamps[at[b]++] = static_cast<uint32_t>(i);
         }
+        if (!listing.Flush()) return kWorkBoundCode;
     }
     double totalNs = 0.0;
     for (int b = 0; b < bands; ++b) {
         double ns = static_cast<double>(bandStart[b + 1] - bandStart[b]) * FZStamp::kStampNs;
         for (int y = bandFirst[b]; y < bandFirst[b + 1]; ++y) ns += rowNs[static_cast<size_t>(y)];
-        bandNs[b] = ns;
         totalNs += ns;
     }
     const int weighed = FZRowWork::SharingThreads(static_cast<long long>(surfaceW) * surfaceH64);
     totalNs += static_cast<double>(GridBytes(w, h, 1)) * kWriteNsPerPixel;
     const int team = std::max(
         1, std::min(bands, RenderThreadsFor(static_cast<long long>(std::min<double>(totalNs, 1e15)))));
-    // Each thread's band of the finer surface, made before the work is weighed (its making counts
-    // itself).
+    // Each thread's band of the finer surface (its making counts itself).
     const float baseZ = part.GetImage().GetBaseZ();
     std::vector<std::unique_ptr<FZPart>> scratch(static_cast<size_t>(team));
     for (std::unique_ptr<FZPart>& band : scratch) {
@@ -227,8 +261,9 @@ int FZStampBands::End(FZPart& part)
         if (made != 0) return made;
         if (!band->GetColorRows()) return -2;
     }
-    if (!WorkWithinBound(static_cast<uint64_t>(std::min(totalNs, 9e18)), 1.0 / weighed))
-        return kWorkBoundCode;
+    // The whole is not weighed here: the stamps were kept, so the work has begun, and a refusal
+    // now would come after it. The callers weigh it before they take the first stamp
+    // (FZStampWeigher); End counts it as it draws.
 
     // The part made anew beside it, band by band.
     const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -239,22 +274,37 @@ int FZStampBands::End(FZPart& part)
     std::atomic<bool> stopped{false};
     ForEachIndex(0, bands - 1, 1, team, [&](int64_t b, int me) {
         if (stopped.load(std::memory_order_relaxed)) return;
-        if (!CountSharedWork(static_cast<uint64_t>(bandNs[b]), 1.0, weighed)) {
+        // A band is counted as it is drawn, a lot of its stamps at a time, not all before it:
+        // the thread that called draws bands too, and a band of rows reached by stamps a
+        // thousand pixels wide held it for seconds. Any stamp's stretch is short: a band of
+        // many rows holds about kBandNs of work, and a stamp on a band of one of the part's
+        // rows covers factor rows of the finer surface at most. false (the band left) once the
+        // work is stopped.
+        FWorkTally tally(1.0, weighed);
+        auto counted = [&](double ns) {
+            if (tally.Add(static_cast<uint64_t>(ns))) return true;
             stopped.store(true, std::memory_order_relaxed);
-            return;
-        }
+            return false;
+        };
         std::unique_ptr<FZPart>& band = scratch[static_cast<size_t>(me)];
         const int first = bandFirst[b], last = bandFirst[b + 1] - 1;
         const int rows = (last - first + 1) * f;
+        const int top = first * f, bottom = top + rows - 1;
         // The band's rows of the finer surface cleared, as the whole surface was.
+        if (!counted(static_cast<double>(rows) * surfaceW * kSurfaceNsPerPixel * 0.5)) return;
         for (int y = 0; y < rows; ++y) {
             std::memset(band->GetRateRows()[y], 0, static_cast<size_t>(surfaceW));
             std::fill(band->GetZRows()[y], band->GetZRows()[y] + surfaceW, 0.0f);
             std::memset(band->GetColorRows()[y], 0, 3u * static_cast<size_t>(surfaceW));
         }
-        for (size_t i = bandStart[b]; i < bandStart[b + 1]; ++i)
-            DrawStamp(*band, first * f, rows, stamps[bandStamps[i]]);
+        for (size_t i = bandStart[b]; i < bandStart[b + 1]; ++i) {
+            const FZStamp& s = stamps[bandStamps[i]];
+            if (!counted(DrawNs(s, top, bottom))) return;
+            DrawStamp(*band, top, rows, s);
+        }
+        if (!counted(static_cast<double>(rows) * surfaceW * kSurfaceNsPerPixel * 0.5)) return;
         Reduce(*band, f, first, last, w, outRates.get(), outHeights.get(), outColours.get());
+        if (!tally.Flush()) stopped.store(true, std::memory_order_relaxed);
     });
     scratch.clear();
     if (stopped.load()) return kWorkBoundCode;

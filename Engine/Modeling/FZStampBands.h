@@ -31,11 +31,13 @@ public:
     // now. 0.
     int Begin(const FZPart& part, int factor);
     // Makes the part from the stamps: its coverage, heights and colours become the finer surface
-    // reduced by the factor, its shading is dropped and its content rectangle cleared. The whole
-    // work is known before it starts: a part past the bound is refused at once. 0; -11 without
-    // Begin or for another canvas size; -2 when memory runs out, the list could not be kept or the
-    // bands would pass the work budget; kWorkBoundCode when the work count stops the work. On
-    // failure the part is as it was. The list stays.
+    // reduced by the factor, its shading is dropped and its content rectangle cleared. The work
+    // is counted as it is done, a lot of stamps at a time, never refused for its whole: that is
+    // weighed by the caller before it takes the first stamp (FZStampWeigher), for once stamps
+    // are kept the work has begun. 0; -11 without Begin or for another canvas size; -2 when
+    // memory runs out, the list could not be kept or the bands would pass the work budget;
+    // kWorkBoundCode when the work count stops the work. On failure the part is as it was. The
+    // list stays.
     int End(FZPart& part);
     void Release();
 
@@ -56,6 +58,13 @@ public:
     static constexpr double kWriteNsPerPixel = 2.0;
     static constexpr double kKeepNs = 60.0;
 
+    // The box of stamp's rows and columns on the finer surface of a partWidth x partHeight part
+    // at factor f; false for a stamp off the surface, which is left out.
+    static bool BoxOnSurface(FZStamp& stamp, int partWidth, int partHeight, int f);
+    // What End counts for a boxed stamp drawn on the finer surface's rows top .. bottom: its
+    // pixels there and the stamp itself.
+    static double DrawNs(const FZStamp& stamp, int top, int bottom);
+
 private:
     friend class FZStamper<FZStampBands>;
     // Keeps a stamp, boxed by the shape made from its arguments; one off the surface is left out.
@@ -68,4 +77,27 @@ private:
     int mostBandRows = 0;
     std::vector<FZStamp> stamps;
     FWorkTally keepWork{kKeepNs};
+};
+
+// A surface that keeps no stamp: it adds up what each stamp handed to it would cost the bands,
+// kept and drawn, so that an effect weighs the stamps it is about to hand over before it takes
+// the first: it hands one over where its size shows whole and multiplies by their number.
+class FZStampWeigher : public FZStamper<FZStampWeigher> {
+public:
+    // Over a part of partWidth x partHeight at the bands' factor.
+    FZStampWeigher(int partWidth, int partHeight, int factor);
+
+    int GetFactor() const { return factor; }
+    // In nanoseconds of one processor, since the last Clear: the stamps kept (one after another,
+    // as they come) and drawn (the bands share it among the threads).
+    double KeepNs() const { return keepNs; }
+    double DrawNs() const { return drawNs; }
+    void Clear() { keepNs = drawNs = 0.0; }
+
+private:
+    friend class FZStamper<FZStampWeigher>;
+    void Take(FZStamp& stamp);
+
+    int width, height, factor;
+    double keepNs = 0.0, drawNs = 0.0;
 };

@@ -9,6 +9,7 @@
 #include "FZPart.h"
 #include "FZStampBands.h"
 #include "FZStampCanvas.h"
+#include "HookTurns.h"
 #include "StampTestKit.h"
 #include "WorkCount.h"
 
@@ -48,17 +49,47 @@ void StampAll(Canvas& canvas, int w, int h)
 }
 
 // The stamps drawn on the whole finer surface at once, as the stamp canvas draws them.
-stamptest::Snapshot OnTheWholeSurface(int w, int h, int factor)
+template <class Stamps>
+stamptest::Snapshot OnTheWholeSurface(int w, int h, int factor, Stamps&& stamps)
 {
     FZPart part;
     MakePart(part, w, h);
     FZStampCanvas canvas;
     EXPECT_EQ(canvas.BeginScaled(part, factor), 0);
     canvas.Clear();
-    StampAll(canvas, w, h);
+    stamps(canvas);
     EXPECT_EQ(canvas.End(part), 0);
     return stamptest::Take(part);
 }
+
+stamptest::Snapshot OnTheWholeSurface(int w, int h, int factor)
+{
+    return OnTheWholeSurface(w, h, factor, [&](FZStampCanvas& c) { StampAll(c, w, h); });
+}
+
+// Wide stamps, as 金網's outline lays them: domes of radius 60 along the middle row of a 200 x 100
+// part, every one reaching every row; at factor 4 each is 481 pixels of the finer surface wide
+// (clipped to its 800) and 481 high.
+constexpr int kWideW = 200, kWideH = 100, kWideFactor = 4, kWideCount = 120;
+template <class Canvas>
+void StampWide(Canvas& canvas)
+{
+    for (int i = 0; i < kWideCount; ++i) {
+        const float x = -10.0f + 220.0f * static_cast<float>(i) / kWideCount + 0.37f;
+        const uchar rgb[3] = {static_cast<uchar>(2 * i), static_cast<uchar>(250 - i),
+                              static_cast<uchar>((i * 71) % 256)};
+        canvas.StampDome(x, 50.3f, 0.1f * static_cast<float>(i % 7), 60.0f, 60.0f,
+                         20.0f + static_cast<float>(i % 5), 0.0f, rgb);
+    }
+}
+
+// The most End counts between two turns of the hook with wide stamps on bands of one of the
+// part's rows, on one thread weighed as one: a lot of the count's tally (a quarter of a
+// millisecond, 262144 units) and the stamp that fills it, 4 rows of the finer surface by 481
+// pixels at 32 units a pixel and 350 for the stamp (61918), with the band's 4 rows of 800 cleared
+// and reduced (6400): some 330000 units. Before, a band was counted whole as it began: a row of
+// 120 such stamps is some 7.4 million.
+constexpr uint64_t kWideStretch = 400000;
 
 // At every factor and however the rows are split into bands, a part made a band at a time holds
 // the bytes of the whole surface drawn at once: every stamp, partly off the surface or not,
@@ -133,7 +164,7 @@ TEST(FZStampBandsTest, AFailedAllocationLeavesThePartAsItWas)
 }
 
 // Stopped on the way, End stops before the part changes; held to a bound its whole work passes, it
-// is refused at once, before any band is drawn. Past the memory budget End refuses with -2.
+// goes on. Past the memory budget End refuses with -2.
 TEST(FZStampBandsTest, StopsAndRefusalsLeaveThePartAsItWas)
 {
     const int w = 120, h = 90;
@@ -163,17 +194,16 @@ TEST(FZStampBandsTest, StopsAndRefusalsLeaveThePartAsItWas)
     }
     SetWorkStopForTests(0);
     EXPECT_TRUE(stamptest::Take(part) == before);
+    // Held to a bound its whole passes, End is not refused: the stamps are kept, the work has
+    // begun, and its whole was the caller's to weigh before the first of them.
     const uint64_t previous = SetWorkBoundForTests(1);
     {
+        FZPart copy = part;
         FBoundedWork held;
-        EXPECT_EQ(bands.End(part), kWorkBoundCode);
-        EXPECT_FALSE(WorkStopped());
-        // Refused once the thread's bands of the finer surface are made, which count themselves
-        // before the bands' work is weighed: short of the whole.
-        EXPECT_LT(GetWorkCount(), whole);
+        EXPECT_EQ(bands.End(copy), 0);
+        EXPECT_FALSE(WorkPastBound());
     }
     SetWorkBoundForTests(previous);
-    EXPECT_TRUE(stamptest::Take(part) == before);
 
     const uint64_t budget = FMetaballField::SetMemoryBudget(64 * 1024);
     const int code = bands.End(part);
@@ -186,6 +216,102 @@ TEST(FZStampBandsTest, StopsAndRefusalsLeaveThePartAsItWas)
     FZPart other;
     MakePart(other, w + 1, h);
     EXPECT_EQ(bands.End(other), -11);
+}
+
+// Wide stamps give the same bytes as the whole surface however the rows are split into bands
+// and however many threads share them.
+TEST(FZStampBandsTest, WideStampsGiveTheSameBytesAtAnySplitAndThreadCount)
+{
+    const stamptest::Snapshot whole =
+        OnTheWholeSurface(kWideW, kWideH, kWideFactor, [](FZStampCanvas& c) { StampWide(c); });
+    for (int threads : {1, 2, 5}) {
+        for (int rows : {4, 12, 0}) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads << " rows " << rows);
+            stamptest::ThreadsForTest set(threads, threads);
+            FZPart part;
+            MakePart(part, kWideW, kWideH);
+            FZStampBands bands;
+            bands.SetMostBandRows(rows);
+            ASSERT_EQ(bands.Begin(part, kWideFactor), 0);
+            StampWide(bands);
+            ASSERT_EQ(bands.End(part), 0);
+            EXPECT_TRUE(stamptest::Take(part) == whole);
+        }
+    }
+}
+
+// A band of wide stamps is counted a lot of its stamps at a time, so that the thread that called
+// gives the program its turns within a stamp or two, and a stop asked in the middle of a band is
+// seen there: End returns kWorkBoundCode with the part as it was.
+TEST(FZStampBandsTest, ABandOfWideStampsTurnsTheHookAndSeesAStop)
+{
+    stamptest::ThreadsForTest one(1, 1);
+    FZPart part;
+    MakePart(part, kWideW, kWideH);
+    const stamptest::Snapshot before = stamptest::Take(part);
+    FZStampBands bands;
+    bands.SetMostBandRows(kWideFactor);
+    ASSERT_EQ(bands.Begin(part, kWideFactor), 0);
+    StampWide(bands);
+    uint64_t whole = 0;
+    HookTurns turns;
+    {
+        FZPart copy = part;
+        FBoundedWork held(kNoWorkBound);
+        turns.Start();
+        ASSERT_EQ(bands.End(copy), 0);
+        turns.Stop();
+        whole = turns.Counted();
+        // 100 bands of 120 stamps: well over a hundred lots, a turn after each.
+        EXPECT_GT(turns.Turns(), 100);
+        EXPECT_LE(turns.LongestStretch(), kWideStretch);
+    }
+    // The stamps' pixels alone are 100 x 120 x 4 x some 400 x 32 units.
+    EXPECT_GT(whole, uint64_t(400'000'000));
+    for (uint64_t stop : {whole / 3, whole / 2 + 12345}) {
+        SCOPED_TRACE(stop);
+        SetWorkStopForTests(stop);
+        int code;
+        uint64_t counted;
+        {
+            FBoundedWork held(kNoWorkBound);
+            code = bands.End(part);
+            counted = GetWorkCount();
+            EXPECT_TRUE(WorkStopped());
+        }
+        SetWorkStopForTests(0);
+        EXPECT_EQ(code, kWorkBoundCode);
+        EXPECT_GT(counted, stop);
+        EXPECT_LE(counted, stop + kWideStretch);
+        EXPECT_TRUE(stamptest::Take(part) == before);
+    }
+}
+
+// The weigher counts a stamp as End does: the stamps handed to it, drawn whole, are what End counts
+// for them, besides the finer surface's rows.
+TEST(FZStampBandsTest, TheWeigherWeighsTheStampsAsEndCountsThem)
+{
+    stamptest::ThreadsForTest one(1, 1);
+    FZStampWeigher weigher(kWideW, kWideH, kWideFactor);
+    StampWide(weigher);
+    // 120 stamps kept at 60 units each.
+    EXPECT_DOUBLE_EQ(weigher.KeepNs(), 120 * 60.0);
+    // A dome of radius 240 of the finer surface: 481 x 481 pixels, clipped to the surface's 400
+    // rows and, for those near the ends, its 800 columns; 32 units a pixel.
+    EXPECT_GT(weigher.DrawNs(), 120 * 400.0 * 300 * 32);
+    EXPECT_LT(weigher.DrawNs(), 120 * 400.0 * 481 * 32 + 120 * 350);
+    FZPart part;
+    MakePart(part, kWideW, kWideH);
+    FZStampBands bands;
+    ASSERT_EQ(bands.Begin(part, kWideFactor), 0);
+    StampWide(bands);
+    ResetWorkCount();
+    ASSERT_EQ(bands.End(part), 0);
+    const double counted = static_cast<double>(GetWorkCount());
+    // End counts besides the stamps the 800 x 400 surface cleared and reduced and the part
+    // written, some 0.7 million units; a stamp's start again in every band it reaches.
+    EXPECT_GT(counted, weigher.DrawNs());
+    EXPECT_LT(counted, weigher.DrawNs() * 1.05 + 1e6);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "FRect.h"
 #include "FZPart.h"
+#include "RenderThreads.h"
 
 namespace stamptest {
 
@@ -142,5 +143,27 @@ inline bool SheetBox(const FZPart& part, FRect& out)
     out.Offset(l, t);
     return true;
 }
+
+// While one lives, the loops run on threads threads and the work count weighs shared work as on
+// weighed processors, so that a test's counts do not depend on the machine.
+class ThreadsForTest {
+public:
+    ThreadsForTest(int threads, int weighed)
+        : previousThreads(GetRenderThreadCount()),
+          previousWeighed(SetWeighedProcessorsForTests(weighed))
+    {
+        SetRenderThreadCount(threads);
+    }
+    ~ThreadsForTest()
+    {
+        SetRenderThreadCount(previousThreads);
+        SetWeighedProcessorsForTests(previousWeighed);
+    }
+    ThreadsForTest(const ThreadsForTest&) = delete;
+    ThreadsForTest& operator=(const ThreadsForTest&) = delete;
+
+private:
+    int previousThreads, previousWeighed;
+};
 
 }  // namespace stamptest
