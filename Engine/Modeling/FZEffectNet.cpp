@@ -8,6 +8,8 @@
 #include "FMetaballField.h"
 #include "FPolyline.h"
 #include "FRect.h"
+#include "FZCoverageMeasure.h"
+#include "FZRowWork.h"
 #include "FZStampCanvas.h"
 #include "WorkBudget.h"
 #include "WorkMemory.h"
@@ -15,12 +17,57 @@
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the grown canvas traced for its contours.
-constexpr double kCanvasNsPerPixel = 6.0;
+// bench/ExtremeRequestBench. A pixel of the grown canvas in the passes over it besides the
+// stamps and the finer surface: the copy the balls are sampled from, spread outward, the contours
+// traced and the crop (the run counts some 490 to 510 a pixel with next to nothing covered).
+constexpr double kCanvasNsPerPixel = 480.0;
 // A pixel of the square a ball's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a net line or of a contour, besides its ball's sample and stamp.
 constexpr double kStepNs = 4.0;
+
+// The steps of a net line in steps (dx, dy) across the box x0..x1, y0..y1, at most.
+uint64_t LineSteps(float dx, float dy, float x0, float y0, float x1, float y1)
+{
+    const double dxAbs = std::fabs(dx), dyAbs = std::fabs(dy);
+    double steps = 2.0 + std::max(x1 - x0, y1 - y0);
+    if (dxAbs > 0.0) steps = std::min(steps, (x1 - x0) / dxAbs + 2.0);
+    if (dyAbs > 0.0) steps = std::min(steps, (y1 - y0) / dyAbs + 2.0);
+    return static_cast<uint64_t>(std::max(steps, 0.0));
+}
+
+// Calls line(x, y, dx, dy) with the start and the step of every net line of the pattern at the
+// pitch over the covered box (the part's pixels).
+template <class Line>
+void ForEachNetLine(int pattern, float p, const FRect& box, Line&& line)
+{
+    const float x0 = static_cast<float>(box.left);
+    const float y0 = static_cast<float>(box.top);
+    const float x1 = static_cast<float>(box.right + 1);
+    const float y1 = static_cast<float>(box.bottom + 1);
+
+    const float s = static_cast<float>(static_cast<double>(p) * std::sqrt(2.0));
+    const float k = static_cast<float>(1.0 / std::sqrt(2.0));
+    const float e = static_cast<float>(0.001 * static_cast<double>(k));
+
+    const bool horizontal = pattern == 0 || pattern == 13;
+    const bool vertical = pattern == 1 || pattern == 13;
+    const bool rising = pattern == 11 || pattern == 14;
+    const bool falling = pattern == 12 || pattern == 14;
+
+    if (horizontal)
+        for (float y = y0 + p * 0.5f; y <= y1; y += p) line(x0 + 0.001f, y, 1.0f, 0.0f);
+    if (vertical)
+        for (float x = x0 + p * 0.5f; x <= x1; x += p) line(x, y0 + 0.001f, 0.0f, 1.0f);
+    if (rising) {
+        for (float v = y0; v <= y1; v += s) line(x0 + e, v + e, k, k);
+        for (float u = x0 + s; u <= x1; u += s) line(u + e, y0 + e, k, k);
+    }
+    if (falling) {
+        for (float v = y1; v >= y0; v -= s) line(x0 + e, v - e, k, -k);
+        for (float u = x0 + s; u <= x1; u += s) line(u + e, y1 - e, k, -k);
+    }
+}
 
 }  // namespace
 
@@ -59,9 +106,90 @@ void FZEffectNet::GetGrownSize(const FZPart& part, long long& w, long long& h) c
     GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
+FZEffectNet::Whole FZEffectNet::Weigh(const FZPart& part) const
+{
+    Whole whole;
+    if (!netOn && !outlineOn) return whole;
+    const int margin = GrownMargin();
+    long long grownWidth, grownHeight;
+    GrownCanvasSize(part, margin, grownWidth, grownHeight);
+    const double grownPixels = static_cast<double>(grownWidth) * static_cast<double>(grownHeight);
+    // The grown canvas copied, spread, traced and cropped, and made anew from the finer surface.
+    constexpr int kFactor = 4;
+    const int weighed = FZRowWork::SharingThreads(
+        static_cast<long long>(std::min(grownPixels * kFactor * kFactor, 9e18)));
+    whole.ns = grownPixels * (kCanvasNsPerPixel +
+                              (kFactor * kFactor * FZStampBands::kSurfaceNsPerPixel +
+                               FZStampBands::kWriteNsPerPixel) /
+                                  weighed);
+    FZCoverageMeasure measure;
+    if (!measure.Measure(part, netOn != 0)) return whole;
+
+    // One ball of each kind at the grown canvas's middle: what it costs kept and drawn.
+    const int gw = static_cast<int>(std::min<long long>(grownWidth, INT32_MAX));
+    const int gh = static_cast<int>(std::min<long long>(grownHeight, INT32_MAX));
+    FZStampWeigher weigher(gw, gh, kFactor);
+    const uchar black[3] = {0, 0, 0};
+    auto ballNs = [&](float radius, float heightFactor) {
+        weigher.Clear();
+        weigher.StampDome(gw * 0.5f, gh * 0.5f, 0.0f, radius, radius, radius * heightFactor, 0.0f,
+                          black);
+        return static_cast<double>(SampleSquarePixels(radius * 0.5f)) * kSampleNsPerPixel +
+               weigher.KeepNs() + weigher.DrawNs() / weighed;
+    };
+
+    if (outlineOn) {
+        // A ball a pixel along every contour: the border's length, counted along the pixels'
+        // sides, is never shorter.
+        const double balls = static_cast<double>(measure.edges);
+        whole.stamps += balls;
+        whole.ns += balls * (kStepNs + ballNs(outlineWidth * 0.5f, 1.0f));
+    }
+    FRect box;
+    if (netOn && part.GetImage().GetBoundingRect(box)) {
+        // The lines over the covered box of the grown canvas, as DrawNet lays them; a ball at
+        // each of their steps on the region. A line along a row or a column meets its pixels
+        // once each; a diagonal one meets a pixel of its diagonal every sqrt(2) steps, shared
+        // with the next diagonal by where it crosses them.
+        int partWidth, partHeight;
+        part.GetSize(partWidth, partHeight);
+        box.Offset(margin, margin);
+        const float x0 = static_cast<float>(box.left), y0 = static_cast<float>(box.top);
+        const float x1 = static_cast<float>(box.right + 1), y1 = static_cast<float>(box.bottom + 1);
+        auto on = [](const std::vector<uint32_t>& table, int64_t i) {
+            return i >= 0 && i < static_cast<int64_t>(table.size()) ? static_cast<double>(table[static_cast<size_t>(i)]) : 0.0;
+        };
+        auto across = [&](const std::vector<uint32_t>& table, double c) {
+            const double first = std::floor(c), share = c - first;
+            const int64_t i = static_cast<int64_t>(first);
+            return std::sqrt(2.0) * ((1.0 - share) * on(table, i) + share * on(table, i + 1));
+        };
+        double steps = 0.0, balls = 0.0;
+        ForEachNetLine(pattern, pitch, box, [&](float x, float y, float dx, float dy) {
+            steps += static_cast<double>(LineSteps(dx, dy, x0, y0, x1, y1));
+            if (dy == 0.0f)
+                balls += on(measure.rows, static_cast<int64_t>(y) - margin);
+            else if (dx == 0.0f)
+                balls += on(measure.columns, static_cast<int64_t>(x) - margin);
+            else if (dy > 0.0f)
+                balls += across(measure.rising, static_cast<double>(x) - y + (partHeight - 1));
+            else
+                balls += across(measure.falling, static_cast<double>(x) + y - 2.0 * margin - 1.0);
+        });
+        whole.stamps += balls;
+        whole.ns += steps * kStepNs + balls * ballNs(lineWidth * 0.5f, height);
+    }
+    return whole;
+}
+
+uint64_t FZEffectNet::WholeWork(const FZPart& part) const
+{
+    return static_cast<uint64_t>(std::min(Weigh(part).ns, 9e18));
+}
+
 bool FZEffectNet::WeighWork(const FZPart& part) const
 {
-    return GrownCanvasWithinBound(part, GrownMargin(), kCanvasNsPerPixel);
+    return WorkWithinBound(WholeWork(part), 1.0);
 }
 
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
@@ -70,7 +198,9 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
     if (!netOn && !outlineOn) return 0;
 
     const int margin = GrownMargin();
-    if (!WeighWork(part)) return kWorkBoundCode;
+    const Whole whole = Weigh(part);
+    if (!WorkWithinBound(static_cast<uint64_t>(std::min(whole.ns, 9e18)), 1.0))
+        return kWorkBoundCode;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
@@ -84,12 +214,15 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         FZPart*& ref;
         ~ForgetTarget() { ref = nullptr; }
     } forget{target};
-    // The part made anew beside it is the largest allocation: refuse before any work when it
-    // would not fit.
+    // The part made anew beside it is the largest allocation, with the list of the stamps:
+    // refuse before any work when they would not fit.
     {
         int w, h;
         part.GetSize(w, h);
-        if (!FitsWorkMemory(FZStampBands::WorkBytes(w, h, 4))) return -2;
+        const double listBytes = std::min(whole.stamps * sizeof(FZStamp), 9e18);
+        if (!FitsWorkMemory(AddBytes(FZStampBands::WorkBytes(w, h, 4),
+                                     static_cast<uint64_t>(listBytes))))
+            return -2;
     }
     // Samples taken on or just outside the outline must still find a height and a colour (the
     // copy and the spreading count themselves).
@@ -172,31 +305,9 @@ int FZEffectNet::DrawNet()
     const float y0 = static_cast<float>(box.top);
     const float x1 = static_cast<float>(box.right + 1);
     const float y1 = static_cast<float>(box.bottom + 1);
-
-    const float p = pitch;
-    const float s = static_cast<float>(static_cast<double>(p) * std::sqrt(2.0));
-    const float k = static_cast<float>(1.0 / std::sqrt(2.0));
-    const float e = static_cast<float>(0.001 * static_cast<double>(k));
-
-    const bool horizontal = pattern == 0 || pattern == 13;
-    const bool vertical = pattern == 1 || pattern == 13;
-    const bool rising = pattern == 11 || pattern == 14;
-    const bool falling = pattern == 12 || pattern == 14;
-
-    if (horizontal)
-        for (float y = y0 + p * 0.5f; y <= y1; y += p)
-            DrawNetLine(x0 + 0.001f, y, 1.0f, 0.0f, x0, y0, x1, y1);
-    if (vertical)
-        for (float x = x0 + p * 0.5f; x <= x1; x += p)
-            DrawNetLine(x, y0 + 0.001f, 0.0f, 1.0f, x0, y0, x1, y1);
-    if (rising) {
-        for (float v = y0; v <= y1; v += s) DrawNetLine(x0 + e, v + e, k, k, x0, y0, x1, y1);
-        for (float u = x0 + s; u <= x1; u += s) DrawNetLine(u + e, y0 + e, k, k, x0, y0, x1, y1);
-    }
-    if (falling) {
-        for (float v = y1; v >= y0; v -= s) DrawNetLine(x0 + e, v - e, k, -k, x0, y0, x1, y1);
-        for (float u = x0 + s; u <= x1; u += s) DrawNetLine(u + e, y1 - e, k, -k, x0, y0, x1, y1);
-    }
+    ForEachNetLine(pattern, pitch, box, [&](float x, float y, float dx, float dy) {
+        DrawNetLine(x, y, dx, dy, x0, y0, x1, y1);
+    });
     // A line ends at its first stamp once the work is stopped, and every later line at once.
     return WorkPastBound() ? kWorkBoundCode : 0;
 }
@@ -212,13 +323,7 @@ void FZEffectNet::DrawNetLine(float x, float y, float dx, float dy, float x0, fl
     const float radius = lineWidth * 0.5f;
     // The steps of the line across the box, counted before it is walked; each ball's sample is
     // counted before it is taken, and its stamp by the canvas.
-    {
-        const double dxAbs = std::fabs(dx), dyAbs = std::fabs(dy);
-        double steps = 2.0 + std::max(x1 - x0, y1 - y0);
-        if (dxAbs > 0.0) steps = std::min(steps, (x1 - x0) / dxAbs + 2.0);
-        if (dyAbs > 0.0) steps = std::min(steps, (y1 - y0) / dyAbs + 2.0);
-        if (!CountWork(static_cast<uint64_t>(std::max(steps, 0.0)), kStepNs)) return;
-    }
+    if (!CountWork(LineSteps(dx, dy, x0, y0, x1, y1), kStepNs)) return;
     const uint64_t sampled = SampleSquarePixels(radius * 0.5f);
     for (;;) {
         if (y < y0 || x > x1 || y > y1) break;

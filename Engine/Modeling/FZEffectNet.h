@@ -41,11 +41,15 @@ public:
     // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
     // for any size), so that a result no image can hold is refused before anything changes.
     void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
-    // The grown canvas's whole that Apply weighs before it changes anything (WorkWithinBound,
-    // WorkCount.h): true within the bound of the work now running, false with that work refused.
-    // Nothing is counted: the caller asks it before it keeps a copy of the part, so that a
-    // refusal comes at once.
+    // The whole that Apply weighs before it changes anything (WorkWithinBound, WorkCount.h):
+    // true within the bound of the work now running, false with that work refused. Nothing is
+    // counted: the caller asks it before it keeps a copy of the part, so that a refusal comes at
+    // once.
     bool WeighWork(const FZPart& part) const;
+    // That whole, in weighed units: the grown canvas's passes, and every ball the net's lines
+    // and the contours will lay, sampled, kept and drawn, from the lengths of the lines over the
+    // region and of its border (FZCoverageMeasure) and the balls' sizes.
+    uint64_t WholeWork(const FZPart& part) const;
 
     // Balls along each of count contours; the first resampling error, else 0.
     int DrawContours(int count, FPolyline* contours);
@@ -71,6 +75,11 @@ public:
 private:
     // The margin Apply grows the canvas by on every side.
     int GrownMargin() const;
+    struct Whole {
+        double ns = 0.0;      // weighed units
+        double stamps = 0.0;  // the balls the list will hold
+    };
+    Whole Weigh(const FZPart& part) const;
     FZPart* target = nullptr;
     FZStampBands canvas;
     FZPart sample;

@@ -7,6 +7,8 @@
 #include <new>
 
 #include "FPolyline.h"
+#include "FZCoverageMeasure.h"
+#include "FZRowWork.h"
 #include "FZStampCanvas.h"
 #include "VectorAngle.h"
 #include "WorkBudget.h"
@@ -15,8 +17,10 @@
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the grown canvas traced for its contours.
-constexpr double kCanvasNsPerPixel = 6.0;
+// bench/ExtremeRequestBench. A pixel of the grown canvas in the passes over it besides the
+// stamps and the finer surface: the copy the dots are sampled from, spread outward, the contours
+// traced and the crop (the run counts some 490 to 510 a pixel with next to nothing covered).
+constexpr double kCanvasNsPerPixel = 480.0;
 // A pixel of the square a dot's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a contour or of a dash, besides its dot's sample and stamp.
@@ -60,6 +64,47 @@ uint64_t PeakWorkBytes(const FZPart& part, int margin)
     const uint64_t tracing = AddBytes(canvas, GridBytes(w, h, sizeof(float) + 1));
     const uint64_t stamping = FZStampBands::WorkBytes(w, h, 3);
     return AddBytes(AddBytes(canvas, canvas), std::max({spreading, tracing, stamping}));
+}
+
+// One dot by kind on surface (the bands, or their weigher).
+template <class Surface>
+void StampDot(Surface& surface, int kind, float x, float y, float z, float radius,
+              float heightFactor, float dotAspect, float rotation, float direction, int points,
+              const FRgb& colour)
+{
+    const uchar rgb[3] = {colour.r, colour.g, colour.b};
+    const float r = radius;
+    const float h = heightFactor;
+    switch (kind) {
+        case 2:
+            surface.StampDome(x, y, z, r, r * dotAspect, std::max(r, r * dotAspect) * h,
+                              rotation + direction, rgb);
+            break;
+        case 3:
+            surface.StampCone(x, y, z, r, r, r * h, rgb);
+            break;
+        // A cone three times as high cut at a third puts its flat top at r x h.
+        case 4:
+            surface.StampTruncatedCone(x, y, z, r, r, 3.0f * r * h, 0.33333334f, rgb);
+            break;
+        case 5:
+            surface.StampRing(x, y, z, r, r / 2.0f, r / 4.0f * h, rgb);
+            break;
+        case 6:
+            surface.StampRoundedDisc(x, y, z, r, r * h, rgb);
+            break;
+        case 13:
+            surface.StampPyramid(x, y, z, r, r * h, 4, direction, rgb);
+            break;
+        case 22:
+            surface.StampStar(x, y, z, r, r * h, points, direction, rgb);
+            break;
+        case 31:
+            surface.StampBar(x, y, z, r, direction, rgb);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -135,19 +180,115 @@ void FZEffectOutline3D::GetGrownSize(const FZPart& part, long long& w, long long
     GrownCanvasSize(part, GrownMargin(), w, h);
 }
 
+FZEffectOutline3D::Whole FZEffectOutline3D::Weigh(const FZPart& part) const
+{
+    Whole whole;
+    const int margin = GrownMargin();
+    long long grownWidth, grownHeight;
+    GrownCanvasSize(part, margin, grownWidth, grownHeight);
+    const double grownPixels = static_cast<double>(grownWidth) * static_cast<double>(grownHeight);
+    // The grown canvas copied, spread, traced and cropped, and made anew from the finer surface.
+    constexpr int kFactor = 3;
+    const int weighed = FZRowWork::SharingThreads(
+        static_cast<long long>(std::min(grownPixels * kFactor * kFactor, 9e18)));
+    whole.ns = grownPixels * (kCanvasNsPerPixel +
+                              (kFactor * kFactor * FZStampBands::kSurfaceNsPerPixel +
+                               FZStampBands::kWriteNsPerPixel) /
+                                  weighed);
+    FZCoverageMeasure measure;
+    if (!measure.Measure(part, false)) return whole;
+    // The contours' length: the border's, counted along the pixels' sides (never shorter), and
+    // moved by the offset, which lengthens each piece's outline and shortens each hole's by
+    // 2 pi times the distance as it grows (the other way as it shrinks): the larger taken.
+    const double length =
+        static_cast<double>(measure.edges) +
+        2.0 * 3.14159265358979 * std::fabs(static_cast<double>(offset)) *
+            std::fabs(static_cast<double>(measure.pieces));
+
+    // One stamp of each kind at the grown canvas's middle: what it costs kept and drawn.
+    const int gw = static_cast<int>(std::min<long long>(grownWidth, INT32_MAX));
+    const int gh = static_cast<int>(std::min<long long>(grownHeight, INT32_MAX));
+    FZStampWeigher weigher(gw, gh, kFactor);
+    const FRgb black{0, 0, 0};
+    const float cx = gw * 0.5f, cy = gh * 0.5f;
+    auto stampNs = [&](auto&& stamp, float sampled) {
+        weigher.Clear();
+        stamp();
+        return static_cast<double>(SampleSquarePixels(sampled)) * kSampleNsPerPixel +
+               weigher.KeepNs() + weigher.DrawNs() / weighed;
+    };
+    const float radius = width / 2.0f;
+    const double dome = stampNs(
+        [&] {
+            const uchar rgb[3] = {0, 0, 0};
+            weigher.StampDome(cx, cy, 0.0f, radius, radius, radius * thickness, 0.0f, rgb);
+        },
+        width / 4.0f);
+    auto dot = [&](float r) {
+        return stampNs(
+            [&] {
+                StampDot(weigher, dotKind, cx, cy, 0.0f, r, thickness, aspect, dotRotation, 0.0f,
+                         points, black);
+            },
+            r / 2.0f);
+    };
+    // As the line types lay their stamps: a dome a pixel along a solid line; a dot every gap;
+    // the dashes a share of the way each, a dome a pixel and one at either end, split off their
+    // pieces in a few walks along it, and between them a dot as large as the dot size makes it.
+    const double used = std::clamp(
+        static_cast<double>(lineType == 3 ? dashRatio : dashDotRatio), 0.01, 0.99);
+    const double gap = std::max(1.0, static_cast<double>(lineType == 3 ? dashGap : dashDotGap));
+    switch (lineType) {
+        case 1:
+            whole.stamps = length;
+            whole.ns += length * (kStepNs + dome);
+            break;
+        case 2: {
+            const double dots = length / std::max(1.0f, dotGap);
+            whole.stamps = dots;
+            whole.ns += length * kStepNs + dots * dot(radius);
+            break;
+        }
+        case 3:
+        case 4: {
+            const double pieces = length / gap, domes = used * length + 2.0 * pieces;
+            whole.stamps = domes;
+            whole.ns += 10.0 * length * kStepNs + domes * (kStepNs + dome);
+            if (lineType == 4) {
+                whole.stamps += pieces;
+                whole.ns += pieces * dot(radius * dotSize);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return whole;
+}
+
+uint64_t FZEffectOutline3D::WholeWork(const FZPart& part) const
+{
+    return static_cast<uint64_t>(std::min(Weigh(part).ns, 9e18));
+}
+
 bool FZEffectOutline3D::WeighWork(const FZPart& part) const
 {
-    return GrownCanvasWithinBound(part, GrownMargin(), kCanvasNsPerPixel);
+    return WorkWithinBound(WholeWork(part), 1.0);
 }
 
 int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
     const int margin = GrownMargin();
-    if (!WeighWork(part)) return kWorkBoundCode;
-    // Weighed whole before the canvas grows: a request the memory cannot hold is refused with the
-    // part as it was.
-    if (!FitsWorkMemory(PeakWorkBytes(part, margin))) return -2;
+    const Whole whole = Weigh(part);
+    if (!WorkWithinBound(static_cast<uint64_t>(std::min(whole.ns, 9e18)), 1.0))
+        return kWorkBoundCode;
+    // Weighed whole before the canvas grows, with the list of the stamps: a request the memory
+    // cannot hold is refused with the part as it was.
+    if (!FitsWorkMemory(AddBytes(PeakWorkBytes(part, margin),
+                                 static_cast<uint64_t>(
+                                     std::min(whole.stamps * sizeof(FZStamp), 9e18)))))
+        return -2;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);
@@ -354,39 +495,8 @@ void FZEffectOutline3D::DrawDot(int kind, float x, float y, float z, float radiu
                                 float heightFactor, float dotAspect, float rotation,
                                 float direction, const FRgb& colour)
 {
-    const uchar rgb[3] = {colour.r, colour.g, colour.b};
-    const float r = radius;
-    const float h = heightFactor;
-    switch (kind) {
-        case 2:
-            canvas.StampDome(x, y, z, r, r * dotAspect, std::max(r, r * dotAspect) * h,
-                             rotation + direction, rgb);
-            break;
-        case 3:
-            canvas.StampCone(x, y, z, r, r, r * h, rgb);
-            break;
-        // A cone three times as high cut at a third puts its flat top at r x h.
-        case 4:
-            canvas.StampTruncatedCone(x, y, z, r, r, 3.0f * r * h, 0.33333334f, rgb);
-            break;
-        case 5:
-            canvas.StampRing(x, y, z, r, r / 2.0f, r / 4.0f * h, rgb);
-            break;
-        case 6:
-            canvas.StampRoundedDisc(x, y, z, r, r * h, rgb);
-            break;
-        case 13:
-            canvas.StampPyramid(x, y, z, r, r * h, 4, direction, rgb);
-            break;
-        case 22:
-            canvas.StampStar(x, y, z, r, r * h, points, direction, rgb);
-            break;
-        case 31:
-            canvas.StampBar(x, y, z, r, direction, rgb);
-            break;
-        default:
-            break;
-    }
+    StampDot(canvas, kind, x, y, z, radius, heightFactor, dotAspect, rotation, direction, points,
+             colour);
 }
 
 void FZEffectOutline3D::DrawUprightDot(int kind, float x, float y, float z, float radius,

@@ -42,11 +42,15 @@ public:
     // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
     // for any size), so that a result no image can hold is refused before anything changes.
     void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
-    // The grown canvas's whole that Apply weighs before it changes anything (WorkWithinBound,
-    // WorkCount.h): true within the bound of the work now running, false with that work refused.
-    // Nothing is counted: the caller asks it before it keeps a copy of the part, so that a
-    // refusal comes at once.
+    // The whole that Apply weighs before it changes anything (WorkWithinBound, WorkCount.h):
+    // true within the bound of the work now running, false with that work refused. Nothing is
+    // counted: the caller asks it before it keeps a copy of the part, so that a refusal comes at
+    // once.
     bool WeighWork(const FZPart& part) const;
+    // That whole, in weighed units: the grown canvas's passes, and every stamp the line type
+    // lays along the contours, sampled, kept and drawn, from the length of the region's border
+    // (FZCoverageMeasure), the offset and the stamps' sizes.
+    uint64_t WholeWork(const FZPart& part) const;
 
     // Filters count contours by the two contour flags and draws them by the line type; stops at
     // the first error.
@@ -94,6 +98,11 @@ public:
 private:
     // The margin Apply grows the canvas by on every side.
     int GrownMargin() const;
+    struct Whole {
+        double ns = 0.0;      // weighed units
+        double stamps = 0.0;  // the stamps the list will hold
+    };
+    Whole Weigh(const FZPart& part) const;
     // Draws the dashes of contour (with dots after them when withDots is set).
     int DrawBroken(FPolyline& contour, float gap, float ratio, float straight, int withDots);
 

@@ -233,4 +233,107 @@ TEST(FZEffectNetTest, OversizedCanvasFailsWithTheGrowthReported)
     EXPECT_EQ(part.GetRateRows()[505 + 5][505 + 5], 255);
 }
 
+// The whole WeighWork weighs is what the run counts: on small parts, with every ball's sample,
+// keeping and drawing counted as it is done, the two lie within a factor of 1.5 of each other (the
+// whole leaves out the copies and spreading that count themselves, and takes the border along the
+// pixels' sides, longer than the traced contours).
+TEST(FZEffectNetTest, TheWeighedWholeIsWhatTheRunCounts)
+{
+    struct Case {
+        const char* name;
+        int pattern;
+        float pitch, line, outline;
+        int netOn, outlineOn;
+        bool disc;
+    } cases[] = {
+        {"diagonals on a square", 14, 4, 6, 12, 1, 1, false},
+        {"rows and columns on a disc", 13, 5, 10, 10, 1, 1, true},
+        {"wide diagonals two apart on a disc", 14, 2, 20, 200, 1, 1, true},
+        {"rising lines only", 11, 3, 8, 8, 1, 0, true},
+        {"falling lines only", 12, 3, 8, 8, 1, 0, false},
+        {"the outline only", 14, 2, 4, 60, 0, 1, true},
+    };
+    stamptest::ThreadsForTest one(1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZPart part;
+        if (c.disc)
+            stamptest::MakeDisc(part, 100, 90, 47.3f, 44.8f, 38.0f, 1.0f, kGreen);
+        else
+            stamptest::MakeSquare(part, 100, 90, 17, 12, 60, 1.0f, kGreen);
+        FZEffectNet e;
+        e.SetPattern(c.pattern);
+        e.SetPitch(c.pitch);
+        e.SetLineWidth(c.line);
+        e.SetOutlineWidth(c.outline);
+        e.SetNetOn(c.netOn);
+        e.SetOutlineOn(c.outlineOn);
+        const double whole = static_cast<double>(e.WholeWork(part));
+        ResetWorkCount();
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        const double counted = static_cast<double>(GetWorkCount());
+        EXPECT_GT(whole, counted / 1.5);
+        EXPECT_LT(whole, counted * 1.5);
+    }
+}
+
+// By hand: a rim 40 wide round a 40 x 40 square lays a ball at each of the 160 pixels of its
+// border, each a dome of radius 20, 80 on the finer surface four times finer: 161 x 161 pixels at
+// 32 units each (829472), with its sample of an 11 x 11 square and 25 besides at 20 units a pixel
+// (2920), and its step, keeping and start (4, 60 and 350): 832806 units a ball, 133.25 million
+// for the rim; the grown canvas, 110 x 110, adds its copies, passes and finer surface, some 500
+// units a pixel, 6 million.
+TEST(FZEffectNetTest, TheWeighedWholeOfARimByHand)
+{
+    stamptest::ThreadsForTest one(1, 1);
+    FZPart part;
+    stamptest::MakeSquare(part, 60, 60, 10, 10, 40, 1.0f, kGreen);
+    FZEffectNet e;
+    e.SetNetOn(0);
+    e.SetOutlineWidth(40.0f);
+    const uint64_t whole = e.WholeWork(part);
+    EXPECT_GE(whole, uint64_t(160 * 832806 + 110 * 110 * 500));
+    EXPECT_LT(whole, uint64_t(160 * 832806 + 110 * 110 * 550));
+}
+
+// At its costliest on a large part 金網 is refused by its weighing, before the request keeps or
+// grows anything: on a 3000 x 3000 part covered all but its edge, both diagonals two apart lay a
+// ball at about every covered pixel, 8.9 million balls, each a dome of radius 200 on the finer
+// surface (401 x 401 pixels at 32 units, 5.1 million, shared by eight processors) with its sample
+// (701 pixels at 20 units): some 5.9 million million units, past the program's bound of an hour
+// (3.6 million million). Nothing is counted, and Apply refuses it the same way with the part as
+// it was and no stamp taken.
+TEST(FZEffectNetTest, TheCostliestNetOnALargePartIsRefusedBeforeAnythingIsTaken)
+{
+    stamptest::ThreadsForTest eight(0, 8);
+    FZPart part;
+    stamptest::MakeSquare(part, 3000, 3000, 5, 5, 2990, 1.0f, kGreen);
+    const uint64_t before = stamptest::Digest(Take(part));
+    FZEffectNet e;
+    e.SetPattern(14);
+    e.SetPitch(2.0f);
+    e.SetLineWidth(100.0f);
+    e.SetOutlineWidth(1000.0f);
+    e.SetHeight(1.0f);
+    EXPECT_GT(e.WholeWork(part), uint64_t(5'000'000'000'000));
+    {
+        FBoundedWork held;
+        EXPECT_FALSE(e.WeighWork(part));
+        EXPECT_TRUE(WorkPastBound());
+        EXPECT_FALSE(WorkStopped());
+        EXPECT_EQ(GetWorkCount(), 0u);
+    }
+    {
+        FBoundedWork held;
+        int l = -1, r = -1, t = -1, b = -1;
+        EXPECT_EQ(e.Apply(part, l, r, t, b), kWorkBoundCode);
+        EXPECT_EQ(GetWorkCount(), 0u);
+        EXPECT_EQ(l, 0);
+        EXPECT_EQ(b, 0);
+    }
+    EXPECT_EQ(e.GetCanvas().GetStampCount(), 0u);
+    EXPECT_EQ(stamptest::Digest(Take(part)), before);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "FZPart.h"
 #include "FZStampBands.h"
 #include "StampTestKit.h"
+#include "WorkCount.h"
 #include "WorkMemory.h"
 
 namespace {
@@ -329,6 +330,83 @@ TEST(FZEffectOutline3DTest, SameInputGivesTheSameBytes)
     }
     SetRandomClockSource(previous);
     EXPECT_EQ(Take(a), Take(b));
+}
+
+// The whole WeighWork weighs is what the run counts: on small parts, with every stamp's sample,
+// keeping and drawing counted as it is done, the two lie within a factor of 1.5 of each other (the
+// whole leaves out the copies, the growing and the tracing that count themselves, and takes the
+// border along the pixels' sides, longer than the traced contours).
+TEST(FZEffectOutline3DTest, TheWeighedWholeIsWhatTheRunCounts)
+{
+    struct Case {
+        int type;
+        float width, offset;
+        int kind;
+        float dotSize;
+    } cases[] = {
+        {1, 10.0f, 0.0f, 2, 1.0f},  {1, 30.0f, 8.0f, 2, 1.0f},  {2, 20.0f, -5.0f, 3, 1.0f},
+        {3, 16.0f, 0.0f, 2, 1.0f},  {4, 20.0f, 10.0f, 22, 2.0f}, {4, 50.0f, 50.0f, 22, 2.0f},
+    };
+    stamptest::ThreadsForTest one(1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " width " << c.width << " offset "
+                                        << c.offset);
+        FZPart part;
+        stamptest::MakeDisc(part, 120, 100, 57.3f, 48.8f, 36.0f, 1.0f, kBlue);
+        FZEffectOutline3D e;
+        e.Set(c.type, c.width, c.offset, 1.0f, 1, 1);
+        e.SetDotGap(3.0f);
+        e.SetDashed(12.0f, 0.4f, 0);
+        e.SetDashDot(4.0f, 0.3f, c.dotSize, 0);
+        e.SetDotShape(c.kind, 5, 1.0f, 0.0f);
+        const double whole = static_cast<double>(e.WholeWork(part));
+        ResetWorkCount();
+        int l, r, t, b;
+        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+        const double counted = static_cast<double>(GetWorkCount());
+        EXPECT_GT(whole, counted / 1.5);
+        EXPECT_LT(whole, counted * 1.5);
+    }
+}
+
+// At its costliest on a large part, held to a bound of a second, 立体縁取り is refused by its
+// weighing before anything is taken or counted: on 2000 x 1500, a rectangle of 1800 x 1300 has a
+// border of 6200 pixels, 6514 once moved 50 outward; 一点鎖線 at the smallest gap lays a star
+// twice as large as the line at each pixel of it, radius 50, 150 on the finer surface three times
+// finer: at least 250 x 250 pixels of its box at 65 units, 4 million, shared by eight processors,
+// some half a million a star, 3.3 thousand million units in all; the canvas grown by 105 a side,
+// 2210 x 1710, adds its copies and passes, some 500 units a pixel, 1.9 thousand million.
+TEST(FZEffectOutline3DTest, TheCostliestOutlineOnALargePartIsRefusedBeforeAnythingIsTaken)
+{
+    stamptest::ThreadsForTest eight(0, 8);
+    FZPart part;
+    stamptest::MakeSquare(part, 2000, 1500, 100, 100, 1300, 1.0f, kBlue);
+    for (int y = 100; y < 1400; ++y)
+        for (int x = 1400; x < 1900; ++x) part.GetRateRows()[y][x] = 255;
+    const uint64_t before = stamptest::Digest(Take(part));
+    FZEffectOutline3D e;
+    e.Set(4, 50.0f, 50.0f, 1.0f, 1, 1);
+    e.SetDashDot(1.0f, 0.0f, 2.0f, 0);
+    e.SetDotShape(22, 5, 1.0f, 0.0f);
+    EXPECT_GT(e.WholeWork(part), uint64_t(5'000'000'000));
+    const uint64_t previous = SetWorkBoundForTests(1'000'000'000);
+    {
+        FBoundedWork held;
+        EXPECT_FALSE(e.WeighWork(part));
+        EXPECT_TRUE(WorkPastBound());
+        EXPECT_EQ(GetWorkCount(), 0u);
+    }
+    {
+        FBoundedWork held;
+        int l = -1, r = -1, t = -1, b = -1;
+        EXPECT_EQ(e.Apply(part, l, r, t, b), kWorkBoundCode);
+        EXPECT_EQ(GetWorkCount(), 0u);
+        EXPECT_EQ(l, 0);
+        EXPECT_EQ(t, 0);
+    }
+    SetWorkBoundForTests(previous);
+    EXPECT_EQ(e.GetCanvas().GetStampCount(), 0u);
+    EXPECT_EQ(stamptest::Digest(Take(part)), before);
 }
 
 }  // namespace
