@@ -1,6 +1,7 @@
 // The program's commands whose work grows with the sheet, its parts or a field, as the program runs
 // them (the engine's steps in the command's order: making or changing the part, preparing, shading,
-// compositing; the undo journal's recording and restoring; a document saved, opened and exported),
+// compositing; the undo journal's recording and restoring; a document saved, opened and exported;
+// the two remote requests that lay stamps, 金網 and 立体縁取り, at their costliest settings),
 // under the work scope as the command is, on a 2000 x 1500 sheet and on the largest sheet (8192 x
 // 8192, 64 Mi pixels), each once with a part filling the sheet selected and once with the sheet
 // itself selected. A case prints its time, the engine's work count in weighed units, the time for
@@ -41,6 +42,8 @@
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZBackgroundEx.h"
+#include "FZEffectNet.h"
+#include "FZEffectOutline3D.h"
 #include "FZGlare.h"
 #include "FZLightList.h"
 #include "FZPart.h"
@@ -570,6 +573,50 @@ int RenderCoverage(Document& doc, const Sheet&)
     return scene.RenderWithAlpha(picture, rows.get());
 }
 
+// A remote control's request with its own margins, as the program runs it: its whole weighed
+// before anything is kept, the part kept, the effect, and the part shown and recorded.
+template <class Effect>
+int ReshapeWithOwnMargins(Document& doc, Effect& effect)
+{
+    FZScene& scene = *doc.scene;
+    FZPart& part = *scene.GetPart(doc.selected);
+    if (!effect.WeighWork(part)) return kWorkBoundCode;
+    FZPart kept;
+    int code = kept.CopyShaded(part);
+    if (code != 0) return code;
+    int l = 0, r = 0, t = 0, b = 0;
+    code = effect.Apply(part, l, r, t, b);
+    if (code != 0) return code;
+    code = ShowPart(scene, doc.selected);
+    return code != 0 ? code : RecordPart(scene, doc.selected);
+}
+
+// 金網 at its costliest: both diagonals two pixels apart, lines 100 pixels wide and an outline
+// ten times as wide. On the part filling the smaller sheet a band of the part's rows holds
+// hundreds of thousands of balls each some 400 pixels of the finer surface wide, and the outline's
+// balls 4000 wide: seconds of one thread's work for a single band.
+int NetCostliest(Document& doc, const Sheet&)
+{
+    FZEffectNet net;
+    net.SetPattern(14);
+    net.SetPitch(2.0f);
+    net.SetLineWidth(100.0f);
+    net.SetOutlineWidth(1000.0f);
+    net.SetHeight(1.0f);
+    return ReshapeWithOwnMargins(doc, net);
+}
+
+// 立体縁取り at its costliest: 一点鎖線 50 wide, 50 outside the outline, with the star dots twice
+// as large at the smallest gap.
+int Outline3DCostliest(Document& doc, const Sheet&)
+{
+    FZEffectOutline3D outline;
+    outline.Set(4, 50.0f, 50.0f, 1.0f, 1, 1);
+    outline.SetDashDot(1.0f, 0.0f, 2.0f, 0);
+    outline.SetDotShape(22, 5, 1.0f, 0.0f);
+    return ReshapeWithOwnMargins(doc, outline);
+}
+
 // The picture of the sheet made anew and written as a BMP file.
 int ExportBmp(Document& doc, const Sheet&)
 {
@@ -608,6 +655,8 @@ const Case kCases[] = {
     {"copy part", CopyPart},
     {"flatten", Flatten},
     {"paste texture", PasteTexture},
+    {"net costliest", NetCostliest},
+    {"outline3d costliest", Outline3DCostliest},
 };
 
 struct Result {
