@@ -293,7 +293,11 @@ int FZEffectMetaball::Apply(FZPart& part)
         const int runs = (w + FMetaballField::kTile - 1) / FMetaballField::kTile;
         const int64_t items = static_cast<int64_t>(y1 - y0 + 1) * runs;
         const int team = RenderThreadsFor(static_cast<long long>(std::min(ns, 1e15)));
+        // The band is counted before it is sampled, and a row of many large balls can be seconds
+        // of it: once the program's turn between the runs has stopped the work, the runs that
+        // remain are left.
         ForEachIndex(0, items - 1, 4, team, [&](int64_t item, int) {
+            if (WorkPastBound()) return;
             thread_local std::vector<int> scratch;
             FMetaballCell cells[FMetaballField::kTile];
             const int row = y0 + static_cast<int>(item / runs);
@@ -301,6 +305,7 @@ int FZEffectMetaball::Apply(FZPart& part)
             const int n = field.GatherCells(col, row, scratch, cells);
             for (int i = 0; i < n; ++i) write(cells[i], col + i, row, 1);
         });
+        if (WorkPastBound()) return kWorkBoundCode;
         y0 = y1 + 1;
     }
     if (smoothOutline) {

@@ -11,6 +11,7 @@
 #include "FRect.h"
 #include "FZEffectMetaball.h"
 #include "FZPart.h"
+#include "RenderThreads.h"
 #include "SysApi.h"
 #include "WorkCount.h"
 #include "WorkMemory.h"
@@ -279,6 +280,65 @@ TEST(FZEffectMetaballTest, LayoutIsCountedBeforeItIsSampled)
         EXPECT_TRUE(Take(part) == Take(source));
     }
     SetWorkStopForTests(0);
+}
+
+// The samples of a band of rows are counted before they are taken, and a row of large balls can
+// be seconds of them: the program's turn between the runs of a band stops the rest of the band,
+// and nothing is counted or sampled after the stop.
+TEST(FZEffectMetaballTest, AStopBetweenTheRunsOfABandEndsTheBand)
+{
+    struct Turns {
+        std::vector<uint64_t> counts;
+        size_t stopAt = SIZE_MAX;
+        static bool Called(void* context)
+        {
+            Turns& t = *static_cast<Turns*>(context);
+            t.counts.push_back(GetWorkCount());
+            return t.counts.size() != t.stopAt;
+        }
+    };
+    const int previousThreads = GetRenderThreadCount();
+    SetRenderThreadCount(1);
+    const int64_t previousPeriod = SetWorkHookPeriodNsForTests(0);
+    FZPart source;
+    MakeSquare(source, 60, 60, 10, 10, 40, 3.0f, kOrange);
+    FZEffectMetaball effect;
+    effect.Set(6.0f, 3.0f, 0, 0.0f, 0.0f);
+    effect.SetSmoothOutline(1);
+    // A whole run: the turns given between the runs of a band come with the count unchanged,
+    // the band having been counted before them.
+    Turns all;
+    {
+        FZPart part = source;
+        FBoundedWork held(kNoWorkBound);
+        SetWorkHook(&Turns::Called, &all);
+        ASSERT_EQ(effect.Apply(part), 0);
+        SetWorkHook(nullptr, nullptr);
+    }
+    // The longest run of turns at one count is the band's; the stop comes halfway along it.
+    size_t inBand = 0, longest = 0;
+    for (size_t i = 0, run = 1; i + 1 < all.counts.size(); ++i) {
+        run = all.counts[i + 1] == all.counts[i] ? run + 1 : 1;
+        if (run > longest) {
+            longest = run;
+            inBand = i + 2 - run / 2;
+        }
+    }
+    ASSERT_GT(longest, 10u) << "no turns between the runs of a band";
+    Turns stopping;
+    stopping.stopAt = inBand;
+    {
+        FZPart part = source;
+        FBoundedWork held(kNoWorkBound);
+        SetWorkHook(&Turns::Called, &stopping);
+        EXPECT_EQ(effect.Apply(part), kWorkBoundCode);
+        SetWorkHook(nullptr, nullptr);
+        EXPECT_TRUE(WorkStopped());
+        EXPECT_EQ(GetWorkAfterStop(), 0u);
+    }
+    EXPECT_EQ(stopping.counts.size(), inBand);
+    SetWorkHookPeriodNsForTests(previousPeriod);
+    SetRenderThreadCount(previousThreads);
 }
 
 TEST(FZEffectMetaballTest, AttributeColouredPartEndsWithClearedColours)
