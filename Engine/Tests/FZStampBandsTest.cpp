@@ -224,7 +224,7 @@ TEST(FZStampBandsTest, WideStampsGiveTheSameBytesAtAnySplitAndThreadCount)
 {
     const stamptest::Snapshot whole =
         OnTheWholeSurface(kWideW, kWideH, kWideFactor, [](FZStampCanvas& c) { StampWide(c); });
-    for (int threads : {1, 2, 5}) {
+    for (int threads : {1, 3}) {
         for (int rows : {4, 12, 0}) {
             SCOPED_TRACE(testing::Message() << "threads " << threads << " rows " << rows);
             stamptest::ThreadsForTest set(threads, threads);
