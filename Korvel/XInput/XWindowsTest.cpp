@@ -729,10 +729,10 @@ TEST_P(XWindowsTest, TheMainWindowMinimisedFromOutsideStaysSoWhileTheCombineWind
     ASSERT_TRUE(Quit()) << "the program did not end";
 }
 
-// A modal dialog asked to minimise (the frame dialog from the ﾊﾟｰﾂ menu, the text dialog from its
-// tool bar button) stays up; the remote shown next, from the 表示 menu or its tool bar button, is
-// shown: on the screen, no icon, and counted as shown (its next click closes it, and it is stored
-// shown).
+// A modal dialog asked twice to minimise (the frame dialog from the ﾊﾟｰﾂ menu, the text dialog
+// from its tool bar button) stays up, and so does the remote that was on the screen meanwhile;
+// closed and shown again from the 表示 menu or its tool bar button, the remote is shown: on the
+// screen, no icon, and counted as shown (its next click closes it, and it is stored shown).
 TEST_P(XWindowsTest, ARemoteShownAfterAModalDialogWasMinimisedIsShown)
 {
     if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
@@ -758,24 +758,27 @@ TEST_P(XWindowsTest, ARemoteShownAfterAModalDialogWasMinimisedIsShown)
                 ChooseFromMenu("表示", row.remote.command);
         };
         const Window w = WindowOf(row.remote);
-        // Shown and closed once before.
+        // Shown before, and on the screen while the dialog is minimised.
         show();
         ASSERT_TRUE(x.WaitBack(w, 5000ms)) << "the remote did not show";
         Settled(w);
-        show();
-        ASSERT_TRUE(x.WaitShown(w, false)) << "the remote did not close";
         row.open();
         const Window dialog = x.WaitForWindow(row.dialog);
         ASSERT_NE(dialog, 0u) << "the dialog did not show";
         Settled(dialog);
-        x.Minimise(dialog);
-        Pause(1500ms);
-        ASSERT_TRUE(x.WaitBack(dialog, 5000ms)) << "the minimised dialog did not come back";
+        for (int round = 0; round < 2; ++round) {
+            x.Minimise(dialog);
+            Pause(1500ms);
+            ASSERT_TRUE(x.WaitBack(dialog, 5000ms)) << "the minimised dialog did not come back";
+        }
         const auto end = Clock::now() + 5s;
         while (!x.Inside(x.Focus(), dialog) && Clock::now() < end) Pause(50ms);
         x.Key(XK_Escape);
         ASSERT_TRUE(x.WaitShown(dialog, false)) << "Escape did not close the dialog";
         ASSERT_TRUE(KeyboardInMainWindow());
+        EXPECT_TRUE(x.Shown(w) && !x.Iconic(w)) << "the remote left the screen";
+        show();
+        EXPECT_TRUE(x.WaitShown(w, false)) << "the click did not close the remote";
 
         show();
         EXPECT_TRUE(x.WaitBack(w, 5000ms)) << "the remote did not come on the screen";
