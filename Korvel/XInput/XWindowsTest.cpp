@@ -729,25 +729,41 @@ TEST_P(XWindowsTest, TheMainWindowMinimisedFromOutsideStaysSoWhileTheCombineWind
     ASSERT_TRUE(Quit()) << "the program did not end";
 }
 
-// A modal dialog asked twice to minimise (the frame dialog from the ﾊﾟｰﾂ menu, the text dialog
-// from its tool bar button) stays up, and so does the remote that was on the screen meanwhile;
-// closed and shown again from the 表示 menu or its tool bar button, the remote is shown: on the
-// screen, no icon, and counted as shown (its next click closes it, and it is stored shown).
+// The remotes shown at the start and closed by their close boxes; a modal dialog asked twice to
+// minimise (the frame dialog from the ﾊﾟｰﾂ menu, the text dialog from its tool bar button) stays
+// up, and so does a remote that was shown again and on the screen meanwhile. Shown (again) from
+// the 表示 menu or its tool bar button, the remote is shown: on the screen, no icon, and counted as
+// shown (its next click closes it, and it is stored shown). A remote minimised and hidden by its
+// close box kept asking to come up as an icon, and openbox, taking it in before the toolkit took
+// that back, showed it as one.
 TEST_P(XWindowsTest, ARemoteShownAfterAModalDialogWasMinimisedIsShown)
 {
     if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+    const int lefts[] = {0, 360, 720, 1100};
+    for (size_t i = 0; i < std::size(kRemotes); ++i)
+        std::ofstream(m_work + "/program/" + kRemotes[i].settings)
+            << "[Window]\nTop=" << (m_screen.width() > 1400 ? 0 : 120) << "\nLeft="
+            << (m_screen.width() > 1400 ? 960 + lefts[i] / 2 : lefts[i] / 2) << "\nDisplay=1\n";
     ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
     Settled(m_main);
+    for (const RemoteItem& remote : kRemotes) {
+        const Window w = WindowOf(remote);
+        ASSERT_TRUE(x.WaitShown(w, true)) << remote.title << " did not show at the start";
+        Settled(w);
+        x.Close(w);
+        ASSERT_TRUE(x.WaitShown(w, false)) << "the close box did not close " << remote.title;
+    }
     const struct {
         const char* dialog;
         std::function<void()> open;
         const RemoteItem& remote;
         bool fromToolBar;
+        bool shownMeanwhile;
     } rows[] = {
-        {"枠の作成", [&] { ChooseFromMenu("ﾊﾟｰﾂ", ID_PART_NEW_FRAME); }, kRemotes[0], false},
-        {"ﾃｷｽﾄの作成", [&] { x.Click(ToolButton(ID_PART_NEW_TEXT)); }, kRemotes[1], true},
-        {"枠の作成", [&] { ChooseFromMenu("ﾊﾟｰﾂ", ID_PART_NEW_FRAME); }, kRemotes[2], true},
-        {"ﾃｷｽﾄの作成", [&] { x.Click(ToolButton(ID_PART_NEW_TEXT)); }, kRemotes[3], false},
+        {"枠の作成", [&] { ChooseFromMenu("ﾊﾟｰﾂ", ID_PART_NEW_FRAME); }, kRemotes[0], false, false},
+        {"ﾃｷｽﾄの作成", [&] { x.Click(ToolButton(ID_PART_NEW_TEXT)); }, kRemotes[1], true, false},
+        {"枠の作成", [&] { ChooseFromMenu("ﾊﾟｰﾂ", ID_PART_NEW_FRAME); }, kRemotes[2], true, true},
+        {"ﾃｷｽﾄの作成", [&] { x.Click(ToolButton(ID_PART_NEW_TEXT)); }, kRemotes[3], false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.dialog) + ", then " + row.remote.title);
@@ -758,10 +774,11 @@ TEST_P(XWindowsTest, ARemoteShownAfterAModalDialogWasMinimisedIsShown)
                 ChooseFromMenu("表示", row.remote.command);
         };
         const Window w = WindowOf(row.remote);
-        // Shown before, and on the screen while the dialog is minimised.
-        show();
-        ASSERT_TRUE(x.WaitBack(w, 5000ms)) << "the remote did not show";
-        Settled(w);
+        if (row.shownMeanwhile) {
+            show();
+            ASSERT_TRUE(x.WaitBack(w, 5000ms)) << "the remote did not show";
+            Settled(w);
+        }
         row.open();
         const Window dialog = x.WaitForWindow(row.dialog);
         ASSERT_NE(dialog, 0u) << "the dialog did not show";
@@ -776,9 +793,11 @@ TEST_P(XWindowsTest, ARemoteShownAfterAModalDialogWasMinimisedIsShown)
         x.Key(XK_Escape);
         ASSERT_TRUE(x.WaitShown(dialog, false)) << "Escape did not close the dialog";
         ASSERT_TRUE(KeyboardInMainWindow());
-        EXPECT_TRUE(x.Shown(w) && !x.Iconic(w)) << "the remote left the screen";
-        show();
-        EXPECT_TRUE(x.WaitShown(w, false)) << "the click did not close the remote";
+        if (row.shownMeanwhile) {
+            EXPECT_TRUE(x.Shown(w) && !x.Iconic(w)) << "the remote left the screen";
+            show();
+            EXPECT_TRUE(x.WaitShown(w, false)) << "the click did not close the remote";
+        }
 
         show();
         EXPECT_TRUE(x.WaitBack(w, 5000ms)) << "the remote did not come on the screen";

@@ -17,9 +17,9 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -141,7 +141,37 @@ QWidget* MinimiseRequests::TakeAimedAt()
     return nullptr;
 }
 
+void ForgetIconicStart(QWidget* window)
+{
+    if (!window || QGuiApplication::platformName() != QStringLiteral("xcb") || !window->internalWinId()) return;
+    // A connection of its own, kept for the program's run: the toolkit's is not ours to write on.
+    static xcb_connection_t* connection = [] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        return c && !xcb_connection_has_error(c) ? c : nullptr;
+    }();
+    if (!connection || xcb_connection_has_error(connection)) return;
+    const auto id = static_cast<xcb_window_t>(window->internalWinId());
+    // WM_HINTS: nine numbers, the flags first; with the state flag the third is the first state.
+    constexpr uint32_t kStateHint = 1u << 1, kNormalState = 1, kIconicState = 3;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr);
+    if (!reply) return;
+    uint32_t hints[9] = {};
+    const int length = xcb_get_property_value_length(reply);
+    const bool iconic = reply->format == 32 && length >= static_cast<int>(3 * sizeof(uint32_t)) &&
+                        (std::memcpy(hints, xcb_get_property_value(reply), std::min<size_t>(length, sizeof hints)),
+                         (hints[0] & kStateHint) && hints[2] == kIconicState);
+    std::free(reply);
+    if (!iconic) return;
+    hints[2] = kNormalState;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    // Taken by the server before the toolkit's request to show the window goes out.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 #else
+
+void ForgetIconicStart(QWidget*) {}
 
 struct MinimiseRequests::Impl {};
 
