@@ -458,6 +458,8 @@ TEST_F(BusyModeTest, AModalDialogUpBeforeTheWorkStaysHeldHoweverItIsShownAgain)
         SCOPED_TRACE(way.how);
         WorkDialog dialog;
         dialog.work = [&] {
+            // The outermost run only: a run the click started inside it ends at once.
+            if (dialog.runs > 1) return;
             way.showAgain(dialog.GetWidget()->window());
             WorkFor(std::chrono::milliseconds(50));
             QueueClick(dialog.GetDlgItem(IDC_BUSY_GO));
