@@ -7,8 +7,10 @@
 // and the combine tool window belong to the window that opened them, dialogs offer no maximise box,
 // modal ones no minimise box (and one minimised all the same comes back, as do a message box, the
 // file and colour dialogs and the box of a long request, with every window it took along; so does
-// the combine tool window, which takes the main window along), and all give the keyboard back to it
-// when they close.
+// the combine tool window, which takes the main window along, while the main window minimised from
+// outside stays so with it), and all give the keyboard back to it when they close. A remote shown
+// after a modal dialog was minimised is shown, and a modal dialog minimised during long work that
+// began under it stays held.
 //
 // Where the menu's items and the tool bar's buttons lie is learnt from the same program started
 // offscreen in this process (a twin), as the scenario test beside this one learns it.
