@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
           qt6-base-dev qt6-translations-l10n fonts-noto-cjk imagemagick libpng-tools xvfb ccache xdg-utils
-          libxtst-dev xdotool openbox xclip)
+          libxtst-dev libxcb1-dev xdotool openbox xclip)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -274,6 +274,32 @@ public:
         XSync(m_display, False);
     }
 
+    // A request to the window manager as a task bar or a pager sends it: a message to the root
+    // window about client.
+    void AskWindowManager(Window client, const char* request, long a, long b = 0, long c = 0)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = client;
+        e.xclient.message_type = AtomOf(request);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = a;
+        e.xclient.data.l[1] = b;
+        e.xclient.data.l[2] = c;
+        XSendEvent(m_display, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(m_display, False);
+    }
+
+    // Adds a state of the desktop's (_NET_WM_STATE_HIDDEN, say) to client.
+    void AddState(Window client, const char* state)
+    {
+        AskWindowManager(client, "_NET_WM_STATE", 1, static_cast<long>(AtomOf(state)), 0);
+    }
+
+    // What a task bar's button does to a window that is not in front: brings it forward, out of
+    // an icon too.
+    void Activate(Window client) { AskWindowManager(client, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0); }
+
     void Place(Window w, QPoint at)
     {
         XMoveWindow(m_display, w, at.x(), at.y());

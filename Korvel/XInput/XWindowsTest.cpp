@@ -7,8 +7,10 @@
 // and the combine tool window belong to the window that opened them, dialogs offer no maximise box,
 // modal ones no minimise box (and one minimised all the same comes back, as do a message box, the
 // file and colour dialogs and the box of a long request, with every window it took along; so does
-// the combine tool window, which takes the main window along), and all give the keyboard back to it
-// when they close.
+// the combine tool window, which takes the main window along, while the main window minimised from
+// outside stays so with it), and all give the keyboard back to it when they close. A remote shown
+// after a modal dialog was minimised is shown, and a modal dialog minimised during long work that
+// began under it stays held.
 //
 // Where the menu's items and the tool bar's buttons lie is learnt from the same program started
 // offscreen in this process (a twin), as the scenario test beside this one learns it.
@@ -17,6 +19,7 @@
 #include "Twin.h"
 
 #include "CDlgCombineParts.h"
+#include "DlgPartSaveImage2.h"
 #include "CToolBar.h"
 #include "KorvelIds.h"
 #include "RemotePlaceCheck.h"
@@ -665,6 +668,194 @@ TEST_P(XWindowsTest, TheCombineWindowMinimisedComesBackWithTheMainWindow)
     Pause(2000ms);
     EXPECT_TRUE(x.Iconic(m_main)) << "the main window a person minimised came back";
     EXPECT_TRUE(x.Iconic(combine) || !x.Shown(combine)) << "the combine window stayed on the screen alone";
+    ASSERT_TRUE(Quit()) << "the program did not end";
+}
+
+// A minimise aimed at the main window from outside (a task bar's, sent to the window manager as
+// the old WM_CHANGE_STATE request or as _NET_WM_STATE's hidden state), while the combine tool
+// window has the keyboard: openbox takes the combine window along, and both stay minimised; the
+// window manager's activation brings both back. A minimise aimed at the combine window itself
+// brings both straight back, whichever of the two has the keyboard.
+TEST_P(XWindowsTest, TheMainWindowMinimisedFromOutsideStaysSoWhileTheCombineWindowHasTheKeyboard)
+{
+    if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    Settled(m_main);
+    const Window combine = OpenCombineWindow();
+    ASSERT_NE(combine, 0u) << "the combine window did not show";
+    const struct {
+        const char* how;
+        std::function<void(Window)> minimise;
+    } requests[] = {
+        {"WM_CHANGE_STATE", [&](Window w) { x.Minimise(w); }},
+        {"_NET_WM_STATE", [&](Window w) { x.AddState(w, "_NET_WM_STATE_HIDDEN"); }},
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.how);
+        const auto end = Clock::now() + 5s;
+        while (!x.Inside(x.Focus(), combine) && Clock::now() < end) Pause(50ms);
+        ASSERT_TRUE(x.Inside(x.Focus(), combine)) << "the combine window has not the keyboard";
+        request.minimise(m_main);
+        Pause(2500ms);
+        EXPECT_TRUE(x.Iconic(m_main)) << "the main window minimised from outside came back";
+        EXPECT_TRUE(x.Iconic(combine) || !x.Shown(combine)) << "the combine window stayed on the screen alone";
+        // Brought back as a task bar does: both windows, the combine window still the one with
+        // the keyboard once it is clicked.
+        x.Activate(m_main);
+        EXPECT_TRUE(x.WaitBack(m_main, 5000ms)) << "activated, the main window did not come back";
+        EXPECT_TRUE(x.WaitBack(combine, 5000ms)) << "the combine window did not come back with the main window";
+        Settled(combine);
+        const QRect frameOfCombine = x.Outer(combine);
+        x.Click(QPoint(frameOfCombine.center().x(), (frameOfCombine.top() + x.Geometry(combine).top()) / 2));
+    }
+
+    // Aimed at the combine window itself, with the keyboard in it and then in the main window.
+    ExpectBackAfterMinimising(combine, {{"the main window", m_main}}, "combine-aimed-at");
+    const QRect over = Settled(combine);
+    RECT client;
+    view->GetClientRect(&client);
+    QPoint free;
+    for (const QPoint corner : {QPoint(4, 4), QPoint(client.right - 5, 4), QPoint(4, client.bottom - 5),
+                                QPoint(client.right - 5, client.bottom - 5)}) {
+        const QPoint at = OnScreen(view->GetWidget(), corner);
+        if (!over.contains(at) && m_screen.contains(at)) free = at;
+    }
+    ASSERT_FALSE(free.isNull()) << "the combine window at " << Describe(over) << " covers every corner of the view";
+    x.Click(free);
+    ASSERT_TRUE(KeyboardInMainWindow()) << "a click on the main window did not give it the keyboard";
+    x.Minimise(combine);
+    Pause(1500ms);
+    EXPECT_TRUE(x.WaitBack(combine, 5000ms)) << "the combine window minimised by itself did not come back";
+    EXPECT_TRUE(x.WaitBack(m_main, 5000ms)) << "the main window the combine window took along did not come back";
+    x.Grab(m_screen).save(QString::fromStdString(m_work + "/combine-aimed-at-from-the-main-window.png"));
+    ASSERT_TRUE(Quit()) << "the program did not end";
+}
+
+// The remotes shown at the start and closed by their close boxes; a modal dialog asked twice to
+// minimise (the frame dialog from the ﾊﾟｰﾂ menu, the text dialog from its tool bar button) stays
+// up, and so does a remote that was shown again and on the screen meanwhile. Shown (again) from
+// the 表示 menu or its tool bar button, the remote is shown: on the screen, no icon, and counted as
+// shown (its next click closes it, and it is stored shown). A remote minimised and hidden by its
+// close box kept asking to come up as an icon, and openbox, taking it in before the toolkit took
+// that back, showed it as one.
+TEST_P(XWindowsTest, ARemoteShownAfterAModalDialogWasMinimisedIsShown)
+{
+    if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+    const int lefts[] = {0, 360, 720, 1100};
+    for (size_t i = 0; i < std::size(kRemotes); ++i)
+        std::ofstream(m_work + "/program/" + kRemotes[i].settings)
+            << "[Window]\nTop=" << (m_screen.width() > 1400 ? 0 : 120) << "\nLeft="
+            << (m_screen.width() > 1400 ? 960 + lefts[i] / 2 : lefts[i] / 2) << "\nDisplay=1\n";
+    ASSERT_NE(StartProgram(), 0u) << "the main window did not show";
+    Settled(m_main);
+    for (const RemoteItem& remote : kRemotes) {
+        const Window w = WindowOf(remote);
+        ASSERT_TRUE(x.WaitShown(w, true)) << remote.title << " did not show at the start";
+        Settled(w);
+        x.Close(w);
+        ASSERT_TRUE(x.WaitShown(w, false)) << "the close box did not close " << remote.title;
+    }
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+        const RemoteItem& remote;
+        bool fromToolBar;
+        bool shownMeanwhile;
+    } rows[] = {
+        {"枠の作成", [&] { ChooseFromMenu("ﾊﾟｰﾂ", ID_PART_NEW_FRAME); }, kRemotes[0], false, false},
+        {"ﾃｷｽﾄの作成", [&] { x.Click(ToolButton(ID_PART_NEW_TEXT)); }, kRemotes[1], true, false},
+        {"枠の作成", [&] { ChooseFromMenu("ﾊﾟｰﾂ", ID_PART_NEW_FRAME); }, kRemotes[2], true, true},
+        {"ﾃｷｽﾄの作成", [&] { x.Click(ToolButton(ID_PART_NEW_TEXT)); }, kRemotes[3], false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.dialog) + ", then " + row.remote.title);
+        auto show = [&] {
+            if (row.fromToolBar)
+                x.Click(ToolButton(row.remote.command));
+            else
+                ChooseFromMenu("表示", row.remote.command);
+        };
+        const Window w = WindowOf(row.remote);
+        if (row.shownMeanwhile) {
+            show();
+            ASSERT_TRUE(x.WaitBack(w, 5000ms)) << "the remote did not show";
+            Settled(w);
+        }
+        row.open();
+        const Window dialog = x.WaitForWindow(row.dialog);
+        ASSERT_NE(dialog, 0u) << "the dialog did not show";
+        Settled(dialog);
+        for (int round = 0; round < 2; ++round) {
+            x.Minimise(dialog);
+            Pause(1500ms);
+            ASSERT_TRUE(x.WaitBack(dialog, 5000ms)) << "the minimised dialog did not come back";
+        }
+        const auto end = Clock::now() + 5s;
+        while (!x.Inside(x.Focus(), dialog) && Clock::now() < end) Pause(50ms);
+        x.Key(XK_Escape);
+        ASSERT_TRUE(x.WaitShown(dialog, false)) << "Escape did not close the dialog";
+        ASSERT_TRUE(KeyboardInMainWindow());
+        if (row.shownMeanwhile) {
+            EXPECT_TRUE(x.Shown(w) && !x.Iconic(w)) << "the remote left the screen";
+            show();
+            EXPECT_TRUE(x.WaitShown(w, false)) << "the click did not close the remote";
+        }
+
+        show();
+        EXPECT_TRUE(x.WaitBack(w, 5000ms)) << "the remote did not come on the screen";
+        Settled(w);
+        EXPECT_TRUE(x.Shown(w) && !x.Iconic(w)) << "the remote is minimised";
+        if (&row == &rows[0]) x.Grab(m_screen).save(QString::fromStdString(m_work + "/remote-after-modal.png"));
+        // Counted as shown: the next click closes it.
+        show();
+        EXPECT_TRUE(x.WaitShown(w, false)) << "the next click did not close the remote: it was not counted as shown";
+        show();
+        EXPECT_TRUE(x.WaitBack(w, 5000ms)) << "the remote did not come back";
+    }
+    ASSERT_TRUE(Quit()) << "the program did not end";
+    for (const RemoteItem& remote : kRemotes) EXPECT_EQ(Setting(remote, "Display"), "1") << remote.title;
+}
+
+// A modal dialog up before a long work began (ﾊﾟｰﾂ > 画像を保存, whose ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ renders
+// and copies a large part) and minimised at once while the work runs (openbox takes the main
+// window and the work's box along, and all come back) stays held: clicks on its 画像ﾌｧｲﾙに保存,
+// as soon as it is back and a second later, start no second work (which would ask for a file in
+// 名前を付けて保存), then or once the work is done; the dialog then closes, its picture copied.
+TEST_P(XWindowsTest, AModalDialogUpBeforeTheWorkStaysHeldWhenMinimisedAndBroughtBack)
+{
+    if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises a window";
+    const std::string document = m_work + "/block.kv";
+    ASSERT_NO_FATAL_FAILURE(SaveBlockDocument(view, document, 4000, 3000));
+    ASSERT_NE(StartProgram({QString::fromStdString(document)}, document), 0u) << "the main window did not show";
+    Settled(m_main);
+    const QRect shown(OnScreen(view->GetWidget(), QPoint(0, 0)), view->GetWidget()->size());
+    x.Click(shown.center());  // selects the block
+    DlgPartSaveImage2 twin(frame);
+    ASSERT_TRUE(twin.Create(IDD_PART_SAVE_IMAGE2, frame));
+    const QPoint copy = InWindow(twin.GetDlgItem(IDC_PART_IMAGE_CLIPBOARD)).center();
+    const QPoint toFile = InWindow(twin.GetDlgItem(IDC_PART_IMAGE_FILE)).center();
+
+    ChooseFromMenu("ﾊﾟｰﾂ", ID_PART_SAVE_IMAGE);
+    const Window dialog = x.WaitForWindow("ﾊﾟｰﾂ画像を保存");
+    ASSERT_NE(dialog, 0u) << "the part picture dialog did not show";
+    Settled(dialog);
+    const QPoint at = x.Geometry(dialog).topLeft();
+    x.Click(at + copy);
+    x.Minimise(dialog);
+    const auto start = Clock::now();
+    while (!(x.Shown(dialog) && !x.Iconic(dialog)) && Clock::now() - start < 3s) Pause(5ms);
+    x.Click(at + toFile);
+    Pause(1000ms);
+    x.Click(at + toFile);
+    Window files = 0;
+    const auto end = Clock::now() + 60s;
+    while (!files && x.Shown(dialog) && Clock::now() < end) {
+        files = x.FindWindow("名前を付けて保存");
+        Pause(100ms);
+    }
+    EXPECT_EQ(files, 0u) << "the dialog the work held took a click";
+    if (files) x.Key(XK_Escape);
+    EXPECT_TRUE(x.WaitShown(dialog, false, 60000ms)) << "the work did not end";
     ASSERT_TRUE(Quit()) << "the program did not end";
 }
 

@@ -111,6 +111,34 @@ BEGIN_MESSAGE_MAP(SaveDialog, CDialog)
 END_MESSAGE_MAP()
 // clang-format on
 
+// A modal dialog whose button runs work in the busy mode, made by work.
+class WorkDialog : public CDialog {
+public:
+    WorkDialog() : CDialog(IDD_BUSY_SAVE) {}
+    std::function<void()> work;
+    int runs = 0;
+    int deepest = 0;
+
+protected:
+    void OnGo()
+    {
+        ++runs;
+        static int depth = 0;
+        deepest = std::max(deepest, ++depth);
+        BeginBusyMode();
+        work();
+        EndBusyMode();
+        --depth;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+// clang-format off
+BEGIN_MESSAGE_MAP(WorkDialog, CDialog)
+    ON_BN_CLICKED(IDC_BUSY_GO, &WorkDialog::OnGo)
+END_MESSAGE_MAP()
+// clang-format on
+
 class BusyModeTest : public testing::Test {
 protected:
     void SetUp() override
@@ -403,6 +431,58 @@ TEST_F(BusyModeTest, ADoubleClickOnAModalDialogsWorkButtonRunsTheWorkOnce)
     EXPECT_EQ(dialog.saved, std::vector<std::string>{"picture1.bmp"}) << "the file dialog did not take the typed name";
     EXPECT_EQ(fileDialogs, 1);
     EXPECT_FALSE(InBusyMode());
+}
+
+// The dialog whose button started the work was up before it: minimised and brought back while the
+// work runs (the window system hides it and shows it again), or hidden and shown again by the
+// program, it is still held, and a click on its button then runs nothing, then or afterwards.
+TEST_F(BusyModeTest, AModalDialogUpBeforeTheWorkStaysHeldHoweverItIsShownAgain)
+{
+    const struct {
+        const char* how;
+        std::function<void(QWidget*)> showAgain;
+    } ways[] = {
+        {"brought back from an icon",
+         [](QWidget* w) {
+             w->setWindowState(w->windowState() | Qt::WindowMinimized);
+             WorkFor(std::chrono::milliseconds(50));
+             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+         }},
+        {"hidden and shown", [](QWidget* w) {
+             w->hide();
+             WorkFor(std::chrono::milliseconds(50));
+             w->show();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        WorkDialog dialog;
+        dialog.work = [&] {
+            // The outermost run only: a run the click started inside it ends at once.
+            if (dialog.runs > 1) return;
+            way.showAgain(dialog.GetWidget()->window());
+            WorkFor(std::chrono::milliseconds(50));
+            QueueClick(dialog.GetDlgItem(IDC_BUSY_GO));
+            WorkFor(std::chrono::milliseconds(100));
+        };
+        std::function<void()> closeOnceIdle = [&] {
+            if (InBusyMode() || !dialog.GetWidget() || QApplication::activeModalWidget() != dialog.GetWidget()) {
+                QTimer::singleShot(10, closeOnceIdle);
+                return;
+            }
+            // The click held meanwhile has had its chance to arrive.
+            ProcessEvents();
+            ClickAtCentre(dialog.GetDlgItem(IDCANCEL));
+        };
+        QTimer::singleShot(0, [&] {
+            ClickAtCentre(dialog.GetDlgItem(IDC_BUSY_GO));
+            QTimer::singleShot(10, closeOnceIdle);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(dialog.runs, 1) << "the click on the dialog the work held ran the work again";
+        EXPECT_EQ(dialog.deepest, 1) << "the work ran inside itself";
+        EXPECT_FALSE(InBusyMode());
+    }
 }
 
 }  // namespace

@@ -44,8 +44,17 @@ std::vector<Held>& HeldItems()
 // The top-level windows shown since the mode began: the work's own (its box, a message box it
 // asks with, a file dialog). A modal window that was up before the work began (the dialog whose
 // button started it) is held like the others: its input, a second click of a double click on that
-// button among it, would start the work again inside itself.
+// button among it, would start the work again inside itself. It stays held however it comes on
+// the screen again meanwhile: brought back from an icon (the window system's show), or hidden and
+// shown by the program.
 std::vector<QPointer<QWidget>>& OpenedMeanwhile()
+{
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+// The top-level windows that were up when the mode began.
+std::vector<QPointer<QWidget>>& UpBefore()
 {
     static std::vector<QPointer<QWidget>> windows;
     return windows;
@@ -61,6 +70,8 @@ bool OpenedDuringMode(const QWidget* window)
 void NoteShown(QWidget* window)
 {
     if (OpenedDuringMode(window)) return;
+    for (const QPointer<QWidget>& w : UpBefore())
+        if (w.data() == window) return;
     std::erase_if(OpenedMeanwhile(), [](const QPointer<QWidget>& w) { return w.isNull(); });
     OpenedMeanwhile().emplace_back(window);
 }
@@ -111,7 +122,8 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::Show && object->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(object);
-            if (widget->isWindow()) NoteShown(widget);
+            // The window system's show is a window coming back from an icon, not one opened.
+            if (widget->isWindow() && !event->spontaneous()) NoteShown(widget);
             return false;
         }
         const bool close = type == QEvent::Close;
@@ -150,6 +162,9 @@ void BeginBusyMode()
     if (g_depth++ > 0 || !qApp) return;
     g_escape = false;
     OpenedMeanwhile().clear();
+    UpBefore().clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) UpBefore().emplace_back(w);
     auto* filter = new BusyFilter;
     filter->setParent(qApp);
     qApp->installEventFilter(filter);
@@ -173,6 +188,7 @@ void EndBusyMode()
     g_escape = false;
     delete g_filter.data();
     OpenedMeanwhile().clear();
+    UpBefore().clear();
     std::vector<Held> held;
     held.swap(HeldItems());
     if (qApp)

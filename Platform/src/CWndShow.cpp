@@ -3,6 +3,7 @@
 #include "CWnd.h"
 
 #include "CWndInternal.h"
+#include "MinimiseRequests.h"
 #include "WindowInternal.h"
 
 #include <QApplication>
@@ -107,6 +108,12 @@ BOOL CWnd::ShowWindow(int showCommand)
     const bool minimises =
         showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINNOACTIVE;
     if (!minimises) m_impl->iconPending = false;
+    // Shown otherwise than as an icon, a window that went off the screen minimised no longer asks
+    // to come up as one by the time the toolkit puts it back.
+    const bool leavesIcon = showCommand == SW_SHOWNORMAL || showCommand == SW_RESTORE ||
+                            showCommand == SW_SHOWMAXIMIZED ||
+                            (!minimises && showCommand != SW_HIDE && !m_impl->minimized);
+    if (leavesIcon && topLevel && w->isHidden()) ForgetIconicStart(w);
     switch (showCommand) {
         case SW_HIDE: w->hide(); break;
         case SW_SHOWMINIMIZED:

@@ -1,5 +1,7 @@
 #include "WindowInternal.h"
 
+#include "MinimiseRequests.h"
+
 #include "CWinApp.h"
 #include "CWnd.h"
 
@@ -32,9 +34,11 @@ constexpr auto kTogether = std::chrono::milliseconds(1000);
 // A tool window (a modeless window that belongs to another, such as the combine window) is
 // taken off the screen by such a window manager with the window it belongs to, and nothing would
 // bring either back: a tool window that a person minimises comes back the same way, with the
-// windows it took along. The person minimised the window that had the keyboard when the window
-// manager began; a window that went along with another (the tool windows of a main window that a
-// person minimised) stays minimised with it.
+// windows it took along. The window a person minimised is the one the request was aimed at (a task
+// bar's or another program's, seen on its way to the window manager); where none was seen (the
+// window manager's own minimise box, which gives its window the keyboard first), the window that
+// had the keyboard when the window manager began. A window that went along with another (the tool
+// windows of a main window that a person minimised) stays minimised with it.
 //
 // One filter for the whole program, so that every modal window counts: the program's modal
 // dialogs, message boxes, the toolkit's file and colour dialogs and the box of the busy mode.
@@ -74,9 +78,11 @@ private:
             return i.window && i.window != window && (i.window->windowState() & Qt::WindowMinimized);
         });
         if (first) {
-            // The window a person minimised: the one with the keyboard as the minimise began.
+            // The window a person minimised: the one a request was aimed at, else the one with
+            // the keyboard as the minimise began.
+            QWidget* aimedAt = m_requests.TakeAimedAt();
             QWidget* active = QApplication::activeWindow();
-            m_minimisedByPerson = active ? active : m_lastActive.data();
+            m_minimisedByPerson = aimedAt ? aimedAt : active ? active : m_lastActive.data();
         }
         const bool modal = IsModal(window);
         m_iconified.push_back({window, now, modal});
@@ -171,6 +177,7 @@ private:
         }
     }
 
+    MinimiseRequests m_requests;
     std::vector<Iconified> m_iconified;
     bool m_restorePending = false;
     // The window that last had the keyboard, and the one that had it as the minimise began.
