@@ -12,6 +12,7 @@
 #include "FByteWriter.h"
 #include "FZPart.h"
 #include "FZPolygonMesh.h"
+#include "FuzzSetUp.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "FUndoList.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "FuzzSetUp.h"
 
 namespace {
 
