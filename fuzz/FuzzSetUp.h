@@ -2,7 +2,10 @@
 // weighed against, and how far its own checks go.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <string>
 
 #include "FZPart.h"
 #include "FZScene.h"
@@ -40,4 +43,13 @@ inline int64_t ScenePartPixels(const FZScene& scene)
         pixels += static_cast<int64_t>(part->GetWidth()) * part->GetHeight();
     }
     return pixels;
+}
+
+// Where a target writes the files its readers read back: memory (/dev/shm) where the machine has
+// it, else /tmp. A file is saved with a flush to the disk, which on a busy disk took tens of
+// milliseconds an input and held the mesh target to some 27 inputs a second.
+inline std::string FuzzScratchFolder()
+{
+    static const std::string folder = access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+    return folder;
 }
