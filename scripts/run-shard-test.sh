@@ -60,7 +60,7 @@ for ci in "" 0 true; do
     shard ${ci:+CI=$ci} -- --gtest_filter='Skipping.*'
     missing=""
     [ "$ci" = true ] && missing=": a CI run must not skip it"
-    expect_status "skipped cases with CI='$ci'" $([ "$ci" = true ] && echo 1 || echo 0)
+    expect_status "skipped cases with CI='$ci'" "$([ "$ci" = true ] && echo 1 || echo 0)"
     expect_line "skipped cases with CI='$ci'" \
         "shard: run-shard-fake: skipped Skipping.ForAMissingTool: xclip is not installed (scripts/setup.sh installs it)$missing"
     expect_line "skipped cases with CI='$ci'" \
