@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "FDib.h"
+#include "FuzzSetUp.h"
 
 namespace {
 

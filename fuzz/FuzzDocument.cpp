@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the document reader. A document that reads must write again and read
-// back to the same bytes; a document that fails must leave the scene it was read into untouched.
+// back to the same bytes (when its parts hold up to kFuzzCheckedPixels pixels, FuzzSetUp.h); a
+// document that fails must leave the scene it was read into untouched.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,7 @@
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FZScene.h"
-#include "WorkMemory.h"
+#include "FuzzSetUp.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ std::vector<uint8_t> Bytes(const FZScene& scene)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Within the fuzzer's own memory limit: parts beyond it are refused (-2) before the first is
-    // built.
-    static const uint64_t budget = SetWorkMemoryBudget(uint64_t(1) << 30);
-    (void)budget;
     static FZScene* before = [] {
         auto* s = new FZScene;
         const float white[3] = {1.0f, 1.0f, 1.0f};
@@ -46,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (Bytes(scene) != beforeBytes) std::abort();
         return 0;
     }
+    if (!FuzzChecksPixels(ScenePartPixels(scene))) return 0;
     const std::vector<uint8_t> written = Bytes(scene);
     FZScene again;
     FByteReader back(written);

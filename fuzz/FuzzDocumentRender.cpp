@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "FByteReader.h"
-#include "FZPart.h"
 #include "FZScene.h"
+#include "FuzzSetUp.h"
 
 namespace {
 
 constexpr int kSheetWidth = 32;
 constexpr int kSheetHeight = 24;
-constexpr long long kMaxRenderedPixels = 64 * 64;
+constexpr int64_t kMaxRenderedPixels = 64 * 64;
 
 }  // namespace
 
@@ -28,12 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (rc != 0 && rc != -2 && rc != -6 && rc != -8 && rc != -9 && rc != -10) std::abort();
     if (rc != 0) return 0;
 
-    long long pixels = 0;
-    for (int i = 0; i < scene.GetPartCount(); ++i) {
-        const FZPart* part = scene.GetPart(i);
-        pixels += static_cast<long long>(part->GetWidth()) * part->GetHeight();
-    }
-    if (pixels > kMaxRenderedPixels) return 0;
+    if (ScenePartPixels(scene) > kMaxRenderedPixels) return 0;
 
     scene.SetSize(kSheetWidth, kSheetHeight);
     // Errors are allowed (a part may have nothing to shade); faults and hangs are not.

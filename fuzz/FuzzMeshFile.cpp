@@ -12,6 +12,7 @@
 #include "FByteWriter.h"
 #include "FZPart.h"
 #include "FZPolygonMesh.h"
+#include "FuzzSetUp.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ std::vector<uint8_t> PartBytes(const FZPart& part)
 
 std::vector<uint8_t> MeshBytes(FZPolygonMesh& mesh, FZPart& part)
 {
-    static const std::string path = "/tmp/fuzz-mesh-" + std::to_string(getpid()) + ".mesh";
+    static const std::string path =
+        FuzzScratchFolder() + "/fuzz-mesh-" + std::to_string(getpid()) + ".mesh";
     if (mesh.Save(part, path.c_str()) != 0) std::abort();
     std::vector<uint8_t> b;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {

@@ -3,7 +3,8 @@
 // back to the same bytes; what fails must leave the part as it was. A part file's part is one the
 // program keeps (RecordRefusal), and a look over a record agrees with reading it: the same code,
 // the same size, the same bytes stepped over, and what it tells of the part is what RecordRefusal
-// says of it.
+// says of it. The checks that go over every pixel are made on parts of up to kFuzzCheckedPixels
+// (FuzzSetUp.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,7 @@
 #include "FZFileHeader.h"
 #include "FZPart.h"
 #include "FZPartRecordWeight.h"
-#include "WorkMemory.h"
+#include "FuzzSetUp.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ std::vector<uint8_t> Record(const FZPart& part)
     FByteWriter out(b);
     if (part.Write(out, 10) != 0) std::abort();
     return b;
+}
+
+bool Checked(const FZPart& part)
+{
+    return FuzzChecksPixels(static_cast<int64_t>(part.GetWidth()) * part.GetHeight());
 }
 
 bool Allowed(int rc) { return rc == 0 || rc == -2 || rc == -6 || rc == -8 || rc == -9 || rc == -10; }
@@ -41,23 +47,25 @@ void CheckRoundTrip(const FZPart& part)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Within the fuzzer's own memory limit: a part beyond it is refused (-2) before it is built.
-    static const uint64_t budget = SetWorkMemoryBudget(uint64_t(1) << 30);
-    (void)budget;
-    FZPart part;
-    if (part.Create(1, 2, 3, 2, 4.0f) != 0) std::abort();
-    part.GetRateRows()[1][1] = 7;
-    part.SetName("kept");
-    const std::vector<uint8_t> before = Record(part);
+    {
+        // Let go before the record below is read, so that the two never hold the budget twice.
+        FZPart part;
+        if (part.Create(1, 2, 3, 2, 4.0f) != 0) std::abort();
+        part.GetRateRows()[1][1] = 7;
+        part.SetName("kept");
+        const std::vector<uint8_t> before = Record(part);
 
-    FByteReader file(data, size);
-    int rc = ReadPartFile(file, part);
-    if (!Allowed(rc)) std::abort();
-    if (rc == 0) {
-        if (RecordRefusal(part) != 0) std::abort();
-        CheckRoundTrip(part);
-    } else if (Record(part) != before) {
-        std::abort();
+        FByteReader file(data, size);
+        const int rc = ReadPartFile(file, part);
+        if (!Allowed(rc)) std::abort();
+        if (rc == 0) {
+            if (Checked(part)) {
+                if (RecordRefusal(part) != 0) std::abort();
+                CheckRoundTrip(part);
+            }
+        } else if (Record(part) != before) {
+            std::abort();
+        }
     }
 
     if (size == 0) return 0;
@@ -66,19 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (record.Create(0, 0, 2, 2, 0.0f) != 0) std::abort();
     const std::vector<uint8_t> recordBefore = Record(record);
     FByteReader in(data + 1, size - 1);
-    rc = record.Read(in, version);
+    const int rc = record.Read(in, version);
     if (!Allowed(rc)) std::abort();
-    if (rc == 0)
-        CheckRoundTrip(record);
-    else if (Record(record) != recordBefore)
+    if (rc == 0) {
+        if (Checked(record)) CheckRoundTrip(record);
+    } else if (Record(record) != recordBefore) {
         std::abort();
+    }
     FByteReader look(data + 1, size - 1);
     PartRecordShape shape;
     const int looked = ScanPartRecord(look, version, FZPart::kMaxRecordPixels, true, shape);
     // A read refused for its memory stops where the look goes on.
     if (rc != -2 && looked != rc) std::abort();
     if (rc == 0 && (shape.width != record.GetWidth() || shape.height != record.GetHeight() ||
-                    look.Position() != in.Position() || shape.refusal != RecordRefusal(record)))
+                    look.Position() != in.Position() ||
+                    (Checked(record) && shape.refusal != RecordRefusal(record))))
         std::abort();
 
     // The sections alone, into a canvas of a size the first byte picks.

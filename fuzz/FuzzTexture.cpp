@@ -10,6 +10,7 @@
 #include "FByteReader.h"
 #include "FByteWriter.h"
 #include "FZAttributeEx.h"
+#include "FuzzSetUp.h"
 
 namespace {
 

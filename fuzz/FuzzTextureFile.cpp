@@ -9,6 +9,7 @@
 #include "FByteWriter.h"
 #include "FZAttributeEx.h"
 #include "FZFileHeader.h"
+#include "FuzzSetUp.h"
 
 namespace {
 

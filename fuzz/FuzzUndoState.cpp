@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "FUndoList.h"
 #include "FZPart.h"
 #include "FZScene.h"
+#include "FuzzSetUp.h"
 
 namespace {
 
@@ -32,9 +34,14 @@ const std::string& Folder()
 {
     static std::string path;
     if (path.empty()) {
-        char pattern[] = "/tmp/korvel-fuzz-undo-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
+        std::string pattern = FuzzScratchFolder() + "/korvel-fuzz-undo-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
         path = pattern;
+        // Gone when the run ends (in memory, it would stay until the machine restarts).
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
     }
     return path;
 }

@@ -17,7 +17,15 @@ cmake --build "$build" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+status=0
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 || status=$?
+# The cases the test programs skipped, which each shard names in its output (scripts/run-shard.sh).
+skipped="$(grep -h '^shard: .*: skipped ' "$build/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true)"
+if [ -n "$skipped" ]; then
+    echo "Cases skipped:"
+    echo "$skipped"
+fi
+[ "$status" -eq 0 ] || exit "$status"
 
 # The renderer's parallel loops once more under ThreadSanitizer, in a second, small build: the
 # engine and the renderer's tests only, built with clang.

@@ -23,6 +23,8 @@ std::atomic<uint64_t> gMemoryBudget{0};
 std::atomic<uint64_t> gMachineBudget{0};
 // What the program is taken to hold, pinned by a test; kReadHeldMemory while it is read.
 std::atomic<uint64_t> gHeldMemory{kReadHeldMemory};
+// The machine's physical memory, pinned by a test; kReadMachineMemory while it is read.
+std::atomic<uint64_t> gMachineMemory{kReadMachineMemory};
 
 // The paths the container's limit is read under; empty for the system's. Function statics, so
 // that a budget asked while the program's statics are made finds them made.
@@ -39,6 +41,8 @@ LimitPaths& Paths()
 // Bytes of physical memory of the machine; 0 when it cannot be read.
 uint64_t PhysicalMemory()
 {
+    const uint64_t pinned = gMachineMemory.load(std::memory_order_relaxed);
+    if (pinned != kReadMachineMemory) return pinned;
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     if (pages > 0 && size > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
     return 0;
@@ -220,4 +224,11 @@ void SetMemoryLimitPathsForTests(const char* cgroupRoot, const char* selfCgroup)
         paths.self = selfCgroup ? selfCgroup : "";
     }
     gMachineBudget.store(WorkOutMachineBudget(), std::memory_order_relaxed);
+}
+
+uint64_t SetMachineMemoryForTests(uint64_t bytes)
+{
+    const uint64_t previous = gMachineMemory.exchange(bytes);
+    gMachineBudget.store(WorkOutMachineBudget(), std::memory_order_relaxed);
+    return previous;
 }

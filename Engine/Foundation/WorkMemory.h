@@ -48,3 +48,9 @@ uint64_t ReadContainerMemoryLimit(const char* cgroupRoot, const char* selfCgroup
 // The machine's budget worked out again with the container's limit read under these paths in
 // place of the system's (null for both: the system's again).
 void SetMemoryLimitPathsForTests(const char* cgroupRoot, const char* selfCgroup);
+// The setting of SetMachineMemoryForTests that reads the system again.
+constexpr uint64_t kReadMachineMemory = UINT64_MAX;
+// The machine's budget worked out again with the machine's physical memory taken to be bytes (0:
+// memory that cannot be read; kReadMachineMemory: the system's again), so that a test of the
+// budget holds on a machine of any size; returns the previous setting.
+uint64_t SetMachineMemoryForTests(uint64_t bytes);

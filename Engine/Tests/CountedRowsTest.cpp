@@ -20,12 +20,23 @@ namespace {
 class CountedRowsTest : public testing::Test {
 protected:
     void SetUp() override { previous = SetWorkStopForTests(uint64_t(1) << 50); }
+    // Puts back what a case changed, however the case ended (a failed check returns early).
     void TearDown() override
     {
         SetWorkStopForTests(previous);
         SetWorkHook(nullptr, nullptr);
+        if (periodSet) SetWorkHookPeriodNsForTests(previousPeriod);
+    }
+    // Sets the hook's period for the case; TearDown puts back the one before.
+    void SetHookPeriodNs(int64_t ns)
+    {
+        const int64_t before = SetWorkHookPeriodNsForTests(ns);
+        if (!periodSet) previousPeriod = before;
+        periodSet = true;
     }
     uint64_t previous = 0;
+    int64_t previousPeriod = 0;
+    bool periodSet = false;
 };
 
 // Bytes of a band at a cost a byte: kCountedBandNs worth of them.
@@ -353,7 +364,7 @@ TEST_F(CountedRowsTest, FillsAndCopiesThatMustFinishWriteEverythingAfterAStop)
 // its tables go; the hook's answer then is not taken, and a refusal does not become a stop.
 TEST_F(CountedRowsTest, WhatMustFinishGivesTheHookItsTurnsAfterTheWorkHasEnded)
 {
-    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    SetHookPeriodNs(0);
     // Four bands and a bit at 100 ns a byte (160000 bytes a band); rows of 160000 pixels at
     // 100 ns, a band each.
     constexpr size_t kBytes = 4 * 160000 + 777;
@@ -403,6 +414,5 @@ TEST_F(CountedRowsTest, WhatMustFinishGivesTheHookItsTurnsAfterTheWorkHasEnded)
     }
     EXPECT_EQ(std::count(block.begin(), block.end(), 0x5A), long(kBytes));
     SetWorkHook(nullptr, nullptr);
-    SetWorkHookPeriodNsForTests(period);
 }
 

@@ -192,27 +192,45 @@ TEST(WorkMemoryTest, TheContainersLimitIsReadFromItsControlGroupFiles)
 
 TEST(WorkMemoryTest, TheMachinesBudgetIsHalfOfTheMemoryOrOfALowerContainerLimit)
 {
+    // The machine's memory and the container's limit taken for the cases, and the system's both
+    // again after them however they end.
+    struct SystemAgain {
+        ~SystemAgain()
+        {
+            SetMachineMemoryForTests(kReadMachineMemory);
+            SetMemoryLimitPathsForTests(nullptr, nullptr);
+        }
+    } systemAgain;
     const uint64_t physical = PhysicalBytes();
-    ASSERT_GT(physical, 4 * kGiB);
+    ASSERT_GT(physical, 1u);
     const struct Case {
-        const char* text;
+        uint64_t machine;  // kReadMachineMemory: this machine's own
+        const char* text;  // memory.max
         uint64_t budget;
     } cases[] = {
-        {"max\n", physical / 2},
-        {"2147483648\n", kGiB},
-        {"garbage\n", physical / 2},
+        {kReadMachineMemory, "max\n", physical / 2},
+        {16 * kGiB, "max\n", 8 * kGiB},
+        {16 * kGiB, "2147483648\n", kGiB},
+        {16 * kGiB, "garbage\n", 8 * kGiB},
         // A limit above the machine's memory leaves the machine's.
-        {"1125899906842624\n", physical / 2},
+        {16 * kGiB, "1125899906842624\n", 8 * kGiB},
+        // A small machine, and a limit above it.
+        {3 * kGiB, "max\n", 1536 * kMiB},
+        {2 * kGiB, "4294967296\n", kGiB},
+        {2 * kGiB, "1073741824\n", 512 * kMiB},
+        // Memory that cannot be read: the container's limit, or 1 GiB without one.
+        {0, "2147483648\n", kGiB},
+        {0, "max\n", kGiB},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(testing::Message() << c.machine << " bytes, " << c.text);
         CgroupFixture fixture;
         fixture.Write("", "0::/\n");
         fixture.Write("memory.max", c.text);
+        SetMachineMemoryForTests(c.machine);
         SetMemoryLimitPathsForTests(fixture.root.c_str(), fixture.self.c_str());
         EXPECT_EQ(GetMachineMemoryBudget(), c.budget);
     }
-    SetMemoryLimitPathsForTests(nullptr, nullptr);
     // The budget a test program sets stays in force whatever the machine's.
     EXPECT_EQ(GetWorkMemoryBudget(), kGiB);
 }

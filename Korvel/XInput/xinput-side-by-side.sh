@@ -45,7 +45,11 @@ skipped=0
 for screen in "${screens[@]}"; do
     status=$(cat "$work/xwindows-$screen.status" 2>/dev/null || echo 1)
     case "$status" in
-        0) echo "== $screen: passed ($(grep -c '^\[       OK \]' "$work/xwindows-$screen.log") cases)" ;;
+        0)
+            echo "== $screen: passed ($(grep -c '^\[       OK \]' "$work/xwindows-$screen.log") cases)"
+            # The cases it skipped (scripts/run-shard.sh).
+            grep '^shard: ' "$work/xwindows-$screen.log"
+            ;;
         77)
             echo "== $screen: skipped"
             skipped=$((skipped + 1))

@@ -36,8 +36,10 @@ fi
 display=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
 echo "X server on $display"
 
-# The test itself runs offscreen; only the program it starts goes to the X server.
-DISPLAY="$display" KORVEL_XINPUT_WORK="$work" QT_QPA_PLATFORM=offscreen "$tests" "$@"
+# The test itself runs offscreen; only the program it starts goes to the X server. The runner
+# fails a run of no case and a CI run that skipped a case for a missing tool or font.
+DISPLAY="$display" KORVEL_XINPUT_WORK="$work" QT_QPA_PLATFORM=offscreen \
+    bash "${0%/*}/../../scripts/run-shard.sh" "$tests" "$@"
 status=$?
 if [ "$status" -ne 0 ] && [ -s "$work/program.log" ]; then
     echo "program output:"
