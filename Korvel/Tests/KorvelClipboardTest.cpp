@@ -1,6 +1,7 @@
 // The commands that take another program's picture from the clipboard read it in their frame of
 // long work: its box comes while the picture is read, and 中止 clicked in it leaves the document
-// as it was, the status line saying so. A dialog library's long call runs in the same frame
+// as it was, the status line saying so. A picture the program cannot take is refused by its size
+// before it is decoded. A dialog library's long call runs in the same frame
 // through the program's runner.
 #include "KorvelHarness.h"
 
@@ -12,7 +13,10 @@
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PictureLimits.h"
+#include "PlatformHooks.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -135,6 +139,60 @@ TEST_F(KorvelClipboardTest, AStopWhileTheClipboardsPictureIsReadLeavesTheDocumen
     EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(view->scene->GetWidth(), 2000);
     EXPECT_EQ(view->scene->GetHeight(), 2000);
+}
+
+// Another program's picture that the program cannot take is refused by the size its header
+// gives, before anything of it is decoded: one larger than any sheet or part says
+// 最大値を超えています。, one the work memory cannot hold ﾒﾓﾘｰ不足です。, and the document stays as it
+// was. (The limits are lowered to show on a small picture what happens past the largest.)
+TEST_F(KorvelClipboardTest, APictureTheProgramCannotTakeIsRefusedFromItsSizeBeforeItIsDecoded)
+{
+    ASSERT_NO_FATAL_FAILURE(OfferLargePicture(300));
+    const struct {
+        const char* what;
+        int side;             // the picture limits' side, 0: as they are
+        uint64_t budget;      // the work memory's budget, 0: as it is
+        const char* message;
+    } refusals[] = {
+        {"past the largest picture", 299, 0, "最大値を超えています。"},
+        {"more than the work memory holds", 0, 100000, "ﾒﾓﾘｰ不足です。"},
+    };
+    const struct {
+        const char* what;
+        UINT command;
+    } commands[] = {
+        {"a new document", ID_FILE_NEW_FROM_CLIPBOARD},
+        {"a new part", ID_PART_NEW_FROM_CLIPBOARD},
+    };
+    for (const auto& r : refusals)
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(r.what) + ", " + c.what);
+            FZScene* before = view->scene.get();
+            ASSERT_NE(before, nullptr);
+            const int parts = before->GetPartCount();
+            const int width = before->GetWidth();
+            const size_t shown = boxes.Shown().size();
+            const long decodes = GetClipboardCodings().decodesBegun;
+            if (r.side) SetPictureLimitsForTesting(r.side, int64_t{r.side} * r.side);
+            const uint64_t budget = r.budget ? SetWorkMemoryBudget(r.budget) : 0;
+            const bool ran = Command(c.command);
+            if (r.budget) SetWorkMemoryBudget(budget);
+            SetPictureLimitsForTesting(0, 0);
+            ASSERT_TRUE(ran);
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().text, r.message);
+            EXPECT_EQ(GetClipboardCodings().decodesBegun, decodes) << "the picture was decoded";
+            EXPECT_EQ(view->scene.get(), before);
+            EXPECT_EQ(view->scene->GetPartCount(), parts);
+            EXPECT_EQ(view->scene->GetWidth(), width);
+        }
+    // Within the limits and the budget, the same picture is taken.
+    const int parts = view->scene->GetPartCount();
+    const long decoded = GetClipboardCodings().decodesEnded;
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_CLIPBOARD));
+    EXPECT_EQ(GetClipboardCodings().decodesEnded, decoded + 1);
+    EXPECT_EQ(BoxTexts().size(), 4u);
+    EXPECT_EQ(view->scene->GetPartCount(), parts + 1);
 }
 
 // A dialog library's long call runs in a frame of the program's own: its box with the name the

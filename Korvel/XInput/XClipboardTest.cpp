@@ -2,9 +2,10 @@
 // own), and the program, started in this process on that server, takes it with ﾌｧｲﾙ >
 // ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から新規作成: the picture is fetched from the other client and decoded while the
 // event loop keeps its turns (its longest stretch without one stays under half a second, as every
-// command's), and becomes a new document of its size and pixels. 中止 clicked in the work's box
-// while the picture is read leaves the open document as it was and says so. The program's own
-// picture, copied with 画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ, reaches the other client as the picture.
+// command's), and becomes a new document of its size and pixels, up to the largest sheet; a
+// picture past it is refused at once. 中止 clicked in the work's box while the picture is read
+// leaves the open document as it was and says so. The program's own picture, copied with
+// 画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ, reaches the other client as the picture.
 //
 // Run by xinput-test.sh, which starts the server; this program runs on it rather than offscreen.
 #include "BusyMode.h"
@@ -17,6 +18,7 @@
 #include "KorvelHarness.h"
 #include "KorvelIds.h"
 #include "LoopGaps.h"
+#include "PlatformHooks.h"
 #include "PlatformTesting.h"
 #include "WorkCount.h"
 
@@ -55,6 +57,13 @@ QRgb PatternPixel(int x, int y)
     return qRgb((x * 7 + y * 3) & 255, (x + y * 5) & 255, ((x >> 4) ^ (y >> 4) ^ x) & 255);
 }
 
+// The pixel at (x, y) of a gradient, which compresses to little: a picture of the largest sheet
+// is a few hundred kilobytes as PNG. Every 256 columns and rows it steps in blue.
+QRgb GradientPixel(int x, int y)
+{
+    return qRgb(x & 255, y & 255, ((x >> 8) + (y >> 8) * 5) & 255);
+}
+
 class XClipboardTest : public KorvelHarness {
 protected:
     void SetUp() override
@@ -89,21 +98,36 @@ protected:
         return name;
     }
 
-    // xclip holds file on the clipboard as a PNG picture until another client takes it; true
-    // once the clipboard offers it to this program.
-    bool HoldInAnotherClient(const std::string& file)
+    // A gradient of width x height written as a file of format ("PNG" or "BMP").
+    std::string GradientFile(int width, int height, const char* format)
+    {
+        const std::string name = m_work + "/gradient-" + std::to_string(width) + "x" +
+                                 std::to_string(height) + "." + format;
+        QImage image(width, height, QImage::Format_RGB32);
+        if (image.isNull()) return std::string();
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) row[x] = GradientPixel(x, y);
+        }
+        EXPECT_TRUE(image.save(QString::fromStdString(name), format));
+        return name;
+    }
+
+    // xclip holds file on the clipboard as a picture of the mime type until another client
+    // takes it; true once the clipboard offers it to this program.
+    bool HoldInAnotherClient(const std::string& file, const char* type = "image/png")
     {
         ReleaseClipboard();
         m_holder.start(QStringLiteral("xclip"),
                        {QStringLiteral("-quiet"), QStringLiteral("-selection"),
                         QStringLiteral("clipboard"), QStringLiteral("-t"),
-                        QStringLiteral("image/png"), QStringLiteral("-i"),
+                        QString::fromLatin1(type), QStringLiteral("-i"),
                         QString::fromStdString(file)});
         if (!m_holder.waitForStarted(10000)) return false;
         for (const auto end = Clock::now() + 30s; Clock::now() < end;) {
             QApplication::processEvents();
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-            if (data && data->formats().contains(QStringLiteral("image/png"))) return true;
+            if (data && data->formats().contains(QString::fromLatin1(type))) return true;
             std::this_thread::sleep_for(50ms);
         }
         return false;
@@ -230,6 +254,60 @@ TEST_F(XClipboardTest, TheProgramsPictureReachesAnotherProgram)
             EXPECT_EQ(copied.pixel(x, y) & 0xFFFFFFu, qRgb(p[2], p[1], p[0]) & 0xFFFFFFu)
                 << x << "," << y;
         }
+}
+
+// Another program's picture past the toolkit's own ceiling on a decoded picture (128 MB, which a
+// picture of some 5,800 x 5,800 passes) becomes a document of its size and pixels, as PNG and as
+// BMP, up to the largest sheet; one past the largest sheet is refused at once with the message a
+// picture of that size gets, nothing decoded and the document as it was.
+TEST_F(XClipboardTest, AnotherProgramsPictureUpToTheLargestSheetBecomesADocument)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
+    const struct {
+        int width, height;
+        const char* format;
+        const char* type;
+    } pictures[] = {
+        {6000, 6000, "PNG", "image/png"},
+        {6000, 6000, "BMP", "image/bmp"},
+        {8000, 8000, "PNG", "image/png"},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(std::to_string(p.width) + " x " + std::to_string(p.height) + " " + p.format);
+        ASSERT_TRUE(HoldInAnotherClient(GradientFile(p.width, p.height, p.format), p.type));
+        ASSERT_TRUE(Command(ID_FILE_NEW_FROM_CLIPBOARD));
+        ReleaseClipboard();
+        EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+        ASSERT_NE(view->scene, nullptr);
+        const FZScene& made = *view->scene;
+        ASSERT_EQ(made.GetWidth(), p.width);
+        ASSERT_EQ(made.GetHeight(), p.height);
+        for (int y : {0, 1, 255, 256, 4097, p.height - 1})
+            for (int x : {0, 1, 255, 256, 5003, p.width - 1})
+                EXPECT_EQ(SheetPixel(made, x, y), GradientPixel(x, y) & 0xFFFFFFu) << x << "," << y;
+        // Small again before the next, so that two large documents are never held at once.
+        view->modified = 0;
+        sheetRuns.push_back({IDOK, 64, 48});
+        ASSERT_TRUE(Command(ID_FILE_NEW));
+        ASSERT_EQ(view->scene->GetWidth(), 64);
+    }
+
+    // One row past the largest sheet (8192 x 8192).
+    view->modified = 0;
+    FZScene* before = view->scene.get();
+    const int widthBefore = before->GetWidth(), heightBefore = before->GetHeight();
+    ASSERT_TRUE(HoldInAnotherClient(GradientFile(8192, 8193, "PNG")));
+    const ClipboardCodings codings = GetClipboardCodings();
+    const size_t shown = boxes.Shown().size();
+    statuses.clear();
+    ASSERT_TRUE(Command(ID_FILE_NEW_FROM_CLIPBOARD));
+    ASSERT_EQ(boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(boxes.Shown().back().text, "最大値を超えています。");
+    EXPECT_EQ(GetClipboardCodings().decodesBegun, codings.decodesBegun) << "the picture was decoded";
+    EXPECT_EQ(view->scene.get(), before);
+    EXPECT_EQ(view->scene->GetWidth(), widthBefore);
+    EXPECT_EQ(view->scene->GetHeight(), heightBefore);
 }
 
 }  // namespace

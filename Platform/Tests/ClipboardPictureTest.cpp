@@ -4,6 +4,7 @@
 // picture is offered as bytes encoded once, which it reads back as it put them there.
 #include "BusyMode.h"
 #include "Gdi.h"
+#include "PlatformHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QRandomGenerator>
 
@@ -61,6 +63,18 @@ QRgb DibPixel(const unsigned char* dib, int x, int y)
     const size_t stride = ((size_t(h.biWidth) * 24 + 31) / 32) * 4;
     const unsigned char* p = dib + sizeof h + stride * size_t(h.biHeight - 1 - y) + 3 * size_t(x);
     return qRgb(p[2], p[1], p[0]);
+}
+
+// A gradient of width x height that every row and column changes, which compresses to little:
+// a picture past the toolkit's own ceiling costs a few hundred kilobytes as PNG.
+QImage Gradient(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = qRgb(x & 255, y & 255, ((x >> 8) + (y >> 8) * 7) & 255);
+    }
+    return image;
 }
 
 int g_polls = 0;
@@ -274,6 +288,44 @@ TEST_F(ClipboardPictureTest, ReadyingABitmapGivesTheWorkItsTurnsAndAStopLeavesTh
     EXPECT_GE(g_polls, 1);
     DeleteObject(bitmap);
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData(), before);
+}
+
+// Another program's picture past the toolkit readers' own ceiling on a decoded picture (128 MB,
+// some 5,800 x 5,800 pixels) is read whole, as PNG and as BMP. Its size comes from its header
+// alone, nothing decoded yet, out of the one fetch that is then decoded; the ceiling is the
+// toolkit's again afterwards.
+TEST_F(ClipboardPictureTest, APicturePastTheToolkitsCeilingIsSizedFromItsHeaderAndReadWhole)
+{
+    constexpr int kSide = 6000;
+    const QImage picture = Gradient(kSide, kSide);
+    const int ceiling = QImageReader::allocationLimit();
+    for (const char* format : {"PNG", "BMP"}) {
+        SCOPED_TRACE(format);
+        const char* type = format[0] == 'P' ? "image/png" : "image/bmp";
+        OfferedPicture* offered = Offer({{type, Encoded(picture, format)}});
+        const ClipboardCodings before = GetClipboardCodings();
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        int width = 0, height = 0;
+        EXPECT_TRUE(GetClipboardPictureSize(&width, &height));
+        EXPECT_EQ(width, kSide);
+        EXPECT_EQ(height, kSide);
+        EXPECT_EQ(GetClipboardCodings().decodesBegun, before.decodesBegun)
+            << "the size was read by decoding the picture";
+        HANDLE block = GetClipboardData(CF_DIB);
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(GlobalSize(block), sizeof(BITMAPINFOHEADER) + size_t(kSide) * 3 * kSide);
+        const auto* dib = static_cast<const unsigned char*>(GlobalLock(block));
+        for (int y : {0, 2999, kSide - 1})
+            for (int x : {0, 4097, kSide - 1})
+                EXPECT_EQ(DibPixel(dib, x, y) & 0xFFFFFFu,
+                          qRgb(x & 255, y & 255, ((x >> 8) + (y >> 8) * 7) & 255) & 0xFFFFFFu)
+                    << x << "," << y;
+        GlobalUnlock(block);
+        CloseClipboard();
+        EXPECT_EQ(offered->fetched, std::vector<std::string>{type});
+        EXPECT_EQ(GetClipboardCodings().decodesEnded, before.decodesEnded + 1);
+        EXPECT_EQ(QImageReader::allocationLimit(), ceiling);
+    }
 }
 
 }  // namespace

@@ -43,3 +43,12 @@ void AdvanceClockForTesting(DWORD milliseconds);
 enum class ProfileWriteMoment { kFileFound, kLockBusy };
 using ProfileWriteHook = void (*)(ProfileWriteMoment moment, const char* name);
 void SetProfileWriteHook(ProfileWriteHook hook);
+
+// What the clipboard's picture decoder has done since the process began: decodes of another
+// program's picture begun and read to their end. A test sees by them that a picture refused for
+// its size was never decoded.
+struct ClipboardCodings {
+    long decodesBegun = 0;
+    long decodesEnded = 0;
+};
+ClipboardCodings GetClipboardCodings();

@@ -1,12 +1,15 @@
 #include "ClipboardPicture.h"
 
 #include "BusyMode.h"
+#include "PlatformHooks.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -15,6 +18,8 @@
 #include <thread>
 
 namespace {
+
+std::atomic<long> g_decodesBegun{0}, g_decodesEnded{0};
 
 // A buffer that fails every read once stop is set, so that a decoder reading it gives up at its
 // next step. (An encoder is left to end: the toolkit's PNG writer loses memory when a write
@@ -73,6 +78,32 @@ bool RunWithTurns(const std::function<void()>& work, bool stoppable, std::atomic
     return !stop.load(std::memory_order_relaxed);
 }
 
+// The toolkit reader's name of the mime type format.
+QByteArray ReaderKind(const QString& format)
+{
+    return QImageReader::imageFormatsForMimeType(format.toLatin1()).value(0);
+}
+
+// Lifts the toolkit readers' ceiling on a decoded picture (128 MB by default, which a picture of
+// some 5,800 x 5,800 passes) to a picture of size for as long as it lives: 8 bytes a pixel, as a
+// picture of 16 bits a channel is decoded. The ceiling is the process's: a lower one is put back.
+class AllocationCeiling {
+public:
+    explicit AllocationCeiling(QSize size) : previous(QImageReader::allocationLimit())
+    {
+        const uint64_t bytes = uint64_t(size.width()) * uint64_t(size.height()) * 8u;
+        const uint64_t mebibytes = (bytes >> 20) + 1;
+        if (previous > 0 && mebibytes > uint64_t(previous))
+            QImageReader::setAllocationLimit(int(std::min<uint64_t>(mebibytes, INT32_MAX)));
+    }
+    ~AllocationCeiling() { QImageReader::setAllocationLimit(previous); }
+    AllocationCeiling(const AllocationCeiling&) = delete;
+    AllocationCeiling& operator=(const AllocationCeiling&) = delete;
+
+private:
+    const int previous;
+};
+
 // The readers' mime types, read once.
 const QList<QByteArray>& ReadableTypes()
 {
@@ -96,12 +127,26 @@ QString ReadablePictureFormat(const QStringList& offered)
     return QString();
 }
 
+QSize ClipboardPictureSize(const QByteArray& bytes, const QString& format)
+{
+    QByteArray source = bytes;
+    QBuffer device(&source);
+    if (!device.open(QIODevice::ReadOnly)) return QSize();
+    QImageReader reader(&device, ReaderKind(format));
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() ? size : QSize();
+}
+
 PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& format, QImage& out)
 {
+    const QSize size = ClipboardPictureSize(bytes, format);
+    if (size.isEmpty()) return PictureCoding::Failed;
+    const AllocationCeiling ceiling(size);
     std::atomic<bool> stop{false};
     QImage picture;
     QByteArray source = bytes;
-    const QByteArray kind = QImageReader::imageFormatsForMimeType(format.toLatin1()).value(0);
+    const QByteArray kind = ReaderKind(format);
+    ++g_decodesBegun;
     const bool goOn = RunWithTurns(
         [&] {
             StoppableBuffer device(&source, stop);
@@ -109,6 +154,7 @@ PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& for
             QImageReader reader(&device, kind);
             QImage read;
             if (!reader.read(&read) || stop.load(std::memory_order_relaxed)) return;
+            ++g_decodesEnded;
             picture = read.convertToFormat(QImage::Format_RGB32);
         },
         true, stop);
@@ -138,4 +184,12 @@ PictureCoding EncodeClipboardPng(const QImage& image, bool stoppable, QByteArray
     if (!written || png.isEmpty()) return PictureCoding::Failed;
     out = std::move(png);
     return PictureCoding::Done;
+}
+
+ClipboardCodings GetClipboardCodings()
+{
+    ClipboardCodings c;
+    c.decodesBegun = g_decodesBegun.load();
+    c.decodesEnded = g_decodesEnded.load();
+    return c;
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +14,17 @@
 // most faithful first; empty when none is.
 QString ReadablePictureFormat(const QStringList& offered);
 
+// The size of the picture that bytes of the mime type format hold, read from its header alone
+// (nothing is decoded); empty when the bytes hold no picture a reader takes.
+QSize ClipboardPictureSize(const QByteArray& bytes, const QString& format);
+
 enum class PictureCoding { Done, Failed, Stopped };
 
 // bytes of the mime type format decoded into an RGB32 picture. Stopped when one of the work's
-// turns answered that the user stopped the work: the decoder gives up at its next read.
+// turns answered that the user stopped the work: the decoder gives up at its next read. The
+// picture's size is taken as its header gives it: the caller weighs it against what the program
+// can hold before it asks for the decode, which lifts the toolkit's own ceiling on a decoded
+// picture (far below the largest sheet) to this picture for its length.
 PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& format, QImage& out);
 
 // image encoded as PNG with fast compression, what other programs ask the clipboard for. With

@@ -60,6 +60,11 @@ struct ClipboardState {
     GlobalBlock* dib = nullptr;  // the packed picture handed out by GetClipboardData
     // What the program put there last, while the clipboard holds it.
     QPointer<OwnClipboardPicture> own;
+    // Another program's picture fetched while the clipboard is open, in its format, so that its
+    // size and then the picture are read from one fetch.
+    QPointer<const QMimeData> fetchedFrom;
+    QString fetchedFormat;
+    QByteArray fetched;
 };
 
 ClipboardState& Clip()
@@ -74,6 +79,26 @@ void DropHandedOutDib()
         GlobalFree(Clip().dib);
         Clip().dib = nullptr;
     }
+}
+
+void DropFetched()
+{
+    Clip().fetchedFrom = nullptr;
+    Clip().fetchedFormat.clear();
+    Clip().fetched = QByteArray();
+}
+
+// The bytes of data's picture in format, fetched from the other program the first time they are
+// asked for while the clipboard is open; the clipboard is not touched again for them.
+const QByteArray& FetchedBytes(const QMimeData* data, const QString& format)
+{
+    ClipboardState& clip = Clip();
+    if (clip.fetchedFrom != data || clip.fetchedFormat != format) {
+        clip.fetched = data->data(format);
+        clip.fetchedFrom = data;
+        clip.fetchedFormat = format;
+    }
+    return clip.fetched;
 }
 
 // The clipboard's picture: the program's own as it is; another program's fetched once in the
@@ -97,8 +122,7 @@ PictureCoding TakeClipboardPicture(QImage& out)
         out = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
         return out.isNull() ? PictureCoding::Failed : PictureCoding::Done;
     }
-    // The one fetch; the clipboard is not touched again.
-    const QByteArray bytes = data->data(format);
+    const QByteArray bytes = FetchedBytes(data, format);
     if (bytes.isEmpty()) return PictureCoding::Failed;
     return DecodeClipboardPicture(bytes, format, out);
 }
@@ -174,6 +198,7 @@ BOOL OpenClipboard(HWND)
 {
     if (Clip().open || !QGuiApplication::instance()) return FALSE;
     DropHandedOutDib();
+    DropFetched();
     Clip().open = true;
     return TRUE;
 }
@@ -182,6 +207,7 @@ BOOL CloseClipboard()
 {
     if (!Clip().open) return FALSE;
     Clip().open = false;
+    DropFetched();
     return TRUE;
 }
 
@@ -189,6 +215,7 @@ BOOL EmptyClipboard()
 {
     if (!Clip().open) return FALSE;
     DropHandedOutDib();
+    DropFetched();
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
     return TRUE;
 }
@@ -252,6 +279,29 @@ BOOL PrepareClipboardBitmap(HBITMAP bitmap)
     if (!o || o->kind != Kind::Bitmap || o->image.cacheKey() != picture.cacheKey()) return FALSE;
     o->clipboardPng = std::move(png);
     o->clipboardKey = picture.cacheKey();
+    return TRUE;
+}
+
+BOOL GetClipboardPictureSize(int* width, int* height)
+{
+    if (!Clip().open || !width || !height) return FALSE;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) return FALSE;
+    QSize size;
+    if (data == Clip().own.data()) {
+        size = Clip().own->picture.size();
+    } else {
+        const QStringList offered = data->formats();
+        const QString format = ReadablePictureFormat(offered);
+        if (!format.isEmpty())
+            size = ClipboardPictureSize(FetchedBytes(data, format), format);
+        else if (offered.contains(QLatin1String("application/x-qt-image")))
+            size = qvariant_cast<QImage>(data->imageData()).size();
+    }
+    if (size.isEmpty()) return FALSE;
+    *width = size.width();
+    *height = size.height();
     return TRUE;
 }
 
