@@ -5,7 +5,7 @@
 // command's), and becomes a new document of its size and pixels, up to the largest sheet; a
 // picture past it is refused at once. 中止 clicked in the work's box while the picture is read
 // leaves the open document as it was and says so. The program's own picture, copied with
-// 画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ, reaches the other client as the picture.
+// 画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ, reaches the other client as the picture, as PNG and as BMP.
 //
 // Run by xinput-test.sh, which starts the server; this program runs on it rather than offscreen.
 #include "BusyMode.h"
@@ -133,6 +133,30 @@ protected:
         return false;
     }
 
+    // What xclip reads from the clipboard as the mime type (TARGETS: the types offered), with the
+    // program's event loop turning meanwhile (it serves the request); empty when it got nothing.
+    QByteArray ReadInAnotherClient(const char* type)
+    {
+        QProcess reader;
+        reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                              QStringLiteral("-t"), QString::fromLatin1(type),
+                                              QStringLiteral("-o")});
+        if (!reader.waitForStarted(10000)) return QByteArray();
+        QByteArray out;
+        for (const auto end = Clock::now() + 60s;
+             reader.state() != QProcess::NotRunning && Clock::now() < end;) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            out += reader.readAllStandardOutput();
+        }
+        if (reader.state() != QProcess::NotRunning) {
+            reader.kill();
+            reader.waitForFinished(10000);
+            return QByteArray();
+        }
+        out += reader.readAllStandardOutput();
+        return reader.exitCode() == 0 ? out : QByteArray();
+    }
+
     void ReleaseClipboard()
     {
         if (m_holder.state() == QProcess::NotRunning) return;
@@ -207,8 +231,10 @@ TEST_F(XClipboardTest, AnotherProgramsLargePictureBecomesADocumentWhileTheLoopKe
             EXPECT_EQ(SheetPixel(made, x, y), PatternPixel(x, y) & 0xFFFFFFu) << x << "," << y;
 }
 
-// The program's picture handed to the clipboard is what another client reads from it.
-TEST_F(XClipboardTest, TheProgramsPictureReachesAnotherProgram)
+// The program's picture handed to the clipboard is what another client reads from it, offered as
+// PNG and as BMP, the BMP made only when asked for. The event loop keeps its turns while either
+// is served.
+TEST_F(XClipboardTest, TheProgramsPictureReachesAnotherProgramAsPngAndBmp)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
         GTEST_SKIP() << "xclip is not installed (scripts/setup.sh installs it)";
@@ -217,43 +243,45 @@ TEST_F(XClipboardTest, TheProgramsPictureReachesAnotherProgram)
     ASSERT_EQ(view->scene->GetWidth(), kSide);
     ReleaseClipboard();
 
+    const ClipboardCodings before = GetClipboardCodings();
     ASSERT_TRUE(Command(ID_FILE_COPY_IMAGE));
     EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes);
     const FDib* rendered = view->scene->GetRenderedImage();
     ASSERT_NE(rendered, nullptr);
     ASSERT_EQ(rendered->GetWidth(), kSide);
 
+    const QList<QByteArray> targets = ReadInAnotherClient("TARGETS").split('\n');
+    EXPECT_TRUE(targets.contains("image/png")) << ReadInAnotherClient("TARGETS").constData();
+    EXPECT_TRUE(targets.contains("image/bmp")) << ReadInAnotherClient("TARGETS").constData();
+
     // Another client asks for the picture; the program serves it from its event loop, whose
     // turns are watched meanwhile.
-    NameLoopWork("another program takes the picture");
-    ArmLoopGaps();
-    const std::string out = m_work + "/copied.png";
-    QProcess reader;
-    reader.setStandardOutputFile(QString::fromStdString(out));
-    reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), QStringLiteral("image/png"),
-                                          QStringLiteral("-o")});
-    ASSERT_TRUE(reader.waitForStarted(10000));
-    for (const auto end = Clock::now() + 60s;
-         reader.state() != QProcess::NotRunning && Clock::now() < end;)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    DisarmLoopGaps();
-    std::printf("serving the picture: %.3f s without a turn\n", LongestLoopGap());
-    ASSERT_EQ(reader.state(), QProcess::NotRunning) << "xclip never got the picture";
-    EXPECT_EQ(reader.exitCode(), 0);
-    EXPECT_LT(LongestLoopGap(), kMostSeconds)
-        << LongestLoopGap() << " s without a turn of the event loop while serving the picture";
-    const QImage copied(QString::fromStdString(out));
-    ASSERT_EQ(copied.size(), QSize(kSide, kSide));
-    // The rendered sheet, rows bottom up in blue, green, red.
-    for (int y : {0, 1999, kSide - 1})
-        for (int x : {0, 2500, kSide - 1}) {
-            const unsigned char* p = rendered->GetData() +
-                                     size_t(rendered->GetStride()) * size_t(kSide - 1 - y) +
-                                     3 * size_t(x);
-            EXPECT_EQ(copied.pixel(x, y) & 0xFFFFFFu, qRgb(p[2], p[1], p[0]) & 0xFFFFFFu)
-                << x << "," << y;
-        }
+    for (const char* type : {"image/png", "image/bmp"}) {
+        SCOPED_TRACE(type);
+        NameLoopWork(type[6] == 'p' ? "another program takes the picture as PNG"
+                                    : "another program takes the picture as BMP");
+        ArmLoopGaps();
+        const QByteArray bytes = ReadInAnotherClient(type);
+        DisarmLoopGaps();
+        std::printf("serving the picture as %s: %.3f s without a turn\n", type, LongestLoopGap());
+        ASSERT_FALSE(bytes.isEmpty()) << "xclip never got the picture";
+        EXPECT_LT(LongestLoopGap(), kMostSeconds)
+            << LongestLoopGap() << " s without a turn of the event loop while serving the picture";
+        const QImage copied = QImage::fromData(bytes, type[6] == 'p' ? "PNG" : "BMP");
+        ASSERT_EQ(copied.size(), QSize(kSide, kSide));
+        // The rendered sheet, rows bottom up in blue, green, red.
+        for (int y : {0, 1999, kSide - 1})
+            for (int x : {0, 2500, kSide - 1}) {
+                const unsigned char* p = rendered->GetData() +
+                                         size_t(rendered->GetStride()) * size_t(kSide - 1 - y) +
+                                         3 * size_t(x);
+                EXPECT_EQ(copied.pixel(x, y) & 0xFFFFFFu, qRgb(p[2], p[1], p[0]) & 0xFFFFFFu)
+                    << x << "," << y;
+            }
+    }
+    // The BMP was made for its one request.
+    EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes + 1);
 }
 
 // Another program's picture past the toolkit's own ceiling on a decoded picture (128 MB, which a

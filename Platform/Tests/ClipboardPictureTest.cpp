@@ -227,6 +227,7 @@ TEST_F(ClipboardPictureTest, TheProgramsPictureIsOfferedAsEncodedBytesAndReadBac
                                     DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
     ASSERT_NE(bitmap, nullptr);
+    const ClipboardCodings before = GetClipboardCodings();
     ASSERT_TRUE(PrepareClipboardBitmap(bitmap));
     ASSERT_TRUE(OpenClipboard(nullptr));
     ASSERT_TRUE(EmptyClipboard());
@@ -236,12 +237,21 @@ TEST_F(ClipboardPictureTest, TheProgramsPictureIsOfferedAsEncodedBytesAndReadBac
     const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(held->formats().contains(QStringLiteral("image/png")));
-    // What another program is sent: bytes that decode to the picture.
-    const QImage sent = QImage::fromData(held->data(QStringLiteral("image/png")), "PNG");
-    ASSERT_EQ(sent.size(), picture.size());
-    for (int y : {0, 99, 199})
-        for (int x : {0, 150, 299})
-            EXPECT_EQ(sent.pixel(x, y) & 0xFFFFFFu, picture.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
+    EXPECT_TRUE(held->formats().contains(QStringLiteral("image/bmp")));
+    // No BMP file is made until another program asks for one.
+    EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes);
+    // What another program is sent, as either: bytes that decode to the picture.
+    for (const char* format : {"PNG", "BMP"}) {
+        SCOPED_TRACE(format);
+        const QString type = format[0] == 'P' ? QStringLiteral("image/png") : QStringLiteral("image/bmp");
+        const QImage sent = QImage::fromData(held->data(type), format);
+        ASSERT_EQ(sent.size(), picture.size());
+        for (int y : {0, 99, 199})
+            for (int x : {0, 150, 299})
+                EXPECT_EQ(sent.pixel(x, y) & 0xFFFFFFu, picture.pixel(x, y) & 0xFFFFFFu)
+                    << x << "," << y;
+    }
+    EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes + 1);
 
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
     const std::vector<unsigned char> dib = Read();

@@ -262,8 +262,9 @@ HGLOBAL GlobalFree(HGLOBAL block);
 // The clipboard: pictures out as CF_BITMAP (the clipboard takes the bitmap), in as CF_DIB (a packed
 // 24-bit DIB owned by the clipboard until it is next opened). Other programs are offered the
 // program's picture as PNG bytes, encoded when it is put there (or before, by
-// PrepareClipboardBitmap), so that serving them only sends bytes; the program reads its own
-// picture back as it is. Another program's picture is fetched once while the clipboard is open, in the most
+// PrepareClipboardBitmap), so that serving them only sends bytes, and as a BMP file made when one
+// asks for it, the windows kept painted meanwhile; the program reads its own picture back as it
+// is. Another program's picture is fetched once while the clipboard is open, in the most
 // faithful format it offers, and decoded on a thread of its own while the work gets its turns
 // (PollBusyWork): when a turn answers that the user stopped the work, the decoder gives up at
 // its next read and GetClipboardData hands out nothing. IsClipboardFormatAvailable answers from

@@ -44,11 +44,13 @@ enum class ProfileWriteMoment { kFileFound, kLockBusy };
 using ProfileWriteHook = void (*)(ProfileWriteMoment moment, const char* name);
 void SetProfileWriteHook(ProfileWriteHook hook);
 
-// What the clipboard's picture decoder has done since the process began: decodes of another
-// program's picture begun and read to their end. A test sees by them that a picture refused for
-// its size was never decoded.
+// What the clipboard's picture coder has done since the process began: decodes of another
+// program's picture begun and read to their end, and the program's own pictures encoded as BMP
+// for other programs. A test sees by them that a picture refused for its size was never decoded
+// and that a BMP file is made only when another program asks for one.
 struct ClipboardCodings {
     long decodesBegun = 0;
     long decodesEnded = 0;
+    long bmpEncodes = 0;
 };
 ClipboardCodings GetClipboardCodings();

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::atomic<long> g_decodesBegun{0}, g_decodesEnded{0};
+std::atomic<long> g_decodesBegun{0}, g_decodesEnded{0}, g_bmpEncodes{0};
 
 // A buffer that fails every read once stop is set, so that a decoder reading it gives up at its
 // next step. (An encoder is left to end: the toolkit's PNG writer loses memory when a write
@@ -38,11 +38,11 @@ private:
     const std::atomic<bool>& stop;
 };
 
-// Runs work on a thread of its own while this thread gives the program's work its turns, a few
-// in each of the work hook's periods. With stoppable, a turn that answers that the work was
-// stopped sets stop (work gives up at its next step) and the call waits for work to end. Without
-// a thread to spare, work runs here. false when stopped.
-bool RunWithTurns(const std::function<void()>& work, bool stoppable, std::atomic<bool>& stop)
+// Runs work on a thread of its own while this thread takes turns, a few in each of the work
+// hook's periods. A turn that answers false sets stop (work gives up at its next step) and the
+// call waits for work to end. Without a thread to spare, work runs here. false when stopped.
+bool RunWithTurns(const std::function<void()>& work, const std::function<bool()>& turn,
+                  std::atomic<bool>& stop)
 {
     std::mutex lock;
     std::condition_variable done;
@@ -70,12 +70,19 @@ bool RunWithTurns(const std::function<void()>& work, bool stoppable, std::atomic
     std::unique_lock<std::mutex> held(lock);
     while (!done.wait_for(held, kLook, [&finished] { return finished; })) {
         held.unlock();
-        if (!PollBusyWork() && stoppable) stop.store(true, std::memory_order_relaxed);
+        if (!turn()) stop.store(true, std::memory_order_relaxed);
         held.lock();
     }
     held.unlock();
     worker.join();
     return !stop.load(std::memory_order_relaxed);
+}
+
+// The work's turns (PollBusyWork); with stoppable, a turn answering that the user stopped the
+// work stops it.
+std::function<bool()> WorkTurns(bool stoppable)
+{
+    return [stoppable] { return PollBusyWork() != FALSE || !stoppable; };
 }
 
 // The toolkit reader's name of the mime type format.
@@ -103,6 +110,30 @@ public:
 private:
     const int previous;
 };
+
+// image encoded in the toolkit writer's format kind (with quality, -1 for the writer's own)
+// while turn gives the turns: false when a turn stopped it or the writing failed.
+PictureCoding Encode(const QImage& image, const char* kind, int quality,
+                     const std::function<bool()>& turn, QByteArray& out)
+{
+    std::atomic<bool> stop{false};
+    QByteArray bytes;
+    bool written = false;
+    const QImage picture = image;
+    const bool goOn = RunWithTurns(
+        [&] {
+            QBuffer device(&bytes);
+            if (!device.open(QIODevice::WriteOnly)) return;
+            QImageWriter writer(&device, kind);
+            writer.setQuality(quality);
+            written = writer.write(picture);
+        },
+        turn, stop);
+    if (!goOn) return PictureCoding::Stopped;
+    if (!written || bytes.isEmpty()) return PictureCoding::Failed;
+    out = std::move(bytes);
+    return PictureCoding::Done;
+}
 
 // The readers' mime types, read once.
 const QList<QByteArray>& ReadableTypes()
@@ -157,7 +188,7 @@ PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& for
             ++g_decodesEnded;
             picture = read.convertToFormat(QImage::Format_RGB32);
         },
-        true, stop);
+        WorkTurns(true), stop);
     if (!goOn) return PictureCoding::Stopped;
     if (picture.isNull()) return PictureCoding::Failed;
     out = std::move(picture);
@@ -166,24 +197,27 @@ PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& for
 
 PictureCoding EncodeClipboardPng(const QImage& image, bool stoppable, QByteArray& out)
 {
-    std::atomic<bool> stop{false};
-    QByteArray png;
-    bool written = false;
-    const QImage picture = image;
-    const bool goOn = RunWithTurns(
-        [&] {
-            QBuffer device(&png);
-            if (!device.open(QIODevice::WriteOnly)) return;
-            QImageWriter writer(&device, "png");
-            // zlib's fastest level: the bytes are sent to another program on this machine.
-            writer.setQuality(80);
-            written = writer.write(picture);
-        },
-        stoppable, stop);
-    if (!goOn) return PictureCoding::Stopped;
-    if (!written || png.isEmpty()) return PictureCoding::Failed;
-    out = std::move(png);
-    return PictureCoding::Done;
+    // zlib's fastest level: the bytes are sent to another program on this machine.
+    return Encode(image, "png", 80, WorkTurns(stoppable), out);
+}
+
+PictureCoding EncodeClipboardBmp(const QImage& image, QByteArray& out)
+{
+    static bool answering = false;
+    ++g_bmpEncodes;
+    // Asked again while the windows are kept painted for an earlier request: the windows wait.
+    if (answering) return Encode(image, "bmp", -1, [] { return true; }, out);
+    answering = true;
+    BeginBusyMode();
+    const PictureCoding coding = Encode(image, "bmp", -1,
+                                        [] {
+                                            PumpBusyEvents();
+                                            return true;
+                                        },
+                                        out);
+    EndBusyMode();
+    answering = false;
+    return coding;
 }
 
 ClipboardCodings GetClipboardCodings()
@@ -191,5 +225,6 @@ ClipboardCodings GetClipboardCodings()
     ClipboardCodings c;
     c.decodesBegun = g_decodesBegun.load();
     c.decodesEnded = g_decodesEnded.load();
+    c.bmpEncodes = g_bmpEncodes.load();
     return c;
 }

@@ -1,7 +1,8 @@
 // The clipboard's pictures as bytes: decoded from what another program offers and encoded for
 // what the program offers, each on a thread of its own while the calling thread gives the
-// program's work its turns (PollBusyWork). Only the bytes and pictures cross to that thread; the
-// clipboard itself is left to the calling thread.
+// program's work its turns (PollBusyWork), or keeps the windows painted while another program's
+// request is answered. Only the bytes and pictures cross to that thread; the clipboard itself is
+// left to the calling thread.
 #pragma once
 
 #include <QByteArray>
@@ -33,5 +34,12 @@ PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& for
 // answers are not heeded.
 PictureCoding EncodeClipboardPng(const QImage& image, bool stoppable, QByteArray& out);
 
-// The mime type the program offers its own pictures as.
+// image encoded as a BMP file for another program that asked the clipboard for one, while this
+// thread keeps the program's windows painted in the busy mode (nothing a person does meanwhile
+// starts anything). A request that comes while another is being answered is encoded at once.
+PictureCoding EncodeClipboardBmp(const QImage& image, QByteArray& out);
+
+// The mime types the program offers its own pictures as: PNG encoded when the picture is put
+// there, BMP when another program asks for it.
 inline const char kClipboardPngType[] = "image/png";
+inline const char kClipboardBmpType[] = "image/bmp";

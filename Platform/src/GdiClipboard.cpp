@@ -45,14 +45,36 @@ GlobalBlock* BlockOf(HGLOBAL h)
 }
 
 // The picture the program put on the clipboard: offered to other programs as PNG bytes encoded
-// once, so that serving one only sends bytes, and read back by the program as it is.
+// once, so that serving one only sends bytes, and as a BMP file made when one asks for it (kept
+// by no one: a picture of the largest sheet would hold some 200 MB for as long as it stays
+// there); read back by the program as it is.
 class OwnClipboardPicture : public QMimeData {
 public:
     OwnClipboardPicture(const QImage& picture, const QByteArray& png) : picture(picture)
     {
         setData(QString::fromLatin1(kClipboardPngType), png);
     }
+    QStringList formats() const override
+    {
+        QStringList offered = QMimeData::formats();
+        offered << QString::fromLatin1(kClipboardBmpType);
+        return offered;
+    }
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
     const QImage picture;
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType kind) const override
+    {
+        if (type != QLatin1String(kClipboardBmpType)) return QMimeData::retrieveData(type, kind);
+        // The windows are kept painted while the file is made, and the clipboard may take
+        // another program's picture meanwhile and let this one go: only the picture, shared
+        // before, is used.
+        const QImage shared = picture;
+        QByteArray bmp;
+        if (EncodeClipboardBmp(shared, bmp) != PictureCoding::Done) return QVariant();
+        return bmp;
+    }
 };
 
 struct ClipboardState {
