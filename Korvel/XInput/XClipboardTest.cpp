@@ -3,9 +3,10 @@
 // ｸﾘｯﾌﾟﾎﾞｰﾄﾞ画像から新規作成: the picture is fetched from the other client and decoded while the
 // event loop keeps its turns (its longest stretch without one stays under half a second, as every
 // command's), and becomes a new document of its size and pixels, up to the largest sheet; a
-// picture past it is refused at once. 中止 clicked in the work's box while the picture is read
-// leaves the open document as it was and says so. The program's own picture, copied with
-// 画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ, reaches the other client as the picture, as PNG and as BMP.
+// picture past it is refused at once. 中止 clicked in the work's box while the picture is decoded
+// ends the decode there and leaves the open document as it was, and says so. The program's own
+// picture, copied with 画像をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ, reaches the other client as the picture, as PNG
+// encoded once and as BMP.
 //
 // Run by xinput-test.sh, which starts the server; this program runs on it rather than offscreen.
 #include "BusyMode.h"
@@ -32,6 +33,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,22 @@ QRgb PatternPixel(int x, int y)
 QRgb GradientPixel(int x, int y)
 {
     return qRgb(x & 255, y & 255, ((x >> 8) + (y >> 8) * 5) & 255);
+}
+
+// Set from the decoding thread once it is held past the middle of the picture's bytes, and from
+// this one once 中止 has been clicked.
+std::atomic<bool> g_decodeHeld{false};
+std::atomic<bool> g_stopClicked{false};
+
+// Holds the decoder at its first read past the middle of the bytes until 中止 has been clicked,
+// as a slow machine holds it.
+void HoldTheDecodeUntilStopped(long long read, long long size)
+{
+    if (read < size / 2 || g_stopClicked) return;
+    g_decodeHeld = true;
+    for (int i = 0; i < 6000 && !g_stopClicked; ++i) std::this_thread::sleep_for(10ms);
+    // The turn that answered stores the stop as it returns, long before this.
+    std::this_thread::sleep_for(50ms);
 }
 
 class XClipboardTest : public KorvelHarness {
@@ -114,7 +132,7 @@ protected:
     }
 
     // xclip holds file on the clipboard as a picture of the mime type until another client
-    // takes it; true once the clipboard offers it to this program.
+    // takes it; true once the clipboard offers it to this program from xclip.
     bool HoldInAnotherClient(const std::string& file, const char* type = "image/png")
     {
         ReleaseClipboard();
@@ -126,8 +144,12 @@ protected:
         if (!m_holder.waitForStarted(10000)) return false;
         for (const auto end = Clock::now() + 30s; Clock::now() < end;) {
             QApplication::processEvents();
-            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-            if (data && data->formats().contains(QString::fromLatin1(type))) return true;
+            // The program's own picture, put there by a test before, offers PNG too.
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            const QMimeData* data = clipboard->mimeData();
+            if (data && !clipboard->ownsClipboard() &&
+                data->formats().contains(QString::fromLatin1(type)))
+                return true;
             std::this_thread::sleep_for(50ms);
         }
         return false;
@@ -187,24 +209,33 @@ TEST_F(XClipboardTest, AnotherProgramsLargePictureBecomesADocumentWhileTheLoopKe
 
     // 中止 clicked in the box while the picture is read: the work is held at its turns until the
     // box has come, as a slow machine holds it, and the click is a person's on the box.
-    static bool clicked = false;
-    clicked = false;
+    // The decoder is held past the middle of its bytes until then: the stop comes during the
+    // decode, which must end there, not run to its end for the rows after it to see the stop.
+    g_decodeHeld = false;
+    g_stopClicked = false;
+    SetClipboardDecodeReadHook(&HoldTheDecodeUntilStopped);
     SetBusyWorkPoll([]() -> BOOL {
         const bool goOn = PollWork();
         CDlgProgress* box = FBusyWork::Box();
-        if (!clicked && (!box || !box->IsWindowVisible())) {
+        if (!g_stopClicked && (!g_decodeHeld || !box || !box->IsWindowVisible())) {
             std::this_thread::sleep_for(20ms);
-        } else if (!clicked) {
-            clicked = true;
+        } else if (!g_stopClicked) {
             ClickAtCentre(box->GetDlgItem(IDCANCEL));
             QApplication::processEvents();
+            g_stopClicked = true;
         }
         return goOn && PollWork() ? TRUE : FALSE;
     });
     statuses.clear();
-    ASSERT_TRUE(Command(ID_FILE_NEW_FROM_CLIPBOARD));
+    const ClipboardCodings codings = GetClipboardCodings();
+    const bool ran = Command(ID_FILE_NEW_FROM_CLIPBOARD);
+    SetClipboardDecodeReadHook(nullptr);
     FBusyWork::InstallHook();
-    EXPECT_TRUE(clicked) << "the box never came while the picture was read";
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(g_stopClicked) << "the box never came while the picture was decoded";
+    EXPECT_EQ(GetClipboardCodings().decodesBegun, codings.decodesBegun + 1);
+    EXPECT_EQ(GetClipboardCodings().decodesEnded, codings.decodesEnded)
+        << "the decode ran to its end after 中止";
     EXPECT_EQ(view->scene.get(), before) << "a stopped read replaced the document";
     EXPECT_EQ(view->scene->GetWidth(), widthBefore);
     EXPECT_EQ(view->scene->GetHeight(), heightBefore);
@@ -232,8 +263,9 @@ TEST_F(XClipboardTest, AnotherProgramsLargePictureBecomesADocumentWhileTheLoopKe
 }
 
 // The program's picture handed to the clipboard is what another client reads from it, offered as
-// PNG and as BMP, the BMP made only when asked for. The event loop keeps its turns while either
-// is served.
+// PNG and as BMP. The PNG is the one encoded as the command readied it, handed over and served
+// without a second encoding; the BMP is made only when asked for. The event loop keeps its turns
+// while either is served.
 TEST_F(XClipboardTest, TheProgramsPictureReachesAnotherProgramAsPngAndBmp)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
@@ -246,6 +278,7 @@ TEST_F(XClipboardTest, TheProgramsPictureReachesAnotherProgramAsPngAndBmp)
     const ClipboardCodings before = GetClipboardCodings();
     ASSERT_TRUE(Command(ID_FILE_COPY_IMAGE));
     EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    EXPECT_EQ(GetClipboardCodings().pngEncodes, before.pngEncodes + 1);
     EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes);
     const FDib* rendered = view->scene->GetRenderedImage();
     ASSERT_NE(rendered, nullptr);
@@ -280,7 +313,8 @@ TEST_F(XClipboardTest, TheProgramsPictureReachesAnotherProgramAsPngAndBmp)
                     << x << "," << y;
             }
     }
-    // The BMP was made for its one request.
+    // The readied PNG was sent as it was; the BMP was made for its one request.
+    EXPECT_EQ(GetClipboardCodings().pngEncodes, before.pngEncodes + 1);
     EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes + 1);
 }
 

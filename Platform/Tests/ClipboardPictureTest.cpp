@@ -16,8 +16,11 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -229,10 +232,13 @@ TEST_F(ClipboardPictureTest, TheProgramsPictureIsOfferedAsEncodedBytesAndReadBac
     ASSERT_NE(bitmap, nullptr);
     const ClipboardCodings before = GetClipboardCodings();
     ASSERT_TRUE(PrepareClipboardBitmap(bitmap));
+    EXPECT_EQ(GetClipboardCodings().pngEncodes, before.pngEncodes + 1);
     ASSERT_TRUE(OpenClipboard(nullptr));
     ASSERT_TRUE(EmptyClipboard());
     ASSERT_NE(SetClipboardData(CF_BITMAP, bitmap), nullptr);
     ASSERT_TRUE(CloseClipboard());
+    // The bytes readied before are the ones handed over: nothing is encoded again.
+    EXPECT_EQ(GetClipboardCodings().pngEncodes, before.pngEncodes + 1);
 
     const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(held, nullptr);
@@ -251,6 +257,7 @@ TEST_F(ClipboardPictureTest, TheProgramsPictureIsOfferedAsEncodedBytesAndReadBac
                 EXPECT_EQ(sent.pixel(x, y) & 0xFFFFFFu, picture.pixel(x, y) & 0xFFFFFFu)
                     << x << "," << y;
     }
+    EXPECT_EQ(GetClipboardCodings().pngEncodes, before.pngEncodes + 1);
     EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes + 1);
 
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
@@ -336,6 +343,47 @@ TEST_F(ClipboardPictureTest, APicturePastTheToolkitsCeilingIsSizedFromItsHeaderA
         EXPECT_EQ(GetClipboardCodings().decodesEnded, before.decodesEnded + 1);
         EXPECT_EQ(QImageReader::allocationLimit(), ceiling);
     }
+}
+
+std::atomic<bool> g_decodeHeld{false};
+std::atomic<bool> g_stopAnswered{false};
+std::atomic<long long> g_lastRead{0};
+
+// A stop asked while the decoder is under way ends the decode there: its next read fails, the
+// picture is never read to its end, and nothing is handed out. The decoder is held at its first
+// read past the middle of the bytes until a turn has answered that the work was stopped, as a
+// slow machine holds it; a decoder that read on regardless would end its picture.
+TEST_F(ClipboardPictureTest, AStopDuringTheDecodeEndsItBeforeThePictureIsRead)
+{
+    const QByteArray png = Encoded(Gradient(3000, 3000), "PNG");
+    Offer({{"image/png", png}});
+    g_decodeHeld = false;
+    g_stopAnswered = false;
+    g_lastRead = 0;
+    SetClipboardDecodeReadHook([](long long read, long long size) {
+        g_lastRead = read;
+        if (read < size / 2 || g_stopAnswered) return;
+        g_decodeHeld = true;
+        for (int i = 0; i < 3000 && !g_stopAnswered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The turn that answered stores the stop as it returns, long before this.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    SetBusyWorkPoll([]() -> BOOL {
+        ++g_polls;
+        if (!g_decodeHeld) return TRUE;
+        g_stopAnswered = true;
+        return FALSE;
+    });
+    const ClipboardCodings before = GetClipboardCodings();
+    const bool handedOut = !Read().empty();
+    SetClipboardDecodeReadHook(nullptr);
+    EXPECT_FALSE(handedOut);
+    ASSERT_TRUE(g_stopAnswered) << "the decoder never read past the middle of its bytes";
+    EXPECT_EQ(GetClipboardCodings().decodesBegun, before.decodesBegun + 1);
+    EXPECT_EQ(GetClipboardCodings().decodesEnded, before.decodesEnded)
+        << "the decoder read its picture to the end after the stop";
+    EXPECT_LT(g_lastRead, png.size());
 }
 
 }  // namespace

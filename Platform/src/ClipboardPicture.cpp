@@ -19,7 +19,8 @@
 
 namespace {
 
-std::atomic<long> g_decodesBegun{0}, g_decodesEnded{0}, g_bmpEncodes{0};
+std::atomic<long> g_decodesBegun{0}, g_decodesEnded{0}, g_pngEncodes{0}, g_bmpEncodes{0};
+std::atomic<ClipboardDecodeReadHook> g_decodeReadHook{nullptr};
 
 // A buffer that fails every read once stop is set, so that a decoder reading it gives up at its
 // next step. (An encoder is left to end: the toolkit's PNG writer loses memory when a write
@@ -31,6 +32,7 @@ public:
 protected:
     qint64 readData(char* data, qint64 most) override
     {
+        if (ClipboardDecodeReadHook hook = g_decodeReadHook.load()) hook(pos(), size());
         return stop.load(std::memory_order_relaxed) ? -1 : QBuffer::readData(data, most);
     }
 
@@ -184,8 +186,10 @@ PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& for
             if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return;
             QImageReader reader(&device, kind);
             QImage read;
-            if (!reader.read(&read) || stop.load(std::memory_order_relaxed)) return;
+            if (!reader.read(&read)) return;
+            // Counted before the stop is looked at: a decoder that read on after a stop shows.
             ++g_decodesEnded;
+            if (stop.load(std::memory_order_relaxed)) return;
             picture = read.convertToFormat(QImage::Format_RGB32);
         },
         WorkTurns(true), stop);
@@ -197,6 +201,7 @@ PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& for
 
 PictureCoding EncodeClipboardPng(const QImage& image, bool stoppable, QByteArray& out)
 {
+    ++g_pngEncodes;
     // zlib's fastest level: the bytes are sent to another program on this machine.
     return Encode(image, "png", 80, WorkTurns(stoppable), out);
 }
@@ -225,6 +230,9 @@ ClipboardCodings GetClipboardCodings()
     ClipboardCodings c;
     c.decodesBegun = g_decodesBegun.load();
     c.decodesEnded = g_decodesEnded.load();
+    c.pngEncodes = g_pngEncodes.load();
     c.bmpEncodes = g_bmpEncodes.load();
     return c;
 }
+
+void SetClipboardDecodeReadHook(ClipboardDecodeReadHook hook) { g_decodeReadHook.store(hook); }
