@@ -108,8 +108,9 @@ public:
     // -2 when the block cannot be locked (it is then neither unlocked nor freed).
     int FromPackedDib(HGLOBAL block, int keepMemory);
     int FromPackedDib(HGLOBAL block);
-    // 0; -11 when the clipboard holds no picture; -1 when it cannot be opened or read; else the
-    // conversion's result.
+    // 0; -11 when the clipboard holds no picture; -10 for a picture larger than any the program
+    // takes and -2 for one the work memory cannot hold, both refused from its size before it is
+    // decoded; -1 when it cannot be opened or read; else the conversion's result.
     int PasteFromClipboard(CWnd* window);
     // 0; -1 when the clipboard cannot take the picture; kWorkBoundCode when the work was stopped
     // while the clipboard's bitmap was made (counted, a band of rows at a time), the clipboard

@@ -10,7 +10,34 @@
 #include "FDib.h"
 #include "Gdi.h"
 #include "PackedDib.h"
+#include "PictureLimits.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
+
+namespace {
+
+// What reading a clipboard picture of width x height takes at its height: the decoded picture
+// (4 bytes a pixel), the packed DIB the clipboard hands out and the record made from it (3 bytes
+// a pixel each, rows padded).
+uint64_t PastedPictureBytes(int width, int height)
+{
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t dib = (static_cast<uint64_t>(width) * 24 + 31) / 32 * 4 *
+                         static_cast<uint64_t>(height);
+    return 4 * pixels + 2 * dib;
+}
+
+// 0 when a clipboard picture of width x height can be read; -10 for one larger than any picture
+// the program takes (a sheet or a part from a file is no larger), -2 for one the work memory
+// cannot hold.
+int WeighPastedPicture(int width, int height)
+{
+    if (!IsPictureWithinLimits(width, height)) return -10;
+    if (!FitsWorkMemory(PastedPictureBytes(width, height))) return -2;
+    return 0;
+}
+
+}  // namespace
 
 HGLOBAL CopyPackedDib(HGLOBAL block)
 {
@@ -131,6 +158,15 @@ int FDib::PasteFromClipboard(CWnd* window)
     // below, with the work's turns between.
     if (!IsClipboardFormatAvailable(CF_DIB)) return -11;
     if (!OpenClipboard(window ? window->GetSafeHwnd() : nullptr)) return -1;
+    // The picture's size, from its header alone, is weighed before anything of it is decoded: a
+    // picture the program cannot take is refused at once.
+    int width = 0, height = 0;
+    if (GetClipboardPictureSize(&width, &height)) {
+        if (const int rc = WeighPastedPicture(width, height)) {
+            CloseClipboard();
+            return rc;
+        }
+    }
     HANDLE block = GetClipboardData(CF_DIB);
     if (!block) {
         CloseClipboard();

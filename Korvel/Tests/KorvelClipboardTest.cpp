@@ -1,6 +1,7 @@
 // The commands that take another program's picture from the clipboard read it in their frame of
-// long work: its box comes while the picture is read, and 中止 clicked in it leaves the document
-// as it was, the status line saying so. A dialog library's long call runs in the same frame
+// long work: its box comes while the picture is read, and 中止 clicked in it while the picture is
+// decoded ends the decode there and leaves the document as it was, the status line saying so. A
+// picture the program cannot take is refused by its size before it is decoded. A dialog library's long call runs in the same frame
 // through the program's runner.
 #include "KorvelHarness.h"
 
@@ -12,7 +13,10 @@
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PictureLimits.h"
+#include "PlatformHooks.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,6 +26,7 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -34,6 +39,7 @@ class KorvelClipboardTest : public KorvelHarness {
 protected:
     void TearDown() override
     {
+        SetClipboardDecodeReadHook(nullptr);
         FBusyWork::InstallHook();
         QGuiApplication::clipboard()->clear();
         KorvelHarness::TearDown();
@@ -59,32 +65,47 @@ protected:
 
     // The window layer's poll, as the program installs it, holding the work at its turns until
     // the box has come (as a slow machine would) and then clicking 中止 in it as a person does.
-    static void StopOnceTheBoxShows()
+    // duringTheDecode: the clipboard's decoder is held past the middle of the picture's bytes
+    // until then, so that the stop comes while the picture is decoded.
+    static void StopOnceTheBoxShows(bool duringTheDecode = false)
     {
         g_clicked = false;
+        g_decodeHeld = false;
         g_boxName.clear();
+        if (duringTheDecode)
+            SetClipboardDecodeReadHook([](long long read, long long size) {
+                if (read < size / 2 || g_clicked) return;
+                g_decodeHeld = true;
+                for (int i = 0; i < 6000 && !g_clicked; ++i) std::this_thread::sleep_for(10ms);
+                // The turn that answered stores the stop as it returns, long before this.
+                std::this_thread::sleep_for(50ms);
+            });
+        else
+            g_decodeHeld = true;
         SetBusyWorkPoll([]() -> BOOL {
             const bool goOn = PollWork();
             CDlgProgress* box = FBusyWork::Box();
-            if (!g_clicked && (!box || !box->IsWindowVisible())) {
+            if (!g_clicked && (!g_decodeHeld || !box || !box->IsWindowVisible())) {
                 std::this_thread::sleep_for(50ms);
             } else if (!g_clicked) {
-                g_clicked = true;
                 CString name;
                 box->GetDlgItemText(IDC_PROGRESS_NAME, name);
                 g_boxName = name.GetString();
                 ClickAtCentre(box->GetDlgItem(IDCANCEL));
                 QApplication::processEvents();
+                g_clicked = true;
             }
             return goOn && PollWork() ? TRUE : FALSE;
         });
     }
 
-    static bool g_clicked;
+    static std::atomic<bool> g_clicked;
+    static std::atomic<bool> g_decodeHeld;
     static std::string g_boxName;
 };
 
-bool KorvelClipboardTest::g_clicked = false;
+std::atomic<bool> KorvelClipboardTest::g_clicked{false};
+std::atomic<bool> KorvelClipboardTest::g_decodeHeld{false};
 std::string KorvelClipboardTest::g_boxName;
 
 TEST_F(KorvelClipboardTest, AStopWhileTheClipboardsPictureIsReadLeavesTheDocument)
@@ -105,11 +126,17 @@ TEST_F(KorvelClipboardTest, AStopWhileTheClipboardsPictureIsReadLeavesTheDocumen
         const int parts = before->GetPartCount();
         const int width = before->GetWidth();
         const int group = view->journal ? view->journal->GetGroup() : 0;
-        StopOnceTheBoxShows();
+        StopOnceTheBoxShows(true);
         statuses.clear();
-        ASSERT_TRUE(Command(c.command));
+        const ClipboardCodings codings = GetClipboardCodings();
+        const bool ran = Command(c.command);
+        SetClipboardDecodeReadHook(nullptr);
         FBusyWork::InstallHook();
-        EXPECT_TRUE(g_clicked) << "the box never came while the picture was read";
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(g_clicked) << "the box never came while the picture was decoded";
+        // The decode ended at the stop, not at the picture's end for the rows to see the stop.
+        EXPECT_EQ(GetClipboardCodings().decodesBegun, codings.decodesBegun + 1);
+        EXPECT_EQ(GetClipboardCodings().decodesEnded, codings.decodesEnded);
         EXPECT_EQ(g_boxName, c.box);
         EXPECT_EQ(view->scene.get(), before);
         EXPECT_EQ(view->scene->GetPartCount(), parts);
@@ -135,6 +162,60 @@ TEST_F(KorvelClipboardTest, AStopWhileTheClipboardsPictureIsReadLeavesTheDocumen
     EXPECT_EQ(BoxTexts().size(), 1u);
     EXPECT_EQ(view->scene->GetWidth(), 2000);
     EXPECT_EQ(view->scene->GetHeight(), 2000);
+}
+
+// Another program's picture that the program cannot take is refused by the size its header
+// gives, before anything of it is decoded: one larger than any sheet or part says
+// 最大値を超えています。, one the work memory cannot hold ﾒﾓﾘｰ不足です。, and the document stays as it
+// was. (The limits are lowered to show on a small picture what happens past the largest.)
+TEST_F(KorvelClipboardTest, APictureTheProgramCannotTakeIsRefusedFromItsSizeBeforeItIsDecoded)
+{
+    ASSERT_NO_FATAL_FAILURE(OfferLargePicture(300));
+    const struct {
+        const char* what;
+        int side;             // the picture limits' side, 0: as they are
+        uint64_t budget;      // the work memory's budget, 0: as it is
+        const char* message;
+    } refusals[] = {
+        {"past the largest picture", 299, 0, "最大値を超えています。"},
+        {"more than the work memory holds", 0, 100000, "ﾒﾓﾘｰ不足です。"},
+    };
+    const struct {
+        const char* what;
+        UINT command;
+    } commands[] = {
+        {"a new document", ID_FILE_NEW_FROM_CLIPBOARD},
+        {"a new part", ID_PART_NEW_FROM_CLIPBOARD},
+    };
+    for (const auto& r : refusals)
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(r.what) + ", " + c.what);
+            FZScene* before = view->scene.get();
+            ASSERT_NE(before, nullptr);
+            const int parts = before->GetPartCount();
+            const int width = before->GetWidth();
+            const size_t shown = boxes.Shown().size();
+            const long decodes = GetClipboardCodings().decodesBegun;
+            if (r.side) SetPictureLimitsForTesting(r.side, int64_t{r.side} * r.side);
+            const uint64_t budget = r.budget ? SetWorkMemoryBudget(r.budget) : 0;
+            const bool ran = Command(c.command);
+            if (r.budget) SetWorkMemoryBudget(budget);
+            SetPictureLimitsForTesting(0, 0);
+            ASSERT_TRUE(ran);
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(boxes.Shown().back().text, r.message);
+            EXPECT_EQ(GetClipboardCodings().decodesBegun, decodes) << "the picture was decoded";
+            EXPECT_EQ(view->scene.get(), before);
+            EXPECT_EQ(view->scene->GetPartCount(), parts);
+            EXPECT_EQ(view->scene->GetWidth(), width);
+        }
+    // Within the limits and the budget, the same picture is taken.
+    const int parts = view->scene->GetPartCount();
+    const long decoded = GetClipboardCodings().decodesEnded;
+    ASSERT_TRUE(Command(ID_PART_NEW_FROM_CLIPBOARD));
+    EXPECT_EQ(GetClipboardCodings().decodesEnded, decoded + 1);
+    EXPECT_EQ(BoxTexts().size(), 4u);
+    EXPECT_EQ(view->scene->GetPartCount(), parts + 1);
 }
 
 // A dialog library's long call runs in a frame of the program's own: its box with the name the

@@ -4,6 +4,7 @@
 // picture is offered as bytes encoded once, which it reads back as it put them there.
 #include "BusyMode.h"
 #include "Gdi.h"
+#include "PlatformHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QRandomGenerator>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,6 +66,18 @@ QRgb DibPixel(const unsigned char* dib, int x, int y)
     const size_t stride = ((size_t(h.biWidth) * 24 + 31) / 32) * 4;
     const unsigned char* p = dib + sizeof h + stride * size_t(h.biHeight - 1 - y) + 3 * size_t(x);
     return qRgb(p[2], p[1], p[0]);
+}
+
+// A gradient of width x height that every row and column changes, which compresses to little:
+// a picture past the toolkit's own ceiling costs a few hundred kilobytes as PNG.
+QImage Gradient(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = qRgb(x & 255, y & 255, ((x >> 8) + (y >> 8) * 7) & 255);
+    }
+    return image;
 }
 
 int g_polls = 0;
@@ -213,21 +230,35 @@ TEST_F(ClipboardPictureTest, TheProgramsPictureIsOfferedAsEncodedBytesAndReadBac
                                     DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
     ASSERT_NE(bitmap, nullptr);
+    const ClipboardCodings before = GetClipboardCodings();
     ASSERT_TRUE(PrepareClipboardBitmap(bitmap));
+    EXPECT_EQ(GetClipboardCodings().pngEncodes, before.pngEncodes + 1);
     ASSERT_TRUE(OpenClipboard(nullptr));
     ASSERT_TRUE(EmptyClipboard());
     ASSERT_NE(SetClipboardData(CF_BITMAP, bitmap), nullptr);
     ASSERT_TRUE(CloseClipboard());
+    // The bytes readied before are the ones handed over: nothing is encoded again.
+    EXPECT_EQ(GetClipboardCodings().pngEncodes, before.pngEncodes + 1);
 
     const QMimeData* held = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(held->formats().contains(QStringLiteral("image/png")));
-    // What another program is sent: bytes that decode to the picture.
-    const QImage sent = QImage::fromData(held->data(QStringLiteral("image/png")), "PNG");
-    ASSERT_EQ(sent.size(), picture.size());
-    for (int y : {0, 99, 199})
-        for (int x : {0, 150, 299})
-            EXPECT_EQ(sent.pixel(x, y) & 0xFFFFFFu, picture.pixel(x, y) & 0xFFFFFFu) << x << "," << y;
+    EXPECT_TRUE(held->formats().contains(QStringLiteral("image/bmp")));
+    // No BMP file is made until another program asks for one.
+    EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes);
+    // What another program is sent, as either: bytes that decode to the picture.
+    for (const char* format : {"PNG", "BMP"}) {
+        SCOPED_TRACE(format);
+        const QString type = format[0] == 'P' ? QStringLiteral("image/png") : QStringLiteral("image/bmp");
+        const QImage sent = QImage::fromData(held->data(type), format);
+        ASSERT_EQ(sent.size(), picture.size());
+        for (int y : {0, 99, 199})
+            for (int x : {0, 150, 299})
+                EXPECT_EQ(sent.pixel(x, y) & 0xFFFFFFu, picture.pixel(x, y) & 0xFFFFFFu)
+                    << x << "," << y;
+    }
+    EXPECT_EQ(GetClipboardCodings().pngEncodes, before.pngEncodes + 1);
+    EXPECT_EQ(GetClipboardCodings().bmpEncodes, before.bmpEncodes + 1);
 
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
     const std::vector<unsigned char> dib = Read();
@@ -274,6 +305,85 @@ TEST_F(ClipboardPictureTest, ReadyingABitmapGivesTheWorkItsTurnsAndAStopLeavesTh
     EXPECT_GE(g_polls, 1);
     DeleteObject(bitmap);
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData(), before);
+}
+
+// Another program's picture past the toolkit readers' own ceiling on a decoded picture (128 MB,
+// some 5,800 x 5,800 pixels) is read whole, as PNG and as BMP. Its size comes from its header
+// alone, nothing decoded yet, out of the one fetch that is then decoded; the ceiling is the
+// toolkit's again afterwards.
+TEST_F(ClipboardPictureTest, APicturePastTheToolkitsCeilingIsSizedFromItsHeaderAndReadWhole)
+{
+    constexpr int kSide = 6000;
+    const QImage picture = Gradient(kSide, kSide);
+    const int ceiling = QImageReader::allocationLimit();
+    for (const char* format : {"PNG", "BMP"}) {
+        SCOPED_TRACE(format);
+        const char* type = format[0] == 'P' ? "image/png" : "image/bmp";
+        OfferedPicture* offered = Offer({{type, Encoded(picture, format)}});
+        const ClipboardCodings before = GetClipboardCodings();
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        int width = 0, height = 0;
+        EXPECT_TRUE(GetClipboardPictureSize(&width, &height));
+        EXPECT_EQ(width, kSide);
+        EXPECT_EQ(height, kSide);
+        EXPECT_EQ(GetClipboardCodings().decodesBegun, before.decodesBegun)
+            << "the size was read by decoding the picture";
+        HANDLE block = GetClipboardData(CF_DIB);
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(GlobalSize(block), sizeof(BITMAPINFOHEADER) + size_t(kSide) * 3 * kSide);
+        const auto* dib = static_cast<const unsigned char*>(GlobalLock(block));
+        for (int y : {0, 2999, kSide - 1})
+            for (int x : {0, 4097, kSide - 1})
+                EXPECT_EQ(DibPixel(dib, x, y) & 0xFFFFFFu,
+                          qRgb(x & 255, y & 255, ((x >> 8) + (y >> 8) * 7) & 255) & 0xFFFFFFu)
+                    << x << "," << y;
+        GlobalUnlock(block);
+        CloseClipboard();
+        EXPECT_EQ(offered->fetched, std::vector<std::string>{type});
+        EXPECT_EQ(GetClipboardCodings().decodesEnded, before.decodesEnded + 1);
+        EXPECT_EQ(QImageReader::allocationLimit(), ceiling);
+    }
+}
+
+std::atomic<bool> g_decodeHeld{false};
+std::atomic<bool> g_stopAnswered{false};
+std::atomic<long long> g_lastRead{0};
+
+// A stop asked while the decoder is under way ends the decode there: its next read fails, the
+// picture is never read to its end, and nothing is handed out. The decoder is held at its first
+// read past the middle of the bytes until a turn has answered that the work was stopped, as a
+// slow machine holds it; a decoder that read on regardless would end its picture.
+TEST_F(ClipboardPictureTest, AStopDuringTheDecodeEndsItBeforeThePictureIsRead)
+{
+    const QByteArray png = Encoded(Gradient(3000, 3000), "PNG");
+    Offer({{"image/png", png}});
+    g_decodeHeld = false;
+    g_stopAnswered = false;
+    g_lastRead = 0;
+    SetClipboardDecodeReadHook([](long long read, long long size) {
+        g_lastRead = read;
+        if (read < size / 2 || g_stopAnswered) return;
+        g_decodeHeld = true;
+        for (int i = 0; i < 3000 && !g_stopAnswered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The turn that answered stores the stop as it returns, long before this.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    SetBusyWorkPoll([]() -> BOOL {
+        ++g_polls;
+        if (!g_decodeHeld) return TRUE;
+        g_stopAnswered = true;
+        return FALSE;
+    });
+    const ClipboardCodings before = GetClipboardCodings();
+    const bool handedOut = !Read().empty();
+    SetClipboardDecodeReadHook(nullptr);
+    EXPECT_FALSE(handedOut);
+    ASSERT_TRUE(g_stopAnswered) << "the decoder never read past the middle of its bytes";
+    EXPECT_EQ(GetClipboardCodings().decodesBegun, before.decodesBegun + 1);
+    EXPECT_EQ(GetClipboardCodings().decodesEnded, before.decodesEnded)
+        << "the decoder read its picture to the end after the stop";
+    EXPECT_LT(g_lastRead, png.size());
 }
 
 }  // namespace

@@ -262,17 +262,24 @@ HGLOBAL GlobalFree(HGLOBAL block);
 // The clipboard: pictures out as CF_BITMAP (the clipboard takes the bitmap), in as CF_DIB (a packed
 // 24-bit DIB owned by the clipboard until it is next opened). Other programs are offered the
 // program's picture as PNG bytes, encoded when it is put there (or before, by
-// PrepareClipboardBitmap), so that serving them only sends bytes; the program reads its own
-// picture back as it is. Another program's picture is fetched once, in the most faithful format
-// it offers, and decoded on a thread of its own while the work gets its turns (PollBusyWork):
-// when a turn answers that the user stopped the work, GetClipboardData gives up and hands out
-// nothing. IsClipboardFormatAvailable answers from the formats offered, fetching no picture.
+// PrepareClipboardBitmap), so that serving them only sends bytes, and as a BMP file made when one
+// asks for it, the windows kept painted meanwhile; the program reads its own picture back as it
+// is. Another program's picture is fetched once while the clipboard is open, in the most
+// faithful format it offers, and decoded on a thread of its own while the work gets its turns
+// (PollBusyWork): when a turn answers that the user stopped the work, the decoder gives up at
+// its next read and GetClipboardData hands out nothing. IsClipboardFormatAvailable answers from
+// the formats offered, fetching no picture.
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
+// The size of the clipboard's picture, with the clipboard open: read from the header of the bytes
+// fetched (which GetClipboardData then decodes without fetching them again), nothing decoded, so
+// that the caller can weigh it before asking for the picture. FALSE when there is no picture or
+// its header cannot be read.
+BOOL GetClipboardPictureSize(int* width, int* height);
 // Encodes bitmap's picture for other programs now, before the clipboard is touched, with the
 // work's turns meanwhile: FALSE when it cannot, or when the user stopped the work on the way
 // (the bitmap stays as it was). A bitmap changed after it is encoded again when handed over.

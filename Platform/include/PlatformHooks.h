@@ -43,3 +43,21 @@ void AdvanceClockForTesting(DWORD milliseconds);
 enum class ProfileWriteMoment { kFileFound, kLockBusy };
 using ProfileWriteHook = void (*)(ProfileWriteMoment moment, const char* name);
 void SetProfileWriteHook(ProfileWriteHook hook);
+
+// What the clipboard's picture coder has done since the process began: decodes of another
+// program's picture begun and read to their end, and the program's own pictures encoded for
+// other programs as PNG and as BMP. A test sees by them that a picture refused for its size was
+// never decoded, that a stopped decode gave up on the way, that a picture readied beforehand is
+// handed over as it was encoded and that a BMP file is made only when another program asks.
+struct ClipboardCodings {
+    long decodesBegun = 0;
+    long decodesEnded = 0;
+    long pngEncodes = 0;
+    long bmpEncodes = 0;
+};
+ClipboardCodings GetClipboardCodings();
+// Called on the decoding thread before each read the decoder makes of another program's picture
+// bytes, with the bytes read so far and their count: a test holds the decode there while it
+// stops the work. Null: none.
+using ClipboardDecodeReadHook = void (*)(long long read, long long size);
+void SetClipboardDecodeReadHook(ClipboardDecodeReadHook hook);

@@ -12,10 +12,12 @@
 #include "FDib.h"
 #include "FZMapping.h"
 #include "Gdi.h"
+#include "PictureLimits.h"
 #include "PlatformTesting.h"
 #include "TintDeck.h"
 #include "TintDeckIds.h"
 #include "TintDeckTesting.h"
+#include "WorkMemory.h"
 
 // After the engine's headers: the toolkit's keywords would clash with their names.
 #include <gtest/gtest.h>
@@ -275,6 +277,32 @@ TEST_F(CDlgImagePalleteTest, TheClipboardPictureIsHeldIn24BitsAndAFailedPasteKee
     EXPECT_EQ(boxes.Shown()[0].text, "ﾃﾞｰﾀがありません。");
     EXPECT_EQ(HeldWidth(), 6);
     EXPECT_EQ(Query(), 1);
+}
+
+// A clipboard picture larger than any the program takes says 最大値を超えています。 and one the
+// work memory cannot hold ﾒﾓﾘｰ不足です。, refused by its size before it is read, the picture held
+// before staying. (The limits are lowered to show on a small picture what happens past them.)
+TEST_F(CDlgImagePalleteTest, AClipboardPictureTheProgramCannotTakeIsRefusedAndThePreviousKept)
+{
+    FDib first = MakePicture(7, 3, qRgb(0, 0, 255));
+    ASSERT_EQ(first.CopyToClipboard(nullptr), 0);
+    ClickControl(&Panel(), IDC_IMG_CLIPBOARD);
+    ASSERT_EQ(HeldWidth(), 7);
+    FDib second = MakePicture(9, 4, qRgb(255, 0, 0));
+    ASSERT_EQ(second.CopyToClipboard(nullptr), 0);
+    MessageBoxScript boxes;
+    SetPictureLimitsForTesting(8, 64);
+    ClickControl(&Panel(), IDC_IMG_CLIPBOARD);
+    SetPictureLimitsForTesting(0, 0);
+    const uint64_t budget = SetWorkMemoryBudget(1);
+    ClickControl(&Panel(), IDC_IMG_CLIPBOARD);
+    SetWorkMemoryBudget(budget);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "最大値を超えています。");
+    EXPECT_EQ(boxes.Shown()[1].text, "ﾒﾓﾘｰ不足です。");
+    EXPECT_EQ(HeldWidth(), 7);
+    ClickControl(&Panel(), IDC_IMG_CLIPBOARD);
+    EXPECT_EQ(HeldWidth(), 9);
 }
 
 // The clipboard's picture is taken in the program's frame of long work (its box and 中止): taken
