@@ -15,9 +15,9 @@
 #include "Gdi.h"
 #include "KeptPicture.h"
 #include "KorvelIds.h"
+#include "PageOpener.h"
 #include "VectorState.h"
 #include "WinDrop.h"
-#include "WinProcess.h"
 #include "WorkCount.h"
 
 #include <algorithm>
@@ -74,7 +74,6 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_COMMAND(ID_SCENE_REDRAW, &CKorvelView::OnSceneRedraw)
     ON_COMMAND(ID_SCENE_SHADOW, &CKorvelView::OnSceneShadow)
     ON_COMMAND(ID_HELP_MANUAL, &CKorvelView::OnHelpManual)
-    ON_WM_TIMER()
     ON_COMMAND(ID_RESIZE_SHEET, &CKorvelView::OnResizeSheet)
     ON_COMMAND(ID_PART_SAVE_IMAGE, &CKorvelView::OnPartSaveImage)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ACTUAL, &CKorvelView::OnUpdateNeedsScene)
@@ -155,7 +154,7 @@ CKorvelView::CKorvelView()
 CKorvelView::~CKorvelView()
 {
     FBusyWork::RemoveRunner(*this);
-    if (opener_.process) CloseHandle(opener_.process);
+    StopWatchingPageOpener();
     path.reset();
     // The selection must never outlive the scene it names.
     if (selection) selection->DropScene();

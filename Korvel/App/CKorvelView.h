@@ -277,27 +277,6 @@ public:
     int ResizeSheet(int l, int b, int w, int h);
     static unsigned int GetResizeMargin();
     static void SetResizeMargin(unsigned int m);
-    // How the manual's opener is started (tests replace it): the started process's handle, which
-    // the view watches and releases, or null (the failure shown).
-    static HANDLE (*launchProcess)(const char* commandLine, int showCmd, HWND owner);
-    // Whether the desktop may have a program that opens the manual (tests replace it): where it is
-    // known to have none, the command says so at once, without starting the opener, which would
-    // only look for one a few seconds before it fails.
-    static bool (*desktopMayOpenPages)();
-    // The opener of the manual, watched until it ends (at most kOpenerPolls times kOpenerPollMs):
-    // a failing end is reported.
-    static constexpr UINT_PTR kOpenerTimer = 0x4D41;
-    static constexpr UINT kOpenerPollMs = 100;
-    static constexpr int kOpenerPolls = 300;
-    struct OpenerWatch {
-        HANDLE process = nullptr;
-        std::string manual;
-        int ticks = 0;
-    } opener_;
-    void OnTimer(UINT_PTR id);
-    void StopWatchingOpener();
-    // "The manual could not be opened", naming its file.
-    void ReportManualNotOpened(const std::string& manual);
     std::unique_ptr<DlgPartSaveImage2> partImageDialog;
 
     // ---- modeling requests (KorvelViewModeling.cpp, KorvelViewModelingCanvas.cpp): one handler
