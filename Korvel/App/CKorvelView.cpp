@@ -567,13 +567,24 @@ void CKorvelView::StartTimedStatus(const char* text)
     ShowStatus(text);
     timedStatusOpen = true;
     workStopped = false;
+    workFailure.clear();
     // The request's work starts here, after the window system's last drawing.
     ClearUpperVectorState();
 }
 
 void CKorvelView::FinishIfOpen()
 {
-    if (timedStatusOpen) Finish(workStopped ? kStoppedStatus : "処理終了。");
+    if (!timedStatusOpen) return;
+    const char* end = workFailure.empty() ? "処理終了。" : workFailure.c_str();
+    Finish(workStopped ? kStoppedStatus : end);
+}
+
+void CKorvelView::NoteWorkFailed(const std::string& told)
+{
+    // The first sentence says what failed; the advice that follows it stays in the box.
+    static const std::string kFullStop = "。";
+    const size_t end = told.find(kFullStop);
+    workFailure = end == std::string::npos ? told : told.substr(0, end + kFullStop.size());
 }
 
 void CKorvelView::Finish(const char* text)

@@ -697,6 +697,10 @@ TEST_F(KorvelViewPartsTest, APartFileIsRefusedBeforeItsPartIsBuilt)
         ExpectBox(c.message);
         EXPECT_EQ(Now(), before);
         EXPECT_LT(largest, size_t(1) << 20);
+        // The status line says the refusal too, not that a part was opened.
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back().rfind(std::string(c.message) + " 処理時間", 0), 0u)
+            << statuses.back();
     }
     // A part that its record carries opens as a part.
     WriteFile("narrow.kvp", EmptyPartFile(6000, 64));
