@@ -17,6 +17,7 @@
 // as they were.
 #include "RequestRunner.h"
 
+#include "EndStatus.h"
 #include "FAllocate.h"
 
 #include <algorithm>
@@ -438,14 +439,6 @@ const Row kRows[] = {
      true},
 };
 
-// How the status line ends a request refused with box: with what the box says first (its first
-// sentence; the advice after it stays in the box) and the time, not as a request that was done.
-std::string RefusedStatus(const std::string& box)
-{
-    const std::string fullStop = "。";
-    return box.substr(0, box.find(fullStop) + fullStop.size()) + " 処理時間";
-}
-
 class KorvelRequestWorkTest : public RequestRunner, public testing::WithParamInterface<Row> {
 protected:
     void RunRequest(const Row& row) { RequestRunner::RunRequest(row.remote, row.page, row.set); }
@@ -480,7 +473,7 @@ TEST_P(KorvelRequestWorkTest, ExtremesTypedIntoEveryFieldKeepTheWorkWithinItsBud
             EXPECT_EQ(view->journal->GetGroup(), group);
         }
         ASSERT_FALSE(statuses.empty());
-        EXPECT_EQ(statuses.back().rfind(RefusedStatus(row.refused), 0), 0u) << statuses.back();
+        EXPECT_EQ(statuses.back().rfind(EndStatusAfterBox(row.refused), 0), 0u) << statuses.back();
         return;
     }
     pixels = row.remote == Remote::Frame ? static_cast<uint64_t>(scene.GetWidth()) *
@@ -590,7 +583,8 @@ TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneStoppedOr
         // Refused at once, for its known work or its result's size: before it had worked for
         // long. A lack of memory may end it later, as it may any work once begun. The status
         // line says what the box says.
-        EXPECT_EQ(statuses.back().rfind(RefusedStatus(texts.front()), 0), 0u) << statuses.back();
+        EXPECT_EQ(statuses.back().rfind(EndStatusAfterBox(texts.front()), 0), 0u)
+            << statuses.back();
         const bool known = texts.front().rfind(kTooMuchWork, 0) == 0;
         EXPECT_TRUE(known || texts.front() == "ﾒﾓﾘｰ不足です。" ||
                     texts.front().rfind("できあがるﾊﾟｰﾂ（", 0) == 0)
