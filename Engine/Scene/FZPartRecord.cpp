@@ -266,9 +266,30 @@ struct RecordHeader {
     int32_t left = 0, top = 0, width = 0, height = 0;
 };
 
+// -10 when a record of a w x h part is beyond what is read: a part larger than the largest, more
+// pixels than pixelBudget, or pixels that the bytes left do not justify; else 0.
+int WeighRecordSize(const FByteReader& in, int version, int32_t w, int32_t h, int64_t pixelBudget)
+{
+    if (!FZImage::SizeAllowed(w, h) ||
+        static_cast<int64_t>(w) * static_cast<int64_t>(h) > pixelBudget)
+        return -10;
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (in.Remaining() != SIZE_MAX && !FZPart::RecordJustified(pixels, in.Remaining())) return -10;
+    // A full-row record without columns stores nothing for its rows, yet the part keeps an entry
+    // of its tables for each: they are justified by the bytes left as the rows of the span
+    // layout are, which take 12 bytes even when empty.
+    if (version == 1 && w == 0 && !MayHold(in, kBareRowBytes * static_cast<uint64_t>(h)))
+        return -10;
+    return 0;
+}
+
+int StepOverRecordBody(FByteReader& in, int version, int32_t w, int32_t h);
+
 // Reads and checks what a record declares before anything of it is allocated: its version, its
 // position and size, its pixels against pixelBudget and against the bytes left, and the least
-// bytes its layout takes for them.
+// bytes its layout takes for them. A record refused for its size is first stepped over, building
+// nothing: one that the input does not hold whole is one that cannot be read (-6), as a file cut
+// short is, whatever it declares; only a whole one is too large (-10).
 int ReadRecordHeader(FByteReader& in, int version, int64_t pixelBudget, RecordHeader& r)
 {
     if (version > FZAttributeEx::kCurrentVersion) return -9;
@@ -280,17 +301,12 @@ int ReadRecordHeader(FByteReader& in, int version, int64_t pixelBudget, RecordHe
     const int limit = FZPart::kMaxRecordPosition;
     if (w < 0 || h < 0 || r.left < -limit || r.left > limit || r.top < -limit || r.top > limit)
         return -8;
-    if (!FZImage::SizeAllowed(w, h) ||
-        static_cast<int64_t>(w) * static_cast<int64_t>(h) > pixelBudget)
-        return -10;
     // Nothing is allocated for a record that the rest of the input cannot hold.
+    if (const int refusal = WeighRecordSize(in, version, w, h, pixelBudget); refusal != 0) {
+        const int rc = StepOverRecordBody(in, version, w, h);
+        return rc != 0 ? rc : refusal;
+    }
     const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    if (in.Remaining() != SIZE_MAX && !FZPart::RecordJustified(pixels, in.Remaining())) return -10;
-    // A full-row record without columns stores nothing for its rows, yet the part keeps an entry
-    // of its tables for each: they are justified by the bytes left as the rows of the span
-    // layout are, which take 12 bytes even when empty.
-    if (version == 1 && w == 0 && !MayHold(in, kBareRowBytes * static_cast<uint64_t>(h)))
-        return -10;
     const uint64_t least = version == 1 ? pixels * 8u + FZAttributeEx::kImageSize + kTailSize
                                         : static_cast<uint64_t>(h) * 12u + kMinTextureSize + kTailSize;
     if (!MayHold(in, least)) return -6;
@@ -453,6 +469,49 @@ uint64_t PartRecordBuildBytes(int width, int height)
     return AddBytes(GridBytes(width, height, kPixelBytes), rows * tables);
 }
 
+namespace {
+
+// Steps over what a record holds after its position and size (w x h as read, any sizes), building
+// nothing: with look, the values of its rows and its name are looked at for carried. 0, or the
+// code of the first thing that cannot be read (-6 where the input ends first), or kWorkBoundCode
+// when the count stopped it.
+int WalkRecordBody(FByteReader& in, int version, int32_t w, int32_t h, bool look,
+                   CarriedBytes& carried, FWorkTally& tally)
+{
+    int rc = 0;
+    if (version == 1) {
+        // The coverage and the heights of each row, then the attribute image and the tail, then
+        // the colours.
+        for (int y = 0; y < h && w > 0; ++y) {
+            if ((rc = ScanFullRows(in, Layer::kRate, w, 1, look, carried, tally)) != 0 ||
+                (rc = ScanFullRows(in, Layer::kZ, w, 1, look, carried, tally)) != 0)
+                return rc;
+        }
+        FZAttributeEx attribute;
+        if ((rc = attribute.ReadImage(in)) != 0) return rc;
+        if ((rc = ScanTail(in, look, carried, tally)) != 0) return rc;
+        return ScanFullRows(in, Layer::kColor, w, h, look, carried, tally);
+    }
+    if ((rc = ScanSpanSection(in, Layer::kRate, w, h, look, carried, tally)) != 0 ||
+        (rc = ScanSpanSection(in, Layer::kZ, w, h, look, carried, tally)) != 0 ||
+        (rc = ScanSpanSection(in, Layer::kColor, w, h, look, carried, tally)) != 0)
+        return rc;
+    FZAttributeEx attribute;
+    if ((rc = attribute.Read(in, version)) != 0) return rc;
+    return ScanTail(in, look, carried, tally);
+}
+
+int StepOverRecordBody(FByteReader& in, int version, int32_t w, int32_t h)
+{
+    CarriedBytes carried(w, h);
+    FWorkTally tally(1.0);
+    const int rc = WalkRecordBody(in, version, w, h, false, carried, tally);
+    if (rc != 0) return rc;
+    return tally.Flush() ? 0 : kWorkBoundCode;
+}
+
+}  // namespace
+
 int ScanPartRecord(FByteReader& in, int version, int64_t pixelBudget, bool weighContent,
                    PartRecordShape& shape)
 {
@@ -462,28 +521,7 @@ int ScanPartRecord(FByteReader& in, int version, int64_t pixelBudget, bool weigh
     const int w = r.width, h = r.height;
     CarriedBytes carried(w, h);
     FWorkTally tally(1.0);
-    if (version == 1) {
-        // The coverage and the heights of each row, then the attribute image and the tail, then
-        // the colours.
-        for (int y = 0; y < h && w > 0; ++y) {
-            if ((rc = ScanFullRows(in, Layer::kRate, w, 1, weighContent, carried, tally)) != 0 ||
-                (rc = ScanFullRows(in, Layer::kZ, w, 1, weighContent, carried, tally)) != 0)
-                return rc;
-        }
-        FZAttributeEx attribute;
-        if ((rc = attribute.ReadImage(in)) != 0) return rc;
-        if ((rc = ScanTail(in, weighContent, carried, tally)) != 0) return rc;
-        if ((rc = ScanFullRows(in, Layer::kColor, w, h, weighContent, carried, tally)) != 0)
-            return rc;
-    } else {
-        if ((rc = ScanSpanSection(in, Layer::kRate, w, h, weighContent, carried, tally)) != 0 ||
-            (rc = ScanSpanSection(in, Layer::kZ, w, h, weighContent, carried, tally)) != 0 ||
-            (rc = ScanSpanSection(in, Layer::kColor, w, h, weighContent, carried, tally)) != 0)
-            return rc;
-        FZAttributeEx attribute;
-        if ((rc = attribute.Read(in, version)) != 0) return rc;
-        if ((rc = ScanTail(in, weighContent, carried, tally)) != 0) return rc;
-    }
+    if ((rc = WalkRecordBody(in, version, w, h, weighContent, carried, tally)) != 0) return rc;
     if (!tally.Flush()) return kWorkBoundCode;
     shape.width = w;
     shape.height = h;

@@ -333,7 +333,9 @@ TEST(FZPartRecordTest, DamagedValuesAreRefused)
         {"negative width", 12, -1, -8},
         {"negative height", 16, -3, -8},
         {"width over the limit", 12, FZPart::kMaxRecordSide + 1, -10},
-        {"pixels over the limit", 12, (1 << 14) + 1, -10},
+        // The most pixels and more, declared over four rows: read on as rows, the bytes after
+        // them are damaged spans (a record held whole is refused as too large, -10).
+        {"pixels over the limit", 12, (1 << 14) + 1, -8},
         {"left far off the sheet", 4, INT32_MIN, -8},
         {"top far off the sheet", 8, FZPart::kMaxRecordPosition + 1, -8},
         {"height beyond the bytes left", 16, 5000, -6},
@@ -526,6 +528,14 @@ TEST(FZPartRecordTest, RowsOfAFullRowRecordWithoutColumnsAreJustifiedByItsBytes)
             EXPECT_EQ(probe.Requests(), 0);
             EXPECT_STREQ(part.GetName(), "kept");
         }
+    }
+    // Cut anywhere after its position and size, the record of the most rows cannot be read: what
+    // it holds is looked at before its rows are weighed.
+    const Bytes most = BareVersionOneRecord(1 << 24, 0);
+    for (size_t n = 20; n < most.size(); ++n) {
+        FZPart part;
+        FByteReader in(most.data(), n);
+        EXPECT_EQ(part.Read(in, 1), -6) << n;
     }
 }
 

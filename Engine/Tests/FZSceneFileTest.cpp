@@ -1113,6 +1113,82 @@ TEST(FZSceneFileTest, APartFileIsLookedOverBeforeItsPartIsBuilt)
     }
 }
 
+// A part file cut short cannot be read (-6), whatever part it declares: what the file holds is
+// stepped over before the part is weighed against the largest part and against the bytes left, so
+// that only a whole file is too large (-10). Every cut after the header of a small part file that
+// the program wrote; and cuts of crafted files of an empty 16384 x 16384 part (the most pixels a
+// part has, in 192 KB), of one more pixels than the largest part has and of one wider than the
+// widest: right after the position and size, every 4 KB through the rows, and at every byte of the
+// texture record and the tail. From memory, and the large ones' cuts from a file too; no cut asks
+// the allocator for more than a few kilobytes, and the part stays as it was.
+TEST(FZSceneFileTest, APartFileCutShortCannotBeReadWhateverItDeclares)
+{
+    // The header block and the int32 that follows it.
+    constexpr size_t kHeaderBytes = 64 + 4;
+    auto read = [](const Bytes& file, size_t length, size_t* largest = nullptr) {
+        FZPart part;
+        part.SetName("kept");
+        AllocationProbe probe;
+        FByteReader in(file.data(), length);
+        const int rc = ReadPartFile(in, part);
+        if (largest) *largest = probe.LargestRequest();
+        if (rc != 0) EXPECT_STREQ(part.GetName(), "kept");
+        return rc;
+    };
+
+    FZPart small;
+    ASSERT_EQ(small.Create(3, 4, 6, 4, 0.0f), 0);
+    small.GetRateRows()[1][2] = 200;
+    small.GetZRows()[2][3] = 7.5f;
+    small.SetName("small");
+    Bytes smallFile;
+    {
+        FByteWriter w(smallFile);
+        ASSERT_EQ(WritePartFile(w, small), 0);
+    }
+    ASSERT_EQ(read(smallFile, smallFile.size()), 0);
+    for (size_t n = kHeaderBytes - 4; n < smallFile.size(); ++n)
+        EXPECT_EQ(read(smallFile, n), -6) << n;
+
+    const Bytes header(smallFile.begin(), smallFile.begin() + kHeaderBytes);
+    const struct {
+        const char* what;
+        int32_t width, height;
+    } large[] = {
+        {"16384 x 16384", 16384, 16384},
+        {"16385 x 16384, past the largest part", 16385, 16384},
+        {"2^24 + 1 x 2, past the widest part", (1 << 24) + 1, 2},
+    };
+    TempDir dir;
+    const std::string path = dir.Path("cut.kvp");
+    for (const auto& c : large) {
+        SCOPED_TRACE(c.what);
+        Bytes file = header;
+        const Bytes record = EmptyRecord(c.width, c.height, 0);
+        file.insert(file.end(), record.begin(), record.end());
+        EXPECT_EQ(read(file, file.size()), -10);
+        const size_t rowsAt = kHeaderBytes + 20;
+        const size_t rowsEnd = rowsAt + 12 * static_cast<size_t>(c.height);
+        std::vector<size_t> cuts;
+        for (size_t n = rowsAt; n < rowsEnd; n += 4096) cuts.push_back(n);
+        for (size_t n = rowsEnd; n < file.size(); ++n) cuts.push_back(n);
+        for (size_t n : cuts) {
+            size_t largest = 0;
+            EXPECT_EQ(read(file, n, &largest), -6) << n;
+            EXPECT_LT(largest, size_t(1) << 16) << n;
+        }
+        for (size_t n : {rowsAt, rowsEnd / 2, file.size() - 1}) {
+            {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out.write(reinterpret_cast<const char*>(file.data()),
+                          static_cast<std::streamsize>(n));
+            }
+            FZPart part;
+            EXPECT_EQ(LoadPartFile(path.c_str(), part), -6) << n;
+        }
+    }
+}
+
 // Input that cannot tell its size (a pipe) gets the same checks as a file, because it is read
 // into memory first, no further than its bytes go.
 TEST(FZSceneFileTest, DocumentFromAPipeIsCheckedLikeAFile)

@@ -2,8 +2,7 @@
 
 #include "DialogTemplate.h"
 #include "KorvelIds.h"
-#include "SystemPrograms.h"
-#include "WindowHelpers.h"
+#include "PageOpener.h"
 
 #include <string>
 
@@ -30,8 +29,6 @@ const DialogTemplateRegistration g_aboutTemplate(&kAboutTemplate, 1);
 
 const char CAboutDlg::kHomePage[] = "https://korvelaine.example/";
 
-HANDLE (*CAboutDlg::openUrl)(const char*, int, HWND) = &LaunchProcess;
-
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_BN_CLICKED(IDC_HOMEPAGE, &CAboutDlg::OnHomePage)
 END_MESSAGE_MAP()
@@ -42,8 +39,7 @@ BOOL CAboutDlg::OnInitDialog() { return CDialog::OnInitDialog(); }
 
 void CAboutDlg::OnHomePage()
 {
-    // The address is a fixed one of ours, quoted as one word for the opener, which comes from the
-    // system's folders (without one the launcher says that nothing could be started).
-    const std::string command = "\"" + SystemProgram("xdg-open") + "\" \"" + kHomePage + "\"";
-    openUrl(command.c_str(), SW_HIDE, GetSafeHwnd());
+    // The browser shows itself; the box stays open. A desktop with nothing to open the page with
+    // is told so, as for the manual.
+    OpenPage(this, kHomePage, SW_HIDE, std::string("ホームページを開けませんでした: ") + kHomePage);
 }

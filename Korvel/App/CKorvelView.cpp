@@ -15,9 +15,9 @@
 #include "Gdi.h"
 #include "KeptPicture.h"
 #include "KorvelIds.h"
+#include "PageOpener.h"
 #include "VectorState.h"
 #include "WinDrop.h"
-#include "WinProcess.h"
 #include "WorkCount.h"
 
 #include <algorithm>
@@ -74,7 +74,6 @@ BEGIN_MESSAGE_MAP(CKorvelView, CScrollView)
     ON_COMMAND(ID_SCENE_REDRAW, &CKorvelView::OnSceneRedraw)
     ON_COMMAND(ID_SCENE_SHADOW, &CKorvelView::OnSceneShadow)
     ON_COMMAND(ID_HELP_MANUAL, &CKorvelView::OnHelpManual)
-    ON_WM_TIMER()
     ON_COMMAND(ID_RESIZE_SHEET, &CKorvelView::OnResizeSheet)
     ON_COMMAND(ID_PART_SAVE_IMAGE, &CKorvelView::OnPartSaveImage)
     ON_UPDATE_COMMAND_UI(ID_VIEW_ACTUAL, &CKorvelView::OnUpdateNeedsScene)
@@ -155,7 +154,7 @@ CKorvelView::CKorvelView()
 CKorvelView::~CKorvelView()
 {
     FBusyWork::RemoveRunner(*this);
-    if (opener_.process) CloseHandle(opener_.process);
+    StopWatchingPageOpener();
     path.reset();
     // The selection must never outlive the scene it names.
     if (selection) selection->DropScene();
@@ -568,13 +567,24 @@ void CKorvelView::StartTimedStatus(const char* text)
     ShowStatus(text);
     timedStatusOpen = true;
     workStopped = false;
+    workFailure.clear();
     // The request's work starts here, after the window system's last drawing.
     ClearUpperVectorState();
 }
 
 void CKorvelView::FinishIfOpen()
 {
-    if (timedStatusOpen) Finish(workStopped ? kStoppedStatus : "処理終了。");
+    if (!timedStatusOpen) return;
+    const char* end = workFailure.empty() ? "処理終了。" : workFailure.c_str();
+    Finish(workStopped ? kStoppedStatus : end);
+}
+
+void CKorvelView::NoteWorkFailed(const std::string& told)
+{
+    // The first sentence says what failed; the advice that follows it stays in the box.
+    static const std::string kFullStop = "。";
+    const size_t end = told.find(kFullStop);
+    workFailure = end == std::string::npos ? told : told.substr(0, end + kFullStop.size());
 }
 
 void CKorvelView::Finish(const char* text)

@@ -103,7 +103,8 @@ public:
     void StartTimedStatus(const char* text);
     void Finish(const char* text);
     // Ends an open timed status with "処理終了。" and the time, or, when the user stopped the
-    // command's work meanwhile, with kStoppedStatus and the time.
+    // command's work meanwhile, with kStoppedStatus and the time, or, when the command ended
+    // failing or refused (NoteWorkFailed), with the words of its failure and the time.
     void FinishIfOpen();
     // What the status line says of a command whose work the user stopped.
     static constexpr char kStoppedStatus[] = "中止しました。";
@@ -111,6 +112,10 @@ public:
     // forgets it.
     void NoteWorkStopped(bool stopped) { workStopped = stopped; }
     bool WorkWasStopped() const { return workStopped; }
+    // A command that ends failing or refused notes what its box told (its first sentence is
+    // kept; empty: nothing), so that its timed status does not end as if it had been done; a
+    // timed status's start forgets it.
+    void NoteWorkFailed(const std::string& told);
     // A command's timed status, ended as the command returns unless it said how it ended: a
     // command that stops early (an error box, a refusal, nothing to do) leaves no "処理中..."
     // standing.
@@ -277,27 +282,6 @@ public:
     int ResizeSheet(int l, int b, int w, int h);
     static unsigned int GetResizeMargin();
     static void SetResizeMargin(unsigned int m);
-    // How the manual's opener is started (tests replace it): the started process's handle, which
-    // the view watches and releases, or null (the failure shown).
-    static HANDLE (*launchProcess)(const char* commandLine, int showCmd, HWND owner);
-    // Whether the desktop may have a program that opens the manual (tests replace it): where it is
-    // known to have none, the command says so at once, without starting the opener, which would
-    // only look for one a few seconds before it fails.
-    static bool (*desktopMayOpenPages)();
-    // The opener of the manual, watched until it ends (at most kOpenerPolls times kOpenerPollMs):
-    // a failing end is reported.
-    static constexpr UINT_PTR kOpenerTimer = 0x4D41;
-    static constexpr UINT kOpenerPollMs = 100;
-    static constexpr int kOpenerPolls = 300;
-    struct OpenerWatch {
-        HANDLE process = nullptr;
-        std::string manual;
-        int ticks = 0;
-    } opener_;
-    void OnTimer(UINT_PTR id);
-    void StopWatchingOpener();
-    // "The manual could not be opened", naming its file.
-    void ReportManualNotOpened(const std::string& manual);
     std::unique_ptr<DlgPartSaveImage2> partImageDialog;
 
     // ---- modeling requests (KorvelViewModeling.cpp, KorvelViewModelingCanvas.cpp): one handler
@@ -463,6 +447,7 @@ public:
     bool timedStatusOpen = false;
     // The user stopped the work of the command whose status is open.
     bool workStopped = false;
+    std::string workFailure;
     // Boxes of the view open now (a box's own event loop may show another).
     int openBoxes = 0;
     std::unique_ptr<FPartSelection> selection;

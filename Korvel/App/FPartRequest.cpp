@@ -35,17 +35,19 @@ std::string FPartRequest::WorkBoundText(const char* key, int variant, int width,
     return WorkAdviceText(key, variant, width, height);
 }
 
-void FPartRequest::ShowFailure(CWnd* owner, int code, const char* key, int variant, int width,
-                               int height)
+std::string FPartRequest::ShowFailure(CWnd* owner, int code, const char* key, int variant,
+                                      int width, int height)
 {
     // The user stopped the work: it is put back, and there is nothing to tell.
-    if (WorkStopped()) return;
+    if (WorkStopped()) return "";
     if (code == kWorkBoundCode || WorkPastBound()) {
-        if (owner)
-            owner->MessageBox(WorkBoundText(key, variant, width, height).c_str(), nullptr, MB_OK);
-        return;
+        const std::string text = WorkBoundText(key, variant, width, height);
+        if (owner) owner->MessageBox(text.c_str(), nullptr, MB_OK);
+        return text;
     }
     ShowErrorMessage(owner, code);
+    const char* message = GetErrorMessageText(code);
+    return message ? message : GetErrorMessageText(-1);
 }
 
 FPartRequest::FPartRequest(CKorvelView& view) : view(view) {}
@@ -172,7 +174,9 @@ int FPartRequest::CheckResultSize(long long width, long long height)
     ended = true;
     PutBack();
     busy.reset();
-    view.MessageBox(WorkTooLargeText(key, sizeValue, width, height).c_str(), nullptr, MB_OK);
+    const std::string text = WorkTooLargeText(key, sizeValue, width, height);
+    view.MessageBox(text.c_str(), nullptr, MB_OK);
+    view.NoteWorkFailed(text);
     End();
     return -10;
 }
@@ -305,7 +309,7 @@ void FPartRequest::Fail(int code)
         // The part as it was: the box names its size where no value of the page helps.
         int width = 0, height = 0;
         if (part) part->GetSize(width, height);
-        ShowFailure(&view, code, key, variant, width, height);
+        view.NoteWorkFailed(ShowFailure(&view, code, key, variant, width, height));
     }
     End();
 }

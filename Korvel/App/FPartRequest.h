@@ -154,9 +154,10 @@ public:
     // The box of a request of key (null: unnamed) refused for its known work, with the values of
     // its page that make its work (or, where none does, width x height, the size of what it works
     // on; 0 leaves it out), or the message of code for any other error; nothing when the user
-    // stopped the work.
-    static void ShowFailure(CWnd* owner, int code, const char* key, int variant = 0, int width = 0,
-                            int height = 0);
+    // stopped the work. Returns the words of the failure, for the status line: the box's text,
+    // or the message of -1 for a code without one of its own; empty after a stop.
+    static std::string ShowFailure(CWnd* owner, int code, const char* key, int variant = 0,
+                                   int width = 0, int height = 0);
     // The text of that box.
     static std::string WorkBoundText(const char* key, int variant = 0, int width = 0,
                                      int height = 0);

@@ -133,6 +133,6 @@ void FSheetWork::Report()
         adviceWidth = view.scene->GetWidth();
         adviceHeight = view.scene->GetHeight();
     }
-    FPartRequest::ShowFailure(&view, pastBound ? kWorkBoundCode : code, key, adviceVariant,
-                              adviceWidth, adviceHeight);
+    view.NoteWorkFailed(FPartRequest::ShowFailure(&view, pastBound ? kWorkBoundCode : code, key,
+                                                  adviceVariant, adviceWidth, adviceHeight));
 }

@@ -181,7 +181,9 @@ void CKorvelView::CombinePickedParts(int method, int passes, int removeSources)
                                                    width, height);
         if (!FZImage::SizeAllowed(width, height)) {
             work.End();
-            MessageBox(WorkTooLargeText("combine", 0, width, height).c_str(), nullptr, MB_OK);
+            const std::string refusal = WorkTooLargeText("combine", 0, width, height);
+            MessageBox(refusal.c_str(), nullptr, MB_OK);
+            NoteWorkFailed(refusal);
             return;
         }
     }

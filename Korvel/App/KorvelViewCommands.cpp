@@ -3,27 +3,21 @@
 // that only need a document or a selected part, and of the two zoom steps.
 #include "CKorvelView.h"
 
-#include "BusyMode.h"
 #include "ErrorMessage.h"
 #include "FPartSelection.h"
 #include "FSheetWork.h"
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "FZShadow.h"
+#include "PageOpener.h"
 #include "ProgramDirectory.h"
-#include "SystemPrograms.h"
 #include "WinInput.h"
-#include "WinProcess.h"
-#include "WindowHelpers.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-HANDLE (*CKorvelView::launchProcess)(const char*, int, HWND) = &LaunchProcessToWatch;
-bool (*CKorvelView::desktopMayOpenPages)() = [] { return MayOpenPages(PageViewerPlacesOfEnvironment()); };
 
 namespace {
 
@@ -152,67 +146,17 @@ void CKorvelView::OnSceneShadow()
 void CKorvelView::OnHelpManual()
 {
     // The manual lies in the Document folder beside the program's folder; the desktop opens it
-    // with its handler for the type, started directly (no shell), the current directory untouched.
+    // with its handler for the type, the current directory untouched.
     const std::string manual = ProgramDirectory() + "/../Document/manual.html";
-    StopWatchingOpener();
-    struct stat info;
-    const std::string opener = SystemProgram("xdg-open");
-    bool openable = stat(manual.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !opener.empty();
-    if (openable) {
-        // A desktop known to have no program for a web page hears so at once, not once the
-        // opener has looked for one for seconds. Its programs are looked up under the busy
-        // mode's rules: keys typed meanwhile act on nothing, and never answer the message.
-        BeginBusyMode();
-        openable = desktopMayOpenPages();
-        EndBusyMode();
-    }
-    if (!openable) {
-        ReportManualNotOpened(manual);
-        return;
-    }
-    const std::string command = "\"" + opener + "\" \"" + FileAddress(manual) + "\"";
-    // A failure to start is shown by the launcher. The opener itself ends with a failing status
-    // when the desktop has nothing to open the page with, and says so only on its standard error:
-    // it is watched for a while, so that the user hears of it.
-    HANDLE process = launchProcess(command.c_str(), SW_SHOWNORMAL, GetSafeHwnd());
-    DWORD code = 0;
-    if (!process) return;
-    if (!GetExitCodeProcess(process, &code)) {
-        CloseHandle(process);
-        return;
-    }
-    opener_.process = process;
-    opener_.manual = manual;
-    opener_.ticks = 0;
-    SetTimer(kOpenerTimer, kOpenerPollMs, nullptr);
-}
-
-void CKorvelView::OnTimer(UINT_PTR id)
-{
-    if (id != kOpenerTimer) return;
-    DWORD code = 0;
-    if (!opener_.process || !GetExitCodeProcess(opener_.process, &code)) {
-        StopWatchingOpener();
-        return;
-    }
-    if (code == STILL_ACTIVE && ++opener_.ticks < kOpenerPolls) return;
-    const std::string manual = opener_.manual;
-    StopWatchingOpener();
-    if (code != STILL_ACTIVE && code != 0) ReportManualNotOpened(manual);
-}
-
-void CKorvelView::StopWatchingOpener()
-{
-    if (GetSafeHwnd()) KillTimer(kOpenerTimer);
-    if (opener_.process) CloseHandle(opener_.process);
-    opener_ = OpenerWatch{};
-}
-
-void CKorvelView::ReportManualNotOpened(const std::string& manual)
-{
-    const std::string text =
+    const std::string notOpened =
         "説明書を開けませんでした: " + std::filesystem::path(manual).lexically_normal().string();
-    MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+    struct stat info;
+    if (stat(manual.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        StopWatchingPageOpener();
+        ReportPageNotOpened(this, notOpened);
+        return;
+    }
+    OpenPage(this, FileAddress(manual), SW_SHOWNORMAL, notOpened);
 }
 
 void CKorvelView::OnUpdateNeedsSelection(CCmdUI* cmdUI) { cmdUI->Enable(HasSelectedPart() ? TRUE : FALSE); }

@@ -165,6 +165,7 @@ int CKorvelView::OpenDocument(const char* p)
             // refused before the first is built: the machine's answer, not the file's.
             if (code == -2) {
                 ShowErrorMessage(this, code);
+                NoteWorkFailed(GetErrorMessageText(code));
                 return code;
             }
             // Not a document when its header says so (too short for one, or another magic); a
@@ -176,6 +177,7 @@ int CKorvelView::OpenDocument(const char* p)
                                : code == -9 ? "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                             : "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
             MessageBox(text, nullptr, MB_OK);
+            NoteWorkFailed(text);
             return code;
         }
         if (!ReadyNextDocument(work, *next, started, startCode)) {

@@ -356,8 +356,10 @@ void CKorvelView::PutPartInPerspective()
     FRect box = FEditArea::kEmptyRect;
     const int boxed = effect.GetAffectedRect(part, box);
     if (!PerspectiveAreaFits(box, part.GetWidth(), part.GetHeight())) {
-        MessageBox("変換後の面積が大きすぎます。", nullptr, MB_OK);
-        return;  // the request's end shows the end status and turns the wait cursor off
+        const char* refusal = "変換後の面積が大きすぎます。";
+        MessageBox(refusal, nullptr, MB_OK);
+        NoteWorkFailed(refusal);
+        return;  // the request's end shows the refusal in the status and turns the wait cursor off
     }
     if (boxed && request.GrowToRect(box) != 0) return;
     if (request.KeepCopy() != 0) return;

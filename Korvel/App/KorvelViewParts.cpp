@@ -429,6 +429,7 @@ void CKorvelView::OnPartOpen()
         // built, as a part beyond these would be once made.
         work.End();
         ShowErrorMessage(this, code);
+        NoteWorkFailed(GetErrorMessageText(code));
         return;
     }
     if (code < 0) {
@@ -441,6 +442,7 @@ void CKorvelView::OnPartOpen()
                            : code == -9 ? "ﾊﾟｰﾂﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。"
                                         : "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
         MessageBox(text, nullptr, MB_OK);
+        NoteWorkFailed(text);
         return;
     }
     if (!FinishNewPart(work, scene->GetPartCount() - 1, false, nullptr)) return;

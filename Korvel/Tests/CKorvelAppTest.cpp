@@ -1,10 +1,12 @@
 #include "KorvelHarness.h"
 
 #include "CAboutDlg.h"
+#include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FDib.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
+#include "PageOpenerScopes.h"
 #include "PipeGuard.h"
 #include "SystemPrograms.h"
 #include "WinFiles.h"
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -379,25 +382,21 @@ TEST_F(CKorvelAppTest, AboutBoxOpensTheHomePageThroughTheUrlOpenerAndStaysOpen)
     launched.clear();
     // The opener of the system's folders, never one found through the search path.
     const std::string system = dir + "/system";
-    std::filesystem::create_directories(system);
-    std::ofstream(system + "/xdg-open") << "#!/bin/sh\n";
-    std::filesystem::permissions(system + "/xdg-open", std::filesystem::perms::owner_all);
-    const std::vector<std::string> folders = systemProgramFolders;
-    systemProgramFolders = {"", ".", system};
-    auto previous = CAboutDlg::openUrl;
-    CAboutDlg::openUrl = &RecordLaunch;
+    WriteOpener(system, "");
+    ProgramFoldersScope folders({"", ".", system});
+    PageViewerScope viewer(true);
+    PageLauncherScope launcher(&RecordLaunch);
     ModalScript modal;
     bool openAfterClick = false;
     std::string caption;
+    const size_t boxesBefore = boxes.Shown().size();
     modal.Answer([&](CDialog& about) {
         caption = static_cast<const char*>(about.GetWindowText());
-        ClickControl(&about, 1005);
+        ClickAtCentre(about.GetDlgItem(IDC_HOMEPAGE));
         openAfterClick = about.IsWindowVisible() != FALSE;
         return IDOK;
     });
     ASSERT_TRUE(Command(ID_APP_ABOUT));
-    CAboutDlg::openUrl = previous;
-    systemProgramFolders = folders;
     EXPECT_EQ(modal.Runs(), std::vector<UINT>{IDD_ABOUTBOX});
     EXPECT_EQ(caption, "Korvelaineについて");
     EXPECT_TRUE(openAfterClick);
@@ -405,6 +404,74 @@ TEST_F(CKorvelAppTest, AboutBoxOpensTheHomePageThroughTheUrlOpenerAndStaysOpen)
     // The opener itself is started with the address as its one argument: no shell reads it.
     EXPECT_EQ(launched[0], "\"" + system + "/xdg-open\" \"" + CAboutDlg::kHomePage + "\"");
     EXPECT_EQ(launched[0].find_first_of(";|&`$<>"), std::string::npos);
+    EXPECT_EQ(boxes.Shown().size(), boxesBefore);
+}
+
+// When the home page cannot be opened, a box says so and names the address, as the help command
+// says so of the manual: there is no opener, the desktop is known to have no program for a web
+// page (told while the click is handled, with the about box still up and owning the box), or the
+// opener fails once started (as it does without a browser: told when it ends, even once the about
+// box has been closed, by a box the main window owns).
+TEST_F(CKorvelAppTest, AHomePageThatCannotBeOpenedIsReported)
+{
+    namespace fs = std::filesystem;
+    const fs::path failing = fs::path(dir) / "failing";
+    // Looks until the test lets it go (the about box is closed by then), then fails as an opener
+    // without a browser does.
+    const fs::path go = fs::path(dir) / "opener-go";
+    WriteOpener(failing, "while [ ! -e \"" + go.string() + "\" ]; do sleep 0.02; done\n" +
+                             "echo 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    const fs::path marked = fs::path(dir) / "marked";
+    const fs::path ran = fs::path(dir) / "opener-ran";
+    WriteOpener(marked, "touch \"" + ran.string() + "\"\nexit 3\n");
+    fs::create_directories(fs::path(dir) / "empty");
+    const std::string expected =
+        std::string("ホームページを開けませんでした: ") + CAboutDlg::kHomePage;
+    const struct {
+        const char* what;
+        fs::path folder;
+        bool mayOpen;
+        bool atOnce;   // told while the click is handled
+        bool started;  // the opener ran
+    } cases[] = {
+        {"no opener", fs::path(dir) / "empty", true, true, false},
+        {"no program for a web page", marked, false, true, false},
+        {"the opener fails", failing, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(ran);
+        ProgramFoldersScope folders({c.folder.string()});
+        PageViewerScope viewer(c.mayOpen);
+        const size_t before = boxes.Shown().size();
+        size_t whileUp = 0;
+        HWND aboutHandle = nullptr;
+        ModalScript modal;
+        modal.Answer([&](CDialog& about) {
+            aboutHandle = about.GetSafeHwnd();
+            ClickAtCentre(about.GetDlgItem(IDC_HOMEPAGE));
+            whileUp = boxes.Shown().size();
+            return IDOK;
+        });
+        ASSERT_TRUE(Command(ID_APP_ABOUT));
+        if (c.atOnce) {
+            ASSERT_EQ(whileUp, before + 1) << "the box did not come while the click was handled";
+            EXPECT_EQ(boxes.Shown().back().owner, aboutHandle);
+        } else {
+            EXPECT_EQ(whileUp, before) << "told before the opener ended";
+            EXPECT_NE(WatchedPageOpener(), nullptr) << "the opener is not watched";
+            std::ofstream(go) << "";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() > before; }, 10000));
+            EXPECT_EQ(boxes.Shown().back().owner, frameHandle);
+        }
+        ASSERT_EQ(boxes.Shown().size(), before + 1);
+        EXPECT_EQ(boxes.Shown().back().text, expected);
+        EXPECT_EQ(WatchedPageOpener(), nullptr);
+        if (c.started) continue;
+        // Nothing was started that would only look for a browser and fail.
+        QTest::qWait(200);
+        EXPECT_FALSE(fs::exists(ran));
+    }
 }
 
 // The program's icon: drawn (a gold letter on a blue tile), on the main window and in the about box.

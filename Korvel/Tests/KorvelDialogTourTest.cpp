@@ -14,6 +14,7 @@
 
 #include "BusyBoxShown.h"
 #include "KorvelIds.h"
+#include "PageOpenerScopes.h"
 #include "StandardIds.h"
 #include "TemplateLayoutCheck.h"
 #include "BuildPaths.h"
@@ -108,8 +109,7 @@ void KorvelDialogTourTest::TourEveryDialog()
 {
     ASSERT_FALSE(programTemplates.empty());
     // The about box's home page button would start a browser.
-    HANDLE (*const openUrl)(const char*, int, HWND) = CAboutDlg::openUrl;
-    CAboutDlg::openUrl = &OpenNothing;
+    const StandInPageOpener pages(dir + "/page-opener", &OpenNothing);
     g_pagesOpened = 0;
     ColorDialogScript colours;
     PopupMenuScript menus;
@@ -159,7 +159,6 @@ void KorvelDialogTourTest::TourEveryDialog()
     }
     // The box of a long command, toured while the work runs.
     EXPECT_TRUE(WhileBusyBoxShown(*view, [this](CDlgProgress& box) { Tour(&box); }));
-    CAboutDlg::openUrl = openUrl;
     EXPECT_GE(g_pagesOpened, 1);
     for (int id : programTemplates) EXPECT_TRUE(seen.count(id)) << "template " << id << " never came up";
 }

@@ -27,6 +27,7 @@
 #include "DialogDriver.h"
 #include "DialogTemplate.h"
 #include "KorvelIds.h"
+#include "PageOpenerScopes.h"
 #include "StandardIds.h"
 #include "BuildPaths.h"
 
@@ -471,8 +472,9 @@ protected:
                 return IDCANCEL;
             });
         // The about box's home page button would start a browser.
-        HANDLE (*const openUrl)(const char*, int, HWND) = CAboutDlg::openUrl;
-        CAboutDlg::openUrl = [](const char*, int, HWND) { return reinterpret_cast<HANDLE>(1); };
+        const StandInPageOpener pages(dir + "/page-opener", [](const char*, int, HWND) {
+            return reinterpret_cast<HANDLE>(1);
+        });
         // The view's context menu, opened on the base sheet.
         QTest::mouseClick(view->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
         for (UINT command : {ID_VIEW_SCENE_REMOTE, ID_VIEW_ATTRIBUTE_REMOTE, ID_VIEW_EFFECT_REMOTE,
@@ -486,7 +488,6 @@ protected:
         for (UINT command : {ID_FILE_NEW, ID_PART_NEW_TEXT, ID_PART_NEW_FRAME, ID_RESIZE_SHEET,
                              ID_PART_SAVE_IMAGE, ID_APP_ABOUT})
             EXPECT_TRUE(Command(command)) << "command " << command;
-        CAboutDlg::openUrl = openUrl;
         // The box of a long command, toured while the work runs.
         EXPECT_TRUE(WhileBusyBoxShown(*view, [this](CDlgProgress& box) { Tour(&box); }));
         AddPopupMenus(menus);

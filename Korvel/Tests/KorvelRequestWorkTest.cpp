@@ -17,6 +17,7 @@
 // as they were.
 #include "RequestRunner.h"
 
+#include "EndStatus.h"
 #include "FAllocate.h"
 
 #include <algorithm>
@@ -472,7 +473,7 @@ TEST_P(KorvelRequestWorkTest, ExtremesTypedIntoEveryFieldKeepTheWorkWithinItsBud
             EXPECT_EQ(view->journal->GetGroup(), group);
         }
         ASSERT_FALSE(statuses.empty());
-        EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+        EXPECT_EQ(statuses.back().rfind(EndStatusAfterBox(row.refused), 0), 0u) << statuses.back();
         return;
     }
     pixels = row.remote == Remote::Frame ? static_cast<uint64_t>(scene.GetWidth()) *
@@ -580,8 +581,10 @@ TEST_P(KorvelLargePartWorkTest, ARequestOnAPartFillingALargeSheetIsDoneStoppedOr
             << GetWorkAfterStop() / pixels << " weighed units a pixel after the stop";
     } else {
         // Refused at once, for its known work or its result's size: before it had worked for
-        // long. A lack of memory may end it later, as it may any work once begun.
-        EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+        // long. A lack of memory may end it later, as it may any work once begun. The status
+        // line says what the box says.
+        EXPECT_EQ(statuses.back().rfind(EndStatusAfterBox(texts.front()), 0), 0u)
+            << statuses.back();
         const bool known = texts.front().rfind(kTooMuchWork, 0) == 0;
         EXPECT_TRUE(known || texts.front() == "ﾒﾓﾘｰ不足です。" ||
                     texts.front().rfind("できあがるﾊﾟｰﾂ（", 0) == 0)
@@ -682,7 +685,9 @@ TEST_P(KorvelPastBoundTest, ARequestPastTheBoundIsRefusedAtOnceWhereItsWholeIsKn
     RunRequest(row->remote, row->page, row->set);
 
     ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    const std::string status =
+        GetParam().box ? "設定の処理量が多すぎます。 処理時間" : "処理終了。 処理時間";
+    EXPECT_EQ(statuses.back().rfind(status, 0), 0u) << statuses.back();
     // The bound lasts as long as the request: the next one is free again.
     EXPECT_FALSE(WorkPastBound());
     if (!GetParam().box) {

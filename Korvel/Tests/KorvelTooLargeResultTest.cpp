@@ -83,8 +83,10 @@ TEST_F(KorvelTooLargeResultTest, TransformingAPartBeyondTheLargestSizeIsRefusedA
                               "「拡大率」を小さくしてください。"});
     EXPECT_TRUE(State() == before) << "the document changed";
     EXPECT_EQ(view->scene->GetPart(index)->GetWidth(), 10000);
+    // The status line says what was refused, not that the request was done.
     ASSERT_FALSE(statuses.empty());
-    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    const std::string refused = "できあがるﾊﾟｰﾂ（29772 x 32779 ﾋﾟｸｾﾙ）が大きすぎます。 処理時間";
+    EXPECT_EQ(statuses.back().rfind(refused, 0), 0u) << statuses.back();
 }
 
 TEST_F(KorvelTooLargeResultTest, CombiningTwoPartsWhoseUnionIsBeyondTheLargestSizeIsRefusedAtOnce)
@@ -96,6 +98,7 @@ TEST_F(KorvelTooLargeResultTest, CombiningTwoPartsWhoseUnionIsBeyondTheLargestSi
     AddSlab(0, 100, 16000, 40);
     AddSlab(100, 0, 40, 17000);
     const Document before = State();
+    statuses.clear();
     ASSERT_TRUE(Command(ID_COMBINE_PARTS));
     CDlgCombineParts* combine = view->combineDialog.get();
     ASSERT_NE(combine, nullptr);
@@ -110,6 +113,9 @@ TEST_F(KorvelTooLargeResultTest, CombiningTwoPartsWhoseUnionIsBeyondTheLargestSi
                               "できあがるﾊﾟｰﾂ（16002 x 17002 ﾋﾟｸｾﾙ）が大きすぎます。"
                               "ﾊﾟｰﾂどうしを近づけるか、ﾊﾟｰﾂを小さくしてください。"});
     EXPECT_TRUE(State() == before) << "the document changed";
+    ASSERT_FALSE(statuses.empty());
+    const std::string refused = "できあがるﾊﾟｰﾂ（16002 x 17002 ﾋﾟｸｾﾙ）が大きすぎます。 処理時間";
+    EXPECT_EQ(statuses.back().rfind(refused, 0), 0u) << statuses.back();
 }
 
 }  // namespace

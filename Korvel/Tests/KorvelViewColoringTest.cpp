@@ -7,6 +7,7 @@
 // clang-format off
 #include "ProgramFiles.h"
 #include "../Core/Tests/UndoSteps.h"
+#include "EndStatus.h"
 #include "RealDecksHarness.h"
 // clang-format on
 
@@ -235,8 +236,8 @@ protected:
         return std::vector<std::string>(all.begin() + static_cast<long>(boxesBefore), all.end());
     }
 
-    // An ending error: its box, nothing recorded, the flag clear, the bar at the end status like
-    // that of any other request, the document byte for byte as before.
+    // An ending error: its box, nothing recorded, the flag clear, the bar ended with what the box
+    // said (without a box, as any other request ends), the document byte for byte as before.
     void ExpectEndedUnchanged(const std::vector<uint8_t>& before, int entries,
                               const std::vector<std::string>& shown)
     {
@@ -246,7 +247,9 @@ protected:
         EXPECT_EQ(view->modified, 0);
         ASSERT_GE(statuses.size(), 2u);
         EXPECT_EQ(statuses.front(), "処理中...");
-        EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+        const std::string end =
+            shown.empty() ? "処理終了。 処理時間" : EndStatusAfterBox(shown.front());
+        EXPECT_EQ(statuses.back().rfind(end, 0), 0u) << statuses.back();
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
 

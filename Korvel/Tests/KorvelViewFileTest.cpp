@@ -387,11 +387,15 @@ TEST_F(KorvelViewFileTest, ADocumentWhosePartsTheWorkMemoryCannotHoldIsRefusedAs
     const DocumentState before(view);
     const size_t shown = boxes.Shown().size();
     files.Answer("sheet.kv");
+    statuses.clear();
     const bool ran = Command(ID_FILE_OPEN);
     SetWorkMemoryBudget(budget);
     ASSERT_TRUE(ran);
     ASSERT_EQ(boxes.Shown().size(), shown + 1);
     EXPECT_EQ(boxes.Shown().back().text, "ﾒﾓﾘｰ不足です。");
+    // The status line says the refusal too, not that a document was opened.
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind("ﾒﾓﾘｰ不足です。 処理時間", 0), 0u) << statuses.back();
     EXPECT_TRUE(DocumentState(view) == before);
     EXPECT_EQ(frame->GetWindowText(), CString(PathOf("current.kv").c_str()));
     // With the budget back, the same file opens.

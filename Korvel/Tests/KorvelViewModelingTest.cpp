@@ -6,6 +6,7 @@
 #include "RealDecksHarness.h"
 
 #include "../../Dll/ShapeDeck/ShapeDeckIds.h"
+#include "EndStatus.h"
 
 #include "ControlTour.h"
 #include "DeckLibraries.h"
@@ -207,22 +208,24 @@ protected:
     }
 
     // The request ended as an ending error must: its box, nothing recorded, the flag clear, the
-    // bar at the end status like that of any other request, and the part byte for byte as before.
+    // bar ended with what the box said, and the part byte for byte as before.
     void ExpectEndedUnchanged(const std::string& before, int entries, const std::string& box)
     {
         EXPECT_EQ(NewBoxes(), std::vector<std::string>{box});
         EXPECT_TRUE(PartBytes(*view->scene->GetPart(block)) == before) << "the part changed";
         EXPECT_EQ(view->journal->GetCount(), entries);
         EXPECT_EQ(view->modified, 0);
-        EXPECT_TRUE(EndedWithTheEndStatus());
+        EXPECT_TRUE(EndedWithTheEndStatus(EndStatusAfterBox(box)))
+            << (statuses.empty() ? "" : statuses.back());
         EXPECT_EQ(GetWaitCursorDepth(), 0);
     }
 
-    // The bar went from "処理中..." to the end status with the time, and stays there.
-    bool EndedWithTheEndStatus() const
+    // The bar went from "処理中..." to the end status (end: how it begins; by default that of a
+    // request that was done) with the time, and stays there.
+    bool EndedWithTheEndStatus(const std::string& end = "処理終了。 処理時間") const
     {
         return statuses.size() >= 2 && statuses.front() == "処理中..." &&
-               statuses.back().rfind("処理終了。 処理時間", 0) == 0;
+               statuses.back().rfind(end, 0) == 0;
     }
 
     // The boxes shown since the last fresh block.
@@ -780,8 +783,9 @@ TEST_F(KorvelViewModelingTest, PerspectiveBeyondTheAreaLimitIsRefused)
     EXPECT_EQ(view->journal->GetCount(), entries);
     EXPECT_EQ(view->modified, 0);
     EXPECT_EQ(GetWaitCursorDepth(), 0);
-    // The refused request ends its status as any other does.
-    EXPECT_TRUE(EndedWithTheEndStatus());
+    // The refused request ends its status with the refusal, not as a request that was done.
+    EXPECT_TRUE(EndedWithTheEndStatus("変換後の面積が大きすぎます。 処理時間"))
+        << (statuses.empty() ? "" : statuses.back());
 }
 
 void TopOnlyKernel(FZEffectSandSlide& record)

@@ -697,6 +697,10 @@ TEST_F(KorvelViewPartsTest, APartFileIsRefusedBeforeItsPartIsBuilt)
         ExpectBox(c.message);
         EXPECT_EQ(Now(), before);
         EXPECT_LT(largest, size_t(1) << 20);
+        // The status line says the refusal too, not that a part was opened.
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back().rfind(std::string(c.message) + " 処理時間", 0), 0u)
+            << statuses.back();
     }
     // A part that its record carries opens as a part.
     WriteFile("narrow.kvp", EmptyPartFile(6000, 64));
@@ -704,6 +708,53 @@ TEST_F(KorvelViewPartsTest, APartFileIsRefusedBeforeItsPartIsBuilt)
     ASSERT_TRUE(Command(ID_PART_OPEN));
     ASSERT_EQ(Scene().GetPartCount(), 2);
     EXPECT_EQ(Part(1).GetWidth(), 6000);
+}
+
+// A part file cut short cannot be read, whatever part it declares: the file of a 16384 x 16384
+// part (the most pixels a part has, declared in 192 KB of empty rows) says 最大値を超えています。
+// whole, as its record does not carry its pixels, and ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。 cut anywhere
+// after its header: right after the part's size, inside each of its three sections of rows, inside
+// its texture record and its tail, one byte short. The status line says the same, and the document
+// stays as it was.
+TEST_F(KorvelViewPartsTest, APartFileCutShortCannotBeReadHoweverLargeItsPart)
+{
+    const std::string whole = EmptyPartFile(16384, 16384);
+    // The header block, the int32 1, the base height, position and size; then 16384 rows of
+    // empty spans (4 bytes each) in each of the three sections.
+    const size_t rows = 64 + 4 + 20;
+    const size_t section = 16384 * 4;
+    const char* const kTooLarge = "最大値を超えています。";
+    const char* const kUnreadable = "ﾊﾟｰﾂﾌｧｲﾙを読めませんでした。";
+    const struct {
+        const char* what;
+        size_t length;
+        const char* message;
+    } cases[] = {
+        {"whole", whole.size(), kTooLarge},
+        {"after the size", rows, kUnreadable},
+        {"in the coverage", rows + section / 2, kUnreadable},
+        {"in the heights", rows + section + 7, kUnreadable},
+        {"in the colours", rows + 3 * section - 4, kUnreadable},
+        {"in the texture record", rows + 3 * section + 20, kUnreadable},
+        {"in the tail", whole.size() - 10, kUnreadable},
+        {"one byte short", whole.size() - 1, kUnreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.length, whole.size());
+        WriteFile("cut.kvp", whole.substr(0, c.length));
+        const State before = Now();
+        const size_t shown = boxes.Shown().size();
+        statuses.clear();
+        files.Answer("cut.kvp");
+        ASSERT_TRUE(Command(ID_PART_OPEN));
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        ExpectBox(c.message);
+        EXPECT_EQ(Now(), before);
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back().rfind(std::string(c.message) + " 処理時間", 0), 0u)
+            << statuses.back();
+    }
 }
 
 // A name that leads to no regular file, a named pipe or a link to a device, is refused at once,

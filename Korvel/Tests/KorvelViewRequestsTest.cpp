@@ -5,6 +5,7 @@
 #include "../Core/Tests/CoreTestHelpers.h"
 
 #include "CountedRows.h"
+#include "EndStatus.h"
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
 #include "ErrorMessage.h"
@@ -204,8 +205,10 @@ TEST_F(KorvelViewRequestsTest, AFailingCanvasStepShowsItsMessageAndLeavesThePart
     EXPECT_GE(grownHeight, height);
     EXPECT_EQ(BoxTexts().front(), TooLargeBox(grownWidth, grownHeight, ""));
     EXPECT_EQ(boxes.Shown()[0].owner, view->GetSafeHwnd());
-    // The bar ends as after any other request.
-    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    // The bar ends with what the box said first, not as after a request that was done.
+    EXPECT_EQ(statuses.back().rfind(EndStatusAfterBox(BoxTexts().front()), 0), 0u)
+        << statuses.back();
+    EXPECT_EQ(statuses.back().rfind("できあがるﾊﾟｰﾂ（", 0), 0u) << statuses.back();
     EXPECT_EQ(view->journal->GetCount(), entries);
     EXPECT_EQ(view->modified, 0);
     EXPECT_EQ(part.GetWidth(), width);
@@ -236,8 +239,9 @@ TEST_F(KorvelViewRequestsTest, AFailingApplyAfterTheCanvasStepPutsTheCanvasBack)
     EXPECT_NE(part.GetShadedImage(), nullptr);
     EXPECT_EQ(view->journal->GetCount(), entries);
     EXPECT_EQ(view->modified, 0);
-    // The bar ends as after any other request.
-    EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+    // The bar ends with the error's message, not as after a request that was done.
+    EXPECT_EQ(statuses.back().rfind(std::string(GetErrorMessageText(-4)) + " 処理時間", 0), 0u)
+        << statuses.back();
 }
 
 // The canvas step keeps the part as it was by taking it from the resize, not by copying it

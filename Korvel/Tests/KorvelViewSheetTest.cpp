@@ -17,6 +17,7 @@
 #include "FZScene.h"
 #include "FZShadow.h"
 #include "KorvelIds.h"
+#include "PageOpenerScopes.h"
 #include "PlantedPrograms.h"
 #include "ProgramDirectory.h"
 #include "SystemPrograms.h"
@@ -200,41 +201,6 @@ TEST_F(KorvelViewSheetTest, MenuStatesFollowTheDocument)
     for (const Row& r : rows) EXPECT_EQ(StateOf(view, r.id).enabled, r.noSelection) << r.id;
 }
 
-// A stand-in for the desktop's opener in folder, as an executable script with body.
-void WriteOpener(const std::filesystem::path& folder, const std::string& body)
-{
-    namespace fs = std::filesystem;
-    fs::create_directories(folder);
-    std::ofstream(folder / "xdg-open") << "#!/bin/sh\n" << body;
-    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
-}
-
-// The system's folders as the help command searches them, set for one test.
-class ProgramFoldersScope {
-public:
-    explicit ProgramFoldersScope(std::vector<std::string> folders) : saved_(systemProgramFolders)
-    {
-        systemProgramFolders = std::move(folders);
-    }
-    ~ProgramFoldersScope() { systemProgramFolders = saved_; }
-
-private:
-    std::vector<std::string> saved_;
-};
-
-// Whether the desktop may have a program for a web page, set for one test.
-class PageViewerScope {
-public:
-    explicit PageViewerScope(bool may) : saved_(CKorvelView::desktopMayOpenPages)
-    {
-        CKorvelView::desktopMayOpenPages = may ? +[] { return true; } : +[] { return false; };
-    }
-    ~PageViewerScope() { CKorvelView::desktopMayOpenPages = saved_; }
-
-private:
-    bool (*saved_)();
-};
-
 // The opener is taken from the system's folders by its full path, never from the search path nor
 // from a relative or empty folder (both mean the current folder, where anybody may have put a
 // program of that name), and it gets the manual as one quoted file address.
@@ -249,8 +215,8 @@ TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShe
     ProgramFoldersScope folders({"", "rel", "./", system.string()});
     static std::vector<std::string> commands;
     commands.clear();
-    auto saved = CKorvelView::launchProcess;
-    CKorvelView::launchProcess = [](const char* line, int, HWND) -> HANDLE {
+    auto saved = launchPageOpener;
+    launchPageOpener = [](const char* line, int, HWND) -> HANDLE {
         commands.push_back(line);
         return nullptr;
     };
@@ -262,7 +228,7 @@ TEST_F(KorvelViewSheetTest, TheManualOpenerComesFromTheSystemsFoldersWithoutAShe
     const bool ran = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);
     setenv("PATH", path.c_str(), 1);
-    CKorvelView::launchProcess = saved;
+    launchPageOpener = saved;
     ASSERT_TRUE(ran);
     char after[1024];
     ASSERT_NE(GetCurrentDirectoryA(sizeof after, after), 0u);
@@ -345,7 +311,7 @@ TEST_F(KorvelViewSheetTest, OpenersRunNoProgramFromTheCurrentFolder)
         EXPECT_EQ(openerPath, "/usr/bin:/bin");
         EXPECT_EQ(ProgramsThatRan(dir, kOpenerHelpers), std::vector<std::string>{});
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->opener_.process == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WatchedPageOpener() == nullptr; }, 10000));
 }
 
 std::string DecodeFileAddress(const std::string& address)
@@ -394,7 +360,7 @@ TEST_F(KorvelViewSheetTest, TheShippedManualIsHandedToTheDesktopsOpener)
     EXPECT_NE(html.find("<title>Korvelaine 説明書</title>"), std::string::npos);
     EXPECT_NE(html.find("ﾓﾃﾞﾘﾝｸﾞ ﾘﾓｺﾝ"), std::string::npos);
     // The opener ended well: once the view has stopped watching it, nothing was reported.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->opener_.process == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WatchedPageOpener() == nullptr; }, 10000));
     EXPECT_EQ(boxes.Shown().size(), boxesBefore) << "no failure to report";
 }
 
@@ -434,7 +400,7 @@ TEST_F(KorvelViewSheetTest, AManualThatCannotBeOpenedIsReportedWithItsFile)
         ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() > before; }, 10000));
         ASSERT_EQ(boxes.Shown().size(), before + 1);
         EXPECT_EQ(boxes.Shown().back().text, "説明書を開けませんでした: " + c.reported);
-        EXPECT_EQ(view->opener_.process, nullptr);
+        EXPECT_EQ(WatchedPageOpener(), nullptr);
     }
 }
 
@@ -450,8 +416,8 @@ TEST_F(KorvelViewSheetTest, ADesktopWithoutAPageViewerIsToldSoAtOnce)
     ProgramFoldersScope folders({system.string()});
     static int launched;
     launched = 0;
-    auto saved = CKorvelView::launchProcess;
-    CKorvelView::launchProcess = [](const char*, int, HWND) -> HANDLE {
+    auto saved = launchPageOpener;
+    launchPageOpener = [](const char*, int, HWND) -> HANDLE {
         ++launched;
         return nullptr;
     };
@@ -460,14 +426,14 @@ TEST_F(KorvelViewSheetTest, ADesktopWithoutAPageViewerIsToldSoAtOnce)
     const bool ran = Command(ID_HELP_MANUAL);
     const size_t after = boxes.Shown().size();
     SetProgramDirectory(dir);
-    CKorvelView::launchProcess = saved;
+    launchPageOpener = saved;
     ASSERT_TRUE(ran);
     ASSERT_EQ(after, before + 1) << "the box did not come while the command ran";
     const std::string shipped =
         fs::weakly_canonical(fs::path(kProgramDir) / ".." / "Document" / "manual.html").string();
     EXPECT_EQ(boxes.Shown().back().text, "説明書を開けませんでした: " + shipped);
     EXPECT_EQ(launched, 0) << "the opener was started all the same";
-    EXPECT_EQ(view->opener_.process, nullptr);
+    EXPECT_EQ(WatchedPageOpener(), nullptr);
     EXPECT_FALSE(fs::exists(fs::path(dir) / "opener-ran"));
 }
 
@@ -488,8 +454,8 @@ TEST_F(KorvelViewSheetTest, KeysTypedWhileTheManualCommandLooksActOnNothing)
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
             QCoreApplication::postEvent(mainWindow, new QKeyEvent(type, Qt::Key_Delete, Qt::NoModifier));
     };
-    auto saved = CKorvelView::desktopMayOpenPages;
-    CKorvelView::desktopMayOpenPages = [] {
+    auto saved = desktopMayOpenPages;
+    desktopMayOpenPages = [] {
         typeDelete();
         return false;
     };
@@ -497,7 +463,7 @@ TEST_F(KorvelViewSheetTest, KeysTypedWhileTheManualCommandLooksActOnNothing)
     const size_t before = boxes.Shown().size();
     const bool ran = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);
-    CKorvelView::desktopMayOpenPages = saved;
+    desktopMayOpenPages = saved;
     ProcessEvents();
     ASSERT_TRUE(ran);
     EXPECT_EQ(boxes.Shown().size(), before + 1);
@@ -527,7 +493,7 @@ TEST_F(KorvelViewSheetTest, TheWindowKeepsItsTurnsWhileTheOpenerLooks)
     const bool ran = Command(ID_HELP_MANUAL);
     SetProgramDirectory(dir);
     ASSERT_TRUE(ran);
-    ASSERT_NE(view->opener_.process, nullptr) << "the opener is not watched";
+    ASSERT_NE(WatchedPageOpener(), nullptr) << "the opener is not watched";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(started); }, 10000)) << "the opener never ran";
     // The window's turns go on: a command given now is carried out.
     view->selection->SelectPart(AddBlock(view->scene.get(), 10, 10, 19, 14));
@@ -536,12 +502,12 @@ TEST_F(KorvelViewSheetTest, TheWindowKeepsItsTurnsWhileTheOpenerLooks)
     EXPECT_NE(view->showFrame, frameBefore);
     ProcessEvents();
     EXPECT_EQ(boxes.Shown().size(), before) << "reported before the opener ended";
-    EXPECT_NE(view->opener_.process, nullptr);
+    EXPECT_NE(WatchedPageOpener(), nullptr);
     std::ofstream(go) << "";
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() > before; }, 10000));
     EXPECT_EQ(boxes.Shown().size(), before + 1);
     EXPECT_NE(boxes.Shown().back().text.find("説明書を開けませんでした: "), std::string::npos);
-    EXPECT_EQ(view->opener_.process, nullptr);
+    EXPECT_EQ(WatchedPageOpener(), nullptr);
 }
 
 TEST_F(KorvelViewSheetTest, TheResizeDialogOpensOnTheSheetWithItsHandles)
