@@ -140,6 +140,11 @@ bool FZEffectOutline3D::WeighWork(const FZPart& part) const
     return GrownCanvasWithinBound(part, GrownMargin(), kCanvasNsPerPixel);
 }
 
+uint64_t FZEffectOutline3D::WorkBytes(const FZPart& part) const
+{
+    return PeakWorkBytes(part, GrownMargin());
+}
+
 int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
@@ -147,7 +152,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
     if (!WeighWork(part)) return kWorkBoundCode;
     // Weighed whole before the canvas grows: a request the memory cannot hold is refused with the
     // part as it was.
-    if (!FitsWorkMemory(PeakWorkBytes(part, margin))) return -2;
+    if (!FitsWorkMemory(WorkBytes(part))) return -2;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);

@@ -7,6 +7,8 @@
 // copy and its stamps between calls.
 #pragma once
 
+#include <cstdint>
+
 #include "FRandom.h"
 #include "FRgb.h"
 #include "FZPart.h"
@@ -47,6 +49,10 @@ public:
     // Nothing is counted: the caller asks it before it keeps a copy of the part, so that a
     // refusal comes at once.
     bool WeighWork(const FZPart& part) const;
+    // What Apply holds at its most beside part (the grown canvas, the copies it samples and
+    // traces, the stamps' bands): the figure it weighs against the work memory before the canvas
+    // grows, and a request with the copy it keeps before that copy is taken.
+    uint64_t WorkBytes(const FZPart& part) const;
 
     // Filters count contours by the two contour flags and draws them by the line type; stops at
     // the first error.
