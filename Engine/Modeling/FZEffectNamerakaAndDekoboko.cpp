@@ -416,12 +416,13 @@ uint64_t FZEffectNamerakaAndDekoboko::WorkBytes(const FZPart& part) const
     double bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int));
     float xp = 0.0f, rp = 0.0f;
     if (HasUsableCellSize() && GetPitches(xp, rp) && xp > 0.0f && rp > 0.0f) {
-        const double cells = (static_cast<double>(w + xp) / xp + 2.0) *
-                             (static_cast<double>(h + rp) / rp + 2.0);
+        const double cells =
+            (static_cast<double>(w + xp) / xp + 2.0) * (static_cast<double>(h + rp) / rp + 2.0);
         const double radius = GetRadius();
         const double listed = std::min(cells, 3.14159265 * radius * radius / (double(xp) * rp));
-        bytes += pixels * (sizeof(FIdValueList) + listed * (sizeof(int) + sizeof(float))) +
-                 cells * (2 * sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
+        bytes +=
+            pixels * (sizeof(FIdValueList) + listed * (sizeof(int) + sizeof(float))) +
+            cells * (2 * sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
     }
     return bytes < 1.8e19 ? static_cast<uint64_t>(bytes) : UINT64_MAX;
 }

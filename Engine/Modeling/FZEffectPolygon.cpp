@@ -270,15 +270,18 @@ uint64_t FZEffectPolygon::WorkBytes(const FZPart& part) const
     // rows a part's row reaches, with the edge lines' rasters beside it.
     const double s = std::max(superSample, 1);
     const double surfaceW = gw * s, surface = surfaceW * (gh * s);
-    const double band = std::min(surface, kBandBytes / double(kBandBytesPerPixel) + 2.0 * s * surfaceW);
+    const double band =
+        std::min(surface, kBandBytes / double(kBandBytesPerPixel) + 2.0 * s * surfaceW);
     const double bands = band > 0.0 ? std::ceil(surface / band) : 0.0;
-    const double team = std::min(bands, double(std::max(1, RenderThreadsFor(static_cast<long long>(
-                                                           std::min(surface, 9e18))))));
+    const double team = std::min(
+        bands,
+        double(std::max(1, RenderThreadsFor(static_cast<long long>(std::min(surface, 9e18))))));
     const double drawing =
         team * band * double(kBandBytesPerPixel + (edgeMode == 1 ? FZLineBands::WorkBytes(1) : 0));
     const double bytes = mesh + drawing;
     if (!(bytes < 1.8e19)) return UINT64_MAX;
-    return AddBytes(AddBytes(CanvasBytes(gw, gh), PartCopyBytes(part)), static_cast<uint64_t>(bytes));
+    return AddBytes(AddBytes(CanvasBytes(gw, gh), PartCopyBytes(part)),
+                    static_cast<uint64_t>(bytes));
 }
 
 int FZEffectPolygon::Render(FZPart& part)

@@ -164,8 +164,8 @@ int FPartRequest::KeepColors()
     uchar** rows = part->GetColorRows();
     hadColors = rows != nullptr;
     // The colours and the shaded picture kept, three bytes a pixel each.
-    if (const int code = WeighTaking(GridBytes(colorWidth, colorHeight, rows ? 6 : 3), colorWidth,
-                                     colorHeight))
+    if (const int code =
+            WeighTaking(GridBytes(colorWidth, colorHeight, rows ? 6 : 3), colorWidth, colorHeight))
         return code;
     // The colours and the shaded picture made of them, so that a colouring put back needs no
     // shading again (put back once the work stopped, it could not be shaded). Each copy counts

@@ -78,9 +78,10 @@ void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operati
     if (!request.Begin(FPartRequest::kUnion)) return;
     request.SetWorkMemory([&](long long width, long long height) {
         // With the colours of what it newly covers, kept aside three bytes a pixel.
-        const uint64_t cover = newCover == NewCover::ShapeColors
-                                   ? GridBytes(request.Part().GetWidth(), request.Part().GetHeight(), 3)
-                                   : 0;
+        const uint64_t cover =
+            newCover == NewCover::ShapeColors
+                ? GridBytes(request.Part().GetWidth(), request.Part().GetHeight(), 3)
+                : 0;
         return AddBytes(memory(request.Part(), width, height), cover);
     });
     if (canvasStep(request) != 0) return;
@@ -257,8 +258,7 @@ void CKorvelView::FattenPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineFatten) Decks().DDEffect_GetEffectOutlineFatten(width);
     ReshapeOnCanvas(
-        *this,
-        [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
+        *this, [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
             // The passes count their own work, each the box it visits.
             if (width > 0) return part.GetImage().Grow(width);
@@ -283,8 +283,7 @@ void CKorvelView::JagPartOutline()
     float strength = 0.0f;
     if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
     ReshapeOnCanvas(
-        *this,
-        [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
+        *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
         [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); }, OneCanvas,
         // What it newly covers shows the shape's colours, not the grown canvas's black.
         true, Else::ShapeAndColors, NewCover::ShapeColors);
@@ -367,8 +366,9 @@ void CKorvelView::PutPartInPerspective()
     if (!request.Begin(FPartRequest::kUnion)) return;
     request.SetVariant(AdviceOf(effect, request));
     FZPart& part = request.Part();
-    request.SetWorkMemory(
-        [&](long long width, long long height) { return WorkBytesOn(effect, part, width, height); });
+    request.SetWorkMemory([&](long long width, long long height) {
+        return WorkBytesOn(effect, part, width, height);
+    });
     FRect box = FEditArea::kEmptyRect;
     const int boxed = effect.GetAffectedRect(part, box);
     if (!PerspectiveAreaFits(box, part.GetWidth(), part.GetHeight())) {

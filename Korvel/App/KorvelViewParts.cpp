@@ -203,8 +203,9 @@ void CKorvelView::OnPartNewText()
     work.SetAdvice(WorkAdviceTextVariant(font.lfHeight), 0, 0);
     // What the text will hold, weighed before it is drawn: its picture, three bytes a pixel, and
     // the part made of it with its shading.
-    if (!work.Holds(AddBytes(GridBytes(static_cast<int>(width), static_cast<int>(height), 3),
-                             ShownCanvasBytes(static_cast<int>(width), static_cast<int>(height))))) {
+    if (!work.Holds(
+            AddBytes(GridBytes(static_cast<int>(width), static_cast<int>(height), 3),
+                     ShownCanvasBytes(static_cast<int>(width), static_cast<int>(height))))) {
         work.Report();
         Finish(kPartNotMade);
         return;
@@ -303,8 +304,8 @@ void CKorvelView::OnPartNewFrame()
         uint64_t holds = AddBytes(CanvasBytes(width, height), ShownCanvasBytes(width, height));
         if (record.GetClipBaseSheet() != 0) {
             const FZPart* base = scene->GetPart(0);
-            holds = AddBytes(holds, AddBytes(base ? PartCopyBytes(*base) : 0,
-                                             GridBytes(width, height, 1)));
+            holds = AddBytes(
+                holds, AddBytes(base ? PartCopyBytes(*base) : 0, GridBytes(width, height, 1)));
         }
         if (!work.Holds(holds)) return false;
         int index = -1;

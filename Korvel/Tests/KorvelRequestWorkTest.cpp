@@ -715,7 +715,6 @@ INSTANTIATE_TEST_SUITE_P(Requests, KorvelPastBoundTest, testing::ValuesIn(kPastB
                              return "Row" + std::to_string(info.index);
                          });
 
-
 // ---- The work memory weighed before it is taken.
 
 // The bytes the engine asks for from the click on: the program's own count of what a request
