@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -518,6 +519,19 @@ void FZEffectCellPattern::GetGrownSize(const FZPart& part, long long& w, long lo
 bool FZEffectCellPattern::WeighWork(const FZPart& part) const
 {
     return GrownCanvasWithinBound(part, GrownMargin(), kKeepNsPerPixel);
+}
+
+uint64_t FZEffectCellPattern::WorkBytes(const FZPart& part) const
+{
+    long long w = 0, h = 0;
+    GetGrownSize(part, w, h);
+    if (w > INT_MAX || h > INT_MAX) return UINT64_MAX;
+    const int gw = static_cast<int>(std::max(w, 0LL)), gh = static_cast<int>(std::max(h, 0LL));
+    // A cell for every cell's square of the grown canvas, and a row and a column more.
+    const double side = std::max(static_cast<double>(cellSize), 1.0);
+    const double cells = (gw / side + 1.0) * (gh / side + 1.0);
+    const int count = cells < 2e9 ? static_cast<int>(cells) : INT_MAX;
+    return AddBytes(CanvasBytes(gw, gh), EstimateListBytes(gw, gh, count, GetReach()));
 }
 
 int FZEffectCellPattern::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)

@@ -52,6 +52,11 @@ public:
     // (WorkCount.h), counted before each step and each row, is stopped (the part
     // then left part-way, for the caller to put back).
     int Apply(FZPart& part, int& left, int& right, int& top, int& bottom);
+    // What Apply holds at its most beside part, weighed by a request with the copy it keeps
+    // before that copy is taken: the grown canvas and the lists of its cells (EstimateListBytes)
+    // for as many cells as the layout lays at the cells' size (Apply weighs the lists again
+    // once the cells are laid).
+    uint64_t WorkBytes(const FZPart& part) const;
     // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
     // for any size), so that a result no image can hold is refused before anything changes.
     void GetGrownSize(const FZPart& part, long long& width, long long& height) const;

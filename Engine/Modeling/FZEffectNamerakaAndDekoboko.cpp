@@ -407,6 +407,26 @@ float FZEffectNamerakaAndDekoboko::EvaluateHeight(int col, int row, const FIdVal
     return weight > 0.0f ? sumZ / weight : defaultZ;
 }
 
+uint64_t FZEffectNamerakaAndDekoboko::WorkBytes(const FZPart& part) const
+{
+    int w, h;
+    part.GetSize(w, h);
+    if (w <= 0 || h <= 0) return 0;
+    const double pixels = static_cast<double>(w) * static_cast<double>(h);
+    double bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int));
+    float xp = 0.0f, rp = 0.0f;
+    if (HasUsableCellSize() && GetPitches(xp, rp) && xp > 0.0f && rp > 0.0f) {
+        const double cells =
+            (static_cast<double>(w + xp) / xp + 2.0) * (static_cast<double>(h + rp) / rp + 2.0);
+        const double radius = GetRadius();
+        const double listed = std::min(cells, 3.14159265 * radius * radius / (double(xp) * rp));
+        bytes +=
+            pixels * (sizeof(FIdValueList) + listed * (sizeof(int) + sizeof(float))) +
+            cells * (2 * sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
+    }
+    return bytes < 1.8e19 ? static_cast<uint64_t>(bytes) : UINT64_MAX;
+}
+
 int FZEffectNamerakaAndDekoboko::Apply(FZPart& part)
 {
     // The cell size is stored unchecked and 0 would keep the lattice from ever ending a row.

@@ -31,6 +31,11 @@ public:
     // the work (WorkCount.h), counted before each step and row, is stopped.
     // On failure the part is unchanged: it is written only once everything has been computed.
     int Apply(FZPart& part);
+    // What Apply holds at its most beside part, weighed by a request with the copy it keeps
+    // before that copy is taken: the work copy and the pixels' counts, the cells, and the lists
+    // of the cells each pixel weighs, as many as the cells' reach holds at the lattice's pitch
+    // (Apply weighs the lists again once it has counted them).
+    uint64_t WorkBytes(const FZPart& part) const;
 
     // The lattice over the part's canvas, centred on it: count cells in a new array (delete[] by
     // the caller; null when count is 0). 0; -4 for an unusable cell size; -2 when memory runs

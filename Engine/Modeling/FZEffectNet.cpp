@@ -1,6 +1,7 @@
 #include "FZEffectNet.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -190,6 +191,21 @@ uint64_t FZEffectNet::WholeWork(const FZPart& part) const
 bool FZEffectNet::WeighWork(const FZPart& part) const
 {
     return WorkWithinBound(WholeWork(part), 1.0);
+}
+
+uint64_t FZEffectNet::WorkBytes(const FZPart& part) const
+{
+    if (!netOn && !outlineOn) return 0;
+    long long grownWidth, grownHeight;
+    GetGrownSize(part, grownWidth, grownHeight);
+    if (grownWidth > INT_MAX || grownHeight > INT_MAX) return UINT64_MAX;
+    const int w = static_cast<int>(grownWidth), h = static_cast<int>(grownHeight);
+    // The grown canvas made beside the part, the copy the balls are sampled from, the part made
+    // anew with its bands, and the list of the stamps the weighing lays.
+    const uint64_t canvas = CanvasBytes(w, h);
+    const double listBytes = std::min(Weigh(part).stamps * sizeof(FZStamp), 9e18);
+    return AddBytes(AddBytes(AddBytes(canvas, canvas), FZStampBands::WorkBytes(w, h, 4)),
+                    static_cast<uint64_t>(listBytes));
 }
 
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)

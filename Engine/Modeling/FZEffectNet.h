@@ -50,6 +50,10 @@ public:
     // and the contours will lay, sampled, kept and drawn, from the lengths of the lines over the
     // region and of its border (FZCoverageMeasure) and the balls' sizes.
     uint64_t WholeWork(const FZPart& part) const;
+    // What Apply holds at its most beside part (the grown canvas, the copy it samples, the part
+    // made anew with its bands and the list of the stamps): a request weighs it with the copy it
+    // keeps before that copy is taken.
+    uint64_t WorkBytes(const FZPart& part) const;
 
     // Balls along each of count contours; the first resampling error, else 0.
     int DrawContours(int count, FPolyline* contours);

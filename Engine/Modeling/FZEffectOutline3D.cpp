@@ -276,6 +276,14 @@ bool FZEffectOutline3D::WeighWork(const FZPart& part) const
     return WorkWithinBound(WholeWork(part), 1.0);
 }
 
+uint64_t FZEffectOutline3D::BytesOf(const FZPart& part, const Whole& whole) const
+{
+    return AddBytes(PeakWorkBytes(part, GrownMargin()),
+                    static_cast<uint64_t>(std::min(whole.stamps * sizeof(FZStamp), 9e18)));
+}
+
+uint64_t FZEffectOutline3D::WorkBytes(const FZPart& part) const { return BytesOf(part, Weigh(part)); }
+
 int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
 {
     left = right = top = bottom = 0;
@@ -285,10 +293,7 @@ int FZEffectOutline3D::Apply(FZPart& part, int& left, int& right, int& top, int&
         return kWorkBoundCode;
     // Weighed whole before the canvas grows, with the list of the stamps: a request the memory
     // cannot hold is refused with the part as it was.
-    if (!FitsWorkMemory(AddBytes(PeakWorkBytes(part, margin),
-                                 static_cast<uint64_t>(
-                                     std::min(whole.stamps * sizeof(FZStamp), 9e18)))))
-        return -2;
+    if (!FitsWorkMemory(BytesOf(part, whole))) return -2;
     if (margin > 0) {
         // The margins tell the caller how the canvas changed: nothing, when it was refused.
         const int r = part.ResizeCanvas(margin, margin, margin, margin);

@@ -7,6 +7,8 @@
 // copy and its stamps between calls.
 #pragma once
 
+#include <cstdint>
+
 #include "FRandom.h"
 #include "FRgb.h"
 #include "FZPart.h"
@@ -51,6 +53,11 @@ public:
     // lays along the contours, sampled, kept and drawn, from the length of the region's border
     // (FZCoverageMeasure), the offset and the stamps' sizes.
     uint64_t WholeWork(const FZPart& part) const;
+    // What Apply holds at its most beside part (the grown canvas, the copies it samples and
+    // traces, the stamps' bands): the figure it weighs against the work memory before the canvas
+    // grows, and a request with the copy it keeps before that copy is taken; the list of the
+    // stamps comes on top, as many as the weighing lays.
+    uint64_t WorkBytes(const FZPart& part) const;
 
     // Filters count contours by the two contour flags and draws them by the line type; stops at
     // the first error.
@@ -103,6 +110,8 @@ private:
         double stamps = 0.0;  // the stamps the list will hold
     };
     Whole Weigh(const FZPart& part) const;
+    // What Apply holds at its most beside part with the stamps of that whole.
+    uint64_t BytesOf(const FZPart& part, const Whole& whole) const;
     // Draws the dashes of contour (with dots after them when withDots is set).
     int DrawBroken(FPolyline& contour, float gap, float ratio, float straight, int withDots);
 

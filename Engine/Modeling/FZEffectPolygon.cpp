@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -257,6 +258,31 @@ constexpr uint64_t kBandBytes = uint64_t(24) << 20;
 constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
 
 }  // namespace
+
+uint64_t FZEffectPolygon::WorkBytes(const FZPart& part) const
+{
+    long long w = 0, h = 0;
+    GetGrownSize(part, w, h);
+    if (w > INT_MAX || h > INT_MAX) return UINT64_MAX;
+    const int gw = static_cast<int>(std::max(w, 0LL)), gh = static_cast<int>(std::max(h, 0LL));
+    const double mesh = FZPolygonMesh::EstimateBytes(gw, gh, gridSize, refinePasses);
+    // The finer drawing: each thread's band of the surface, at most kBandBytes of it and the
+    // rows a part's row reaches, with the edge lines' rasters beside it.
+    const double s = std::max(superSample, 1);
+    const double surfaceW = gw * s, surface = surfaceW * (gh * s);
+    const double band =
+        std::min(surface, kBandBytes / double(kBandBytesPerPixel) + 2.0 * s * surfaceW);
+    const double bands = band > 0.0 ? std::ceil(surface / band) : 0.0;
+    const double team = std::min(
+        bands,
+        double(std::max(1, RenderThreadsFor(static_cast<long long>(std::min(surface, 9e18))))));
+    const double drawing =
+        team * band * double(kBandBytesPerPixel + (edgeMode == 1 ? FZLineBands::WorkBytes(1) : 0));
+    const double bytes = mesh + drawing;
+    if (!(bytes < 1.8e19)) return UINT64_MAX;
+    return AddBytes(AddBytes(CanvasBytes(gw, gh), PartCopyBytes(part)),
+                    static_cast<uint64_t>(bytes));
+}
 
 int FZEffectPolygon::Render(FZPart& part)
 {

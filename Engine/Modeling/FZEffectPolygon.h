@@ -35,6 +35,12 @@ public:
     // The size of the canvas Apply grows part to before it draws (in 64 bits: a setting may ask
     // for any size), so that a result no image can hold is refused before anything changes.
     void GetGrownSize(const FZPart& part, long long& width, long long& height) const;
+    // What Apply holds at its most beside part before it draws: the pixels it keeps to put the
+    // part back and the grown canvas, with the mesh of the grown canvas (FZPolygonMesh's
+    // estimate) and the bands of the finer drawing. A request weighs it with the copy it keeps
+    // before that copy is taken; the mesh and the bands are weighed again, as they come out,
+    // before they are made.
+    uint64_t WorkBytes(const FZPart& part) const;
     // Draws the mesh into the part, superSample times larger and reduced back; the edge lines are
     // rows of soft discs (FZLineBands), none for a width below 0. 0; -2 when the enlarged work part
     // and the lines' rasters would pass the work budget; kWorkBoundCode when the work is stopped

@@ -185,6 +185,14 @@ constexpr double kBytesPerPoint = 16 + 2 * sizeof(FZMeshTriangle) + 3 * sizeof(F
 
 }  // namespace
 
+double FZPolygonMesh::EstimateBytes(int width, int height, int gridSize, int refinePasses)
+{
+    if (gridSize < 1) return 0.0;
+    const double rows = height / (gridSize * 0.86602540378444) + 2;
+    const double cols = double(width) / gridSize + 3;
+    return rows * cols * (1 + (refinePasses > 0 ? 1 : 0)) * kBytesPerPoint;
+}
+
 int FZPolygonMesh::Build(FZPart& part, int gridSize, int refinePasses)
 {
     int passes = 0;
@@ -203,11 +211,8 @@ int FZPolygonMesh::BuildKeepingCoverage(FZPart& part, int gridSize, int refinePa
     if (gridSize < 1) return -4;
     int w, h;
     part.GetSize(w, h);
-    // Count the grid's points in 64 bits and refuse a mesh that cannot fit the work budget.
-    const double rows = h / (gridSize * 0.86602540378444) + 2;
-    const double cols = double(w) / gridSize + 3;
-    const double points = rows * cols * (1 + (refinePasses > 0 ? 1 : 0));
-    if (!FitsWorkMemoryEstimate(points * kBytesPerPoint)) return -2;
+    // Count the grid's points in floating point and refuse a mesh that cannot fit the work budget.
+    if (!FitsWorkMemoryEstimate(EstimateBytes(w, h, gridSize, refinePasses))) return -2;
     FDelaunay grid;
     int rc = MakeGrid(grid, part, gridSize, refinePasses);
     if (rc == 0) rc = MeshFromPoints(grid, part);

@@ -77,6 +77,9 @@ public:
     int BuildKeepingCoverage(FZPart& part, int gridSize, int refinePasses, double minShare,
                              int& passes);
     static constexpr int kMaxRefinePasses = 10;
+    // The bytes Build weighs before it lays the grid of a width x height part: the points of the
+    // grid and of the first outline pass, each with its triangles, edges and vertex.
+    static double EstimateBytes(int width, int height, int gridSize, int refinePasses);
     int MakeGrid(FDelaunay& points, const FZPart& part, int gridSize, int refinePasses);
     int Refine(FDelaunay& points, const FZPart& part, int gridSize, int passes);
     int TriangulateGrid(FZPart& part, int gridSize, int refinePasses,

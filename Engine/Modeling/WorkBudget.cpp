@@ -25,6 +25,25 @@ uint64_t PartCopyBytes(const FZPart& part)
     return CanvasBytes(w, h);
 }
 
+uint64_t ShadingBytes(int width, int height)
+{
+    // Shaded colours 3, highlight 1 and the shadow map 1 byte a pixel, with their row tables.
+    return AddBytes(GridBytes(width, height, 5),
+                    GridBytes(1, height > 0 ? height : 0, 3 * sizeof(void*)));
+}
+
+uint64_t ShownCanvasBytes(int width, int height)
+{
+    return AddBytes(CanvasBytes(width, height), ShadingBytes(width, height));
+}
+
+uint64_t ShownPartBytes(const FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    return ShownCanvasBytes(w, h);
+}
+
 bool FitsWorkBudget(uint64_t bytes) { return FitsWorkMemory(bytes); }
 
 int CopyPartForWork(const FZPart& source, FZPart& copy)

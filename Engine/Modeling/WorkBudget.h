@@ -16,6 +16,14 @@ class FZPart;
 uint64_t CanvasBytes(int width, int height);
 // Bytes a deep copy of the part takes.
 uint64_t PartCopyBytes(const FZPart& part);
+// Bytes the shading of a part of width x height keeps beside its canvas: the shaded colours, the
+// highlight strengths and the shadow map.
+uint64_t ShadingBytes(int width, int height);
+// Bytes a part of width x height holds once it is shown: its canvas and its shading.
+uint64_t ShownCanvasBytes(int width, int height);
+// Bytes the part's copy with its shading takes (FZPart::CopyShaded): the copy a request keeps to
+// put the part back.
+uint64_t ShownPartBytes(const FZPart& part);
 // True when the program may take bytes more within the work budget (FitsWorkMemory).
 bool FitsWorkBudget(uint64_t bytes);
 // copy = a deep copy of source. 0, or -2 when memory runs out (copy then holds nothing useful).

@@ -12,6 +12,7 @@
 #include "FZPartRecordWeight.h"
 #include "FZScene.h"
 #include "WinInput.h"
+#include "WorkMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,9 +96,37 @@ int FPartRequest::WeighGrownToRect(const FRect& target,
                         static_cast<long long>(h) + top + bottom));
 }
 
+int FPartRequest::WeighTaking(uint64_t takes, long long width, long long height)
+{
+    if (ended) return -1;
+    if (memoryWeighed) return 0;
+    memoryWeighed = true;
+    const uint64_t bytes = AddBytes(takes, workMemory ? workMemory(width, height) : 0);
+    if (FitsWorkMemory(bytes)) return 0;
+    Fail(-2);
+    return -2;
+}
+
+int FPartRequest::WeighCanvasStep(int left, int right, int top, int bottom)
+{
+    if (ended) return -1;
+    int w = 0, h = 0;
+    part->GetSize(w, h);
+    const long long width = static_cast<long long>(w) + left + right;
+    const long long height = static_cast<long long>(h) + top + bottom;
+    // Asked after CheckGrownSize: a canvas that can be made has sides within an int.
+    const bool grows = left != 0 || right != 0 || top != 0 || bottom != 0;
+    const uint64_t takes = grows ? ShownCanvasBytes(static_cast<int>(std::max(width, 0LL)),
+                                                    static_cast<int>(std::max(height, 0LL)))
+                                 : ShownPartBytes(*part);
+    return WeighTaking(takes, width, height);
+}
+
 int FPartRequest::KeepCopy()
 {
     if (before || ended) return ended ? -1 : 0;
+    if (const int code = WeighTaking(ShownPartBytes(*part), part->GetWidth(), part->GetHeight()))
+        return code;
     // With its shading: put back, the part needs neither preparing nor shading again. The copy
     // counts itself, band by band.
     std::unique_ptr<FZPart> copy(new (std::nothrow) FZPart);
@@ -136,6 +165,10 @@ int FPartRequest::KeepColors()
     part->GetSize(colorWidth, colorHeight);
     uchar** rows = part->GetColorRows();
     hadColors = rows != nullptr;
+    // The colours and the shaded picture kept, three bytes a pixel each.
+    if (const int code =
+            WeighTaking(GridBytes(colorWidth, colorHeight, rows ? 6 : 3), colorWidth, colorHeight))
+        return code;
     // The colours and the shaded picture made of them, so that a colouring put back needs no
     // shading again (put back once the work stopped, it could not be shaded). Each copy counts
     // itself band by band.
@@ -195,6 +228,7 @@ int FPartRequest::GrowToRect(const FRect& target)
     int left = 0, right = 0, top = 0, bottom = 0;
     MarginsForRect(*part, target, left, right, top, bottom);
     if (const int code = CheckGrownSize(left, right, top, bottom)) return code;
+    if (const int code = WeighCanvasStep(left, right, top, bottom)) return code;
     return KeepByCanvasStep([&](FZPart* kept) { return area.GrowToRect(*part, target, kept); });
 }
 
@@ -203,6 +237,7 @@ int FPartRequest::GrowBy(int left, int right, int top, int bottom)
     int l = left, r = right, t = top, b = bottom;
     AdjustCanvasMargins(*part, l, r, t, b);
     if (const int code = CheckGrownSize(l, r, t, b)) return code;
+    if (const int code = WeighCanvasStep(l, r, t, b)) return code;
     return KeepByCanvasStep(
         [&](FZPart* kept) { return area.GrowBy(*part, left, right, top, bottom, kept); });
 }

@@ -29,12 +29,21 @@
 // copied. So that the part can be put back, every operation that counts work runs after KeepCopy
 // (or, for a colouring, KeepColors). A request that ends puts its colours back a counted band at a
 // time, and hands what it let go back to the system in turns.
+//
+// So is what the request will hold in all weighed before the first of it is taken: the first step
+// that takes memory (KeepCopy, KeepColors, GrowToRect, GrowBy) weighs what it takes (the copy
+// kept, or the canvas grown with its shading) together with what the operation will hold beside
+// it (SetWorkMemory) against the work memory (FitsWorkMemory, with what the program holds
+// already). Beyond it the request ends at once with "ﾒﾓﾘｰ不足です。", nothing taken and the
+// part as it was, not after gigabytes were copied.
 #pragma once
 
 #include "FEditArea.h"
 #include "FBusyWork.h"
+#include "WorkBudget.h"
 #include "WorkCount.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +67,45 @@ bool WeighOn(const Effect& effect, const Args&... args)
         return effect.WeighWork(args...);
     else
         return WorkWithinBound(0, 1.0);
+}
+
+// A canvas of width x height (CanvasBytes; past any budget where a side is beyond an int): what
+// an operation that declares nothing else is taken to hold while it works, the copy or the grids
+// of the part's size that most operations work on.
+inline uint64_t OneCanvasBytes(long long width, long long height)
+{
+    if (width > INT_MAX || height > INT_MAX) return UINT64_MAX;
+    return CanvasBytes(static_cast<int>(width), static_cast<int>(height));
+}
+
+// What an effect holds at its most beside the part while it works on a canvas of width x height
+// (the part's, or the canvas the request grows it to): its own WorkBytes, the figure its Apply
+// weighs, where it has one; else OneCanvasBytes.
+template <class Effect>
+uint64_t WorkBytesOn(const Effect& effect, const FZPart& part, long long width, long long height)
+{
+    if constexpr (requires { effect.WorkBytes(part, width, height); })
+        return effect.WorkBytes(part, width, height);
+    else if constexpr (requires { effect.WorkBytes(part); })
+        return effect.WorkBytes(part);
+    else
+        return OneCanvasBytes(width, height);
+}
+
+// What an operation that is no effect record holds while it works on a canvas of width x height
+// beside the part (OneCanvasBytes), as a handler hands it to SetWorkMemory.
+inline uint64_t OneCanvas(const FZPart&, long long width, long long height)
+{
+    return OneCanvasBytes(width, height);
+}
+
+// The same for an effect record (WorkBytesOn).
+template <class Effect>
+auto MemoryOf(const Effect& effect)
+{
+    return [&effect](const FZPart& part, long long width, long long height) {
+        return WorkBytesOn(effect, part, width, height);
+    };
 }
 
 class FPartRequest {
@@ -117,6 +165,13 @@ public:
     // For colourings, which change nothing but the colours: keeps the colour raster that an
     // ending error puts back. 0, or -2 or kWorkBoundCode (shown; the request has ended).
     int KeepColors();
+    // What the operation will hold at its most beside the part and what the request keeps (its
+    // copies and tables; a canvas it grows itself, with that canvas's shading), given the size of
+    // the canvas it works on: the part's, or the one the canvas step makes. Set before the first
+    // step that takes memory, which weighs it with its own (see above); unset, the operation is
+    // taken to hold nothing more.
+    using WorkMemory = std::function<uint64_t(long long width, long long height)>;
+    void SetWorkMemory(WorkMemory bytes) { workMemory = std::move(bytes); }
     // Which values of the key's page the box of work refused at once names, as WorkAdviceVariant
     // (WorkAdvice.h) chooses them from the record's values before the work starts.
     void SetVariant(int choice) { variant = choice; }
@@ -173,6 +228,13 @@ private:
     void PutBack();
     // CheckResultSize for a canvas step's margins on the part as it is.
     int CheckGrownSize(int left, int right, int top, int bottom);
+    // Before the first step that takes memory: what it takes (takes) and what the operation will
+    // hold on a canvas of width x height (workMemory) weighed together against the work memory.
+    // 0; or -2, the request ended with its message and nothing taken. Later steps pass.
+    int WeighTaking(uint64_t takes, long long width, long long height);
+    // The canvas step's margins weighed so: the canvas made with its shading where any margin
+    // changes it, else the copy KeepCopy keeps.
+    int WeighCanvasStep(int left, int right, int top, int bottom);
     // Asks once, before the picture changes, whether the part's record is read back wherever it
     // is written (RecordRefusal): a part that could be neither saved nor undone is not made.
     // false: the request ended.
@@ -195,6 +257,8 @@ private:
     const char* key = nullptr;
     int variant = 0;
     int sizeValue = 0;
+    WorkMemory workMemory;
+    bool memoryWeighed = false;
     std::optional<FBusyWork> busy;
     bool waiting = false;
     bool recordChecked = false;

@@ -8,6 +8,7 @@
 #include "FZScene.h"
 #include "FZShadow.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 FSheetWork::FSheetWork(CKorvelView& view, const char* name, const char* key, bool held,
                        bool stoppable)
@@ -91,6 +92,12 @@ bool FSheetWork::Count(uint64_t units, double nsPerUnit)
 {
     if (Failed()) return false;
     return Ok(CountWork(units, nsPerUnit) ? 0 : kWorkBoundCode);
+}
+
+bool FSheetWork::Holds(uint64_t bytes)
+{
+    if (Failed()) return false;
+    return Ok(FitsWorkMemory(bytes) ? 0 : -2);
 }
 
 bool FSheetWork::CheckRecord(int index)

@@ -41,6 +41,11 @@ public:
     bool CompositeAll();
     // A stretch the program does itself (writing the journal's group, say), counted before it.
     bool Count(uint64_t units, double nsPerUnit);
+    // What the command will hold in all (the parts it makes, their copies and shading), weighed
+    // against the work memory with what the program holds already (FitsWorkMemory) before the
+    // first of it is made: false, with -2 kept for Report ("ﾒﾓﾘｰ不足です。"), when it would take
+    // the program past it.
+    bool Holds(uint64_t bytes);
     // Whether the record of part index is read back wherever it is written (-10 otherwise,
     // RecordRefusal), asked before the picture changes: a part that could be neither saved nor
     // undone is not made.

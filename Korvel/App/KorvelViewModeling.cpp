@@ -39,13 +39,19 @@ auto AdviceOf(const Effect& effect)
 
 // An operation on the selected part that keeps its canvas: shown over the part's new rectangle and
 // recorded as its shape. operation returns the code that ends the request (the part put back as
-// it was), or 0. advice(part) chooses what the box of work refused names (WorkAdvice.h).
-template <class Operation, class Advice = int (*)(const FZPart&)>
-void ReshapeInPlace(CKorvelView& view, Operation operation, Advice advice = NoAdvice)
+// it was), or 0. advice(part) chooses what the box of work refused names (WorkAdvice.h); memory
+// (part, width, height) is what the operation holds beside the part, weighed with the copy kept
+// before that copy is taken.
+template <class Operation, class Advice = int (*)(const FZPart&),
+          class Memory = uint64_t (*)(const FZPart&, long long, long long)>
+void ReshapeInPlace(CKorvelView& view, Operation operation, Advice advice = NoAdvice,
+                    Memory memory = OneCanvas)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kNewOnly)) return;
     request.SetVariant(advice(request.Part()));
+    request.SetWorkMemory(
+        [&](long long width, long long height) { return memory(request.Part(), width, height); });
     if (request.KeepCopy() != 0) return;
     if (request.Check(operation(request)) != 0) return;
     request.Show(FPartRequest::kPrepare);
@@ -73,6 +79,12 @@ void ReshapeWithOwnMargins(CKorvelView& view, void (*getter)(Effect&), bool reco
     if (request.CheckResultSize(grownWidth, grownHeight) != 0) return;
     // So is the whole the effect weighs before it grows the canvas: before the part is kept.
     if (request.Weigh(WeighOn(effect, request.Part())) != 0) return;
+    // And what it holds on the grown canvas (that canvas itself where it declares nothing), with
+    // the grown canvas's shading, weighed with the copy kept before that copy is taken.
+    request.SetWorkMemory([&](long long, long long) {
+        return AddBytes(WorkBytesOn(effect, request.Part(), grownWidth, grownHeight),
+                        ShadingBytes(static_cast<int>(grownWidth), static_cast<int>(grownHeight)));
+    });
     if (request.KeepCopy() != 0) return;
     int left = 0, right = 0, top = 0, bottom = 0;
     if (request.Check(FPartRequest::MemoryRefusal(
@@ -138,7 +150,7 @@ void CKorvelView::InflatePart()
     if (Decks().DDEffect_GetEffectBaloon) Decks().DDEffect_GetEffectBaloon(effect);
     ReshapeInPlace(
         *this, [&](FPartRequest& request) { return effect.Apply(request.Part()); },
-        AdviceOf(effect));
+        AdviceOf(effect), MemoryOf(effect));
 }
 
 void CKorvelView::RoughenPartSurface()
@@ -150,7 +162,7 @@ void CKorvelView::RoughenPartSurface()
         [&](FPartRequest& request) {
             return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
         },
-        AdviceOf(effect));
+        AdviceOf(effect), MemoryOf(effect));
 }
 
 void CKorvelView::PunchPartHoles()
@@ -162,7 +174,7 @@ void CKorvelView::PunchPartHoles()
         [&](FPartRequest& request) {
             return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
         },
-        AdviceOf(effect));
+        AdviceOf(effect), MemoryOf(effect));
 }
 
 void CKorvelView::CutPart()
@@ -186,7 +198,7 @@ void CKorvelView::DrawPartHairlines()
             request.Part().GetImage().GetBoundingRect(content);
             return FPartRequest::MemoryRefusal(effect.ApplyInRect(request.Part(), content));
         },
-        AdviceOf(effect));
+        AdviceOf(effect), MemoryOf(effect));
 }
 
 void CKorvelView::MapColorToZ()
@@ -207,7 +219,7 @@ void CKorvelView::EmbossPart()
         [&](FPartRequest& request) {
             return FPartRequest::MemoryRefusal(effect.Apply(request.Part()));
         },
-        AdviceOf(effect));
+        AdviceOf(effect), MemoryOf(effect));
 }
 
 void CKorvelView::PavePart()

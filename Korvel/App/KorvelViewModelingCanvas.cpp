@@ -67,13 +67,23 @@ enum class NewCover { AsTheyWere, ShapeColors };
 // The canvas-managing frame: canvasStep (0 or the code that ended the request), the operation
 // (its code ends the request when non-zero), the colours of what it newly covers, the fit when
 // asked, the union rectangle and the margin ops. The part is kept before the operation, so that
-// an ending code puts it back.
-template <class CanvasStep, class Operation>
-void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operation, bool fit,
-                     Else otherwise, NewCover newCover = NewCover::AsTheyWere)
+// an ending code puts it back. memory(part, width, height) is what the operation holds beside
+// the part on the canvas the step makes, weighed with that canvas (or the copy kept) before
+// either is taken.
+template <class CanvasStep, class Operation, class Memory>
+void ReshapeOnCanvas(CKorvelView& view, CanvasStep canvasStep, Operation operation, Memory memory,
+                     bool fit, Else otherwise, NewCover newCover = NewCover::AsTheyWere)
 {
     FPartRequest request(view);
     if (!request.Begin(FPartRequest::kUnion)) return;
+    request.SetWorkMemory([&](long long width, long long height) {
+        // With the colours of what it newly covers, kept aside three bytes a pixel.
+        const uint64_t cover =
+            newCover == NewCover::ShapeColors
+                ? GridBytes(request.Part().GetWidth(), request.Part().GetHeight(), 3)
+                : 0;
+        return AddBytes(memory(request.Part(), width, height), cover);
+    });
     if (canvasStep(request) != 0) return;
     if (request.KeepCopy() != 0) return;
     FZNewCoverColors colors;
@@ -119,8 +129,8 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
                 return code;
             return request.GrowToRect(box);
         },
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
-        Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
+        MemoryOf(effect), true, Else::ShapeAndColors);
 }
 
 int NoCanvasStep(FPartRequest&) { return 0; }
@@ -147,7 +157,7 @@ void CKorvelView::SlopePart()
             const int width = effect.GetWidth();
             return effect.GetMode() == 1 && width > 0 ? GrowAll(request, width) : 0;
         },
-        [&](FZPart& part) { return effect.Apply(part); }, true, Else::Shape);
+        [&](FZPart& part) { return effect.Apply(part); }, MemoryOf(effect), true, Else::Shape);
 }
 
 void CKorvelView::GrowMetaballs()
@@ -163,8 +173,8 @@ void CKorvelView::GrowMetaballs()
             effect.GetAffectedRect(request.Part(), box);
             return request.GrowToRect(box);
         },
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
-        Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
+        MemoryOf(effect), true, Else::ShapeAndColors);
 }
 
 void CKorvelView::TwistPart()
@@ -173,8 +183,8 @@ void CKorvelView::TwistPart()
     if (Decks().DDEffect_GetEffectTwist) Decks().DDEffect_GetEffectTwist(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
-        Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
+        MemoryOf(effect), true, Else::ShapeAndColors);
 }
 
 void CKorvelView::PutPartOn()
@@ -189,6 +199,9 @@ void CKorvelView::PutPartOn()
     FPartRequest request(*this);
     if (!request.Begin(FPartRequest::kUnion)) return;
     request.SetVariant(AdviceOf(effect, request));
+    request.SetWorkMemory([&](long long width, long long height) {
+        return WorkBytesOn(effect, request.Part(), width, height);
+    });
     if (request.KeepCopy() != 0) return;
     if (request.Check(effect.Apply(request.Index(), request.Scene())) != 0) return;
     request.Fit();
@@ -213,7 +226,8 @@ void CKorvelView::SlidePartSand()
             const int bottom = (k[6] > 0 || k[7] > 0 || k[8] > 0) ? 1 : 0;
             return request.GrowBy(left, right, top, bottom);
         },
-        [&](FZPart& part) { return effect.Apply(part); }, false, Else::ShapeAndColors);
+        [&](FZPart& part) { return effect.Apply(part); }, MemoryOf(effect), false,
+        Else::ShapeAndColors);
 }
 
 void CKorvelView::BlurPartOutline()
@@ -228,14 +242,15 @@ void CKorvelView::BlurPartOutline()
             effect.GetWidthAndSides(width, inner, outer);
             return outer && width > 0 ? GrowAll(request, width) : 0;
         },
-        [&](FZPart& part) { return effect.Apply(part); }, false, Else::Shape);
+        [&](FZPart& part) { return effect.Apply(part); }, MemoryOf(effect), false, Else::Shape);
 }
 
 void CKorvelView::SmoothPartOutline()
 {
     ReshapeOnCanvas(
         *this, [](FPartRequest& request) { return GrowAll(request, 1); },
-        [](FZPart& part) { return part.GetImage().SmoothJaggies(); }, false, Else::Shape);
+        [](FZPart& part) { return part.GetImage().SmoothJaggies(); }, OneCanvas, false,
+        Else::Shape);
 }
 
 void CKorvelView::FattenPartOutline()
@@ -243,15 +258,14 @@ void CKorvelView::FattenPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineFatten) Decks().DDEffect_GetEffectOutlineFatten(width);
     ReshapeOnCanvas(
-        *this,
-        [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
+        *this, [&](FPartRequest& request) { return width != 0 ? GrowAll(request, width) : 0; },
         [&](FZPart& part) {
             // The passes count their own work, each the box it visits.
             if (width > 0) return part.GetImage().Grow(width);
             if (width < 0) return part.GetImage().Shrink(width);
             return 0;
         },
-        true, Else::Shape);
+        OneCanvas, true, Else::Shape);
 }
 
 void CKorvelView::ThinPartOutline()
@@ -259,8 +273,8 @@ void CKorvelView::ThinPartOutline()
     int width = 0;
     if (Decks().DDEffect_GetEffectOutlineThin) Decks().DDEffect_GetEffectOutlineThin(width);
     ReshapeOnCanvas(
-        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, true,
-        Else::ShapeAndColors);
+        *this, NoCanvasStep, [&](FZPart& part) { return part.GetImage().Shrink(width); }, OneCanvas,
+        true, Else::ShapeAndColors);
 }
 
 void CKorvelView::JagPartOutline()
@@ -269,9 +283,8 @@ void CKorvelView::JagPartOutline()
     float strength = 0.0f;
     if (Decks().DDEffect_GetEffectOutlineJag) Decks().DDEffect_GetEffectOutlineJag(size, strength);
     ReshapeOnCanvas(
-        *this,
-        [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
-        [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); },
+        *this, [&](FPartRequest& request) { return size != 0 ? GrowAll(request, size) : 0; },
+        [&](FZPart& part) { return part.GetImage().RoughenEdge(size, strength); }, OneCanvas,
         // What it newly covers shows the shape's colours, not the grown canvas's black.
         true, Else::ShapeAndColors, NewCover::ShapeColors);
 }
@@ -288,7 +301,7 @@ void CKorvelView::RoundPartOutline()
             effect.GetCount(count);
             return count > 0 ? GrowAll(request, count) : 0;
         },
-        [&](FZPart& part) { return effect.Apply(part); }, true, Else::Shape);
+        [&](FZPart& part) { return effect.Apply(part); }, MemoryOf(effect), true, Else::Shape);
 }
 
 void CKorvelView::ExtractPartOutline()
@@ -303,7 +316,7 @@ void CKorvelView::ExtractPartOutline()
             effect.Get(inner, outer);
             return outer != 0 ? GrowAll(request, outer) : 0;
         },
-        [&](FZPart& part) { return effect.Apply(part); }, true, Else::Shape);
+        [&](FZPart& part) { return effect.Apply(part); }, MemoryOf(effect), true, Else::Shape);
 }
 
 void CKorvelView::BendPart()
@@ -312,8 +325,8 @@ void CKorvelView::BendPart()
     if (Decks().DDEffect_GetEffectFitCurve) Decks().DDEffect_GetEffectFitCurve(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
-        Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
+        MemoryOf(effect), true, Else::ShapeAndColors);
 }
 
 void CKorvelView::MapColorToRate()
@@ -322,8 +335,8 @@ void CKorvelView::MapColorToRate()
     if (Decks().DDEffect_GetEffectColor2Rate) Decks().DDEffect_GetEffectColor2Rate(effect);
     ReshapeOnCanvas(
         *this, NoCanvasStep,
-        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); }, true,
-        Else::ShapeAndColors);
+        [&](FZPart& part) { return FPartRequest::MemoryRefusal(effect.Apply(part)); },
+        MemoryOf(effect), true, Else::ShapeAndColors);
 }
 
 void CKorvelView::ProjectPart()
@@ -353,6 +366,9 @@ void CKorvelView::PutPartInPerspective()
     if (!request.Begin(FPartRequest::kUnion)) return;
     request.SetVariant(AdviceOf(effect, request));
     FZPart& part = request.Part();
+    request.SetWorkMemory([&](long long width, long long height) {
+        return WorkBytesOn(effect, part, width, height);
+    });
     FRect box = FEditArea::kEmptyRect;
     const int boxed = effect.GetAffectedRect(part, box);
     if (!PerspectiveAreaFits(box, part.GetWidth(), part.GetHeight())) {

@@ -186,11 +186,12 @@ void CKorvelView::OnPartNewText()
     if (decks.DDText_GetTextColor) decks.DDText_GetTextColor(textColor);
     if (decks.DDText_GetBackgroundColor) decks.DDText_GetBackgroundColor(backColor);
     // The picture's size is known before it is drawn: a text no part can hold is refused at once.
+    long long width = 0, height = 0;
     {
-        long long width = 0, height = 0;
         CClientDC dc(this);
-        if (FDib::GetTextPictureSize(&dc, text, font, vertical, spacing, width, height) == 0 &&
-            width > 0 && height > 0 && !FZImage::SizeAllowed(width, height)) {
+        if (FDib::GetTextPictureSize(&dc, text, font, vertical, spacing, width, height) != 0)
+            width = height = 0;
+        if (width > 0 && height > 0 && !FZImage::SizeAllowed(width, height)) {
             MessageBox(WorkTooLargeText("text", 0, width, height).c_str(), nullptr, MB_OK);
             Finish(kPartNotMade);
             return;
@@ -200,6 +201,15 @@ void CKorvelView::OnPartNewText()
     // or refused for its known work adds nothing.
     FSheetWork work(*this, "新規作成（ﾃｷｽﾄ）", "text");
     work.SetAdvice(WorkAdviceTextVariant(font.lfHeight), 0, 0);
+    // What the text will hold, weighed before it is drawn: its picture, three bytes a pixel, and
+    // the part made of it with its shading.
+    if (!work.Holds(
+            AddBytes(GridBytes(static_cast<int>(width), static_cast<int>(height), 3),
+                     ShownCanvasBytes(static_cast<int>(width), static_cast<int>(height))))) {
+        work.Report();
+        Finish(kPartNotMade);
+        return;
+    }
     FDib picture;
     int made = 0;
     {
@@ -286,6 +296,18 @@ void CKorvelView::OnPartNewFrame()
         FSheetWork work(*this, "新規作成（枠）", "frame");
         work.SetAdvice(WorkAdviceVariant(record, scene->GetWidth(), scene->GetHeight()),
                        scene->GetWidth(), scene->GetHeight());
+        // What the frame will hold, weighed before the first of it is made: the part the
+        // generator makes as large as the sheet, its copy in the scene with that copy's shading,
+        // and, where the base sheet is cut, the sheet's copy kept to put it back and the cut's
+        // mask.
+        const int width = scene->GetWidth(), height = scene->GetHeight();
+        uint64_t holds = AddBytes(CanvasBytes(width, height), ShownCanvasBytes(width, height));
+        if (record.GetClipBaseSheet() != 0) {
+            const FZPart* base = scene->GetPart(0);
+            holds = AddBytes(
+                holds, AddBytes(base ? PartCopyBytes(*base) : 0, GridBytes(width, height, 1)));
+        }
+        if (!work.Holds(holds)) return false;
         int index = -1;
         {
             FZPart frame;
@@ -358,6 +380,14 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
         return;
     }
     work.AdvisePartSize(picture.GetWidth(), picture.GetHeight());
+    // What the part made of the picture will hold, weighed before it is made: its 24-bit copy of
+    // the picture where the picture has another depth, and the part with its shading.
+    const int pw = picture.GetWidth(), ph = picture.GetHeight();
+    if (!work.Holds(AddBytes(picture.GetBytesPerPixel() == 3 ? 0 : GridBytes(pw, ph, 3),
+                             ShownCanvasBytes(pw, ph)))) {
+        work.Report();
+        return;
+    }
     const int index = AddPictureAsPart(picture);
     if (index == kWorkBoundCode || (index >= 0 && WorkPastBound())) {
         if (index >= 0) scene->DeletePart(index);

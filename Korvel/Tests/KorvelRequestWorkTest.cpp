@@ -19,6 +19,8 @@
 
 #include "EndStatus.h"
 #include "FAllocate.h"
+#include "WorkBudget.h"
+#include "WorkMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -717,5 +719,260 @@ INSTANTIATE_TEST_SUITE_P(Requests, KorvelPastBoundTest, testing::ValuesIn(kPastB
                          [](const testing::TestParamInfo<PastBoundRow>& info) {
                              return "Row" + std::to_string(info.index);
                          });
+
+// ---- The work memory weighed before it is taken.
+
+// The bytes the engine asks for from the click on: the program's own count of what a request
+// takes (FAllocate.h's hook, through which every table of a part's size is asked for).
+class TakenBytes {
+public:
+    TakenBytes() : previous(SetAllocationHook(&Hook)) { Start(); }
+    ~TakenBytes() { SetAllocationHook(previous); }
+    TakenBytes(const TakenBytes&) = delete;
+    TakenBytes& operator=(const TakenBytes&) = delete;
+    static void Start() { Total() = 0; }
+    static uint64_t Taken() { return Total().load(); }
+
+private:
+    static std::atomic<uint64_t>& Total()
+    {
+        static std::atomic<uint64_t> total{0};
+        return total;
+    }
+    static bool Hook(size_t bytes)
+    {
+        Total() += bytes;
+        return true;
+    }
+    FAllocationHook previous;
+};
+
+// What a request refused for memory may still have asked for: a few small tables, less than a
+// copy of a single row of bytes of any part below (every part here has some 10 000 pixels or
+// more, a copy of which takes 140 KB and more).
+constexpr uint64_t kRefusedSlack = uint64_t(64) << 10;
+// A stop answered within a tenth of a second of counted work.
+constexpr uint64_t kStopAnsweredWithin = uint64_t(100'000'000);
+constexpr const char kNoMemory[] = "ﾒﾓﾘｰ不足です。";
+
+// Requests on a part held to a low work memory (the program taken to hold nothing more) and a
+// low bound, the engine's allocations counted from the click on.
+class KorvelLowMemoryTest : public KorvelRequestWorkTest {
+protected:
+    void TearDown() override
+    {
+        SetWorkBoundForTests(previousBound);
+        SetWorkStopForTests(0);
+        SetWorkMemoryBudget(previousBudget);
+        KorvelRequestWorkTest::TearDown();
+    }
+    void AtClick() override { TakenBytes::Start(); }
+
+    uint64_t previousBound = GetWorkBound();
+    uint64_t previousBudget = GetWorkMemoryBudget();
+    TakenBytes taken;
+};
+
+// Every request of the table at its costliest, on a text part, with the work memory at four times
+// what the part holds shown (its copy, a canvas of its size to work on and the result's shading
+// fit; a canvas grown much, or tables of many times the part, do not) and the bound and the
+// user's stop set as on the largest sheet, shared among the part's pixels: each request either is
+// refused before it changes or takes anything (one box; the part, the journal and the flag as
+// they were; next to nothing asked for), or runs, done or stopped, and a stop is answered within a
+// tenth of a second of counted work.
+TEST_P(KorvelLowMemoryTest, ARequestIsRefusedBeforeItTakesAnythingOrRunsAnsweringAStop)
+{
+    const Row& row = GetParam();
+    const int text = AddText();
+    FZScene& scene = *view->scene;
+    const FZPart& part = *scene.GetPart(text);
+    const uint64_t pixels = uint64_t(part.GetWidth()) * uint64_t(part.GetHeight());
+    ASSERT_GE(pixels, 10000u);
+    SetWorkMemoryBudget(4 * ShownPartBytes(part));
+    SetWorkBoundForTests(kRequestWorkBound * pixels / kLargestSheetPixels);
+    SetWorkStopForTests(kPatience * pixels / kLargestSheetPixels);
+
+    const int parts = scene.GetPartCount();
+    const PartBytes textBefore = BytesOf(part);
+    const PartBytes sheetBefore = BytesOf(*scene.GetPart(0));
+    const int group = view->journal->GetGroup();
+    view->modified = 0;
+    statuses.clear();
+    boxes.Answer(IDOK);
+    RunRequest(row);
+
+    ASSERT_FALSE(statuses.empty());
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_LE(texts.size(), 1u);
+    const bool stopped = statuses.back().rfind("中止しました。", 0) == 0;
+    if (texts.empty()) {
+        if (stopped) {
+            EXPECT_LE(GetWorkAfterStop(), kStopAnsweredWithin)
+                << GetWorkAfterStop() << " weighed units after the stop";
+            EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
+            EXPECT_EQ(view->journal->GetGroup(), group);
+        } else {
+            EXPECT_EQ(statuses.back().rfind("処理終了。 処理時間", 0), 0u) << statuses.back();
+            EXPECT_NE(view->journal->GetGroup(), group);
+            EXPECT_EQ(view->modified, 1);
+        }
+        return;
+    }
+    // Refused: for its known work, its result's size or the memory it would take, before it
+    // took anything.
+    const std::string& box = texts.front();
+    EXPECT_TRUE(box.rfind(kTooMuchWork, 0) == 0 || box == kNoMemory ||
+                box.rfind("できあがるﾊﾟｰﾂ（", 0) == 0)
+        << box;
+    EXPECT_LE(TakenBytes::Taken(), kRefusedSlack) << box;
+    EXPECT_LT(GetWorkCount(), kRefusalWindow) << box;
+    EXPECT_EQ(scene.GetPartCount(), parts);
+    EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
+    EXPECT_TRUE(BytesOf(*scene.GetPart(0)) == sheetBefore) << "the sheet changed";
+    EXPECT_EQ(view->journal->GetGroup(), group);
+    EXPECT_EQ(view->modified, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, KorvelLowMemoryTest, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
+
+// The three requests that took memory before they weighed it, on a part scaled down with the
+// work memory: each budget below follows from the sizes of what the request holds, worked out
+// here by hand from the part's size. A pixel of a canvas takes 14 bytes (coverage 1, heights 4,
+// normals 6, colours 3); shown, 3 more for its shaded colours at least.
+constexpr uint64_t kCanvasPixelBytes = 14, kShownPixelBytes = 17;
+
+class KorvelMemoryFirstTest : public KorvelLowMemoryTest {
+protected:
+    // A fully covered block of width x height on the sheet, selected: its content is its canvas.
+    int AddBlock(int width, int height)
+    {
+        FZScene& scene = *view->scene;
+        FDib picture;
+        EXPECT_EQ(picture.Create(width, height, 3, 0), 0);  // black: covered once inverted
+        const int index = scene.AddPartFromImage(picture, 10, 10);
+        EXPECT_GT(index, 0);
+        FZPart& part = *scene.GetPart(index);
+        EXPECT_EQ(part.RateFromRed(), 0);
+        part.GetImage().InvertRate();
+        ShowAsNew(index);
+        return index;
+    }
+
+    void Turn140At45()
+    {
+        RequestRunner::RunRequest(Remote::Modeling, IDD_EFFECT_AFFIN, [](const Controls& c) {
+            c.Click(IDC_AFFIN_SAME_SCALE);
+            c.Click(IDC_AFFIN_SAME_SCALE);  // checked again, whatever it was
+            c.Type(IDC_AFFIN_X, "140");
+            c.Type(IDC_AFFIN_Y, "140");
+            c.Type(IDC_AFFIN_ANGLE, "45");
+        });
+    }
+
+    // The request ended at once with the message of memory, nothing taken and nothing changed.
+    void ExpectRefusedForMemory(int parts, int index, const PartBytes& before, int group)
+    {
+        FZScene& scene = *view->scene;
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMemory});
+        EXPECT_LE(TakenBytes::Taken(), kRefusedSlack);
+        EXPECT_EQ(GetWorkCount(), 0u);
+        EXPECT_EQ(scene.GetPartCount(), parts);
+        EXPECT_TRUE(BytesOf(*scene.GetPart(index)) == before) << "the part changed";
+        EXPECT_EQ(view->journal->GetGroup(), group);
+        EXPECT_EQ(view->modified, 0);
+    }
+};
+
+TEST_F(KorvelMemoryFirstTest, TurningABlockIsRefusedWhenItsGrownCanvasAndTurnedCopyDoNotFit)
+{
+    constexpr int kW = 200, kH = 100;
+    const int block = AddBlock(kW, kH);
+    FZScene& scene = *view->scene;
+    // Scaled by 1.4 and turned by 45 degrees, the block's box is 1.4 (200 + 100) / sqrt 2 = 297
+    // pixels square, give or take the pixels its edges round to: the canvas is grown to it, and
+    // the block is sampled into a second canvas of that size. Held together, they take at least
+    // 2 x 14 x 295^2 = 2.44 MB; each alone, 1.22 MB.
+    constexpr uint64_t kLeast = 295ull * 295ull, kMost = 300ull * 300ull;
+    const int parts = scene.GetPartCount();
+    const PartBytes before = BytesOf(*scene.GetPart(block));
+    const int group = view->journal->GetGroup();
+    view->modified = 0;
+    SetWorkMemoryBudget(2 * kCanvasPixelBytes * kLeast - 1);
+    statuses.clear();
+    boxes.Answer(IDOK);
+    Turn140At45();
+    ExpectRefusedForMemory(parts, block, before, group);
+
+    // With room for both and the grown canvas's shading, 40 bytes a pixel of the largest box,
+    // it is done.
+    SetWorkMemoryBudget(40 * kMost);
+    boxes.Answer(IDOK);
+    Turn140At45();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMemory});  // the first refusal's only
+    EXPECT_FALSE(BytesOf(*scene.GetPart(block)) == before);
+    EXPECT_NE(view->journal->GetGroup(), group);
+}
+
+TEST_F(KorvelMemoryFirstTest, OutliningATurnedBlockIsRefusedWhenItsCopyAndCanvasesDoNotFit)
+{
+    const int block = AddBlock(200, 100);
+    FZScene& scene = *view->scene;
+    Turn140At45();
+    ASSERT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    const FZPart& part = *scene.GetPart(block);
+    const uint64_t pixels = uint64_t(part.GetWidth()) * uint64_t(part.GetHeight());
+    ASSERT_GE(pixels, 295ull * 295ull);
+    // 立体縁取り 外側 grows the turned part's canvas for the line's reach and holds the grown
+    // canvas, the part made anew on it and the copy it traces, each of 14 bytes a pixel of at
+    // least the part's pixels; the request keeps a copy of the part with its shading, 17 bytes a
+    // pixel: 59 bytes a pixel of the part in all, where the effect's own canvases alone take 42.
+    const int parts = scene.GetPartCount();
+    const PartBytes before = BytesOf(part);
+    const int group = view->journal->GetGroup();
+    view->modified = 0;
+    SetWorkMemoryBudget((3 * kCanvasPixelBytes + kShownPixelBytes) * pixels - 1);
+    statuses.clear();
+    boxes.Answer(IDOK);
+    RequestRunner::RunRequest(Remote::Modeling, IDD_EFFECT_OUTLINE3D, [](const Controls& c) {
+        c.Choose(IDC_OUTLINE3D_TYPE, 0);
+        c.Type(IDC_OUTLINE3D_WIDTH, "10");
+        c.Type(IDC_OUTLINE3D_OFFSET, "0");
+        c.Click(IDC_OUTLINE3D_OUTSIDE);
+    });
+    ExpectRefusedForMemory(parts, block, before, group);
+}
+
+TEST_F(KorvelMemoryFirstTest, AFrameIsRefusedWhenItsPartAndItsCopyInTheSceneDoNotFit)
+{
+    FZScene& scene = *view->scene;
+    const uint64_t sheet = uint64_t(scene.GetWidth()) * uint64_t(scene.GetHeight());
+    // The frame is made as a part the size of the sheet, 14 bytes a pixel, and copied into the
+    // scene, where it is prepared and shaded, 17 bytes a pixel: 31 bytes a pixel of the sheet
+    // held together (and the sheet's copy and the cut's mask besides where the frame cuts the
+    // sheet), where each alone takes at most 17.
+    const int parts = scene.GetPartCount();
+    const PartBytes before = BytesOf(*scene.GetPart(0));
+    const int group = view->journal->GetGroup();
+    view->modified = 0;
+    SetWorkMemoryBudget((kCanvasPixelBytes + kShownPixelBytes) * sheet - 1);
+    statuses.clear();
+    boxes.Answer(IDOK);
+    RequestRunner::RunRequest(Remote::Frame, kFrameTube,
+                              [](const Controls& c) { c.Type(kFrameWidth, "20"); });
+    ExpectRefusedForMemory(parts, 0, before, group);
+
+    // With room for the frame, its copy, the sheet's copy and the mask, some 48 bytes a pixel
+    // of the sheet and the tables of their rows, it is made.
+    SetWorkMemoryBudget(64 * sheet);
+    boxes.Answer(IDOK);
+    RequestRunner::RunRequest(Remote::Frame, kFrameTube,
+                              [](const Controls& c) { c.Type(kFrameWidth, "20"); });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMemory});  // the first refusal's only
+    EXPECT_EQ(scene.GetPartCount(), parts + 1);
+    EXPECT_NE(view->journal->GetGroup(), group);
+}
 
 }  // namespace

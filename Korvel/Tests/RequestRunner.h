@@ -196,6 +196,10 @@ protected:
         view->selection->SelectPart(index);
     }
 
+    // Called as a request's page has been set, just before "更新" (or OK) is clicked, where the
+    // work count starts from zero.
+    virtual void AtClick() {}
+
     // Runs a request: page (the modeling page; the colouring page's radio button; the frame
     // type's radio button) shown, set, then "更新" (or OK). The work count starts from zero at the
     // click.
@@ -210,6 +214,7 @@ protected:
             ASSERT_NE(shown, nullptr);
             set(Controls{shown});
             ResetWorkCount();
+            AtClick();
             ClickOwn(window, IDC_EFFECT_UPDATE);
         } else if (remote == Remote::Colouring) {
             CWnd* window = Window("ｶﾗｰﾘﾝｸﾞ ﾘﾓｺﾝ", ID_VIEW_COLOR_REMOTE);
@@ -231,14 +236,16 @@ protected:
             ASSERT_NE(shown, nullptr);
             set(Controls{shown});
             ResetWorkCount();
+            AtClick();
             ClickOwn(window, IDC_BUTTON_UPDATE);
         } else {
             ModalScript script;
-            script.Answer([page, &set](CDialog& dialog) {
+            script.Answer([this, page, &set](CDialog& dialog) {
                 ClickControl(&dialog, page);
                 ProcessEvents();
                 set(Controls{&dialog});
                 ResetWorkCount();
+                AtClick();
                 return IDOK;
             });
             ASSERT_TRUE(Command(ID_PART_NEW_FRAME));
