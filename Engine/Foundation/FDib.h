@@ -80,9 +80,10 @@ public:
 
     // BMP files and packed DIBs (FDibFile.cpp). A failed load leaves the record as it was.
     // 0; -8 for a wrong extension or an unsupported header, compression or bit count; -5 when
-    // the file cannot be opened; -6 when it is not a BMP file, is truncated, its header lies or
-    // it declares a picture beyond the program's ceiling (PictureLimits.h), which is refused
-    // before anything is allocated or read past the header.
+    // the file cannot be opened; -6 when it is not a BMP file, is truncated or its header lies;
+    // -10 when it holds a picture beyond the program's ceiling (PictureLimits.h), refused
+    // before anything is allocated or read past the header (a file that lacks the bytes such a
+    // header declares is a bad file, -6).
     int LoadBmp(const char* path);
     int LoadBmpFile(const char* path);
     // Reads an open BMP file from its start.

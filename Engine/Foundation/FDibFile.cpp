@@ -113,6 +113,9 @@ struct DibLayout {
     uint64_t bitsOffset = 0;
     uint64_t srcStride = 0;
     uint64_t rowBytes = 0;
+    // Larger than any sheet or part can be (PictureLimits.h): refused as too large once the bytes
+    // are known to hold what the header declares, and as a bad file before that.
+    bool beyondLimits = false;
 
     // The bytes a decoder needs: the last row may lack its padding; some writers leave it out.
     uint64_t Needed() const
@@ -136,8 +139,9 @@ struct DibLayout {
     int64_t NamedEntries() const { return bits == 8 ? std::min<int64_t>(colours, 256) : 0; }
 };
 
-// 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has or
-// beyond what a sheet or part can hold. p holds at least the 40 header bytes. The colour table
+// 0; -8 for an unsupported compression or bit count; -6 for a width or height no picture has.
+// A picture beyond what a sheet or part can hold is marked (beyondLimits) for the caller, which
+// weighs its bytes first. p holds at least the 40 header bytes. The colour table
 // may count more entries than the pixels can name: the caller refuses one that does not lie whole
 // between the header and the rows within the bytes it has.
 int ReadLayout(const uchar* p, DibLayout& out)
@@ -159,8 +163,9 @@ int ReadLayout(const uchar* p, DibLayout& out)
     l.topDown = rawHeight < 0;
     l.width = width;
     l.height = l.topDown ? -rawHeight : rawHeight;
-    // Nothing in the program can use a larger picture: refused here, its size costs nothing.
-    if (!IsPictureWithinLimits(l.width, l.height)) return -6;
+    // Nothing in the program can use a larger picture: the caller refuses it before anything is
+    // allocated, so its size costs nothing.
+    l.beyondLimits = !IsPictureWithinLimits(l.width, l.height);
     // The count as the header gives it: the helper's cap would move the rows.
     const uint32_t used = U32(p + 32);
     l.colours = used != 0 ? int64_t{used} : GetPackedDibColorCount(p);
@@ -312,6 +317,7 @@ int FDib::LoadBmpStream(FILE* file)
         // A table that does not lie whole before the rows the file holds, like rows that would
         // start or end past the file's end, is refused here, before anything is allocated.
         if (layout.Needed() > rest) return -6;
+        if (layout.beyondLimits) return -10;
         // The table's entries that name nothing and a gap before the rows are passed over
         // unread, so that their size costs nothing: the block then holds the header, the masks,
         // the entries the pixels can name and the rows right after them, and counts only those
@@ -374,6 +380,7 @@ int FDib::LoadReducedBmpStream(FILE* file, int boxWidth, int boxHeight, bool who
     if (const int rc = ReadLayout(header, l)) return rc;
     l.bitsOffset = GetBmpFileBitsOffset(fileHeader, l.bitsOffset);
     if (l.Needed() > rest) return -6;
+    if (l.beyondLimits) return -10;
     // The masks, or the entries an 8-bit picture's pixels can name (256 at most): a longer
     // table's surplus is not read.
     uchar afterHeader[256 * 4];
@@ -420,6 +427,7 @@ int FDib::FromPackedDibBytes(const void* dib, size_t size)
     if (const int rc = ReadLayout(p, l)) return rc;
     // Every size is checked against what the block holds before anything is allocated.
     if (l.bitsOffset > size || l.Needed() > size) return -6;
+    if (l.beyondLimits) return -10;
     const uchar* rows = p + l.bitsOffset;
     return DecodePicture(
         l, p + kInfoHeaderSize, 1, l.width, l.height,

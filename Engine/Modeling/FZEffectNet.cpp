@@ -18,10 +18,7 @@
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the grown canvas in the passes over it besides the
-// stamps and the finer surface: the copy the balls are sampled from, spread outward, the contours
-// traced and the crop (the run counts some 490 to 510 a pixel with next to nothing covered).
-constexpr double kCanvasNsPerPixel = 480.0;
+// bench/ExtremeRequestBench (its grown canvas's passes: FZStampBands::GrownCanvasNs).
 // A pixel of the square a ball's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a net line or of a contour, besides its ball's sample and stamp.
@@ -114,15 +111,10 @@ FZEffectNet::Whole FZEffectNet::Weigh(const FZPart& part) const
     const int margin = GrownMargin();
     long long grownWidth, grownHeight;
     GrownCanvasSize(part, margin, grownWidth, grownHeight);
-    const double grownPixels = static_cast<double>(grownWidth) * static_cast<double>(grownHeight);
     // The grown canvas copied, spread, traced and cropped, and made anew from the finer surface.
     constexpr int kFactor = 4;
-    const int weighed = FZRowWork::SharingThreads(
-        static_cast<long long>(std::min(grownPixels * kFactor * kFactor, 9e18)));
-    whole.ns = grownPixels * (kCanvasNsPerPixel +
-                              (kFactor * kFactor * FZStampBands::kSurfaceNsPerPixel +
-                               FZStampBands::kWriteNsPerPixel) /
-                                  weighed);
+    int weighed = 1;
+    whole.ns = FZStampBands::GrownCanvasNs(grownWidth, grownHeight, kFactor, weighed);
     FZCoverageMeasure measure;
     if (!measure.Measure(part, netOn != 0)) return whole;
 

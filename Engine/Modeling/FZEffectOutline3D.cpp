@@ -17,10 +17,7 @@
 namespace {
 
 // What the loops of the effect cost, in nanoseconds of one processor, measured with
-// bench/ExtremeRequestBench. A pixel of the grown canvas in the passes over it besides the
-// stamps and the finer surface: the copy the dots are sampled from, spread outward, the contours
-// traced and the crop (the run counts some 490 to 510 a pixel with next to nothing covered).
-constexpr double kCanvasNsPerPixel = 480.0;
+// bench/ExtremeRequestBench (its grown canvas's passes: FZStampBands::GrownCanvasNs).
 // A pixel of the square a dot's height and colour are sampled from.
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a contour or of a dash, besides its dot's sample and stamp.
@@ -186,15 +183,10 @@ FZEffectOutline3D::Whole FZEffectOutline3D::Weigh(const FZPart& part) const
     const int margin = GrownMargin();
     long long grownWidth, grownHeight;
     GrownCanvasSize(part, margin, grownWidth, grownHeight);
-    const double grownPixels = static_cast<double>(grownWidth) * static_cast<double>(grownHeight);
     // The grown canvas copied, spread, traced and cropped, and made anew from the finer surface.
     constexpr int kFactor = 3;
-    const int weighed = FZRowWork::SharingThreads(
-        static_cast<long long>(std::min(grownPixels * kFactor * kFactor, 9e18)));
-    whole.ns = grownPixels * (kCanvasNsPerPixel +
-                              (kFactor * kFactor * FZStampBands::kSurfaceNsPerPixel +
-                               FZStampBands::kWriteNsPerPixel) /
-                                  weighed);
+    int weighed = 1;
+    whole.ns = FZStampBands::GrownCanvasNs(grownWidth, grownHeight, kFactor, weighed);
     FZCoverageMeasure measure;
     if (!measure.Measure(part, false)) return whole;
     // The contours' length: the border's, counted along the pixels' sides (never shorter), and

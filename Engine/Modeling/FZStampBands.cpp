@@ -134,6 +134,18 @@ void FZStampWeigher::Take(FZStamp& stamp)
         drawNs += FZStampBands::DrawNs(stamp, stamp.row0, stamp.row1);
 }
 
+double FZStampBands::GrownCanvasNs(long long width, long long height, int f, int& weighed)
+{
+    // Measured with bench/ExtremeRequestBench, in nanoseconds of one processor a pixel.
+    constexpr double kCanvasPassesNsPerPixel = 480.0;
+    if (f <= 0) f = 1;
+    const double pixels =
+        static_cast<double>(std::max(0LL, width)) * static_cast<double>(std::max(0LL, height));
+    weighed = FZRowWork::SharingThreads(static_cast<long long>(std::min(pixels * f * f, 9e18)));
+    return pixels *
+           (kCanvasPassesNsPerPixel + (f * f * kSurfaceNsPerPixel + kWriteNsPerPixel) / weighed);
+}
+
 uint64_t FZStampBands::WorkBytes(int partWidth, int partHeight, int f)
 {
     if (partWidth <= 0 || partHeight <= 0) return 0;
@@ -143,7 +155,7 @@ uint64_t FZStampBands::WorkBytes(int partWidth, int partHeight, int f)
     const uint64_t out = GridBytes(partWidth, partHeight, 1 + 4 + 3);
     const uint64_t row = GridBytes(partWidth, f * f, kBandBytesPerPixel);
     const uint64_t band = std::max(row, std::min(kBandBytes, GridBytes(partWidth, partHeight, 1) *
-                                                             kBandBytesPerPixel * f * f));
+                                                                 kBandBytesPerPixel * f * f));
     return AddBytes(out, band * static_cast<uint64_t>(std::max(1, RenderProcessors())));
 }
 
@@ -185,7 +197,8 @@ int FZStampBands::End(FZPart& part)
     // Bands of the part's rows, each about kBandNs of one thread's work and no larger than
     // kBandBytes of the finer surface (at least one row).
     const uint64_t surfaceRowBytes = GridBytes(surfaceW, f, kBandBytesPerPixel);
-    int mostRows = static_cast<int>(std::max<uint64_t>(1, kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1)));
+    int mostRows = static_cast<int>(
+        std::max<uint64_t>(1, kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1)));
     if (mostBandRows > 0) mostRows = std::max(1, std::min(mostRows, mostBandRows / f));
     std::vector<int> bandFirst;
     std::vector<int> bandOf;
@@ -250,7 +263,8 @@ int FZStampBands::End(FZPart& part)
     const int weighed = FZRowWork::SharingThreads(static_cast<long long>(surfaceW) * surfaceH64);
     totalNs += static_cast<double>(GridBytes(w, h, 1)) * kWriteNsPerPixel;
     const int team = std::max(
-        1, std::min(bands, RenderThreadsFor(static_cast<long long>(std::min<double>(totalNs, 1e15)))));
+        1,
+        std::min(bands, RenderThreadsFor(static_cast<long long>(std::min<double>(totalNs, 1e15)))));
     // Each thread's band of the finer surface (its making counts itself).
     const float baseZ = part.GetImage().GetBaseZ();
     std::vector<std::unique_ptr<FZPart>> scratch(static_cast<size_t>(team));

@@ -57,6 +57,12 @@ public:
     static constexpr double kSurfaceNsPerPixel = 2.0;
     static constexpr double kWriteNsPerPixel = 2.0;
     static constexpr double kKeepNs = 60.0;
+    // What a stamping effect's canvas grown to width x height costs besides its stamps, at factor
+    // f: the passes the effect makes over it (the copy its stamps are sampled from, spread
+    // outward, the contours traced and the crop; the run counts some 490 to 510 a pixel with next
+    // to nothing covered) and the finer surface cleared, reduced and written back, shared among
+    // the threads the bands are split over, which weighed is set to.
+    static double GrownCanvasNs(long long width, long long height, int f, int& weighed);
 
     // The box of stamp's rows and columns on the finer surface of a partWidth x partHeight part
     // at factor f; false for a stamp off the surface, which is left out.

@@ -994,8 +994,8 @@ private:
     uint64_t m_stride = 0, m_length = 0, m_at = 0, m_furthest = 0, m_read = 0;
 };
 
-// Pictures no sheet or part can hold, with every pixel in the file: the reader refuses them with its
-// answer for a bad file, asks for no memory and reads nothing past the header, whether it is the
+// Pictures no sheet or part can hold, with every pixel in the file: the reader refuses them as too
+// large (-10, the answer a picture of that size on the clipboard gets), asks for no memory and reads nothing past the header, whether it is the
 // 13 GB of a 65536 x 65536 picture or one pixel past a limit. The largest pictures within the
 // limits read. (The reader used to read such a file whole: 7.5 GB and growing for the largest.)
 TEST(FDibFileTest, APictureBeyondTheCeilingIsRefusedBeforeItsPixels)
@@ -1005,10 +1005,10 @@ TEST(FDibFileTest, APictureBeyondTheCeilingIsRefusedBeforeItsPixels)
         int width, height;
         int rc;
     } cases[] = {
-        {"65536 x 65536", 65536, 65536, -6},
-        {"64 M pixels and one row more", 8192, 8193, -6},
-        {"a side of 32769", 32769, 1, -6},
-        {"a top-down side of 32769", 1, -32769, -6},
+        {"65536 x 65536", 65536, 65536, -10},
+        {"64 M pixels and one row more", 8192, 8193, -10},
+        {"a side of 32769", 32769, 1, -10},
+        {"a top-down side of 32769", 1, -32769, -10},
         {"a side of 32768", 32768, 1, 0},
         {"a top-down side of 32768", 1, -32768, 0},
     };
@@ -1071,7 +1071,7 @@ TEST(FDibFileTest, AThumbnailOfTheLargestPictureHoldsAndReadsOnlyWhatItKeeps)
         FILE* f = file.Open();
         ASSERT_NE(f, nullptr);
         FDib d = Sentinel();
-        EXPECT_EQ(d.LoadReducedBmpStream(f, 64, 64, true), -6);
+        EXPECT_EQ(d.LoadReducedBmpStream(f, 64, 64, true), -10);
         std::fclose(f);
         EXPECT_LE(file.Furthest(), 54u);
         ExpectSentinel(d);

@@ -268,13 +268,7 @@ TEST(FZEffectNetTest, TheWeighedWholeIsWhatTheRunCounts)
         e.SetOutlineWidth(c.outline);
         e.SetNetOn(c.netOn);
         e.SetOutlineOn(c.outlineOn);
-        const double whole = static_cast<double>(e.WholeWork(part));
-        ResetWorkCount();
-        int l, r, t, b;
-        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
-        const double counted = static_cast<double>(GetWorkCount());
-        EXPECT_GT(whole, counted / 1.5);
-        EXPECT_LT(whole, counted * 1.5);
+        stamptest::ExpectWeighedNearCounted(e, part);
     }
 }
 

@@ -359,13 +359,7 @@ TEST(FZEffectOutline3DTest, TheWeighedWholeIsWhatTheRunCounts)
         e.SetDashed(12.0f, 0.4f, 0);
         e.SetDashDot(4.0f, 0.3f, c.dotSize, 0);
         e.SetDotShape(c.kind, 5, 1.0f, 0.0f);
-        const double whole = static_cast<double>(e.WholeWork(part));
-        ResetWorkCount();
-        int l, r, t, b;
-        ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
-        const double counted = static_cast<double>(GetWorkCount());
-        EXPECT_GT(whole, counted / 1.5);
-        EXPECT_LT(whole, counted * 1.5);
+        stamptest::ExpectWeighedNearCounted(e, part);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "FRect.h"
 #include "FZPart.h"
 #include "RenderThreads.h"
+#include "WorkCount.h"
 
 namespace stamptest {
 
@@ -165,5 +166,18 @@ public:
 private:
     int previousThreads, previousWeighed;
 };
+
+// The whole an effect weighs on part lies within a factor of 1.5 of what its Apply counts there.
+template <class Effect>
+void ExpectWeighedNearCounted(Effect& effect, FZPart& part)
+{
+    const double whole = static_cast<double>(effect.WholeWork(part));
+    ResetWorkCount();
+    int l, r, t, b;
+    ASSERT_EQ(effect.Apply(part, l, r, t, b), 0);
+    const double counted = static_cast<double>(GetWorkCount());
+    EXPECT_GT(whole, counted / 1.5);
+    EXPECT_LT(whole, counted * 1.5);
+}
 
 }  // namespace stamptest
