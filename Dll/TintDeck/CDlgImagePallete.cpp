@@ -154,8 +154,9 @@ int CDlgImagePallete::TakeImage(FDib& picture)
 
 void CDlgImagePallete::LoadImage(const char* path)
 {
-    // Read beside the held picture, which goes only once the new one is in: a file that cannot
-    // be read leaves the user the picture they had.
+    // The held picture goes before the file is read (its memory is free for the new one): a
+    // file that cannot be read leaves the panel holding none, as the box then shows.
+    m_image.reset();
     FDib picture;
     int result = picture.LoadBmp(path);
     if (result == 0) result = TakeImage(picture);

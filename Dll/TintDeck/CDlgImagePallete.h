@@ -2,8 +2,8 @@
 // remote's lower frame in place of the palette. It owns the picture that the mapping record and
 // the density pattern's image types receive, taken from the image-list picker ("画像ﾘｽﾄ", the
 // "Image" folder beside the program), a BMP file or the clipboard, always held in 24 bits, and
-// shows it in its picture box, fitted or 1:1 from the top-left. A load or paste that fails shows
-// the error and keeps the picture held before.
+// shows it in its picture box, fitted or 1:1 from the top-left. A file that fails to load shows
+// the error and leaves the panel holding none; a paste that fails keeps the picture held before.
 #pragma once
 
 #include <memory>

@@ -346,12 +346,16 @@ void CKorvelView::NewFromPicture(bool fromClipboard)
         }
         if (work.ReportStop(code)) return;
         if (code != 0) {
-            // The box stands alone, the work's frame over.
+            // The box stands alone, the work's frame over; the status line ends with its words.
+            if (!read) {
+                work.Ok(code);
+                work.Report();
+                return;
+            }
             work.End();
-            if (read)
-                MessageBox("ｺﾙｳﾞｪﾚｰﾝﾃﾞｰﾀを作成できません。", nullptr, MB_OK);
-            else
-                ShowErrorMessage(this, code);
+            const char* text = "ｺﾙｳﾞｪﾚｰﾝﾃﾞｰﾀを作成できません。";
+            MessageBox(text, nullptr, MB_OK);
+            NoteWorkFailed(text);
             return;
         }
         FZPart* sheet = next->GetPart(0);

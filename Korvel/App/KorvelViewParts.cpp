@@ -374,9 +374,9 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
         fromClipboard ? picture.PasteFromClipboard(this) : picture.LoadBmp(name.c_str());
     if (work.ReportStop(code)) return;
     if (code != 0) {
-        // The box stands alone, the work's frame over.
-        work.End();
-        ShowErrorMessage(this, code);
+        // The box stands alone, the work's frame over; the status line ends with its words.
+        work.Ok(code);
+        work.Report();
         return;
     }
     work.AdvisePartSize(picture.GetWidth(), picture.GetHeight());
@@ -398,6 +398,7 @@ void CKorvelView::NewPartFromPicture(bool fromClipboard)
     if (index < 0) {
         work.End();
         MessageBox(kPartNotMade, nullptr, MB_OK);
+        NoteWorkFailed(kPartNotMade);
         return;
     }
     FZPart& part = *scene->GetPart(index);

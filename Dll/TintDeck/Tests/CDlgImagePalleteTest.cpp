@@ -158,8 +158,7 @@ TEST_F(CDlgImagePalleteTest, ThePickerListsTheImageFolderAndItsChoiceIsHeld)
     EXPECT_EQ(record.GetImage()->GetWidth(), 8);
     EXPECT_EQ(sx, 0.0f);
 
-    // A cancelled picker changes nothing; a chosen file that cannot be read shows why and keeps
-    // the picture.
+    // A cancelled picker changes nothing.
     std::filesystem::remove(m_dir / "Image" / "a.bmp");
     std::ofstream(m_dir / "Image" / "broken.bmp") << "BM but not really";
     {
@@ -169,13 +168,32 @@ TEST_F(CDlgImagePalleteTest, ThePickerListsTheImageFolderAndItsChoiceIsHeld)
         ClickControl(&Panel(), IDC_IMG_LIST);
         EXPECT_TRUE(boxes.Shown().empty());
         EXPECT_EQ(HeldWidth(), 8);
+    }
+    // A chosen file that cannot be read shows why, and the panel then holds no picture: the box
+    // is grey within its frame, and the remote answers that none is set.
+    {
+        MessageBoxScript boxes;
+        ModalScript script;
         PickFirstCell(script);
         ClickControl(&Panel(), IDC_IMG_LIST);
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].text, "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。");
-        EXPECT_EQ(HeldWidth(), 8);
-        EXPECT_EQ(Query(), 1);
     }
+    EXPECT_EQ(Panel().GetImage(), nullptr);
+    EXPECT_EQ(Query(), 0);
+    const QImage box = Box();
+    EXPECT_EQ(box.pixel(box.width() / 2, box.height() / 2), kGrey);
+    EXPECT_EQ(box.pixel(1, 1), kGrey);
+    EXPECT_EQ(box.pixel(0, 0), kBlack);
+    // A good one chosen then is held.
+    std::filesystem::remove(m_dir / "Image" / "broken.bmp");
+    WriteBmp(m_dir / "Image" / "a.bmp", MakePicture(8, 4, qRgb(255, 0, 0)));
+    {
+        ModalScript script;
+        PickFirstCell(script);
+        ClickControl(&Panel(), IDC_IMG_LIST);
+    }
+    EXPECT_EQ(HeldWidth(), 8);
     // OK without a choice (turning the page clears it) changes nothing either.
     for (int i = 0; i < 16; ++i)
         WriteBmp(m_dir / "Image" / ("p" + std::to_string(i) + ".bmp"),
@@ -194,7 +212,7 @@ TEST_F(CDlgImagePalleteTest, ThePickerListsTheImageFolderAndItsChoiceIsHeld)
     EXPECT_EQ(HeldWidth(), 8);
 }
 
-TEST_F(CDlgImagePalleteTest, FilesLoadThroughTheOpenDialogAndAFailedLoadKeepsThePicture)
+TEST_F(CDlgImagePalleteTest, FilesLoadThroughTheOpenDialogAndAFailedLoadLeavesNoPicture)
 {
     WriteBmp(m_dir / "wide.bmp", MakePicture(12, 5, qRgb(0, 0, 255)));
     std::ofstream(m_dir / "photo.jpg") << "not a bitmap";
@@ -227,7 +245,15 @@ TEST_F(CDlgImagePalleteTest, FilesLoadThroughTheOpenDialogAndAFailedLoadKeepsThe
     EXPECT_EQ(HeldWidth(), 12);
     EXPECT_EQ(Query(), 1);
 
-    // A picture held: neither an unsupported nor a broken file takes it away.
+    // A cancelled dialog changes nothing.
+    size_t before = boxes.Shown().size();
+    files.Cancel();
+    ClickControl(&Panel(), IDC_IMG_FILE);
+    EXPECT_EQ(boxes.Shown().size(), before);
+    EXPECT_EQ(HeldWidth(), 12);
+
+    // A picture held: an unsupported or a broken file shows why, and the panel then holds none,
+    // its box grey within the frame; a good file after it is held again.
     struct Case {
         const char* name;
         const char* message;
@@ -235,22 +261,24 @@ TEST_F(CDlgImagePalleteTest, FilesLoadThroughTheOpenDialogAndAFailedLoadKeepsThe
     const Case cases[] = {{"photo.jpg", "未対応のﾃﾞｰﾀ形式です。"},
                           {"broken.bmp", "ﾌｧｲﾙからﾃﾞｰﾀを読み込めませんでした。"}};
     for (const Case& c : cases) {
-        const size_t before = boxes.Shown().size();
+        SCOPED_TRACE(c.name);
+        files.Answer("wide.bmp");
+        ClickControl(&Panel(), IDC_IMG_FILE);
+        ASSERT_EQ(HeldWidth(), 12);
+        box = Box();
+        ASSERT_EQ(box.pixel(box.width() / 2, box.height() / 2), qRgb(0, 0, 255));
+        before = boxes.Shown().size();
         files.Answer(c.name);
         ClickControl(&Panel(), IDC_IMG_FILE);
-        ASSERT_EQ(boxes.Shown().size(), before + 1) << c.name;
+        ASSERT_EQ(boxes.Shown().size(), before + 1);
         EXPECT_EQ(boxes.Shown()[before].text, c.message);
-        EXPECT_EQ(HeldWidth(), 12) << c.name;
-        EXPECT_EQ(Query(), 1);
+        EXPECT_EQ(Panel().GetImage(), nullptr);
+        EXPECT_EQ(Query(), 0);
         box = Box();
-        EXPECT_EQ(box.pixel(box.width() / 2, box.height() / 2), qRgb(0, 0, 255)) << c.name;
+        EXPECT_EQ(box.pixel(box.width() / 2, box.height() / 2), kGrey);
+        EXPECT_EQ(box.pixel(1, 1), kGrey);
+        EXPECT_EQ(box.pixel(0, 0), kBlack);
     }
-    // A cancelled dialog changes nothing either.
-    const size_t before = boxes.Shown().size();
-    files.Cancel();
-    ClickControl(&Panel(), IDC_IMG_FILE);
-    EXPECT_EQ(boxes.Shown().size(), before);
-    EXPECT_EQ(HeldWidth(), 12);
 }
 
 TEST_F(CDlgImagePalleteTest, TheClipboardPictureIsHeldIn24BitsAndAFailedPasteKeepsThePrevious)
