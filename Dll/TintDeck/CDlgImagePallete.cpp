@@ -54,6 +54,9 @@ const DialogTemplateRegistration g_template(&kTemplate, 1);
 // The picker hands back folder, "/" and file name in a buffer of this size.
 constexpr int kPathBytes = 260;
 
+// The box where it shows no picture.
+constexpr COLORREF kBoxGrey = RGB(128, 128, 128);
+
 void Frame(CDC* dc, const RECT& r, COLORREF colour)
 {
     const int width = r.right - r.left;
@@ -92,7 +95,7 @@ void CDlgImagePallete::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchan
 BOOL CDlgImagePallete::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_image.reset();
+    Hold(nullptr);
     CheckDlgButton(IDC_IMG_WHOLE, BST_CHECKED);
     DDImagePanel_Open();
     return TRUE;
@@ -101,12 +104,12 @@ BOOL CDlgImagePallete::OnInitDialog()
 void CDlgImagePallete::OnDestroy()
 {
     DDImagePanel_Close();
-    m_image.reset();
+    Hold(nullptr);
 }
 
 void CDlgImagePallete::SetImage(std::unique_ptr<FDib> image)
 {
-    m_image = std::move(image);
+    Hold(std::move(image));
     if (GetSafeHwnd()) {
         DrawImage();
         Invalidate();
@@ -127,19 +130,54 @@ void CDlgImagePallete::DrawImage()
     box->GetClientRect(&client);
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    dc->FillSolidRect(&client, RGB(128, 128, 128));
-    if (m_image && m_image->GetData() && width > 0 && height > 0) {
-        if (IsDlgButtonChecked(IDC_IMG_WHOLE) == BST_CHECKED) {
-            m_image->DrawFit(dc, width, height);
-        } else {
-            // The picture's top-left part of the box's size; where a smaller picture ends, the
-            // box stays grey.
-            const int h = m_image->GetHeight();
-            m_image->DrawRect(dc, 0, h - height, width - 1, h - 1);
-        }
+    CBitmap* painting = nullptr;
+    if (width > 0 && height > 0)
+        painting =
+            PaintingFor(*dc, IsDlgButtonChecked(IDC_IMG_WHOLE) == BST_CHECKED, width, height);
+    CDC memory;
+    if (painting && memory.CreateCompatibleDC(dc)) {
+        CBitmap* old = memory.SelectObject(painting);
+        dc->BitBlt(client.left, client.top, width, height, &memory, 0, 0, SRCCOPY);
+        memory.SelectObject(old);
+    } else {
+        dc->FillSolidRect(&client, kBoxGrey);
     }
     Frame(dc, client, RGB(0, 0, 0));
     box->ReleaseDC(dc);
+}
+
+CBitmap* CDlgImagePallete::PaintingFor(CDC& dc, bool whole, int width, int height)
+{
+    Painting& painting = m_paintings[whole ? 1 : 0];
+    if (painting.bitmap.GetSafeHandle() && painting.width == width && painting.height == height)
+        return &painting.bitmap;
+    painting.bitmap.DeleteObject();
+    CDC memory;
+    if (!memory.CreateCompatibleDC(&dc) ||
+        !painting.bitmap.CreateCompatibleBitmap(&dc, width, height))
+        return nullptr;
+    painting.width = width;
+    painting.height = height;
+    CBitmap* old = memory.SelectObject(&painting.bitmap);
+    // Grey, then the picture fitted, or its top-left part of the box's size where a smaller
+    // picture leaves grey: this pass reads the whole picture, once.
+    memory.FillSolidRect(0, 0, width, height, kBoxGrey);
+    if (m_image && m_image->GetData()) {
+        if (whole) {
+            m_image->DrawFit(&memory, width, height);
+        } else {
+            const int h = m_image->GetHeight();
+            m_image->DrawRect(&memory, 0, h - height, width - 1, h - 1);
+        }
+    }
+    memory.SelectObject(old);
+    return &painting.bitmap;
+}
+
+void CDlgImagePallete::Hold(std::unique_ptr<FDib> image)
+{
+    m_image = std::move(image);
+    for (Painting& painting : m_paintings) painting.bitmap.DeleteObject();
 }
 
 int CDlgImagePallete::TakeImage(FDib& picture)
@@ -148,7 +186,7 @@ int CDlgImagePallete::TakeImage(FDib& picture)
     if (result != 0) return result;
     std::unique_ptr<FDib> held(new (std::nothrow) FDib(std::move(picture)));
     if (!held) return -2;
-    m_image = std::move(held);
+    Hold(std::move(held));
     return 0;
 }
 
@@ -156,7 +194,7 @@ void CDlgImagePallete::LoadImage(const char* path)
 {
     // The held picture goes before the file is read (its memory is free for the new one): a
     // file that cannot be read leaves the panel holding none, as the box then shows.
-    m_image.reset();
+    Hold(nullptr);
     FDib picture;
     int result = picture.LoadBmp(path);
     if (result == 0) result = TakeImage(picture);

@@ -27,6 +27,8 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -51,6 +53,64 @@ FDib MakePicture(int width, int height, QRgb fill, QRgb corner = 0, int cornerW 
     for (int row = 0; row < cornerH; ++row)
         dib.FillSpan(height - 1 - row, 0, cornerW - 1, qRed(corner), qGreen(corner), qBlue(corner));
     return dib;
+}
+
+// A 24-bit picture of noise (each byte its own), so that a painting that samples the picture
+// otherwise than before shows.
+FDib MakeNoise(int width, int height, uint32_t seed)
+{
+    FDib dib;
+    EXPECT_EQ(dib.Create(width, height, 3, 0), 0);
+    uint32_t state = seed;
+    for (int y = 0; y < height; ++y) {
+        uchar* row = dib.GetData() + static_cast<size_t>(y) * dib.GetStride();
+        for (int i = 0; i < width * 3; ++i) {
+            state = state * 1664525u + 1013904223u;
+            row[i] = static_cast<uchar>(state >> 24);
+        }
+    }
+    return dib;
+}
+
+// The box as it was painted before, each time straight from the picture: on a context of the
+// box's size, grey, then the picture fitted (whole) or its top-left part of the box's size 1:1
+// from the picture's engine painting, then the black frame.
+QImage PaintedStraight(const FDib& picture, bool whole, QSize size)
+{
+    const int w = size.width(), h = size.height();
+    CDC dc;
+    EXPECT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&dc, w, h));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, w, h, RGB(128, 128, 128));
+    if (whole)
+        picture.DrawFit(&dc, w, h);
+    else
+        picture.DrawRect(&dc, 0, picture.GetHeight() - h, w - 1, picture.GetHeight() - 1);
+    QImage out(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = dc.GetPixel(x, y);
+            const bool frame = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            out.setPixel(x, y, frame ? kBlack : qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    dc.SelectObject(old);
+    return out;
+}
+
+// The largest difference of a channel between two pictures of one size (256 for another size).
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
 }
 
 void WriteBmp(const std::filesystem::path& path, const FDib& dib)
@@ -407,6 +467,85 @@ TEST_F(CDlgImagePalleteTest, OneToOneDrawsFromTheTopLeftAndWholeCentresTheFitted
     EXPECT_EQ(box.pixel(size.width() / 2, size.height() / 2), blue);
     EXPECT_EQ(box.pixel(left - 2, size.height() / 2), kGrey);
     EXPECT_EQ(box.pixel(left + drawnW + 1, size.height() / 2), kGrey);
+}
+
+// The box shows what it showed when it was painted straight from the picture on every repaint,
+// at every scale of picture to box (enlarged, near the box's size, reduced many times, wide and
+// tall), fitted and 1:1, and again after the box changes size: within one step of a channel (the
+// stretch's rounding may fall otherwise where the picture lands at another place of a device).
+TEST_F(CDlgImagePalleteTest, TheBoxShowsWhatPaintingStraightFromThePictureShowed)
+{
+    const QSize size = BoxSize();
+    ASSERT_GT(size.width(), 20);
+    const struct {
+        int width, height;
+    } pictures[] = {
+        {3, 2},
+        {size.width() + 1, size.height() - 1},
+        {size.width() * 13 + 5, size.height() * 11 + 3},
+        {1200, 31},
+        {27, 900},
+    };
+    const auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int click = 0; click < 2; ++click) {
+            // 全体表示 clicked as a person clicks it: each click repaints the box the other way.
+            ClickControl(&Panel(), IDC_IMG_WHOLE);
+            const bool whole = Panel().IsDlgButtonChecked(IDC_IMG_WHOLE) == BST_CHECKED;
+            SCOPED_TRACE(whole ? "fitted" : "1:1");
+            const QImage shown = Box();
+            ASSERT_EQ(shown.size(), BoxSize());
+            const QImage straight = PaintedStraight(*Panel().GetImage(), whole, BoxSize());
+            EXPECT_LE(LargestDifference(shown, straight), 1);
+        }
+    };
+    uint32_t seed = 11;
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(std::to_string(p.width) + " x " + std::to_string(p.height));
+        Panel().SetImage(std::make_unique<FDib>(MakeNoise(p.width, p.height, seed++)));
+        compare("as held");
+    }
+    // A box of another size is painted for its size.
+    CWnd* box = Panel().GetDlgItem(IDC_IMG_BOX);
+    RECT r;
+    box->GetWindowRect(&r);
+    Panel().ScreenToClient(&r);
+    box->MoveWindow(r.left, r.top, r.right - r.left - 9, r.bottom - r.top - 5);
+    ASSERT_NE(BoxSize(), size);
+    compare("resized");
+}
+
+// A repaint copies what was painted for the picture and the box, and reads nothing of the
+// picture: pixels changed behind the panel's back (as nothing in the program changes them) stay
+// unseen through repaints of both kinds, and a picture handed to the panel is painted anew.
+TEST_F(CDlgImagePalleteTest, ARepaintReadsNothingOfThePicture)
+{
+    const QSize size = BoxSize();
+    const FDib original = MakeNoise(size.width() * 6, size.height() * 5, 5);
+    Panel().SetImage(std::make_unique<FDib>(original));
+    QImage before[2];
+    for (int click = 0; click < 2; ++click) {
+        ClickControl(&Panel(), IDC_IMG_WHOLE);
+        before[Panel().IsDlgButtonChecked(IDC_IMG_WHOLE) == BST_CHECKED ? 1 : 0] = Box();
+    }
+    ASSERT_NE(before[0], before[1]);
+    // Behind the panel's back.
+    Panel().GetImage()->Fill(255, 255, 0);
+    for (int click = 0; click < 4; ++click) {
+        ClickControl(&Panel(), IDC_IMG_WHOLE);
+        Panel().DrawImage();
+        const bool whole = Panel().IsDlgButtonChecked(IDC_IMG_WHOLE) == BST_CHECKED;
+        EXPECT_EQ(Box(), before[whole ? 1 : 0]) << (whole ? "fitted" : "1:1");
+        EXPECT_LE(LargestDifference(Box(), PaintedStraight(original, whole, size)), 1);
+    }
+    // Handed a picture, the panel paints it.
+    Panel().SetImage(
+        std::make_unique<FDib>(MakePicture(size.width() * 3, size.height() * 3, qRgb(0, 0, 255))));
+    for (int click = 0; click < 2; ++click) {
+        ClickControl(&Panel(), IDC_IMG_WHOLE);
+        const QImage box = Box();
+        EXPECT_EQ(box.pixel(size.width() / 2, size.height() / 2), qRgb(0, 0, 255));
+    }
 }
 
 TEST_F(CDlgImagePalleteTest, ANewWindowOfTheRemoteStartsWithoutAPicture)
