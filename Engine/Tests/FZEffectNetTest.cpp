@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "FMetaballField.h"
 #include "FZEffectNet.h"
 #include "FZPart.h"
@@ -328,6 +331,76 @@ TEST(FZEffectNetTest, TheCostliestNetOnALargePartIsRefusedBeforeAnythingIsTaken)
     }
     EXPECT_EQ(e.GetCanvas().GetStampCount(), 0u);
     EXPECT_EQ(stamptest::Digest(Take(part)), before);
+}
+
+// A square frame of band pixels round a hole, its height and colour changing across it, so that
+// every ball's sample tells where it was taken.
+void MakeShadedFrame(FZPart& part, int size, int margin, int band)
+{
+    ASSERT_EQ(part.Create(0, 0, size, size, 0.0f), 0);
+    const int last = size - margin - 1;
+    for (int y = margin; y <= last; ++y)
+        for (int x = margin; x <= last; ++x) {
+            const int fromEdge = std::min(std::min(x - margin, last - x), std::min(y - margin, last - y));
+            if (fromEdge >= band) continue;
+            part.GetRateRows()[y][x] = static_cast<uchar>(fromEdge == 0 ? 160 : 255);
+            part.GetZRows()[y][x] = 1.0f + 0.05f * static_cast<float>(x) - 0.03f * static_cast<float>(y);
+            uchar* c = part.GetColorRows()[y] + 3 * x;
+            c[0] = static_cast<uchar>(3 * x);
+            c[1] = static_cast<uchar>(255 - 2 * y);
+            c[2] = static_cast<uchar>((x * y) & 255);
+        }
+}
+
+// The net's bytes do not depend on the threads it is drawn on: each case's result, computed once
+// on a single thread, is what one thread and three threads make of it. Frames at the costlier
+// settings (lines two apart, a wide rim) and a shaded disc; the digests cover the canvas, the
+// coverage, the heights and the colours.
+TEST(FZEffectNetTest, TheResultIsTheSameOnAnyNumberOfThreads)
+{
+    struct Case {
+        const char* name;
+        bool frame;
+        int pattern;
+        float pitch, line, outline, height;
+        int netOn, outlineOn;
+        uint64_t digest;
+    } cases[] = {
+        {"both diagonals two apart on a frame", true, 14, 2, 8, 24, 1.0f, 1, 1, 0xbd0f2341ca7efd49ull},
+        {"rows and columns on a frame", true, 13, 3, 5, 9, 0.3f, 1, 1, 0x315443dfe2cd0ad4ull},
+        {"a wide rim alone on a frame", true, 14, 2, 4, 40, 0.5f, 0, 1, 0xbe5af804bcae6a2aull},
+        {"rising lines on a disc", false, 11, 2, 6, 6, 0.8f, 1, 0, 0x61f80745cc220d17ull},
+        {"falling lines and a rim on a disc", false, 12, 4, 7, 20, 0.0f, 1, 1, 0xe9251eccbee07b81ull},
+    };
+    for (const Case& c : cases) {
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+            stamptest::ThreadsForTest set(threads, 8);
+            FZPart part;
+            if (c.frame) {
+                MakeShadedFrame(part, 90, 6, 7);
+            } else {
+                stamptest::MakeDisc(part, 80, 72, 38.3f, 35.8f, 30.0f, 1.5f, kGreen);
+                for (int y = 0; y < 72; ++y)
+                    for (int x = 0; x < 80; ++x) {
+                        part.GetZRows()[y][x] += 0.02f * static_cast<float>(x);
+                        part.GetColorRows()[y][3 * x + 2] = static_cast<uchar>(2 * y);
+                    }
+            }
+            FZEffectNet e;
+            e.SetPattern(c.pattern);
+            e.SetPitch(c.pitch);
+            e.SetLineWidth(c.line);
+            e.SetOutlineWidth(c.outline);
+            e.SetHeight(c.height);
+            e.SetNetOn(c.netOn);
+            e.SetOutlineOn(c.outlineOn);
+            int l, r, t, b;
+            ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+            const uint64_t digest = stamptest::Digest(Take(part));
+            EXPECT_EQ(digest, c.digest);
+        }
+    }
 }
 
 }  // namespace
