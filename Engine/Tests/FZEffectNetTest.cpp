@@ -189,7 +189,9 @@ TEST(FZEffectNetTest, AStopWhileTheRimIsDrawnLandsWithinABall)
     // the user.
     constexpr uint64_t kSoon = 1'000'000;
     // The rim's 240 balls take from some 37 to some 50 million units of the count here (the
-    // canvas grown, spread and traced before them, their stamps made into the part after).
+    // canvas grown, spread and traced before them, their stamps made into the part after), with
+    // the work weighed as on one processor while three threads share the samples.
+    stamptest::ThreadsForTest three(3, 1);
     for (uint64_t stop : {uint64_t(40'000'000), uint64_t(46'000'000)}) {
         SCOPED_TRACE(stop);
         FZPart part;
