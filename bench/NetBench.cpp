@@ -66,7 +66,11 @@ void BM_NetCostliestOnFrame(benchmark::State& state)
 // A 1000 x 1000 frame, stopped after three thousand million units (some three seconds of the
 // whole on eight processors): the grown canvas's passes and the samples of every ball.
 BENCHMARK(BM_NetCostliestOnFrame)
+    ->Args({1000, 1, 1'000'000'000})
+    ->Args({1000, 8, 1'000'000'000})
+    ->Args({1000, 0, 1'000'000'000})
     ->Args({1000, 1, 3'000'000'000})
+    ->Args({1000, 8, 3'000'000'000})
     ->Args({1000, 0, 3'000'000'000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)

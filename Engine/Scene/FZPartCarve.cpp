@@ -586,12 +586,31 @@ int FZPart::SpreadOutwardWeighted(float weight)
     size_t dueCount = cells;
     std::atomic<size_t> nextCount{0};
     for (size_t k = 0; k < cells; ++k) dueList[k] = static_cast<uint32_t>(k);
-    auto markDue = [&](int y, int x) {
+    // Each thread gathers the cells a lot makes due and the cells it changed, and adds them to
+    // the pass's lists a lot at a time: the lists stay in runs of neighbouring cells, so that the
+    // lots of the next pass each keep to a stretch of the canvas.
+    struct Gathered {
+        std::vector<uint32_t> due, changed;
+    };
+    std::vector<Gathered> gathered;
+    const int mostThreads =
+        std::max(1, RenderThreadsFor(static_cast<long long>(cells) * kSpreadChunk));
+    try {
+        gathered.resize(static_cast<size_t>(mostThreads));
+        for (Gathered& g : gathered) {
+            // A chunk changed makes at most the nine chunks about it due.
+            g.due.reserve(9 * kSpreadLot);
+            g.changed.reserve(kSpreadLot);
+        }
+    } catch (const std::bad_alloc&) {
+        return MemoryOrBoundCode();
+    }
+    auto markDue = [&](std::vector<uint32_t>& out, int y, int x) {
         const size_t cell = static_cast<size_t>(y) * chunks + x / kSpreadChunk;
         std::atomic_ref<uint8_t> flag(due[cell]);
         if (flag.load(std::memory_order_relaxed) || flag.exchange(1, std::memory_order_relaxed))
             return;
-        nextList[nextCount.fetch_add(1, std::memory_order_relaxed)] = static_cast<uint32_t>(cell);
+        out.push_back(static_cast<uint32_t>(cell));
     };
 
     // A pixel's new value depends on its own and its eight neighbours' values alone: a pixel
@@ -607,8 +626,9 @@ int FZPart::SpreadOutwardWeighted(float weight)
         std::atomic<size_t> changedCount{0};
         std::atomic<bool> raised{false}, stopped{false};
         const int64_t lots = static_cast<int64_t>((dueCount + kSpreadLot - 1) / kSpreadLot);
-        const int threads = RenderThreadsFor(static_cast<long long>(dueCount) * kSpreadChunk);
-        ForEachIndex(0, lots - 1, 1, threads, [&](int64_t lot, int) {
+        const int threads = std::min(
+            mostThreads, RenderThreadsFor(static_cast<long long>(dueCount) * kSpreadChunk));
+        ForEachIndex(0, lots - 1, 1, threads, [&](int64_t lot, int me) {
             if (stopped.load(std::memory_order_relaxed)) return;
             const size_t first = static_cast<size_t>(lot) * kSpreadLot;
             const size_t last = std::min(dueCount, first + kSpreadLot);
@@ -617,6 +637,7 @@ int FZPart::SpreadOutwardWeighted(float weight)
                 return;
             }
             bool lotRaised = false;
+            Gathered& mine = gathered[static_cast<size_t>(me)];
             for (size_t k = first; k < last; ++k) {
                 const uint32_t cell = dueList[k];
                 const int y = static_cast<int>(cell / chunks);
@@ -681,16 +702,24 @@ int FZPart::SpreadOutwardWeighted(float weight)
                     if (!differs) continue;
                     chunkChanged = true;
                     for (int j = y0; j <= y1; ++j) {
-                        markDue(j, x0);
-                        markDue(j, x1);
+                        markDue(mine.due, j, x0);
+                        markDue(mine.due, j, x1);
                     }
                 }
                 // Each cell is due once in a pass, so only its own lot marks it changed.
                 if (chunkChanged && !changed[cell]) {
                     changed[cell] = 1;
-                    changedList[changedCount.fetch_add(1, std::memory_order_relaxed)] = cell;
+                    mine.changed.push_back(cell);
                 }
             }
+            auto add = [](std::vector<uint32_t>& from, std::vector<uint32_t>& to,
+                          std::atomic<size_t>& count) {
+                const size_t at = count.fetch_add(from.size(), std::memory_order_relaxed);
+                std::copy(from.begin(), from.end(), to.begin() + static_cast<ptrdiff_t>(at));
+                from.clear();
+            };
+            add(mine.due, nextList, nextCount);
+            add(mine.changed, changedList, changedCount);
             if (lotRaised) raised.store(true, std::memory_order_relaxed);
         });
         if (stopped.load()) return kWorkBoundCode;
