@@ -202,12 +202,14 @@ uint64_t FZEffectNet::WorkBytes(const FZPart& part) const
     GetGrownSize(part, grownWidth, grownHeight);
     if (grownWidth > INT_MAX || grownHeight > INT_MAX) return UINT64_MAX;
     const int w = static_cast<int>(grownWidth), h = static_cast<int>(grownHeight);
-    // The grown canvas made beside the part, the copy the balls are sampled from, the part made
-    // anew with its bands, and the list of the stamps the weighing lays.
+    // The grown canvas made beside the part, the copy the balls are sampled from (and the
+    // spread's tables beside it, fewer bytes than the canvas), the part made anew with its bands,
+    // the list of the stamps the weighing lays and the batch of balls sampled at a time.
     const uint64_t canvas = CanvasBytes(w, h);
     const double listBytes = std::min(Weigh(part).stamps * sizeof(FZStamp), 9e18);
-    return AddBytes(AddBytes(AddBytes(canvas, canvas), FZStampBands::WorkBytes(w, h, 4)),
-                    static_cast<uint64_t>(listBytes));
+    return AddBytes(AddBytes(AddBytes(AddBytes(canvas, canvas), FZStampBands::WorkBytes(w, h, 4)),
+                             static_cast<uint64_t>(listBytes)),
+                    kBatchBalls * sizeof(Ball));
 }
 
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
@@ -396,8 +398,8 @@ bool FZEffectNet::StampBalls()
     ForEachIndex(0, lots - 1, 1, RenderThreadsFor(pixels), [&](int64_t item, int) {
         if (stopped.load(std::memory_order_relaxed)) return;
         const int64_t first = item * lot, last = std::min(count, first + lot) - 1;
-        if (!CountSharedWork(static_cast<uint64_t>(last - first + 1) * sampled,
-                             kSampleNsPerPixel, weighed)) {
+        if (!CountSharedWork(static_cast<uint64_t>(last - first + 1) * sampled, kSampleNsPerPixel,
+                             weighed)) {
             stopped.store(true, std::memory_order_relaxed);
             return;
         }
@@ -410,7 +412,8 @@ bool FZEffectNet::StampBalls()
     // The stamps in the order the balls were laid; after a stop, those of the unbroken run of
     // lots sampled from the first.
     int64_t sampledBalls = 0;
-    while (sampledBalls < count && done[static_cast<size_t>(sampledBalls / lot)]) sampledBalls += lot;
+    while (sampledBalls < count && done[static_cast<size_t>(sampledBalls / lot)])
+        sampledBalls += lot;
     sampledBalls = std::min(sampledBalls, count);
     for (int64_t i = 0; i < sampledBalls; ++i) {
         const Ball& ball = balls[static_cast<size_t>(i)];
