@@ -63,8 +63,9 @@ void BM_NetCostliestOnFrame(benchmark::State& state)
 
 }  // namespace
 
-// A 1000 x 1000 frame, stopped after three thousand million units (some three seconds of the
-// whole on eight processors): the grown canvas's passes and the samples of every ball.
+// A 1000 x 1000 frame on one thread, on eight and on what the machine gives, stopped after a
+// thousand million and after three thousand million units: the first stretches of the run (the
+// grown canvas copied and spread outward, the contours traced, the balls laid and sampled).
 BENCHMARK(BM_NetCostliestOnFrame)
     ->Args({1000, 1, 1'000'000'000})
     ->Args({1000, 8, 1'000'000'000})
