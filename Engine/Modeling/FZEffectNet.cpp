@@ -1,17 +1,20 @@
 #include "FZEffectNet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
 
+#include "FAllocate.h"
 #include "FMetaballField.h"
 #include "FPolyline.h"
 #include "FRect.h"
 #include "FZCoverageMeasure.h"
 #include "FZRowWork.h"
 #include "FZStampCanvas.h"
+#include "RenderRows.h"
 #include "WorkBudget.h"
 #include "WorkMemory.h"
 
@@ -23,6 +26,8 @@ namespace {
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a net line or of a contour, besides its ball's sample and stamp.
 constexpr double kStepNs = 4.0;
+// The balls' samples counted at a time, about a quarter of a millisecond of one thread.
+constexpr double kSampleLotNs = 262144.0;
 
 // The steps of a net line in steps (dx, dy) across the box x0..x1, y0..y1, at most.
 uint64_t LineSteps(float dx, float dy, float x0, float y0, float x1, float y1)
@@ -123,12 +128,17 @@ FZEffectNet::Whole FZEffectNet::Weigh(const FZPart& part) const
     const int gh = static_cast<int>(std::min<long long>(grownHeight, INT32_MAX));
     FZStampWeigher weigher(gw, gh, kFactor);
     const uchar black[3] = {0, 0, 0};
-    auto ballNs = [&](float radius, float heightFactor) {
+    // What each of count balls costs: its sample (the balls are sampled side by side, as the
+    // bands draw them), kept and drawn.
+    auto ballNs = [&](float radius, float heightFactor, double count) {
         weigher.Clear();
         weigher.StampDome(gw * 0.5f, gh * 0.5f, 0.0f, radius, radius, radius * heightFactor, 0.0f,
                           black);
-        return static_cast<double>(SampleSquarePixels(radius * 0.5f)) * kSampleNsPerPixel +
-               weigher.KeepNs() + weigher.DrawNs() / weighed;
+        const double sampled = static_cast<double>(SampleSquarePixels(radius * 0.5f));
+        const int sharing =
+            FZRowWork::SharingThreads(static_cast<long long>(std::min(sampled * count, 9e18)));
+        return sampled * kSampleNsPerPixel / sharing + weigher.KeepNs() +
+               weigher.DrawNs() / weighed;
     };
 
     if (outlineOn) {
@@ -136,7 +146,7 @@ FZEffectNet::Whole FZEffectNet::Weigh(const FZPart& part) const
         // sides, is never shorter.
         const double balls = static_cast<double>(measure.edges);
         whole.stamps += balls;
-        whole.ns += balls * (kStepNs + ballNs(outlineWidth * 0.5f, 1.0f));
+        whole.ns += balls * (kStepNs + ballNs(outlineWidth * 0.5f, 1.0f, balls));
     }
     FRect box;
     if (netOn && part.GetImage().GetBoundingRect(box)) {
@@ -170,7 +180,7 @@ FZEffectNet::Whole FZEffectNet::Weigh(const FZPart& part) const
                 balls += across(measure.falling, static_cast<double>(x) + y - 2.0 * margin - 1.0);
         });
         whole.stamps += balls;
-        whole.ns += steps * kStepNs + balls * ballNs(lineWidth * 0.5f, height);
+        whole.ns += steps * kStepNs + balls * ballNs(lineWidth * 0.5f, height, balls);
     }
     return whole;
 }
@@ -192,12 +202,14 @@ uint64_t FZEffectNet::WorkBytes(const FZPart& part) const
     GetGrownSize(part, grownWidth, grownHeight);
     if (grownWidth > INT_MAX || grownHeight > INT_MAX) return UINT64_MAX;
     const int w = static_cast<int>(grownWidth), h = static_cast<int>(grownHeight);
-    // The grown canvas made beside the part, the copy the balls are sampled from, the part made
-    // anew with its bands, and the list of the stamps the weighing lays.
+    // The grown canvas made beside the part, the copy the balls are sampled from (and the
+    // spread's tables beside it, fewer bytes than the canvas), the part made anew with its bands,
+    // the list of the stamps the weighing lays and the batch of balls sampled at a time.
     const uint64_t canvas = CanvasBytes(w, h);
     const double listBytes = std::min(Weigh(part).stamps * sizeof(FZStamp), 9e18);
-    return AddBytes(AddBytes(AddBytes(canvas, canvas), FZStampBands::WorkBytes(w, h, 4)),
-                    static_cast<uint64_t>(listBytes));
+    return AddBytes(AddBytes(AddBytes(AddBytes(canvas, canvas), FZStampBands::WorkBytes(w, h, 4)),
+                             static_cast<uint64_t>(listBytes)),
+                    kBatchBalls * sizeof(Ball));
 }
 
 int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& bottom)
@@ -258,7 +270,10 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
         r = DrawContours(count, contours.get());
         if (r != 0) return r;
     }
-    if (netOn && DrawNet() != 0) return kWorkBoundCode;
+    if (netOn) {
+        r = DrawNet();
+        if (r != 0) return r;
+    }
 
     r = canvas.End(part);
     if (r != 0) return r;
@@ -276,32 +291,26 @@ int FZEffectNet::Apply(FZPart& part, int& left, int& right, int& top, int& botto
 int FZEffectNet::DrawContours(int count, FPolyline* contours)
 {
     if (!contours) return 0;
-    const float radius = outlineWidth * 0.5f;
-    const uint64_t sampled = SampleSquarePixels(radius * 0.5f);
+    // The rim balls are hemispheres whatever the height setting.
+    if (!BeginBalls(outlineWidth * 0.5f, 1.0f)) return -2;
     for (int i = 0; i < count; ++i) {
         // A ball a pixel along the contour: its steps counted before the contour is resampled,
-        // and each ball's sample before it is taken, as a net line's are (a wide outline's
-        // sample square is large, and a contour's samples together took seconds); each ball's
-        // stamp counts its own.
+        // and the balls' samples as they are taken (a wide outline's sample square is large, and
+        // a contour's samples together took seconds); each ball's stamp counts its own.
         const double length = contours[i].GetLength();
-        const uint64_t balls = static_cast<uint64_t>(std::max(0.0, std::min(length, 1e15))) + 2;
-        if (!CountWork(balls, kStepNs)) return kWorkBoundCode;
+        const uint64_t steps = static_cast<uint64_t>(std::max(0.0, std::min(length, 1e15))) + 2;
+        if (!CountWork(steps, kStepNs)) return kWorkBoundCode;
         FPolyline path(contours[i]);
         if (path.GetCount() != contours[i].GetCount()) return -2;
         const int r = path.Resample(1.0f);
         if (r != 0) return r;
         for (int k = 0; k < path.GetCount(); ++k) {
-            if (!CountWork(sampled, kSampleNsPerPixel)) return kWorkBoundCode;
-            float x, y, z;
+            float x, y;
             path.GetPoint(k, x, y);
-            FRgb colour;
-            SampleAt(x, y, radius * 0.5f, colour, z);
-            // The rim balls are hemispheres whatever the height setting.
-            StampBall(x, y, z, radius, 1.0f, colour);
-            if (WorkPastBound()) return kWorkBoundCode;
+            if (!LayBall(x, y)) return kWorkBoundCode;
         }
     }
-    return 0;
+    return StampBalls() ? 0 : kWorkBoundCode;
 }
 
 int FZEffectNet::DrawNet()
@@ -313,49 +322,108 @@ int FZEffectNet::DrawNet()
     const float y0 = static_cast<float>(box.top);
     const float x1 = static_cast<float>(box.right + 1);
     const float y1 = static_cast<float>(box.bottom + 1);
+    if (!BeginBalls(lineWidth * 0.5f, height)) return -2;
+    // Once the work is stopped every later line ends at once.
+    bool going = true;
     ForEachNetLine(pattern, pitch, box, [&](float x, float y, float dx, float dy) {
-        DrawNetLine(x, y, dx, dy, x0, y0, x1, y1);
+        going = going && DrawNetLine(x, y, dx, dy, x0, y0, x1, y1);
     });
-    // A line ends at its first stamp once the work is stopped, and every later line at once.
-    return WorkPastBound() ? kWorkBoundCode : 0;
+    return going && StampBalls() ? 0 : kWorkBoundCode;
 }
 
-void FZEffectNet::DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1,
+bool FZEffectNet::DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1,
                               float y1)
 {
-    if (!target || x < x0) return;
+    if (!target || x < x0) return true;
     int w, h;
     target->GetSize(w, h);
     uchar** rates = target->GetRateRows();
-    if (!rates) return;
-    const float radius = lineWidth * 0.5f;
-    // The steps of the line across the box, counted before it is walked; each ball's sample is
-    // counted before it is taken, and its stamp by the canvas.
-    if (!CountWork(LineSteps(dx, dy, x0, y0, x1, y1), kStepNs)) return;
-    const uint64_t sampled = SampleSquarePixels(radius * 0.5f);
+    if (!rates) return true;
+    // The steps of the line across the box, counted before it is walked; the balls' samples are
+    // counted as they are taken, and their stamps by the canvas.
+    if (!CountWork(LineSteps(dx, dy, x0, y0, x1, y1), kStepNs)) return false;
     for (;;) {
         if (y < y0 || x > x1 || y > y1) break;
         const int px = static_cast<int>(x), py = static_cast<int>(y);
         // Only well covered pixels carry a dome of their own.
-        if (px >= 0 && py >= 0 && px < w && py < h && rates[py][px] >= 128) {
-            if (!CountWork(sampled, kSampleNsPerPixel)) return;
-            float z;
-            FRgb colour;
-            SampleAt(x, y, radius * 0.5f, colour, z);
-            StampBall(x, y, z, radius, height, colour);
-            if (WorkPastBound()) return;
-        }
+        if (px >= 0 && py >= 0 && px < w && py < h && rates[py][px] >= 128 && !LayBall(x, y))
+            return false;
         x += dx;
         y += dy;
         if (x < x0) break;
     }
+    return true;
 }
 
-void FZEffectNet::StampBall(float x, float y, float z, float radius, float heightFactor,
-                            const FRgb& colour)
+bool FZEffectNet::BeginBalls(float radius, float heightFactor)
 {
-    const uchar rgb[3] = {colour.r, colour.g, colour.b};
-    canvas.StampDome(x, y, z, radius, radius, radius * heightFactor, 0.0f, rgb);
+    ballRadius = radius;
+    ballHeight = heightFactor;
+    balls.clear();
+    if (balls.capacity() >= kBatchBalls) return true;
+    try {
+        balls.reserve(kBatchBalls);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool FZEffectNet::LayBall(float x, float y)
+{
+    // The batch never grows: it is stamped once full.
+    if (balls.size() >= kBatchBalls && !StampBalls()) return false;
+    balls.push_back(Ball{x, y, 0.0f, FRgb{0, 0, 0}});
+    return !WorkPastBound();
+}
+
+bool FZEffectNet::StampBalls()
+{
+    if (balls.empty()) return !WorkPastBound();
+    const float size = ballRadius * 0.5f;
+    const uint64_t sampled = SampleSquarePixels(size);
+    const int64_t count = static_cast<int64_t>(balls.size());
+    const long long pixels =
+        static_cast<long long>(std::min<double>(static_cast<double>(sampled) * count, 9e18));
+    const int weighed = FZRowWork::SharingThreads(pixels);
+    // A lot of balls is counted before it is sampled, each about a lot of the work count on the
+    // thread that samples it (a ball of a wide outline samples tens of thousands of pixels: a lot
+    // of its own).
+    const int64_t lot = std::max<int64_t>(
+        1, static_cast<int64_t>(kSampleLotNs / (static_cast<double>(sampled) * kSampleNsPerPixel)));
+    const int64_t lots = (count + lot - 1) / lot;
+    std::vector<uint8_t> done;
+    if (!AllocateTable(done, static_cast<size_t>(lots))) return false;
+    std::atomic<bool> stopped{false};
+    ForEachIndex(0, lots - 1, 1, RenderThreadsFor(pixels), [&](int64_t item, int) {
+        if (stopped.load(std::memory_order_relaxed)) return;
+        const int64_t first = item * lot, last = std::min(count, first + lot) - 1;
+        if (!CountSharedWork(static_cast<uint64_t>(last - first + 1) * sampled, kSampleNsPerPixel,
+                             weighed)) {
+            stopped.store(true, std::memory_order_relaxed);
+            return;
+        }
+        for (int64_t i = first; i <= last; ++i) {
+            Ball& ball = balls[static_cast<size_t>(i)];
+            SampleAt(ball.x, ball.y, size, ball.colour, ball.z);
+        }
+        done[static_cast<size_t>(item)] = 1;
+    });
+    // The stamps in the order the balls were laid; after a stop, those of the unbroken run of
+    // lots sampled from the first.
+    int64_t sampledBalls = 0;
+    while (sampledBalls < count && done[static_cast<size_t>(sampledBalls / lot)])
+        sampledBalls += lot;
+    sampledBalls = std::min(sampledBalls, count);
+    for (int64_t i = 0; i < sampledBalls; ++i) {
+        const Ball& ball = balls[static_cast<size_t>(i)];
+        const uchar rgb[3] = {ball.colour.r, ball.colour.g, ball.colour.b};
+        canvas.StampDome(ball.x, ball.y, ball.z, ballRadius, ballRadius, ballRadius * ballHeight,
+                         0.0f, rgb);
+        if (WorkPastBound()) break;
+    }
+    balls.clear();
+    return !stopped.load() && !WorkPastBound();
 }
 
 void FZEffectNet::SampleAt(float x, float y, float size, FRgb& out, float& z) const

@@ -6,6 +6,9 @@
 // moved. The record owns its sampling copy and its stamps between calls.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "FRgb.h"
 #include "FZPart.h"
 #include "FZStampBands.h"
@@ -55,13 +58,12 @@ public:
     // keeps before that copy is taken.
     uint64_t WorkBytes(const FZPart& part) const;
 
-    // Balls along each of count contours; the first resampling error, else 0.
+    // Balls along each of count contours; the first resampling error, kWorkBoundCode once the
+    // work is stopped, else 0.
     int DrawContours(int count, FPolyline* contours);
-    // Every net line of the pattern over the applied part's covered box; 0.
+    // Every net line of the pattern over the applied part's covered box; 0, or kWorkBoundCode
+    // once the work is stopped.
     int DrawNet();
-    // One line from (x, y) in steps (dx, dy) within the box x0..x1, y0..y1.
-    void DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1, float y1);
-    void StampBall(float x, float y, float z, float radius, float heightFactor, const FRgb& colour);
     // Height and colour of the sampling copy in a box of max(1, size) around (x, y); height 0
     // and black where nothing is covered.
     void SampleAt(float x, float y, float size, FRgb& out, float& z) const;
@@ -84,7 +86,31 @@ private:
         double stamps = 0.0;  // the balls the list will hold
     };
     Whole Weigh(const FZPart& part) const;
+
+    // A ball laid where a line or a contour passes, and its sample once taken.
+    struct Ball {
+        float x, y, z;
+        FRgb colour;
+    };
+    // Balls are laid in the order they are stamped, and sampled a batch at a time side by side
+    // on the render threads: the samples are what costs, and each depends on the sampling copy
+    // alone, so the stamps (kept in the order laid) make the same bytes on any number of threads.
+    // Starts the balls of one kind: its radius and its height over the radius; false when the
+    // batch cannot be had.
+    bool BeginBalls(float radius, float heightFactor);
+    static constexpr size_t kBatchBalls = 16384;
+    // Lays a ball at (x, y), stamping the batch once it is full; false once the work is stopped.
+    bool LayBall(float x, float y);
+    // Samples the batch, counted in lots as it goes, and stamps it in order; false once the work
+    // is stopped (the balls sampled before the stop, from the first on, are stamped).
+    bool StampBalls();
+    // One line from (x, y) in steps (dx, dy) within the box x0..x1, y0..y1; false once the work
+    // is stopped.
+    bool DrawNetLine(float x, float y, float dx, float dy, float x0, float y0, float x1, float y1);
+
     FZPart* target = nullptr;
+    std::vector<Ball> balls;
+    float ballRadius = 1.0f, ballHeight = 1.0f;
     FZStampBands canvas;
     FZPart sample;
 };

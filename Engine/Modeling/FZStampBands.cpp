@@ -46,7 +46,7 @@ void Reduce(const FZPart& band, int factor, int first, int last, int width, ucha
     }
 }
 
-// The bytes of the finer surface a band holds at most.
+// The bytes of the finer surface the bands of all the threads hold together at most.
 constexpr uint64_t kBandBytes = uint64_t(32) << 20;
 // The bytes a pixel of a band takes: coverage, height, normal (the part's own) and colour.
 constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
@@ -54,6 +54,19 @@ constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
 constexpr double kBandNs = 20e6;
 // A stamp listed in a band it reaches, in nanoseconds of one processor.
 constexpr double kListNs = 2.0;
+
+// The threads the bands are drawn on at most: the count set for the renderer, else every
+// processor.
+int BandThreads()
+{
+    const int set = GetRenderThreadCount();
+    return std::clamp(set > 0 ? set : RenderProcessors(), 1, kMostRenderThreads);
+}
+
+// The bytes of the finer surface each thread's band holds at most (at least a row of the part):
+// a band is drawn in one stretch, so a thread holds its band whole, and the threads' bands
+// together hold kBandBytes whatever the stamps.
+uint64_t BandBytesEach() { return std::max<uint64_t>(1, kBandBytes / BandThreads()); }
 
 }  // namespace
 
@@ -154,9 +167,10 @@ uint64_t FZStampBands::WorkBytes(int partWidth, int partHeight, int f)
     // thread.
     const uint64_t out = GridBytes(partWidth, partHeight, 1 + 4 + 3);
     const uint64_t row = GridBytes(partWidth, f * f, kBandBytesPerPixel);
-    const uint64_t band = std::max(row, std::min(kBandBytes, GridBytes(partWidth, partHeight, 1) *
-                                                                 kBandBytesPerPixel * f * f));
-    return AddBytes(out, band * static_cast<uint64_t>(std::max(1, RenderProcessors())));
+    const uint64_t band =
+        std::max(row, std::min(BandBytesEach(),
+                               GridBytes(partWidth, partHeight, 1) * kBandBytesPerPixel * f * f));
+    return AddBytes(out, band * static_cast<uint64_t>(BandThreads()));
 }
 
 int FZStampBands::End(FZPart& part)
@@ -195,10 +209,11 @@ int FZStampBands::End(FZPart& part)
     for (double& ns : rowNs) ns += surfaceRow;
 
     // Bands of the part's rows, each about kBandNs of one thread's work and no larger than
-    // kBandBytes of the finer surface (at least one row).
+    // a thread's share of kBandBytes of the finer surface (at least one row).
     const uint64_t surfaceRowBytes = GridBytes(surfaceW, f, kBandBytesPerPixel);
-    int mostRows = static_cast<int>(
-        std::max<uint64_t>(1, kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1)));
+    int mostRows = static_cast<int>(std::min<uint64_t>(
+        INT32_MAX,
+        std::max<uint64_t>(1, BandBytesEach() / std::max<uint64_t>(surfaceRowBytes, 1))));
     if (mostBandRows > 0) mostRows = std::max(1, std::min(mostRows, mostBandRows / f));
     std::vector<int> bandFirst;
     std::vector<int> bandOf;

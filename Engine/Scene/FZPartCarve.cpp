@@ -2,6 +2,7 @@
 // coverage and heights from brightness, colour-edge fields, cut-outs by colour, fills and markers,
 // carved pits, outward spreading, polygon coverage and single pixels of the shaded image.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -16,13 +17,14 @@
 #include "FPolyline.h"
 #include "FScanFill.h"
 #include "FZPart.h"
+#include "RenderRows.h"
 #include "WorkCount.h"
 
 namespace {
 // The outward spread goes over the canvas in chunks of this many pixels of a row.
 constexpr int kSpreadChunk = 16;
-// The chunks of a pass counted at a time.
-constexpr size_t kSpreadLot = 4096;
+// The chunks of a pass counted at a time, and handed to a thread at a time.
+constexpr size_t kSpreadLot = 256;
 // What a pixel of the first copy of the outward spread costs, in nanoseconds of one processor:
 // its eight bytes copied into tables zeroed (and counted) as they were had.
 constexpr double kSpreadCopyNsPerPixel = 8 * kCopyNsPerByte;
@@ -581,103 +583,149 @@ int FZPart::SpreadOutwardWeighted(float weight)
             }
         }))
         return kWorkBoundCode;
-    size_t dueCount = cells, nextCount = 0;
+    size_t dueCount = cells;
+    std::atomic<size_t> nextCount{0};
     for (size_t k = 0; k < cells; ++k) dueList[k] = static_cast<uint32_t>(k);
-    auto markDue = [&](int y, int x) {
+    // Each thread gathers the cells a lot makes due and the cells it changed, and adds them to
+    // the pass's lists a lot at a time: the lists stay in runs of neighbouring cells, so that the
+    // lots of the next pass each keep to a stretch of the canvas.
+    struct Gathered {
+        std::vector<uint32_t> due, changed;
+    };
+    std::vector<Gathered> gathered;
+    const int mostThreads =
+        std::max(1, RenderThreadsFor(static_cast<long long>(cells) * kSpreadChunk));
+    try {
+        gathered.resize(static_cast<size_t>(mostThreads));
+        for (Gathered& g : gathered) {
+            // A chunk changed makes at most the nine chunks about it due.
+            g.due.reserve(9 * kSpreadLot);
+            g.changed.reserve(kSpreadLot);
+        }
+    } catch (const std::bad_alloc&) {
+        return MemoryOrBoundCode();
+    }
+    auto markDue = [&](std::vector<uint32_t>& out, int y, int x) {
         const size_t cell = static_cast<size_t>(y) * chunks + x / kSpreadChunk;
-        if (due[cell]) return;
-        due[cell] = 1;
-        nextList[nextCount++] = static_cast<uint32_t>(cell);
+        std::atomic_ref<uint8_t> flag(due[cell]);
+        if (flag.load(std::memory_order_relaxed) || flag.exchange(1, std::memory_order_relaxed))
+            return;
+        out.push_back(static_cast<uint32_t>(cell));
     };
 
     // A pixel's new value depends on its own and its eight neighbours' values alone: a pixel
     // none of whose nine changed in the pass before would be given the value it already holds.
     // So a pass visits only the chunks within a pixel of a change of the pass before, and
-    // leaves every pixel as the pass over the whole canvas would.
+    // leaves every pixel as the pass over the whole canvas would. A pass reads the copies and
+    // writes each chunk's own pixels alone, so its chunks go side by side on the render threads,
+    // in any order, with the same bytes.
     for (;;) {
         // The passes go on until the coverage reaches the canvas's far corners, as many as the
         // margins are wide, each over the band the coverage is spreading through: counted a lot
         // of chunks at a time, so that the first pass over a large canvas is not one stretch.
-        size_t changedCount = 0;
-        bool raised = false;
-        for (size_t k = 0; k < dueCount; ++k) {
-            if (k % kSpreadLot == 0 &&
-                !CountWork(static_cast<uint64_t>(std::min(kSpreadLot, dueCount - k)) * kSpreadChunk,
-                           kSpreadNsPerPixel))
-                return kWorkBoundCode;
-            const uint32_t cell = dueList[k];
-            const int y = static_cast<int>(cell / chunks);
-            const int c = static_cast<int>(cell % chunks);
-            const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
-            const int xEnd = std::min(w, (c + 1) * kSpreadChunk);
-            bool chunkChanged = false;
-            for (int x = c * kSpreadChunk; x < xEnd; ++x) {
-                const size_t at = row * y + x;
-                const uchar g255 = rateCopy[at];
-                if (g255 == 255) continue;
-                const int x0 = std::max(0, x - 1), x1 = std::min(w - 1, x + 1);
-                float sumF = 0.0f, sumZ = 0.0f, sumC[3] = {0.0f, 0.0f, 0.0f};
-                for (int j = y0; j <= y1; ++j)
-                    for (int i = x0; i <= x1; ++i) {
-                        const size_t nb = row * j + i;
-                        if (nb == at || rateCopy[nb] == 0) continue;
-                        const float f = ByteToUnit(rateCopy[nb]) * weight;
-                        sumF += f;
-                        sumZ += f * zCopy[nb];
-                        if (colours)
-                            for (int ch = 0; ch < 3; ++ch)
-                                sumC[ch] += f * ByteToUnit(colourCopy[3 * nb + ch]);
+        std::atomic<size_t> changedCount{0};
+        std::atomic<bool> raised{false}, stopped{false};
+        const int64_t lots = static_cast<int64_t>((dueCount + kSpreadLot - 1) / kSpreadLot);
+        const int threads = std::min(
+            mostThreads, RenderThreadsFor(static_cast<long long>(dueCount) * kSpreadChunk));
+        ForEachIndex(0, lots - 1, 1, threads, [&](int64_t lot, int me) {
+            if (stopped.load(std::memory_order_relaxed)) return;
+            const size_t first = static_cast<size_t>(lot) * kSpreadLot;
+            const size_t last = std::min(dueCount, first + kSpreadLot);
+            if (!CountWork(static_cast<uint64_t>(last - first) * kSpreadChunk, kSpreadNsPerPixel)) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
+            bool lotRaised = false;
+            Gathered& mine = gathered[static_cast<size_t>(me)];
+            for (size_t k = first; k < last; ++k) {
+                const uint32_t cell = dueList[k];
+                const int y = static_cast<int>(cell / chunks);
+                const int c = static_cast<int>(cell % chunks);
+                const int y0 = std::max(0, y - 1), y1 = std::min(h - 1, y + 1);
+                const int xEnd = std::min(w, (c + 1) * kSpreadChunk);
+                bool chunkChanged = false;
+                for (int x = c * kSpreadChunk; x < xEnd; ++x) {
+                    const size_t at = row * y + x;
+                    const uchar g255 = rateCopy[at];
+                    if (g255 == 255) continue;
+                    const int x0 = std::max(0, x - 1), x1 = std::min(w - 1, x + 1);
+                    float sumF = 0.0f, sumZ = 0.0f, sumC[3] = {0.0f, 0.0f, 0.0f};
+                    for (int j = y0; j <= y1; ++j)
+                        for (int i = x0; i <= x1; ++i) {
+                            const size_t nb = row * j + i;
+                            if (nb == at || rateCopy[nb] == 0) continue;
+                            const float f = ByteToUnit(rateCopy[nb]) * weight;
+                            sumF += f;
+                            sumZ += f * zCopy[nb];
+                            if (colours)
+                                for (int ch = 0; ch < 3; ++ch)
+                                    sumC[ch] += f * ByteToUnit(colourCopy[3 * nb + ch]);
+                        }
+                    if (!(sumF > 0.0f)) continue;
+                    const float g = ByteToUnit(g255);
+                    float colour[3], z;
+                    uchar rate;
+                    if (sumF < 1.0f - g) {
+                        const float o = g + sumF;
+                        for (int ch = 0; ch < 3; ++ch)
+                            colour[ch] =
+                                colours ? (ByteToUnit(colourCopy[3 * at + ch]) * g + sumC[ch]) / o
+                                        : 0.0f;
+                        z = (g * zCopy[at] + sumZ) / o;
+                        rate = UnitToByte(std::min(1.0f, o));
+                    } else {
+                        const float s = (1.0f - g) / sumF;
+                        for (int ch = 0; ch < 3; ++ch)
+                            colour[ch] =
+                                colours ? ByteToUnit(colourCopy[3 * at + ch]) * g + s * sumC[ch]
+                                        : 0.0f;
+                        z = g * zCopy[at] + s * sumZ;
+                        rate = 255;
                     }
-                if (!(sumF > 0.0f)) continue;
-                const float g = ByteToUnit(g255);
-                float colour[3], z;
-                uchar rate;
-                if (sumF < 1.0f - g) {
-                    const float o = g + sumF;
-                    for (int ch = 0; ch < 3; ++ch)
-                        colour[ch] = colours
-                                         ? (ByteToUnit(colourCopy[3 * at + ch]) * g + sumC[ch]) / o
-                                         : 0.0f;
-                    z = (g * zCopy[at] + sumZ) / o;
-                    rate = UnitToByte(std::min(1.0f, o));
-                } else {
-                    const float s = (1.0f - g) / sumF;
-                    for (int ch = 0; ch < 3; ++ch)
-                        colour[ch] =
-                            colours ? ByteToUnit(colourCopy[3 * at + ch]) * g + s * sumC[ch] : 0.0f;
-                    z = g * zCopy[at] + s * sumZ;
-                    rate = 255;
+                    // Truncation can put g + sum a hair below the byte the pixel already had; the
+                    // rate never drops, so the passes always come to an end.
+                    if (rate > g255)
+                        lotRaised = true;
+                    else
+                        rate = g255;
+                    bool differs = rate != g255 ||
+                                   std::bit_cast<uint32_t>(z) != std::bit_cast<uint32_t>(zCopy[at]);
+                    rates[y][x] = rate;
+                    zs[y][x] = z;
+                    if (colours)
+                        for (int ch = 0; ch < 3; ++ch) {
+                            const uchar byte = UnitToByte(colour[ch]);
+                            differs = differs || byte != colourCopy[3 * at + ch];
+                            colours[y][3 * x + ch] = byte;
+                        }
+                    if (!differs) continue;
+                    chunkChanged = true;
+                    for (int j = y0; j <= y1; ++j) {
+                        markDue(mine.due, j, x0);
+                        markDue(mine.due, j, x1);
+                    }
                 }
-                // Truncation can put g + sum a hair below the byte the pixel already had; the
-                // rate never drops, so the passes always come to an end.
-                if (rate > g255)
-                    raised = true;
-                else
-                    rate = g255;
-                bool differs = rate != g255 ||
-                               std::bit_cast<uint32_t>(z) != std::bit_cast<uint32_t>(zCopy[at]);
-                rates[y][x] = rate;
-                zs[y][x] = z;
-                if (colours)
-                    for (int ch = 0; ch < 3; ++ch) {
-                        const uchar byte = UnitToByte(colour[ch]);
-                        differs = differs || byte != colourCopy[3 * at + ch];
-                        colours[y][3 * x + ch] = byte;
-                    }
-                if (!differs) continue;
-                chunkChanged = true;
-                for (int j = y0; j <= y1; ++j) {
-                    markDue(j, x0);
-                    markDue(j, x1);
+                // Each cell is due once in a pass, so only its own lot marks it changed.
+                if (chunkChanged && !changed[cell]) {
+                    changed[cell] = 1;
+                    mine.changed.push_back(cell);
                 }
             }
-            if (chunkChanged && !changed[cell]) {
-                changed[cell] = 1;
-                changedList[changedCount++] = cell;
-            }
-        }
-        if (!raised) break;
-        for (size_t k = 0; k < changedCount; ++k) {
+            auto add = [](std::vector<uint32_t>& from, std::vector<uint32_t>& to,
+                          std::atomic<size_t>& count) {
+                const size_t at = count.fetch_add(from.size(), std::memory_order_relaxed);
+                std::copy(from.begin(), from.end(), to.begin() + static_cast<ptrdiff_t>(at));
+                from.clear();
+            };
+            add(mine.due, nextList, nextCount);
+            add(mine.changed, changedList, changedCount);
+            if (lotRaised) raised.store(true, std::memory_order_relaxed);
+        });
+        if (stopped.load()) return kWorkBoundCode;
+        if (!raised.load()) break;
+        const size_t changedTotal = changedCount.load();
+        for (size_t k = 0; k < changedTotal; ++k) {
             const uint32_t cell = changedList[k];
             changed[cell] = 0;
             const int y = static_cast<int>(cell / chunks);
@@ -689,8 +737,7 @@ int FZPart::SpreadOutwardWeighted(float weight)
             if (colours) std::memcpy(colourCopy.data() + 3 * at, colours[y] + 3 * x0, 3 * m);
         }
         std::swap(dueList, nextList);
-        dueCount = nextCount;
-        nextCount = 0;
+        dueCount = nextCount.exchange(0);
         for (size_t k = 0; k < dueCount; ++k) due[dueList[k]] = 0;
     }
     return 0;

@@ -1,10 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "FMetaballField.h"
 #include "FZEffectNet.h"
 #include "FZPart.h"
 #include "StampTestKit.h"
 #include "WorkCount.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NET_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NET_TEST_ASAN 1
+#endif
+#endif
+#ifdef NET_TEST_ASAN
+// The address sanitizer's count of the bytes its allocator hands out.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -186,7 +203,9 @@ TEST(FZEffectNetTest, AStopWhileTheRimIsDrawnLandsWithinABall)
     // the user.
     constexpr uint64_t kSoon = 1'000'000;
     // The rim's 240 balls take from some 37 to some 50 million units of the count here (the
-    // canvas grown, spread and traced before them, their stamps made into the part after).
+    // canvas grown, spread and traced before them, their stamps made into the part after), with
+    // the work weighed as on one processor while three threads share the samples.
+    stamptest::ThreadsForTest three(3, 1);
     for (uint64_t stop : {uint64_t(40'000'000), uint64_t(46'000'000)}) {
         SCOPED_TRACE(stop);
         FZPart part;
@@ -220,7 +239,9 @@ TEST(FZEffectNetTest, OversizedCanvasFailsWithTheGrowthReported)
     FZEffectNet e;
     e.SetLineWidth(100.0f);
     e.SetOutlineWidth(1000.0f);
-    const uint64_t previous = FMetaballField::SetMemoryBudget(64u << 20);
+    // Room for the grown canvas (1030 x 1030, some 15 MB), not for the part made anew beside it
+    // with the bands of the finer surface (some 40 MB).
+    const uint64_t previous = FMetaballField::SetMemoryBudget(24u << 20);
     int l, r, t, b;
     const int result = e.Apply(part, l, r, t, b);
     FMetaballField::SetMemoryBudget(previous);
@@ -328,6 +349,162 @@ TEST(FZEffectNetTest, TheCostliestNetOnALargePartIsRefusedBeforeAnythingIsTaken)
     }
     EXPECT_EQ(e.GetCanvas().GetStampCount(), 0u);
     EXPECT_EQ(stamptest::Digest(Take(part)), before);
+}
+
+// A square frame of band pixels round a hole, its height and colour changing across it, so that
+// every ball's sample tells where it was taken.
+void MakeShadedFrame(FZPart& part, int size, int margin, int band)
+{
+    ASSERT_EQ(part.Create(0, 0, size, size, 0.0f), 0);
+    const int last = size - margin - 1;
+    for (int y = margin; y <= last; ++y)
+        for (int x = margin; x <= last; ++x) {
+            const int fromEdge =
+                std::min(std::min(x - margin, last - x), std::min(y - margin, last - y));
+            if (fromEdge >= band) continue;
+            part.GetRateRows()[y][x] = static_cast<uchar>(fromEdge == 0 ? 160 : 255);
+            part.GetZRows()[y][x] =
+                1.0f + 0.05f * static_cast<float>(x) - 0.03f * static_cast<float>(y);
+            uchar* c = part.GetColorRows()[y] + 3 * x;
+            c[0] = static_cast<uchar>(3 * x);
+            c[1] = static_cast<uchar>(255 - 2 * y);
+            c[2] = static_cast<uchar>((x * y) & 255);
+        }
+}
+
+// The net's bytes do not depend on the threads it is drawn on: each case's result, computed once
+// on a single thread, is what one thread and three threads make of it. Frames at the costlier
+// settings (lines two apart, a wide rim) and a shaded disc; the digests cover the canvas, the
+// coverage, the heights and the colours.
+TEST(FZEffectNetTest, TheResultIsTheSameOnAnyNumberOfThreads)
+{
+    struct Case {
+        const char* name;
+        bool frame;
+        int pattern;
+        float pitch, line, outline, height;
+        int netOn, outlineOn;
+        uint64_t digest;
+    } cases[] = {
+        {"both diagonals two apart on a frame", true, 14, 2, 8, 24, 1.0f, 1, 1,
+         0xbd0f2341ca7efd49ull},
+        {"rows and columns on a frame", true, 13, 3, 5, 9, 0.3f, 1, 1, 0x315443dfe2cd0ad4ull},
+        {"a wide rim alone on a frame", true, 14, 2, 4, 40, 0.5f, 0, 1, 0xbe5af804bcae6a2aull},
+        {"rising lines on a disc", false, 11, 2, 6, 6, 0.8f, 1, 0, 0x61f80745cc220d17ull},
+        {"falling lines and a rim on a disc", false, 12, 4, 7, 20, 0.0f, 1, 1,
+         0xe9251eccbee07b81ull},
+    };
+    for (const Case& c : cases) {
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
+            stamptest::ThreadsForTest set(threads, 8);
+            FZPart part;
+            if (c.frame) {
+                MakeShadedFrame(part, 90, 6, 7);
+            } else {
+                stamptest::MakeDisc(part, 80, 72, 38.3f, 35.8f, 30.0f, 1.5f, kGreen);
+                for (int y = 0; y < 72; ++y)
+                    for (int x = 0; x < 80; ++x) {
+                        part.GetZRows()[y][x] += 0.02f * static_cast<float>(x);
+                        part.GetColorRows()[y][3 * x + 2] = static_cast<uchar>(2 * y);
+                    }
+            }
+            FZEffectNet e;
+            e.SetPattern(c.pattern);
+            e.SetPitch(c.pitch);
+            e.SetLineWidth(c.line);
+            e.SetOutlineWidth(c.outline);
+            e.SetHeight(c.height);
+            e.SetNetOn(c.netOn);
+            e.SetOutlineOn(c.outlineOn);
+            int l, r, t, b;
+            ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+            const uint64_t digest = stamptest::Digest(Take(part));
+            EXPECT_EQ(digest, c.digest);
+        }
+    }
+}
+
+// The bytes the program's allocations hold now.
+uint64_t HeapInUse()
+{
+#ifdef NET_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+// While one lives, the work's hook is called at every count and looks at the heap: the most it
+// held above what it held at the start. The tables an effect takes are counted as they are
+// written, so the hook sees each while it is held.
+class HeapPeak {
+public:
+    HeapPeak() : start(HeapInUse()), previousPeriod(SetWorkHookPeriodNsForTests(0))
+    {
+        SetWorkHook(&HeapPeak::Look, this);
+    }
+    ~HeapPeak()
+    {
+        SetWorkHook(nullptr, nullptr);
+        SetWorkHookPeriodNsForTests(previousPeriod);
+    }
+    uint64_t Taken() const { return most > start ? most - start : 0; }
+
+private:
+    static bool Look(void* self)
+    {
+        auto* peak = static_cast<HeapPeak*>(self);
+        peak->most = std::max(peak->most, HeapInUse());
+        return true;
+    }
+    uint64_t start, most = 0;
+    int64_t previousPeriod;
+};
+
+// What the net weighs before it starts bounds what its run takes beside the part, and lies within
+// a small factor of it: on a frame (a thin border of its rectangle) as on a filled square, at the
+// defaults and at close wide lines. The bands of the finer surface are weighed at their most, 32
+// MiB among the threads, which a frame of close wide lines cuts smaller by their work: on this
+// small part that is the most of the factor (some 4); on a large part the canvases weigh the
+// most.
+TEST(FZEffectNetTest, TheWeighedMemoryBoundsWhatTheRunTakes)
+{
+    struct Case {
+        const char* name;
+        bool frame;
+        float pitch, line, outline;
+    } cases[] = {
+        {"a frame at the defaults", true, 20, 3.3333333f, 5},
+        {"a filled square at the defaults", false, 20, 3.3333333f, 5},
+        {"a frame at close wide lines", true, 2, 8, 24},
+        {"a filled square at close wide lines", false, 2, 8, 24},
+    };
+    stamptest::ThreadsForTest three(3, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FZPart part;
+        if (c.frame)
+            MakeShadedFrame(part, 400, 4, 10);
+        else
+            stamptest::MakeSquare(part, 300, 300, 4, 4, 292, 1.0f, kGreen);
+        FZEffectNet e;
+        e.SetPitch(c.pitch);
+        e.SetLineWidth(c.line);
+        e.SetOutlineWidth(c.outline);
+        const uint64_t weighed = e.WorkBytes(part);
+        uint64_t taken;
+        {
+            FBoundedWork held(kNoWorkBound);
+            HeapPeak peak;
+            int l, r, t, b;
+            ASSERT_EQ(e.Apply(part, l, r, t, b), 0);
+            taken = peak.Taken();
+        }
+        EXPECT_GE(weighed, taken);
+        EXPECT_LE(weighed, 5 * taken);
+    }
 }
 
 }  // namespace
