@@ -102,7 +102,7 @@ void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
 
 void BlurColors(CKorvelView& view)
 {
-    RecolorOrEnd(view, [](FZPart& part) { return part.BlurColor(1); });
+    RecolorOrEnd(view, [](FZPart& part) { return part.BlurColor(1); }, ColorCopyBytes);
 }
 
 void InvertColors(CKorvelView& view)
