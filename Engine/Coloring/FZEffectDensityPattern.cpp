@@ -818,8 +818,8 @@ uint64_t FZEffectDensityPattern::WorkBytes(const FZPart& part) const
     int w, h;
     part.GetSize(w, h);
     if (w < 1 || h < 1 || N < 1) return 0;
-    uint64_t bytes = GridBytes(w, h, sizeof(float));                     // free distances
-    if (removeJaggies) bytes = AddBytes(bytes, GridBytes(w, h, 3));      // work raster
+    uint64_t bytes = GridBytes(w, h, sizeof(float));                 // free distances
+    if (removeJaggies) bytes = AddBytes(bytes, GridBytes(w, h, 3));  // work raster
     bytes = AddBytes(bytes, GridBytes(N, 1, sizeof(FZDensityPoint)));
     if (type == 9) bytes = AddBytes(bytes, GridBytes(w + h, 1, sizeof(FZBrickRing)));
     if (image) bytes = AddBytes(bytes, GridBytes(image->GetWidth(), image->GetHeight(), 12));

@@ -96,10 +96,10 @@ uint64_t FZEffectStripe::WorkBytes(const FZPart& part) const
         const int shorter = std::min(W, H), longer = std::max(W, H);
         const double along = std::trunc(double(longer) * 16.0 / shorter + 0.5);
         const int cells = static_cast<int>(std::min<double>(along, FZDrapeNet::kMaxCells));
-        bytes = AddBytes(bytes, GridBytes(cells + 1, 16 + 1,
-                                          sizeof(FZDrapeNet::Node) + 2 * sizeof(float)));
-        bytes = AddBytes(bytes, AddBytes(GridBytes(W, H, sizeof(float)),
-                                         GridBytes(H, 1, sizeof(float*))));
+        bytes = AddBytes(
+            bytes, GridBytes(cells + 1, 16 + 1, sizeof(FZDrapeNet::Node) + 2 * sizeof(float)));
+        bytes = AddBytes(bytes,
+                         AddBytes(GridBytes(W, H, sizeof(float)), GridBytes(H, 1, sizeof(float*))));
     }
     return bytes;
 }

@@ -95,8 +95,8 @@ void FZEffectTile::GetBlockSize(float* w, float* h) const
     if (h) *h = blockHeight;
 }
 
-int FZEffectTile::Lay(const FRect& box, FZTileShape& tile, float& cw, float& ch,
-                      int& gridColumns, int& gridRows) const
+int FZEffectTile::Lay(const FRect& box, FZTileShape& tile, float& cw, float& ch, int& gridColumns,
+                      int& gridRows) const
 {
     const bool triangle = shape == FZTileShape::kTriangle;
     cw = triangle ? blockWidth / 2.0f : blockWidth;

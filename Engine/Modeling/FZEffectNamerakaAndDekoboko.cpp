@@ -431,8 +431,9 @@ uint64_t FZEffectNamerakaAndDekoboko::WorkBytes(const FZPart& part) const
         // Only the covered pixels list their cells (Apply lists no other), each in two arrays of
         // their own, with what the C library keeps beside each.
         const double covered = static_cast<double>(CoveredPixels(part));
-        bytes += covered * (listed * (sizeof(int) + sizeof(float)) + 2 * kBlockOverheadBytes) +
-                 cells * (2 * sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
+        bytes +=
+            covered * (listed * (sizeof(int) + sizeof(float)) + 2 * kBlockOverheadBytes) +
+            cells * (2 * sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
     }
     return bytes < 1.8e19 ? static_cast<uint64_t>(bytes) : UINT64_MAX;
 }

@@ -223,14 +223,14 @@ FZEffectOutline3D::Whole FZEffectOutline3D::Weigh(const FZPart& part) const
     // dot long and thin costs several times more turned across the rows than along them).
     auto dot = [&](float r) {
         double most = 0.0;
-        for (int degrees = 0; degrees < 360; degrees += kDotTurnStep)
-            most = std::max(most, stampNs(
-                                      [&] {
-                                          StampDot(weigher, dotKind, cx, cy, 0.0f, r, thickness,
-                                                   aspect, dotRotation,
-                                                   static_cast<float>(degrees), points, black);
-                                      },
-                                      r / 2.0f));
+        for (int degrees = 0; degrees < 360; degrees += kDotTurnStep) {
+            const float turn = static_cast<float>(degrees);
+            auto stamp = [&] {
+                StampDot(weigher, dotKind, cx, cy, 0.0f, r, thickness, aspect, dotRotation, turn,
+                         points, black);
+            };
+            most = std::max(most, stampNs(stamp, r / 2.0f));
+        }
         return most;
     };
     // As the line types lay their stamps: a dome a pixel along a solid line; a dot every gap;

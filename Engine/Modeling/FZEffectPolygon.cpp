@@ -267,8 +267,8 @@ int BandPartRows(int64_t surfaceW, int h, int s, int mostBandRows)
         GridBytes(static_cast<int>(std::min<int64_t>(surfaceW, INT32_MAX)), 1, kBandBytesPerPixel);
     const int mostSurfaceRows = static_cast<int>(std::max<uint64_t>(
         static_cast<uint64_t>(s), kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1)));
-    return std::max(1, std::min(mostBandRows > 0 ? mostBandRows : h,
-                                std::max(1, mostSurfaceRows / s - 1)));
+    return std::max(
+        1, std::min(mostBandRows > 0 ? mostBandRows : h, std::max(1, mostSurfaceRows / s - 1)));
 }
 
 }  // namespace
@@ -288,8 +288,8 @@ uint64_t FZEffectPolygon::WorkBytes(const FZPart& part) const
         std::min(surface, kBandBytes / double(kBandBytesPerPixel) + 2.0 * s * surfaceW);
     // As many bands as the drawing lays (a band a few rows short of the whole makes two), each
     // on a thread of its own up to the team.
-    const int partRows = BandPartRows(static_cast<int64_t>(surfaceW), gh, static_cast<int>(s),
-                                      mostBandRows);
+    const int partRows =
+        BandPartRows(static_cast<int64_t>(surfaceW), gh, static_cast<int>(s), mostBandRows);
     const double bands = gh > 0 ? std::ceil(double(gh) / partRows) : 0.0;
     const double team = std::min(
         bands,

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "FZEffectDensityPattern.h"
-#include "FZEffectGradation.h"
-#include "FZEffectStripe.h"
-#include "FZEffectTile.h"
 #include "FZCreateFrame.h"
 #include "FZEffectCellPattern.h"
+#include "FZEffectDensityPattern.h"
+#include "FZEffectGradation.h"
 #include "FZEffectNamerakaAndDekoboko.h"
 #include "FZEffectOutline3D.h"
 #include "FZEffectPolygon.h"
+#include "FZEffectStripe.h"
+#include "FZEffectTile.h"
 #include "FZPart.h"
 #include "HeldPeak.h"
 #include "WorkBudget.h"
@@ -134,16 +134,15 @@ std::vector<Row> Rows()
         Gradation("gradation by depth inside the outline", FZEffectGradation::kOutline),
         Gradation("gradation by the slope's variation", FZEffectGradation::kSlopeVariation),
         Gradation("gradation by the slope to x", FZEffectGradation::kSlopeX),
-        InPlace<FZEffectTile>("tiles",
-                              [](FZEffectTile& e) { e.SetColors(2, kColors); }),
-        InPlace<FZEffectTile>("small turned hexagons", [](FZEffectTile& e) {
-            e.SetColors(3, kColors);
-            e.SetShape(3);
-            e.SetBlockSize(3.0f, 3.0f);
-            e.SetAngle(30.0f);
-        }),
-        InPlace<FZEffectStripe>("stripes",
-                                [](FZEffectStripe& e) { e.SetColors(3, kColors); }),
+        InPlace<FZEffectTile>("tiles", [](FZEffectTile& e) { e.SetColors(2, kColors); }),
+        InPlace<FZEffectTile>("small turned hexagons",
+                              [](FZEffectTile& e) {
+                                  e.SetColors(3, kColors);
+                                  e.SetShape(3);
+                                  e.SetBlockSize(3.0f, 3.0f);
+                                  e.SetAngle(30.0f);
+                              }),
+        InPlace<FZEffectStripe>("stripes", [](FZEffectStripe& e) { e.SetColors(3, kColors); }),
         InPlace<FZEffectDensityPattern>("density pattern",
                                         [](FZEffectDensityPattern& e) { e.SetColors(3, kColors); }),
         InPlace<FZEffectDensityPattern>("wobbly density pattern without jaggies",
@@ -170,8 +169,8 @@ TEST(WeighedMemoryTest, WhatAnEffectWeighsBoundsItsPeakFromAboveAndNotFarAbove)
                 peak = watch.Peak();
             }
             EXPECT_GE(weighed + kSmallTables, peak);
-            EXPECT_LE(static_cast<double>(weighed), kMostOver * static_cast<double>(peak) +
-                                                         static_cast<double>(kSmallTables))
+            EXPECT_LE(static_cast<double>(weighed),
+                      kMostOver * static_cast<double>(peak) + static_cast<double>(kSmallTables))
                 << "peak " << peak;
         }
     }
@@ -193,7 +192,8 @@ TEST(WeighedMemoryTest, EffectsAtTheirDefaultsOnTheLargestFrameFitTheWorkMemory)
         ASSERT_EQ(record.Create(frame), 0);
     }
     ASSERT_EQ(frame.GetWidth(), 8192);
-    const uint64_t previousBudget = SetWorkMemoryBudget(uint64_t(11.77 * double(uint64_t(1) << 30)));
+    const uint64_t previousBudget =
+        SetWorkMemoryBudget(uint64_t(11.77 * double(uint64_t(1) << 30)));
     const uint64_t previousHeld = SetHeldMemoryForTests(uint64_t(2.6e9));
     auto weighed = [&frame](const auto& effect, long long grownWidth, long long grownHeight) {
         return AddBytes(AddBytes(ShownPartBytes(frame), effect.WorkBytes(frame)),

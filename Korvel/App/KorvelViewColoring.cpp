@@ -3,6 +3,11 @@
 // switches the part to its own colours, tells the texture remote so and records the colours and
 // the bind as one group. Colouring never touches heights, coverage or the canvas, so no handler
 // has a canvas step or prepares the part, and each one shows only the part's update rectangle.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
+
 #include "CKorvelView.h"
 #include "DeckLibraries.h"
 #include "ErrorMessage.h"
@@ -18,11 +23,6 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "WorkCount.h"
-
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <utility>
 
 namespace {
 
@@ -59,12 +59,12 @@ uint64_t MappingBytes(const FZPart& part, const FRect& content)
     int w = 0, h = 0;
     part.GetSize(w, h);
     const int cw = content.right - content.left + 1, ch = content.bottom - content.top + 1;
-    uint64_t bytes = AddBytes(GridBytes(cw, ch, 3 + sizeof(float)),
-                              GridBytes(ch, 1, 2 * sizeof(void*)));
+    uint64_t bytes =
+        AddBytes(GridBytes(cw, ch, 3 + sizeof(float)), GridBytes(ch, 1, 2 * sizeof(void*)));
     if (!part.GetColorRows())
         bytes = AddBytes(bytes, AddBytes(GridBytes(w, h, 3), GridBytes(h, 1, sizeof(void*))));
-    bytes = AddBytes(bytes, AddBytes(GridBytes(w, h, 3 * sizeof(float)),
-                                     GridBytes(h, 1, 2 * sizeof(void*))));
+    bytes = AddBytes(
+        bytes, AddBytes(GridBytes(w, h, 3 * sizeof(float)), GridBytes(h, 1, 2 * sizeof(void*))));
     return AddBytes(bytes, GridBytes(std::max(w, h), 1, 3 * sizeof(float) + 1 + 6));
 }
 
@@ -102,7 +102,8 @@ void ApplyColoringEffect(CKorvelView& view, void (*getter)(Effect&))
 
 void BlurColors(CKorvelView& view)
 {
-    RecolorOrEnd(view, [](FZPart& part) { return part.BlurColor(1); }, ColorCopyBytes);
+    RecolorOrEnd(
+        view, [](FZPart& part) { return part.BlurColor(1); }, ColorCopyBytes);
 }
 
 void InvertColors(CKorvelView& view)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../../Dll/TintDeck/TintDeckIds.h"
+#include "BuildPaths.h"
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
 #include "ErrorMessage.h"
@@ -36,7 +37,6 @@
 #include "WinInput.h"
 #include "WorkCount.h"
 #include "WorkMemory.h"
-#include "BuildPaths.h"
 
 namespace {
 
