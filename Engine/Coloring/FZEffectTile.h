@@ -61,7 +61,7 @@ public:
     // Recolours the content box (covered or not). 0, also when nothing is covered (no change);
     // -4 before any change when the mode has no colours to use (modes 0, 2, 3 and 4 need two,
     // mode 1 one, other modes are refused) or a tile side gives no mask; -2 before any change
-    // when the tile grid or the mask does not fit the work budget or memory runs out; -11
+    // when what it holds (WorkBytes) does not fit the work budget or memory runs out; -11
     // without colour rows; kWorkBoundCode when the work is stopped (WorkCount.h), the
     // colours then partly changed.
     int Apply(FZPart& part) const;
