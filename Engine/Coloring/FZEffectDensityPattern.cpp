@@ -812,6 +812,31 @@ int FZEffectDensityPattern::BuildImageCells()
     return 0;
 }
 
+uint64_t FZEffectDensityPattern::WorkBytes(const FZPart& part) const
+{
+    const int N = pointCount;
+    int w, h;
+    part.GetSize(w, h);
+    if (w < 1 || h < 1 || N < 1) return 0;
+    uint64_t bytes = GridBytes(w, h, sizeof(float));                 // free distances
+    if (removeJaggies) bytes = AddBytes(bytes, GridBytes(w, h, 3));  // work raster
+    bytes = AddBytes(bytes, GridBytes(N, 1, sizeof(FZDensityPoint)));
+    if (type == 9) bytes = AddBytes(bytes, GridBytes(w + h, 1, sizeof(FZBrickRing)));
+    if (image) bytes = AddBytes(bytes, GridBytes(image->GetWidth(), image->GetHeight(), 12));
+    if (type == 10 || type == 11) {
+        // The curves (at most twice the span's samples), the ramp's list and stops and, for the
+        // wobble, its curve and its grid of 361 columns down the span with the grid's rows and
+        // coordinates.
+        const int span = w + h;
+        bytes = AddBytes(bytes, GridBytes(2 * span + 513 + 65, 1, sizeof(float)));
+        bytes = AddBytes(bytes, GridBytes(colorCount, 1, sizeof(FColor*) + 2 * sizeof(FColorStop)));
+        if (type == 10)
+            bytes = AddBytes(bytes, AddBytes(GridBytes(361, span, sizeof(float)),
+                                             GridBytes(span + 361, 1, 2 * sizeof(float*))));
+    }
+    return bytes;
+}
+
 int FZEffectDensityPattern::Apply(FZPart& part)
 {
     const int C = colorCount, N = pointCount;
@@ -830,13 +855,7 @@ int FZEffectDensityPattern::Apply(FZPart& part)
 
     // Everything this application holds, counted in 64 bits before any of it is allocated.
     const bool twoPasses = removeJaggies != 0;
-    uint64_t bytes = GridBytes(w, h, sizeof(float));             // free distances
-    if (twoPasses) bytes = AddBytes(bytes, GridBytes(w, h, 3));  // work raster
-    bytes = AddBytes(bytes, GridBytes(N, 1, sizeof(FZDensityPoint)));
-    if (type == 9) bytes = AddBytes(bytes, GridBytes(w + h, 1, sizeof(FZBrickRing)));
-    if (image) bytes = AddBytes(bytes, GridBytes(image->GetWidth(), image->GetHeight(), 12));
-    if (type == 10 || type == 11) bytes = AddBytes(bytes, GridBytes(361 + 4, w + h, 12));
-    if (!FitsWorkBudget(bytes)) return -2;
+    if (!FitsWorkBudget(WorkBytes(part))) return -2;
 
     std::unique_ptr<FZDensityPoint[]> points = NewTable<FZDensityPoint>(static_cast<size_t>(N));
     std::unique_ptr<uchar[]> work;

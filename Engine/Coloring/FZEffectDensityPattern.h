@@ -12,6 +12,7 @@
 // built until the next application or the destructor.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "FColor.h"
@@ -93,6 +94,11 @@ public:
     // kWorkBoundCode when the work is stopped (WorkCount.h), the colours then partly
     // changed.
     int Apply(FZPart& part);
+    // What Apply holds at its most beside the part, in bytes: the points and the free distances
+    // of the canvas, the work raster of the second pass, the picture's cells, the rings and the
+    // curves and grid of the wavy types. A request weighs it with the colours it keeps before it
+    // keeps them; Apply weighs it again before it takes the first of it.
+    uint64_t WorkBytes(const FZPart& part) const;
 
     // The colour of the pixel at (x, y) with height z from n x n samples.
     void EvaluatePixel(float x, float y, float z, int n, int count, const FZDensityPoint* points,

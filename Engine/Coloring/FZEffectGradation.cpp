@@ -11,6 +11,7 @@
 #include "FZCornerBlend.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -597,6 +598,55 @@ void FZEffectGradation::FromRampColor(unsigned char out[3], float a, float b, fl
     }
 }
 
+uint64_t FZEffectGradation::WorkBytes(const FZPart& part) const
+{
+    FRect box;
+    if (!part.GetImage().GetBoundingRect(box)) return 0;
+    return WorkBytesInRect(part, box);
+}
+
+uint64_t FZEffectGradation::WorkBytesInRect(const FZPart& part, const FRect& box) const
+{
+    if (colorCount < 2 || !IsKnownType(type)) return 0;
+    const int64_t n = static_cast<int64_t>(colorCount) * static_cast<int64_t>(repeat);
+    const int64_t entries = WrapsAround(type) ? n + 2 : n;
+    if (repeat < 1 || entries > kMaxRampEntries) return 0;
+    // The working colours, the ramp's list and its stops (built beside a scratch copy).
+    uint64_t bytes = GridBytes(colorCount, 1, sizeof(FColor));
+    bytes = AddBytes(bytes, GridBytes(static_cast<int>(entries), 1,
+                                      sizeof(const FColor*) + 2 * sizeof(FColorStop)));
+    int width, height;
+    part.GetSize(width, height);
+    const FZImage& image = part.GetImage();
+    switch (type) {
+        case kOutline:
+            // The depth over the whole canvas with its rows, and the distance field's copy of
+            // the coverage and its pass before, with their rows.
+            bytes = AddBytes(bytes, GridBytes(width, height, sizeof(float) + 2));
+            bytes = AddBytes(bytes, GridBytes(height, 1, 2 * sizeof(void*)));
+            break;
+        case kSlopeX:
+        case kSlopeY:
+        case kSlope:
+        case kSlopeAround:
+        case kSlopeVariation:
+            // The normals, made where the part has none yet.
+            if (!image.GetNormalRows())
+                bytes = AddBytes(bytes, AddBytes(GridBytes(width, height, sizeof(FPackedNormal)),
+                                                 GridBytes(height, 1, sizeof(void*))));
+            if (type == kSlopeVariation) {
+                // A value for every pixel of the box, with its rows.
+                const int bw = box.right - box.left + 1, bh = box.bottom - box.top + 1;
+                bytes = AddBytes(bytes, AddBytes(GridBytes(bw, bh, sizeof(float)),
+                                                 GridBytes(bh, 1, sizeof(float*))));
+            }
+            break;
+        default:
+            break;
+    }
+    return bytes;
+}
+
 int FZEffectGradation::Apply(FZPart& part) const
 {
     FRect box;
@@ -623,6 +673,8 @@ int FZEffectGradation::ApplyInRect(FZPart& part, const FRect& box) const
     if (box.left < 0 || box.top < 0 || box.right >= width || box.bottom >= height ||
         box.left > box.right || box.top > box.bottom)
         return -4;
+    // Everything it will hold, weighed before the first of it is taken.
+    if (!FitsWorkMemory(WorkBytesInRect(part, box))) return -2;
 
     // Working colours, and the ramp list pointing into them.
     std::unique_ptr<FColor[]> working(new (std::nothrow) FColor[colorCount]);

@@ -9,6 +9,7 @@
 // array. Apply reads the record and never changes it; it draws no random numbers.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "FRect.h"
@@ -87,6 +88,14 @@ public:
     void FromRampColor(unsigned char out[3], const float in[3]) const;
     void FromRampColor(unsigned char out[3], float a, float b, float c) const;
 
+    // What Apply holds at its most beside the part, in bytes: the ramp and, by the type, the
+    // depth field over the canvas with the field's own copies, the normals the part lacks, the
+    // values of the content box. A request weighs it with the colours it keeps before it keeps
+    // them, and Apply weighs it again before it takes the first of it.
+    uint64_t WorkBytes(const FZPart& part) const;
+    // The same for ApplyInRect(part, box).
+    uint64_t WorkBytesInRect(const FZPart& part, const FRect& box) const;
+
     // Recolours the content box (the bounding box of the covered pixels). 0 without change when
     // nothing is covered; otherwise as ApplyInRect.
     int Apply(FZPart& part) const;
@@ -95,7 +104,8 @@ public:
     // colour rows, or for a swirl whose extent has no diagonal; or the code of a failed ramp,
     // distance field or normal computation; kWorkBoundCode when the work is stopped (WorkCount.h),
     // each row being counted before it is coloured. On failure other than a stop the colours are
-    // unchanged; stopped, the rows done so far are coloured.
+    // unchanged; stopped, the rows done so far are coloured. -2 also when WorkBytes does not fit
+    // the work memory (FitsWorkMemory), refused before anything is taken.
     int ApplyInRect(FZPart& part, const FRect& box) const;
 
 private:

@@ -80,6 +80,30 @@ void FZEffectStripe::SetBackgroundColor(const unsigned char rgb[3])
     std::memcpy(background, rgb, 3);
 }
 
+uint64_t FZEffectStripe::WorkBytes(const FZPart& part) const
+{
+    // What Apply refuses before it takes anything holds nothing.
+    if (colorCount < 1 || !colors) return 0;
+    if (!std::isfinite(interval) || !(interval >= kMinInterval)) return 0;
+    if (!std::isfinite(widthRatio) || widthRatio > kMaxWidthRatio) return 0;
+    int W, H;
+    part.GetSize(W, H);
+    if (W < 1 || H < 1) return 0;
+    // The two canvases of cells and their textures.
+    uint64_t bytes = GridBytes(W, H, 2 * (sizeof(FZStripeCell) + 1));
+    if (drape) {
+        // The net of nodes, stretches and heights, and the surface it lies on, with its rows.
+        const int shorter = std::min(W, H), longer = std::max(W, H);
+        const double along = std::trunc(double(longer) * 16.0 / shorter + 0.5);
+        const int cells = static_cast<int>(std::min<double>(along, FZDrapeNet::kMaxCells));
+        bytes = AddBytes(
+            bytes, GridBytes(cells + 1, 16 + 1, sizeof(FZDrapeNet::Node) + 2 * sizeof(float)));
+        bytes = AddBytes(bytes,
+                         AddBytes(GridBytes(W, H, sizeof(float)), GridBytes(H, 1, sizeof(float*))));
+    }
+    return bytes;
+}
+
 int FZEffectStripe::Apply(FZPart& part)
 {
     FZImage& image = part.GetImage();
@@ -94,8 +118,9 @@ int FZEffectStripe::Apply(FZPart& part)
     image.GetSize(W, H);
 
     FRandom reseed;
-    // The canvases come first: a part must not lose its colours to a canvas that cannot be made.
-    if (!FitsWorkBudget(GridBytes(W, H, 2 * (sizeof(FZStripeCell) + 1)))) return -2;
+    // Everything it will hold comes first: a part must not lose its colours to a canvas that
+    // cannot be made.
+    if (!FitsWorkBudget(WorkBytes(part))) return -2;
     FZStripeCanvas accumulator, band;
     int code = accumulator.Create(W, H);
     if (code == 0) code = band.Create(W, H);

@@ -8,6 +8,7 @@
 // nothing switches on. Apply changes only the part's colour raster.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "FZDrapeNet.h"
@@ -73,6 +74,10 @@ public:
     // memory runs out; -11 without colour rows; kWorkBoundCode when the work is stopped
     // (WorkCount.h), the colours then partly changed.
     int Apply(FZPart& part);
+    // What Apply holds at its most beside the part, in bytes: its two canvases of the part's
+    // size and, with the drape flag, the net and the surface it relaxes over. A request weighs
+    // it with the colours it keeps before it keeps them; Apply weighs it again first.
+    uint64_t WorkBytes(const FZPart& part) const;
     // One band: the canvas's DrawBand, or with the drape flag a walk along the line stamping discs
     // whose size follows the relaxed net.
     void DrawStripe(FZStripeCanvas& canvas, float x0, float y0, float x1, float y1, float width,

@@ -95,6 +95,54 @@ void FZEffectTile::GetBlockSize(float* w, float* h) const
     if (h) *h = blockHeight;
 }
 
+int FZEffectTile::Lay(const FRect& box, FZTileShape& tile, float& cw, float& ch, int& gridColumns,
+                      int& gridRows) const
+{
+    const bool triangle = shape == FZTileShape::kTriangle;
+    cw = triangle ? blockWidth / 2.0f : blockWidth;
+    ch = triangle ? blockHeight / 2.0f : blockHeight;
+    float j = jointWidth;
+    if (cw < j) j = cw;
+    if (ch < j) j = ch;
+
+    // The grid of tile colours, counted in 64 bits.
+    const double across = std::floor(static_cast<float>(box.right - box.left + 1) / cw);
+    const double down = std::floor(static_cast<float>(box.bottom - box.top + 1) / ch);
+    if (!(across < 5e8) || !(down < 5e8)) return -2;
+    gridColumns = 2 * static_cast<int>(across) + 2;
+    gridRows = 2 * static_cast<int>(down) + 2;
+    tile.SetShape(shape);
+    tile.SetBlockSize(cw, ch);
+    tile.SetJointWidth(j);
+    tile.SetCorner(rounded, chamfer);
+    tile.SetResolution(16);
+    // A tile side below 1/32 pixel leaves the mask without a cell.
+    if (tile.GetColumns() < 1 || tile.GetRows() < 1) return -4;
+    return 0;
+}
+
+uint64_t FZEffectTile::BytesOf(const FZPart& part, uint64_t gridBytes, uint64_t maskBytes)
+{
+    // The grid and the mask, and the softening's copy of the colours beside the mask.
+    int width, height;
+    part.GetSize(width, height);
+    return AddBytes(AddBytes(gridBytes, maskBytes), GridBytes(width, height, 3));
+}
+
+uint64_t FZEffectTile::WorkBytes(const FZPart& part) const
+{
+    FRect box;
+    if (!part.GetImage().GetBoundingRect(box)) return 0;
+    float cw = 0.0f, ch = 0.0f;
+    int gridColumns = 0, gridRows = 0;
+    FZTileShape tile;
+    // A layout Apply refuses before it takes anything holds nothing.
+    if (const int laid = Lay(box, tile, cw, ch, gridColumns, gridRows))
+        return laid == -2 ? UINT64_MAX : 0;
+    return BytesOf(part, GridBytes(gridColumns, gridRows, 3 * sizeof(float)),
+                   GridBytes(tile.GetColumns(), tile.GetRows(), 1));
+}
+
 int FZEffectTile::Apply(FZPart& part) const
 {
     FZImage& image = part.GetImage();
@@ -122,29 +170,14 @@ int FZEffectTile::Apply(FZPart& part) const
 
     const bool triangle = shape == FZTileShape::kTriangle;
     const bool hexagon = shape == FZTileShape::kHexagon;
-    const float cw = triangle ? blockWidth / 2.0f : blockWidth;
-    const float ch = triangle ? blockHeight / 2.0f : blockHeight;
-    float j = jointWidth;
-    if (cw < j) j = cw;
-    if (ch < j) j = ch;
-
-    // Grid of tile colours, counted in 64 bits against the work budget before it is allocated.
-    const double across = std::floor(static_cast<float>(box.right - box.left + 1) / cw);
-    const double down = std::floor(static_cast<float>(box.bottom - box.top + 1) / ch);
-    if (!(across < 5e8) || !(down < 5e8)) return -2;
-    const int gridColumns = 2 * static_cast<int>(across) + 2;
-    const int gridRows = 2 * static_cast<int>(down) + 2;
-    const uint64_t gridBytes = GridBytes(gridColumns, gridRows, 3 * sizeof(float));
+    float cw = 0.0f, ch = 0.0f;
+    int gridColumns = 0, gridRows = 0;
     FZTileShape tile;
-    tile.SetShape(shape);
-    tile.SetBlockSize(cw, ch);
-    tile.SetJointWidth(j);
-    tile.SetCorner(rounded, chamfer);
-    tile.SetResolution(16);
-    // A tile side below 1/32 pixel leaves the mask without a cell.
-    if (tile.GetColumns() < 1 || tile.GetRows() < 1) return -4;
+    if (const int laid = Lay(box, tile, cw, ch, gridColumns, gridRows)) return laid;
+    const uint64_t gridBytes = GridBytes(gridColumns, gridRows, 3 * sizeof(float));
     const uint64_t maskBytes = GridBytes(tile.GetColumns(), tile.GetRows(), 1);
-    if (!FitsWorkBudget(AddBytes(gridBytes, maskBytes))) return -2;
+    // Everything it will hold, weighed before the first of it is taken.
+    if (!FitsWorkBudget(BytesOf(part, gridBytes, maskBytes))) return -2;
     std::unique_ptr<float[]> grid =
         NewTableForOverwrite<float>(static_cast<size_t>(gridColumns) * gridRows * 3);
     if (!grid) return -2;

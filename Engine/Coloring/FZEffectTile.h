@@ -13,6 +13,8 @@
 #include <memory>
 
 class FZPart;
+class FZTileShape;
+struct FRect;
 
 class FZEffectTile {
 public:
@@ -59,12 +61,22 @@ public:
     // Recolours the content box (covered or not). 0, also when nothing is covered (no change);
     // -4 before any change when the mode has no colours to use (modes 0, 2, 3 and 4 need two,
     // mode 1 one, other modes are refused) or a tile side gives no mask; -2 before any change
-    // when the tile grid or the mask does not fit the work budget or memory runs out; -11
+    // when what it holds (WorkBytes) does not fit the work budget or memory runs out; -11
     // without colour rows; kWorkBoundCode when the work is stopped (WorkCount.h), the
     // colours then partly changed.
     int Apply(FZPart& part) const;
+    // What Apply holds at its most beside the part, in bytes: the grid of tile colours, the
+    // tile's mask and the softening's copy of the colours. A request weighs it with the colours
+    // it keeps before it keeps them; Apply weighs it again before it takes the first of it.
+    uint64_t WorkBytes(const FZPart& part) const;
 
 private:
+    // The tile's cell (cw x ch), its mask's settings and the grid of tile colours over box.
+    // 0; -2 for a grid past what can be counted, -4 for a tile side that gives no mask.
+    int Lay(const FRect& box, FZTileShape& tile, float& cw, float& ch, int& gridColumns,
+            int& gridRows) const;
+    static uint64_t BytesOf(const FZPart& part, uint64_t gridBytes, uint64_t maskBytes);
+
     int shape = 0;
     float blockWidth = 10.0f;
     float blockHeight = 10.0f;

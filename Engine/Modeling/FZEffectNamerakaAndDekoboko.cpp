@@ -45,6 +45,9 @@ constexpr double kLatticeShiftNs = 1.0;
 // weighed, twice over.
 constexpr double kSquareNsPerPixel = 2.5;
 
+// What the C library keeps beside each small array it hands out (its header and rounding).
+constexpr double kBlockOverheadBytes = 16.0;
+
 // Per cell: the weight sum and the weighted sums of position, normal and colour of the covered
 // pixels around it.
 struct CellSums {
@@ -413,15 +416,23 @@ uint64_t FZEffectNamerakaAndDekoboko::WorkBytes(const FZPart& part) const
     part.GetSize(w, h);
     if (w <= 0 || h <= 0) return 0;
     const double pixels = static_cast<double>(w) * static_cast<double>(h);
-    double bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int));
+    // Every pixel of the canvas: the work copy with its normals, its count and its (empty) list.
+    double bytes = pixels * (1 + sizeof(float) + sizeof(FPackedNormal) + 3 + sizeof(int) +
+                             sizeof(FIdValueList)) +
+                   static_cast<double>(h) * 6 * sizeof(void*);
     float xp = 0.0f, rp = 0.0f;
     if (HasUsableCellSize() && GetPitches(xp, rp) && xp > 0.0f && rp > 0.0f) {
         const double cells =
             (static_cast<double>(w + xp) / xp + 2.0) * (static_cast<double>(h + rp) / rp + 2.0);
-        const double radius = GetRadius();
+        // A disc of the cells' reach holds at most the cells whose own pitch box it meets: those
+        // of the disc grown by half the box's diagonal, a cell to each box's area.
+        const double radius = GetRadius() + 0.5 * std::hypot(double(xp), double(rp));
         const double listed = std::min(cells, 3.14159265 * radius * radius / (double(xp) * rp));
+        // Only the covered pixels list their cells (Apply lists no other), each in two arrays of
+        // their own, with what the C library keeps beside each.
+        const double covered = static_cast<double>(CoveredPixels(part));
         bytes +=
-            pixels * (sizeof(FIdValueList) + listed * (sizeof(int) + sizeof(float))) +
+            covered * (listed * (sizeof(int) + sizeof(float)) + 2 * kBlockOverheadBytes) +
             cells * (2 * sizeof(FPoint3D) + sizeof(CellSums) + sizeof(FPlane) + sizeof(FColor));
     }
     return bytes < 1.8e19 ? static_cast<uint64_t>(bytes) : UINT64_MAX;

@@ -32,9 +32,10 @@ public:
     // On failure the part is unchanged: it is written only once everything has been computed.
     int Apply(FZPart& part);
     // What Apply holds at its most beside part, weighed by a request with the copy it keeps
-    // before that copy is taken: the work copy and the pixels' counts, the cells, and the lists
-    // of the cells each pixel weighs, as many as the cells' reach holds at the lattice's pitch
-    // (Apply weighs the lists again once it has counted them).
+    // before that copy is taken: the work copy and the pixels' counts and lists, the cells, and
+    // the entries of the covered pixels' lists (only those list cells), as many as the cells'
+    // reach can hold at the lattice's pitch (Apply weighs the lists again once it has counted
+    // them). One counted pass over the coverage.
     uint64_t WorkBytes(const FZPart& part) const;
 
     // The lattice over the part's canvas, centred on it: count cells in a new array (delete[] by

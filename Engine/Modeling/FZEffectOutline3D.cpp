@@ -22,6 +22,8 @@ namespace {
 constexpr double kSampleNsPerPixel = 20.0;
 // A step of a contour or of a dash, besides its dot's sample and stamp.
 constexpr double kStepNs = 4.0;
+// The turns, in degrees, at which a dot is weighed.
+constexpr int kDotTurnStep = 5;
 
 // The points of a contour of that length resampled every step pixels, about.
 uint64_t PointsAlong(double length, double step)
@@ -216,13 +218,20 @@ FZEffectOutline3D::Whole FZEffectOutline3D::Weigh(const FZPart& part) const
             weigher.StampDome(cx, cy, 0.0f, radius, radius, radius * thickness, 0.0f, rgb);
         },
         width / 4.0f);
+    // A dot is turned along the line by the line's direction there, which can be any: its box,
+    // and what it costs, is the largest over the turns (every few degrees round the circle; a
+    // dot long and thin costs several times more turned across the rows than along them).
     auto dot = [&](float r) {
-        return stampNs(
-            [&] {
-                StampDot(weigher, dotKind, cx, cy, 0.0f, r, thickness, aspect, dotRotation, 0.0f,
+        double most = 0.0;
+        for (int degrees = 0; degrees < 360; degrees += kDotTurnStep) {
+            const float turn = static_cast<float>(degrees);
+            auto stamp = [&] {
+                StampDot(weigher, dotKind, cx, cy, 0.0f, r, thickness, aspect, dotRotation, turn,
                          points, black);
-            },
-            r / 2.0f);
+            };
+            most = std::max(most, stampNs(stamp, r / 2.0f));
+        }
+        return most;
     };
     // As the line types lay their stamps: a dome a pixel along a solid line; a dot every gap;
     // the dashes a share of the way each, a dome a pixel and one at either end, split off their

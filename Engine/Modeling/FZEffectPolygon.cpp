@@ -257,6 +257,20 @@ void ReduceRows(const Reduction& r, const FZPart& band, int top, int first, int 
 constexpr uint64_t kBandBytes = uint64_t(24) << 20;
 constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
 
+// The part's rows a band of the finer drawing takes, over a surface surfaceW wide at s times the
+// part's rows of h: the surface's rows under them no more than kBandBytes (at least one row of
+// the part), and no more than mostBandRows where that is set. The drawing lays its bands by it,
+// and the weighing counts them by it.
+int BandPartRows(int64_t surfaceW, int h, int s, int mostBandRows)
+{
+    const uint64_t surfaceRowBytes =
+        GridBytes(static_cast<int>(std::min<int64_t>(surfaceW, INT32_MAX)), 1, kBandBytesPerPixel);
+    const int mostSurfaceRows = static_cast<int>(std::max<uint64_t>(
+        static_cast<uint64_t>(s), kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1)));
+    return std::max(
+        1, std::min(mostBandRows > 0 ? mostBandRows : h, std::max(1, mostSurfaceRows / s - 1)));
+}
+
 }  // namespace
 
 uint64_t FZEffectPolygon::WorkBytes(const FZPart& part) const
@@ -272,7 +286,11 @@ uint64_t FZEffectPolygon::WorkBytes(const FZPart& part) const
     const double surfaceW = gw * s, surface = surfaceW * (gh * s);
     const double band =
         std::min(surface, kBandBytes / double(kBandBytesPerPixel) + 2.0 * s * surfaceW);
-    const double bands = band > 0.0 ? std::ceil(surface / band) : 0.0;
+    // As many bands as the drawing lays (a band a few rows short of the whole makes two), each
+    // on a thread of its own up to the team.
+    const int partRows =
+        BandPartRows(static_cast<int64_t>(surfaceW), gh, static_cast<int>(s), mostBandRows);
+    const double bands = gh > 0 ? std::ceil(double(gh) / partRows) : 0.0;
     const double team = std::min(
         bands,
         double(std::max(1, RenderThreadsFor(static_cast<long long>(std::min(surface, 9e18))))));
@@ -408,11 +426,7 @@ int FZEffectPolygon::Render(FZPart& part)
 
     // Bands of the part's rows, each the surface's rows under them, no larger than kBandBytes
     // of the surface (at least one row of the part).
-    const uint64_t surfaceRowBytes = GridBytes(surfaceW, 1, kBandBytesPerPixel);
-    const int mostSurfaceRows = static_cast<int>(
-        std::max<uint64_t>(static_cast<uint64_t>(s), kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1)));
-    const int partRows = std::max(1, std::min(mostBandRows > 0 ? mostBandRows : h,
-                                              std::max(1, mostSurfaceRows / s - 1)));
+    const int partRows = BandPartRows(surfaceW, h, s, mostBandRows);
     const int bands = (h + partRows - 1) / partRows;
     struct Band {
         int first, last;  // the part's rows

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "CountedRows.h"
 #include "FMetaballField.h"
 #include "FZPart.h"
 #include "WorkMemory.h"
@@ -42,6 +43,24 @@ uint64_t ShownPartBytes(const FZPart& part)
     int w, h;
     part.GetSize(w, h);
     return ShownCanvasBytes(w, h);
+}
+
+uint64_t CoveredPixels(const FZPart& part)
+{
+    int w, h;
+    part.GetSize(w, h);
+    uchar** rates = part.GetRateRows();
+    if (!rates || w <= 0 || h <= 0) return 0;
+    uint64_t covered = 0;
+    ForCountedRows(0, h - 1, w, kCoverCountNsPerPixel, [&](int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            const uchar* row = rates[y];
+            uint64_t n = 0;
+            for (int x = 0; x < w; ++x) n += row[x] != 0;
+            covered += n;
+        }
+    });
+    return covered;
 }
 
 bool FitsWorkBudget(uint64_t bytes) { return FitsWorkMemory(bytes); }

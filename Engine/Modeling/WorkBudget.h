@@ -24,6 +24,12 @@ uint64_t ShownCanvasBytes(int width, int height);
 // Bytes the part's copy with its shading takes (FZPart::CopyShaded): the copy a request keeps to
 // put the part back.
 uint64_t ShownPartBytes(const FZPart& part);
+// The part's covered pixels (coverage not 0): what an operation that keeps tables for the covered
+// pixels alone weighs them by, so that a thin frame or a ring weighs its border, not its box. One
+// pass over the coverage, a counted band of rows at a time (kCoverCountNsPerPixel); once the work
+// is stopped the rows left are taken as uncovered (nothing is weighed for work that will not run).
+uint64_t CoveredPixels(const FZPart& part);
+constexpr double kCoverCountNsPerPixel = 0.3;
 // True when the program may take bytes more within the work budget (FitsWorkMemory).
 bool FitsWorkBudget(uint64_t bytes);
 // copy = a deep copy of source. 0, or -2 when memory runs out (copy then holds nothing useful).

@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "../../Dll/TintDeck/TintDeckIds.h"
+#include "BuildPaths.h"
 #include "DeckLibraries.h"
 #include "DialogDriver.h"
 #include "ErrorMessage.h"
 #include "FDib.h"
 #include "FEditArea.h"
 #include "FRandom.h"
+#include "FZEffectGradation.h"
 #include "FZEffectTile.h"
 #include "FZImage.h"
 #include "FZMapping.h"
@@ -33,7 +35,8 @@
 #include "KorvelIds.h"
 #include "StandardIds.h"
 #include "WinInput.h"
-#include "BuildPaths.h"
+#include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -550,6 +553,42 @@ TEST_F(KorvelViewColoringTest, AnEndingErrorPutsTheColoursBack)
         ExpectEndedUnchanged(before, entries, {"ﾃﾞｰﾀがありません。"});
     }
     g_scribbledView = nullptr;
+}
+
+// The gradation by depth inside the outline: a field of floats over the whole canvas.
+void DepthGradation(FZEffectGradation& record) { record.SetType(FZEffectGradation::kOutline); }
+
+// Every colouring that keeps tables of its own, on a block of 100 x 100 with the program holding
+// all of the work memory but the colours the request keeps (three bytes a pixel, and as many for
+// the shaded picture) and a kilobyte: each is refused for memory before it keeps the colours (no
+// copy made, nothing counted), with the part, the journal and the flag as they were.
+TEST_F(KorvelViewColoringTest, AColouringWhoseTablesDoNotFitIsRefusedBeforeItKeepsTheColours)
+{
+    ASSERT_NE(Remote(), nullptr);
+    GetterScope<void(FZEffectGradation&)> depth(Decks().DDColor_GetGradation, &DepthGradation);
+    GetterScope<void(FZMapping&, float&, float&)> picture(Decks().DDColor_GetMapping,
+                                                          &MappingWithPicture);
+    const uint64_t budget = GetWorkMemoryBudget();
+    // Each operation's tables on the block: a colour copy (three bytes a pixel) for the blur and
+    // the edge picture, four bytes a pixel for the gradation's depth and the density pattern's
+    // distances, the stripes' canvases and the tiles' colour copy, and the mapping's buffers;
+    // every one of them more than a kilobyte.
+    constexpr uint64_t kSlack = 1024;
+    for (const char* key : {"color_bokashi", "color_edge", "gradation", "tile", "stripe",
+                            "density_pattern", "image_mapping"}) {
+        SCOPED_TRACE(key);
+        FZPart& part = FreshBlock(100, 100);
+        const uint64_t kept = 6u * uint64_t(part.GetWidth()) * uint64_t(part.GetHeight());
+        const std::vector<uint8_t> before = Document();
+        const int entries = view->journal->GetCount();
+        const uint64_t previous = SetHeldMemoryForTests(budget - kept - kSlack);
+        ResetWorkCount();
+        EXPECT_EQ(Send(key), 1);
+        const uint64_t counted = GetWorkCount();
+        SetHeldMemoryForTests(previous);
+        ExpectEndedUnchanged(before, entries, {"ﾒﾓﾘｰ不足です。"});
+        EXPECT_EQ(counted, 0u) << "the colours were copied first";
+    }
 }
 
 TEST_F(KorvelViewColoringTest, EdgeWithoutColoursSaysSoAndStillSwitchesAndRecords)
