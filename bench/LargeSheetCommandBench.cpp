@@ -1,7 +1,8 @@
 // The program's commands whose work grows with the sheet, its parts or a field, as the program runs
 // them (the engine's steps in the command's order: making or changing the part, preparing, shading,
 // compositing; the undo journal's recording and restoring; a document saved, opened and exported;
-// the two remote requests that lay stamps, 金網 and 立体縁取り, at their costliest settings),
+// the remote requests that lay stamps or dots, 金網, 立体縁取り and ﾄﾞｯﾄﾊﾟﾀｰﾝ, and the scene's
+// glare, at their costliest settings),
 // under the work scope as the command is, on a 2000 x 1500 sheet and on the largest sheet (8192 x
 // 8192, 64 Mi pixels), each once with a part filling the sheet selected and once with the sheet
 // itself selected. A case prints its time, the engine's work count in weighed units, the time for
@@ -44,6 +45,7 @@
 #include "FZBackgroundEx.h"
 #include "FZEffectNet.h"
 #include "FZEffectOutline3D.h"
+#include "FZEffectSphereBlock.h"
 #include "FZGlare.h"
 #include "FZLightList.h"
 #include "FZPart.h"
@@ -617,6 +619,44 @@ int Outline3DCostliest(Document& doc, const Sheet&)
     return ReshapeWithOwnMargins(doc, outline);
 }
 
+// ﾄﾞｯﾄﾊﾟﾀｰﾝ at its costliest, ｻｲｽﾞ 50 間隔 1: a dot on every covered cell of a grid one pixel
+// apart, each dot 50 wide, laid out and measured before the part is kept, as the program grows the
+// part to the dots' rectangle (the part filling the sheet is not grown here: the sheet is its
+// canvas), kept, drawn, shown and recorded.
+int SphereBlockCostliest(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    FZPart& part = *scene.GetPart(doc.selected);
+    FZEffectSphereBlock dots;
+    dots.size = 50.0f;
+    dots.spacing = 1.0f;
+    FRect box{0, 0, -1, -1};
+    dots.GetAffectedRect(part, box);
+    if (WorkPastBound()) return kWorkBoundCode;
+    FZPart kept;
+    int code = kept.CopyShaded(part);
+    if (code == 0) code = dots.Apply(part);
+    if (code != 0) return code;
+    code = ShowPart(scene, doc.selected);
+    return code != 0 ? code : RecordPart(scene, doc.selected);
+}
+
+// The scene's glare at its costliest: the largest star of the most corners, a cell a pixel, every
+// highlight past the threshold, in the picture's own colours; on the largest sheet it runs until
+// the bench's stop.
+int GlareCostliest(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    FZGlare glare = *scene.GetGlare();
+    glare.SetShape(FZGlare::kTypeStar, FZGlare::kMaxSize, 0.0f, FZGlare::kMaxCorners, 1.0f);
+    glare.SetInterval(1);
+    glare.SetSensitivity(1.0f);
+    glare.SetBrightness(1.0f);
+    glare.SetColorMode(FZGlare::kColorAuto);
+    *scene.GetGlare() = glare;
+    return CompositeAll(scene);
+}
+
 // The picture of the sheet made anew and written as a BMP file.
 int ExportBmp(Document& doc, const Sheet&)
 {
@@ -648,6 +688,7 @@ const Case kCases[] = {
     {"scene shadow", ShadowOn},
     {"scene background", BackgroundOn},
     {"scene glare", GlareOn},
+    {"scene glare costliest", GlareCostliest},
     {"centering", Centre},
     {"undo", UndoRedo, RecordChange},
     {"drop redo steps", DropRedoSteps, RecordChangeAndUndo},
@@ -657,6 +698,7 @@ const Case kCases[] = {
     {"paste texture", PasteTexture},
     {"net costliest", NetCostliest},
     {"outline3d costliest", Outline3DCostliest},
+    {"dot pattern costliest", SphereBlockCostliest},
 };
 
 struct Result {
