@@ -31,18 +31,19 @@ constexpr float kPiF = 3.141759f;
 // memory instead of being attempted.
 constexpr uint64_t kMaxKernelBytes = 1ULL << 30;
 
-// The pass's work in weighed units (one thread alone): a pixel of a cell summed, its colour read
-// besides in the automatic colour mode; a pixel under a stamp's window, blended where the kernel
-// is not zero (the zero corners of a disc cost a look each, and count as the rest); a stamp looked
-// at again in each band it reaches; a pixel of the glare cleared or added to the picture.
-constexpr double kSumNsPerPixel = 1.5;
-constexpr double kSumColourNsPerPixel = 3.0;
-constexpr double kStampNsPerPixel = 4.0;
-constexpr double kStampNs = 40.0;
+// The pass's work in weighed units (one thread alone, measured on the largest star on a busy
+// machine): a pixel of a cell summed, its colour read besides in the automatic colour mode; a
+// pixel under a stamp's window, blended where the kernel is not zero (the zero corners of a disc
+// cost a look each, and count as the rest); a stamp looked at again in each band it reaches; a
+// pixel of the glare cleared or added to the picture.
+constexpr double kSumNsPerPixel = 4.0;
+constexpr double kSumColourNsPerPixel = 8.0;
+constexpr double kStampNsPerPixel = 16.0;
+constexpr double kStampNs = 100.0;
 constexpr double kClearNsPerPixel = 0.3;
 constexpr double kAddNsPerPixel = 0.5;
 // A sample of the kernel as it is built, 25 to a cell (the star's angle and corner the most).
-constexpr double kKernelSampleNs = 40.0;
+constexpr double kKernelSampleNs = 10.0;
 
 // The rows of a band of the stamping: bands of a large picture are cut this short whatever the
 // thread count, so that a band's wait for its rows of cells and the loop's end are short; its

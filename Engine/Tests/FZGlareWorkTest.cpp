@@ -77,13 +77,13 @@ private:
 
 // The most the pass counts between two turns on one thread: a lot of its tally (a quarter of a
 // millisecond, 262144 units) and the stretch that fills it. The largest stretch is a stamp over a
-// band of 32 rows of the 96 pixels at 4 units a pixel and 40 for the stamp (12328), or a row of the
-// 201 x 201 kernel's samples, 25 a cell at 40 units (201000), counted alone: 262144 + 201000.
-constexpr uint64_t kGlareStretch = 262144 + 201000;
+// band of 32 rows of the 96 pixels at 16 units a pixel and 100 for the stamp (49252), or a row of
+// the 201 x 201 kernel's samples, 25 a cell at 10 units (50250), counted alone: 262144 + 50250.
+constexpr uint64_t kGlareStretch = 262144 + 50250;
 
 // Every stamp's window holds the whole 96 x 64 picture (a kernel of 201 reaches 100 pixels each
-// way): 6144 stamps of 6144 pixels at 4 units at least.
-constexpr uint64_t kLeastStampWork = uint64_t(6144) * 6144 * 4;
+// way): 6144 stamps of 6144 pixels at 16 units at least.
+constexpr uint64_t kLeastStampWork = uint64_t(6144) * 6144 * 16;
 
 }  // namespace
 
