@@ -164,6 +164,14 @@ int RecordPart(FZScene& scene, int index)
     return journal.EndGroup();
 }
 
+// A part the command holds only for its duration (the copy that puts the part back, the part a
+// sheet's part was swapped out for), let go as the program lets it go: its tables handed back a
+// band at a time with the program's turns between, not in one free of a gigabyte.
+struct FreedInTurns {
+    FZPart& part;
+    ~FreedInTurns() { part.FreeInTurns(); }
+};
+
 using Command = std::function<int(Document& doc, const Sheet& sheet)>;
 
 struct Case {
@@ -306,6 +314,7 @@ int ResizeSheet(Document& doc, const Sheet& sheet)
 {
     FZScene& scene = *doc.scene;
     FZPart base;
+    FreedInTurns letGo{base};
     const FZPart& old = *scene.GetPart(0);
     if (!CountGrid(old.GetWidth(), old.GetHeight(), 1, FZPart::CopyNsPerPixel(old)) ||
         !CountGrid(sheet.width - 2, sheet.height - 2, 1, 75.0))
@@ -329,6 +338,7 @@ int PasteRendering(Document& doc, const Sheet& sheet)
     int code = CompositeAll(scene);
     if (code != 0) return code;
     FZPart base;
+    FreedInTurns letGo{base};
     const FZPart& old = *scene.GetPart(0);
     if (!CountGrid(old.GetWidth(), old.GetHeight(), 1, FZPart::CopyNsPerPixel(old)) ||
         !CountGrid(sheet.width, sheet.height, 1, 75.0))
@@ -466,6 +476,7 @@ int Flatten(Document& doc, const Sheet&)
 {
     FZScene& scene = *doc.scene;
     FZPart kept;
+    FreedInTurns letGo{kept};
     int code = kept.CopyShaded(*scene.GetPart(doc.selected));
     if (code != 0) return code;
     scene.GetPart(doc.selected)->GetImage().Flatten();
@@ -584,6 +595,7 @@ int ReshapeWithOwnMargins(Document& doc, Effect& effect)
     FZPart& part = *scene.GetPart(doc.selected);
     if (!effect.WeighWork(part)) return kWorkBoundCode;
     FZPart kept;
+    FreedInTurns letGo{kept};
     int code = kept.CopyShaded(part);
     if (code != 0) return code;
     int l = 0, r = 0, t = 0, b = 0;
@@ -634,6 +646,7 @@ int SphereBlockCostliest(Document& doc, const Sheet&)
     dots.GetAffectedRect(part, box);
     if (WorkPastBound()) return kWorkBoundCode;
     FZPart kept;
+    FreedInTurns letGo{kept};
     int code = kept.CopyShaded(part);
     if (code == 0) code = dots.Apply(part);
     if (code != 0) return code;
