@@ -157,19 +157,31 @@ void EveryCommand(benchmark::State& state)
             return;
         }
         run.RunEveryCommand();
-        run.RunCostliest();
         state.PauseTiming();
         double longest = 0.0;
         for (const LoopGapRecord& r : run.Records()) longest = std::max(longest, r.gap);
         state.counters["longest gap s"] = longest;
         run.Print(stdout);
         PrintOver(run.Records());
-        std::printf("\nat their costliest:\n");
-        for (const LoopGapRecord& r : run.Costliest()) {
-            std::printf("  %8.3f s of %8.3f s  %s\n", r.gap, r.seconds, r.name.c_str());
-            for (const std::string& box : r.boxes) std::printf("           box [%s]\n", box.c_str());
-        }
         run.End();
+        // The costliest requests on the program started anew with its document: the run above
+        // ends with the program's exit.
+        DriverRun costly;
+        costly.Begin();
+        if (costly.Started()) {
+            state.ResumeTiming();
+            costly.RunCostliest();
+            state.PauseTiming();
+            std::printf("\nat their costliest (the longest stretch, of the whole request):\n");
+            for (const LoopGapRecord& r : costly.Costliest()) {
+                longest = std::max(longest, r.gap);
+                std::printf("  %8.3f s of %8.3f s  %s\n", r.gap, r.seconds, r.name.c_str());
+                for (const std::string& box : r.boxes)
+                    std::printf("           box [%s]\n", box.c_str());
+            }
+            state.counters["longest gap s"] = longest;
+        }
+        costly.End();
         state.ResumeTiming();
     }
 }
