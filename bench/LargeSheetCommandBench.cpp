@@ -1,7 +1,8 @@
 // The program's commands whose work grows with the sheet, its parts or a field, as the program runs
 // them (the engine's steps in the command's order: making or changing the part, preparing, shading,
 // compositing; the undo journal's recording and restoring; a document saved, opened and exported;
-// the two remote requests that lay stamps, 金網 and 立体縁取り, at their costliest settings),
+// the remote requests that lay stamps or dots, 金網, 立体縁取り and ﾄﾞｯﾄﾊﾟﾀｰﾝ, and the scene's
+// glare, at their costliest settings),
 // under the work scope as the command is, on a 2000 x 1500 sheet and on the largest sheet (8192 x
 // 8192, 64 Mi pixels), each once with a part filling the sheet selected and once with the sheet
 // itself selected. A case prints its time, the engine's work count in weighed units, the time for
@@ -44,6 +45,7 @@
 #include "FZBackgroundEx.h"
 #include "FZEffectNet.h"
 #include "FZEffectOutline3D.h"
+#include "FZEffectSphereBlock.h"
 #include "FZGlare.h"
 #include "FZLightList.h"
 #include "FZPart.h"
@@ -161,6 +163,14 @@ int RecordPart(FZScene& scene, int index)
     journal.RecordPartSnapshot(&scene, index);
     return journal.EndGroup();
 }
+
+// A part the command holds only for its duration (the copy that puts the part back, the part a
+// sheet's part was swapped out for), let go as the program lets it go: its tables handed back a
+// band at a time with the program's turns between, not in one free of a gigabyte.
+struct FreedInTurns {
+    FZPart& part;
+    ~FreedInTurns() { part.FreeInTurns(); }
+};
 
 using Command = std::function<int(Document& doc, const Sheet& sheet)>;
 
@@ -304,6 +314,7 @@ int ResizeSheet(Document& doc, const Sheet& sheet)
 {
     FZScene& scene = *doc.scene;
     FZPart base;
+    FreedInTurns letGo{base};
     const FZPart& old = *scene.GetPart(0);
     if (!CountGrid(old.GetWidth(), old.GetHeight(), 1, FZPart::CopyNsPerPixel(old)) ||
         !CountGrid(sheet.width - 2, sheet.height - 2, 1, 75.0))
@@ -327,6 +338,7 @@ int PasteRendering(Document& doc, const Sheet& sheet)
     int code = CompositeAll(scene);
     if (code != 0) return code;
     FZPart base;
+    FreedInTurns letGo{base};
     const FZPart& old = *scene.GetPart(0);
     if (!CountGrid(old.GetWidth(), old.GetHeight(), 1, FZPart::CopyNsPerPixel(old)) ||
         !CountGrid(sheet.width, sheet.height, 1, 75.0))
@@ -464,6 +476,7 @@ int Flatten(Document& doc, const Sheet&)
 {
     FZScene& scene = *doc.scene;
     FZPart kept;
+    FreedInTurns letGo{kept};
     int code = kept.CopyShaded(*scene.GetPart(doc.selected));
     if (code != 0) return code;
     scene.GetPart(doc.selected)->GetImage().Flatten();
@@ -582,6 +595,7 @@ int ReshapeWithOwnMargins(Document& doc, Effect& effect)
     FZPart& part = *scene.GetPart(doc.selected);
     if (!effect.WeighWork(part)) return kWorkBoundCode;
     FZPart kept;
+    FreedInTurns letGo{kept};
     int code = kept.CopyShaded(part);
     if (code != 0) return code;
     int l = 0, r = 0, t = 0, b = 0;
@@ -617,6 +631,45 @@ int Outline3DCostliest(Document& doc, const Sheet&)
     return ReshapeWithOwnMargins(doc, outline);
 }
 
+// ﾄﾞｯﾄﾊﾟﾀｰﾝ at its costliest, ｻｲｽﾞ 50 間隔 1: a dot on every covered cell of a grid one pixel
+// apart, each dot 50 wide, laid out and measured before the part is kept, as the program grows the
+// part to the dots' rectangle (the part filling the sheet is not grown here: the sheet is its
+// canvas), kept, drawn, shown and recorded.
+int SphereBlockCostliest(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    FZPart& part = *scene.GetPart(doc.selected);
+    FZEffectSphereBlock dots;
+    dots.size = 50.0f;
+    dots.spacing = 1.0f;
+    FRect box{0, 0, -1, -1};
+    dots.GetAffectedRect(part, box);
+    if (WorkPastBound()) return kWorkBoundCode;
+    FZPart kept;
+    FreedInTurns letGo{kept};
+    int code = kept.CopyShaded(part);
+    if (code == 0) code = dots.Apply(part);
+    if (code != 0) return code;
+    code = ShowPart(scene, doc.selected);
+    return code != 0 ? code : RecordPart(scene, doc.selected);
+}
+
+// The scene's glare at its costliest: the largest star of the most corners, a cell a pixel, every
+// highlight past the threshold, in the picture's own colours; on the largest sheet it runs until
+// the bench's stop.
+int GlareCostliest(Document& doc, const Sheet&)
+{
+    FZScene& scene = *doc.scene;
+    FZGlare glare = *scene.GetGlare();
+    glare.SetShape(FZGlare::kTypeStar, FZGlare::kMaxSize, 0.0f, FZGlare::kMaxCorners, 1.0f);
+    glare.SetInterval(1);
+    glare.SetSensitivity(1.0f);
+    glare.SetBrightness(1.0f);
+    glare.SetColorMode(FZGlare::kColorAuto);
+    *scene.GetGlare() = glare;
+    return CompositeAll(scene);
+}
+
 // The picture of the sheet made anew and written as a BMP file.
 int ExportBmp(Document& doc, const Sheet&)
 {
@@ -648,6 +701,7 @@ const Case kCases[] = {
     {"scene shadow", ShadowOn},
     {"scene background", BackgroundOn},
     {"scene glare", GlareOn},
+    {"scene glare costliest", GlareCostliest},
     {"centering", Centre},
     {"undo", UndoRedo, RecordChange},
     {"drop redo steps", DropRedoSteps, RecordChangeAndUndo},
@@ -657,6 +711,7 @@ const Case kCases[] = {
     {"paste texture", PasteTexture},
     {"net costliest", NetCostliest},
     {"outline3d costliest", Outline3DCostliest},
+    {"dot pattern costliest", SphereBlockCostliest},
 };
 
 struct Result {

@@ -53,7 +53,7 @@ bool FZCoverageMeasure::Measure(const FZPart& part, bool lines)
     // Item y looks at the pair of rows y - 1 and y (y = h: the last row and the edge below): the
     // sides and corners between them, and row y's own pixels and sides (the canvas's edges left
     // and right as well).
-    ForEachIndex(0, h, 16, threads, [&](int64_t item, int me) {
+    ForEachIndex(0, h, RowLot(w + 1), threads, [&](int64_t item, int me) {
         Share& s = shares[static_cast<size_t>(me)];
         const int y = static_cast<int>(item);
         bool upLeft = false, downLeft = false;

@@ -21,6 +21,7 @@
 #include "RenderRows.h"
 #include "RowStages.h"
 #include "VectorAngle.h"
+#include "WorkCount.h"
 
 namespace {
 
@@ -29,6 +30,25 @@ constexpr float kPiF = 3.141759f;
 // Larger kernels would not fit any picture the compositor renders; they are refused as out of
 // memory instead of being attempted.
 constexpr uint64_t kMaxKernelBytes = 1ULL << 30;
+
+// The pass's work in weighed units (one thread alone, measured on the largest star on a busy
+// machine): a pixel of a cell summed, its colour read besides in the automatic colour mode; a
+// pixel under a stamp's window, blended where the kernel is not zero (the zero corners of a disc
+// cost a look each, and count as the rest); a stamp looked at again in each band it reaches; a
+// pixel of the glare cleared or added to the picture.
+constexpr double kSumNsPerPixel = 4.0;
+constexpr double kSumColourNsPerPixel = 8.0;
+constexpr double kStampNsPerPixel = 16.0;
+constexpr double kStampNs = 100.0;
+constexpr double kClearNsPerPixel = 0.3;
+constexpr double kAddNsPerPixel = 0.5;
+// A sample of the kernel as it is built, 25 to a cell (the star's angle and corner the most).
+constexpr double kKernelSampleNs = 10.0;
+
+// The rows of a band of the stamping: bands of a large picture are cut this short whatever the
+// thread count, so that a band's wait for its rows of cells and the loop's end are short; its
+// stamps are counted one at a time within it.
+constexpr int kBandRows = 32;
 
 // Angles beyond this are reduced with fmod before the star's stepping.
 constexpr float kMaxSteppedAngle = 1440.0f;
@@ -245,6 +265,9 @@ int FZGlare::BuildKernel()
     for (int k = 0; k < 5; ++k) offsets[k] = (static_cast<float>(k) + 0.5f) / 5.0f;
 
     for (int i = 0; i < n; ++i) {
+        // The largest star is a tenth of a second of samples: counted a row at a time, and left
+        // unbuilt once the count stops the work.
+        if (!CountWork(static_cast<uint64_t>(n) * 25u, kKernelSampleNs)) return kWorkBoundCode;
         float* row = kernel.get() + static_cast<size_t>(i) * n;
         for (int j = 0; j < n; ++j) {
             float sum = 0.0f;
@@ -359,6 +382,8 @@ try {
     pass.H = H;
     pass.cell = cell;
     pass.rectOnly = rectOnly;
+    pass.sharing = FZRowWork::SharingThreads(static_cast<long long>(area.right - area.left + 1) *
+                                             (area.bottom - area.top + 1));
     // The painted rows are cleared here only when no stamps follow; otherwise each band of
     // stamps clears its own rows first.
     const bool stamps = m_type != kTypeNone && m_kernel && H > 0 && any && brightness;
@@ -409,11 +434,19 @@ void FZGlare::SumCells(Pass& pass, int64_t row) const
     const FDib& picture = *pass.picture;
     const int64_t y0 = pass.firstCellY + row * cell;
     const int y1 = static_cast<int>(std::min<int64_t>(y0 + cell - 1, H - 1));
+    if (Stopped(pass)) return;
     // Gathered apart and handed over once: the lists of neighbouring rows lie side by side.
     std::vector<Pass::Stamp> stamps;
+    // A cell is counted before it is summed: a row of large cells is a long stretch.
+    FWorkTally tally(autoColour ? kSumColourNsPerPixel : kSumNsPerPixel, pass.sharing);
     for (int64_t column = 0; column < pass.cellColumns; ++column) {
         const int64_t x0 = pass.firstCellX + column * cell;
         const int x1 = static_cast<int>(std::min<int64_t>(x0 + cell - 1, W - 1));
+        if (!tally.Add(static_cast<uint64_t>(std::max<int64_t>(0, x1 - x0 + 1)) *
+                       static_cast<uint64_t>(std::max<int64_t>(0, y1 - y0 + 1)))) {
+            std::atomic_ref<int>(pass.stopped).store(1, std::memory_order_relaxed);
+            return;
+        }
         int count = 0;
         float S = 0.0f, X = 0.0f, Y = 0.0f, cr = 0.0f, cg = 0.0f, cb = 0.0f;
         for (int y = static_cast<int>(y0); y <= y1; ++y) {
@@ -468,7 +501,13 @@ void FZGlare::SumCells(Pass& pass, int64_t row) const
             std::atomic_ref<int>(pass.shortOfMemory).store(1, std::memory_order_relaxed);
         }
     }
+    if (!tally.Flush()) std::atomic_ref<int>(pass.stopped).store(1, std::memory_order_relaxed);
     pass.found[static_cast<size_t>(row)] = std::move(stamps);
+}
+
+bool FZGlare::Stopped(const Pass& pass)
+{
+    return std::atomic_ref<int>(const_cast<int&>(pass.stopped)).load(std::memory_order_relaxed) != 0;
 }
 
 struct FZGlare::Stamping {
@@ -513,8 +552,11 @@ int FZGlare::PlanStamping(const Pass& pass, int threads, Stamping& plan) const
     plan.squeeze = m_type == kTypeBlow;
     const int rows = pass.paint.bottom - pass.paint.top + 1;
     // Many bands per thread: the stamps gather where the picture is bright, so bands of equal
-    // height differ in work, and the last band to be stamped holds up the end of the loop.
-    plan.bands = std::max(1, std::min(rows, threads > 1 ? 16 * threads : 1));
+    // height differ in work, and the last band to be stamped holds up the end of the loop. A
+    // band is never more than some kBandRows rows: on a large picture a band of a sixteenth of a
+    // thread's share held the loop's end, and every band waiting on it, for a long stretch.
+    const int shortBands = (rows + kBandRows - 1) / kBandRows;
+    plan.bands = std::max(1, std::min(rows, std::max(threads > 1 ? 16 * threads : 1, shortBands)));
     plan.maps.reset(new (std::nothrow) int[static_cast<size_t>(plan.n) * 2 * plan.bands]);
     return plan.maps ? 0 : -2;
 }
@@ -532,9 +574,9 @@ void FZGlare::CellRowsForBand(const Pass& pass, const Stamping& plan, int band, 
     last = std::min<int64_t>(pass.cellRows - 1, floorDiv(bottom, pass.cell) + 1);
 }
 
-void FZGlare::StampBand(const Pass& pass, Stamping& plan, int band, bool allRows,
-                        FDib* addTo) const
+void FZGlare::StampBand(Pass& pass, Stamping& plan, int band, bool allRows, FDib* addTo) const
 {
+    if (Stopped(pass)) return;
     const int n = plan.n;
     const int half = plan.half;
     const bool squeeze = plan.squeeze;
@@ -553,6 +595,17 @@ void FZGlare::StampBand(const Pass& pass, Stamping& plan, int band, bool allRows
 
     const int bandTop = plan.Top(pass, band);
     const int bandBottom = plan.Bottom(pass, band);
+    // The band's work counted as it goes, a lot of its stamps at a time: a band of rows under
+    // thousands of large stamps is seconds of one thread's work, and the thread that gives the
+    // program its turns stamps bands too. The band is left once the count stops the work.
+    FWorkTally tally(1.0, pass.sharing);
+    auto counted = [&](double ns) {
+        if (tally.Add(static_cast<uint64_t>(ns))) return true;
+        std::atomic_ref<int>(pass.stopped).store(1, std::memory_order_relaxed);
+        return false;
+    };
+    const double rowPixels = static_cast<double>(paint.right - paint.left + 1);
+    if (!counted(rowPixels * (bandBottom - bandTop + 1) * kClearNsPerPixel)) return;
     for (int y = bandTop; y <= bandBottom; ++y) glare.FillSpan(y, paint.left, paint.right, 0, 0, 0);
     int* columnMap = plan.maps.get() + static_cast<size_t>(n) * 2 * band;
     int* rowMap = columnMap + n;
@@ -567,9 +620,16 @@ void FZGlare::StampBand(const Pass& pass, Stamping& plan, int band, bool allRows
         for (const Pass::Stamp& t : pass.found[static_cast<size_t>(row)]) {
             const int wy0 = std::max(bandTop, t.cy - half);
             const int wy1 = std::min(bandBottom, t.cy + half);
-            if (wy0 > wy1) continue;
+            if (wy0 > wy1) {
+                if (!counted(kStampNs)) return;
+                continue;
+            }
             const int wx0 = std::max(paint.left, t.cx - half);
             const int wx1 = std::min(paint.right, t.cx + half);
+            if (!counted(kStampNs + static_cast<double>(wy1 - wy0 + 1) *
+                                        static_cast<double>(std::max(0, wx1 - wx0 + 1)) *
+                                        kStampNsPerPixel))
+                return;
             if (squeeze) {
                 if (t.sx < 1.0f) squeezeMap(columnMap, t.sx);
                 if (t.sy < 1.0f) squeezeMap(rowMap, t.sy);
@@ -597,11 +657,14 @@ void FZGlare::StampBand(const Pass& pass, Stamping& plan, int band, bool allRows
             }
         }
     // The band's rows are finished: every stamp reaching them has been laid.
-    if (addTo)
+    if (addTo) {
+        if (!counted(rowPixels * (bandBottom - bandTop + 1) * kAddNsPerPixel)) return;
         for (int y = bandTop; y <= bandBottom; ++y) AddRow(glare, y, paint.left, paint.right, *addTo);
+    }
+    if (!tally.Flush()) std::atomic_ref<int>(pass.stopped).store(1, std::memory_order_relaxed);
 }
 
-void FZGlare::StampAllBands(const Pass& pass, Stamping& plan, bool allRows, FDib* addTo) const
+void FZGlare::StampAllBands(Pass& pass, Stamping& plan, bool allRows, FDib* addTo) const
 {
     const FRect& paint = pass.paint;
     const int threads = RenderThreadsFor(static_cast<long long>(paint.right - paint.left + 1) *
@@ -626,6 +689,9 @@ try {
         pass.summed = true;
     }
     pass.finished = true;
+    // Stopped, the glare image is part new: the caller puts back the picture it kept and finds
+    // the glare again on its next pass.
+    if (Stopped(pass)) return pass.status = kWorkBoundCode;
     if (pass.shortOfMemory) {
         ClearPaint(pass);
         return pass.status = -2;
@@ -641,7 +707,7 @@ try {
         return pass.status = -2;
     }
     StampAllBands(pass, plan, pass.stray != 0, addTo);
-    return 0;
+    return Stopped(pass) ? pass.status = kWorkBoundCode : 0;
 } catch (const std::bad_alloc&) {
     // An allocation inside one of its parallel loops failed, on whichever thread.
     pass.finished = true;
@@ -809,6 +875,7 @@ try {
     pass.summed = true;
     if (!st.together) return Finish(pass, st.addTo);
     pass.finished = true;
+    if (Stopped(pass)) return pass.status = kWorkBoundCode;
     // The picture as it was before any band was added: after a failure it keeps no glare, as
     // when the bands come after all cells, and a stray stamp stamps every band again over it.
     FDib* addTo = st.addTo;
@@ -824,6 +891,7 @@ try {
         // A stamp lay where its band did not look.
         restore();
         StampAllBands(pass, staging->plan, true, addTo);
+        if (Stopped(pass)) return pass.status = kWorkBoundCode;
     }
     return 0;
 } catch (const std::bad_alloc&) {

@@ -59,7 +59,7 @@ public:
 
     // The kernel table for the current shape: kernel size rows of kernel size values, the size
     // being the shape size rounded up to an odd number. 0; -2 when it cannot be allocated (also
-    // for a negative size).
+    // for a negative size); kWorkBoundCode when the work count stopped it (no kernel is then kept).
     int BuildKernel();
     int GetKernelSize() const { return m_kernelSize; }
     // Row i of the kernel, or null without a kernel or for a row outside it.
@@ -73,7 +73,8 @@ public:
     // cleared and stamped (the cells are still found over the grown area), for a caller that
     // reads no more of glare: the bytes inside rect are the same. With addTo (rectOnly only),
     // glare inside rect is also added onto addTo row by row as soon as each row is stamped, as
-    // AddRow does.
+    // AddRow does. The pass counts its work (WorkCount.h) as it goes; once the count stops it, it
+    // leaves the rest and answers kWorkBoundCode, with glare (and addTo) part new.
     int Apply(int width, int height, float** brightness, const FDib& picture, FRect rect,
               FDib& glare, bool rectOnly = false, FDib* addTo = nullptr);
     // Adds columns x0..x1 of row y of glare onto out, each channel saturating at 255.
@@ -112,6 +113,10 @@ public:
         bool rectOnly = false;
         int status = 0;
         int shortOfMemory = 0;
+        // Set once the work count stopped the pass: the rest of its cells and bands are left.
+        int stopped = 0;
+        // The threads the pass's loops are weighed as sharing (FZRowWork).
+        int sharing = 1;
         // Set when a stamp lies more than a cell away from its own row of cells (only a
         // centroid that is not a number or is infinite puts it there).
         int stray = 0;
@@ -171,9 +176,13 @@ private:
     // Draws the rainbow's colours and the blow's squeezes, in the order of the cells.
     void DrawStamps(Pass& pass) const;
     int PlanStamping(const Pass& pass, int threads, Stamping& plan) const;
-    void StampBand(const Pass& pass, Stamping& plan, int band, bool allRows, FDib* addTo) const;
+    // Clears, stamps and adds one band, counting its work as it goes (a stamp at a time, in
+    // lots); once the count stops the work the band is left and the pass marked stopped.
+    void StampBand(Pass& pass, Stamping& plan, int band, bool allRows, FDib* addTo) const;
     // Every band, side by side on the render threads.
-    void StampAllBands(const Pass& pass, Stamping& plan, bool allRows, FDib* addTo) const;
+    void StampAllBands(Pass& pass, Stamping& plan, bool allRows, FDib* addTo) const;
+    // Whether the work count stopped the pass; once it has, its code is kWorkBoundCode.
+    static bool Stopped(const Pass& pass);
     // The rows of cells whose stamps can reach band (none off the pass: first > last).
     static void CellRowsForBand(const Pass& pass, const Stamping& plan, int band, int64_t& first,
                                 int64_t& last);

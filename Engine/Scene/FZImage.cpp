@@ -416,7 +416,7 @@ int FZImage::GetBoundingRect(FRect& out) const
     };
     Box boxes[kMostRenderThreads];
     const int threads = RenderThreadsFor(static_cast<long long>(width) * height);
-    ForEachIndex(0, height - 1, 16, threads, [&](int64_t i, int me) {
+    ForEachIndex(0, height - 1, RowLot(width), threads, [&](int64_t i, int me) {
         const int y = static_cast<int>(i);
         // Only the first and the last covered pixel of a row can widen the box.
         const uchar* row = rateRows[y];
@@ -790,7 +790,7 @@ try {
     normalsUntouched = false;
     const uint64_t rowPass =
         static_cast<uint64_t>(kRowNsPerPixel * (r.right - r.left + 1) + freshRowNs);
-    ForEachIndex(r.top, r.bottom, 4, threads, [&](int64_t row, int me) {
+    ForEachIndex(r.top, r.bottom, RowLot(r.right - r.left + 1), threads, [&](int64_t row, int me) {
         if (!work.Count(rowPass)) return;
         uint64_t worked = 0;
         const int y = static_cast<int>(row);

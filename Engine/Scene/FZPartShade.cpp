@@ -662,7 +662,7 @@ try {
     const uint64_t lightRow = static_cast<uint64_t>(shading.LightRowWork());
     const uint64_t highlightRow = static_cast<uint64_t>(shading.HighlightRowWork());
     // A row's light and its highlight strength read only the part's heights and normals.
-    ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int) {
+    ForEachIndex(0, h - 1, RowLot(w), threads, [&](int64_t i, int) {
         if (!work.Count(lightRow)) return;
         uint64_t worked = shading.LightRow(static_cast<int>(i));
         if (specular) worked += shading.StrengthRow(static_cast<int>(i));
@@ -674,7 +674,7 @@ try {
     const size_t scratchWidth = static_cast<size_t>(w > 0 ? w : 1);
     std::unique_ptr<uchar[]> scratch(new (std::nothrow)
                                          uchar[scratchWidth * static_cast<size_t>(threads)]);
-    ForEachIndex(0, h - 1, 4, threads, [&](int64_t i, int me) {
+    ForEachIndex(0, h - 1, RowLot(w), threads, [&](int64_t i, int me) {
         if (!work.Count(highlightRow)) return;
         work.Count(shading.HighlightRow(
             static_cast<int>(i),

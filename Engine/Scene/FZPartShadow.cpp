@@ -93,7 +93,7 @@ try {
                                          (box.bottom - box.top + 1));
     FZRowWork work(kMapNsPerPixel, static_cast<long long>(box.right - box.left + 1) *
                                        (box.bottom - box.top + 1));
-    ForEachIndex(box.top, box.bottom, 4, threads, [&](int64_t at, int) {
+    ForEachIndex(box.top, box.bottom, RowLot(box.right - box.left + 1), threads, [&](int64_t at, int) {
         if (!work.Count(static_cast<uint64_t>(box.right - box.left + 1))) return;
         const int y = static_cast<int>(at);
         const uchar* rate = rates[y];

@@ -282,7 +282,8 @@ try {
         const float tint[3] = {kRate.v[a.color[0]], kRate.v[a.color[1]], kRate.v[a.color[2]]};
         const int threads = RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
                                              (area.bottom - area.top + 1));
-        ForEachIndex(area.top, area.bottom, 4, threads, [&](int64_t at, int) {
+        ForEachIndex(area.top, area.bottom, RowLot(area.right - area.left + 1), threads,
+                     [&](int64_t at, int) {
             const int y = static_cast<int>(at);
             const float* row = A.rows[y - grid.top] - grid.left;
             uchar* px = PixelAt(out, area.left, y);
@@ -487,7 +488,8 @@ try {
     if (blurred != 0) return blurred;
     const int addThreads = RenderThreadsFor(static_cast<long long>(area.right - area.left + 1) *
                                             (area.bottom - area.top + 1));
-    ForEachIndex(area.top, area.bottom, 4, addThreads, [&](int64_t at, int) {
+    ForEachIndex(area.top, area.bottom, RowLot(area.right - area.left + 1), addThreads,
+                 [&](int64_t at, int) {
         const int y = static_cast<int>(at);
         const float* row = D.rows[y - grid.top] - grid.left;
         uchar* px = PixelAt(out, area.left, y);

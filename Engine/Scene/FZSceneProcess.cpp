@@ -145,7 +145,7 @@ try {
     // Stopped, the shaded images are part new, part old: the caller shades them again.
     FZRowWork work(1.0, pixels);
     // A row's light and its highlight strength read only the part's heights and normals.
-    ForEachIndex(0, total - 1, 4, threads, [&](int64_t k, int) {
+    ForEachIndex(0, total - 1, RowLot(widest), threads, [&](int64_t k, int) {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
         if (!work.Count(static_cast<uint64_t>(s.LightRowWork()))) return;
         const int r = rows[static_cast<size_t>(k)].second;
@@ -159,7 +159,7 @@ try {
     const size_t scratchWidth = static_cast<size_t>(widest > 0 ? widest : 1);
     std::unique_ptr<unsigned char[]> scratch(
         new (std::nothrow) unsigned char[scratchWidth * static_cast<size_t>(threads)]);
-    ForEachIndex(0, total - 1, 4, threads, [&](int64_t k, int me) {
+    ForEachIndex(0, total - 1, RowLot(widest), threads, [&](int64_t k, int me) {
         FZPart::Shading& s = shadings[static_cast<size_t>(rows[static_cast<size_t>(k)].first)];
         if (s.HasHighlight() && work.Count(static_cast<uint64_t>(s.HighlightRowWork())))
             work.Count(s.HighlightRow(

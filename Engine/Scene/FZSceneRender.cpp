@@ -285,7 +285,7 @@ bool RefractionFootprint(const FZPart& part, float h, int W, int H, const FRect&
     // Stopped, the rows left are not traced: the compositing that follows stops too.
     FZRowWork work(kFootprintNsPerPixel,
                    static_cast<long long>(o.right - o.left + 1) * (o.bottom - o.top + 1));
-    ForEachIndex(o.top, o.bottom, 8, threads, [&](int64_t at, int me) {
+    ForEachIndex(o.top, o.bottom, RowLot(o.right - o.left + 1), threads, [&](int64_t at, int me) {
         if (!work.Count(static_cast<uint64_t>(o.right - o.left + 1))) return;
         const int y = static_cast<int>(at);
         int left = W, top = H, right = -1, bottom = -1;
