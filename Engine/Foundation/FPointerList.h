@@ -1,5 +1,6 @@
 // FPointerList: a growable list of owned pointers kept as count, capacity and items, growing by the
-// larger of 10 and the shortfall. It deletes its items when freed; the scene's part and light lists
+// largest of 10, the shortfall and its own capacity (a list of n items built one at a time moves
+// fewer than 2n slots in all). It deletes its items when freed; the scene's part and light lists
 // build on it. Items are deleted through DeleteItem, which each list defines beside its item type
 // (declared in its header), so that code seeing only a forward declaration may free a list.
 #pragma once
@@ -31,7 +32,12 @@ public:
         if (extra <= 0) return 0;
         const long long need = static_cast<long long>(count) + extra - capacity;
         if (need < 1) return 0;
-        const long long grown = static_cast<long long>(capacity) + (need > 10 ? need : 10);
+        long long step = need > 10 ? need : 10;
+        if (step < capacity) step = capacity;
+        long long grown = static_cast<long long>(capacity) + step;
+        // Doubling past the largest count stops at it; a shortfall beyond it is refused.
+        if (grown > 0x7fffffff && static_cast<long long>(count) + extra <= 0x7fffffffLL)
+            grown = 0x7fffffff;
         if (grown > 0x7fffffff) return -2;
         T** slots = new (std::nothrow) T*[static_cast<std::size_t>(grown)];
         if (!slots) return -2;

@@ -301,6 +301,10 @@ int ReadRecordHeader(FByteReader& in, int version, int64_t pixelBudget, RecordHe
     const int limit = FZPart::kMaxRecordPosition;
     if (w < 0 || h < 0 || r.left < -limit || r.left > limit || r.top < -limit || r.top > limit)
         return -8;
+    // A part without a column or a row holds nothing to shade or show: no writer of the program
+    // leaves one, so such a record is one that cannot be read, refused as a file cut short is,
+    // before a row of it is looked at.
+    if (w == 0 || h == 0) return -6;
     // Nothing is allocated for a record that the rest of the input cannot hold.
     if (const int refusal = WeighRecordSize(in, version, w, h, pixelBudget); refusal != 0) {
         const int rc = StepOverRecordBody(in, version, w, h);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "AllocationProbe.h"
@@ -394,18 +396,6 @@ TEST(FZPartRecordTest, NonFiniteHeightsReadAsFlat)
     EXPECT_EQ(back.GetImage().GetBaseZ(), 0.0f);
 }
 
-TEST(FZPartRecordTest, ZeroSizedPartRoundTrips)
-{
-    FZPart part;
-    ASSERT_EQ(part.Create(4, 5, 0, 0, 1.0f), 0);
-    const Bytes b = Record(part);
-    FZPart back;
-    FByteReader in(b);
-    ASSERT_EQ(back.Read(in, 10), 0);
-    EXPECT_EQ(back.GetWidth(), 0);
-    EXPECT_EQ(Record(back), b);
-}
-
 // A command asks before it shows and records what it made whether the part's record is read
 // back. A record must bring a byte for every 512 pixels after its position and size (beyond
 // 2^24 pixels, when alone), and an empty row brings 12: only a canvas wider than 6144 whose rows
@@ -457,85 +447,86 @@ TEST(FZPartRecordTest, ARecordBeyondWhatARecordHoldsIsRefused)
     EXPECT_EQ(RecordRefusal(large), 0);
 }
 
-TEST(FZPartRecordTest, PartsWithoutColumnsReadInBothLayouts)
-{
-    for (int version : {1, 10}) {
-        FZPart part;
-        ASSERT_EQ(part.Create(4, 5, 0, 3, 1.0f), 0);
-        const Bytes b = version == 1 ? VersionOneRecord(part) : Record(part);
-        FZPart back;
-        FByteReader in(b);
-        ASSERT_EQ(back.Read(in, version), 0) << version;
-        EXPECT_EQ(back.GetWidth(), 0);
-        EXPECT_EQ(back.GetHeight(), 3);
-        EXPECT_EQ(Record(back), Record(part));
-    }
-}
-
-// A full-row record of a canvas without columns, 0 x height, written straight from the layout: no
-// bytes for its rows at all, then extra bytes of whatever follows it in its file.
-Bytes BareVersionOneRecord(int32_t height, size_t extra)
+// A record of a width x height canvas whose rows hold nothing, written straight from the layout
+// of its version: the span layout stores three empty spans for each of its first rowsWritten rows
+// (a record of more rows is cut there), the full-row layout nothing for a canvas without a column
+// or a row. Then the texture record, the flags, the spare value and an empty name.
+Bytes EmptyCanvasRecord(int version, int32_t width, int32_t height, int32_t rowsWritten)
 {
     Bytes b;
     FByteWriter w(b);
     w.WriteFloat(0.0f);
     w.WriteI32(3);
     w.WriteI32(4);
-    w.WriteI32(0);
+    w.WriteI32(width);
     w.WriteI32(height);
-    FZAttributeEx().WriteImage(w);
+    if (version == 1) {
+        FZAttributeEx().WriteImage(w);
+    } else {
+        for (int section = 0; section < 3; ++section)
+            for (int32_t y = 0; y < std::min(height, rowsWritten); ++y) w.WriteI32(0);
+        FZAttributeEx().Write(w, version);
+    }
     for (int i = 0; i < 5; ++i) w.WriteI16(1);
     w.WriteFloat(50.0f);
     w.WriteI32(0);
-    b.resize(b.size() + extra, 0);
     return b;
 }
 
-// The rows of a full-row record without columns take no bytes, yet a part keeps an entry of its
-// tables for each: they must be justified by the bytes after the record's position and size, 12
-// a row as empty rows of the span layout bring. A record of 2^24 such rows in 174 bytes is
-// refused before anything is asked of the allocator.
-TEST(FZPartRecordTest, RowsOfAFullRowRecordWithoutColumnsAreJustifiedByItsBytes)
+// A part without a column or a row has nothing to shade or show (its shading refuses it), and no
+// writer of the program leaves one: a record of one is refused at once, as a record cut short is
+// (-6), by the reader and by the look over a record, before anything is allocated and before a
+// byte after its position and size is read. The part being read keeps what it held.
+TEST(FZPartRecordTest, APartWithoutAColumnOrARowIsRefusedAsACutRecordIs)
 {
-    // After its position and size, the record itself holds 154 bytes: the attribute image, the
-    // flags, the spare value and the name's length.
     const struct {
         const char* what;
-        int32_t height;
-        size_t extra;
-        int expected;
-    } cases[] = {
-        {"three rows", 3, 0, 0},
-        {"12 rows, 144 bytes", 12, 0, 0},
-        {"13 rows, 156 bytes", 13, 0, -10},
-        {"100 rows after 1046 more bytes", 100, 1046, 0},
-        {"100 rows after 1045 more bytes", 100, 1045, -10},
-        {"the most rows a part has", 1 << 24, 0, -10},
+        int32_t width, height;
+    } sizes[] = {
+        {"0 x 0", 0, 0},
+        {"0 x 16777216", 0, 1 << 24},
+        {"16777216 x 0", 1 << 24, 0},
+        {"0 x 3", 0, 3},
+        {"5 x 0", 5, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Bytes record = BareVersionOneRecord(c.height, c.extra);
-        FZPart part;
-        part.SetName("kept");
-        AllocationProbe probe;
-        FByteReader in(record);
-        EXPECT_EQ(part.Read(in, 1), c.expected);
-        if (c.expected == 0) {
-            EXPECT_EQ(part.GetWidth(), 0);
-            EXPECT_EQ(part.GetHeight(), c.height);
-            EXPECT_EQ(in.Remaining(), c.extra);
-        } else {
-            EXPECT_EQ(probe.Requests(), 0);
+    for (const auto& size : sizes) {
+        for (int version : {1, 10}) {
+            SCOPED_TRACE(std::string(size.what) + " in version " + std::to_string(version));
+            // Whole for a few rows; the rows of the largest stop after a thousand.
+            const Bytes record = EmptyCanvasRecord(version, size.width, size.height, 1000);
+            FZPart part;
+            part.SetName("kept");
+            {
+                AllocationProbe probe;
+                FByteReader in(record);
+                EXPECT_EQ(part.Read(in, version), -6);
+                EXPECT_EQ(probe.Requests(), 0);
+                EXPECT_EQ(in.Position(), 20u);
+            }
             EXPECT_STREQ(part.GetName(), "kept");
+            EXPECT_EQ(part.GetWidth(), 0);
+            for (bool weighContent : {false, true}) {
+                AllocationProbe probe;
+                FByteReader in(record);
+                PartRecordShape shape;
+                EXPECT_EQ(ScanPartRecord(in, version, FZPart::kMaxRecordPixels, weighContent, shape), -6);
+                EXPECT_EQ(probe.Requests(), 0);
+                EXPECT_EQ(in.Position(), 20u);
+            }
         }
     }
-    // Cut anywhere after its position and size, the record of the most rows cannot be read: what
-    // it holds is looked at before its rows are weighed.
-    const Bytes most = BareVersionOneRecord(1 << 24, 0);
-    for (size_t n = 20; n < most.size(); ++n) {
-        FZPart part;
-        FByteReader in(most.data(), n);
-        EXPECT_EQ(part.Read(in, 1), -6) << n;
+    // The same layouts of a canvas of one pixel read.
+    FZPart one;
+    ASSERT_EQ(one.Create(3, 4, 1, 1, 0.0f), 0);
+    for (int version : {1, 10}) {
+        SCOPED_TRACE(version);
+        const Bytes record = version == 1 ? VersionOneRecord(one) : Record(one);
+        FZPart back;
+        FByteReader in(record);
+        ASSERT_EQ(back.Read(in, version), 0);
+        EXPECT_EQ(back.GetWidth(), 1);
+        EXPECT_EQ(back.GetHeight(), 1);
+        EXPECT_EQ(in.Remaining(), 0u);
     }
 }
 

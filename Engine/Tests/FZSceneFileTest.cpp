@@ -909,43 +909,53 @@ Bytes FirstVersionDocumentWith(const std::vector<Bytes>& records)
     return WithRecords(ReadFileBytes(kFiles + "doc_v1.kv"), scene, 512 + 8, records);
 }
 
-// A full-row part record without columns stores nothing for its rows, and once had a table entry
-// built for each of up to 2^24 rows: 40 such parts in under 8 KB of document took gigabytes. Their
-// rows are now justified by the document's bytes as empty rows of the span layout are, and a
-// document that does not bring them is refused before anything large is allocated, leaving the
-// open document as it was. Such parts of a few rows, as old files hold them, still read.
-TEST(FZSceneFileTest, FullRowPartsWithoutColumnsAreJustifiedByTheDocumentsBytes)
+// A part without a column or a row cannot be shaded, so a document that holds one could never be
+// shown: its record is refused as a record cut short is (-6, the message of a document that
+// cannot be read), at once, while the parts are looked over and before the first is built,
+// whatever the rows it declares and in both layouts, leaving the open document as it was. Full-row
+// records without columns store nothing for their rows (once 40 of 2^24 rows took gigabytes).
+TEST(FZSceneFileTest, PartsWithoutAColumnOrARowAreRefusedAsACutDocumentIs)
 {
+    const Bytes cutRows = [] {
+        // The empty rows of a 0 x 2^24 canvas stop after a thousand: the rest is its texture record
+        // and tail.
+        Bytes few = EmptyRecord(0, 1000, 0);
+        const int32_t most = 1 << 24;
+        std::memcpy(few.data() + 16, &most, 4);
+        return few;
+    }();
     const struct {
         const char* what;
-        int parts;
-        int32_t rows;
-        int rc;
+        Bytes doc;
     } cases[] = {
-        {"40 parts of 2^24 rows", 40, 1 << 24, -10},
-        {"one part of 2^24 rows", 1, 1 << 24, -10},
-        {"40 parts of 4 rows", 40, 4, 0},
+        {"40 full-row parts of 2^24 rows", FirstVersionDocumentWith(std::vector<Bytes>(40, BareFullRowRecord(1 << 24)))},
+        {"one full-row part of 2^24 rows", FirstVersionDocumentWith({BareFullRowRecord(1 << 24)})},
+        {"40 full-row parts of 4 rows", FirstVersionDocumentWith(std::vector<Bytes>(40, BareFullRowRecord(4)))},
+        {"0 x 0", SheetDocumentWith({EmptyRecord(0, 0, 0)})},
+        {"0 x 3 after a part of 4 x 3", SheetDocumentWith({EmptyRecord(4, 3, 0), EmptyRecord(0, 3, 0)})},
+        {"16777216 x 0", SheetDocumentWith({EmptyRecord(1 << 24, 0, 0)})},
+        {"0 x 16777216", SheetDocumentWith({cutRows})},
+        {"0 x 5000 behind 0 x 0", SheetDocumentWith({EmptyRecord(0, 5000, 0), EmptyRecord(0, 0, 0)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Bytes doc =
-            FirstVersionDocumentWith(std::vector<Bytes>(static_cast<size_t>(c.parts), BareFullRowRecord(c.rows)));
         FZScene target;
         MakeTarget(target);
         const Bytes before = State(target);
         AllocationProbe probe;
-        FByteReader in(doc);
-        EXPECT_EQ(target.ReadDocument(in), c.rc);
-        if (c.rc != 0) {
-            EXPECT_LT(probe.LargestRequest(), 1u << 16);
-            EXPECT_LT(probe.TotalBytes(), 1u << 20);
-            EXPECT_EQ(State(target), before);
-        } else {
-            ASSERT_EQ(target.GetPartCount(), 2 + c.parts);
-            EXPECT_EQ(target.GetPart(2)->GetHeight(), c.rows);
-            EXPECT_EQ(target.GetPart(2)->GetWidth(), 0);
-        }
+        FByteReader in(c.doc);
+        EXPECT_EQ(target.ReadDocument(in), -6);
+        EXPECT_LT(probe.LargestRequest(), 1u << 16);
+        EXPECT_LT(probe.TotalBytes(), 1u << 20);
+        EXPECT_EQ(State(target), before);
     }
+    // The same documents with parts of a column and a row read.
+    FZScene target;
+    MakeTarget(target);
+    const Bytes good = SheetDocumentWith({EmptyRecord(4, 3, 0), EmptyRecord(1, 1, 0)});
+    FByteReader in(good);
+    ASSERT_EQ(target.ReadDocument(in), 0);
+    EXPECT_EQ(target.GetPartCount(), 3);
 }
 
 // Two parts of 8192 x 2100 whose bytes justify one of them (a name of 10000 bytes in the first):
@@ -997,8 +1007,8 @@ TEST(FZSceneFileTest, WhatThePartsWillTakeIsWeighedTogetherAgainstTheMemoryBudge
 
 // Reading a document asks the allocator for no more than a few times the file's size beside
 // what its parts hold (their coverage, heights, normals and colours, under 16 bytes a pixel):
-// parts without columns, full-row ones among them, and empty canvases as large as the bytes
-// let them be cost their rows' tables and no more.
+// parts of one column and empty canvases as large as the bytes let them be cost their rows'
+// tables and no more.
 TEST(FZSceneFileTest, ReadingTakesAFewTimesTheFileBesideWhatThePartsHold)
 {
     FZScene sample;
@@ -1009,9 +1019,8 @@ TEST(FZSceneFileTest, ReadingTakesAFewTimesTheFileBesideWhatThePartsHold)
         uint64_t pixels;
     } cases[] = {
         {"a document of every field", DocumentBytes(sample), 24 * 16 + 6 * 5 + 3 * 3},
-        {"full-row parts without columns", FirstVersionDocumentWith(std::vector<Bytes>(40, BareFullRowRecord(4))),
-         8 * 6 + 4 * 3},
-        {"a part without columns of 5000 rows", SheetDocumentWith({EmptyRecord(0, 5000, 0)}), 8 * 6},
+        {"a part of one column and 5000 rows", SheetDocumentWith({EmptyRecord(1, 5000, 0)}),
+         8 * 6 + 5000},
         {"an empty canvas of 3000 x 1000", SheetDocumentWith({EmptyRecord(3000, 1000, 0)}),
          8 * 6 + 3000 * 1000},
     };

@@ -198,7 +198,7 @@ TEST(FZSceneTest, AddAndInsertBuiltParts)
     EXPECT_EQ(scene.GetPartCount(), 6);
 }
 
-TEST(FZSceneTest, ListGrowsByTenSlots)
+TEST(FZSceneTest, ListStartsWithTenSlotsAndDoubles)
 {
     FZScene scene;
     ASSERT_EQ(scene.Create(10, 10), 0);
@@ -209,11 +209,36 @@ TEST(FZSceneTest, ListGrowsByTenSlots)
     EXPECT_EQ(scene.GetPartList()->capacity, 20);
     EXPECT_EQ(scene.GetPartCount(), 11);
 
+    for (int i = 0; i < 10; ++i) scene.AppendPart(p);
+    EXPECT_EQ(scene.GetPartList()->capacity, 40);
+
     FZPartList list;
     EXPECT_EQ(list.Reserve(25), 0);
     EXPECT_EQ(list.capacity, 25);
     EXPECT_EQ(list.Reserve(3), 0);
     EXPECT_EQ(list.capacity, 25);
+    // A shortfall larger than the list is made up at once.
+    for (int i = 0; i < 25; ++i) ASSERT_EQ(list.InsertAfter(new FZPart, list.count - 1), 0);
+    EXPECT_EQ(list.Reserve(60), 0);
+    EXPECT_EQ(list.capacity, 85);
+}
+
+// A document's parts are taken into the list one at a time: every growth moves the slots held,
+// so growing by a fixed step moves some n^2 / 20 slots for n parts (half a billion for 100,000);
+// doubling moves fewer than 2n. The moves are seen where the capacity changes.
+TEST(FZSceneTest, SlotsMovedWhileTheListGrowsStayLinearInItsParts)
+{
+    FZPartList list;
+    constexpr int kParts = 100000;
+    long long moved = 0;
+    for (int i = 0; i < kParts; ++i) {
+        const int held = list.count;
+        const int capacity = list.capacity;
+        ASSERT_EQ(list.InsertAfter(new FZPart, list.count - 1), 0);
+        if (list.capacity != capacity) moved += held;
+    }
+    EXPECT_EQ(list.count, kParts);
+    EXPECT_LT(moved, 2LL * kParts);
 }
 
 TEST(FZSceneTest, MoveSwapAndDeleteFollowTheSelectionAsSpecified)

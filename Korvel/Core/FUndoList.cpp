@@ -141,9 +141,13 @@ int FUndoList::Append(int newGroup, int opcode, int partId, int argCount, const 
     if (rc != 0) return rc;
 
     if (current == count - 1 && count + 1 > capacity) {
-        const int grow = std::max(kGrowStep, count - capacity + 1);
-        if (capacity > INT_MAX - grow) return -2;
-        const int grown = capacity + grow;
+        // Doubled, so that a journal of n entries moves fewer than 2n of them in all: a start
+        // records seven entries for every part, and a fixed step would move the whole array
+        // again every few parts.
+        if (capacity == INT_MAX) return -2;
+        const int grown = capacity < kFirstCapacity ? kFirstCapacity
+                          : capacity > INT_MAX / 2  ? INT_MAX
+                                                    : capacity * 2;
         std::unique_ptr<FUndoEntry[]> moved(new (std::nothrow)
                                                 FUndoEntry[static_cast<size_t>(grown)]);
         if (!moved) return -2;

@@ -81,7 +81,8 @@ public:
         kGlare = 204,
     };
     static constexpr int kNoSelection = -9999;
-    static constexpr int kGrowStep = 50;
+    // The entries' array starts with this many and doubles whenever it is full.
+    static constexpr int kFirstCapacity = 50;
 
     // The folder "Temp" beside the executable.
     FUndoList();

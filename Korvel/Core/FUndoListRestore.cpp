@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -514,13 +516,8 @@ private:
 
     int Flag(int id, int bits)
     {
-        for (auto& f : flags)
-            if (f.first == id) {
-                f.second |= bits;
-                return 0;
-            }
         try {
-            flags.emplace_back(id, bits);
+            flags[id] |= bits;
         } catch (const std::bad_alloc&) {
             return -2;
         }
@@ -529,9 +526,8 @@ private:
 
     int FlagsOf(int id) const
     {
-        for (const auto& f : flags)
-            if (f.first == id) return f.second;
-        return 0;
+        const auto found = flags.find(id);
+        return found != flags.end() ? found->second : 0;
     }
 
     const FUndoList& list;
@@ -540,9 +536,59 @@ private:
     std::vector<Step> steps;
     std::unique_ptr<FZScene> checkScene;
     // Prepare and shade bits per part id: ids follow their parts through moves, deletions and
-    // insertions, where indices would not.
-    std::vector<std::pair<int, int>> flags;
+    // insertions, where indices would not. Looked up once for every part of the scene.
+    std::unordered_map<int, int> flags;
     bool shadeAll = false;
+};
+
+// The latest entry of each part id and opcode up to an index of the journal, for a group that asks
+// for the earlier states of many parts (a step that moved or removed every part): walking back
+// from the group for each of them would cost the journal's length every time. A small group walks
+// back (FUndoList::FindPrevious) instead of indexing a long journal for a few answers.
+class EarlierStates {
+public:
+    static constexpr int kIndexedGroup = 64;
+
+    EarlierStates(const FUndoList& list, int before) : list(list), before(before) {}
+
+    // Indexes the entries up to before when the group first..last is large. 0 or -2.
+    int Prepare(int first, int last)
+    {
+        if (last - first + 1 <= kIndexedGroup) return 0;
+        try {
+            latest.reserve(static_cast<size_t>(before + 1));
+            for (int i = 0; i <= before; ++i) {
+                const FUndoEntry* e = list.EntryAt(i);
+                if (e) latest[Key(e->GetPartId(), e->GetOpcode())] = i;
+            }
+        } catch (const std::bad_alloc&) {
+            return -2;
+        }
+        indexed = true;
+        return 0;
+    }
+
+    // As FUndoList::FindPrevious(before, partId, opcode, found).
+    int Find(int partId, int opcode, int& found) const
+    {
+        if (!indexed) return list.FindPrevious(before, partId, opcode, found);
+        const auto at = latest.find(Key(partId, opcode));
+        if (at == latest.end()) return 0;
+        found = at->second;
+        return 1;
+    }
+
+private:
+    static uint64_t Key(int partId, int opcode)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(partId)) << 32 |
+               static_cast<uint32_t>(opcode);
+    }
+
+    const FUndoList& list;
+    const int before;
+    bool indexed = false;
+    std::unordered_map<uint64_t, int> latest;
 };
 
 // Applies a checked group inside the program's bracket.
@@ -583,27 +629,31 @@ int FUndoList::Undo(FZScene* scene)
     FUndoRestorer restorer(*this, *scene);
     int rc = restorer.Begin();
     if (rc != 0) return rc;
-    std::vector<char> skip;
-    try {
-        skip.assign(static_cast<size_t>(last - first + 1), 0);
-    } catch (const std::bad_alloc&) {
-        return -2;
-    }
+    EarlierStates earlier(*this, before);
+    rc = earlier.Prepare(first, last);
+    if (rc != 0) return rc;
     int selection = kNoSelection;
-    // Later entries of the group that an earlier one has already dealt with.
-    auto skipLater = [&](int k, int partId, bool shapeAndColorsOnly) {
-        for (int m = k + 1; m <= last; ++m) {
-            const FUndoEntry& later = entries[m];
-            if (later.GetPartId() != partId) continue;
-            if (shapeAndColorsOnly && later.GetOpcode() != kShape && later.GetOpcode() != kColors)
-                continue;
-            skip[static_cast<size_t>(m - first)] = 1;
+    // Parts whose later entries in the group an earlier one has already dealt with: every later
+    // entry of a part added in the group, the later shapes and colours of a part whose canvas
+    // the group grew.
+    std::unordered_set<int> added, resized;
+    auto dealtWith = [&](const FUndoEntry& later) {
+        const int id = later.GetPartId(), op = later.GetOpcode();
+        return added.count(id) != 0 ||
+               ((op == kShape || op == kColors) && resized.count(id) != 0);
+    };
+    auto dealWith = [&](std::unordered_set<int>& parts, int partId) {
+        try {
+            parts.insert(partId);
+        } catch (const std::bad_alloc&) {
+            return -2;
         }
+        return 0;
     };
 
     for (int k = first; k <= last && rc == 0; ++k) {
-        if (skip[static_cast<size_t>(k - first)]) continue;
         const FUndoEntry& e = entries[k];
+        if (dealtWith(e)) continue;
         const int op = e.GetOpcode();
         const int index = e.GetIntArg(0);
         int j = -1;
@@ -613,7 +663,7 @@ int FUndoList::Undo(FZScene* scene)
                 break;
             case kPartSnapshot:
                 rc = restorer.PlanDeleteById(e.GetPartId());
-                skipLater(k, e.GetPartId(), false);
+                if (rc == 0) rc = dealWith(added, e.GetPartId());
                 break;
             case kShape:
             case kColors:
@@ -621,20 +671,20 @@ int FUndoList::Undo(FZScene* scene)
             case kColorBind:
             case kPosition:
             case kCastShadow: {
-                if (!FindPrevious(before, e.GetPartId(), op, j)) return -11;
+                if (!earlier.Find(e.GetPartId(), op, j)) return -11;
                 const int flags = op == kShape ? kPrepare | kShade : op <= kColorBind ? kShade : 0;
                 rc = restorer.PlanPartState(index, j, flags);
                 break;
             }
             case kMargins: {
                 int shape = -1, colors = -1;
-                if (!FindPrevious(before, e.GetPartId(), kShape, shape)) return -11;
-                if (!FindPrevious(before, e.GetPartId(), kColors, colors)) return -11;
+                if (!earlier.Find(e.GetPartId(), kShape, shape)) return -11;
+                if (!earlier.Find(e.GetPartId(), kColors, colors)) return -11;
                 rc = restorer.PlanResize(index, -e.GetIntArg(1), -e.GetIntArg(2), -e.GetIntArg(3),
                                          -e.GetIntArg(4), e.GetIntArg(5), kPrepare | kShade);
                 if (rc == 0) rc = restorer.PlanPartState(index, shape, kPrepare | kShade);
                 if (rc == 0) rc = restorer.PlanPartState(index, colors, kPrepare | kShade);
-                skipLater(k, e.GetPartId(), true);
+                if (rc == 0) rc = dealWith(resized, e.GetPartId());
                 break;
             }
             case kOrder:

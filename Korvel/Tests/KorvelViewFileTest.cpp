@@ -335,9 +335,16 @@ TEST_F(KorvelViewFileTest, FilesThatAreNoDocumentsAreRefusedAndTheDocumentIsKept
         for (int v : {720, 480, parts}) bytes.append(reinterpret_cast<const char*>(&v), 4);
         return bytes + std::string(64, '\0');
     };
+    // A document of version 10 whose one part record declares a canvas of width x height: its
+    // base height and position 0, then zeros enough for the rest of a small record.
+    auto partOf = [&document](int width, int height) {
+        std::string bytes = document("0010", 1).substr(0, 76);
+        for (int v : {0, 0, 0, width, height}) bytes.append(reinterpret_cast<const char*>(&v), 4);
+        return bytes + std::string(400, '\0');
+    };
     // As the manual has it: a file too short to be a document or with another magic is none; one
     // that its header makes a document, cut short or damaged after the header (a part count of
-    // -1), cannot be read.
+    // -1, a part without a column or a row), cannot be read.
     const char* const kNotADocument = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙではありません。";
     const char* const kUnreadable = "ｺﾙｳﾞｪﾚｰﾇﾌｧｲﾙを読めませんでした。";
     const struct {
@@ -354,6 +361,9 @@ TEST_F(KorvelViewFileTest, FilesThatAreNoDocumentsAreRefusedAndTheDocumentIsKept
         {"block cut.kv", document("0010", 0).substr(0, 40), kUnreadable},
         {"sheet cut.kv", document("0010", 0).substr(0, 66), kUnreadable},
         {"damaged.kv", document("0010", -1), kUnreadable},
+        {"part of 0 x 0.kv", partOf(0, 0), kUnreadable},
+        {"part of 0 x 16777216.kv", partOf(0, 1 << 24), kUnreadable},
+        {"part of 16777216 x 0.kv", partOf(1 << 24, 0), kUnreadable},
     };
     view->SetPath(PathOf("current.kv").c_str());
     view->modified = 0;

@@ -438,3 +438,78 @@ TEST_F(FUndoListRestoreTest, RestoreEntryReadsWholeFilesOnly)
 }
 
 }  // namespace
+
+// A step over every part of a document (moving them all, removing them all) records an entry for
+// each, and its undo finds each part's own earlier state, however many parts there are and
+// whichever earlier group last recorded it: 150 parts, every third moved alone before, one
+// grown and painted (its later shape and colours come with its margins), then every part moved
+// at once, then every part removed. Each undo and redo gives back the document byte for byte.
+TEST_F(FUndoListRestoreTest, AStepOverManyPartsUndoesEachToItsOwnEarlierState)
+{
+    constexpr int kParts = 150;
+    for (int i = 0; i < kParts; ++i) {
+        const int index = scene.AddEmptyPart(i % 40, i / 40, 2, 2);
+        ASSERT_EQ(index, i + 1);
+        FZPart& part = *scene.GetPart(index);
+        part.GetImage().FillRateValue(255);
+        part.GetZRows()[0][0] = 1.0f + static_cast<float>(i % 7);
+    }
+    ASSERT_EQ(journal->Restart(&scene, 0), 0);
+    Render();
+    std::vector<Look> looks{Now()};
+    for (int i = 1; i <= kParts; i += 3) {
+        journal->NewGroup();
+        scene.GetPart(i)->SetPos(i % 17, i % 13);
+        journal->RecordPosition(&scene, i);
+        ASSERT_EQ(journal->EndGroup(), 0);
+    }
+    // One part's canvas grows by a column, and its colours change after.
+    journal->NewGroup();
+    ASSERT_EQ(scene.GetPart(5)->ResizeCanvasFill(0, 1, 0, 0, 0), 0);
+    journal->RecordMargins(&scene, 5, 0, 1, 0, 0);
+    journal->RecordShape(&scene, 5);
+    if (!scene.GetPart(5)->GetColorRows()) ASSERT_EQ(scene.GetPart(5)->AllocateColorRows(), 0);
+    scene.GetPart(5)->GetColorRows()[1][0] = 90;
+    journal->RecordColors(&scene, 5);
+    ASSERT_EQ(journal->EndGroup(), 0);
+    Render();
+    looks.push_back(Now());
+    journal->NewGroup();
+    for (int i = 1; i <= kParts; ++i) {
+        int left, top;
+        scene.GetPart(i)->GetPos(left, top);
+        scene.GetPart(i)->SetPos(left + 3, top + 2);
+        journal->RecordPosition(&scene, i);
+    }
+    ASSERT_EQ(journal->EndGroup(), 0);
+    Render();
+    looks.push_back(Now());
+    journal->NewGroup();
+    for (int i = 1; i <= kParts; ++i) journal->RecordPartDeleted(&scene, i);
+    while (scene.GetPartCount() > 1) scene.DeletePart(1);
+    journal->RecordSelection(&scene, 0);
+    ASSERT_EQ(journal->EndGroup(), 0);
+    Render();
+    looks.push_back(Now());
+
+    // Back through the removal, the move of every part and the growth; forward again.
+    for (int k = 2; k >= 1; --k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(Step(false), 0);
+        Composite();
+        EXPECT_TRUE(undosteps::DocumentBytes(scene) == looks[static_cast<size_t>(k)].document);
+    }
+    ASSERT_EQ(Step(false), 0);  // the growth
+    for (int i = 1; i <= kParts; i += 3) ASSERT_EQ(Step(false), 0);
+    Composite();
+    EXPECT_TRUE(undosteps::DocumentBytes(scene) == looks[0].document);
+    EXPECT_TRUE(undosteps::PictureBytes(scene) == looks[0].picture);
+    for (int i = 1; i <= kParts; i += 3) ASSERT_EQ(Step(true), 0);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(Step(true), 0);
+        Composite();
+        EXPECT_TRUE(undosteps::DocumentBytes(scene) == looks[static_cast<size_t>(k)].document);
+    }
+    EXPECT_EQ(scene.GetPartCount(), 1);
+}

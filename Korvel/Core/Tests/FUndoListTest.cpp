@@ -341,7 +341,7 @@ TEST(FUndoListTest, MissingSceneOrPartRecordsNothing)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
-TEST(FUndoListTest, CapacityGrowsByFiftyEntries)
+TEST(FUndoListTest, CapacityStartsAtFiftyEntriesAndDoubles)
 {
     TempDir dir;
     FUndoList list(dir.Path("Temp").c_str());
@@ -352,8 +352,39 @@ TEST(FUndoListTest, CapacityGrowsByFiftyEntries)
     ASSERT_EQ(list.RecordSelection(nullptr, 50), 0);
     EXPECT_EQ(list.GetCapacity(), 100);
     EXPECT_EQ(list.GetCount(), 51);
-    // The entries survived the move.
-    for (int i = 0; i < 51; ++i) EXPECT_EQ(list.EntryAt(i)->GetIntArg(0), i);
+    for (int i = 51; i < 101; ++i) ASSERT_EQ(list.RecordSelection(nullptr, i), 0);
+    EXPECT_EQ(list.GetCapacity(), 200);
+    // The entries survived the moves.
+    for (int i = 0; i < 101; ++i) EXPECT_EQ(list.EntryAt(i)->GetIntArg(0), i);
+}
+
+// A document's journal starts with seven entries for every part: 700,000 entries for 100,000
+// parts. Each time the array grows every entry moves, so a fixed step moves some n^2 / 100 entries
+// in all (4.9 billion here); growing by doubling moves fewer than 2n. The moves are seen where the
+// capacity changes: the entries held just then are the ones moved.
+TEST(FUndoListTest, EntriesMovedWhileTheJournalGrowsStayLinearInItsLength)
+{
+    TempDir dir;
+    FUndoList list(dir.Path("Temp").c_str());
+    list.NewGroup();
+    constexpr int kEntries = 700000;
+    long long moved = 0;
+    int grown = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        const int held = list.GetCount();
+        const int capacity = list.GetCapacity();
+        ASSERT_EQ(list.RecordSelection(nullptr, i), 0);
+        if (list.GetCapacity() != capacity) {
+            moved += held;
+            ++grown;
+        }
+    }
+    EXPECT_EQ(list.GetCount(), kEntries);
+    EXPECT_LT(moved, 2LL * kEntries);
+    // From 50 entries to 700,000: 50 x 2^14 = 819,200 holds them.
+    EXPECT_LE(grown, 15);
+    EXPECT_EQ(list.EntryAt(kEntries - 1)->GetIntArg(0), kEntries - 1);
+    EXPECT_EQ(list.EntryAt(12345)->GetIntArg(0), 12345);
 }
 
 TEST(FUndoListTest, RecordingAfterUndoDiscardsTheUndoneEntriesAndTheirFiles)

@@ -225,7 +225,8 @@ def main():
     expected.append(("bad_parts_wide_empty.kv", -10))
 
     # Inputs found by fuzzing, kept as they were found (not written by this script).
-    expected += [("fuzz_empty_columns_v1.kv", 0), ("fuzz_empty_columns.kvp", -8)]
+    # A part without columns is refused as a cut record is.
+    expected += [("fuzz_empty_columns_v1.kv", -6), ("fuzz_empty_columns.kvp", -8)]
 
     with open(os.path.join(HERE, "expected.txt"), "w") as f:
         f.write("# file, then the status it loads with; regenerate with make_files.py\n")
