@@ -11,12 +11,16 @@
 #include "ControlTour.h"
 #include "FBusyWork.h"
 #include "FUndoList.h"
+#include "FZPart.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "PictureLimits.h"
 #include "PlatformHooks.h"
 #include "WorkCount.h"
 #include "WorkMemory.h"
+
+// After the program's headers: it brings the toolkit's.
+#include "ClipboardPictureBytes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -216,6 +220,52 @@ TEST_F(KorvelClipboardTest, APictureTheProgramCannotTakeIsRefusedFromItsSizeBefo
     EXPECT_EQ(GetClipboardCodings().decodesEnded, decoded + 1);
     EXPECT_EQ(BoxTexts().size(), 4u);
     EXPECT_EQ(view->scene->GetPartCount(), parts + 1);
+}
+
+// The clipboard's picture is read as the same bytes are as a file: a BMP file by the reader BMP
+// files go through, so that both refuse a short one, take one stored top down and refuse a picture
+// past the largest; any other format decoded whole or refused with the bad file's message, never
+// with pixels made up. Each answer is the one the same bytes get through 画像から新規作成, and
+// the one worked out by hand.
+TEST_F(KorvelClipboardTest, TheClipboardsPictureGetsTheAnswerItsBytesGetAsAFile)
+{
+    using namespace clipboard_bytes;
+    for (const PictureCase& c : PictureCases()) {
+        SCOPED_TRACE(c.what);
+        const bool bmp = std::string(c.type) == "image/bmp";
+        if (bmp) WriteFile("same.bmp", c.bytes.toStdString());
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(c.type), c.bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (c.limitSide) SetPictureLimitsForTesting(c.limitSide, int64_t{c.limitSide} * c.limitSide);
+        for (const UINT command : {ID_FILE_NEW_FROM_CLIPBOARD, ID_FILE_NEW_FROM_IMAGE}) {
+            if (command == ID_FILE_NEW_FROM_IMAGE && !bmp) continue;
+            SCOPED_TRACE(command == ID_FILE_NEW_FROM_IMAGE ? "the file" : "the clipboard");
+            view->modified = 0;
+            FZScene* before = view->scene.get();
+            const size_t shown = boxes.Shown().size();
+            if (command == ID_FILE_NEW_FROM_IMAGE) files.Answer("same.bmp");
+            ASSERT_TRUE(Command(command));
+            if (c.message) {
+                ASSERT_EQ(boxes.Shown().size(), shown + 1);
+                EXPECT_EQ(boxes.Shown().back().text, c.message);
+                EXPECT_EQ(view->scene.get(), before);
+                continue;
+            }
+            EXPECT_EQ(boxes.Shown().size(), shown);
+            ASSERT_NE(view->scene, nullptr);
+            ASSERT_EQ(view->scene->GetWidth(), c.width);
+            ASSERT_EQ(view->scene->GetHeight(), c.height);
+            // The pixel (x, y) from the top, the sheet's rows counted from the bottom.
+            for (int y : {0, 1, c.height - 1})
+                for (int x : {0, 3, c.width - 1}) {
+                    const FRgb got =
+                        view->scene->GetPart(0)->GetPixelColor(x, c.height - 1 - y);
+                    EXPECT_EQ(qRgb(got.r, got.g, got.b), BmpPixel(x, y)) << x << "," << y;
+                }
+        }
+        SetPictureLimitsForTesting(0, 0);
+    }
 }
 
 // A dialog library's long call runs in a frame of the program's own: its box with the name the
