@@ -10,6 +10,7 @@
 #include "CString.h"
 #include "ControlTour.h"
 #include "FBusyWork.h"
+#include "FDib.h"
 #include "FUndoList.h"
 #include "FZPart.h"
 #include "FZScene.h"
@@ -265,6 +266,45 @@ TEST_F(KorvelClipboardTest, TheClipboardsPictureGetsTheAnswerItsBytesGetAsAFile)
                 }
         }
         SetPictureLimitsForTesting(0, 0);
+    }
+}
+
+// Reading another program's picture is weighed at its largest moment, each stage let go once it
+// has served: a 300 x 300 PNG of one colour (E bytes) is decoded at 4 bytes a pixel (360000)
+// beside its bytes; they go, and the decoded picture is made a packed one of 3 bytes a pixel
+// (270000) beside it; it goes, and the record (270000) is made beside the packed one. The most
+// held at once past the bytes already held is then 360000 + 270000 - E, not 10 bytes a pixel.
+TEST_F(KorvelClipboardTest, ReadingAPictureIsWeighedAtItsLargestMoment)
+{
+    QImage flat(300, 300, QImage::Format_RGB32);
+    flat.fill(qRgb(30, 60, 90));
+    const QByteArray png = clipboard_bytes::Encoded(flat, "PNG");
+    ASSERT_FALSE(png.isEmpty());
+    const uint64_t most = 360000 + 270000 - uint64_t(png.size());
+    constexpr uint64_t kHeld = uint64_t(1) << 30;
+    const struct {
+        uint64_t room;  // the budget past what the program holds
+        int code;
+    } cases[] = {
+        {most + 1000, 0},
+        {most - 1000, -2},
+        {300000, -2},
+        // What 10 bytes a pixel would ask for, and more.
+        {900000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const uint64_t held = SetHeldMemoryForTests(kHeld);
+        const uint64_t budget = SetWorkMemoryBudget(kHeld + c.room);
+        FDib picture;
+        const int code = picture.PasteFromClipboard(nullptr);
+        SetWorkMemoryBudget(budget);
+        SetHeldMemoryForTests(held);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(picture.GetWidth(), c.code == 0 ? 300 : 0);
     }
 }
 
