@@ -476,8 +476,9 @@ TEST_F(XClipboardTest, APictureOfferedOnlyAsTheToolkitsTypeIsReadAsItsBytes)
 }
 
 // A holder that has stopped (a stopped process, as a program that hangs) holds no window: the
-// program keeps polling its work, its box comes, and once the holder has stayed silent the
-// program says that the clipboard's holder did not answer; the document stays as it was. A
+// program keeps polling its work, its box comes and 中止 in it ends the wait; not stopped, once
+// the holder has stayed silent the program says that the clipboard's holder did not answer; the
+// document stays as it was either way. A
 // holder that answers is then read as usual.
 TEST_F(XClipboardTest, AHolderThatDoesNotAnswerIsNamedAndHoldsNoWindow)
 {
@@ -488,6 +489,29 @@ TEST_F(XClipboardTest, AHolderThatDoesNotAnswerIsNamedAndHoldsNoWindow)
     ASSERT_GT(holder, 0);
     ASSERT_EQ(::kill(pid_t(holder), SIGSTOP), 0);
     FZScene* before = view->scene.get();
+
+    // 中止 clicked in the box while the holder is silent ends the wait there.
+    g_stopClicked = false;
+    SetBusyWorkPoll([]() -> BOOL {
+        CDlgProgress* box = FBusyWork::Box();
+        if (!g_stopClicked && box && box->IsWindowVisible()) {
+            ClickAtCentre(box->GetDlgItem(IDCANCEL));
+            QApplication::processEvents();
+            g_stopClicked = true;
+        }
+        return PollWork() ? TRUE : FALSE;
+    });
+    statuses.clear();
+    const size_t shownBefore = boxes.Shown().size();
+    const bool stopped = Command(ID_FILE_NEW_FROM_CLIPBOARD);
+    FBusyWork::InstallHook();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(g_stopClicked) << "the work's box never came while the holder was silent";
+    EXPECT_EQ(boxes.Shown().size(), shownBefore);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind(CKorvelView::kStoppedStatus, 0), 0u) << statuses.back();
+    EXPECT_EQ(view->scene.get(), before);
+
     g_polls = 0;
     g_boxShown = false;
     SetBusyWorkPoll(&CountedPoll);
