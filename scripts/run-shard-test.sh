@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/run-shard.sh on a test program of its own (run-shard-fake.cpp): a run or a shard that
-# selects no case fails; skipped cases are named, and fail a CI run when a tool or a font is not
-# installed; a run that ends in the middle of a case fails, names the cases of its shard that did
+# selects no case fails; skipped cases are named, and fail a CI run unless skipped by design
+# (however a missing tool or font is worded); cases skipped by a global environment are named by
+# its reason; a run that ends in the middle of a case fails, names the cases of its shard that did
 # not run, and runs them again until each has ended.
 # Usage: run-shard-test.sh RUNNER FAKE
 set -u
@@ -66,7 +67,26 @@ for ci in "" 0 true; do
     expect_line "skipped cases with CI='$ci'" \
         "shard: run-shard-fake: skipped Skipping.ForAMissingFont: Noto Sans CJK JP is not installed$missing"
     expect_line "skipped cases with CI='$ci'" "shard: run-shard-fake: skipped Skipping.ByDesign: one screen only"
+    expect_line "skipped cases with CI='$ci'" \
+        "shard: run-shard-fake: skipped Skipping.ForAToolWordedOtherwise: no xdotool on this machine$missing"
 done
+# A tool missing is a CI failure however the reason words it.
+shard CI=true -- --gtest_filter='Skipping.ForAToolWordedOtherwise:Passing.*'
+expect_status "a missing tool worded otherwise in a CI run" 1
+
+# Every case skipped by a global environment: named by its reason, not as a run of no case; a
+# CI run fails, unless the reason is by design.
+for ci in "" true; do
+    shard ${ci:+CI=$ci} FAKE_GLOBAL_SKIP="Xvfb is absent" -- --gtest_filter='Passing.*'
+    expect_status "a global skip with CI='$ci'" "$([ "$ci" = true ] && echo 1 || echo 0)"
+    missing=""
+    [ "$ci" = true ] && missing=": a CI run must not skip them"
+    expect_line "a global skip with CI='$ci'" \
+        "shard: run-shard-fake: every case skipped by the global set-up: Xvfb is absent$missing"
+    expect_no_line "a global skip with CI='$ci'" "no case ran"
+done
+shard CI=true FAKE_GLOBAL_SKIP="one screen only" -- --gtest_filter='Passing.*'
+expect_status "a global skip by design in a CI run" 0
 # A case skipped by design passes a CI run.
 shard CI=true -- --gtest_filter='Skipping.ByDesign:Passing.*'
 expect_status "a case skipped by design in a CI run" 0

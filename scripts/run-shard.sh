@@ -3,8 +3,11 @@
 # and sees that its cases did run, which the program's exit status alone does not say:
 # - a run in which no case ran fails (a filter or a shard that selects nothing passes otherwise);
 # - every case skipped is named, with its reason, on a line "shard: PROGRAM: skipped CASE: REASON";
-#   in a CI run (CI set, scripts/skip-or-fail.sh) a case skipped because a tool or a font is not
-#   installed fails the run instead (its reason says "... is not installed" or "... missing");
+#   in a CI run (CI set, scripts/skip-or-fail.sh), where the set-up installs every tool and font a
+#   case needs, a skipped case fails the run instead, however its reason is worded, unless the
+#   reason is one of the few by design (skip_by_design: what the machine is, not what it lacks);
+# - cases skipped all at once by a global test environment (which runs none of them) are named
+#   by the environment's reason, not as a run in which no case ran; in a CI run that fails too;
 # - a run that ends before its cases are done (a crash, an exit in the middle of a case) names
 #   the cases of the shard that did not run, and runs them again in a process of their own, the
 #   case that ended the run left out, so that every case of the shard has its verdict.
@@ -23,7 +26,8 @@ say() { echo "shard: $name: $*"; }
 
 # Runs the program with the arguments given, its output both shown and kept in $work/log, and
 # sums up the log: lines "ended NAME", "skipped NAME<TAB>REASON", "started NAME" (a case begun and
-# not ended), "ran COUNT" and "summary" when the program printed the end of its run.
+# not ended), "ran COUNT", "summary" when the program printed the end of its run, and
+# "globalskip REASON" when a global test environment skipped every case.
 run() {
     "$program" "$@" 2>&1 | tee "$work/log"
     status=${PIPESTATUS[0]}
@@ -49,7 +53,13 @@ run() {
         /^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran\./ { summary = 1; next }
         current != "" && /: Skipped$/ { skipping = 1; next }
         current != "" && skipping && NF > 0 { reason = reason (reason == "" ? "" : " ") $0 }
+        # A skip outside every case: a global test environment'"'"'s, which runs none of them. Its
+        # reason runs up to the next line of the framework'"'"'s (the reason may come twice).
+        current == "" && runs == 0 && /: Skipped$/ { global = 1; next }
+        global && /^\[/ { global = 0 }
+        global && NF > 0 && $0 != last { greason = greason (greason == "" ? "" : " ") $0; last = $0 }
         END {
+            if (greason != "") print "globalskip " greason
             if (current != "") print "started " current
             print "ran " runs + 0
             if (summary) print "summary"
@@ -80,13 +90,13 @@ shard_cases() {
         '
 }
 
-# Names the cases the last run skipped; in a CI run, one skipped for a tool or a font that is not
-# installed fails the run.
+# Names the cases the last run skipped; in a CI run, where nothing a case needs may be missing,
+# a case skipped for anything but a reason by design fails the run.
 report_skips() {
     local skipped reason
     while IFS=$'\t' read -r skipped reason; do
         skipped="${skipped#skipped }"
-        if in_ci && [[ "$reason" =~ (not\ installed|[Mm]issing) ]]; then
+        if in_ci && ! skip_by_design "$reason"; then
             say "skipped $skipped: $reason: a CI run must not skip it"
             failed=1
         else
@@ -103,6 +113,15 @@ status=$?
 report_skips
 
 ran=$(sed -n 's/^ran //p' "$work/sum")
+global="$(sed -n 's/^globalskip //p' "$work/sum")"
+if [ "$ran" -eq 0 ] && [ -n "$global" ]; then
+    if in_ci && ! skip_by_design "$global"; then
+        say "every case skipped by the global set-up: $global: a CI run must not skip them"
+        exit 1
+    fi
+    say "every case skipped by the global set-up: $global"
+    exit "$failed"
+fi
 if [ "$ran" -eq 0 ]; then
     say "no case ran (exit $status): the filter or the shard selects none, or the program did not start"
     exit 1

@@ -22,3 +22,23 @@ require_tool() {
     echo "$1 missing: skipped"
     exit 77
 }
+
+# The reasons a case may be skipped for by design, in a CI run too: what the machine is (one
+# screen, no window manager in that run, a processor that does not tell), never what it lacks.
+# Every other reason, however it is worded, means something the set-up should have provided.
+by_design_reasons=(
+    "one screen only"
+    "the screen is smaller than the default window"
+    "without a window manager nothing minimises a window"
+    "the processor does not say which states are in use"
+    "ThreadSanitizer stops a forked copy of a threaded program that starts threads"
+)
+
+# Usage: skip_by_design REASON; true when a case skipped for REASON may be skipped in a CI run.
+skip_by_design() {
+    local reason
+    for reason in "${by_design_reasons[@]}"; do
+        [ "$1" = "$reason" ] && return 0
+    done
+    return 1
+}

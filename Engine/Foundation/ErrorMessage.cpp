@@ -21,6 +21,7 @@ const char* const kMessages[] = {
 
 const char* GetErrorMessageText(int code)
 {
+    if (code == kClipboardNoAnswerCode) return "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの画像を持つﾌﾟﾛｸﾞﾗﾑが応答しません。";
     const int count = static_cast<int>(sizeof(kMessages) / sizeof(kMessages[0]));
     if (code >= 0 || code < -count) return nullptr;
     return kMessages[-code - 1];

@@ -5,7 +5,12 @@
 
 class CWnd;
 
-// The fixed message of a status code, or null for 0, -12 and every code outside -1..-11.
+// The code of a clipboard whose holder, another program, did not answer when its picture was
+// asked for (FDib::PasteFromClipboard): the one code past -1..-12 with a message of its own.
+constexpr int kClipboardNoAnswerCode = -14;
+
+// The fixed message of a status code, or null for 0, -12 and every other code outside -1..-11
+// but kClipboardNoAnswerCode.
 const char* GetErrorMessageText(int code);
 
 // Shows the code's message in an MB_OK box owned by parent; nothing for a null parent or a code

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -109,9 +110,13 @@ public:
     // -2 when the block cannot be locked (it is then neither unlocked nor freed).
     int FromPackedDib(HGLOBAL block, int keepMemory);
     int FromPackedDib(HGLOBAL block);
-    // 0; -11 when the clipboard holds no picture; -10 for a picture larger than any the program
-    // takes and -2 for one the work memory cannot hold, both refused from its size before it is
-    // decoded; -1 when it cannot be opened or read; else the conversion's result.
+    // 0; -11 when the clipboard holds no picture; -1 when it cannot be opened. A BMP file gets
+    // the answers LoadBmpStream gives the same bytes (the packed-DIB reader's); a picture of any
+    // other format is refused from its header's size before it is decoded, -10 when it is larger
+    // than any the program takes and -2 when the work memory cannot hold its reading, and -6 when
+    // its bytes hold no picture or end before it does. kClipboardNoAnswerCode when the program
+    // holding the clipboard does not answer; kWorkBoundCode when the work was stopped. A failure
+    // leaves the record as it was.
     int PasteFromClipboard(CWnd* window);
     // 0; -1 when the clipboard cannot take the picture; kWorkBoundCode when the work was stopped
     // while the clipboard's bitmap was made (counted, a band of rows at a time), the clipboard
@@ -146,6 +151,11 @@ private:
     // 0 or kWorkBoundCode: the pixels zeroed as fresh memory.
     int ZeroPixels();
 };
+
+// The answer FDib::FromPackedDibBytes gives for the packed DIB of size bytes before it allocates
+// anything (0, or -6, -8, -10 as it refuses), and on 0 the bytes the record it makes takes
+// (recordBytes may be null): what a reader weighs before it asks for the record.
+int CheckPackedDibBytes(const void* dib, size_t size, uint64_t* recordBytes);
 
 // A picture let go with its pages handed back a counted band at a time (CountedRelease).
 void FreeCounted(std::unique_ptr<FDib>& picture);

@@ -416,18 +416,43 @@ int FDib::LoadReducedBmpStream(FILE* file, int boxWidth, int boxHeight, bool who
         *this);
 }
 
-int FDib::FromPackedDibBytes(const void* dib, size_t size)
+namespace {
+
+// The packed DIB's layout once its header has been checked against the size bytes it holds: 0,
+// or the answer every reader of it gives before anything is allocated.
+int CheckedPackedLayout(const uchar* p, size_t size, DibLayout& l)
 {
-    const uchar* p = static_cast<const uchar*>(dib);
     if (!p || size < 4) return -6;
     if (U32(p) != kInfoHeaderSize) return -8;
     if (size < kInfoHeaderSize) return -6;
-
-    DibLayout l;
     if (const int rc = ReadLayout(p, l)) return rc;
     // Every size is checked against what the block holds before anything is allocated.
     if (l.bitsOffset > size || l.Needed() > size) return -6;
     if (l.beyondLimits) return -10;
+    return 0;
+}
+
+}  // namespace
+
+int CheckPackedDibBytes(const void* dib, size_t size, uint64_t* recordBytes)
+{
+    DibLayout l;
+    if (const int rc = CheckedPackedLayout(static_cast<const uchar*>(dib), size, l)) return rc;
+    if (recordBytes) {
+        // The record's rows as FDib::Create lays them out, and an 8-bit picture's palette.
+        const uint64_t pixelBytes = l.bits == 8 ? 1 : 3;
+        const uint64_t stride = (pixelBytes * static_cast<uint64_t>(l.width) + 3) / 4 * 4;
+        *recordBytes = stride * static_cast<uint64_t>(l.height) +
+                       3 * static_cast<uint64_t>(l.NamedEntries());
+    }
+    return 0;
+}
+
+int FDib::FromPackedDibBytes(const void* dib, size_t size)
+{
+    const uchar* p = static_cast<const uchar*>(dib);
+    DibLayout l;
+    if (const int rc = CheckedPackedLayout(p, size, l)) return rc;
     const uchar* rows = p + l.bitsOffset;
     return DecodePicture(
         l, p + kInfoHeaderSize, 1, l.width, l.height,

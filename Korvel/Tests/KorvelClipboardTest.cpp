@@ -10,13 +10,18 @@
 #include "CString.h"
 #include "ControlTour.h"
 #include "FBusyWork.h"
+#include "FDib.h"
 #include "FUndoList.h"
+#include "FZPart.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
 #include "PictureLimits.h"
 #include "PlatformHooks.h"
 #include "WorkCount.h"
 #include "WorkMemory.h"
+
+// After the program's headers: it brings the toolkit's.
+#include "ClipboardPictureBytes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -216,6 +221,91 @@ TEST_F(KorvelClipboardTest, APictureTheProgramCannotTakeIsRefusedFromItsSizeBefo
     EXPECT_EQ(GetClipboardCodings().decodesEnded, decoded + 1);
     EXPECT_EQ(BoxTexts().size(), 4u);
     EXPECT_EQ(view->scene->GetPartCount(), parts + 1);
+}
+
+// The clipboard's picture is read as the same bytes are as a file: a BMP file by the reader BMP
+// files go through, so that both refuse a short one, take one stored top down and refuse a picture
+// past the largest; any other format decoded whole or refused with the bad file's message, never
+// with pixels made up. Each answer is the one the same bytes get through 画像から新規作成, and
+// the one worked out by hand.
+TEST_F(KorvelClipboardTest, TheClipboardsPictureGetsTheAnswerItsBytesGetAsAFile)
+{
+    using namespace clipboard_bytes;
+    for (const PictureCase& c : PictureCases()) {
+        SCOPED_TRACE(c.what);
+        const bool bmp = std::string(c.type) == "image/bmp";
+        if (bmp) WriteFile("same.bmp", c.bytes.toStdString());
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(c.type), c.bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (c.limitSide) SetPictureLimitsForTesting(c.limitSide, int64_t{c.limitSide} * c.limitSide);
+        for (const UINT command : {ID_FILE_NEW_FROM_CLIPBOARD, ID_FILE_NEW_FROM_IMAGE}) {
+            if (command == ID_FILE_NEW_FROM_IMAGE && !bmp) continue;
+            SCOPED_TRACE(command == ID_FILE_NEW_FROM_IMAGE ? "the file" : "the clipboard");
+            view->modified = 0;
+            FZScene* before = view->scene.get();
+            const size_t shown = boxes.Shown().size();
+            if (command == ID_FILE_NEW_FROM_IMAGE) files.Answer("same.bmp");
+            ASSERT_TRUE(Command(command));
+            if (c.message) {
+                ASSERT_EQ(boxes.Shown().size(), shown + 1);
+                EXPECT_EQ(boxes.Shown().back().text, c.message);
+                EXPECT_EQ(view->scene.get(), before);
+                continue;
+            }
+            EXPECT_EQ(boxes.Shown().size(), shown);
+            ASSERT_NE(view->scene, nullptr);
+            ASSERT_EQ(view->scene->GetWidth(), c.width);
+            ASSERT_EQ(view->scene->GetHeight(), c.height);
+            // The pixel (x, y) from the top, the sheet's rows counted from the bottom.
+            for (int y : {0, 1, c.height - 1})
+                for (int x : {0, 3, c.width - 1}) {
+                    const FRgb got =
+                        view->scene->GetPart(0)->GetPixelColor(x, c.height - 1 - y);
+                    EXPECT_EQ(qRgb(got.r, got.g, got.b), BmpPixel(x, y)) << x << "," << y;
+                }
+        }
+        SetPictureLimitsForTesting(0, 0);
+    }
+}
+
+// Reading another program's picture is weighed at its largest moment, each stage let go once it
+// has served: a 300 x 300 PNG of one colour (E bytes) is decoded at 4 bytes a pixel (360000)
+// beside its bytes; they go, and the decoded picture is made a packed one of 3 bytes a pixel
+// (270000) beside it; it goes, and the record (270000) is made beside the packed one. The most
+// held at once past the bytes already held is then 360000 + 270000 - E, not 10 bytes a pixel.
+TEST_F(KorvelClipboardTest, ReadingAPictureIsWeighedAtItsLargestMoment)
+{
+    QImage flat(300, 300, QImage::Format_RGB32);
+    flat.fill(qRgb(30, 60, 90));
+    const QByteArray png = clipboard_bytes::Encoded(flat, "PNG");
+    ASSERT_FALSE(png.isEmpty());
+    const uint64_t most = 360000 + 270000 - uint64_t(png.size());
+    constexpr uint64_t kHeld = uint64_t(1) << 30;
+    const struct {
+        uint64_t room;  // the budget past what the program holds
+        int code;
+    } cases[] = {
+        {most + 1000, 0},
+        {most - 1000, -2},
+        {300000, -2},
+        // What 10 bytes a pixel would ask for, and more.
+        {900000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const uint64_t held = SetHeldMemoryForTests(kHeld);
+        const uint64_t budget = SetWorkMemoryBudget(kHeld + c.room);
+        FDib picture;
+        const int code = picture.PasteFromClipboard(nullptr);
+        SetWorkMemoryBudget(budget);
+        SetHeldMemoryForTests(held);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(picture.GetWidth(), c.code == 0 ? 300 : 0);
+    }
 }
 
 // A dialog library's long call runs in a frame of the program's own: its box with the name the

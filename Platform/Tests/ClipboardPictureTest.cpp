@@ -110,11 +110,12 @@ protected:
         return data;
     }
 
-    // The clipboard's picture as a packed DIB, or empty when none was handed out.
-    static std::vector<unsigned char> Read()
+    // The clipboard's picture as a packed DIB (bmpFile: as the BMP file handed out for the
+    // engine's reader), or empty when none was handed out.
+    static std::vector<unsigned char> Read(bool bmpFile = false)
     {
         EXPECT_TRUE(OpenClipboard(nullptr));
-        HANDLE block = GetClipboardData(CF_DIB);
+        HANDLE block = bmpFile ? GetClipboardBmpFile() : GetClipboardData(CF_DIB);
         std::vector<unsigned char> bytes;
         if (block) {
             const auto* at = static_cast<const unsigned char*>(GlobalLock(block));
@@ -127,7 +128,8 @@ protected:
 };
 
 // Asked whether there is a picture, the clipboard looks at the formats offered only; read, the
-// picture is fetched once, in the most faithful readable format offered, and comes out whole.
+// picture is fetched once, in the most faithful readable format offered, and comes out whole: a
+// BMP file as the bytes it came as, for the engine's reader of BMP files.
 TEST_F(ClipboardPictureTest, AskingFetchesNothingAndReadingFetchesOneFormatOnce)
 {
     const QImage picture = Pattern(37, 23);
@@ -158,6 +160,15 @@ TEST_F(ClipboardPictureTest, AskingFetchesNothingAndReadingFetchesOneFormatOnce)
             EXPECT_TRUE(offered->fetched.empty()) << "fetched " << offered->fetched.front();
             continue;
         }
+        if (std::string(c.read) == "image/bmp") {
+            EXPECT_TRUE(dib.empty()) << "a BMP file was decoded by the toolkit";
+            offered->fetched.clear();
+            const std::vector<unsigned char> file = Read(true);
+            EXPECT_EQ(offered->fetched, std::vector<std::string>{c.read});
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())),
+                      bmp);
+            continue;
+        }
         ASSERT_EQ(offered->fetched, std::vector<std::string>{c.read});
         ASSERT_EQ(dib.size(), sizeof(BITMAPINFOHEADER) + 112u * 23u);
         for (int y : {0, 11, 22})
@@ -167,15 +178,42 @@ TEST_F(ClipboardPictureTest, AskingFetchesNothingAndReadingFetchesOneFormatOnce)
     }
 }
 
-// Bytes that are no picture of the format they claim hand out nothing and leave the clipboard.
-TEST_F(ClipboardPictureTest, BytesThatAreNoPictureHandOutNothing)
+// Bytes that are no picture of the format they claim, or end before their picture does, hand out
+// nothing (never a picture whose missing rows the decoder made up) and say why.
+TEST_F(ClipboardPictureTest, BytesThatAreNoWholePictureHandOutNothing)
 {
-    const QByteArray png = Encoded(Pattern(40, 30), "PNG");
-    for (const QByteArray& bytes : {QByteArray("not a picture"), png.left(png.size() / 2)}) {
-        OfferedPicture* offered = Offer({{"image/png", bytes}});
+    const QImage picture = Pattern(40, 30);
+    const QByteArray png = Encoded(picture, "PNG");
+    const QByteArray jpeg = Encoded(picture, "JPEG");
+    const QByteArray ppm = Encoded(picture, "PPM");
+    const struct {
+        const char* what;
+        const char* type;
+        QByteArray bytes;
+    } cases[] = {
+        {"noise as PNG", "image/png", QByteArray("not a picture")},
+        {"half a PNG", "image/png", png.left(png.size() / 2)},
+        {"a PNG without its end", "image/png", png.left(png.size() - 12)},
+        {"half a JPEG", "image/jpeg", jpeg.left(jpeg.size() / 2)},
+        {"a JPEG as PNG", "image/png", jpeg},
+        {"half a PPM", "image/x-portable-pixmap", ppm.left(ppm.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfferedPicture* offered = Offer({{c.type, c.bytes}});
         EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
-        EXPECT_TRUE(Read().empty());
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+        EXPECT_EQ(GetClipboardFailure(), kClipboardBadBytes);
+        CloseClipboard();
         EXPECT_EQ(offered->fetched.size(), 1u);
+    }
+    // The same formats whole are read.
+    for (const auto& [type, bytes] :
+         {std::pair{"image/jpeg", jpeg}, std::pair{"image/x-portable-pixmap", ppm}}) {
+        SCOPED_TRACE(type);
+        Offer({{type, bytes}});
+        EXPECT_EQ(Read().size(), sizeof(BITMAPINFOHEADER) + 120u * 30u);
     }
 }
 
@@ -328,6 +366,15 @@ TEST_F(ClipboardPictureTest, APicturePastTheToolkitsCeilingIsSizedFromItsHeaderA
         EXPECT_EQ(height, kSide);
         EXPECT_EQ(GetClipboardCodings().decodesBegun, before.decodesBegun)
             << "the size was read by decoding the picture";
+        if (format[0] == 'B') {
+            // The file's bytes as they came, for the engine's reader of BMP files.
+            HANDLE file = GetClipboardBmpFile();
+            ASSERT_NE(file, nullptr);
+            EXPECT_EQ(GlobalSize(file), 54 + size_t(kSide) * 3 * kSide);
+            CloseClipboard();
+            EXPECT_EQ(GetClipboardCodings().decodesBegun, before.decodesBegun);
+            continue;
+        }
         HANDLE block = GetClipboardData(CF_DIB);
         ASSERT_NE(block, nullptr);
         ASSERT_EQ(GlobalSize(block), sizeof(BITMAPINFOHEADER) + size_t(kSide) * 3 * kSide);

@@ -260,7 +260,7 @@ size_t GlobalSize(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);
 
 // The clipboard: pictures out as CF_BITMAP (the clipboard takes the bitmap), in as CF_DIB (a packed
-// 24-bit DIB owned by the clipboard until it is next opened). Other programs are offered the
+// 24-bit DIB owned by the clipboard until it is closed). Other programs are offered the
 // program's picture as PNG bytes, encoded when it is put there (or before, by
 // PrepareClipboardBitmap), so that serving them only sends bytes, and as a BMP file made when one
 // asks for it, the windows kept painted meanwhile; the program reads its own picture back as it
@@ -280,6 +280,38 @@ BOOL IsClipboardFormatAvailable(UINT format);
 // that the caller can weigh it before asking for the picture. FALSE when there is no picture or
 // its header cannot be read.
 BOOL GetClipboardPictureSize(int* width, int* height);
+
+// The clipboard's picture fetched with the clipboard open, once, from the program that holds it:
+// over a connection of the program's own to the X server, on a thread of its own while the work
+// gets its turns (PollBusyWork), so that a slow or stopped holder holds no window; on the
+// headless platform from the toolkit's clipboard. What the fetch found:
+enum ClipboardPictureState {
+    // A picture that GetClipboardData decodes; info holds its size from its header alone.
+    kClipboardDecodable = 0,
+    // A BMP file, handed out as it came by GetClipboardBmpFile for the engine's reader to decide.
+    kClipboardBmpFile = 1,
+    kClipboardNoPicture = -1,  // nothing the program reads is offered
+    kClipboardBadBytes = -2,   // bytes that hold no picture of their format, or too few for it
+    kClipboardNoAnswer = -3,   // the holder did not answer, or stopped answering on the way
+    kClipboardStopped = -4,    // the user stopped the work (PollBusyWork answered FALSE)
+    kClipboardNoMemory = -5,
+};
+// What reading the picture holds at once: the bytes as they came, and the decoded picture's
+// bytes a pixel (up to 8) beside them until they are let go.
+struct ClipboardPictureInfo {
+    int width = 0;
+    int height = 0;
+    unsigned long long encodedBytes = 0;
+    int decodedPixelBytes = 0;
+};
+int FetchClipboardPicture(ClipboardPictureInfo* info);
+// A BMP file's bytes as the other program sent them, in a block the clipboard owns until it is
+// closed (the fetched bytes move into it: nothing is copied); null, with GetClipboardFailure
+// saying why, when the picture is none.
+HANDLE GetClipboardBmpFile();
+// Why the last GetClipboardData or GetClipboardBmpFile handed out nothing (a negative
+// ClipboardPictureState).
+int GetClipboardFailure();
 // Encodes bitmap's picture for other programs now, before the clipboard is touched, with the
 // work's turns meanwhile: FALSE when it cannot, or when the user stopped the work on the way
 // (the bitmap stays as it was). A bitmap changed after it is encoded again when handed over.

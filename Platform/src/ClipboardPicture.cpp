@@ -25,67 +25,27 @@ std::atomic<ClipboardDecodeReadHook> g_decodeReadHook{nullptr};
 // A buffer that fails every read once stop is set, so that a decoder reading it gives up at its
 // next step. (An encoder is left to end: the toolkit's PNG writer loses memory when a write
 // fails, and the encoding is the shorter.)
+//
+// A decoder that asks for bytes once they are all read has met their end before its picture's: a
+// picture cut short, whose rows the decoder makes up (the toolkit's readers of several formats
+// then answer that they read it). That is noted (pastEnd) and the picture refused.
 class StoppableBuffer : public QBuffer {
 public:
     StoppableBuffer(QByteArray* bytes, const std::atomic<bool>& stop) : QBuffer(bytes), stop(stop) {}
+    bool pastEnd = false;
 
 protected:
     qint64 readData(char* data, qint64 most) override
     {
         if (ClipboardDecodeReadHook hook = g_decodeReadHook.load()) hook(pos(), size());
-        return stop.load(std::memory_order_relaxed) ? -1 : QBuffer::readData(data, most);
+        if (stop.load(std::memory_order_relaxed)) return -1;
+        if (most > 0 && pos() >= size()) pastEnd = true;
+        return QBuffer::readData(data, most);
     }
 
 private:
     const std::atomic<bool>& stop;
 };
-
-// Runs work on a thread of its own while this thread takes turns, a few in each of the work
-// hook's periods. A turn that answers false sets stop (work gives up at its next step) and the
-// call waits for work to end. Without a thread to spare, work runs here. false when stopped.
-bool RunWithTurns(const std::function<void()>& work, const std::function<bool()>& turn,
-                  std::atomic<bool>& stop)
-{
-    std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
-    std::thread worker;
-    try {
-        worker = std::thread([&] {
-            // Memory running out on the way fails the work; nothing leaves the thread.
-            try {
-                work();
-            } catch (...) {
-            }
-            const std::lock_guard<std::mutex> held(lock);
-            finished = true;
-            done.notify_one();
-        });
-    } catch (const std::system_error&) {
-        try {
-            work();
-        } catch (...) {
-        }
-        return true;
-    }
-    constexpr auto kLook = std::chrono::milliseconds(8);
-    std::unique_lock<std::mutex> held(lock);
-    while (!done.wait_for(held, kLook, [&finished] { return finished; })) {
-        held.unlock();
-        if (!turn()) stop.store(true, std::memory_order_relaxed);
-        held.lock();
-    }
-    held.unlock();
-    worker.join();
-    return !stop.load(std::memory_order_relaxed);
-}
-
-// The work's turns (PollBusyWork); with stoppable, a turn answering that the user stopped the
-// work stops it.
-std::function<bool()> WorkTurns(bool stoppable)
-{
-    return [stoppable] { return PollBusyWork() != FALSE || !stoppable; };
-}
 
 // The toolkit reader's name of the mime type format.
 QByteArray ReaderKind(const QString& format)
@@ -146,28 +106,94 @@ const QList<QByteArray>& ReadableTypes()
 
 }  // namespace
 
+bool RunWithTurns(const std::function<void()>& work, const std::function<bool()>& turn,
+                  std::atomic<bool>& stop)
+{
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            // Memory running out on the way fails the work; nothing leaves the thread.
+            try {
+                work();
+            } catch (...) {
+            }
+            const std::lock_guard<std::mutex> held(lock);
+            finished = true;
+            done.notify_one();
+        });
+    } catch (const std::system_error&) {
+        try {
+            work();
+        } catch (...) {
+        }
+        return true;
+    }
+    constexpr auto kLook = std::chrono::milliseconds(8);
+    std::unique_lock<std::mutex> held(lock);
+    while (!done.wait_for(held, kLook, [&finished] { return finished; })) {
+        held.unlock();
+        if (!turn()) stop.store(true, std::memory_order_relaxed);
+        held.lock();
+    }
+    held.unlock();
+    worker.join();
+    return !stop.load(std::memory_order_relaxed);
+}
+
+std::function<bool()> WorkTurns(bool stoppable)
+{
+    return [stoppable] { return PollBusyWork() != FALSE || !stoppable; };
+}
+
+bool IsBmpFileFormat(const QString& format)
+{
+    return format.compare(QLatin1String("image/bmp"), Qt::CaseInsensitive) == 0 ||
+           format.compare(QLatin1String("image/x-bmp"), Qt::CaseInsensitive) == 0 ||
+           format.compare(QLatin1String("image/x-ms-bmp"), Qt::CaseInsensitive) == 0;
+}
+
 QString ReadablePictureFormat(const QStringList& offered)
 {
     // Lossless formats first; a program offering several offers the same picture in each.
     static const char* const kPreferred[] = {"image/png", "image/bmp", "image/x-bmp",
-                                             "image/tiff", "image/x-portable-pixmap"};
-    for (const char* type : kPreferred)
-        if (offered.contains(QLatin1String(type)) && ReadableTypes().contains(QByteArray(type)))
-            return QString::fromLatin1(type);
+                                             "image/x-ms-bmp", "image/tiff",
+                                             "image/x-portable-pixmap"};
+    for (const char* type : kPreferred) {
+        const QString name = QString::fromLatin1(type);
+        if (!IsBmpFileFormat(name) && !ReadableTypes().contains(QByteArray(type))) continue;
+        for (const QString& one : offered)
+            if (one.compare(name, Qt::CaseInsensitive) == 0) return one;
+    }
     for (const QString& type : offered)
         if (type.startsWith(QLatin1String("image/")) && ReadableTypes().contains(type.toLatin1()))
             return type;
+    if (offered.contains(QLatin1String(kToolkitImageType))) return QString::fromLatin1(kToolkitImageType);
     return QString();
+}
+
+PictureHeader ReadPictureHeader(const QByteArray& bytes, const QString& format)
+{
+    PictureHeader header;
+    QByteArray source = bytes;
+    QBuffer device(&source);
+    if (!device.open(QIODevice::ReadOnly)) return header;
+    QImageReader reader(&device, ReaderKind(format));
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return header;
+    header.size = size;
+    // A format the header does not name is weighed as the widest the readers make.
+    const QImage::Format kind = reader.imageFormat();
+    const int bits = kind == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(kind).bitsPerPixel();
+    header.pixelBytes = bits > 0 ? std::max(1, (bits + 7) / 8) : 8;
+    return header;
 }
 
 QSize ClipboardPictureSize(const QByteArray& bytes, const QString& format)
 {
-    QByteArray source = bytes;
-    QBuffer device(&source);
-    if (!device.open(QIODevice::ReadOnly)) return QSize();
-    QImageReader reader(&device, ReaderKind(format));
-    const QSize size = reader.size();
-    return size.isValid() && !size.isEmpty() ? size : QSize();
+    return ReadPictureHeader(bytes, format).size;
 }
 
 PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& format, QImage& out)
@@ -189,8 +215,9 @@ PictureCoding DecodeClipboardPicture(const QByteArray& bytes, const QString& for
             if (!reader.read(&read)) return;
             // Counted before the stop is looked at: a decoder that read on after a stop shows.
             ++g_decodesEnded;
-            if (stop.load(std::memory_order_relaxed)) return;
-            picture = read.convertToFormat(QImage::Format_RGB32);
+            if (stop.load(std::memory_order_relaxed) || device.pastEnd || read.size() != size)
+                return;
+            picture = std::move(read);
         },
         WorkTurns(true), stop);
     if (!goOn) return PictureCoding::Stopped;

@@ -79,14 +79,20 @@ protected:
 
 struct ClipboardState {
     bool open = false;
-    GlobalBlock* dib = nullptr;  // the packed picture handed out by GetClipboardData
+    // The block handed out by GetClipboardData or GetClipboardBmpFile, let go when the clipboard
+    // is closed.
+    GlobalBlock* handedOut = nullptr;
     // What the program put there last, while the clipboard holds it.
     QPointer<OwnClipboardPicture> own;
-    // Another program's picture fetched while the clipboard is open, in its format, so that its
-    // size and then the picture are read from one fetch.
-    QPointer<const QMimeData> fetchedFrom;
-    QString fetchedFormat;
-    QByteArray fetched;
+    // The clipboard's picture as fetched while the clipboard is open, once: its size, then the
+    // picture, come from the one fetch.
+    bool fetched = false;
+    int state = kClipboardNoPicture;
+    ClipboardPictureInfo info;
+    QString format;
+    std::vector<unsigned char> bytes;  // another program's, as it sent them
+    QImage picture;                    // a picture held as it is: the program's own
+    int failure = kClipboardNoPicture;  // why the last block was not handed out
 };
 
 ClipboardState& Clip()
@@ -95,58 +101,152 @@ ClipboardState& Clip()
     return state;
 }
 
-void DropHandedOutDib()
+void DropHandedOut()
 {
-    if (Clip().dib) {
-        GlobalFree(Clip().dib);
-        Clip().dib = nullptr;
+    if (Clip().handedOut) {
+        GlobalFree(Clip().handedOut);
+        Clip().handedOut = nullptr;
     }
 }
 
 void DropFetched()
 {
-    Clip().fetchedFrom = nullptr;
-    Clip().fetchedFormat.clear();
-    Clip().fetched = QByteArray();
-}
-
-// The bytes of data's picture in format, fetched from the other program the first time they are
-// asked for while the clipboard is open; the clipboard is not touched again for them.
-const QByteArray& FetchedBytes(const QMimeData* data, const QString& format)
-{
     ClipboardState& clip = Clip();
-    if (clip.fetchedFrom != data || clip.fetchedFormat != format) {
-        clip.fetched = data->data(format);
-        clip.fetchedFrom = data;
-        clip.fetchedFormat = format;
-    }
-    return clip.fetched;
+    clip.fetched = false;
+    clip.state = kClipboardNoPicture;
+    clip.info = ClipboardPictureInfo{};
+    clip.format.clear();
+    std::vector<unsigned char>().swap(clip.bytes);
+    clip.picture = QImage();
 }
 
-// The clipboard's picture: the program's own as it is; another program's fetched once in the
-// most faithful format it offers and decoded on a thread of its own, the work given its turns
-// meanwhile. Stopped when the user stopped the work on the way, nothing kept.
-PictureCoding TakeClipboardPicture(QImage& out)
+// The program's own picture while the clipboard holds it (nothing is asked of the X server for
+// it).
+const OwnClipboardPicture* OwnPicture()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data) return PictureCoding::Failed;
-    if (data == Clip().own.data()) {
-        out = Clip().own->picture.convertToFormat(QImage::Format_RGB32);
-        return out.isNull() ? PictureCoding::Failed : PictureCoding::Done;
+    if (!clipboard || !Clip().own) return nullptr;
+    if (FetchesOverOwnConnection() && !clipboard->ownsClipboard()) return nullptr;
+    return clipboard->mimeData() == Clip().own.data() ? Clip().own.data() : nullptr;
+}
+
+int StateOf(ClipboardFetch fetch)
+{
+    switch (fetch) {
+    case ClipboardFetch::Done: return kClipboardDecodable;
+    case ClipboardFetch::NoPicture: return kClipboardNoPicture;
+    case ClipboardFetch::NoAnswer: return kClipboardNoAnswer;
+    case ClipboardFetch::Stopped: return kClipboardStopped;
+    case ClipboardFetch::NoMemory: return kClipboardNoMemory;
     }
-    const QStringList offered = data->formats();
+    return kClipboardNoPicture;
+}
+
+// The types another program offers: asked of it over the program's own connection, or of the
+// toolkit's clipboard on the headless platform. Its mime data when the toolkit's is read.
+int OfferedTypes(QStringList& offered, const QMimeData** data)
+{
+    *data = nullptr;
+    if (FetchesOverOwnConnection()) return StateOf(FetchClipboardTypes(offered));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!*data) return kClipboardNoPicture;
+    offered = (*data)->formats();
+    return kClipboardDecodable;
+}
+
+// The clipboard's picture fetched, once while the clipboard is open: the program's own as it is;
+// another program's in the most faithful format it offers, its bytes held as they came and its
+// size read from its header alone.
+int Fetch()
+{
+    ClipboardState& clip = Clip();
+    if (clip.fetched) return clip.state;
+    clip.fetched = true;
+    clip.state = kClipboardNoPicture;
+    if (const OwnClipboardPicture* own = OwnPicture()) {
+        clip.picture = own->picture;
+        clip.info.width = clip.picture.width();
+        clip.info.height = clip.picture.height();
+        clip.info.decodedPixelBytes = 4;
+        clip.state = clip.picture.isNull() ? kClipboardNoPicture : kClipboardDecodable;
+        return clip.state;
+    }
+    QStringList offered;
+    const QMimeData* data = nullptr;
+    if (const int got = OfferedTypes(offered, &data); got != kClipboardDecodable)
+        return clip.state = got;
     const QString format = ReadablePictureFormat(offered);
-    if (format.isEmpty()) {
+    if (format.isEmpty()) return clip.state;
+    if (data && format == QLatin1String(kToolkitImageType)) {
         // A picture put there by this process through the toolkit itself, held as it is: the
-        // clipboard of another program always offers its picture as bytes of a format.
-        if (!offered.contains(QLatin1String("application/x-qt-image"))) return PictureCoding::Failed;
-        out = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
-        return out.isNull() ? PictureCoding::Failed : PictureCoding::Done;
+        // clipboard of another program offers its picture as bytes of a format.
+        clip.picture = qvariant_cast<QImage>(data->imageData());
+        if (clip.picture.isNull()) return clip.state;
+        clip.info.width = clip.picture.width();
+        clip.info.height = clip.picture.height();
+        clip.info.decodedPixelBytes = 4;
+        return clip.state = kClipboardDecodable;
     }
-    const QByteArray bytes = FetchedBytes(data, format);
-    if (bytes.isEmpty()) return PictureCoding::Failed;
-    return DecodeClipboardPicture(bytes, format, out);
+    if (data) {
+        const QByteArray bytes = data->data(format);
+        try {
+            clip.bytes.assign(bytes.constBegin(), bytes.constEnd());
+        } catch (const std::bad_alloc&) {
+            return clip.state = kClipboardNoMemory;
+        }
+    } else if (const int got = StateOf(FetchClipboardBytes(format, clip.bytes));
+               got != kClipboardDecodable) {
+        return clip.state = got;
+    }
+    clip.format = format;
+    clip.info.encodedBytes = clip.bytes.size();
+    if (IsBmpFileFormat(format)) {
+        // The engine's reader of BMP files decides everything of these bytes; the size is only
+        // what the header says, where it says it.
+        if (clip.bytes.size() >= 26 && clip.bytes[0] == 'B' && clip.bytes[1] == 'M') {
+            int32_t width = 0, height = 0;
+            std::memcpy(&width, clip.bytes.data() + 18, 4);
+            std::memcpy(&height, clip.bytes.data() + 22, 4);
+            clip.info.width = width;
+            clip.info.height = height == INT32_MIN ? 0 : std::abs(height);
+        }
+        return clip.state = kClipboardBmpFile;
+    }
+    const PictureHeader header = ReadPictureHeader(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(clip.bytes.data()),
+                                static_cast<qsizetype>(clip.bytes.size())),
+        format);
+    if (header.size.isEmpty()) return clip.state = kClipboardBadBytes;
+    clip.info.width = header.size.width();
+    clip.info.height = header.size.height();
+    clip.info.decodedPixelBytes = header.pixelBytes;
+    return clip.state = kClipboardDecodable;
+}
+
+// The clipboard's picture decoded whole; the bytes it came as let go once it is. kClipboardDecodable, or why not.
+int TakeClipboardPicture(QImage& out)
+{
+    ClipboardState& clip = Clip();
+    if (Fetch() != kClipboardDecodable) return clip.state == kClipboardBmpFile ? kClipboardBadBytes : clip.state;
+    if (!clip.picture.isNull()) {
+        out = std::move(clip.picture);
+        clip.picture = QImage();
+        return kClipboardDecodable;
+    }
+    if (clip.bytes.empty()) return kClipboardBadBytes;
+    QImage decoded;
+    const PictureCoding coding = DecodeClipboardPicture(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(clip.bytes.data()),
+                                static_cast<qsizetype>(clip.bytes.size())),
+        clip.format, decoded);
+    if (coding == PictureCoding::Stopped) return kClipboardStopped;
+    // Decoded or not, the bytes have served: the picture is fetched again if asked for again.
+    std::vector<unsigned char>().swap(clip.bytes);
+    clip.fetched = false;
+    if (coding != PictureCoding::Done) return kClipboardBadBytes;
+    out = std::move(decoded);
+    return kClipboardDecodable;
 }
 
 // Puts picture on the clipboard, offered as png (encoded here when empty, to the end).
@@ -219,9 +319,10 @@ HGLOBAL GlobalFree(HGLOBAL block)
 BOOL OpenClipboard(HWND)
 {
     if (Clip().open || !QGuiApplication::instance()) return FALSE;
-    DropHandedOutDib();
+    DropHandedOut();
     DropFetched();
     Clip().open = true;
+    Clip().failure = kClipboardNoPicture;
     return TRUE;
 }
 
@@ -229,6 +330,8 @@ BOOL CloseClipboard()
 {
     if (!Clip().open) return FALSE;
     Clip().open = false;
+    // What was handed out served while the clipboard was open: it goes now, as the bytes do.
+    DropHandedOut();
     DropFetched();
     return TRUE;
 }
@@ -236,7 +339,7 @@ BOOL CloseClipboard()
 BOOL EmptyClipboard()
 {
     if (!Clip().open) return FALSE;
-    DropHandedOutDib();
+    DropHandedOut();
     DropFetched();
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->clear();
     return TRUE;
@@ -304,38 +407,68 @@ BOOL PrepareClipboardBitmap(HBITMAP bitmap)
     return TRUE;
 }
 
+int FetchClipboardPicture(ClipboardPictureInfo* info)
+{
+    if (!Clip().open) return kClipboardNoPicture;
+    const int state = Fetch();
+    if (info) *info = Clip().info;
+    return state;
+}
+
 BOOL GetClipboardPictureSize(int* width, int* height)
 {
     if (!Clip().open || !width || !height) return FALSE;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data) return FALSE;
-    QSize size;
-    if (data == Clip().own.data()) {
-        size = Clip().own->picture.size();
-    } else {
-        const QStringList offered = data->formats();
-        const QString format = ReadablePictureFormat(offered);
-        if (!format.isEmpty())
-            size = ClipboardPictureSize(FetchedBytes(data, format), format);
-        else if (offered.contains(QLatin1String("application/x-qt-image")))
-            size = qvariant_cast<QImage>(data->imageData()).size();
-    }
-    if (size.isEmpty()) return FALSE;
-    *width = size.width();
-    *height = size.height();
+    const int state = Fetch();
+    if (state != kClipboardDecodable && state != kClipboardBmpFile) return FALSE;
+    if (Clip().info.width <= 0 || Clip().info.height <= 0) return FALSE;
+    *width = Clip().info.width;
+    *height = Clip().info.height;
     return TRUE;
+}
+
+int GetClipboardFailure() { return Clip().failure; }
+
+HANDLE GetClipboardBmpFile()
+{
+    ClipboardState& clip = Clip();
+    if (!clip.open) return nullptr;
+    const int state = Fetch();
+    if (state != kClipboardBmpFile) {
+        clip.failure = state == kClipboardDecodable ? kClipboardNoPicture : state;
+        return nullptr;
+    }
+    auto* block = new (std::nothrow) GlobalBlock;
+    if (!block) {
+        clip.failure = kClipboardNoMemory;
+        return nullptr;
+    }
+    // The bytes move into the block as they are: the engine's reader makes them a packed
+    // picture in place.
+    block->bytes = std::move(clip.bytes);
+    clip.bytes.clear();
+    clip.fetched = false;
+    Blocks().insert(block);
+    DropHandedOut();
+    clip.handedOut = block;
+    return block;
 }
 
 HANDLE GetClipboardData(UINT format)
 {
-    if (!Clip().open || format != CF_DIB) return nullptr;
+    ClipboardState& clip = Clip();
+    if (!clip.open || format != CF_DIB) return nullptr;
     QImage image;
-    if (TakeClipboardPicture(image) != PictureCoding::Done) return nullptr;
+    if (const int taken = TakeClipboardPicture(image); taken != kClipboardDecodable) {
+        clip.failure = taken;
+        return nullptr;
+    }
     const int width = image.width(), height = image.height();
     const size_t stride = ((size_t(width) * 24 + 31) / 32) * 4;
     HGLOBAL block = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + stride * size_t(height));
-    if (!block) return nullptr;
+    if (!block) {
+        clip.failure = PollBusyWork() ? kClipboardNoMemory : kClipboardStopped;
+        return nullptr;
+    }
     auto* bytes = static_cast<unsigned char*>(GlobalLock(block));
     BITMAPINFOHEADER h{};
     h.biSize = sizeof(h);
@@ -346,25 +479,44 @@ HANDLE GetClipboardData(UINT format)
     h.biCompression = BI_RGB;
     h.biSizeImage = DWORD(stride * size_t(height));
     std::memcpy(bytes, &h, sizeof(h));
-    const int polledRows = static_cast<int>(std::max<size_t>(1, kPolledBytes / std::max<size_t>(stride, 1)));
-    for (int y = 0; y < height; ++y) {
+    // The picture is in the reader's own format: a band of its rows at a time is made RGB, so
+    // that no second picture of its size is held beside it.
+    const int bandRows = static_cast<int>(
+        std::max<size_t>(1, kPolledBytes / std::max<size_t>(size_t(width) * 4, 1)));
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
         // Stopped on the way, nothing is handed out.
-        if (y % polledRows == polledRows - 1 && !PollBusyWork()) {
+        if (top > 0 && !PollBusyWork()) {
             GlobalUnlock(block);
             GlobalFree(block);
+            clip.failure = kClipboardStopped;
             return nullptr;
         }
-        const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(height - 1 - y));
-        unsigned char* dst = bytes + sizeof(h) + stride * size_t(y);
-        for (int x = 0; x < width; ++x) {
-            dst[x * 3] = static_cast<unsigned char>(qBlue(src[x]));
-            dst[x * 3 + 1] = static_cast<unsigned char>(qGreen(src[x]));
-            dst[x * 3 + 2] = static_cast<unsigned char>(qRed(src[x]));
+        const QImage band =
+            (image.format() == QImage::Format_RGB32 ? image : image.copy(0, top, width, rows))
+                .convertToFormat(QImage::Format_RGB32);
+        const int first = image.format() == QImage::Format_RGB32 ? top : 0;
+        if (band.isNull()) {
+            GlobalUnlock(block);
+            GlobalFree(block);
+            clip.failure = kClipboardNoMemory;
+            return nullptr;
+        }
+        for (int y = top; y < top + rows; ++y) {
+            const auto* src = reinterpret_cast<const QRgb*>(band.constScanLine(first + y - top));
+            unsigned char* dst = bytes + sizeof(h) + stride * size_t(height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                dst[x * 3] = static_cast<unsigned char>(qBlue(src[x]));
+                dst[x * 3 + 1] = static_cast<unsigned char>(qGreen(src[x]));
+                dst[x * 3 + 2] = static_cast<unsigned char>(qRed(src[x]));
+            }
         }
     }
     GlobalUnlock(block);
-    DropHandedOutDib();
-    Clip().dib = static_cast<GlobalBlock*>(block);
+    // The decoded picture has served.
+    image = QImage();
+    DropHandedOut();
+    clip.handedOut = static_cast<GlobalBlock*>(block);
     return block;
 }
 
@@ -372,12 +524,9 @@ BOOL IsClipboardFormatAvailable(UINT format)
 {
     if (format != CF_DIB && format != CF_BITMAP) return FALSE;
     // By the formats offered alone: no picture is fetched or decoded to answer.
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data) return FALSE;
-    const QStringList offered = data->formats();
-    return !ReadablePictureFormat(offered).isEmpty() ||
-                   offered.contains(QLatin1String("application/x-qt-image"))
-               ? TRUE
-               : FALSE;
+    if (OwnPicture()) return TRUE;
+    QStringList offered;
+    const QMimeData* data = nullptr;
+    if (OfferedTypes(offered, &data) != kClipboardDecodable) return FALSE;
+    return ReadablePictureFormat(offered).isEmpty() ? FALSE : TRUE;
 }
