@@ -75,7 +75,8 @@ uint64_t FieldBytes(double balls, double listings, long long width, long long he
 {
     const double w = static_cast<double>(std::max(width, 0LL));
     const double h = static_cast<double>(std::max(height, 0LL));
-    const double tiles = std::ceil(w / FMetaballField::kTile) * std::ceil(h / FMetaballField::kTile);
+    const double tile = FMetaballField::kTile;
+    const double tiles = std::ceil(w / tile) * std::ceil(h / tile);
     // No ball is listed in more tiles than the canvas has.
     listings = std::min(listings, balls * tiles);
     const double bytes = balls * sizeof(FMetaball) +

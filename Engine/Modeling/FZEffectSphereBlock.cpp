@@ -57,7 +57,8 @@ struct Grid {
     // The pixels a cell's span reaches.
     double CellPixels() const
     {
-        return (std::ceil(static_cast<double>(dx)) + 1.0) * (std::ceil(static_cast<double>(dy)) + 1.0);
+        return (std::ceil(static_cast<double>(dx)) + 1.0) *
+               (std::ceil(static_cast<double>(dy)) + 1.0);
     }
 };
 
@@ -335,8 +336,10 @@ int FZEffectSphereBlock::GetReachRect(const FZPart& part, FRect& out) const
     // within a pixel of it; no shape reaches farther from its centre than its diameter (a tilted
     // tile, the farthest, half its diagonal), and the rectangle is grown by 1 besides.
     const double largest = static_cast<double>(LargestDotSize());
-    const int reach =
-        std::isfinite(largest) ? static_cast<int>(std::min(std::ceil(largest), 1e8)) + 3 : 100000003;
+    const double most = 1e8;
+    const int reach = static_cast<int>(std::isfinite(largest) ? std::min(std::ceil(largest), most)
+                                                               : most) +
+                      3;
     out = FRect{-reach, -reach, w - 1 + reach, h - 1 + reach};
     return 1;
 }
