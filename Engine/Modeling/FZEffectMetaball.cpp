@@ -59,6 +59,32 @@ inline int LastPixel(float v)
                : t;
 }
 
+// The most tiles (FMetaballField::kTile a side) a ball of radius r is listed in, wherever it lies:
+// its disc's rows and columns reach at most 2r + 1 pixels, which meet at most that many pixels'
+// worth of tiles and one more.
+double TilesOfBall(double r)
+{
+    const double side = std::floor((2.0 * r + 1.0) / FMetaballField::kTile) + 2.0;
+    return side * side;
+}
+
+// What the field holds for balls with listings tile listings on a canvas of width x height, as
+// ListByTiles takes it (a listing's ball and its spans, a tile's start, last ball, entry and
+// next entry) with the balls themselves and the row listings Apply keeps.
+uint64_t FieldBytes(double balls, double listings, long long width, long long height)
+{
+    const double w = static_cast<double>(std::max(width, 0LL));
+    const double h = static_cast<double>(std::max(height, 0LL));
+    const double tile = FMetaballField::kTile;
+    const double tiles = std::ceil(w / tile) * std::ceil(h / tile);
+    // No ball is listed in more tiles than the canvas has.
+    listings = std::min(listings, balls * tiles);
+    const double bytes = balls * sizeof(FMetaball) +
+                         listings * (sizeof(int) + 2.0 * FMetaballField::kTile) +
+                         tiles * (3.0 * sizeof(size_t) + sizeof(int)) + h * sizeof(uint64_t);
+    return bytes < 9e18 ? static_cast<uint64_t>(bytes) : UINT64_MAX;
+}
+
 }  // namespace
 
 FZEffectMetaball::FZEffectMetaball()
@@ -112,6 +138,7 @@ int FZEffectMetaball::SampleBalls(const FZPart& part, FMetaballField& field, flo
 {
     minX = minY = 1e10f;
     maxX = maxY = -1e10f;
+    laidBalls = laidListings = 0.0;
     FRect box;
     if (!part.GetImage().GetBoundingRect(box)) return 0;
     if (!HasValidSettings()) return 0;
@@ -178,6 +205,8 @@ int FZEffectMetaball::SampleBalls(const FZPart& part, FMetaballField& field, flo
             maxX = std::max(maxX, bx + radius);
             minY = std::min(minY, by - radius);
             maxY = std::max(maxY, by + radius);
+            laidBalls += 1.0;
+            laidListings += TilesOfBall(radius);
             if (boundsOnly) continue;
 
             uchar colorRate;
@@ -209,9 +238,14 @@ int FZEffectMetaball::GetAffectedRect(FZPart& part, FRect& out)
     FRect box;
     if (!part.GetImage().GetBoundingRect(box)) return 0;
     seed = static_cast<int32_t>(GetRandomTickSeed());
+    measured = false;
     FMetaballField field;
     float minX, minY, maxX, maxY;
     if (SampleBalls(part, field, minX, minY, maxX, maxY, 1) != 1) return 0;
+    measured = true;
+    measuredSeed = seed;
+    measuredBalls = laidBalls;
+    measuredListings = laidListings;
     const FRect balls{TruncClamped(minX), TruncClamped(minY), LastPixel(maxX), LastPixel(maxY)};
     box.Union(balls);
     box.Inflate(2);
@@ -235,6 +269,9 @@ int FZEffectMetaball::Apply(FZPart& part)
     if (SampleBalls(part, field, minX, minY, maxX, maxY, 0) == kWorkBoundCode)
         return kWorkBoundCode;
     if (field.GetBalls().GetCount() == 0) return -2;
+    // What the lists take, weighed from the balls before the first is listed (the listing, long
+    // for large balls, weighs the exact figure again once it has counted them).
+    if (!FitsWorkMemory(FieldBytes(laidBalls, laidListings, w, h))) return -2;
     std::vector<uint64_t> listed;
     if (!AllocateTable(listed, static_cast<size_t>(h))) return MemoryOrBoundCode();
     const int listedOk = field.ListByTiles(listed.data());
@@ -327,6 +364,23 @@ int FZEffectMetaball::Apply(FZPart& part)
         if (!edges.Flush()) return kWorkBoundCode;
     }
     return 0;
+}
+
+uint64_t FZEffectMetaball::WorkBytes(const FZPart& part, long long width, long long height) const
+{
+    if (measured && measuredSeed == seed)
+        return FieldBytes(measuredBalls, measuredListings, width, height);
+    FRect box;
+    if (!HasValidSettings() || !part.GetImage().GetBoundingRect(box)) return 0;
+    // Unmeasured: every point of the grid over the box (half a pitch beyond it, a column more)
+    // holds a ball of the largest radius.
+    const double pitchY = hexagonal ? std::sqrt(3.0) * 0.5 * spacing : spacing;
+    const double stepX = std::max(0.5, static_cast<double>(spacing));
+    const double stepY = std::max(0.5, pitchY);
+    const double points = (std::floor((box.right - box.left + 1) / stepX) + 3.0) *
+                          (std::floor((box.bottom - box.top + 1) / stepY) + 2.0);
+    const double largest = static_cast<double>(influenceRadius) * (1.0 + sizeJitter * 0.5);
+    return FieldBytes(points, points * TilesOfBall(largest), width, height);
 }
 
 double FZEffectMetaball::SampleSteps() const

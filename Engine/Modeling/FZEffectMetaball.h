@@ -30,6 +30,11 @@ public:
     // inflated by 2. 1, or 0 with out unchanged when no ball would be placed or the work is
     // stopped.
     int GetAffectedRect(FZPart& part, FRect& out);
+    // What Apply holds at its most beside the part on a canvas of width x height: the balls and
+    // their tile lists (FMetaballField::ListByTiles), each ball listed in every tile its disc's
+    // box can meet. Of the balls GetAffectedRect measured when it drew the seed in force; else
+    // a ball of the largest radius at every point of the grid over the covered box. Saturating.
+    uint64_t WorkBytes(const FZPart& part, long long width, long long height) const;
     // Replaces the part's coverage, heights and (when the part shows its own colours) colours. 0;
     // -11 for an empty canvas; -2 when no ball is placed or the work would not fit in the memory
     // budget (FMetaballField::SetMemoryBudget); -4 for settings outside the setters' ranges;
@@ -58,6 +63,14 @@ public:
 
 private:
     bool HasValidSettings() const;
+    // What the last SampleBalls laid out: its balls and the most tile listings they can take.
+    double laidBalls = 0.0;
+    double laidListings = 0.0;
+    // Whether GetAffectedRect measured the layout of measuredSeed, and what it found.
+    bool measured = false;
+    int32_t measuredSeed = 0;
+    double measuredBalls = 0.0;
+    double measuredListings = 0.0;
     // The steps of the walk of one sample down to the surface, about.
     double SampleSteps() const;
 };

@@ -391,12 +391,25 @@ int FZEffectMotionBlur::GetAffectedRect(FZPart& part, FRect& out)
         const float ys[4] = {static_cast<float>(b.top), static_cast<float>(b.top),
                              static_cast<float>(b.bottom + 1), static_cast<float>(b.bottom + 1)};
         float minX = 1e10f, minY = 1e10f, maxX = -1e10f, maxY = -1e10f;
-        const float n = static_cast<float>(count);
+        // The corners of every copy, while they are few enough to be turned one by one at once;
+        // beyond that, the arcs the corners sweep (the whole circle for a turn of a full circle
+        // or more), traced at as many points from the start and grown by the most an arc bulges
+        // past the chord between two of them, so that the rectangle holds every copy and takes
+        // a moment however fine the step.
+        constexpr int64_t kMostCopiesTurned = 1024;
+        const bool traced = count > kMostCopiesTurned;
+        const float swept = traced && std::fabs(angle) >= 360.0f ? 360.0f : angle;
+        const int64_t first = traced ? 0 : 1;
+        const int64_t last = traced ? kMostCopiesTurned : count;
+        const float n = static_cast<float>(last);
+        float reach = 0.0f;
+        for (int c = 0; c < 4; ++c)
+            reach = std::max(reach, std::hypot(xs[c] - cx, ys[c] - cy));
         for (int c = 0; c < 4; ++c) {
-            for (int64_t i = 1; i <= count; ++i) {
+            for (int64_t i = first; i <= last; ++i) {
                 FMatrix2D m;
                 m.Translate(-cx, -cy);
-                m.Rotate(static_cast<float>(i) * angle / n);
+                m.Rotate(static_cast<float>(i) * swept / n);
                 m.Translate(cx, cy);
                 float tx, ty;
                 m.Transform(xs[c], ys[c], &tx, &ty);
@@ -405,6 +418,16 @@ int FZEffectMotionBlur::GetAffectedRect(FZPart& part, FRect& out)
                 if (ty < minY) minY = ty;
                 if (ty > maxY) maxY = ty;
             }
+        }
+        if (traced && minX <= maxX && minY <= maxY) {
+            const double between = std::fabs(static_cast<double>(swept)) / static_cast<double>(n) *
+                                   kEnginePi / 180.0;
+            const float bulge =
+                static_cast<float>(static_cast<double>(reach) * between * between / 8.0) + 1.0f;
+            minX -= bulge;
+            minY -= bulge;
+            maxX += bulge;
+            maxY += bulge;
         }
         // An angle that is not a number turns no corner anywhere: the box alone.
         if (minX <= maxX && minY <= maxY) {

@@ -10,6 +10,7 @@
 
 struct FRect;
 class FZPart;
+class FZSphereDot;
 class FZSphereDotList;
 
 class FZEffectSphereBlock {
@@ -24,9 +25,24 @@ public:
     void SetOutline(int value) { outline = value; }
 
     // Takes a new seed from the millisecond tick count, lays out the dots and reports the part's
-    // covered rectangle united with the dots' bounds, grown by 1. 1; 0 with out unchanged when
-    // nothing is covered, no dot is placed or the layout would exceed the work budget.
+    // covered rectangle united with the dots' bounds, grown by 1. The layout is measured without
+    // keeping a dot, each row of its grid counted (WorkCount.h). 1; 0 with out unchanged when
+    // nothing is covered, no dot is placed, the dots' room would exceed the work budget or the
+    // work is stopped.
     int GetAffectedRect(FZPart& part, FRect& out);
+    // Before any layout: a rectangle that holds every one GetAffectedRect can report on part (a
+    // dot's centre stays on the canvas, and no dot reaches farther than its largest size), found
+    // without looking at a cell, so that what the grown canvas takes can be weighed before the
+    // layout is measured. 1; 0 when the part has no canvas.
+    int GetReachRect(const FZPart& part, FRect& out) const;
+    // What Apply holds at its most beside the part on a canvas of width x height: room for a dot
+    // at every point of the grid over the covered box (the room made once, before the layout),
+    // the coverage kept for the clip and the colours' blur. Saturating; 0 when nothing is covered.
+    uint64_t WorkBytes(const FZPart& part, long long width, long long height) const;
+    // The work known before the layout, measured and then applied on a canvas of width x height:
+    // every cell of the grid looked at, the coverage of every dot built on it (each at the
+    // smallest size the jitter gives), and the canvas cleared and blurred. WorkWithinBound.
+    bool WeighWork(const FZPart& part, long long width, long long height) const;
     // Lays out the dots from the stored seed and draws them. 0 (also when no dot is placed, the
     // part then unchanged); -11 when nothing is covered or rows are missing; -2 when memory runs
     // out or the layout would exceed the work budget (part unchanged).
@@ -55,8 +71,20 @@ public:
     int32_t seed;
 
 private:
-    // 0; -11 when nothing is covered; -2 out of memory or over the work budget.
-    int LayOut(FZPart& part, FZSphereDotList& out);
+    // The extent of the dots a layout accepts, and their number.
+    struct DotBounds {
+        float xmin = 1000000.0f, ymin = 1000000.0f, xmax = -1000000.0f, ymax = -1000000.0f;
+        int64_t count = 0;
+    };
+    // Lays out the dots from the stored seed into out, or, with out null, only measures them
+    // into bounds. 0; -11 when nothing is covered; -2 out of memory or when room for a dot at
+    // every grid point would exceed the work budget; kWorkBoundCode when the work is stopped.
+    int LayOut(FZPart& part, FZSphereDotList* out, DotBounds* bounds);
+    // The dot of the cell centred at (x, y), into dot; false when the cell keeps none.
+    bool DecideCell(FZPart& part, float x, float y, float cellWidth, float cellHeight,
+                    float dotSize, FZSphereDot& dot);
+    // The largest diameter the size jitter gives a dot.
+    float LargestDotSize() const;
     // Set by ProcessCell when a dot could not be appended.
     int addFailed = 0;
 };

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <new>
+#include <type_traits>
 
+#include "FAllocate.h"
 #include "FPolyline.h"
 #include "FZPart.h"
 #include "WorkBudget.h"
@@ -154,6 +158,24 @@ float FZSphereDot::GetCoverage(const FZPart& part) const
     return counted == 0 ? 0.0f : static_cast<float>(static_cast<double>(covered) / counted);
 }
 
+double FZSphereDot::CoverageNs(int kind, float size)
+{
+    if (!std::isfinite(size)) return 0.0;
+    FZSphereDot dot;
+    dot.Build(kind, 0.0f, 0.0f, 0.0f, std::min(size, 1e8f), 1.0f, FPackedNormal{0, 0, 30000});
+    if (!dot.HasShape()) return 0.0;
+    float xmin, ymin, xmax, ymax;
+    dot.GetBounds(xmin, ymin, xmax, ymax);
+    // The pixels of its box and the samples a pixel, as GetCoverage goes over them.
+    const double f = std::min(xmax - xmin, ymax - ymin) * 0.5;
+    const int n = f >= 2.0 ? 1 : (f >= 1.0 ? 2 : 3);
+    const double pixels = (std::floor(static_cast<double>(xmax)) -
+                           std::floor(static_cast<double>(xmin)) + 1.0) *
+                          (std::floor(static_cast<double>(ymax)) -
+                           std::floor(static_cast<double>(ymin)) + 1.0);
+    return pixels * n * n * kCoverageNsPerSample[dot.shape.index()];
+}
+
 bool FZSphereDot::FitToCoverage(const FZPart& part, int scaleOnly)
 {
     int w, h, c0, r0, c1, r1;
@@ -280,8 +302,8 @@ FZSphereDotList& FZSphereDotList::operator=(const FZSphereDotList& other)
 {
     if (this == &other) return *this;
     Clear();
-    if (Reserve(other.count) != 0) return *this;
-    for (int i = 0; i < other.count; ++i) items[i] = other.items[i];
+    if (other.count == 0 || Reserve(other.count) != 0) return *this;
+    std::uninitialized_copy(other.items.get(), other.items.get() + other.count, items.get());
     count = other.count;
     return *this;
 }
@@ -289,13 +311,30 @@ FZSphereDotList& FZSphereDotList::operator=(const FZSphereDotList& other)
 int FZSphereDotList::Reserve(int n)
 {
     if (n < 0 || count > INT_MAX - n) return -2;
-    return GrowArray(count, count + n, &capacity, items, kMinGrow) ? 0 : -2;
+    const long long need = static_cast<long long>(count) + n;
+    if (need <= capacity && items) return 0;
+    const long long grown =
+        static_cast<long long>(capacity) + std::max<long long>(need - capacity, kMinGrow);
+    if (grown > INT_MAX) return -2;
+    // A dot is plain values, put in place when it is added: the room is asked for as a table of
+    // work (FAllocate.h) and not written here.
+    static_assert(std::is_trivially_copyable_v<FZSphereDot> &&
+                  std::is_trivially_destructible_v<FZSphereDot>);
+    const size_t bytes = sizeof(FZSphereDot) * static_cast<size_t>(grown);
+    if (!AllocationAllowed(bytes)) return -2;
+    FZSphereDot* bigger = static_cast<FZSphereDot*>(::operator new(bytes, std::nothrow));
+    if (!bigger) return -2;
+    if (count > 0) std::uninitialized_copy(items.get(), items.get() + count, bigger);
+    items.reset(bigger);
+    capacity = static_cast<int>(grown);
+    return 0;
 }
 
 int FZSphereDotList::Add(const FZSphereDot& dot)
 {
     if (Reserve(1) != 0) return -2;
-    items[count++] = dot;
+    new (items.get() + count) FZSphereDot(dot);
+    ++count;
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // that stands for it (a dome, cone, ring, tilted square tile, pyramid or star), owned and copied
 // deeply. FZSphereDotList is the ordered list of dots one layout produces, and FIntList a plain
 // growable list of ints from the same module; both grow by the larger of 10 and the shortfall.
+// A dot is plain values: room made ahead in the dot list is left untouched until a dot is put in
+// it, so that room for every point of a fine grid costs only the dots that come.
 #pragma once
 
 #include <memory>
@@ -33,6 +35,9 @@ public:
     // WorkPastBound(). The fraction of the dot's footprint that lies on covered pixels; 0 when
     // nothing counted.
     float GetCoverage(const FZPart& part) const;
+    // What GetCoverage counts, in weighed units, for a dot of kind and diameter size standing
+    // upright on the canvas; 0 for a kind without a shape.
+    static double CoverageNs(int kind, float size);
     // Shrinks the dot to the mean coverage of its box when that is at least 0.45 (and, without
     // scaleOnly, moves it to the coverage-weighted centre and height); false otherwise.
     bool FitToCoverage(const FZPart& part, int scaleOnly);
@@ -64,15 +69,20 @@ public:
 
     // Appends a copy. 0, or -2 when memory runs out (the list unchanged).
     int Add(const FZSphereDot& dot);
-    // Room for n more dots. 0 or -2.
+    // Room for n more dots, made without touching it. 0 or -2.
     int Reserve(int n);
     void Clear();
     int GetCount() const { return count; }
-    const FZSphereDot& GetAt(int i) const { return items[i]; }
+    const FZSphereDot& GetAt(int i) const { return items.get()[i]; }
 
     int count = 0;
     int capacity = 0;
-    std::unique_ptr<FZSphereDot[]> items;
+
+private:
+    struct FreeBlock {
+        void operator()(FZSphereDot* block) const { ::operator delete(block); }
+    };
+    std::unique_ptr<FZSphereDot, FreeBlock> items;
 };
 
 class FIntList {

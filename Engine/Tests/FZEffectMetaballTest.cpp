@@ -2,11 +2,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "FAllocate.h"
 #include "FMetaballField.h"
 #include "FRect.h"
 #include "FZEffectMetaball.h"
@@ -673,6 +675,122 @@ TEST(FZEffectMetaballTest, HugeTypedSizeFinishes)
             covered += part.GetRateRows()[y][x] ? 1 : 0;
         }
     EXPECT_EQ(covered, 40 * 40);
+}
+
+
+// ---- The memory of the lists weighed before they are counted out
+
+struct BallCase {
+    const char* name;
+    float size, spacing, fusion, sizeJitter, positionJitter;
+    int hexagonal;
+};
+
+std::ostream& operator<<(std::ostream& out, const BallCase& c) { return out << c.name; }
+
+const BallCase kBalls[] = {
+    {"defaults", 6.0f, 6.0f, 0.5f, 0.0f, 0.0f, 0},
+    {"small balls close together", 3.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0},
+    {"large fused balls, jittered, hexagonal", 20.0f, 3.0f, 1.0f, 1.0f, 1.0f, 1},
+    {"balls wider than the canvas", 50.0f, 4.0f, 1.0f, 0.5f, 0.0f, 0},
+};
+
+// The parts: a filled square, and a thin frame whose box is mostly empty.
+void MakeBallPart(int which, FZPart& part)
+{
+    if (which == 0) {
+        MakeSquare(part, 80, 80, 15, 15, 50, 2.0f, kOrange);
+        return;
+    }
+    MakeSquare(part, 80, 80, 10, 10, 60, 2.0f, kOrange);
+    for (int y = 18; y < 62; ++y)
+        for (int x = 18; x < 62; ++x) part.GetRateRows()[y][x] = 0;
+}
+
+std::atomic<uint64_t> g_asked{0};
+bool CountAsked(size_t bytes)
+{
+    g_asked += bytes;
+    return true;
+}
+
+class MetaballMemoryTest : public testing::TestWithParam<BallCase> {
+protected:
+    FZEffectMetaball Effect() const
+    {
+        const BallCase& c = GetParam();
+        FZEffectMetaball effect;
+        effect.Set(c.size, c.spacing, c.hexagonal, c.sizeJitter, c.positionJitter);
+        effect.SetFusion(c.fusion);
+        return effect;
+    }
+};
+
+// What a request weighs for the effect once its layout is measured holds every table the lists
+// and the samples ask for, and lies within a small factor of it, on a filled part and on a frame
+// alike.
+TEST_P(MetaballMemoryTest, TheWeighedListsHoldWhatTheyTakeWithinAFactorOfFour)
+{
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        FZPart part;
+        MakeBallPart(which, part);
+        FZEffectMetaball effect = Effect();
+        FRect rect;
+        ASSERT_EQ(effect.GetAffectedRect(part, rect), 1);
+        // On the canvas the request grows the part to.
+        const int left = std::max(0, -rect.left), top = std::max(0, -rect.top);
+        const int right = std::max(0, rect.right - (part.GetWidth() - 1));
+        const int bottom = std::max(0, rect.bottom - (part.GetHeight() - 1));
+        ASSERT_EQ(part.ResizeCanvas(left, right, top, bottom), 0);
+        const uint64_t weighed = effect.WorkBytes(part, part.GetWidth(), part.GetHeight());
+        g_asked = 0;
+        const FAllocationHook previous = SetAllocationHook(&CountAsked);
+        const int code = effect.Apply(part);
+        SetAllocationHook(previous);
+        ASSERT_EQ(code, 0);
+        ASSERT_GT(g_asked.load(), 0u);
+        EXPECT_LE(g_asked.load(), weighed);
+        EXPECT_LE(weighed, 4 * g_asked.load());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Balls, MetaballMemoryTest, testing::ValuesIn(kBalls));
+
+// Past the work memory, the lists are refused once the balls are laid out, before a ball is
+// counted out into them: the refusal counts no more than the measuring of the same layout, and
+// takes nothing.
+TEST(FZEffectMetaballTest, ListsPastTheWorkMemoryAreRefusedBeforeTheyAreCountedOut)
+{
+    FZPart part;
+    MakeSquare(part, 200, 200, 40, 40, 120, 1.0f, kOrange);
+    const Snapshot before = Take(part);
+    FZEffectMetaball effect;
+    effect.Set(50.0f, 1.0f, 0, 0.0f, 0.0f);
+    uint64_t measuring = 0, refusing = 0;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        FRect rect;
+        ASSERT_EQ(effect.GetAffectedRect(part, rect), 1);
+        measuring = GetWorkCount();
+    }
+    const uint64_t previousHeld = SetHeldMemoryForTests(0);
+    const uint64_t previousBudget = SetWorkMemoryBudget(uint64_t(1) << 20);
+    g_asked = 0;
+    const FAllocationHook previous = SetAllocationHook(&CountAsked);
+    int code = 0;
+    {
+        FBoundedWork scope(kNoWorkBound);
+        code = effect.Apply(part);
+        refusing = GetWorkCount();
+    }
+    SetAllocationHook(previous);
+    SetWorkMemoryBudget(previousBudget);
+    SetHeldMemoryForTests(previousHeld);
+    EXPECT_EQ(code, -2);
+    EXPECT_LE(refusing, measuring);
+    EXPECT_EQ(g_asked.load(), 0u);
+    EXPECT_TRUE(Take(part) == before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -204,6 +205,66 @@ TEST(FZEffectMotionBlurTest, RotationalStepAngleAndCopies)
     expected.BlendWith(original, 0, 0, 1);
     ASSERT_EQ(effect.Apply(part), 0);
     EXPECT_TRUE(Take(part) == Take(expected));
+}
+
+// A turn whose step asks for many copies: the reported rectangle holds every copy's corners,
+// turned one by one here, and lies within two pixels of them; a step that asks for some two
+// thousand million copies of a full circle is reported as soon.
+TEST(FZEffectMotionBlurTest, ARectangleOfManyTurnedCopiesHoldsThemAllAndNoMore)
+{
+    struct Case {
+        float angle, step;
+        int64_t copies;  // turned here; 0: as many as the step asks for
+    };
+    const Case cases[] = {{30.0f, 0.004f, 0}, {-250.0f, 0.01f, 0}, {360.0f, 1e-6f, 200000},
+                          {1000.0f, 1e-6f, 200000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angle << " by " << c.step);
+        FZPart part;
+        MakeBox(part, 40, 40, FRect{10, 12, 29, 23}, 5.0f);
+        FZEffectMotionBlur effect;
+        effect.SetRotational(c.angle, 0.5f, 0.25f);
+        // Finer than the setter's least step, as a far larger part's rim asks for at the least.
+        effect.step = c.step;
+        FRect reported;
+        ASSERT_EQ(effect.GetAffectedRect(part, reported), 1);
+
+        int64_t n = c.copies;
+        if (n == 0) {
+            const double turns = std::fabs(c.angle / effect.GetStepAngle(part));
+            n = static_cast<int64_t>(std::ceil(turns));
+            ASSERT_GT(n, 1024);
+        }
+        const float swept = c.copies ? std::copysign(std::min(std::fabs(c.angle), 360.0f), c.angle)
+                                     : c.angle;
+        const float cx = 20.0f, cy = 18.0f;
+        const float xs[4] = {10.0f, 30.0f, 30.0f, 10.0f}, ys[4] = {12.0f, 12.0f, 24.0f, 24.0f};
+        float minX = 10.0f, minY = 12.0f, maxX = 30.0f, maxY = 24.0f;
+        for (int k = 0; k < 4; ++k)
+            for (int64_t i = 1; i <= n; ++i) {
+                FMatrix2D m;
+                m.Translate(-cx, -cy);
+                m.Rotate(static_cast<float>(static_cast<double>(i) * swept / n));
+                m.Translate(cx, cy);
+                float tx, ty;
+                m.Transform(xs[k], ys[k], &tx, &ty);
+                minX = std::min(minX, tx);
+                maxX = std::max(maxX, tx);
+                minY = std::min(minY, ty);
+                maxY = std::max(maxY, ty);
+            }
+        // Each edge half a pixel out and truncated, then one pixel round.
+        const FRect turned{static_cast<int>(minX - 0.5f) - 1, static_cast<int>(minY - 0.5f) - 1,
+                           static_cast<int>(maxX + 0.5f) + 1, static_cast<int>(maxY + 0.5f) + 1};
+        EXPECT_LE(reported.left, turned.left);
+        EXPECT_LE(reported.top, turned.top);
+        EXPECT_GE(reported.right, turned.right);
+        EXPECT_GE(reported.bottom, turned.bottom);
+        EXPECT_GE(reported.left, turned.left - 2);
+        EXPECT_GE(reported.top, turned.top - 2);
+        EXPECT_LE(reported.right, turned.right + 2);
+        EXPECT_LE(reported.bottom, turned.bottom + 2);
+    }
 }
 
 // A bar 1200 pixels wide and two high turned by 30 degrees at a step of 5 pixels. Its farthest

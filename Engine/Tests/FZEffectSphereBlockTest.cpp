@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <vector>
 
+#include "FAllocate.h"
 #include "FMetaballField.h"
 #include "FRandom.h"
 #include "FRect.h"
@@ -12,6 +14,8 @@
 #include "FZPart.h"
 #include "FZSphereDot.h"
 #include "StampTestKit.h"
+#include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -335,6 +339,185 @@ TEST(FZSphereDotTest, ListsCopyDeeplyAndGrow)
     EXPECT_EQ(ints.GetAt(25), 50);
     EXPECT_EQ(ints.GetAt(26), 0);
     EXPECT_EQ(ints.GetAt(-1), 0);
+}
+
+
+// ---- What a request weighs before the layout is measured
+
+struct LayoutCase {
+    const char* name;
+    int kind;
+    float size, spacing, sizeJitter, positionJitter;
+    int hexagonal, outline, autoSize, clip;
+};
+
+std::ostream& operator<<(std::ostream& out, const LayoutCase& c) { return out << c.name; }
+
+const LayoutCase kLayouts[] = {
+    {"domes", 1, 8.0f, 8.0f, 0.0f, 0.0f, 0, 0, 0, 0},
+    {"large stars on a fine grid, jittered", 25, 20.0f, 2.0f, 1.0f, 1.0f, 0, 0, 1, 0},
+    {"tilted tiles on a hexagonal grid, clipped", 4, 12.0f, 5.0f, 0.6f, 0.5f, 1, 0, 0, 1},
+    {"rings along the outline", 3, 16.0f, 4.0f, 0.4f, 0.8f, 0, 1, 1, 0},
+    {"pyramids wider than their spacing, jitter past the size", 16, 30.0f, 3.0f, 3.0f, 0.3f, 1, 0,
+     0, 0},
+};
+
+FZEffectSphereBlock Effect(const LayoutCase& c)
+{
+    FZEffectSphereBlock e;
+    e.Set(c.kind, c.size, 1.0f, c.spacing, c.hexagonal, 0.5f, 0, c.clip);
+    e.SetJitter(c.sizeJitter, c.positionJitter);
+    e.SetOutline(c.outline);
+    e.SetAutoSize(c.autoSize);
+    return e;
+}
+
+// The parts: a disc in the middle of its canvas, and a square in its canvas's corner, whose dots
+// reach off the canvas.
+void MakePart(int which, FZPart& part)
+{
+    if (which == 0)
+        stamptest::MakeDisc(part, 90, 90, 45.0f, 45.0f, 28.0f, 1.0f, kOrange);
+    else
+        stamptest::MakeSquare(part, 60, 60, 0, 0, 30, 2.0f, kOrange);
+}
+
+class SphereBlockLayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+// The rectangle known before the layout holds the one the layout measures, whatever seed the
+// measuring draws: a canvas grown to it, weighed before anything is laid out, holds the result.
+TEST_P(SphereBlockLayoutTest, TheReachHoldsEveryRectangleTheLayoutMeasures)
+{
+    static uint32_t tick = 0;
+    const RandomTickSource previous = SetRandomTickSource([]() { return tick; });
+    for (int which = 0; which < 2; ++which)
+        for (tick = 1; tick <= 6; ++tick) {
+            SCOPED_TRACE(testing::Message() << "part " << which << ", tick " << tick);
+            FZPart part;
+            MakePart(which, part);
+            FZEffectSphereBlock e = Effect(GetParam());
+            FRect reach, measured;
+            ASSERT_EQ(e.GetReachRect(part, reach), 1);
+            ASSERT_EQ(e.GetAffectedRect(part, measured), 1);
+            EXPECT_LE(reach.left, measured.left);
+            EXPECT_LE(reach.top, measured.top);
+            EXPECT_GE(reach.right, measured.right);
+            EXPECT_GE(reach.bottom, measured.bottom);
+        }
+    SetRandomTickSource(previous);
+}
+
+// Bytes asked for through the engine's allocation helpers while Apply works.
+std::atomic<uint64_t> g_asked{0};
+bool CountAsked(size_t bytes)
+{
+    g_asked += bytes;
+    return true;
+}
+
+// What the request weighs for the effect beside the part holds what Apply asks for: the room of
+// its dots and the colours its blur keeps.
+TEST_P(SphereBlockLayoutTest, TheWeighedMemoryHoldsWhatApplyAsksFor)
+{
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        FZPart part;
+        MakePart(which, part);
+        FZEffectSphereBlock e = Effect(GetParam());
+        const uint64_t weighed = e.WorkBytes(part, part.GetWidth(), part.GetHeight());
+        g_asked = 0;
+        const FAllocationHook previous = SetAllocationHook(&CountAsked);
+        const int code = e.Apply(part);
+        SetAllocationHook(previous);
+        ASSERT_EQ(code, 0);
+        EXPECT_GT(g_asked.load(), 0u);
+        EXPECT_LE(g_asked.load(), weighed);
+    }
+}
+
+// The work a request weighs before the layout is never more than the measuring and the applying
+// count: a bound that lets them run lets the weighing pass.
+TEST_P(SphereBlockLayoutTest, TheWeighedWorkIsNoMoreThanTheWorkCounted)
+{
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        FZPart part, before;
+        MakePart(which, part);
+        MakePart(which, before);
+        FZEffectSphereBlock e = Effect(GetParam());
+        uint64_t counted = 0;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            FRect out;
+            ASSERT_EQ(e.GetAffectedRect(part, out), 1);
+            ASSERT_EQ(e.Apply(part), 0);
+            counted = GetWorkCount();
+        }
+        ASSERT_GT(counted, 0u);
+        const uint64_t previous = SetWorkBoundForTests(counted);
+        bool within = false;
+        {
+            FBoundedWork scope;
+            within = e.WeighWork(before, before.GetWidth(), before.GetHeight());
+        }
+        SetWorkBoundForTests(previous);
+        EXPECT_TRUE(within);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SphereBlockLayoutTest, testing::ValuesIn(kLayouts));
+
+// Stars of 50 at a spacing of 1 over a square of 1000 x 1000: each of the million cells measures
+// its star's coverage over the 50 x 50 pixels of its box, once measured and once applied, at a
+// nanosecond a sample at the very least: 5e9 weighed units. Held to a bound below that, the
+// request is refused before a cell is looked at.
+TEST(FZEffectSphereBlockTest, TheCostliestLayoutPastTheBoundIsRefusedBeforeACellIsLookedAt)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 1000, 1000, 0, 0, 1000, 1.0f, kOrange);
+    FZEffectSphereBlock e;
+    e.Set(25, 50.0f, 1.0f, 1.0f, 0, 0.5f, 0, 0);
+    const uint64_t previous = SetWorkBoundForTests(uint64_t(4'000'000'000));
+    bool within = true, past = false;
+    uint64_t counted = 1;
+    {
+        FBoundedWork scope;
+        within = e.WeighWork(part, 1000, 1000);
+        past = WorkPastBound();
+        counted = GetWorkCount();
+    }
+    SetWorkBoundForTests(previous);
+    EXPECT_FALSE(within);
+    EXPECT_TRUE(past);
+    EXPECT_EQ(counted, 0u);
+}
+
+// The room of the dots is weighed, not taken, before the layout: past the work memory, Apply
+// fails with nothing drawn, and measuring finds no rectangle, neither taking anything.
+TEST(FZEffectSphereBlockTest, RoomPastTheWorkMemoryIsRefusedBeforeItIsTaken)
+{
+    FZPart part;
+    stamptest::MakeSquare(part, 300, 300, 0, 0, 300, 1.0f, kOrange);
+    const auto before = Take(part);
+    FZEffectSphereBlock e;
+    e.Set(1, 50.0f, 1.0f, 1.0f, 0, 0.5f, 0, 0);
+    // A dot at each of the some 90 000 points of the grid is far beyond a megabyte.
+    const uint64_t weighed = e.WorkBytes(part, 300, 300);
+    EXPECT_GT(weighed, uint64_t(90000) * sizeof(FZSphereDot));
+    const uint64_t previousHeld = SetHeldMemoryForTests(0);
+    const uint64_t previousBudget = SetWorkMemoryBudget(1u << 20);
+    g_asked = 0;
+    const FAllocationHook previous = SetAllocationHook(&CountAsked);
+    FRect out{0, 0, 0, 0};
+    const int rect = e.GetAffectedRect(part, out);
+    const int code = e.Apply(part);
+    SetAllocationHook(previous);
+    SetWorkMemoryBudget(previousBudget);
+    SetHeldMemoryForTests(previousHeld);
+    EXPECT_EQ(rect, 0);
+    EXPECT_EQ(code, -2);
+    EXPECT_EQ(g_asked.load(), 0u);
+    EXPECT_EQ(Take(part), before);
 }
 
 }  // namespace

@@ -96,6 +96,20 @@ int FPartRequest::WeighGrownToRect(const FRect& target,
                         static_cast<long long>(h) + top + bottom));
 }
 
+int FPartRequest::WeighMemoryWithin(const FRect& reach)
+{
+    if (ended) return -1;
+    if (memoryWeighed) return 0;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    MarginsForRect(*part, reach, left, right, top, bottom);
+    int w = 0, h = 0;
+    part->GetSize(w, h);
+    if (!FZImage::SizeAllowed(static_cast<long long>(w) + left + right,
+                              static_cast<long long>(h) + top + bottom))
+        return 0;
+    return WeighCanvasStep(left, right, top, bottom);
+}
+
 int FPartRequest::WeighTaking(uint64_t takes, long long width, long long height)
 {
     if (ended) return -1;

@@ -152,6 +152,13 @@ public:
     int WeighGrownToRect(const FRect& target,
                          const std::function<bool(long long width, long long height)>& within);
 
+    // For a request whose canvas step is GrowToRect of a rectangle found only by a pass of work
+    // (an effect's layout measured), where a rectangle that holds it is known beforehand: what
+    // the first step that takes memory weighs, weighed now on the canvas reach makes, so that a
+    // request past the work memory is refused before the pass, with nothing counted or taken.
+    // The canvas step then weighs nothing more. 0; or -2, the request ended with its message. A
+    // reach no canvas can have is left to the canvas step, which refuses what it makes.
+    int WeighMemoryWithin(const FRect& reach);
     // Canvas steps: 0, or the code that has ended the request: the resize's, or -10 when the canvas
     // would be larger than the largest image (refused at once, CheckResultSize). The first keeps
     // the part as it was by taking it from the resize (moved, not copied), or keeps a copy when

@@ -120,6 +120,18 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
             request.SetVariant(AdviceOf(effect, request));
             request.SetSizeValue(SizeValueOf(effect));
             const FZPart& part = request.Part();
+            // An effect that lays its result out to find its rectangle tells beforehand the
+            // rectangle that holds it: its memory and its known work are weighed on that before
+            // the layout is measured, so that a refusal comes with nothing counted.
+            if constexpr (requires(FRect r) { effect.GetReachRect(part, r); }) {
+                FRect reach = FEditArea::kEmptyRect;
+                if (effect.GetReachRect(part, reach)) {
+                    if (const int code = request.WeighMemoryWithin(reach)) return code;
+                    if (const int code = request.Weigh(
+                            WeighOn(effect, part, part.GetWidth(), part.GetHeight())))
+                        return code;
+                }
+            }
             FRect box = FEditArea::kEmptyRect;
             if (!effect.GetAffectedRect(request.Part(), box))
                 return request.Weigh(WeighOn(effect, part, part.GetWidth(), part.GetHeight()));

@@ -19,6 +19,7 @@
 
 #include "EndStatus.h"
 #include "FAllocate.h"
+#include "FBusyWork.h"
 #include "WorkBudget.h"
 #include "WorkMemory.h"
 
@@ -753,7 +754,85 @@ private:
 constexpr uint64_t kRefusedSlack = uint64_t(64) << 10;
 // A stop answered within a tenth of a second of counted work.
 constexpr uint64_t kStopAnsweredWithin = uint64_t(100'000'000);
+// The program's first turn after the click, within a tenth of a second of counted work.
+constexpr uint64_t kFirstTurnWithin = uint64_t(100'000'000);
 constexpr const char kNoMemory[] = "ﾒﾓﾘｰ不足です。";
+
+// ---- The first turn the work gives the program
+
+// From the click on, the work's hook is due at every count, so that its first call comes with
+// what was counted before the program could have had a turn; it stops the work there, as 中止
+// clicked at once would.
+class KorvelFirstTurnTest : public KorvelRequestWorkTest {
+protected:
+    void AtClick() override
+    {
+        turns = 0;
+        countAtFirstTurn = 0;
+        period = SetWorkHookPeriodNsForTests(0);
+        SetWorkHook(&FirstTurn, this);
+        hooked = true;
+    }
+    void TearDown() override
+    {
+        Unhook();
+        KorvelRequestWorkTest::TearDown();
+    }
+    void Unhook()
+    {
+        if (!hooked) return;
+        hooked = false;
+        SetWorkHookPeriodNsForTests(period);
+        FBusyWork::InstallHook();
+    }
+    static bool FirstTurn(void* context)
+    {
+        auto* self = static_cast<KorvelFirstTurnTest*>(context);
+        if (self->turns++ == 0) self->countAtFirstTurn = GetWorkCount();
+        return false;
+    }
+
+    int turns = 0;
+    uint64_t countAtFirstTurn = 0;
+    int64_t period = 0;
+    bool hooked = false;
+};
+
+// Every request of the table at its costliest, from the click on "更新" (or OK): whatever it
+// lays out, measures, grows or weighs first, the program has its first turn within a tenth of a
+// second of counted work; a request that gives no turn at all has ended by then (refused at
+// once, or done). Stopped there, it leaves the part, the journal and the flag as they were.
+TEST_P(KorvelFirstTurnTest, TheFirstTurnComesWithinATenthOfASecondOfCountedWork)
+{
+    const Row& row = GetParam();
+    const int text = AddText();
+    FZScene& scene = *view->scene;
+    const PartBytes textBefore = BytesOf(*scene.GetPart(text));
+    const int group = view->journal->GetGroup();
+    view->modified = 0;
+    statuses.clear();
+    boxes.Answer(IDOK);
+    RunRequest(row);
+    const uint64_t total = GetWorkCount();
+    Unhook();
+    ASSERT_FALSE(statuses.empty());
+    if (turns == 0) {
+        EXPECT_LE(total, kFirstTurnWithin) << total << " weighed units without a turn";
+        return;
+    }
+    EXPECT_LE(countAtFirstTurn, kFirstTurnWithin)
+        << countAtFirstTurn << " weighed units before the first turn";
+    if (BoxTexts().empty() && statuses.back().rfind("中止しました。", 0) == 0) {
+        EXPECT_TRUE(BytesOf(*scene.GetPart(text)) == textBefore) << "the part changed";
+        EXPECT_EQ(view->journal->GetGroup(), group);
+        EXPECT_EQ(view->modified, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, KorvelFirstTurnTest, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
 
 // Requests on a part held to a low work memory (the program taken to hold nothing more) and a
 // low bound, the engine's allocations counted from the click on.
@@ -973,6 +1052,71 @@ TEST_F(KorvelMemoryFirstTest, AFrameIsRefusedWhenItsPartAndItsCopyInTheSceneDoNo
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMemory});  // the first refusal's only
     EXPECT_EQ(scene.GetPartCount(), parts + 1);
     EXPECT_NE(view->journal->GetGroup(), group);
+}
+
+// The layouts measured before their canvas is grown, at their costliest (size 50, spacing 1) on a
+// fully covered block, with the work memory too low for them: refused with "ﾒﾓﾘｰ不足です。"
+// before anything is taken, the part, the journal and the flag as they were, and before the box
+// of the work: the dots with nothing counted (their room and canvas are weighed before the
+// layout), the balls once their layout is measured (their lists follow the balls it finds).
+struct MemoryFirstRow {
+    const char* name;
+    int page;
+    PageSetting set;
+    // The work memory, in copies of the block shown: the dots' is below the canvas their reach
+    // grows it to (some 3.2 blocks); the balls' holds their grown canvas (about 8 blocks) and
+    // the copy kept, far from their tile lists (each of the 20 000 balls, of a radius of 125 at
+    // the least fusion's width, is listed in some 250 tiles of 16 x 16, 36 bytes each: 180 MB).
+    uint64_t budgetInBlocks;
+    bool nothingCounted;
+};
+
+std::ostream& operator<<(std::ostream& out, const MemoryFirstRow& row) { return out << row.name; }
+
+const MemoryFirstRow kMemoryFirstRows[] = {
+    {"ﾄﾞｯﾄﾊﾟﾀｰﾝ", IDD_EFFECT_SPHERE_BLOCK,
+     [](const Controls& c) {
+         c.Type(IDC_SPHERE_SIZE, "50");
+         c.Type(IDC_SPHERE_SPACING, "1");
+     },
+     2, true},
+    {"ﾒﾀﾎﾞｰﾙ", IDD_EFFECT_METABALL,
+     [](const Controls& c) {
+         c.Type(IDC_METABALL_SIZE, "50");
+         c.Type(IDC_METABALL_SPACING, "1");
+     },
+     24, false},
+};
+
+TEST_F(KorvelMemoryFirstTest, ALayoutPastTheWorkMemoryIsRefusedBeforeItTakesAnything)
+{
+    const int block = AddBlock(200, 100);
+    FZScene& scene = *view->scene;
+    const int parts = scene.GetPartCount();
+    const PartBytes before = BytesOf(*scene.GetPart(block));
+    const int group = view->journal->GetGroup();
+    view->modified = 0;
+    for (const MemoryFirstRow& row : kMemoryFirstRows) {
+        SCOPED_TRACE(row.name);
+        SetWorkMemoryBudget(row.budgetInBlocks * ShownPartBytes(*scene.GetPart(block)));
+        const size_t shown = BoxTexts().size();
+        statuses.clear();
+        boxes.Answer(IDOK);
+        RequestRunner::RunRequest(Remote::Modeling, row.page, row.set);
+        const std::vector<std::string> texts = BoxTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(shown),
+                                           texts.end()),
+                  std::vector<std::string>{kNoMemory});
+        EXPECT_LE(TakenBytes::Taken(), kRefusedSlack);
+        if (row.nothingCounted)
+            EXPECT_EQ(GetWorkCount(), 0u);
+        else
+            EXPECT_LT(GetWorkCount(), kRefusalWindow);
+        EXPECT_EQ(scene.GetPartCount(), parts);
+        EXPECT_TRUE(BytesOf(*scene.GetPart(block)) == before) << "the part changed";
+        EXPECT_EQ(view->journal->GetGroup(), group);
+        EXPECT_EQ(view->modified, 0);
+    }
 }
 
 }  // namespace
