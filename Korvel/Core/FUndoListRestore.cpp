@@ -371,7 +371,6 @@ public:
         if (!list || !otherItems) return -11;
         for (Step& s : steps) {
             if (s.kind != kReadScene) continue;
-            recordsRead = true;
             FByteReader in(s.bytes);
             const int rc = ReadSceneRecord(scene, s.a[0], in);
             if (rc != 0) {
@@ -412,7 +411,7 @@ public:
                 scene.SetSize(oldWidth, oldHeight);
                 scene.PutRenderedImage(std::move(picture));
             }
-            if (recordsRead) PutSceneRecordsBack();
+            PutSceneRecordsBack();
             committed = false;
             if (shown)
                 for (FZPart* part : staleMaps) part->InvalidateShadowMap();
@@ -835,24 +834,23 @@ private:
         }
     }
 
-    // Each scene record the group reads, as the scene holds it before the group.
+    // Every scene record as the scene holds it before the group: those the group reads, and
+    // those that rendering the scene at the group's sheet size brings up to that size (the
+    // background's dome, say), so that a step taken back after its compositing has begun
+    // leaves them all as they were.
     int KeepSceneRecords()
     {
-        try {
-            for (const Step& s : steps) {
-                if (s.kind != kReadScene) continue;
-                const int op = s.a[0];
-                if (std::any_of(keptRecords.begin(), keptRecords.end(),
-                                [op](const auto& r) { return r.first == op; }))
-                    continue;
+        for (const int op : {FUndoList::kLights, FUndoList::kShadow, FUndoList::kBackground,
+                             FUndoList::kGlare}) {
+            try {
                 keptRecords.emplace_back(op, std::vector<uint8_t>());
-                FByteWriter out(keptRecords.back().second);
-                const int rc = WriteSceneRecord(scene, op, out);
-                if (rc != 0) return rc;
-                if (out.Status() != 0) return out.Status();
+            } catch (const std::bad_alloc&) {
+                return -2;
             }
-        } catch (const std::bad_alloc&) {
-            return -2;
+            FByteWriter out(keptRecords.back().second);
+            const int rc = WriteSceneRecord(scene, op, out);
+            if (rc != 0) return rc;
+            if (out.Status() != 0) return out.Status();
         }
         return 0;
     }
@@ -897,7 +895,7 @@ private:
     FZPart** otherItems = nullptr;
     int otherCount = 0, otherCapacity = 0;
     std::unique_ptr<FDib> picture;
-    bool committed = false, recordsRead = false, settled = false;
+    bool committed = false, settled = false;
 };
 
 // Puts a staged group in place inside the program's bracket, moves the current index and lets

@@ -11,6 +11,7 @@
 #include "BusyMode.h"
 #include "CDlgProgress.h"
 #include "CString.h"
+#include "DeckLibraries.h"
 #include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FBusyWork.h"
@@ -517,14 +518,24 @@ TEST_P(KorvelBusyStepStopTest, AStopInTheBoxIsAnsweredAtOnceAndKeepsTheDocument)
     // and the sheet composited, both ways.
     ASSERT_TRUE(Command(ID_PART_UNBLUR));
     if (row.command == ID_EDIT_REDO) ASSERT_TRUE(Command(ID_EDIT_UNDO));
-    // The step's whole count, taken once and then taken back.
+    // The step's whole count, taken once and then taken back. Handed the selected part's
+    // texture at the end, the texture remote counts its preview in a frame of its own: it is
+    // left out.
+    DeckLibraries& decks = Decks();
+    const auto attribute = decks.DDAttribute_SetAttribute;
+    const auto bind = decks.DDAttribute_SetColorBind;
+    decks.DDAttribute_SetAttribute = nullptr;
+    decks.DDAttribute_SetColorBind = nullptr;
     ResetWorkCount();
     ASSERT_TRUE(Command(row.command));
     const uint64_t whole = GetWorkCount();
+    decks.DDAttribute_SetAttribute = attribute;
+    decks.DDAttribute_SetColorBind = bind;
     const OpenDocument after = DocumentOf(*view);
     ASSERT_TRUE(Command(row.other));
-    // A fraction of a second of weighed work (nanoseconds): the most a stop may run on.
-    constexpr uint64_t kAnswer = 100'000'000;
+    // Ten milliseconds of weighed work (nanoseconds): the most a stop may run on, a small
+    // share of the step's.
+    constexpr uint64_t kAnswer = 10'000'000;
     ASSERT_GT(whole, 3 * kAnswer) << "too little work to stop at a third";
 
     view->modified = 0;
@@ -549,14 +560,14 @@ TEST_P(KorvelBusyStepStopTest, AStopInTheBoxIsAnsweredAtOnceAndKeepsTheDocument)
         clicked = std::max<uint64_t>(GetWorkCount(), 1);
         EXPECT_EQ(ClickAtCentre(box->GetDlgItem(IDCANCEL)), box->GetDlgItem(IDCANCEL));
     };
-    ResetWorkCount();
     ASSERT_TRUE(Command(row.command));
+    // Stopped, the step hands nothing to the remote: the count is still the step's own.
     const uint64_t ran = GetWorkCount();
     whileBusy = nullptr;
     SetWorkHookPeriodNsForTests(period);
 
     ASSERT_NE(clicked, 0u) << "the step ended before 中止 could be clicked";
-    EXPECT_LE(ran - clicked, kAnswer) << "counted after the click, of " << whole;
+    EXPECT_LE(ran - clicked, kAnswer) << "counted after the click at " << clicked << " of " << whole;
     EXPECT_TRUE(DocumentOf(*view) == before) << "the document changed";
     EXPECT_EQ(view->scene->GetSelectedIndex(), selected);
     EXPECT_TRUE(PictureOf(*view->scene) == picture) << "the picture changed";

@@ -283,6 +283,23 @@ protected:
                view->journal->EntryAt(entry)->GetFileName();
     }
 
+    // The counted work of one undo or redo alone: handed the selected part's texture at the
+    // end, the texture remote counts its preview in a frame of its own, so it is left out.
+    uint64_t CountOf(UINT command)
+    {
+        DeckLibraries& decks = Decks();
+        const auto attribute = decks.DDAttribute_SetAttribute;
+        const auto bind = decks.DDAttribute_SetColorBind;
+        decks.DDAttribute_SetAttribute = nullptr;
+        decks.DDAttribute_SetColorBind = nullptr;
+        ResetWorkCount();
+        EXPECT_TRUE(Command(command));
+        const uint64_t count = GetWorkCount();
+        decks.DDAttribute_SetAttribute = attribute;
+        decks.DDAttribute_SetColorBind = bind;
+        return count;
+    }
+
     undosteps::Context context{nullptr, nullptr, nullptr};
     int remoteBind = -1;
 };
@@ -338,21 +355,27 @@ TEST_F(KorvelViewUndoTest, AStepStoppedAnywhereLeavesTheDocumentAsItWas)
 {
     const std::vector<ViewStep> steps = MixedSequence();
     for (const ViewStep& s : steps) s.run();
-    // What compositing the whole sheet counts, measured apart from any step.
-    ResetWorkCount();
-    view->CompositeAll();
-    const uint64_t composite = GetWorkCount();
-    ASSERT_GT(composite, 0u);
 
     // The step of command stopped at each point, then done whole; other takes it back.
     const auto stopEverywhere = [&](UINT command, UINT other) {
-        ResetWorkCount();
+        // Done and taken back once first, so that what the scene keeps from one rendering to
+        // the next (shadow maps, say) is as it will be at each stop.
         ASSERT_TRUE(Command(command));
-        const uint64_t whole = GetWorkCount();
+        ASSERT_TRUE(Command(other));
+        const uint64_t whole = CountOf(command);
+        // What compositing the whole sheet the step leaves counts, measured apart: the least
+        // that the step's own compositing, its last stretch, counts.
+        uint64_t composite = 0;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            view->CompositeAll();
+            composite = GetWorkCount();
+        }
+        ASSERT_GT(composite, 0u);
         const Look after = Now();
         const int afterCurrent = view->journal->GetCurrent();
         ASSERT_TRUE(Command(other));
-        ASSERT_GT(whole, composite);
+        ASSERT_GE(whole, composite);
         view->modified = 0;
         const Look before = Now();
         const int current = view->journal->GetCurrent();
