@@ -613,7 +613,8 @@ private:
                     newHeight = s.a[1];
                 }
                 if (s.kind == kAddPart || s.kind == kInsertPart || ChangesPart(s.kind)) {
-                    const bool copy = s.flags != 0 || (s.kind != kSetPos && s.kind != kSetCastShadow);
+                    const bool copy =
+                        s.flags != 0 || (s.kind != kSetPos && s.kind != kSetCastShadow);
                     flags[s.id] |= s.flags | (copy ? kCopy : 0);
                 }
             }
@@ -782,8 +783,8 @@ private:
             checkScene->SetSize(newWidth, newHeight);
             view = *checkScene->GetViewpoint();
         }
-        const FZLightList* lights = shadeAll && checkScene ? checkScene->GetLightList()
-                                                            : scene.GetLightList();
+        const FZLightList* lights =
+            shadeAll && checkScene ? checkScene->GetLightList() : scene.GetLightList();
         for (FZPart* part : order) {
             const int bits = FlagsOf(part->GetId()) | (shadeAll ? kShade : 0);
             int rc = 0;
@@ -840,8 +841,8 @@ private:
     // leaves them all as they were.
     int KeepSceneRecords()
     {
-        for (const int op : {FUndoList::kLights, FUndoList::kShadow, FUndoList::kBackground,
-                             FUndoList::kGlare}) {
+        for (const int op :
+             {FUndoList::kLights, FUndoList::kShadow, FUndoList::kBackground, FUndoList::kGlare}) {
             try {
                 keptRecords.emplace_back(op, std::vector<uint8_t>());
             } catch (const std::bad_alloc&) {

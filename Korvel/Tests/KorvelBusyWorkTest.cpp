@@ -567,7 +567,8 @@ TEST_P(KorvelBusyStepStopTest, AStopInTheBoxIsAnsweredAtOnceAndKeepsTheDocument)
     SetWorkHookPeriodNsForTests(period);
 
     ASSERT_NE(clicked, 0u) << "the step ended before 中止 could be clicked";
-    EXPECT_LE(ran - clicked, kAnswer) << "counted after the click at " << clicked << " of " << whole;
+    EXPECT_LE(ran - clicked, kAnswer)
+        << "counted after the click at " << clicked << " of " << whole;
     EXPECT_TRUE(DocumentOf(*view) == before) << "the document changed";
     EXPECT_EQ(view->scene->GetSelectedIndex(), selected);
     EXPECT_TRUE(PictureOf(*view->scene) == picture) << "the picture changed";
