@@ -361,9 +361,8 @@ public:
     int Read(FByteReader& in, int version, int64_t pixelBudget);
     int Read(FILE* file, int version);
     // One row section alone, for the current canvas (the undo journal restores the canvas size
-    // before it reads one back, into a part built beside the document's). Reading clears the layer
-    // and fills it only when the whole section was read; on failure the layer is as it was: 0,
-    // -6, -8, -2, or kWorkBoundCode when the count stopped it.
+    // before it reads one back). Reading clears the layer and fills it only when the whole section
+    // was read; on failure the layer is as it was: 0, -6, -8, -2.
     int WriteRateSpans(FByteWriter& out) const;
     int WriteZSpans(FByteWriter& out) const;
     int WriteColorSpans(FByteWriter& out) const;
