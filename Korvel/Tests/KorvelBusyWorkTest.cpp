@@ -547,19 +547,18 @@ TEST_P(KorvelBusyStepStopTest, AStopInTheBoxIsAnsweredAtOnceAndKeepsTheDocument)
     const int64_t period = SetWorkHookPeriodNsForTests(0);
     const uint64_t clickAt = whole * static_cast<uint64_t>(row.thirds) / 3;
     uint64_t clicked = 0;
-    bool held = false;
     whileBusy = [&] {
         if (clicked) return;
         CDlgProgress* box = FBusyWork::Box();
         if (!box || !box->IsWindowVisible()) {
-            if (!held) HoldUntilTheBoxIsDue();
-            held = true;
+            HoldUntilTheBoxIsDue();
             return;
         }
         if (GetWorkCount() < clickAt) return;
         clicked = std::max<uint64_t>(GetWorkCount(), 1);
         EXPECT_EQ(ClickAtCentre(box->GetDlgItem(IDCANCEL)), box->GetDlgItem(IDCANCEL));
     };
+    started = Clock::now();
     ASSERT_TRUE(Command(row.command));
     // Stopped, the step hands nothing to the remote: the count is still the step's own.
     const uint64_t ran = GetWorkCount();
