@@ -42,8 +42,9 @@ bool CountRecordRow(int width, int bytesPerPixel, double nsPerByte)
 
 namespace {
 
-// The span readers of the journal's states run while a checked step is applied, which must not
-// stop half way: they count (the windows stay live) but read on whatever the count answers.
+// Whether a section reader stops when the count says so (the layer then as it was, the code
+// kWorkBoundCode) or reads on whatever the count answers. The journal's span readers stop: they
+// read into a part built beside the document.
 enum class Stop { kAtBound, kNever };
 
 bool CountReadRow(int width, int bytesPerPixel, Stop stop)
@@ -774,7 +775,7 @@ int FZPart::ReadRateSpans(FByteReader& in)
     if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
     Plane<uchar> plane;
     if (!plane.Allocate(w, h, 1)) return -2;
-    int rc = ReadRateSection(in, plane.rows.get(), w, h, Stop::kNever);
+    int rc = ReadRateSection(in, plane.rows.get(), w, h, Stop::kAtBound);
     if (rc != 0) return rc;
     uchar** rows = image.GetRateRows();
     if (!rows) return h > 0 && w > 0 ? -11 : 0;
@@ -789,7 +790,7 @@ int FZPart::ReadZSpans(FByteReader& in)
     if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
     Plane<float> plane;
     if (!plane.Allocate(w, h, 1)) return -2;
-    int rc = ReadZSection(in, plane.rows.get(), w, h, Stop::kNever);
+    int rc = ReadZSection(in, plane.rows.get(), w, h, Stop::kAtBound);
     if (rc != 0) return rc;
     float** rows = image.GetZRows();
     if (!rows) return h > 0 && w > 0 ? -11 : 0;
@@ -804,7 +805,7 @@ int FZPart::ReadColorSpans(FByteReader& in)
     if (!MayHold(in, static_cast<uint64_t>(h) * 4u)) return -6;
     Plane<uchar> plane;
     if (!plane.Allocate(w, h, 3)) return -2;
-    int rc = ReadColorSection(in, plane.rows.get(), w, h, Stop::kNever);
+    int rc = ReadColorSection(in, plane.rows.get(), w, h, Stop::kAtBound);
     if (rc != 0) return rc;
     if (!colorRows && AllocateColorRows() != 0) return -2;
     if (!colorRows) return 0;  // an empty canvas has no rows

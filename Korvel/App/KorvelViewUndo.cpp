@@ -39,41 +39,24 @@ void CKorvelView::StepJournal(bool forward)
     const TimedStatus timed(*this, forward ? "処理中..." : "処理中..");
     BeginWaitCursor();
     const char* name = forward ? "進む(REDO)" : "戻る(UNDO)";
-    // Reading and checking the group's states, then preparing, shading and compositing its parts
-    // run under the busy frame: stopped or refused on the way, the step is taken back, the
-    // document as it was. Applying the checked group between the two goes on in the same frame,
-    // its box and seconds kept, as work that nothing stops or refuses: a group applied half way
-    // could not be taken back, so the box offers no 中止 meanwhile.
+    // The whole step runs in one frame whose box offers 中止 throughout: the journal reads,
+    // checks and builds the group beside the document, puts it in place at once, and the sheet
+    // is composited; stopped or refused anywhere, the journal takes the step back whole, the
+    // document, its selection and the journal's place as they were.
     FSheetWork work(*this, name);
     work.AdviseSheetSize();
     FUndoList::ApplyBracket bracket;
-    bracket.begin = [&work] { work.GoOnAs(false, false); };
-    bracket.end = [&work] { work.GoOnAs(true, true); };
+    bracket.shown = [&work] {
+        if (work.CompositeAll()) return 0;
+        return work.Code() != 0 ? work.Code() : kWorkBoundCode;
+    };
     journal->SetApplyBracket(std::move(bracket));
     const int code = forward ? journal->Redo(scene.get()) : journal->Undo(scene.get());
     journal->SetApplyBracket({});
-    if (code == 0 && (WorkPastBound() || !work.CompositeAll())) {
-        work.Ok(kWorkBoundCode);
-        work.End();
-        // The other way, whole: the parts it restores are prepared and shaded as they were. It
-        // takes about as long as the step it takes back, in a frame of its own that keeps the
-        // window painted but that nothing stops or refuses.
-        int back = 0;
-        {
-            FSheetWork putBack(*this, name, nullptr, false, false);
-            back = forward ? journal->Undo(scene.get()) : journal->Redo(scene.get());
-        }
-        if (back != 0) ShowErrorMessage(this, back);
-        const int restore = journal->GetSelectionToRestore();
-        if (restore != FUndoList::kNoSelection && selection) selection->SelectPart(restore);
-        FollowSheetSize();
-        work.Report();
-        Invalidate(FALSE);
-        EndWaitCursor();
-        return;
-    }
-    const bool held = code != 0 && (code == kWorkBoundCode || WorkPastBound());
+    const bool pastBound = WorkPastBound();
+    const bool failedShowing = work.Failed() && work.Code() != kWorkBoundCode;
     work.End();
+    const bool held = code != 0 && (code == kWorkBoundCode || pastBound || work.Stopped());
     if (code == -11 && journalStartFailed) {
         // Nothing to go back to because the journal could not write its start, not because
         // nothing was done.
@@ -83,8 +66,12 @@ void CKorvelView::StepJournal(bool forward)
         work.Ok(kWorkBoundCode);
         work.Report();
     } else if (code != 0) {
-        // The journal checked the whole group first: the document is as it was.
-        ShowErrorMessage(this, code);
+        // The document is as it was: the journal checked and built the group before it changed
+        // anything, and took back one that could not be shown.
+        if (failedShowing)
+            work.Report();
+        else
+            ShowErrorMessage(this, code);
     } else {
         // The part list may have changed under the picks of a combine.
         StopCombinePicking();

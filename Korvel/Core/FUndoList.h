@@ -155,7 +155,11 @@ public:
     // found, every state file opens and parses against the canvas its part will have at that
     // point, and a part brought back lands at its recorded index. A group that fails a check is
     // not applied at all: the scene and the current index stay as they were and the code is
-    // returned. Applied groups prepare and shade each part they touched once.
+    // returned. The checked group is then built beside the document: the parts it changes are
+    // copied, changed, prepared and shaded aside (each once), so that this long stretch, like the
+    // reading and the checks, may be stopped through the work count (kWorkBoundCode) with the
+    // document untouched. Only then is it put in place, by exchanging the part list and the
+    // scene's records, a step that takes no time and can be taken back whole.
     // 1 when current lies after the starting group (group 0 is never undone).
     int CanUndo() const;
     // 1 when a later group follows current's; 0 also for an empty journal.
@@ -163,20 +167,23 @@ public:
     // Takes the scene back to the state before current's group. 0; -11 nothing to undo or an
     // earlier state missing; -5 a missing state file; -6 / -8 a short or damaged one; -3 a part
     // index the scene does not have; -4 a canvas that would vanish or a part that cannot come
-    // back at its index; -10 a state file larger than any state; -2. Running out of memory while
-    // the checked group is applied is the one failure that can leave it applied in part.
+    // back at its index; -10 a state file larger than any state; -2; kWorkBoundCode when the work
+    // was stopped (the document then as it was).
     int Undo(FZScene* scene);
     // Applies the next group's own states. 0; -11 nothing to redo; -1 a re-added part would land
     // at another index; otherwise as Undo.
     int Redo(FZScene* scene);
     // The part index that the last undo or redo asks the view to select; kNoSelection for none.
     int GetSelectionToRestore() const { return selectionToRestore; }
-    // What Undo and Redo call around applying a checked group: begin once every state is read
-    // and checked, end once the group is applied, before its parts are prepared and shaded. A
-    // group applied half way cannot be taken back, so the program lets nothing stop the work
-    // between the two (the checks before and the shading after may stop). Empty: nothing.
+    // What Undo and Redo call around putting a built group in place: begin once every state is
+    // read, checked and built aside, end once the group is in the document; then shown, once the
+    // journal's current index is the step's (the program composites the sheet there): 0 keeps
+    // the step; any other code takes it back whole (the parts, the part list, the sheet's size
+    // and picture, the scene's records, the selection and the current index as before the step)
+    // and Undo or Redo answers that code. Empty members: nothing (the step is kept).
     struct ApplyBracket {
         std::function<void()> begin, end;
+        std::function<int()> shown = nullptr;
     };
     void SetApplyBracket(ApplyBracket bracket) { applyBracket = std::move(bracket); }
     // The state of entry entryIndex put into the part at partIndex (a part-deleted entry inserts

@@ -1,9 +1,12 @@
-// Undo and redo: applying a journal group to the scene. A group is applied in two passes. The
-// first walks the group against a model of the part list (ids and canvas sizes), reads every state
-// file it needs into memory and parses it against the canvas the part will have at that point,
-// so that a missing earlier state, a missing or damaged file or a part that would come back at
-// another index is found before anything changes. Only a group that passed is applied, from the
-// bytes already read; each engine reader also builds its layer beside the old one and swaps it in.
+// Undo and redo: applying a journal group to the scene. A group is applied in passes. The first
+// walks the group against a model of the part list (ids and canvas sizes), reads every state file
+// it needs into memory and parses it against the canvas the part will have at that point, so that
+// a missing earlier state, a missing or damaged file or a part that would come back at another
+// index is found before anything changes. A group that passed is then built beside the document
+// from the bytes already read: the changed parts copied and changed, prepared and shaded aside.
+// All of that may be stopped with the document untouched. Last, the built part list and the
+// scene's records are put in place, which takes no time and is taken back whole when the program
+// stops the step while it shows it.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,17 +20,23 @@
 #include <vector>
 
 #include "FByteReader.h"
+#include "FByteWriter.h"
+#include "FDib.h"
 #include "FUndoList.h"
 #include "FZAttributeEx.h"
 #include "FZFileHeader.h"
 #include "FZPart.h"
+#include "FZPartList.h"
 #include "FZScene.h"
+#include "FZViewpoint.h"
 #include "WorkCount.h"
 
 namespace {
 
 constexpr int kPrepare = 1;
 constexpr int kShade = 2;
+// The part's own tables or texture change: it is copied before it is changed.
+constexpr int kCopy = 4;
 
 // A state file larger than this was not written by the journal: the largest state is a whole part
 // record (a part-deleted entry); the others hold less of a part or a scene record.
@@ -104,8 +113,9 @@ struct ModelPart {
     int height;
 };
 
-// The two passes over one group (or one entry). The Plan operations check an action against the
-// model and record it; Apply carries the recorded actions out on the scene.
+// The passes over one group (or one entry). The Plan operations check an action against the model
+// and record it; Stage carries the recorded actions out beside the scene, Commit puts the result
+// in place, and Keep or TakeBack settles it.
 class FUndoRestorer {
 public:
     FUndoRestorer(const FUndoList& list, FZScene& scene) : list(list), scene(scene) {}
@@ -199,6 +209,7 @@ public:
         if (!nothing && (w <= 0 || h <= 0 || w > INT_MAX || h > INT_MAX)) return -4;
         Step s(kResize);
         s.index = index;
+        s.id = part->id;
         s.a[0] = left;
         s.a[1] = right;
         s.a[2] = top;
@@ -226,6 +237,7 @@ public:
         if (!part) return -3;
         Step s(kNone);
         s.index = index;
+        s.id = part->id;
         s.flags = flags;
         int rc = 0;
         switch (op) {
@@ -303,24 +315,142 @@ public:
         return Add(std::move(s));
     }
 
-    // Carries the planned actions out. Only running out of memory can stop it now.
-    int Apply()
+    // The planned group built beside the document: the part list as the group leaves it, every
+    // part the group changes copied and changed, every part it flags prepared and shaded (with
+    // the lights and the viewpoint the scene will have), each once. The document is not
+    // changed, so that this long stretch may stop (kWorkBoundCode) or fail with nothing to put
+    // back. Also the slots of the new list and the scene's records as they are, so that Commit
+    // cannot fail but for a record that no longer fits in memory. 0 or the first failure.
+    int Stage()
     {
+        if (!scene.GetPartList()) return -11;
+        int rc = NoteWork();
+        if (rc != 0) return rc;
+        try {
+            for (int i = 0; i < scene.GetPartCount(); ++i) order.push_back(scene.GetPart(i));
+        } catch (const std::bad_alloc&) {
+            return -2;
+        }
+        selected = scene.GetSelectedIndex();
         for (Step& s : steps) {
-            const int rc = ApplyStep(s);
+            rc = StageStep(s);
             if (rc != 0) return rc;
         }
+        rc = ShadeAside();
+        if (rc != 0) return rc;
+        rc = KeepSceneRecords();
+        if (rc != 0) return rc;
+        // What Keep tells the parts that stay from those that go by, had now so that keeping
+        // the step cannot fail.
+        try {
+            staged.insert(order.begin(), order.end());
+        } catch (const std::bad_alloc&) {
+            return -2;
+        }
+        try {
+            staleMaps.reserve(static_cast<size_t>(scene.GetPartCount()));
+        } catch (const std::bad_alloc&) {
+            return -2;
+        }
+        otherCapacity = std::max(static_cast<int>(order.size()), 1);
+        otherItems = new (std::nothrow) FZPart*[static_cast<size_t>(otherCapacity)];
+        if (!otherItems) return -2;
+        otherCount = static_cast<int>(order.size());
+        std::fill(otherItems, otherItems + otherCapacity, nullptr);
+        std::copy(order.begin(), order.end(), otherItems);
         return 0;
     }
 
-    // Prepares and shades, once each, every part that the applied actions flagged.
-    void PrepareAndShade()
+    // Puts the staged group in place: the scene's records read, the sheet's size set (its
+    // picture kept), the part list exchanged for the staged one, the selection and the small
+    // settings set. Takes no time. 0, or the code of a record that could not be read (the
+    // document then as it was).
+    int Commit()
     {
-        for (int i = 0; i < scene.GetPartCount(); ++i) {
-            const int bits = FlagsOf(scene.GetPart(i)->GetId()) | (shadeAll ? kShade : 0);
-            if (bits & kPrepare) scene.PreparePart(i);
-            if (bits & kShade) scene.ShadePart(i);
+        FZPartList* list = scene.GetPartList();
+        if (!list || !otherItems) return -11;
+        for (Step& s : steps) {
+            if (s.kind != kReadScene) continue;
+            FByteReader in(s.bytes);
+            const int rc = ReadSceneRecord(scene, s.a[0], in);
+            if (rc != 0) {
+                PutSceneRecordsBack();
+                return rc;
+            }
         }
+        if (sized) {
+            oldWidth = scene.GetWidth();
+            oldHeight = scene.GetHeight();
+            picture = scene.TakeRenderedImage();
+            scene.SetSize(newWidth, newHeight);
+        }
+        // Maps out of date now are made at the next render for whatever the scene then holds:
+        // made for the group's and then taken back, they must be made again.
+        for (int i = 0; i < list->count; ++i)
+            if (list->items[i]->IsShadowMapOutOfDate()) staleMaps.push_back(list->items[i]);
+        ExchangeLists(*list);
+        oldSelected = scene.GetSelectedIndex();
+        scene.SetSelectedIndex(selected);
+        for (Setting& set : settings) set.Apply();
+        committed = true;
+        return 0;
+    }
+
+    // The document back as it was before Commit (or, before it, the shading of the parts lit
+    // anew in place), and what was built aside let go. shown: the scene was composited
+    // meanwhile: the shadow maps it made for the group's records are made again.
+    void TakeBack(bool shown)
+    {
+        if (settled) return;
+        settled = true;
+        if (committed) {
+            for (auto set = settings.rbegin(); set != settings.rend(); ++set) set->Undo();
+            scene.SetSelectedIndex(oldSelected);
+            ExchangeLists(*scene.GetPartList());
+            if (sized) {
+                scene.SetSize(oldWidth, oldHeight);
+                scene.PutRenderedImage(std::move(picture));
+            }
+            PutSceneRecordsBack();
+            committed = false;
+            if (shown)
+                for (FZPart* part : staleMaps) part->InvalidateShadowMap();
+        }
+        for (Relit& r : relit) r.part->PutShading(r.kept);
+        relit.clear();
+        for (auto& part : made) part->FreeInTurns();
+        made.clear();
+    }
+
+    // The committed group kept: the parts the old list held that the new one does not, and the
+    // copies and pictures kept to take it back, are let go, their tables in turns.
+    void Keep()
+    {
+        if (settled || !committed) return;
+        settled = true;
+        for (int i = 0; i < otherCount; ++i) {
+            FZPart* part = otherItems[i];
+            if (staged.count(part)) continue;
+            part->FreeInTurns();
+            delete part;
+        }
+        delete[] otherItems;
+        otherItems = nullptr;
+        for (auto& part : made) {
+            if (staged.count(part.get()))
+                part.release();
+            else
+                part->FreeInTurns();
+        }
+        made.clear();
+        relit.clear();
+        picture.reset();
+    }
+
+    ~FUndoRestorer()
+    {
+        TakeBack(false);
+        delete[] otherItems;
     }
 
 private:
@@ -431,93 +561,63 @@ private:
         }
     }
 
-    int ApplyStep(Step& s)
-    {
-        FZPart* part = s.index >= 0 ? scene.GetPart(s.index) : nullptr;
-        int rc = 0;
-        switch (s.kind) {
-            case kNone:
-                return 0;
-            case kSetSize:
-                return scene.SetSize(s.a[0], s.a[1]);
-            case kDeleteById:
-                scene.DeletePartById(s.id);
-                return 0;
-            case kMove:
-                scene.MovePart(s.a[0], s.a[1]);
-                return 0;
-            case kAddPart: {
-                const int i = scene.AddEmptyPart(s.a[0], s.a[1], s.a[2], s.a[3]);
-                if (i < 0) return i;
-                if (i != s.index) {
-                    scene.DeletePart(i);
-                    return -1;
-                }
-                part = scene.GetPart(i);
-                part->SetId(s.id);
-                // The scene's part base height may have changed since: the part gets its own back.
-                part->GetImage().SetBaseZ(s.baseZ);
-                break;
-            }
-            case kInsertPart: {
-                // An empty stand-in takes the place, then the part read beforehand is swapped in.
-                const int i = scene.InsertEmptyPart(0, 0, 10, 10, s.index - 1);
-                if (i < 0) return i;
-                part = scene.GetPart(i);
-                part->Swap(*s.part);
-                part->SetId(s.id);
-                s.part.reset();
-                break;
-            }
-            case kResize:
-                if (!part) return -3;
-                rc = part->ResizeCanvasFill(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4]);
-                break;
-            case kReadShape: {
-                if (!part) return -3;
-                FByteReader in(s.bytes);
-                rc = part->ReadZSpans(in);
-                if (rc == 0) rc = part->ReadRateSpans(in);
-                break;
-            }
-            case kReadColors: {
-                if (!part) return -3;
-                FByteReader in(s.bytes);
-                rc = part->ReadColorSpans(in);
-                break;
-            }
-            case kSetAttribute:
-                if (!part) return -3;
-                part->SetAttribute(s.attribute);
-                break;
-            case kSetColorBind:
-                if (!part) return -3;
-                part->SetColorBind(static_cast<int16_t>(s.a[0]));
-                break;
-            case kSetPos:
-                if (!part) return -3;
-                // A journal entry cannot place a part where a document could not hold it.
-                part->SetStorablePos(s.a[0], s.a[1]);
-                break;
-            case kSetCastShadow:
-                if (!part) return -3;
-                part->SetCastShadow(static_cast<int16_t>(s.a[0]));
-                break;
-            case kReadScene: {
-                FByteReader in(s.bytes);
-                rc = ReadSceneRecord(scene, s.a[0], in);
-                if (rc == 0 && s.a[0] == FUndoList::kLights) shadeAll = true;
-                return rc;
+    // A small setting of a part the group changes nothing else of, set in place at Commit.
+    struct Setting {
+        FZPart* part;
+        Kind kind;
+        int a0, a1;
+        int old0 = 0, old1 = 0;
+        void Apply()
+        {
+            if (kind == kSetPos) {
+                part->GetPos(old0, old1);
+                part->SetStorablePos(a0, a1);
+            } else {
+                old0 = part->GetCastShadow();
+                part->SetCastShadow(static_cast<int16_t>(a0));
             }
         }
-        if (rc == 0 && part && s.flags) rc = Flag(part->GetId(), s.flags);
-        return rc;
+        void Undo()
+        {
+            if (kind == kSetPos)
+                part->SetPos(old0, old1);
+            else
+                part->SetCastShadow(static_cast<int16_t>(old0));
+        }
+    };
+    // An original part whose shading was taken aside and made again for the group's lights.
+    struct Relit {
+        FZPart* part;
+        FZPart::KeptShading kept;
+    };
+
+    static bool ChangesPart(Kind kind)
+    {
+        return kind == kResize || kind == kReadShape || kind == kReadColors ||
+               kind == kSetAttribute || kind == kSetColorBind || kind == kSetPos ||
+               kind == kSetCastShadow;
     }
 
-    int Flag(int id, int bits)
+    // What the group does, part by part (by id: ids follow their parts through moves, deletions
+    // and insertions, where indices would not): prepare and shade bits, and whether the part's
+    // own tables or texture change, so that it is copied before it is changed; whether the
+    // lights change (every part is then shaded anew) and the sheet's last size.
+    int NoteWork()
     {
         try {
-            flags[id] |= bits;
+            for (const Step& s : steps) {
+                if (s.kind == kReadScene && s.a[0] == FUndoList::kLights) shadeAll = true;
+                if (s.kind == kSetSize) {
+                    sized = true;
+                    newWidth = s.a[0];
+                    newHeight = s.a[1];
+                }
+                if (s.kind == kAddPart || s.kind == kInsertPart || ChangesPart(s.kind)) {
+                    const bool copy =
+                        s.flags != 0 || (s.kind != kSetPos && s.kind != kSetCastShadow);
+                    flags[s.id] |= s.flags | (copy ? kCopy : 0);
+                }
+            }
         } catch (const std::bad_alloc&) {
             return -2;
         }
@@ -526,8 +626,250 @@ private:
 
     int FlagsOf(int id) const
     {
-        const auto found = flags.find(id);
-        return found != flags.end() ? found->second : 0;
+        const auto it = flags.find(id);
+        return it == flags.end() ? 0 : it->second;
+    }
+
+    // The part made aside under id, or null.
+    FZPart* MadeWithId(int id) const
+    {
+        const auto it = madeById.find(id);
+        return it == madeById.end() ? nullptr : it->second;
+    }
+
+    int Adopt(std::unique_ptr<FZPart> part)
+    {
+        try {
+            made.reserve(made.size() + 1);
+            madeById[part->GetId()] = part.get();
+        } catch (const std::bad_alloc&) {
+            return -2;
+        }
+        made.push_back(std::move(part));
+        return 0;
+    }
+
+    // The part with id as the group changes it: the one made aside for it, or a copy of the
+    // document's part made now (counted, stoppable); the document's own part where the group
+    // only moves it or sets its shadow switch (at Commit).
+    int Target(int id, FZPart*& out)
+    {
+        out = MadeWithId(id);
+        if (out) return 0;
+        const auto at = std::find_if(order.begin(), order.end(),
+                                     [id](const FZPart* p) { return p->GetId() == id; });
+        if (at == order.end()) return -3;
+        const int bits = FlagsOf(id);
+        if (!(bits & kCopy)) {
+            out = *at;
+            return 0;
+        }
+        std::unique_ptr<FZPart> copy(new (std::nothrow) FZPart);
+        if (!copy) return -2;
+        // A part that is prepared again needs none of its derived tables copied; one that is
+        // only shaded again keeps its normals.
+        const int rc = (bits & kPrepare) ? copy->CopyForWork(**at) : copy->CopyShaded(**at);
+        if (rc != 0) return rc;
+        copy->SetId(id);
+        FZPart* kept = copy.get();
+        const int adopted = Adopt(std::move(copy));
+        if (adopted != 0) return adopted;
+        *at = kept;
+        out = kept;
+        return 0;
+    }
+
+    // One planned action carried out on the staged list, as the scene would carry it out.
+    int StageStep(Step& s)
+    {
+        const int n = static_cast<int>(order.size());
+        switch (s.kind) {
+            case kNone:
+            case kSetSize:
+            case kReadScene:
+                return 0;
+            case kDeleteById: {
+                const auto at = std::find_if(order.begin(), order.end(),
+                                             [&s](const FZPart* p) { return p->GetId() == s.id; });
+                if (at == order.end()) return 0;
+                const int index = static_cast<int>(at - order.begin());
+                order.erase(at);
+                if (index == selected) selected = -1;
+                return 0;
+            }
+            case kMove: {
+                const int from = s.a[0], to = s.a[1];
+                if (from < 0 || from >= n || to < 0 || to >= n) return 0;
+                FZPart* moved = order[static_cast<size_t>(from)];
+                order.erase(order.begin() + from);
+                order.insert(order.begin() + to, moved);
+                if (from == selected) selected = to;
+                return 0;
+            }
+            case kAddPart: {
+                if (s.index != n) return -1;
+                std::unique_ptr<FZPart> part(new (std::nothrow) FZPart);
+                if (!part) return -2;
+                const int rc = part->Create(s.a[0], s.a[1], s.a[2], s.a[3], s.baseZ);
+                if (rc != 0) return rc;
+                part->SetId(s.id);
+                FZPart* added = part.get();
+                const int adopted = Adopt(std::move(part));
+                if (adopted != 0) return adopted;
+                order.push_back(added);
+                return 0;
+            }
+            case kInsertPart: {
+                if (s.index < 0 || s.index > n || !s.part) return -4;
+                s.part->SetId(s.id);
+                FZPart* inserted = s.part.get();
+                const int adopted = Adopt(std::move(s.part));
+                if (adopted != 0) return adopted;
+                order.insert(order.begin() + s.index, inserted);
+                return 0;
+            }
+            default:
+                break;
+        }
+        FZPart* part = nullptr;
+        int rc = Target(s.id, part);
+        if (rc != 0) return rc;
+        const bool aside = MadeWithId(s.id) == part;
+        switch (s.kind) {
+            case kResize:
+                return part->ResizeCanvasFill(s.a[0], s.a[1], s.a[2], s.a[3], s.a[4]);
+            case kReadShape: {
+                FByteReader in(s.bytes);
+                rc = part->ReadZSpans(in);
+                if (rc == 0) rc = part->ReadRateSpans(in);
+                return rc;
+            }
+            case kReadColors: {
+                FByteReader in(s.bytes);
+                return part->ReadColorSpans(in);
+            }
+            case kSetAttribute:
+                part->SetAttribute(s.attribute);
+                return 0;
+            case kSetColorBind:
+                part->SetColorBind(static_cast<int16_t>(s.a[0]));
+                return 0;
+            case kSetPos:
+            case kSetCastShadow:
+                if (aside) {
+                    Setting{part, s.kind, s.a[0], s.a[1]}.Apply();
+                    return 0;
+                }
+                try {
+                    settings.push_back(Setting{part, s.kind, s.a[0], s.a[1]});
+                } catch (const std::bad_alloc&) {
+                    return -2;
+                }
+                return 0;
+            default:
+                return 0;
+        }
+    }
+
+    // Prepares and shades, once each, every staged part the group flagged; with new lights,
+    // every part, the document's own ones in place with their shading taken aside.
+    int ShadeAside()
+    {
+        FZViewpoint view = *scene.GetViewpoint();
+        if (sized) {
+            // The viewpoint follows the sheet's size: a scratch scene of the new size tells it.
+            const int rc = CheckScene();
+            if (rc != 0) return rc;
+            checkScene->SetSize(newWidth, newHeight);
+            view = *checkScene->GetViewpoint();
+        }
+        const FZLightList* lights =
+            shadeAll && checkScene ? checkScene->GetLightList() : scene.GetLightList();
+        for (FZPart* part : order) {
+            const int bits = FlagsOf(part->GetId()) | (shadeAll ? kShade : 0);
+            int rc = 0;
+            if (MadeWithId(part->GetId()) == part) {
+                if (bits & kPrepare) rc = part->Prepare();
+                if (!Lasting(rc) && (bits & kShade) && lights) rc = part->Shade(view, *lights);
+            } else if (shadeAll && lights) {
+                try {
+                    relit.push_back(Relit{part, FZPart::KeptShading()});
+                } catch (const std::bad_alloc&) {
+                    return -2;
+                }
+                part->TakeShading(relit.back().kept);
+                rc = part->Shade(view, *lights);
+            }
+            // A stop or a lack of memory ends the step; another failure leaves the part as
+            // its preparation or shading left it, as the command that made the part would.
+            if (Lasting(rc)) return rc;
+        }
+        return 0;
+    }
+
+    static bool Lasting(int rc) { return rc == kWorkBoundCode || rc == -2; }
+
+    int CheckScene()
+    {
+        if (checkScene) return 0;
+        checkScene.reset(new (std::nothrow) FZScene);
+        if (!checkScene) return -2;
+        return checkScene->Create(1, 1);
+    }
+
+    static int WriteSceneRecord(const FZScene& from, int op, FByteWriter& out)
+    {
+        switch (op) {
+            case FUndoList::kLights:
+                return from.WriteLights(out);
+            case FUndoList::kShadow: {
+                const int rc = from.WriteShadow(out);
+                return rc != 0 ? rc : out.WriteFloat(from.GetPartBaseZ());
+            }
+            case FUndoList::kBackground:
+                return from.WriteBackground(out);
+            case FUndoList::kGlare:
+                return from.WriteGlare(out);
+            default:
+                return 0;
+        }
+    }
+
+    // Every scene record as the scene holds it before the group: those the group reads, and
+    // those that rendering the scene at the group's sheet size brings up to that size (the
+    // background's dome, say), so that a step taken back after its compositing has begun
+    // leaves them all as they were.
+    int KeepSceneRecords()
+    {
+        for (const int op :
+             {FUndoList::kLights, FUndoList::kShadow, FUndoList::kBackground, FUndoList::kGlare}) {
+            try {
+                keptRecords.emplace_back(op, std::vector<uint8_t>());
+            } catch (const std::bad_alloc&) {
+                return -2;
+            }
+            FByteWriter out(keptRecords.back().second);
+            const int rc = WriteSceneRecord(scene, op, out);
+            if (rc != 0) return rc;
+            if (out.Status() != 0) return out.Status();
+        }
+        return 0;
+    }
+
+    void PutSceneRecordsBack()
+    {
+        for (auto& record : keptRecords) {
+            FByteReader in(record.second);
+            ReadSceneRecord(scene, record.first, in);
+        }
+    }
+
+    // The scene's slots and the staged (or, once committed, the old) ones change places.
+    void ExchangeLists(FZPartList& list)
+    {
+        std::swap(list.items, otherItems);
+        std::swap(list.count, otherCount);
+        std::swap(list.capacity, otherCapacity);
     }
 
     const FUndoList& list;
@@ -535,10 +877,26 @@ private:
     std::vector<ModelPart> model;
     std::vector<Step> steps;
     std::unique_ptr<FZScene> checkScene;
-    // Prepare and shade bits per part id: ids follow their parts through moves, deletions and
-    // insertions, where indices would not. Looked up once for every part of the scene.
+    // By part id: the prepare, shade and copy bits; the parts made aside.
     std::unordered_map<int, int> flags;
+    std::unordered_map<int, FZPart*> madeById;
     bool shadeAll = false;
+    bool sized = false;
+    int newWidth = 0, newHeight = 0, oldWidth = 0, oldHeight = 0;
+    // The staged list and what it owns.
+    std::vector<FZPart*> order;
+    std::unordered_set<const FZPart*> staged;
+    std::vector<FZPart*> staleMaps;
+    std::vector<std::unique_ptr<FZPart>> made;
+    std::vector<Setting> settings;
+    std::vector<Relit> relit;
+    std::vector<std::pair<int, std::vector<uint8_t>>> keptRecords;
+    int selected = -1, oldSelected = -1;
+    // The slots not in the scene: the staged list's before Commit, the old list's after it.
+    FZPart** otherItems = nullptr;
+    int otherCount = 0, otherCapacity = 0;
+    std::unique_ptr<FDib> picture;
+    bool committed = false, settled = false;
 };
 
 // The latest entry of each part id and opcode up to an index of the journal, for a group that asks
@@ -591,13 +949,27 @@ private:
     std::unordered_map<uint64_t, int> latest;
 };
 
-// Applies a checked group inside the program's bracket.
-int ApplyWithin(const FUndoList::ApplyBracket& bracket, FUndoRestorer& restorer)
+// Puts a staged group in place inside the program's bracket, moves the current index and lets
+// the program show it; a code from the program takes the group back whole.
+int PutInPlace(const FUndoList::ApplyBracket& bracket, FUndoRestorer& restorer, int& current,
+               int newCurrent, int& selectionToRestore, int selection)
 {
     if (bracket.begin) bracket.begin();
-    const int rc = restorer.Apply();
+    const int rc = restorer.Commit();
     if (bracket.end) bracket.end();
-    return rc;
+    if (rc != 0) return rc;
+    const int oldCurrent = current;
+    current = newCurrent;
+    selectionToRestore = selection;
+    const int shown = bracket.shown ? bracket.shown() : 0;
+    if (shown != 0) {
+        restorer.TakeBack(true);
+        current = oldCurrent;
+        selectionToRestore = FUndoList::kNoSelection;
+        return shown;
+    }
+    restorer.Keep();
+    return 0;
 }
 
 }  // namespace
@@ -703,13 +1075,9 @@ int FUndoList::Undo(FZScene* scene)
         }
     }
     if (rc != 0) return rc;
-
-    rc = ApplyWithin(applyBracket, restorer);
+    rc = restorer.Stage();
     if (rc != 0) return rc;
-    current = before;
-    selectionToRestore = selection;
-    restorer.PrepareAndShade();
-    return 0;
+    return PutInPlace(applyBracket, restorer, current, before, selectionToRestore, selection);
 }
 
 int FUndoList::Redo(FZScene* scene)
@@ -766,13 +1134,9 @@ int FUndoList::Redo(FZScene* scene)
         }
     }
     if (rc != 0) return rc;
-
-    rc = ApplyWithin(applyBracket, restorer);
+    rc = restorer.Stage();
     if (rc != 0) return rc;
-    current = last;
-    selectionToRestore = selection;
-    restorer.PrepareAndShade();
-    return 0;
+    return PutInPlace(applyBracket, restorer, current, last, selectionToRestore, selection);
 }
 
 int FUndoList::RestorePartEntry(FZScene* scene, int partIndex, int entryIndex)
@@ -781,7 +1145,9 @@ int FUndoList::RestorePartEntry(FZScene* scene, int partIndex, int entryIndex)
     FUndoRestorer restorer(*this, *scene);
     int rc = restorer.Begin();
     if (rc == 0) rc = restorer.PlanPartState(partIndex, entryIndex, 0);
-    if (rc == 0) rc = restorer.Apply();
+    if (rc == 0) rc = restorer.Stage();
+    if (rc == 0) rc = restorer.Commit();
+    if (rc == 0) restorer.Keep();
     return rc;
 }
 
@@ -791,6 +1157,8 @@ int FUndoList::RestoreSceneEntry(FZScene* scene, int entryIndex)
     FUndoRestorer restorer(*this, *scene);
     int rc = restorer.Begin();
     if (rc == 0) rc = restorer.PlanSceneState(entryIndex);
-    if (rc == 0) rc = restorer.Apply();
+    if (rc == 0) rc = restorer.Stage();
+    if (rc == 0) rc = restorer.Commit();
+    if (rc == 0) restorer.Keep();
     return rc;
 }

@@ -11,9 +11,11 @@
 #include "BusyMode.h"
 #include "CDlgProgress.h"
 #include "CString.h"
+#include "DeckLibraries.h"
 #include "ControlTour.h"
 #include "DialogDriver.h"
 #include "FBusyWork.h"
+#include "FDib.h"
 #include "FUndoList.h"
 #include "FZScene.h"
 #include "KorvelIds.h"
@@ -342,10 +344,11 @@ TEST_F(KorvelBusyWorkTest, TheWindowPaintsItsLastPictureAndStaysOpenWhileAReques
 }
 
 // Undo and redo of a large part's change show their box once half a second has passed, as any
-// long work does, and keep that one box up until the step is done; while the journal puts the
-// checked group into the document, which nothing may stop half way, the box offers no 中止. The
-// hook is called at every count, and what the box shows is looked at on every turn the work gives.
-TEST_F(KorvelBusyWorkTest, UndoAndRedoKeepOneBoxThatOffersNoStopWhileTheGroupIsApplied)
+// long work does, and keep that one box up until the step is done, offering 中止 on every turn
+// the work gives: reading the journal, building the group beside the document, putting it in
+// place and compositing may all stop. The hook is called at every count, and what the box shows
+// is looked at on every turn.
+TEST_F(KorvelBusyWorkTest, UndoAndRedoKeepOneBoxThatOffersStopThroughout)
 {
     ASSERT_TRUE(Command(ID_PART_UNBLUR));
     const int64_t period = SetWorkHookPeriodNsForTests(0);
@@ -370,7 +373,7 @@ TEST_F(KorvelBusyWorkTest, UndoAndRedoKeepOneBoxThatOffersNoStopWhileTheGroupIsA
                 return;
             }
             CWnd* stop = box->GetDlgItem(IDCANCEL);
-            seen += stop && stop->IsWindowVisible() ? 's' : 'n';
+            seen += stop && stop->IsWindowVisible() && stop->IsWindowEnabled() ? 's' : 'n';
         });
         everyTurn.start(0);
         started = Clock::now();
@@ -383,8 +386,8 @@ TEST_F(KorvelBusyWorkTest, UndoAndRedoKeepOneBoxThatOffersNoStopWhileTheGroupIsA
         const std::string told =
             seen.size() <= 80 ? seen : seen.substr(0, 40) + "..." + seen.substr(seen.size() - 40);
         EXPECT_EQ(shown.find('-'), std::string::npos) << "the box went away meanwhile: " << told;
-        EXPECT_NE(shown.find('n'), std::string::npos) << "no box without 中止: " << told;
-        EXPECT_NE(shown.find('s'), std::string::npos) << "no 中止 while it could stop: " << told;
+        EXPECT_EQ(shown.find('n'), std::string::npos) << "中止 hidden meanwhile: " << told;
+        EXPECT_GE(shown.size(), 2u) << "the box showed for one turn only: " << told;
         EXPECT_TRUE(BoxTexts().empty());
     }
     SetWorkHookPeriodNsForTests(period);
@@ -468,6 +471,125 @@ OpenDocument DocumentOf(const CKorvelView& view)
         d.parts.push_back(BytesOf(*view.scene->GetPart(i)));
     return d;
 }
+
+// The sheet's composited picture, row by row.
+std::vector<uint8_t> PictureOf(const FZScene& scene)
+{
+    std::vector<uint8_t> bytes;
+    const FDib* picture = scene.GetRenderedImage();
+    if (!picture) return bytes;
+    const size_t row = static_cast<size_t>(picture->GetWidth()) * 3u;
+    for (int y = 0; y < picture->GetHeight(); ++y) {
+        const uint8_t* from =
+            picture->GetData() + static_cast<size_t>(y) * static_cast<size_t>(picture->GetStride());
+        bytes.insert(bytes.end(), from, from + row);
+    }
+    return bytes;
+}
+
+// 中止 clicked in the box of an undo or a redo of a large part's change, a third or two thirds
+// into the step's counted work, is answered within a small stretch of counted work, and the
+// document is left as before the step: every part byte for byte, the sheet's size, the
+// selection, the journal's place and the modified flag, with the picture the window showed and
+// no box. The step then runs whole as if never stopped.
+struct StepStopRow {
+    const char* name;
+    UINT command;  // the step stopped
+    UINT other;    // the step that takes it back
+    int thirds;    // where 中止 is clicked, in thirds of the step's counted work
+};
+
+std::ostream& operator<<(std::ostream& out, const StepStopRow& row) { return out << row.name; }
+
+const StepStopRow kStepStops[] = {
+    {"undo at a third", ID_EDIT_UNDO, ID_EDIT_REDO, 1},
+    {"undo at two thirds", ID_EDIT_UNDO, ID_EDIT_REDO, 2},
+    {"redo at a third", ID_EDIT_REDO, ID_EDIT_UNDO, 1},
+    {"redo at two thirds", ID_EDIT_REDO, ID_EDIT_UNDO, 2},
+};
+
+class KorvelBusyStepStopTest : public KorvelBusyWorkTest,
+                               public testing::WithParamInterface<StepStopRow> {};
+
+TEST_P(KorvelBusyStepStopTest, AStopInTheBoxIsAnsweredAtOnceAndKeepsTheDocument)
+{
+    const StepStopRow& row = GetParam();
+    // A heavy change of the large part: its heights read back, its canvas prepared and shaded
+    // and the sheet composited, both ways.
+    ASSERT_TRUE(Command(ID_PART_UNBLUR));
+    if (row.command == ID_EDIT_REDO) ASSERT_TRUE(Command(ID_EDIT_UNDO));
+    // The step's whole count, taken once and then taken back. Handed the selected part's
+    // texture at the end, the texture remote counts its preview in a frame of its own: it is
+    // left out.
+    DeckLibraries& decks = Decks();
+    const auto attribute = decks.DDAttribute_SetAttribute;
+    const auto bind = decks.DDAttribute_SetColorBind;
+    decks.DDAttribute_SetAttribute = nullptr;
+    decks.DDAttribute_SetColorBind = nullptr;
+    ResetWorkCount();
+    ASSERT_TRUE(Command(row.command));
+    const uint64_t whole = GetWorkCount();
+    decks.DDAttribute_SetAttribute = attribute;
+    decks.DDAttribute_SetColorBind = bind;
+    const OpenDocument after = DocumentOf(*view);
+    ASSERT_TRUE(Command(row.other));
+    // Ten milliseconds of weighed work (nanoseconds): the most a stop may run on, a small
+    // share of the step's.
+    constexpr uint64_t kAnswer = 10'000'000;
+    ASSERT_GT(whole, 3 * kAnswer) << "too little work to stop at a third";
+
+    view->modified = 0;
+    const OpenDocument before = DocumentOf(*view);
+    const int selected = view->scene->GetSelectedIndex();
+    const std::vector<uint8_t> picture = PictureOf(*view->scene);
+    const size_t boxes = BoxTexts().size();
+    statuses.clear();
+    const int64_t period = SetWorkHookPeriodNsForTests(0);
+    const uint64_t clickAt = whole * static_cast<uint64_t>(row.thirds) / 3;
+    uint64_t clicked = 0;
+    whileBusy = [&] {
+        if (clicked) return;
+        CDlgProgress* box = FBusyWork::Box();
+        if (!box || !box->IsWindowVisible()) {
+            HoldUntilTheBoxIsDue();
+            return;
+        }
+        if (GetWorkCount() < clickAt) return;
+        clicked = std::max<uint64_t>(GetWorkCount(), 1);
+        EXPECT_EQ(ClickAtCentre(box->GetDlgItem(IDCANCEL)), box->GetDlgItem(IDCANCEL));
+    };
+    started = Clock::now();
+    ASSERT_TRUE(Command(row.command));
+    // Stopped, the step hands nothing to the remote: the count is still the step's own.
+    const uint64_t ran = GetWorkCount();
+    whileBusy = nullptr;
+    SetWorkHookPeriodNsForTests(period);
+
+    ASSERT_NE(clicked, 0u) << "the step ended before 中止 could be clicked";
+    EXPECT_LE(ran - clicked, kAnswer)
+        << "counted after the click at " << clicked << " of " << whole;
+    EXPECT_TRUE(DocumentOf(*view) == before) << "the document changed";
+    EXPECT_EQ(view->scene->GetSelectedIndex(), selected);
+    EXPECT_TRUE(PictureOf(*view->scene) == picture) << "the picture changed";
+    EXPECT_EQ(BoxTexts().size(), boxes);
+    EXPECT_EQ(FBusyWork::Box(), nullptr);
+    EXPECT_FALSE(InBusyMode());
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back().rfind(std::string(CKorvelView::kStoppedStatus) + " 処理時間", 0), 0u)
+        << statuses.back();
+
+    // Not stopped, the step does what it did before.
+    ASSERT_TRUE(Command(row.command));
+    OpenDocument done = DocumentOf(*view);
+    done.modified = after.modified;
+    EXPECT_TRUE(done == after);
+    EXPECT_EQ(view->modified, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KorvelBusyStepStopTest, testing::ValuesIn(kStepStops),
+                         [](const testing::TestParamInfo<StepStopRow>& info) {
+                             return "Row" + std::to_string(info.index);
+                         });
 
 struct DocumentRow {
     const char* name;

@@ -28,6 +28,7 @@
 #include "FZShadow.h"
 #include "KorvelIds.h"
 #include "RealDecksHarness.h"
+#include "WorkCount.h"
 #include "BuildPaths.h"
 
 namespace {
@@ -282,6 +283,23 @@ protected:
                view->journal->EntryAt(entry)->GetFileName();
     }
 
+    // The counted work of one undo or redo alone: handed the selected part's texture at the
+    // end, the texture remote counts its preview in a frame of its own, so it is left out.
+    uint64_t CountOf(UINT command)
+    {
+        DeckLibraries& decks = Decks();
+        const auto attribute = decks.DDAttribute_SetAttribute;
+        const auto bind = decks.DDAttribute_SetColorBind;
+        decks.DDAttribute_SetAttribute = nullptr;
+        decks.DDAttribute_SetColorBind = nullptr;
+        ResetWorkCount();
+        EXPECT_TRUE(Command(command));
+        const uint64_t count = GetWorkCount();
+        decks.DDAttribute_SetAttribute = attribute;
+        decks.DDAttribute_SetColorBind = bind;
+        return count;
+    }
+
     undosteps::Context context{nullptr, nullptr, nullptr};
     int remoteBind = -1;
 };
@@ -324,6 +342,82 @@ TEST_F(KorvelViewUndoTest, MixedSequenceUndoesToTheStartAndRedoesToTheEnd)
     EXPECT_EQ(Now().selected, looks[n].selected);
     EXPECT_FALSE(frame->IsCommandEnabled(ID_EDIT_REDO));
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Undo and redo stopped anywhere, from the first reading of the journal to the last compositing
+// of the sheet, leave the document as it was: every part and the part list, the sheet's size, its
+// picture, the selection, the scene's records, the journal's place and the modified flag. Every
+// step of the mixed sequence (parts made, deleted and combined, the sheet's size, the lights, the
+// shadow, the background, the glare and the part's edits) is stopped, both ways, a third and two
+// thirds into its counted work and in the middle of its compositing, where the group is already
+// in place; then it runs whole as if never stopped.
+TEST_F(KorvelViewUndoTest, AStepStoppedAnywhereLeavesTheDocumentAsItWas)
+{
+    const std::vector<ViewStep> steps = MixedSequence();
+    for (const ViewStep& s : steps) s.run();
+
+    // The step of command stopped at each point, then done whole; other takes it back.
+    const auto stopEverywhere = [&](UINT command, UINT other) {
+        // Done and taken back once first, so that what the scene keeps from one rendering to
+        // the next (shadow maps, say) is as it will be at each stop.
+        ASSERT_TRUE(Command(command));
+        ASSERT_TRUE(Command(other));
+        const uint64_t whole = CountOf(command);
+        // What compositing the whole sheet the step leaves counts, measured apart: the least
+        // that the step's own compositing, its last stretch, counts.
+        uint64_t composite = 0;
+        {
+            FBoundedWork scope(kNoWorkBound);
+            view->CompositeAll();
+            composite = GetWorkCount();
+        }
+        ASSERT_GT(composite, 0u);
+        const Look after = Now();
+        const int afterCurrent = view->journal->GetCurrent();
+        ASSERT_TRUE(Command(other));
+        ASSERT_GE(whole, composite);
+        view->modified = 0;
+        const Look before = Now();
+        const int current = view->journal->GetCurrent();
+        const struct {
+            const char* where;
+            uint64_t at;
+        } stops[] = {{"a third in", whole / 3},
+                     {"two thirds in", whole * 2 / 3},
+                     {"while compositing", whole - composite / 2}};
+        for (const auto& stop : stops) {
+            SCOPED_TRACE(stop.where);
+            statuses.clear();
+            const uint64_t previous = SetWorkStopForTests(std::max<uint64_t>(stop.at, 1));
+            ASSERT_TRUE(Command(command));
+            SetWorkStopForTests(previous);
+            ASSERT_FALSE(statuses.empty());
+            EXPECT_EQ(statuses.back().rfind(std::string(CKorvelView::kStoppedStatus), 0), 0u)
+                << statuses.back();
+            const Look now = Now();
+            EXPECT_TRUE(now.document == before.document);
+            EXPECT_TRUE(now.picture == before.picture);
+            EXPECT_EQ(now.selected, before.selected);
+            EXPECT_EQ(view->journal->GetCurrent(), current);
+            EXPECT_EQ(view->modified, 0);
+            EXPECT_TRUE(BoxTexts().empty());
+        }
+        ASSERT_TRUE(Command(command));
+        const Look done = Now();
+        EXPECT_TRUE(done.document == after.document);
+        EXPECT_TRUE(done.picture == after.picture);
+        EXPECT_EQ(done.selected, after.selected);
+        EXPECT_EQ(view->journal->GetCurrent(), afterCurrent);
+    };
+    for (size_t k = steps.size(); k > 0; --k) {
+        SCOPED_TRACE("undo of " + steps[k - 1].name);
+        stopEverywhere(ID_EDIT_UNDO, ID_EDIT_REDO);
+    }
+    for (size_t k = 1; k <= steps.size(); ++k) {
+        SCOPED_TRACE("redo of " + steps[k - 1].name);
+        stopEverywhere(ID_EDIT_REDO, ID_EDIT_UNDO);
+    }
+    EXPECT_FALSE(frame->IsCommandEnabled(ID_EDIT_REDO));
 }
 
 TEST_F(KorvelViewUndoTest, NewDocumentHasNothingToUndo)
