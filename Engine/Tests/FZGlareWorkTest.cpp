@@ -10,6 +10,7 @@
 #include "FDib.h"
 #include "FZGlare.h"
 #include "HookTurns.h"
+#include "OnThreads.h"
 #include "RenderThreads.h"
 #include "RenderTeam.h"
 #include "WorkCount.h"
@@ -54,25 +55,6 @@ struct Sheet {
         return g.Apply(kW, kH, rows.data(), picture, FRect{0, 0, kW - 1, kH - 1}, glare,
                        addTo != nullptr, addTo);
     }
-};
-
-// While one lives, the loops run on threads threads and shared work is weighed as on one
-// processor.
-class OnThreads {
-public:
-    explicit OnThreads(int threads)
-        : previousThreads(GetRenderThreadCount()), previousWeighed(SetWeighedProcessorsForTests(1))
-    {
-        SetRenderThreadCount(threads);
-    }
-    ~OnThreads()
-    {
-        SetRenderThreadCount(previousThreads);
-        SetWeighedProcessorsForTests(previousWeighed);
-    }
-
-private:
-    int previousThreads, previousWeighed;
 };
 
 // The most the pass counts between two turns on one thread: a lot of its tally (a quarter of a

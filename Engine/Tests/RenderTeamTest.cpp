@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "HookTurns.h"
+#include "OnThreads.h"
 #include "RenderRows.h"
 #include "Support/TeamTestSupport.h"
 
@@ -310,29 +311,6 @@ TEST(RenderTeamTest, TheCallingThreadGivesTheProgramItsTurnsUntilTheLoopEnds)
         EXPECT_EQ(counter.turns.load(), 10);
     }
 }
-
-namespace {
-
-// While one lives, the loops run on threads threads and shared work is weighed as on one
-// processor, so that a test's counts do not depend on the machine.
-class OnThreads {
-public:
-    explicit OnThreads(int threads)
-        : previousThreads(GetRenderThreadCount()), previousWeighed(SetWeighedProcessorsForTests(1))
-    {
-        SetRenderThreadCount(threads);
-    }
-    ~OnThreads()
-    {
-        SetRenderThreadCount(previousThreads);
-        SetWeighedProcessorsForTests(previousWeighed);
-    }
-
-private:
-    int previousThreads, previousWeighed;
-};
-
-}  // namespace
 
 // A counted row loop counts every row at its cost, a lot at a time just before the lot runs: the
 // thread that armed the scope gives the program its turn after each lot, never more than a lot
