@@ -46,8 +46,11 @@ void Reduce(const FZPart& band, int factor, int first, int last, int width, ucha
     }
 }
 
-// The bytes of the finer surface the bands of all the threads hold together at most.
-constexpr uint64_t kBandBytes = uint64_t(32) << 20;
+// The bytes of the finer surface a band holds at most, whatever the number of threads, so that
+// the bands and what they count are the same on every machine. Each thread that draws holds one
+// band of the largest band's rows: small bands keep what the threads hold near what a request
+// weighs for them, and bench/OutlineEffectBench drew faster with 8 MiB than with 32.
+constexpr uint64_t kBandBytes = uint64_t(8) << 20;
 // The bytes a pixel of a band takes: coverage, height, normal (the part's own) and colour.
 constexpr uint64_t kBandBytesPerPixel = 1 + 4 + 6 + 3;
 // A band holds the rows that take one thread about this long.
@@ -62,11 +65,6 @@ int BandThreads()
     const int set = GetRenderThreadCount();
     return std::clamp(set > 0 ? set : RenderProcessors(), 1, kMostRenderThreads);
 }
-
-// The bytes of the finer surface each thread's band holds at most (at least a row of the part):
-// a band is drawn in one stretch, so a thread holds its band whole, and the threads' bands
-// together hold kBandBytes whatever the stamps.
-uint64_t BandBytesEach() { return std::max<uint64_t>(1, kBandBytes / BandThreads()); }
 
 }  // namespace
 
@@ -164,12 +162,11 @@ uint64_t FZStampBands::WorkBytes(int partWidth, int partHeight, int f)
     if (partWidth <= 0 || partHeight <= 0) return 0;
     if (f <= 0) f = 1;
     // The part made anew beside it (coverage, heights and colours), and a band for each
-    // thread.
+    // thread that draws one (each holds a band of the largest band's rows).
     const uint64_t out = GridBytes(partWidth, partHeight, 1 + 4 + 3);
     const uint64_t row = GridBytes(partWidth, f * f, kBandBytesPerPixel);
-    const uint64_t band =
-        std::max(row, std::min(BandBytesEach(),
-                               GridBytes(partWidth, partHeight, 1) * kBandBytesPerPixel * f * f));
+    const uint64_t surface = GridBytes(partWidth, partHeight, 1) * kBandBytesPerPixel * f * f;
+    const uint64_t band = std::max(row, std::min(kBandBytes, surface));
     return AddBytes(out, band * static_cast<uint64_t>(BandThreads()));
 }
 
@@ -209,11 +206,11 @@ int FZStampBands::End(FZPart& part)
     for (double& ns : rowNs) ns += surfaceRow;
 
     // Bands of the part's rows, each about kBandNs of one thread's work and no larger than
-    // a thread's share of kBandBytes of the finer surface (at least one row).
+    // kBandBytes of the finer surface (at least one row), whatever the number of threads, so
+    // that the count does not depend on the machine.
     const uint64_t surfaceRowBytes = GridBytes(surfaceW, f, kBandBytesPerPixel);
     int mostRows = static_cast<int>(std::min<uint64_t>(
-        INT32_MAX,
-        std::max<uint64_t>(1, BandBytesEach() / std::max<uint64_t>(surfaceRowBytes, 1))));
+        INT32_MAX, std::max<uint64_t>(1, kBandBytes / std::max<uint64_t>(surfaceRowBytes, 1))));
     if (mostBandRows > 0) mostRows = std::max(1, std::min(mostRows, mostBandRows / f));
     std::vector<int> bandFirst;
     std::vector<int> bandOf;

@@ -42,8 +42,8 @@ public:
     void Release();
 
     // The work memory of the bands over a width x height part at factor f: the part made anew
-    // beside it and the bands of the threads, which share a fixed size among them (counted in 64
-    // bits); the stamps come on top.
+    // beside it and a band for each thread the bands are drawn on (counted in 64 bits); the
+    // stamps come on top.
     static uint64_t WorkBytes(int width, int height, int f);
 
     int GetFactor() const { return factor; }

@@ -465,9 +465,9 @@ private:
 
 // What the net weighs before it starts bounds what its run takes beside the part, and lies within
 // a small factor of it: on a frame (a thin border of its rectangle) as on a filled square, at the
-// defaults and at close wide lines. The bands of the finer surface are weighed at their most, 32
-// MiB among the threads, which a frame of close wide lines cuts smaller by their work: on this
-// small part that is the most of the factor (some 4); on a large part the canvases weigh the
+// defaults and at close wide lines. The bands of the finer surface are weighed at their most, 8
+// MiB for each thread, which a frame of close wide lines cuts smaller by their work: on this
+// small part that is the most of the factor (some 3); on a large part the canvases weigh the
 // most.
 TEST(FZEffectNetTest, TheWeighedMemoryBoundsWhatTheRunTakes)
 {
