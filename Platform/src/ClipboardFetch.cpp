@@ -163,6 +163,10 @@ private:
                 if (xcb_get_property_value_length(reply) >= 4) {
                     uint32_t hint = 0;
                     std::memcpy(&hint, xcb_get_property_value(reply), 4);
+                    if (hint > kMostClipboardBytes) {
+                        std::free(reply);
+                        return ClipboardFetch::NoMemory;
+                    }
                     try {
                         out.reserve(hint);
                     } catch (const std::exception&) {
@@ -175,6 +179,13 @@ private:
             }
             const int length = xcb_get_property_value_length(reply);
             const auto* value = static_cast<const unsigned char*>(xcb_get_property_value(reply));
+            // What the holder writes is held to what a picture can be before it is kept.
+            if (static_cast<uint64_t>(out.size()) + static_cast<uint64_t>(std::max(length, 0)) +
+                    reply->bytes_after >
+                kMostClipboardBytes) {
+                std::free(reply);
+                return ClipboardFetch::NoMemory;
+            }
             try {
                 out.insert(out.end(), value, value + std::max(length, 0));
             } catch (const std::exception&) {
