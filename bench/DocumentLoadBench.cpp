@@ -76,8 +76,8 @@ const std::string& DocumentOf(int parts)
 void PerPart(benchmark::State& state, int parts)
 {
     state.counters["per_part"] = benchmark::Counter(
-        static_cast<double>(parts), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+        static_cast<double>(parts),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 int ShowScene(FZScene& scene)
@@ -148,7 +148,8 @@ void BM_StartJournal(benchmark::State& state)
 {
     const int parts = static_cast<int>(state.range(0));
     FZScene scene;
-    if (scene.Load(DocumentOf(parts).c_str()) != 0) state.SkipWithError("the document was not read");
+    if (scene.Load(DocumentOf(parts).c_str()) != 0)
+        state.SkipWithError("the document was not read");
     for (auto _ : state)
         if (StartJournal(scene) != 0) state.SkipWithError("the journal did not start");
     PerPart(state, parts);

@@ -1,8 +1,9 @@
 // A test program for scripts/run-shard-test.sh, which runs it under scripts/run-shard.sh: cases
 // that pass, one that fails, cases skipped because a tool or a font is not installed (worded as
 // the tests word it, and otherwise) and one skipped by design, every case skipped at once by a
-// global environment when asked to (FAKE_GLOBAL_SKIP=REASON), a disabled case, a table of cases, and cases that end the whole
-// process in the middle of the run when asked to (FAKE_END=abort or exit, FAKE_END_AGAIN=abort).
+// global environment when asked to (FAKE_GLOBAL_SKIP=REASON), a disabled case, a table of cases,
+// and cases that end the whole process in the middle of the run when asked to (FAKE_END=abort or
+// exit, FAKE_END_AGAIN=abort).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -442,8 +442,8 @@ int CheckPackedDibBytes(const void* dib, size_t size, uint64_t* recordBytes)
         // The record's rows as FDib::Create lays them out, and an 8-bit picture's palette.
         const uint64_t pixelBytes = l.bits == 8 ? 1 : 3;
         const uint64_t stride = (pixelBytes * static_cast<uint64_t>(l.width) + 3) / 4 * 4;
-        *recordBytes = stride * static_cast<uint64_t>(l.height) +
-                       3 * static_cast<uint64_t>(l.NamedEntries());
+        *recordBytes =
+            stride * static_cast<uint64_t>(l.height) + 3 * static_cast<uint64_t>(l.NamedEntries());
     }
     return 0;
 }

@@ -403,8 +403,7 @@ int FZEffectMotionBlur::GetAffectedRect(FZPart& part, FRect& out)
         const int64_t last = traced ? kMostCopiesTurned : count;
         const float n = static_cast<float>(last);
         float reach = 0.0f;
-        for (int c = 0; c < 4; ++c)
-            reach = std::max(reach, std::hypot(xs[c] - cx, ys[c] - cy));
+        for (int c = 0; c < 4; ++c) reach = std::max(reach, std::hypot(xs[c] - cx, ys[c] - cy));
         for (int c = 0; c < 4; ++c) {
             for (int64_t i = first; i <= last; ++i) {
                 FMatrix2D m;
@@ -420,8 +419,8 @@ int FZEffectMotionBlur::GetAffectedRect(FZPart& part, FRect& out)
             }
         }
         if (traced && minX <= maxX && minY <= maxY) {
-            const double between = std::fabs(static_cast<double>(swept)) / static_cast<double>(n) *
-                                   kEnginePi / 180.0;
+            const double between =
+                std::fabs(static_cast<double>(swept)) / static_cast<double>(n) * kEnginePi / 180.0;
             const float bulge =
                 static_cast<float>(static_cast<double>(reach) * between * between / 8.0) + 1.0f;
             minX -= bulge;

@@ -337,15 +337,13 @@ int FZEffectSphereBlock::GetReachRect(const FZPart& part, FRect& out) const
     // tile, the farthest, half its diagonal), and the rectangle is grown by 1 besides.
     const double largest = static_cast<double>(LargestDotSize());
     const double most = 1e8;
-    const int reach = static_cast<int>(std::isfinite(largest) ? std::min(std::ceil(largest), most)
-                                                               : most) +
-                      3;
+    const int reach =
+        static_cast<int>(std::isfinite(largest) ? std::min(std::ceil(largest), most) : most) + 3;
     out = FRect{-reach, -reach, w - 1 + reach, h - 1 + reach};
     return 1;
 }
 
-uint64_t FZEffectSphereBlock::WorkBytes(const FZPart& part, long long width,
-                                        long long height) const
+uint64_t FZEffectSphereBlock::WorkBytes(const FZPart& part, long long width, long long height) const
 {
     FRect b;
     Grid grid;
@@ -367,8 +365,8 @@ bool FZEffectSphereBlock::WeighWork(const FZPart& part, long long width, long lo
         return WorkWithinBound(0, 1.0);
     // Every row of cells is counted, the shorter rows of a hexagonal grid as the longer.
     const double cells = (grid.columns - 1.0) * grid.rows;
-    double ns = cells * (kCellNs + grid.CellPixels() *
-                                       (outline ? 2 * kEdgeNsPerPixel : kCellNsPerPixel));
+    double ns =
+        cells * (kCellNs + grid.CellPixels() * (outline ? 2 * kEdgeNsPerPixel : kCellNsPerPixel));
     // A cell of a layout that does not follow the outline builds its dot and measures its
     // coverage whatever it finds there, one that follows it only on the outline: at least the
     // cells within the covered box, bar a cell on every side that the jitter may move off the

@@ -169,10 +169,9 @@ double FZSphereDot::CoverageNs(int kind, float size)
     // The pixels of its box and the samples a pixel, as GetCoverage goes over them.
     const double f = std::min(xmax - xmin, ymax - ymin) * 0.5;
     const int n = f >= 2.0 ? 1 : (f >= 1.0 ? 2 : 3);
-    const double pixels = (std::floor(static_cast<double>(xmax)) -
-                           std::floor(static_cast<double>(xmin)) + 1.0) *
-                          (std::floor(static_cast<double>(ymax)) -
-                           std::floor(static_cast<double>(ymin)) + 1.0);
+    const double pixels =
+        (std::floor(static_cast<double>(xmax)) - std::floor(static_cast<double>(xmin)) + 1.0) *
+        (std::floor(static_cast<double>(ymax)) - std::floor(static_cast<double>(ymin)) + 1.0);
     return pixels * n * n * kCoverageNsPerSample[dot.shape.index()];
 }
 

@@ -507,7 +507,8 @@ void FZGlare::SumCells(Pass& pass, int64_t row) const
 
 bool FZGlare::Stopped(const Pass& pass)
 {
-    return std::atomic_ref<int>(const_cast<int&>(pass.stopped)).load(std::memory_order_relaxed) != 0;
+    return std::atomic_ref<int>(const_cast<int&>(pass.stopped)).load(std::memory_order_relaxed) !=
+           0;
 }
 
 struct FZGlare::Stamping {

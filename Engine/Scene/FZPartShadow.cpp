@@ -93,28 +93,29 @@ try {
                                          (box.bottom - box.top + 1));
     FZRowWork work(kMapNsPerPixel, static_cast<long long>(box.right - box.left + 1) *
                                        (box.bottom - box.top + 1));
-    ForEachIndex(box.top, box.bottom, RowLot(box.right - box.left + 1), threads, [&](int64_t at, int) {
-        if (!work.Count(static_cast<uint64_t>(box.right - box.left + 1))) return;
-        const int y = static_cast<int>(at);
-        const uchar* rate = rates[y];
-        const float* z = heights[y];
-        float* out = mapRows[y - top] - left;
-        for (int x = box.left; x <= box.right; ++x) {
-            if (!rate[x]) continue;
-            float o = t;
-            if (o > 0.0f && dependency > 0.0f) {
-                const float nz = NormalZ(image, x, y);
-                o = dependency * o * nz + (1.0f - dependency) * o;
+    ForEachIndex(
+        box.top, box.bottom, RowLot(box.right - box.left + 1), threads, [&](int64_t at, int) {
+            if (!work.Count(static_cast<uint64_t>(box.right - box.left + 1))) return;
+            const int y = static_cast<int>(at);
+            const uchar* rate = rates[y];
+            const float* z = heights[y];
+            float* out = mapRows[y - top] - left;
+            for (int x = box.left; x <= box.right; ++x) {
+                if (!rate[x]) continue;
+                float o = t;
+                if (o > 0.0f && dependency > 0.0f) {
+                    const float nz = NormalZ(image, x, y);
+                    o = dependency * o * nz + (1.0f - dependency) * o;
+                }
+                if (o > 0.0f && attenuates) {
+                    const float dz = z[x] - lowestZ;
+                    if (dz > 0.0f)
+                        o = static_cast<float>(
+                            std::pow(static_cast<double>(base), static_cast<double>(dz)) * o);
+                }
+                out[x] = static_cast<float>((1.0 - static_cast<double>(o)) * rate[x] / 255.0);
             }
-            if (o > 0.0f && attenuates) {
-                const float dz = z[x] - lowestZ;
-                if (dz > 0.0f)
-                    o = static_cast<float>(
-                        std::pow(static_cast<double>(base), static_cast<double>(dz)) * o);
-            }
-            out[x] = static_cast<float>((1.0 - static_cast<double>(o)) * rate[x] / 255.0);
-        }
-    });
+        });
     if (work.Stopped()) return work.Code();
     if (radius > 0) {
         // The blur's cost grows with its kernel: it counts its rows by their taps as it goes.

@@ -284,17 +284,17 @@ try {
                                              (area.bottom - area.top + 1));
         ForEachIndex(area.top, area.bottom, RowLot(area.right - area.left + 1), threads,
                      [&](int64_t at, int) {
-            const int y = static_cast<int>(at);
-            const float* row = A.rows[y - grid.top] - grid.left;
-            uchar* px = PixelAt(out, area.left, y);
-            for (int x = area.left; x <= area.right; ++x, px += 3) {
-                const float v = row[x];
-                if (!(v != 0.0f)) continue;
-                px[2] = ClampByte(static_cast<float>(px[2]) + v * tint[0] * 255.0f);
-                px[1] = ClampByte(static_cast<float>(px[1]) + v * tint[1] * 255.0f);
-                px[0] = ClampByte(static_cast<float>(px[0]) + v * tint[2] * 255.0f);
-            }
-        });
+                         const int y = static_cast<int>(at);
+                         const float* row = A.rows[y - grid.top] - grid.left;
+                         uchar* px = PixelAt(out, area.left, y);
+                         for (int x = area.left; x <= area.right; ++x, px += 3) {
+                             const float v = row[x];
+                             if (!(v != 0.0f)) continue;
+                             px[2] = ClampByte(static_cast<float>(px[2]) + v * tint[0] * 255.0f);
+                             px[1] = ClampByte(static_cast<float>(px[1]) + v * tint[1] * 255.0f);
+                             px[0] = ClampByte(static_cast<float>(px[0]) + v * tint[2] * 255.0f);
+                         }
+                     });
     }
     return 0;
 } catch (const std::bad_alloc&) {
@@ -490,14 +490,15 @@ try {
                                             (area.bottom - area.top + 1));
     ForEachIndex(area.top, area.bottom, RowLot(area.right - area.left + 1), addThreads,
                  [&](int64_t at, int) {
-        const int y = static_cast<int>(at);
-        const float* row = D.rows[y - grid.top] - grid.left;
-        uchar* px = PixelAt(out, area.left, y);
-        for (int x = area.left; x <= area.right; ++x, px += 3) {
-            const float add = row[x] * 255.0f;
-            for (int c = 0; c < 3; ++c) px[c] = ClampByte(static_cast<float>(px[c]) + add);
-        }
-    });
+                     const int y = static_cast<int>(at);
+                     const float* row = D.rows[y - grid.top] - grid.left;
+                     uchar* px = PixelAt(out, area.left, y);
+                     for (int x = area.left; x <= area.right; ++x, px += 3) {
+                         const float add = row[x] * 255.0f;
+                         for (int c = 0; c < 3; ++c)
+                             px[c] = ClampByte(static_cast<float>(px[c]) + add);
+                     }
+                 });
     return 0;
 } catch (const std::bad_alloc&) {
     // An allocation inside one of its parallel loops failed, on whichever thread.

@@ -677,7 +677,6 @@ TEST(FZEffectMetaballTest, HugeTypedSizeFinishes)
     EXPECT_EQ(covered, 40 * 40);
 }
 
-
 // ---- The memory of the lists weighed before they are counted out
 
 struct BallCase {

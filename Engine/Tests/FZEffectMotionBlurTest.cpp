@@ -216,8 +216,8 @@ TEST(FZEffectMotionBlurTest, ARectangleOfManyTurnedCopiesHoldsThemAllAndNoMore)
         float angle, step;
         int64_t copies;  // turned here; 0: as many as the step asks for
     };
-    const Case cases[] = {{30.0f, 0.004f, 0}, {-250.0f, 0.01f, 0}, {360.0f, 1e-6f, 200000},
-                          {1000.0f, 1e-6f, 200000}};
+    const Case cases[] = {
+        {30.0f, 0.004f, 0}, {-250.0f, 0.01f, 0}, {360.0f, 1e-6f, 200000}, {1000.0f, 1e-6f, 200000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angle << " by " << c.step);
         FZPart part;
@@ -235,8 +235,8 @@ TEST(FZEffectMotionBlurTest, ARectangleOfManyTurnedCopiesHoldsThemAllAndNoMore)
             n = static_cast<int64_t>(std::ceil(turns));
             ASSERT_GT(n, 1024);
         }
-        const float swept = c.copies ? std::copysign(std::min(std::fabs(c.angle), 360.0f), c.angle)
-                                     : c.angle;
+        const float swept =
+            c.copies ? std::copysign(std::min(std::fabs(c.angle), 360.0f), c.angle) : c.angle;
         const float cx = 20.0f, cy = 18.0f;
         const float xs[4] = {10.0f, 30.0f, 30.0f, 10.0f}, ys[4] = {12.0f, 12.0f, 24.0f, 24.0f};
         float minX = 10.0f, minY = 12.0f, maxX = 30.0f, maxY = 24.0f;

@@ -345,18 +345,24 @@ TEST(FZEffectOutline3DTest, TheWeighedWholeIsWhatTheRunCounts)
         float dotSize;
         float aspect = 1.0f;
     } cases[] = {
-        {1, 10.0f, 0.0f, 2, 1.0f},  {1, 30.0f, 8.0f, 2, 1.0f},  {2, 20.0f, -5.0f, 3, 1.0f},
-        {3, 16.0f, 0.0f, 2, 1.0f},  {4, 20.0f, 10.0f, 22, 2.0f}, {4, 50.0f, 50.0f, 22, 2.0f},
+        {1, 10.0f, 0.0f, 2, 1.0f},
+        {1, 30.0f, 8.0f, 2, 1.0f},
+        {2, 20.0f, -5.0f, 3, 1.0f},
+        {3, 16.0f, 0.0f, 2, 1.0f},
+        {4, 20.0f, 10.0f, 22, 2.0f},
+        {4, 50.0f, 50.0f, 22, 2.0f},
         // Long dots turned along the line: across the rows they cover many times the pixels
         // they cover along them.
-        {2, 12.0f, 0.0f, 2, 1.0f, 8.0f}, {2, 12.0f, 0.0f, 2, 1.0f, 4.0f},
-        {4, 12.0f, 0.0f, 2, 1.5f, 6.0f}, {2, 16.0f, 0.0f, 13, 1.0f},
+        {2, 12.0f, 0.0f, 2, 1.0f, 8.0f},
+        {2, 12.0f, 0.0f, 2, 1.0f, 4.0f},
+        {4, 12.0f, 0.0f, 2, 1.5f, 6.0f},
+        {2, 16.0f, 0.0f, 13, 1.0f},
     };
     stamptest::ThreadsForTest one(1, 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.type << " width " << c.width << " offset "
-                                        << c.offset << " kind " << c.kind << " aspect "
-                                        << c.aspect);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.type << " width " << c.width << " offset " << c.offset
+                     << " kind " << c.kind << " aspect " << c.aspect);
         FZPart part;
         stamptest::MakeDisc(part, 120, 100, 57.3f, 48.8f, 36.0f, 1.0f, kBlue);
         FZEffectOutline3D e;

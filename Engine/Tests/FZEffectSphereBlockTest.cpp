@@ -341,7 +341,6 @@ TEST(FZSphereDotTest, ListsCopyDeeplyAndGrow)
     EXPECT_EQ(ints.GetAt(-1), 0);
 }
 
-
 // ---- What a request weighs before the layout is measured
 
 struct LayoutCase {

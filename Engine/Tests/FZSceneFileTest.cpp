@@ -928,14 +928,18 @@ TEST(FZSceneFileTest, PartsWithoutAColumnOrARowAreRefusedAsACutDocumentIs)
         const char* what;
         Bytes doc;
     } cases[] = {
-        {"40 full-row parts of 2^24 rows", FirstVersionDocumentWith(std::vector<Bytes>(40, BareFullRowRecord(1 << 24)))},
+        {"40 full-row parts of 2^24 rows",
+         FirstVersionDocumentWith(std::vector<Bytes>(40, BareFullRowRecord(1 << 24)))},
         {"one full-row part of 2^24 rows", FirstVersionDocumentWith({BareFullRowRecord(1 << 24)})},
-        {"40 full-row parts of 4 rows", FirstVersionDocumentWith(std::vector<Bytes>(40, BareFullRowRecord(4)))},
+        {"40 full-row parts of 4 rows",
+         FirstVersionDocumentWith(std::vector<Bytes>(40, BareFullRowRecord(4)))},
         {"0 x 0", SheetDocumentWith({EmptyRecord(0, 0, 0)})},
-        {"0 x 3 after a part of 4 x 3", SheetDocumentWith({EmptyRecord(4, 3, 0), EmptyRecord(0, 3, 0)})},
+        {"0 x 3 after a part of 4 x 3",
+         SheetDocumentWith({EmptyRecord(4, 3, 0), EmptyRecord(0, 3, 0)})},
         {"16777216 x 0", SheetDocumentWith({EmptyRecord(1 << 24, 0, 0)})},
         {"0 x 16777216", SheetDocumentWith({cutRows})},
-        {"0 x 5000 behind 0 x 0", SheetDocumentWith({EmptyRecord(0, 5000, 0), EmptyRecord(0, 0, 0)})},
+        {"0 x 5000 behind 0 x 0",
+         SheetDocumentWith({EmptyRecord(0, 5000, 0), EmptyRecord(0, 0, 0)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -127,8 +127,8 @@ void ReshapeToAffectedRect(CKorvelView& view, void (*getter)(Effect&))
                 FRect reach = FEditArea::kEmptyRect;
                 if (effect.GetReachRect(part, reach)) {
                     if (const int code = request.WeighMemoryWithin(reach)) return code;
-                    if (const int code = request.Weigh(
-                            WeighOn(effect, part, part.GetWidth(), part.GetHeight())))
+                    if (const int code =
+                            request.Weigh(WeighOn(effect, part, part.GetWidth(), part.GetHeight())))
                         return code;
                 }
             }

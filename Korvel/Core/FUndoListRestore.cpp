@@ -1011,8 +1011,7 @@ int FUndoList::Undo(FZScene* scene)
     std::unordered_set<int> added, resized;
     auto dealtWith = [&](const FUndoEntry& later) {
         const int id = later.GetPartId(), op = later.GetOpcode();
-        return added.count(id) != 0 ||
-               ((op == kShape || op == kColors) && resized.count(id) != 0);
+        return added.count(id) != 0 || ((op == kShape || op == kColors) && resized.count(id) != 0);
     };
     auto dealWith = [&](std::unordered_set<int>& parts, int partId) {
         try {

@@ -6,14 +6,16 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-
 #include <cstdint>
 #include <vector>
 
 namespace clipboard_bytes {
 
 // The pixel (x, y) from the top of BmpFile's pictures.
-inline QRgb BmpPixel(int x, int y) { return qRgb((x * 40) & 255, (y * 50) & 255, (200 - x * 10) & 255); }
+inline QRgb BmpPixel(int x, int y)
+{
+    return qRgb((x * 40) & 255, (y * 50) & 255, (200 - x * 10) & 255);
+}
 
 // A BMP file of width x height, 24 bits a pixel, its rows stored top down when topDown (a
 // negative height), each pixel (x, y) from the top (x * 40, y * 50, 200 - x * 10): written here

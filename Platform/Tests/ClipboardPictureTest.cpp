@@ -165,8 +165,9 @@ TEST_F(ClipboardPictureTest, AskingFetchesNothingAndReadingFetchesOneFormatOnce)
             offered->fetched.clear();
             const std::vector<unsigned char> file = Read(true);
             EXPECT_EQ(offered->fetched, std::vector<std::string>{c.read});
-            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())),
-                      bmp);
+            EXPECT_EQ(
+                QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())),
+                bmp);
             continue;
         }
         ASSERT_EQ(offered->fetched, std::vector<std::string>{c.read});

@@ -158,9 +158,9 @@ bool IsBmpFileFormat(const QString& format)
 QString ReadablePictureFormat(const QStringList& offered)
 {
     // Lossless formats first; a program offering several offers the same picture in each.
-    static const char* const kPreferred[] = {"image/png", "image/bmp", "image/x-bmp",
-                                             "image/x-ms-bmp", "image/tiff",
-                                             "image/x-portable-pixmap"};
+    static const char* const kPreferred[] = {"image/png",   "image/bmp",
+                                             "image/x-bmp", "image/x-ms-bmp",
+                                             "image/tiff",  "image/x-portable-pixmap"};
     for (const char* type : kPreferred) {
         const QString name = QString::fromLatin1(type);
         if (!IsBmpFileFormat(name) && !ReadableTypes().contains(QByteArray(type))) continue;
@@ -170,7 +170,8 @@ QString ReadablePictureFormat(const QStringList& offered)
     for (const QString& type : offered)
         if (type.startsWith(QLatin1String("image/")) && ReadableTypes().contains(type.toLatin1()))
             return type;
-    if (offered.contains(QLatin1String(kToolkitImageType))) return QString::fromLatin1(kToolkitImageType);
+    if (offered.contains(QLatin1String(kToolkitImageType)))
+        return QString::fromLatin1(kToolkitImageType);
     return QString();
 }
 
@@ -186,7 +187,8 @@ PictureHeader ReadPictureHeader(const QByteArray& bytes, const QString& format)
     header.size = size;
     // A format the header does not name is weighed as the widest the readers make.
     const QImage::Format kind = reader.imageFormat();
-    const int bits = kind == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(kind).bitsPerPixel();
+    const int bits =
+        kind == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(kind).bitsPerPixel();
     header.pixelBytes = bits > 0 ? std::max(1, (bits + 7) / 8) : 8;
     return header;
 }

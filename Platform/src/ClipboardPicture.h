@@ -10,7 +10,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -71,9 +70,9 @@ ClipboardFetch FetchClipboardBytes(const QString& format, std::vector<unsigned c
 // How long the holder may stay silent before it is taken not to answer.
 constexpr int kClipboardAnswerMs = 4000;
 // The most bytes a holder's answer is taken at (more is NoMemory, refused before it is kept): the
-// largest picture the program takes (64 M pixels) at 16 bytes a pixel, uncompressed with 16-bit channels, and
-// room for its headers. Another program's announced or written size is held to it before any
-// room is made.
+// largest picture the program takes (64 M pixels) at 16 bytes a pixel, uncompressed with 16-bit
+// channels, and room for its headers. Another program's announced or written size is held to it
+// before any room is made.
 constexpr uint64_t kMostClipboardBytes = (uint64_t(1) << 30) + (uint64_t(1) << 20);
 
 // image encoded as PNG with fast compression, what other programs ask the clipboard for. With

@@ -90,8 +90,8 @@ struct ClipboardState {
     int state = kClipboardNoPicture;
     ClipboardPictureInfo info;
     QString format;
-    std::vector<unsigned char> bytes;  // another program's, as it sent them
-    QImage picture;                    // a picture held as it is: the program's own
+    std::vector<unsigned char> bytes;   // another program's, as it sent them
+    QImage picture;                     // a picture held as it is: the program's own
     int failure = kClipboardNoPicture;  // why the last block was not handed out
 };
 
@@ -133,11 +133,16 @@ const OwnClipboardPicture* OwnPicture()
 int StateOf(ClipboardFetch fetch)
 {
     switch (fetch) {
-    case ClipboardFetch::Done: return kClipboardDecodable;
-    case ClipboardFetch::NoPicture: return kClipboardNoPicture;
-    case ClipboardFetch::NoAnswer: return kClipboardNoAnswer;
-    case ClipboardFetch::Stopped: return kClipboardStopped;
-    case ClipboardFetch::NoMemory: return kClipboardNoMemory;
+        case ClipboardFetch::Done:
+            return kClipboardDecodable;
+        case ClipboardFetch::NoPicture:
+            return kClipboardNoPicture;
+        case ClipboardFetch::NoAnswer:
+            return kClipboardNoAnswer;
+        case ClipboardFetch::Stopped:
+            return kClipboardStopped;
+        case ClipboardFetch::NoMemory:
+            return kClipboardNoMemory;
     }
     return kClipboardNoPicture;
 }
@@ -213,10 +218,10 @@ int Fetch()
         }
         return clip.state = kClipboardBmpFile;
     }
-    const PictureHeader header = ReadPictureHeader(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(clip.bytes.data()),
-                                static_cast<qsizetype>(clip.bytes.size())),
-        format);
+    const PictureHeader header =
+        ReadPictureHeader(QByteArray::fromRawData(reinterpret_cast<const char*>(clip.bytes.data()),
+                                                  static_cast<qsizetype>(clip.bytes.size())),
+                          format);
     if (header.size.isEmpty()) return clip.state = kClipboardBadBytes;
     clip.info.width = header.size.width();
     clip.info.height = header.size.height();
@@ -224,11 +229,13 @@ int Fetch()
     return clip.state = kClipboardDecodable;
 }
 
-// The clipboard's picture decoded whole; the bytes it came as let go once it is. kClipboardDecodable, or why not.
+// The clipboard's picture decoded whole; the bytes it came as let go once it is.
+// kClipboardDecodable, or why not.
 int TakeClipboardPicture(QImage& out)
 {
     ClipboardState& clip = Clip();
-    if (Fetch() != kClipboardDecodable) return clip.state == kClipboardBmpFile ? kClipboardBadBytes : clip.state;
+    if (Fetch() != kClipboardDecodable)
+        return clip.state == kClipboardBmpFile ? kClipboardBadBytes : clip.state;
     if (!clip.picture.isNull()) {
         out = std::move(clip.picture);
         clip.picture = QImage();
