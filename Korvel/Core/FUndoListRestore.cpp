@@ -29,7 +29,9 @@
 #include "FZPartList.h"
 #include "FZScene.h"
 #include "FZViewpoint.h"
+#include "WorkBudget.h"
 #include "WorkCount.h"
+#include "WorkMemory.h"
 
 namespace {
 
@@ -325,6 +327,8 @@ public:
     {
         if (!scene.GetPartList()) return -11;
         int rc = NoteWork();
+        if (rc != 0) return rc;
+        rc = WeighCopies();
         if (rc != 0) return rc;
         try {
             for (int i = 0; i < scene.GetPartCount(); ++i) order.push_back(scene.GetPart(i));
@@ -649,6 +653,44 @@ private:
         return 0;
     }
 
+    // The copies of the document's parts the group changes, weighed together before the first is
+    // made, as a request weighs the copy it keeps: a step that would take the program past its
+    // work memory is refused at once (-2) with nothing copied.
+    int WeighCopies() const
+    {
+        uint64_t bytes = 0;
+        for (int i = 0; i < scene.GetPartCount(); ++i) {
+            const FZPart* part = scene.GetPart(i);
+            if (!part) continue;
+            const int bits = FlagsOf(part->GetId());
+            if (!(bits & kCopy)) continue;
+            const uint64_t copy = (bits & kPrepare) ? PartCopyBytes(*part) : ShownPartBytes(*part);
+            bytes = copy > UINT64_MAX - bytes ? UINT64_MAX : bytes + copy;
+        }
+        return FitsWorkMemory(bytes) ? 0 : -2;
+    }
+
+    // Where the part of id stands in the staged list, -1 when it is not there: looked up in an
+    // index of the list, made again only after a step moved its parts, so that a group over many
+    // parts (every part moved or edited) finds each in constant time. 0 or -2.
+    int PositionOf(int id, int& position)
+    {
+        if (!positionsKnown) {
+            try {
+                positions.clear();
+                positions.reserve(order.size());
+                for (size_t i = 0; i < order.size(); ++i)
+                    positions.emplace(order[i]->GetId(), static_cast<int>(i));
+            } catch (const std::bad_alloc&) {
+                return -2;
+            }
+            positionsKnown = true;
+        }
+        const auto it = positions.find(id);
+        position = it == positions.end() ? -1 : it->second;
+        return 0;
+    }
+
     // The part with id as the group changes it: the one made aside for it, or a copy of the
     // document's part made now (counted, stoppable); the document's own part where the group
     // only moves it or sets its shadow switch (at Commit).
@@ -656,9 +698,10 @@ private:
     {
         out = MadeWithId(id);
         if (out) return 0;
-        const auto at = std::find_if(order.begin(), order.end(),
-                                     [id](const FZPart* p) { return p->GetId() == id; });
-        if (at == order.end()) return -3;
+        int position = -1;
+        if (const int rc = PositionOf(id, position); rc != 0) return rc;
+        if (position < 0) return -3;
+        FZPart** at = &order[static_cast<size_t>(position)];
         const int bits = FlagsOf(id);
         if (!(bits & kCopy)) {
             out = *at;
@@ -689,11 +732,11 @@ private:
             case kReadScene:
                 return 0;
             case kDeleteById: {
-                const auto at = std::find_if(order.begin(), order.end(),
-                                             [&s](const FZPart* p) { return p->GetId() == s.id; });
-                if (at == order.end()) return 0;
-                const int index = static_cast<int>(at - order.begin());
-                order.erase(at);
+                int index = -1;
+                if (const int rc = PositionOf(s.id, index); rc != 0) return rc;
+                if (index < 0) return 0;
+                order.erase(order.begin() + index);
+                positionsKnown = false;
                 if (index == selected) selected = -1;
                 return 0;
             }
@@ -703,6 +746,7 @@ private:
                 FZPart* moved = order[static_cast<size_t>(from)];
                 order.erase(order.begin() + from);
                 order.insert(order.begin() + to, moved);
+                positionsKnown = false;
                 if (from == selected) selected = to;
                 return 0;
             }
@@ -717,6 +761,7 @@ private:
                 const int adopted = Adopt(std::move(part));
                 if (adopted != 0) return adopted;
                 order.push_back(added);
+                positionsKnown = false;
                 return 0;
             }
             case kInsertPart: {
@@ -726,6 +771,7 @@ private:
                 const int adopted = Adopt(std::move(s.part));
                 if (adopted != 0) return adopted;
                 order.insert(order.begin() + s.index, inserted);
+                positionsKnown = false;
                 return 0;
             }
             default:
@@ -880,6 +926,9 @@ private:
     // By part id: the prepare, shade and copy bits; the parts made aside.
     std::unordered_map<int, int> flags;
     std::unordered_map<int, FZPart*> madeById;
+    // The staged list's positions by part id (PositionOf), while positionsKnown.
+    std::unordered_map<int, int> positions;
+    bool positionsKnown = false;
     bool shadeAll = false;
     bool sized = false;
     int newWidth = 0, newHeight = 0, oldWidth = 0, oldHeight = 0;

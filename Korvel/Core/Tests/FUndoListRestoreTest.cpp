@@ -18,6 +18,7 @@
 #include "FZPart.h"
 #include "FZScene.h"
 #include "UndoSteps.h"
+#include "WorkMemory.h"
 
 using coretest::ListNames;
 using coretest::TempDir;
@@ -512,4 +513,37 @@ TEST_F(FUndoListRestoreTest, AStepOverManyPartsUndoesEachToItsOwnEarlierState)
         EXPECT_TRUE(undosteps::DocumentBytes(scene) == looks[static_cast<size_t>(k)].document);
     }
     EXPECT_EQ(scene.GetPartCount(), 1);
+}
+
+// The copies a step makes of the parts it changes are weighed before the first is made: on a
+// budget far below a copy of a 1000 x 1000 part (its coverage and heights alone take 5 MB) the
+// undo is refused with -2 and changes nothing; on a budget far above, the same undo goes through.
+TEST_F(FUndoListRestoreTest, AStepWhoseCopiesDoNotFitTheWorkMemoryIsRefusedWithNothingChanged)
+{
+    const int index = scene.AddEmptyPart(0, 0, 1000, 1000);
+    ASSERT_EQ(index, 1);
+    scene.GetPart(index)->GetImage().FillRateValue(255);
+    ASSERT_EQ(journal->Restart(&scene, 0), 0);
+    Render();
+    const float before = scene.GetPart(index)->GetZRows()[500][500];
+    journal->NewGroup();
+    scene.GetPart(index)->GetZRows()[500][500] = before + 7.0f;
+    journal->RecordShape(&scene, index);
+    ASSERT_EQ(journal->EndGroup(), 0);
+    Render();
+    const Look edited = Now();
+    const int current = journal->GetCurrent();
+
+    const uint64_t held = SetHeldMemoryForTests(0);
+    const uint64_t budget = SetWorkMemoryBudget(uint64_t(1) << 20);
+    EXPECT_EQ(Step(false), -2);
+    EXPECT_EQ(journal->GetCurrent(), current);
+    EXPECT_TRUE(undosteps::DocumentBytes(scene) == edited.document);
+    EXPECT_TRUE(undosteps::PictureBytes(scene) == edited.picture);
+
+    SetWorkMemoryBudget(uint64_t(1) << 30);
+    EXPECT_EQ(Step(false), 0);
+    EXPECT_EQ(scene.GetPart(index)->GetZRows()[500][500], before);
+    SetWorkMemoryBudget(budget);
+    SetHeldMemoryForTests(held);
 }
