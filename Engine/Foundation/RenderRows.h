@@ -12,7 +12,6 @@
 #include "FRect.h"
 #include "RenderTeam.h"
 #include "RenderThreads.h"
-#include "FZRowWork.h"
 #include "WorkCount.h"
 
 // Runs body(i, me) for each i from first to last on up to the given number of threads, handed
@@ -74,55 +73,6 @@ void ForEachRow(int first, int last, long long pixelsPerRow, Body&& body)
     const int threads = RenderThreadsFor(pixelsPerRow * (static_cast<long long>(last) - first + 1));
     ForEachIndex(first, last, RowLot(pixelsPerRow), threads,
                  [&](int64_t y, int) { body(static_cast<int>(y)); });
-}
-
-// A counted lot: about a quarter of a millisecond of one thread's work, as the work count's tally
-// gathers it, so that a stop is seen and the program has its turn within a lot or two of the
-// calling thread whatever one item costs.
-constexpr double kCountedLotNs = 262144.0;
-
-// The items of nsPerItem each that make a counted lot: at least one.
-inline int64_t CountedLot(double nsPerItem)
-{
-    if (!(nsPerItem > 0.0)) return INT32_MAX;
-    return nsPerItem >= kCountedLotNs ? 1 : static_cast<int64_t>(kCountedLotNs / nsPerItem);
-}
-
-// ForEachIndex for a loop that is not counted as a whole beforehand: items of nsPerItem each (what
-// one takes one thread alone, in weighed units) are handed out a counted lot at a time, every lot
-// counted just before it runs and weighed as the threads a loop of pixels pixels shares
-// (FZRowWork), so that the thread that armed the scope gives the program its turn after each of
-// its lots. Once the count stops the work no more lots are handed out and the answer is false:
-// the items of the lots begun are done, the rest not (the caller returns kWorkBoundCode).
-template <class Body>
-bool ForEachCountedIndex(int64_t first, int64_t last, double nsPerItem, long long pixels,
-                         int threads, Body&& body)
-{
-    if (last < first) return true;
-    FZRowWork work(nsPerItem, pixels);
-    const int64_t lot = CountedLot(nsPerItem);
-    ForEachIndex(first, last, lot, threads, [&](int64_t i, int me) {
-        // The first item of a lot counts the lot: the items a thread is handed run in order.
-        if ((i - first) % lot == 0) {
-            const uint64_t n = static_cast<uint64_t>(std::min(lot, last - i + 1));
-            if (!work.Count(n)) return;
-        } else if (work.Stopped()) {
-            return;
-        }
-        body(i, me);
-    });
-    return !work.Stopped();
-}
-
-// The same over rows of pixelsPerRow pixels at nsPerPixel each.
-template <class Body>
-bool ForEachCountedRow(int first, int last, long long pixelsPerRow, double nsPerPixel, Body&& body)
-{
-    if (last < first) return true;
-    const long long pixels = pixelsPerRow * (static_cast<long long>(last) - first + 1);
-    return ForEachCountedIndex(first, last, static_cast<double>(pixelsPerRow) * nsPerPixel, pixels,
-                               RenderThreadsFor(pixels),
-                               [&](int64_t y, int) { body(static_cast<int>(y)); });
 }
 
 // Copies the pixels inside r of one 24-bit picture onto another, rows side by side; r lies

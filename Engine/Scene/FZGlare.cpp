@@ -18,6 +18,7 @@
 #include "FColor.h"
 #include "FDib.h"
 #include "FRandom.h"
+#include "FZRowWork.h"
 #include "RenderRows.h"
 #include "RowStages.h"
 #include "VectorAngle.h"

@@ -312,67 +312,6 @@ TEST(RenderTeamTest, TheCallingThreadGivesTheProgramItsTurnsUntilTheLoopEnds)
     }
 }
 
-// A counted row loop counts every row at its cost, a lot at a time just before the lot runs: the
-// thread that armed the scope gives the program its turn after each lot, never more than a lot
-// (a quarter of a millisecond of work) apart; a stop leaves the rows after the lot it came in
-// undone and the loop answers false. 1000 rows of 1000 pixels at 3 units a pixel: 3,000,000
-// units, lots of 87 rows (261,000 units).
-TEST(RenderTeamTest, ACountedRowLoopCountsItsRowsInLotsAndSeesAStop)
-{
-    OnThreads one(1);
-    constexpr int kRows = 1000;
-    constexpr long long kRowPixels = 1000;
-    constexpr double kNs = 3.0;
-    std::vector<int> done(kRows, 0);
-    {
-        HookTurns turns;
-        FBoundedWork scope(kNoWorkBound);
-        turns.Start();
-        EXPECT_TRUE(ForEachCountedRow(0, kRows - 1, kRowPixels, kNs, [&](int y) { ++done[y]; }));
-        turns.Stop();
-        EXPECT_EQ(turns.Counted(), uint64_t(3'000'000));
-        EXPECT_LE(turns.LongestStretch(), uint64_t(262'144));
-        EXPECT_GE(turns.Turns(), 11);
-    }
-    for (int y = 0; y < kRows; ++y) ASSERT_EQ(done[y], 1) << y;
-
-    std::fill(done.begin(), done.end(), 0);
-    SetWorkStopForTests(1'000'000);
-    bool whole = true;
-    {
-        FBoundedWork scope(kNoWorkBound);
-        whole = ForEachCountedRow(0, kRows - 1, kRowPixels, kNs, [&](int y) { ++done[y]; });
-        EXPECT_TRUE(WorkStopped());
-    }
-    SetWorkStopForTests(0);
-    EXPECT_FALSE(whole);
-    // The rows before the stop's lot, and none after: at most the 333 rows below the stop, at
-    // least those less a lot.
-    int made = 0;
-    while (made < kRows && done[made] == 1) ++made;
-    for (int y = made; y < kRows; ++y) EXPECT_EQ(done[y], 0) << y;
-    EXPECT_LE(made, 333);
-    EXPECT_GE(made, 333 - 87);
-}
-
-// On several threads a counted loop makes every row once, as on one, and counts the same.
-TEST(RenderTeamTest, ACountedRowLoopMakesEveryRowOnceOnAnyThreads)
-{
-    for (int threads : {1, 3}) {
-        SCOPED_TRACE(threads);
-        OnThreads set(threads);
-        std::vector<std::atomic<int>> done(777);
-        uint64_t counted = 0;
-        {
-            FBoundedWork scope(kNoWorkBound);
-            EXPECT_TRUE(ForEachCountedRow(5, 776, 5000, 2.0, [&](int y) { ++done[y]; }));
-            counted = GetWorkCount();
-        }
-        for (int y = 0; y < 777; ++y) EXPECT_EQ(done[y].load(), y >= 5 ? 1 : 0) << y;
-        EXPECT_EQ(counted, uint64_t(772) * 5000 * 2);
-    }
-}
-
 // The rows of the largest sheet go to the threads a few at a time: on one thread the program has
 // its turn after every lot of at most 64 Ki pixels, some thousands of turns for 8192 rows.
 TEST(RenderTeamTest, TheRowsOfALargeSheetAreHandedOutAFewAtATime)
